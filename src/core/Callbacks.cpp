@@ -1,0 +1,9 @@
+#include "core/Callbacks.h"
+
+void registerCoreMetaTypes()
+{
+    qRegisterMetaType<ErrorCodeString>("ErrorCodeString");
+    qRegisterMetaType<eLambda>("eLambda");
+    qRegisterMetaType<ErrorStringListLambda>("ErrorStringListLambda");
+    qRegisterMetaType<DoubleLambda>("DoubleLambda");
+}

@@ -1,0 +1,194 @@
+#include "core/JsonConverters.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kUtcFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
+// Fraction dropped toward zero; out of range saturates, NaN gives 0.
+template <typename I>
+I truncated(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    const double t = std::trunc(d);
+    if (t <= static_cast<double>(std::numeric_limits<I>::min()))
+        return std::numeric_limits<I>::min();
+    if (t >= static_cast<double>(std::numeric_limits<I>::max()))
+        return std::numeric_limits<I>::max();
+    return static_cast<I>(t);
+}
+
+template <typename I>
+void readInteger(const QJsonValue& value, I& target)
+{
+    if (value.isDouble())
+        target = truncated<I>(value.toDouble());
+}
+
+} // namespace
+
+QString dateTimeToUtcText(const QDateTime& v)
+{
+    if (!v.isValid())
+        return QString();
+    return v.toUTC().toString(kUtcFormat);
+}
+
+QDateTime dateTimeFromUtcText(const QString& text)
+{
+    // Date and time are parsed apart so that local-time gaps cannot
+    // disturb a wall-clock time that is UTC.
+    if (text.size() != 23 || text.at(10) != QLatin1Char(' '))
+        return QDateTime();
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss.zzz"));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC).toLocalTime();
+}
+
+QJsonValue toJsonValue(bool v) { return QJsonValue(v); }
+QJsonValue toJsonValue(char v) { return QJsonValue(static_cast<int>(static_cast<qint8>(v))); }
+QJsonValue toJsonValue(qint8 v) { return QJsonValue(static_cast<int>(v)); }
+QJsonValue toJsonValue(quint8 v) { return QJsonValue(static_cast<int>(v)); }
+QJsonValue toJsonValue(qint16 v) { return QJsonValue(static_cast<int>(v)); }
+QJsonValue toJsonValue(quint16 v) { return QJsonValue(static_cast<int>(v)); }
+QJsonValue toJsonValue(int v) { return QJsonValue(v); }
+QJsonValue toJsonValue(quint32 v) { return QJsonValue(static_cast<double>(v)); }
+QJsonValue toJsonValue(qint64 v) { return QJsonValue(QString::number(v)); }
+QJsonValue toJsonValue(quint64 v) { return QJsonValue(QString::number(v)); }
+QJsonValue toJsonValue(float v) { return QJsonValue(static_cast<double>(v)); }
+QJsonValue toJsonValue(double v) { return QJsonValue(v); }
+QJsonValue toJsonValue(const QString& v) { return QJsonValue(v); }
+QJsonValue toJsonValue(const QDateTime& v) { return QJsonValue(dateTimeToUtcText(v)); }
+QJsonValue toJsonValue(const QByteArray& v) { return QJsonValue(QString::fromLatin1(v.toBase64())); }
+
+QJsonValue toJsonValue(const QStringList& v)
+{
+    return QJsonArray::fromStringList(v);
+}
+
+QJsonValue toJsonValue(const QMap<QString, QString>& v)
+{
+    QJsonObject object;
+    for (auto it = v.constBegin(); it != v.constEnd(); ++it)
+        object.insert(it.key(), it.value());
+    return object;
+}
+
+void fromJsonValue(const QJsonValue& value, bool& target)
+{
+    if (value.isBool())
+        target = value.toBool();
+}
+
+void fromJsonValue(const QJsonValue& value, char& target)
+{
+    qint8 v = static_cast<qint8>(target);
+    readInteger(value, v);
+    target = static_cast<char>(v);
+}
+
+void fromJsonValue(const QJsonValue& value, qint8& target) { readInteger(value, target); }
+void fromJsonValue(const QJsonValue& value, quint8& target) { readInteger(value, target); }
+void fromJsonValue(const QJsonValue& value, qint16& target) { readInteger(value, target); }
+void fromJsonValue(const QJsonValue& value, quint16& target) { readInteger(value, target); }
+void fromJsonValue(const QJsonValue& value, int& target) { readInteger(value, target); }
+void fromJsonValue(const QJsonValue& value, quint32& target) { readInteger(value, target); }
+
+void fromJsonValue(const QJsonValue& value, qint64& target)
+{
+    if (!value.isString())
+        return;
+    bool ok = false;
+    const qint64 v = value.toString().toLongLong(&ok, 10);
+    target = ok ? v : 0;
+}
+
+void fromJsonValue(const QJsonValue& value, quint64& target)
+{
+    if (!value.isString())
+        return;
+    bool ok = false;
+    const QString text = value.toString();
+    // toULongLong accepts a leading minus sign; a negative text is no unsigned number.
+    const quint64 v = text.trimmed().startsWith(QLatin1Char('-')) ? 0 : text.toULongLong(&ok, 10);
+    target = ok ? v : 0;
+}
+
+void fromJsonValue(const QJsonValue& value, float& target)
+{
+    if (value.isDouble())
+        target = static_cast<float>(value.toDouble());
+}
+
+void fromJsonValue(const QJsonValue& value, double& target)
+{
+    if (value.isDouble())
+        target = value.toDouble();
+}
+
+void fromJsonValue(const QJsonValue& value, QString& target)
+{
+    if (value.isString())
+        target = value.toString();
+}
+
+void fromJsonValue(const QJsonValue& value, QDateTime& target)
+{
+    if (value.isString())
+        target = dateTimeFromUtcText(value.toString());
+}
+
+void fromJsonValue(const QJsonValue& value, QByteArray& target)
+{
+    if (value.isString())
+        target = QByteArray::fromBase64(value.toString().toUtf8());
+}
+
+void fromJsonValue(const QJsonValue& value, QStringList& target)
+{
+    if (!value.isArray())
+        return;
+    QStringList result;
+    for (const QJsonValue& entry : value.toArray()) {
+        QString text;
+        fromJsonValue(entry, text);
+        result.append(text);
+    }
+    target = result;
+}
+
+void fromJsonValue(const QJsonValue& value, QMap<QString, QString>& target)
+{
+    if (!value.isObject())
+        return;
+    const QJsonObject object = value.toObject();
+    QMap<QString, QString> result;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        QString text;
+        fromJsonValue(it.value(), text);
+        result.insert(it.key(), text);
+    }
+    target = result;
+}
+
+namespace kelm_json_detail {
+
+QString compactArrayText(const QJsonArray& array)
+{
+    const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    const int nul = bytes.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+}
+
+QJsonArray arrayFromText(const QString& text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    return document.isArray() ? document.array() : QJsonArray();
+}
+
+} // namespace kelm_json_detail
