@@ -58,6 +58,18 @@ public:
         return *this;
     }
 
+    // A member written and read as usual but left out of equality.
+    template <typename M>
+    FieldTable& addUncompared(const QString& key, M Doc::*member)
+    {
+        fields_.append(Field{
+            key,
+            [member](const Doc& d) { return toJsonValue(d.*member); },
+            [member](const QJsonValue& v, Doc& d) { fromJsonValue(v, d.*member); },
+            nullptr});
+        return *this;
+    }
+
     FieldTable& custom(const QString& key, std::function<QJsonValue(const Doc&)> write,
                        std::function<void(const QJsonValue&, Doc&)> read,
                        std::function<bool(const Doc&, const Doc&)> equal = nullptr)
