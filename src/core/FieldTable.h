@@ -32,6 +32,9 @@ public:
         // Called only when the object holds the key.
         std::function<void(const QJsonValue&, Doc&)> read;
         std::function<bool(const Doc&, const Doc&)> equal;
+        // Text form of a database column; empty for fields outside the row.
+        std::function<QString(const Doc&)> toText = nullptr;
+        std::function<void(const QString&, Doc&)> fromText = nullptr;
     };
 
     template <typename M>
@@ -67,6 +70,12 @@ public:
             [member](const Doc& d) { return toJsonValue(d.*member); },
             [member](const QJsonValue& v, Doc& d) { fromJsonValue(v, d.*member); },
             nullptr});
+        return *this;
+    }
+
+    FieldTable& add(Field field)
+    {
+        fields_.append(std::move(field));
         return *this;
     }
 
