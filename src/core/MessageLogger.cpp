@@ -114,19 +114,26 @@ void removeOldFiles(const QString& dirPath, quint32 maxDirBytes, const QString& 
     std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
         const QDateTime ta = a.lastModified();
         const QDateTime tb = b.lastModified();
-        return ta != tb ? ta < tb : a.fileName() < b.fileName();
+        if (ta != tb)
+            return ta < tb;
+        // Same time: the stamp after "Log_" / "Log-" tells the order.
+        const QString sa = a.fileName().mid(4);
+        const QString sb = b.fileName().mid(4);
+        return sa != sb ? sa < sb : a.fileName() < b.fileName();
     });
 
     qint64 total = 0;
     for (const QFileInfo& info : qAsConst(files))
         total += info.size();
 
+    const QString openCanonical =
+        openFilePath.isEmpty() ? QString() : QFileInfo(openFilePath).canonicalFilePath();
     for (const QFileInfo& info : qAsConst(files)) {
         if (total <= static_cast<qint64>(maxDirBytes))
             break;
         total -= info.size();
         const QString path = info.absoluteFilePath();
-        if (path == openFilePath)
+        if (!openCanonical.isEmpty() && info.canonicalFilePath() == openCanonical)
             continue;
         QFile::remove(path);
         qInfo() << "static void MessageLogger::cleanLogDir()" << "Removed old log file:" << path;

@@ -333,6 +333,28 @@ private slots:
         QVERIFY2(lines.at(1).endsWith(" : " + head + second.toUtf8() + "\""), lines.at(1).constData());
     }
 
+    // A folder limit below the size of the open file still keeps the file
+    // being written.
+    void openFileIsNeverRemoved()
+    {
+        QTemporaryDir dir;
+        StderrCapture capture;
+        {
+            LogSession session(dir.path(), 200, 100);
+            for (int i = 1; i <= 20 && logFiles(dir.path(), "Log-").isEmpty(); ++i)
+                qInfo().noquote() << QStringLiteral("line %1").arg(i);
+            qInfo().noquote() << QStringLiteral("still written");
+        }
+        QVERIFY(logFiles(dir.path(), "Log_").isEmpty());
+        const QStringList rolled = logFiles(dir.path(), "Log-");
+        QCOMPARE(rolled.size(), 1);
+        const QList<QByteArray> lines = linesOf(readAll(dir.filePath(rolled.first())));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).endsWith(kNoticeText.toUtf8()));
+        QVERIFY(lines.at(1).endsWith(" : still written"));
+        QCOMPARE(capture.text().count("Removed old log file:"), 1);
+    }
+
     void isLogFileName_data()
     {
         QTest::addColumn<QString>("name");
