@@ -622,7 +622,7 @@ void TestJsonUnit::asyncConnect()
     QSignalSpy connectedSpy(&unit, &JsonUnit::connected);
     int calls = 0;
     ErrorCodeString result(-1, QString());
-    unit.asyncConnectToUnit(1000, [&](ErrorCodeString r) {
+    unit.asyncConnectToUnit(300, [&](ErrorCodeString r) {
         ++calls;
         result = r;
     });
@@ -631,7 +631,7 @@ void TestJsonUnit::asyncConnect()
     QCOMPARE(result, ErrorCodeString());
     QVERIFY(unit.isConnected());
     QCOMPARE(connectedSpy.count(), 1);
-    QTest::qWait(1100);
+    QTest::qWait(400); // past the time-out: still one report
     QCOMPARE(calls, 1);
     QCOMPARE(refusedCalls, 1);
 }
