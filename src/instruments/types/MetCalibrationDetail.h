@@ -31,6 +31,36 @@ void addUncompared(FieldTable<Doc>& table, const QString& key, M Doc::*member)
         [member](const QJsonValue& v, Doc& d) { fromJsonValue(v, d.*member); });
 }
 
+// Element by element: QVector's own == takes shared data as equal, which
+// would make a NaN equal to itself.
+template <typename T>
+bool sameValues(const T& a, const T& b)
+{
+    return a == b;
+}
+
+template <typename T>
+bool sameValues(const QVector<T>& a, const QVector<T>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (!sameValues(a.at(i), b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+// A list member: plain converters, compared element by element.
+template <typename Doc, typename T>
+void addList(FieldTable<Doc>& table, const QString& key, QVector<T> Doc::*member)
+{
+    table.custom(
+        key, [member](const Doc& d) { return toJsonValue(d.*member); },
+        [member](const QJsonValue& v, Doc& d) { fromJsonValue(v, d.*member); },
+        [member](const Doc& a, const Doc& b) { return sameValues(a.*member, b.*member); });
+}
+
 // "chanType" by name (3.0.0r and 4.0.0r).
 template <typename Doc>
 void addChanTypeByName(FieldTable<Doc>& table, qint32 Doc::*member)

@@ -41,10 +41,10 @@ const FieldTable<Chan>& chanTable()
             .add(QStringLiteral("phaseCorr"), &Chan::phaseCorr)
             .add(QStringLiteral("offsetCorr"), &Chan::offsetCorr);
         addUncompared(t, QStringLiteral("calPtsChan"), &Chan::calPtsChan);
-        t.add(QStringLiteral("calPts"), &Chan::calPts)
-            .add(QStringLiteral("adcTempPts"), &Chan::adcTempPts)
-            .add(QStringLiteral("ctTempPts"), &Chan::ctTempPts)
-            .add(QStringLiteral("seriesResistance"), &Chan::seriesResistance);
+        addList(t, QStringLiteral("calPts"), &Chan::calPts);
+        addList(t, QStringLiteral("adcTempPts"), &Chan::adcTempPts);
+        addList(t, QStringLiteral("ctTempPts"), &Chan::ctTempPts);
+        t.add(QStringLiteral("seriesResistance"), &Chan::seriesResistance);
         return t;
     }();
     return table;
@@ -52,20 +52,22 @@ const FieldTable<Chan>& chanTable()
 
 const FieldTable<Doc>& docTable()
 {
-    static const FieldTable<Doc> table =
-        FieldTable<Doc>()
-            .add<Version>(QStringLiteral("rev"), &Doc::rev,
-                          [](const QJsonValue& v, Version& r) { r = Version::fromJson(v); })
+    static const FieldTable<Doc> table = [] {
+        FieldTable<Doc> t;
+        t.add<Version>(QStringLiteral("rev"), &Doc::rev,
+                       [](const QJsonValue& v, Version& r) { r = Version::fromJson(v); })
             .add(QStringLiteral("calDate"), &Doc::calDate)
             .add(QStringLiteral("technician"), &Doc::technician)
             .add(QStringLiteral("model"), &Doc::model)
             .add(QStringLiteral("serialNo"), &Doc::serialNo)
             .add(QStringLiteral("standardModel"), &Doc::standardModel)
-            .add(QStringLiteral("standardSerialNo"), &Doc::standardSerialNo)
-            .add(QStringLiteral("chan"), &Doc::chan)
-            .add(QStringLiteral("calibratedFrequency"), &Doc::calibratedFrequency)
+            .add(QStringLiteral("standardSerialNo"), &Doc::standardSerialNo);
+        addList(t, QStringLiteral("chan"), &Doc::chan);
+        t.add(QStringLiteral("calibratedFrequency"), &Doc::calibratedFrequency)
             .add(QStringLiteral("calibratedWithMeteringPhasors"),
                  &Doc::calibratedWithMeteringPhasors);
+        return t;
+    }();
     return table;
 }
 

@@ -43,11 +43,11 @@ const FieldTable<Chan>& chanTable()
         addUncompared(t, QStringLiteral("_chanIndex"), &Chan::_chanIndex);
         t.add(QStringLiteral("engCoef"), &Chan::engCoef)
             .add(QStringLiteral("phaseCorr"), &Chan::phaseCorr)
-            .add(QStringLiteral("calPtsChan"), &Chan::calPtsChan)
-            .add(QStringLiteral("pwlPts"), &Chan::pwlPts)
-            .add(QStringLiteral("adcTempPts"), &Chan::adcTempPts)
-            .add(QStringLiteral("ctTempPts"), &Chan::ctTempPts)
-            .add(QStringLiteral("seriesResistanceLine"), &Chan::seriesResistanceLine)
+            .add(QStringLiteral("calPtsChan"), &Chan::calPtsChan);
+        addList(t, QStringLiteral("pwlPts"), &Chan::pwlPts);
+        addList(t, QStringLiteral("adcTempPts"), &Chan::adcTempPts);
+        addList(t, QStringLiteral("ctTempPts"), &Chan::ctTempPts);
+        t.add(QStringLiteral("seriesResistanceLine"), &Chan::seriesResistanceLine)
             .add(QStringLiteral("seriesResistanceNeutral"), &Chan::seriesResistanceNeutral);
         return t;
     }();
@@ -56,19 +56,21 @@ const FieldTable<Chan>& chanTable()
 
 const FieldTable<Doc>& docTable()
 {
-    static const FieldTable<Doc> table =
-        FieldTable<Doc>()
-            .add(QStringLiteral("rev"), &Doc::rev)
+    static const FieldTable<Doc> table = [] {
+        FieldTable<Doc> t;
+        t.add(QStringLiteral("rev"), &Doc::rev)
             .add(QStringLiteral("calDate"), &Doc::calDate)
             .add(QStringLiteral("technician"), &Doc::technician)
             .add(QStringLiteral("model"), &Doc::model)
             .add(QStringLiteral("serialNo"), &Doc::serialNo)
             .add(QStringLiteral("standardModel"), &Doc::standardModel)
-            .add(QStringLiteral("standardSerialNo"), &Doc::standardSerialNo)
-            .add(QStringLiteral("chan"), &Doc::chan)
-            .add(QStringLiteral("neutralCurrentChans"), &Doc::neutralCurrentChans)
+            .add(QStringLiteral("standardSerialNo"), &Doc::standardSerialNo);
+        addList(t, QStringLiteral("chan"), &Doc::chan);
+        t.add(QStringLiteral("neutralCurrentChans"), &Doc::neutralCurrentChans)
             .add(QStringLiteral("calibratedFrequency"), &Doc::calibratedFrequency)
             .add(QStringLiteral("meteringPhasors"), &Doc::meteringPhasors);
+        return t;
+    }();
     return table;
 }
 

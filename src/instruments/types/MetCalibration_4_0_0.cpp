@@ -35,17 +35,19 @@ const FieldTable<TempCor>& tempTable()
 
 const FieldTable<Range>& rangeTable()
 {
-    static const FieldTable<Range> table =
-        FieldTable<Range>()
-            .add(QStringLiteral("_rangeIndex"), &Range::_rangeIndex)
+    static const FieldTable<Range> table = [] {
+        FieldTable<Range> t;
+        t.add(QStringLiteral("_rangeIndex"), &Range::_rangeIndex)
             .add(QStringLiteral("_chanIndex"), &Range::_chanIndex)
             .add(QStringLiteral("_rangeMax"), &Range::_rangeMax)
             .add(QStringLiteral("_rangeMin"), &Range::_rangeMin)
             .add(QStringLiteral("engCoef"), &Range::engCoef)
-            .add(QStringLiteral("phaseCorr"), &Range::phaseCorr)
-            .add(QStringLiteral("pwlPts"), &Range::pwlPts)
-            .add(QStringLiteral("adcTempPts"), &Range::adcTempPts)
-            .add(QStringLiteral("ctTempPts"), &Range::ctTempPts);
+            .add(QStringLiteral("phaseCorr"), &Range::phaseCorr);
+        addList(t, QStringLiteral("pwlPts"), &Range::pwlPts);
+        addList(t, QStringLiteral("adcTempPts"), &Range::adcTempPts);
+        addList(t, QStringLiteral("ctTempPts"), &Range::ctTempPts);
+        return t;
+    }();
     return table;
 }
 
@@ -55,7 +57,7 @@ const FieldTable<Chan>& chanTable()
         FieldTable<Chan> t;
         t.add(QStringLiteral("_chanIndex"), &Chan::_chanIndex);
         addChanTypeByName(t, &Chan::chanType);
-        t.add(QStringLiteral("chanCalRange"), &Chan::chanCalRange);
+        addList(t, QStringLiteral("chanCalRange"), &Chan::chanCalRange);
         addUncompared(t, QStringLiteral("calPtsChan"), &Chan::calPtsChan);
         addUncompared(t, QStringLiteral("seriesResistanceLine"), &Chan::seriesResistanceLine);
         addUncompared(t, QStringLiteral("seriesResistanceNeutral"), &Chan::seriesResistanceNeutral);
@@ -66,19 +68,21 @@ const FieldTable<Chan>& chanTable()
 
 const FieldTable<Doc>& docTable()
 {
-    static const FieldTable<Doc> table =
-        FieldTable<Doc>()
-            .add(QStringLiteral("rev"), &Doc::rev)
+    static const FieldTable<Doc> table = [] {
+        FieldTable<Doc> t;
+        t.add(QStringLiteral("rev"), &Doc::rev)
             .add(QStringLiteral("calDate"), &Doc::calDate)
             .add(QStringLiteral("technician"), &Doc::technician)
             .add(QStringLiteral("model"), &Doc::model)
             .add(QStringLiteral("serialNo"), &Doc::serialNo)
             .add(QStringLiteral("standardModel"), &Doc::standardModel)
-            .add(QStringLiteral("standardSerialNo"), &Doc::standardSerialNo)
-            .add(QStringLiteral("chan"), &Doc::chan)
-            .add(QStringLiteral("neutralCurrentChans"), &Doc::neutralCurrentChans)
+            .add(QStringLiteral("standardSerialNo"), &Doc::standardSerialNo);
+        addList(t, QStringLiteral("chan"), &Doc::chan);
+        t.add(QStringLiteral("neutralCurrentChans"), &Doc::neutralCurrentChans)
             .add(QStringLiteral("calibratedFrequency"), &Doc::calibratedFrequency)
             .add(QStringLiteral("meteringPhasors"), &Doc::meteringPhasors);
+        return t;
+    }();
     return table;
 }
 

@@ -3,6 +3,8 @@
 #include "core/FieldTable.h"
 #include "instruments/types/ProbeCalibrationImage.h"
 
+#include <QDateTime>
+
 #include <cstddef>
 #include <cstring>
 #include <type_traits>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "instruments/types/ProbeCalPoint.h"
+#include "instruments/types/ProbeCalibrationImage.h"
 #include "instruments/types/ProbeRangeCalibrationT.h"
 #include "instruments/types/Version.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
@@ -37,7 +37,7 @@ public:
     void seal();
 
     const char* imageData() const { return reinterpret_cast<const char*>(this); }
-    QByteArray image() const { return QByteArray(imageData(), 512); }
+    QByteArray image() const { return QByteArray(imageData(), kProbeImageSize); }
     // Takes a raw image of exactly 512 bytes whose calibrated byte is 0 or 1.
     bool setImage(const char* data);
     bool setImage(const QByteArray& data);

@@ -3,6 +3,8 @@
 #include "instruments/types/ProbeCalibrationImage.h"
 #include "instruments/types/ProbeCalibration_1_0_1.h"
 
+#include <QDateTime>
+
 #include <cstring>
 
 ProbeCalibration_1_1_0::ProbeCalibration_1_1_0()
