@@ -1,0 +1,120 @@
+#include "records/DbText.h"
+
+#include "core/JsonConverters.h"
+
+#include <charconv>
+#include <cmath>
+
+QString toDbText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
+
+QString toDbText(const QString& value)
+{
+    return value;
+}
+
+QString toDbText(const QDateTime& value)
+{
+    return dateTimeToUtcText(value);
+}
+
+QString toDbText(const Version& value)
+{
+    return value.toString();
+}
+
+QString toDbText(const QByteArray& value)
+{
+    return QString::fromLatin1(value.toBase64());
+}
+
+QString toDbText(int value)
+{
+    return QString::number(value);
+}
+
+QString toDbText(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString toDbText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void fromDbText(const QString& text, qint64& target)
+{
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok, 10);
+    target = ok ? v : 0;
+}
+
+void fromDbText(const QString& text, double& target)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    target = ok ? v : 0.0;
+}
+
+void fromDbText(const QString& text, QString& target)
+{
+    target = text;
+}
+
+void fromDbText(const QString& text, QDateTime& target)
+{
+    target = dateTimeFromUtcText(text);
+}
+
+void fromDbText(const QString& text, Version& target)
+{
+    target = Version::fromString(text);
+}
+
+void fromDbText(const QString& text, QByteArray& target)
+{
+    target = QByteArray::fromBase64(text.toUtf8());
+}
+
+void fromDbText(const QString& text, int& target)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    target = ok ? v : 0;
+}
+
+void fromDbText(const QString& text, bool& target)
+{
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok, 10);
+    target = ok && v != 0;
+}
+
+void fromDbVariant(const QVariant& value, QString& target)
+{
+    target = value.toString();
+}
+
+void fromDbVariant(const QVariant& value, double& target)
+{
+    target = value.toDouble();
+}
+
+void fromDbVariant(const QVariant& value, QDateTime& target)
+{
+    target = value.toDateTime();
+}
+
+void fromDbVariant(const QVariant& value, bool& target)
+{
+    target = value.toBool();
+}

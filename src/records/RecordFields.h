@@ -1,0 +1,90 @@
+#pragma once
+
+// The one description of a record's fields: JSON form, row form, equality
+// and the column list all come from it. Columns are listed in declaration
+// order, which is also their order in the table.
+
+#include "core/FieldTable.h"
+#include "records/DbText.h"
+#include "records/KeyValues.h"
+
+#include <QStringList>
+
+template <typename Rec>
+class RecordFields : public FieldTable<Rec>
+{
+    using Field = typename FieldTable<Rec>::Field;
+
+public:
+    // A column: in the JSON object and in the row under the same name.
+    template <typename M>
+    RecordFields& column(const QString& name, M Rec::*member)
+    {
+        FieldTable<Rec>::add(makeColumn(name, member));
+        return *this;
+    }
+
+    // A column whose forms are the record's own.
+    RecordFields& column(Field field)
+    {
+        FieldTable<Rec>::add(std::move(field));
+        return *this;
+    }
+
+    // JSON only: children and embedded records, which the database keeps apart.
+    template <typename M>
+    RecordFields& jsonOnly(const QString& key, M Rec::*member)
+    {
+        FieldTable<Rec>::add(key, member);
+        return *this;
+    }
+
+    // In both forms but left out of equality.
+    template <typename M>
+    RecordFields& uncomparedColumn(const QString& name, M Rec::*member)
+    {
+        Field f = makeColumn(name, member);
+        f.equal = nullptr;
+        FieldTable<Rec>::add(std::move(f));
+        return *this;
+    }
+
+    void writeRow(const Rec& record, KeyValues& row) const
+    {
+        for (const Field& f : FieldTable<Rec>::fields()) {
+            if (f.toText)
+                row.insert(f.key, f.toText(record));
+        }
+    }
+
+    // A missing column counts as an empty text.
+    void readRow(const KeyValues& row, Rec& record) const
+    {
+        for (const Field& f : FieldTable<Rec>::fields()) {
+            if (f.fromText)
+                f.fromText(row.value(f.key), record);
+        }
+    }
+
+    template <typename M>
+    static Field makeColumn(const QString& name, M Rec::*member)
+    {
+        Field f{name,
+                [member](const Rec& r) { return toJsonValue(r.*member); },
+                [member](const QJsonValue& v, Rec& r) { fromJsonValue(v, r.*member); },
+                [member](const Rec& a, const Rec& b) { return a.*member == b.*member; }};
+        f.toText = [member](const Rec& r) { return toDbText(r.*member); };
+        f.fromText = [member](const QString& t, Rec& r) { fromDbText(t, r.*member); };
+        return f;
+    }
+
+    QStringList columns() const
+    {
+        QStringList names;
+        for (const Field& f : FieldTable<Rec>::fields()) {
+            if (f.toText)
+                names.append(f.key);
+        }
+        return names;
+    }
+};
