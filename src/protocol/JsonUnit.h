@@ -7,6 +7,12 @@
 #include "instruments/types/MetCalibration_4_0_0.h"
 #include "instruments/types/Version.h"
 #include "protocol/FrameSplitter.h"
+#include "protocol/MetAcquire.h"
+#include "protocol/MetFdPower.h"
+#include "protocol/MetFdResults.h"
+#include "protocol/MetTdPower.h"
+#include "protocol/MetTdResults.h"
+#include "protocol/StdPulseParams.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -158,15 +164,30 @@ public:
     void asyncMetrologyGetStatus(int timeoutMs, IntLambda callback);
     ErrorCodeString metrologyGetRawData(uint8_t chan, QVector<int>& rawData);
     ErrorCodeString metrologyStartRawCapture(double seconds);
+    // The blocking form sends "start"; the asynchronous form sends no such key.
+    ErrorCodeString metrologySetAndStartAcquire(const MetAcquire& acquire, bool start);
+    void asyncMetrologySetAndStartAcquire(const MetAcquire& acquire, int timeoutMs, eLambda callback);
     ErrorCodeString metrologyStopAcquire();
     ErrorCodeString metrologySetCalibration(const MetCalibration_4_0_0& calibration);
     void asyncMetrologySetCalibration(const MetCalibration_4_0_0& calibration, int timeoutMs,
                                       eLambda callback);
     ErrorCodeString metrologySetManualPulse(bool enabled);
+    ErrorCodeString metrologySetStdOutPulse(const StdPulseParams& stdOutPulseParam);
+    void asyncMetrologySetStdOutPulse(const StdPulseParams& stdOutPulseParam, int timeoutMs,
+                                      eLambda callback);
+    ErrorCodeString metrologyGetTdInstPower(uint8_t powPair, QVector<MetTdPower>& tdPower);
     ErrorCodeString metrologyGetVectorData(uint8_t powPair, uint8_t vOrI, QVector<double>& vecData);
     ErrorCodeString metrologyGetEngData(uint8_t chan, QVector<double>& engData);
     ErrorCodeString metrologyGetCalibration(MetCalibration_4_0_0& calibration);
     void asyncMetrologyGetCalibration(int timeoutMs, ErrorMetCalibrationLambda callback);
+    // Waits longCommandTimeoutMs.
+    ErrorCodeString metrologyGetTdResults(MetTdResults& tdResults);
+    void asyncMetrologyGetTdResults(int timeoutMs, std::function<void(ErrorCodeString, MetTdResults)> callback);
+    ErrorCodeString metrologyGetFdResults(MetFdResults& fdResults);
+    void asyncMetrologyGetFdResults(int timeoutMs, std::function<void(ErrorCodeString, MetFdResults)> callback);
+    // Waits longCommandTimeoutMs.
+    ErrorCodeString metrologyGetFdInstPower(uint8_t powPair, QVector<MetFdPower>& fdPower);
+    ErrorCodeString metrologyGetAcquire(MetAcquire& acquire);
 
     // Limits on untrusted input; tests lower them.
     void setReceiveLimit(int bytes) { receiveBuffer.setLimit(bytes); }

@@ -346,6 +346,21 @@ ErrorCodeString JsonUnit::metrologyStartRawCapture(double seconds)
     return blockingSendRecievePacket(object, nullptr, blockingWait(commandTimeoutMs));
 }
 
+ErrorCodeString JsonUnit::metrologySetAndStartAcquire(const MetAcquire& acquire, bool start)
+{
+    QJsonObject object = elevated("setAndStartAcquire");
+    object.insert(QStringLiteral("acquire"), acquire.toJson());
+    object.insert(QStringLiteral("start"), start);
+    return blockingSendRecievePacket(object, nullptr, blockingWait(commandTimeoutMs));
+}
+
+void JsonUnit::asyncMetrologySetAndStartAcquire(const MetAcquire& acquire, int timeoutMs, eLambda callback)
+{
+    QJsonObject object = elevated("setAndStartAcquire");
+    object.insert(QStringLiteral("acquire"), acquire.toJson());
+    asyncSendRecieveErrorOnly(object, timeoutMs, std::move(callback));
+}
+
 ErrorCodeString JsonUnit::metrologyStopAcquire()
 {
     return blockingSendRecievePacket(elevated("stopAcquire"), nullptr, blockingWait(commandTimeoutMs));
@@ -371,6 +386,32 @@ ErrorCodeString JsonUnit::metrologySetManualPulse(bool enabled)
     QJsonObject object = elevated("setManualPulse");
     object.insert(QStringLiteral("enabled"), enabled);
     return blockingSendRecievePacket(object, nullptr, blockingWait(commandTimeoutMs));
+}
+
+ErrorCodeString JsonUnit::metrologySetStdOutPulse(const StdPulseParams& stdOutPulseParam)
+{
+    QJsonObject object = elevated("setStdOutPulse");
+    object.insert(QStringLiteral("stdOutPulseParam"), stdOutPulseParam.toJson());
+    return blockingSendRecievePacket(object, nullptr, blockingWait(commandTimeoutMs));
+}
+
+void JsonUnit::asyncMetrologySetStdOutPulse(const StdPulseParams& stdOutPulseParam, int timeoutMs,
+                                            eLambda callback)
+{
+    QJsonObject object = elevated("setStdOutPulse");
+    object.insert(QStringLiteral("stdOutPulseParam"), stdOutPulseParam.toJson());
+    asyncSendRecieveErrorOnly(object, timeoutMs, std::move(callback));
+}
+
+ErrorCodeString JsonUnit::metrologyGetTdInstPower(uint8_t powPair, QVector<MetTdPower>& tdPower)
+{
+    QJsonObject object = elevated("getTdInstPower");
+    object.insert(QStringLiteral("powPair"), int(powPair));
+    QJsonObject reply;
+    const ErrorCodeString result = blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs));
+    if (result.errorCode == 0)
+        fromJsonValue(reply.value(QStringLiteral("tdPower")), tdPower);
+    return result;
 }
 
 ErrorCodeString JsonUnit::metrologyGetVectorData(uint8_t powPair, uint8_t vOrI, QVector<double>& vecData)
@@ -407,4 +448,48 @@ void JsonUnit::asyncMetrologyGetCalibration(int timeoutMs, ErrorMetCalibrationLa
     asyncSendRecieveGetData<MetCalibration_4_0_0>(elevated("getCalibration"),
                                                   QStringLiteral("calibration"), timeoutMs,
                                                   std::move(callback));
+}
+
+ErrorCodeString JsonUnit::metrologyGetTdResults(MetTdResults& tdResults)
+{
+    return blockingSendRecieveGetData(elevated("getTdResults"), QStringLiteral("tdResults"),
+                                      blockingWait(longCommandTimeoutMs), tdResults);
+}
+
+void JsonUnit::asyncMetrologyGetTdResults(int timeoutMs,
+                                          std::function<void(ErrorCodeString, MetTdResults)> callback)
+{
+    asyncSendRecieveGetData<MetTdResults>(elevated("getTdResults"), QStringLiteral("tdResults"), timeoutMs,
+                                          std::move(callback));
+}
+
+ErrorCodeString JsonUnit::metrologyGetFdResults(MetFdResults& fdResults)
+{
+    return blockingSendRecieveGetData(elevated("getFdResults"), QStringLiteral("fdResults"),
+                                      blockingWait(commandTimeoutMs), fdResults);
+}
+
+void JsonUnit::asyncMetrologyGetFdResults(int timeoutMs,
+                                          std::function<void(ErrorCodeString, MetFdResults)> callback)
+{
+    asyncSendRecieveGetData<MetFdResults>(elevated("getFdResults"), QStringLiteral("fdResults"), timeoutMs,
+                                          std::move(callback));
+}
+
+ErrorCodeString JsonUnit::metrologyGetFdInstPower(uint8_t powPair, QVector<MetFdPower>& fdPower)
+{
+    QJsonObject object = elevated("getFdInstPower");
+    object.insert(QStringLiteral("powPair"), int(powPair));
+    QJsonObject reply;
+    const ErrorCodeString result =
+        blockingSendRecievePacket(object, &reply, blockingWait(longCommandTimeoutMs));
+    if (result.errorCode == 0)
+        fromJsonValue(reply.value(QStringLiteral("fdPower")), fdPower);
+    return result;
+}
+
+ErrorCodeString JsonUnit::metrologyGetAcquire(MetAcquire& acquire)
+{
+    return blockingSendRecieveGetData(elevated("getAcquire"), QStringLiteral("acquire"),
+                                      blockingWait(commandTimeoutMs), acquire);
 }
