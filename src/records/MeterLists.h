@@ -1,0 +1,19 @@
+#pragma once
+
+// The meter lists shared by the meter and meter-library checks and the meter
+// editors, in the order the editors offer them.
+
+#include <QStringList>
+#include <QVector>
+
+// "S", "A", "B", "K", "R", "T", "Z", "SE", "F" (case-sensitive codes).
+const QStringList& meterBaseList();
+// 0.1, 0.2, 0.5, 1.0, 2.0 (percent).
+const QVector<double>& meterAccuracyClassList();
+// 69, 120, 240, 277, 480, 600 (volts); offered only, never checked.
+const QVector<double>& meterVoltageList();
+
+// The same lists under the names the meter record uses.
+inline const QStringList& meterBases() { return meterBaseList(); }
+inline const QVector<double>& meterAccuracyClasses() { return meterAccuracyClassList(); }
+inline const QVector<double>& meterVoltages() { return meterVoltageList(); }
