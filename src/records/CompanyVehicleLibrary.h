@@ -3,6 +3,8 @@
 #include "records/I_DbRecord.h"
 #include "records/RecordFields.h"
 
+#include <QMetaType>
+
 // Library entry of one company vehicle, as the Dallix testers keep them.
 class CompanyVehicleLibrary : public I_DbRecord
 {
@@ -27,3 +29,5 @@ public:
     QString vehicleModel;
     QString vehicleModelTrim;
 };
+
+Q_DECLARE_METATYPE(CompanyVehicleLibrary)

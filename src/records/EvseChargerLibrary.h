@@ -4,6 +4,7 @@
 #include "records/I_DbRecord.h"
 #include "records/RecordFields.h"
 
+#include <QMetaType>
 #include <QVector>
 
 // One charger model of the charger library with the ports every charger of
@@ -33,3 +34,5 @@ public:
     QVector<EvseChargerLibraryPort> ports;
     QString defaultSequence;
 };
+
+Q_DECLARE_METATYPE(EvseChargerLibrary)

@@ -4,6 +4,8 @@
 #include "records/I_DbMiniRecord.h"
 #include "records/RecordFields.h"
 
+#include <QMetaType>
+
 // One port of a charger model of the library (table EvseChargerLibraryPort).
 class EvseChargerLibraryPort : public I_DbMiniRecord
 {
@@ -29,3 +31,5 @@ public:
     QString portName;
     EvsePortType portType = EvsePortTypeNone;
 };
+
+Q_DECLARE_METATYPE(EvseChargerLibraryPort)

@@ -4,6 +4,8 @@
 #include "records/I_DbMiniRecord.h"
 #include "records/RecordFields.h"
 
+#include <QMetaType>
+
 // One port of an EVSE charger revision (table EvsePort), identified by the
 // charger revision's key and its index within the charger.
 class EvsePort : public I_DbMiniRecord
@@ -29,3 +31,5 @@ public:
     QString portName;
     EvsePortType portType = EvsePortTypeNone;
 };
+
+Q_DECLARE_METATYPE(EvsePort)

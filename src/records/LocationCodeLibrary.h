@@ -3,6 +3,8 @@
 #include "records/I_DbRecord.h"
 #include "records/RecordFields.h"
 
+#include <QMetaType>
+
 // Library entry of one site location code, offered by the site and charger
 // editors.
 class LocationCodeLibrary : public I_DbRecord
@@ -24,3 +26,5 @@ public:
 
     QString locationCode;
 };
+
+Q_DECLARE_METATYPE(LocationCodeLibrary)

@@ -4,6 +4,7 @@
 #include "records/RecordFields.h"
 #include "records/VtRatio.h"
 
+#include <QMetaType>
 #include <QVector>
 
 // One revision of a voltage transformer of the inventory (table Vt); its
@@ -49,3 +50,5 @@ public:
     qint64 previousKey = 0;
     QVector<VtRatio> vtRatios{VtRatio()};
 };
+
+Q_DECLARE_METATYPE(Vt)

@@ -4,6 +4,7 @@
 #include "records/RecordFields.h"
 #include "records/VtLibraryRatio.h"
 
+#include <QMetaType>
 #include <QVector>
 
 // One VT model of the library with the ratios it offers. Its messages call
@@ -31,3 +32,5 @@ public:
     int vtDefaultRatioIndex = 0;
     QVector<VtLibraryRatio> vtRatios;
 };
+
+Q_DECLARE_METATYPE(VtLibrary)

@@ -3,6 +3,8 @@
 #include "records/I_DbMiniRecord.h"
 #include "records/RecordFields.h"
 
+#include <QMetaType>
+
 // One ratio of a VT model of the library (table VtLibraryRatio).
 class VtLibraryRatio : public I_DbMiniRecord
 {
@@ -29,3 +31,5 @@ public:
     QString accClass = QStringLiteral("0.3");
     QString burdenClass = QStringLiteral("W");
 };
+
+Q_DECLARE_METATYPE(VtLibraryRatio)

@@ -3,6 +3,8 @@
 #include "records/I_DbMiniRecord.h"
 #include "records/RecordFields.h"
 
+#include <QMetaType>
+
 // One ratio of a VT revision (table VtRatio).
 class VtRatio : public I_DbMiniRecord
 {
@@ -29,3 +31,5 @@ public:
     QString accClass = QStringLiteral("0.3");
     QString burdenClass = QStringLiteral("W");
 };
+
+Q_DECLARE_METATYPE(VtRatio)
