@@ -42,13 +42,16 @@ const RecordFields<Meter>& Meter::fields()
 
 Meter::Meter(int meterForm)
 {
-    const MeterFormPreset preset = getMeterFormPreset(meterForm);
-    this->meterForm = preset.formNumber;
+    // A number outside the 8-bit form range has no preset either.
+    const MeterFormPreset preset = meterForm >= 0 && meterForm <= 255
+                                       ? getMeterFormPreset(static_cast<quint8>(meterForm))
+                                       : MeterFormPreset();
+    this->meterForm = preset.form;
     meterBase = QStringLiteral("S");
-    meterVoltage = preset.nominalVoltage;
+    meterVoltage = preset.voltage;
     meterClass = preset.meterClass;
-    meterKh = preset.pulseConstant;
-    meterKt = preset.pulseConstant;
+    meterKh = preset.kh;
+    meterKt = preset.kh;
     meterTA = getRangeByValue(meterClass).testAmps;
 }
 
@@ -94,7 +97,7 @@ ErrorCodeString Meter::validate(bool checkKey) const
         return base;
     if (checkKey && meterSerial.isEmpty())
         return invalid(QStringLiteral("Serial number cannot be empty!"));
-    if (!isMeterFormNumber(meterForm))
+    if (!isKnownMeterForm(meterForm))
         return invalid(QStringLiteral("Invalid Meter - Unknown meter form!"));
     if (meterKh <= 0)
         return invalid(QStringLiteral("Kh cannot be less than or equal to 0!"));
@@ -107,7 +110,7 @@ ErrorCodeString Meter::validate(bool checkKey) const
         return invalid(QStringLiteral("Test amps cannot be less than or equal to 0!"));
     if (!meterBaseList().contains(meterBase))
         return invalid(QStringLiteral("Unsupported Meter base!"));
-    if (!currentRangeNames().contains(QString::number(meterClass)))
+    if (!meterClassNames().contains(QString::number(meterClass)))
         return invalid(QStringLiteral("Unsupported Meter class!"));
     if (!meterAccuracyClassList().contains(meterAccuracyClass))
         return invalid(QStringLiteral("Unsupported Meter accuracy class"));

@@ -1,7 +1,6 @@
 #include "records/MeterLibrary.h"
 
 #include "instruments/tables/CurrentRange.h"
-#include "instruments/tables/MeterFormPreset.h"
 #include "records/MeterLists.h"
 
 const RecordFields<MeterLibrary>& MeterLibrary::fields()
@@ -60,7 +59,7 @@ ErrorCodeString MeterLibrary::validate(bool checkKey) const
     const ErrorCodeString base = I_DbRecord::validate(checkKey);
     if (base.errorCode != 0)
         return base;
-    if (!isMeterFormNumber(meterForm))
+    if (!isKnownMeterForm(meterForm))
         return invalid(QStringLiteral("Unknown meter form!"));
     if (meterKh <= 0)
         return invalid(QStringLiteral("Kh cannot be less than or equal to 0!"));
@@ -73,7 +72,7 @@ ErrorCodeString MeterLibrary::validate(bool checkKey) const
         return invalid(QStringLiteral("Test amps cannot be less than or equal to 0!"));
     if (!meterBaseList().contains(meterBase))
         return invalid(QStringLiteral("Unsupported Meter base!"));
-    if (!currentRangeNames().contains(QString::number(meterClass, 10)))
+    if (!meterClassNames().contains(QString::number(meterClass, 10)))
         return invalid(QStringLiteral("Unsupported Meter class!"));
     const double limit = getRangeByValue(meterClass).classAmps;
     if (meterTA > limit)

@@ -1,5 +1,7 @@
 #include "records/MeterLists.h"
 
+#include "instruments/tables/MeterFormPreset.h"
+
 #include <cmath>
 
 const QStringList& meterBaseList()
@@ -31,4 +33,9 @@ QString khKtRatioProblem(double kh, double kt)
     if (std::fabs(ratio - whole) > 1e-12)
         return QStringLiteral("Kh divided by Kt value should be an integer");
     return QString();
+}
+
+bool isKnownMeterForm(int form)
+{
+    return form >= 0 && form <= 255 && meterForms().contains(static_cast<quint8>(form));
 }

@@ -20,6 +20,10 @@ const QVector<double>& meterVoltageList();
 // otherwise the reason.
 QString khKtRatioProblem(double kh, double kt);
 
+// True for the form numbers of the built-in meter-form presets; numbers
+// outside 0-255 are no form.
+bool isKnownMeterForm(int form);
+
 // The same lists under the names the meter record uses.
 inline const QStringList& meterBases() { return meterBaseList(); }
 inline const QVector<double>& meterAccuracyClasses() { return meterAccuracyClassList(); }

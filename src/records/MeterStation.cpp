@@ -136,7 +136,9 @@ ErrorCodeString MeterStation::validate(bool checkKey) const
     if (part.errorCode != 0)
         return part;
 
-    const MeterFormPreset preset = getMeterFormPreset(meter.meterForm);
+    const MeterFormPreset preset = meter.meterForm >= 0 && meter.meterForm <= 255
+                                       ? getMeterFormPreset(static_cast<quint8>(meter.meterForm))
+                                       : MeterFormPreset();
     const Service service = getService(stationService);
     if (!preset.selfContained) {
         for (int phase = 0; phase < 3; ++phase) {

@@ -1,29 +1,10 @@
 #include "records/KelmTags.h"
+#include "support/LogCapture.h"
 #include "support/TestMain.h"
 
 #include <QtTest>
 
 namespace {
-
-QStringList g_warnings;
-
-void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtWarningMsg)
-        g_warnings << text;
-}
-
-// Collects the warnings logged while it lives.
-class WarningCapture
-{
-public:
-    WarningCapture() : previous_(qInstallMessageHandler(captureWarnings)) { g_warnings.clear(); }
-    ~WarningCapture() { qInstallMessageHandler(previous_); }
-    QStringList warnings() const { return g_warnings; }
-
-private:
-    QtMessageHandler previous_;
-};
 
 QJsonObject parse(const char* text)
 {
@@ -103,9 +84,9 @@ void TestTags::recovery()
     QFETCH(QStringList, tagsWithoutTables);
     QFETCH(QStringList, goodMeterIds);
 
-    WarningCapture capture;
+    LogCapture capture;
     const KelmTags tags(QJsonValue(QJsonDocument::fromJson(document).object()));
-    const QStringList warnings = capture.warnings();
+    const QStringList warnings = capture.messages();
 
     if (warning.isEmpty()) {
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
@@ -143,9 +124,9 @@ void TestTags::files()
     file.write(content);
     file.close();
 
-    WarningCapture capture;
+    LogCapture capture;
     QCOMPARE(KelmTags::loadFile(path).tags.size(), tags);
-    QVERIFY(capture.warnings().isEmpty());
+    QVERIFY(capture.messages().isEmpty());
     QVERIFY(KelmTags::loadFile(dir.filePath(QStringLiteral("missing.json"))).tags.isEmpty());
 }
 
@@ -162,9 +143,9 @@ void TestTags::writeAndRead()
     KelmTags withEmpty = tags;
     withEmpty.tags["zeta"].entries[KelmTagEnties::Ct] = QStringList();
     QCOMPARE(withEmpty.toJson().value("zeta").toObject().value("Ct"), QJsonValue(QJsonArray()));
-    WarningCapture capture;
+    LogCapture capture;
     const KelmTags reread{QJsonValue(withEmpty.toJson())};
-    QCOMPARE(capture.warnings().size(), 1);
+    QCOMPARE(capture.messages().size(), 1);
     QVERIFY(reread.tags.value("zeta").entries.isEmpty());
     QCOMPARE(reread.tags.value("Alpha"), tags.tags.value("Alpha"));
 }
@@ -212,10 +193,10 @@ void TestTags::optimize()
     tags.tags["dups"].entries[KelmTagEnties::Site] = QStringList();
 
     {
-        WarningCapture capture;
+        LogCapture capture;
         const KelmTags before = tags;
         QVERIFY(!tags.optimizeTag("missing"));
-        QCOMPARE(capture.warnings(),
+        QCOMPARE(capture.messages(),
                  QStringList{"bool KelmTags::optimizeTag(const QString&) Tag 'missing' not yet added"});
         QCOMPARE(tags, before);
     }
