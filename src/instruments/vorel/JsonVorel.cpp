@@ -123,6 +123,33 @@ void JsonVorel::asyncSetUserPreferences(const VorelPreferences& preferences, int
 
 // ---- Tests and meters ----
 
+namespace {
+
+QJsonObject meterInfoRequest(const QVector<Meter>& meters, const QString& service)
+{
+    QJsonArray array;
+    for (const Meter& meter : meters)
+        array.append(meter.toJson());
+    QJsonObject object = request("set", "meterInfo");
+    object.insert(QStringLiteral("meterInfo"), array);
+    object.insert(QStringLiteral("service"), service);
+    return object;
+}
+
+} // namespace
+
+ErrorCodeString JsonVorel::setMeterInfo(const QVector<Meter>& meters, const QString& service)
+{
+    return blockingSendRecievePacket(meterInfoRequest(meters, service), nullptr,
+                                     blockingWait(commandTimeoutMs));
+}
+
+void JsonVorel::asyncSetMeterInfo(const QVector<Meter>& meters, const QString& service, int timeoutMs,
+                                  eLambda callback)
+{
+    asyncSendRecieveErrorOnly(meterInfoRequest(meters, service), timeoutMs, std::move(callback));
+}
+
 void JsonVorel::asyncSaveTestResults(int timeoutMs, eLambda callback)
 {
     asyncSendRecieveErrorOnly(request("set", "saveTestResults"), timeoutMs, std::move(callback));

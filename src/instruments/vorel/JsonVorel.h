@@ -6,6 +6,7 @@
 #include "instruments/vorel/VorelFixedConfig.h"
 #include "instruments/vorel/VorelPreferences.h"
 #include "protocol/JsonUnit.h"
+#include "records/Meter.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -57,6 +58,9 @@ public:
     void asyncSetUserPreferences(const VorelPreferences& preferences, int timeoutMs, eLambda callback);
 
     // Tests and meters
+    ErrorCodeString setMeterInfo(const QVector<Meter>& meters, const QString& service);
+    void asyncSetMeterInfo(const QVector<Meter>& meters, const QString& service, int timeoutMs,
+                           eLambda callback);
     void asyncSaveTestResults(int timeoutMs, eLambda callback);
     void asyncSetMeterReadings(double kWHrF, double kWhrR, double kW, double kVarHrF, double kVarHrR,
                                double cKVar, int timeoutMs, eLambda callback);

@@ -38,7 +38,7 @@ QJsonObject expectedRequest(const QString& group, const QString& name)
     for (auto it = request.begin(); it != request.end(); ++it) {
         const QString text = it.value().toString();
         if (text.startsWith(QLatin1Char('@')))
-            it.value() = golden(text.mid(1));
+            it.value() = readJsonFile(goldenPath(text.mid(1)));
     }
     return request;
 }
@@ -122,6 +122,21 @@ const QMap<QString, Command>& commands()
                   [prefs](JsonVorel& v, int ms, Done d) { v.asyncSetUserPreferences(prefs, ms, reportError(d)); },
                   blockingSend([prefs](JsonVorel& v) { return v.setUserPreferences(prefs); })});
 
+        QVector<Meter> meters;
+        for (const QJsonValue& m : readJsonFile(goldenPath(QStringLiteral("meters.json"))).toArray())
+            meters.append(Meter(m));
+        t.insert(QStringLiteral("setMeterInfo"),
+                 {QStringLiteral("meters"),
+                  [meters](JsonVorel& v, int ms, Done d) {
+                      v.asyncSetMeterInfo(meters, QStringLiteral("3-Wire, 1 Ph"), ms, reportError(d));
+                  },
+                  blockingSend([meters](JsonVorel& v) { return v.setMeterInfo(meters, QStringLiteral("3-Wire, 1 Ph")); })});
+        t.insert(QStringLiteral("setMeterInfoEmpty"),
+                 {QStringLiteral("meters"),
+                  [](JsonVorel& v, int ms, Done d) {
+                      v.asyncSetMeterInfo({}, QStringLiteral("2-Wire, 1 Ph"), ms, reportError(d));
+                  },
+                  blockingSend([](JsonVorel& v) { return v.setMeterInfo({}, QStringLiteral("2-Wire, 1 Ph")); })});
         t.insert(QStringLiteral("saveTestResults"),
                  {QStringLiteral("meters"),
                   [](JsonVorel& v, int ms, Done d) { v.asyncSaveTestResults(ms, reportError(d)); }, nullptr});
@@ -388,6 +403,7 @@ void TestJsonVorel::instrumentError()
     const Command& command = commands()[name];
     const QJsonObject shape = expectedRequest(command.group, name);
     const QString group = shape.value(QStringLiteral("command")).toString();
+    QVERIFY(!group.isEmpty());
     const QString type = group == QLatin1String("run") ? shape.value(QStringLiteral("mode")).toString()
                                                        : shape.value(QStringLiteral("type")).toString();
     board->setCommandError(group, type, 42, QStringLiteral("Board busy"));
