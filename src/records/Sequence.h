@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 #include "records/I_DbRecord.h"
 #include "records/RecordFields.h"
 #include "records/TestSetup.h"
@@ -69,3 +71,5 @@ QString sequenceDeviceTypeToDbText(Sequence::SEQUENCE_DEVICE_TYPE type);
 void sequenceDeviceTypeFromJson(const QJsonValue& value, Sequence::SEQUENCE_DEVICE_TYPE& target);
 // Always written; an empty or unknown name gives VorelSeriesParallel.
 void sequenceDeviceTypeFromDbText(const QString& text, Sequence::SEQUENCE_DEVICE_TYPE& target);
+
+Q_DECLARE_METATYPE(Sequence)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 #include "records/I_DbRecord.h"
 #include "records/MetHarmonics.h"
 #include "records/RecordFields.h"
@@ -78,3 +80,5 @@ void fromJsonValue(const QJsonValue& value, SynthWaveform::ChannelType& target);
 
 // A JSON object replaces the whole waveform; any other value leaves it.
 void readSynthWaveformJson(const QJsonValue& value, SynthWaveform& target);
+
+Q_DECLARE_METATYPE(SynthWaveform)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 #include "records/I_DbRecord.h"
 #include "records/RecordFields.h"
 #include "records/WfgSetup.h"
@@ -127,3 +129,5 @@ QJsonValue measureTypeToJson(TestSetup::MeasureType type);
 void measureTypeFromJson(const QJsonValue& value, TestSetup::MeasureType& target);
 QString measureTypeToDbText(TestSetup::MeasureType type);
 void measureTypeFromDbText(const QString& text, TestSetup::MeasureType& target);
+
+Q_DECLARE_METATYPE(TestSetup)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 #include "records/I_DbRecord.h"
 #include "records/RecordFields.h"
 #include "records/SynthWaveform.h"
@@ -73,3 +75,5 @@ private:
     double scratchPhase = 0.0;
     SynthWaveform scratchWaveform;
 };
+
+Q_DECLARE_METATYPE(WfgTarget)
