@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QMetaType>
-
 #include "records/I_DbRecord.h"
 #include "records/RecordFields.h"
 #include "records/TestSetup.h"
 
+#include <QMetaType>
 #include <QMap>
 #include <QVector>
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QMetaType>
-
 #include "records/I_DbRecord.h"
 #include "records/MetHarmonics.h"
 #include "records/RecordFields.h"
 
+#include <QMetaType>
 #include <QObject>
 #include <QVector>
 

@@ -472,7 +472,7 @@ ErrorCodeString TestSetup::validate(bool checkKey) const
         if (mtTolerance != -1.0 && mtTolerance < 0.01)
             return invalid(QStringLiteral("mtTolerance should be at least 0.01 or equal to -1!"));
         if (!allMeasureTypes().contains(mtMeasureType))
-            return invalid(QStringLiteral("Unsupported mtMeasureType!: %1").arg(mtMeasureType));
+            return invalid(QStringLiteral("Unsupported mtMeasureType!: %1").arg(int(mtMeasureType)));
         if (wfgSetupName.isEmpty())
             return invalid(QStringLiteral("wfgSetupName must not be blank"));
         if (!loadPointCodes().contains(wfgSetupName))

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QMetaType>
-
 #include "records/I_DbRecord.h"
 #include "records/RecordFields.h"
 #include "records/SynthWaveform.h"
 #include "records/WfgChannelRef.h"
+
+#include <QMetaType>
 
 class Service;
 class WfgSetup;
