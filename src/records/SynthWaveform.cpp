@@ -300,10 +300,11 @@ QString SynthWaveform::metHarmToStr(const MetHarmonics& table)
 
 void SynthWaveform::setStrToMetHarm(const QString& text, MetHarmonics& table)
 {
+    static const char* const signature = Q_FUNC_INFO;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        qWarning().noquote() << Q_FUNC_INFO << "Failed to parse Str to MetHarmonics:" << error.errorString();
+        qWarning().noquote() << signature << "Failed to parse Str to MetHarmonics:" << error.errorString();
         return;
     }
     const QJsonArray elements = document.array();
@@ -311,7 +312,7 @@ void SynthWaveform::setStrToMetHarm(const QString& text, MetHarmonics& table)
     for (int i = 0; i < elements.size(); ++i) {
         const QJsonValue element = elements.at(i);
         if (!isNumberTriple(element)) {
-            qWarning().noquote() << Q_FUNC_INFO << "Harm[" << i << "] malformed!";
+            qWarning().noquote() << signature << "Harm[" << i << "] malformed!";
             return;
         }
         const QJsonArray triple = element.toArray();
@@ -321,7 +322,7 @@ void SynthWaveform::setStrToMetHarm(const QString& text, MetHarmonics& table)
 
         const auto reject = [&](const char* reason, const QVariant& limit) {
             auto warning = qWarning().noquote();
-            warning << Q_FUNC_INFO << "Harm[" << i << reason;
+            warning << signature << "Harm[" << i << reason;
             if (limit.isValid())
                 warning << limit.toString();
             table = MetHarmonics();

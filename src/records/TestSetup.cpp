@@ -11,6 +11,7 @@
 namespace {
 
 using Fields = RecordFields<TestSetup>;
+using Field = FieldTable<TestSetup>::Field;
 
 const QString advCode = QStringLiteral("ADV");
 
@@ -44,9 +45,9 @@ bool ownWfgSetup(const TestSetup& s)
 
 // Compared only.
 template <typename M>
-Fields::Field compared(const QString& name, M TestSetup::*member)
+Field compared(const QString& name, M TestSetup::*member)
 {
-    Fields::Field f;
+    Field f;
     f.key = name;
     f.equal = [member](const TestSetup& a, const TestSetup& b) { return a.*member == b.*member; };
     return f;
@@ -54,9 +55,9 @@ Fields::Field compared(const QString& name, M TestSetup::*member)
 
 // The key of the test's own waveform set-up; its other fields are a row of
 // their own.
-Fields::Field wfgSetupKeyColumn()
+Field wfgSetupKeyColumn()
 {
-    Fields::Field f;
+    Field f;
     f.key = QStringLiteral("wfgSetupKey");
     f.toText = [](const TestSetup& s) { return toDbText(s.wfgSetup.recordKey); };
     f.fromText = [](const QString& text, TestSetup& s) { fromDbText(text, s.wfgSetup.recordKey); };
@@ -64,9 +65,9 @@ Fields::Field wfgSetupKeyColumn()
 }
 
 // Read from a row only.
-Fields::Field rowReadOnly(const QString& name, QString TestSetup::*member)
+Field rowReadOnly(const QString& name, QString TestSetup::*member)
 {
-    Fields::Field f;
+    Field f;
     f.key = name;
     f.fromText = [member](const QString& text, TestSetup& s) { s.*member = text; };
     return f;

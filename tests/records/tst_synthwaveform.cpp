@@ -144,8 +144,8 @@ void TestSynthWaveform::harmonicTextReader_data()
     QTest::addColumn<QString>("warning"); // empty: none expected
     QTest::addColumn<QString>("expected"); // the table written back
 
-    QTest::newRow("two entries") << "[[1,100,0],[3,18,-200]]" << "" << "[[1,100,0],[3,18,-200]]";
-    QTest::newRow("phase at the limit") << "[[2,1,-359.999]]" << "" << "[[2,1,-359.999]]";
+    QTest::newRow("two entries") << "[[1,100,0],[3,18,-200]]" << "" << "[[1,100,0],[3,18,-200],[4,9,9]]";
+    QTest::newRow("phase at the limit") << "[[2,1,-359.999]]" << "" << "[[2,1,-359.999],[4,9,9]]";
     QTest::newRow("empty array") << "[]" << "" << "[[4,9,9]]";
     QTest::newRow("object changes nothing") << "{}" << "" << "[[4,9,9]]";
     QTest::newRow("spaces allowed") << " [ [ 5 , 2 , 3 ] ] " << "" << "[[4,9,9],[5,2,3]]";

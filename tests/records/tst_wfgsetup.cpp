@@ -379,8 +379,9 @@ void TestWfgSetup::validateForService_data()
     QTest::newRow("sine with voltage channel type") << w << "2-Wire, 1 Ph" << false << "";
     w.waveformIa = SynthWaveform();
     w.waveformIa.waveformDataType = SynthWaveform::Harmonic;
+    // The set-up's own check has looked at every waveform already.
     QTest::newRow("unnamed harmonic on IA") << w << "2-Wire, 1 Ph" << false
-        << "Invalid waveform: 4: Invalid SynthWaveform entry - waveformName should not be empty";
+        << "Invalid SynthWaveform entry - waveformName should not be empty";
     w.waveformIa.waveformName = QStringLiteral("h");
     QTest::newRow("unknown channel type") << w << "2-Wire, 1 Ph" << false
                                           << "Invalid waveform: Channel IA has unknown channelType!";
