@@ -94,7 +94,7 @@ WfgSetup::WfgSetup(int32_t meterForm, double voltage, double current, const QStr
                    const Service& service)
 {
     const MeterFormPreset preset = getMeterFormPreset(static_cast<quint8>(meterForm & 0xff));
-    if (!preset.services.contains(service) && !(preset.spService == service))
+    if (!preset.services.contains(service) && !(preset.service == service))
         return;
 
     takeServicePhasors(service);
