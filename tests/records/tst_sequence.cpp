@@ -1,7 +1,7 @@
 #include "instruments/tables/Service.h"
 #include "records/ItemTag.h"
 #include "records/Sequence.h"
-#include "SqliteRow.h"
+#include "StoredRow.h"
 #include "support/TestMain.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "instruments/tables/StdWaveform.h"
 #include "records/SynthWaveform.h"
-#include "SqliteRow.h"
+#include "StoredRow.h"
 #include "support/TestMain.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 #include "instruments/tables/StdWaveform.h"
 #include "records/TestSetup.h"
 #include "Golden.h"
-#include "SqliteRow.h"
+#include "StoredRow.h"
 #include "support/TestMain.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "records/User.h"
-#include "SqliteRow.h"
+#include "StoredRow.h"
 #include "support/TestMain.h"
 
 #include <QtTest>
@@ -117,7 +117,7 @@ void TestUser::rowRoundTrip()
     const KeyValues row = u.toKeyValue();
     QCOMPARE(row.value("lastName"), QStringLiteral("O'Hara"));
     QCOMPARE(row.value("isAdmin"), QStringLiteral("1"));
-    QVERIFY(User(throughSqlite(row, columns)) == u);
+    QVERIFY(User(sqliteRoundTrip(row, columns)) == u);
 
     KeyValues two = row;
     two.insert("isAdmin", "2");

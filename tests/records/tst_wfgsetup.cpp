@@ -3,7 +3,7 @@
 #include "records/WfgSetup.h"
 #include "records/WfgTarget.h"
 #include "Golden.h"
-#include "SqliteRow.h"
+#include "StoredRow.h"
 #include "support/TestMain.h"
 
 #include <QtTest>
