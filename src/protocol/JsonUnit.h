@@ -13,6 +13,7 @@
 #include "protocol/MetTdPower.h"
 #include "protocol/MetTdResults.h"
 #include "protocol/StdPulseParams.h"
+#include "records/Sequence.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -116,6 +117,8 @@ public:
     // "run" group
     ErrorCodeString gotoIdleMode();
     void asyncGotoIdleMode(int timeoutMs, eLambda callback);
+    ErrorCodeString startSequence(const Sequence& sequence);
+    void asyncStartSequence(const Sequence& sequence, int timeoutMs, eLambda callback);
     ErrorCodeString cancelSequence();
     void asyncCancelSequence(int timeoutMs, eLambda callback);
     ErrorCodeString skipCurrentTest();
@@ -151,6 +154,8 @@ public:
     // "database": record keys travel as decimal texts.
     ErrorCodeString databaseGetKeys(const QString& table, QVector<qint64>& keys);
     ErrorCodeString databaseDeleteRecords(const QString& table, const QVector<qint64>& keys);
+    ErrorCodeString databaseSaveSequences(const QVector<Sequence>& sequences);
+    ErrorCodeString databaseGetSequences(const QVector<qint64>& keys, QVector<Sequence>& sequences);
 
     // "elevated": shell command text (operands quoted with ShellQuote by
     // whoever builds it), calibration modes and metrology.

@@ -85,6 +85,20 @@ void JsonUnit::asyncGotoIdleMode(int timeoutMs, eLambda callback)
     asyncSendRecieveErrorOnly(runRequest("idleMode"), timeoutMs, std::move(callback));
 }
 
+ErrorCodeString JsonUnit::startSequence(const Sequence& sequence)
+{
+    QJsonObject object = runRequest("sequenceMode");
+    object.insert(QStringLiteral("sequence"), sequence.toJson());
+    return blockingSendRecievePacket(object, nullptr, blockingWait(commandTimeoutMs));
+}
+
+void JsonUnit::asyncStartSequence(const Sequence& sequence, int timeoutMs, eLambda callback)
+{
+    QJsonObject object = runRequest("sequenceMode");
+    object.insert(QStringLiteral("sequence"), sequence.toJson());
+    asyncSendRecieveErrorOnly(object, timeoutMs, std::move(callback));
+}
+
 ErrorCodeString JsonUnit::cancelSequence()
 {
     return blockingSendRecievePacket(runRequest("cancelSequence"), nullptr, blockingWait(commandTimeoutMs));
@@ -261,6 +275,26 @@ ErrorCodeString JsonUnit::databaseDeleteRecords(const QString& table, const QVec
     object.insert(QStringLiteral("table"), table);
     object.insert(QStringLiteral("keys"), toJsonValue(keys));
     return blockingSendRecievePacket(object, nullptr, blockingWait(commandTimeoutMs));
+}
+
+ErrorCodeString JsonUnit::databaseSaveSequences(const QVector<Sequence>& sequences)
+{
+    QJsonObject object = request("database", "saveRecords");
+    object.insert(QStringLiteral("table"), Sequence().getTableName());
+    object.insert(QStringLiteral("records"), toJsonValue(sequences));
+    return blockingSendRecievePacket(object, nullptr, blockingWait(commandTimeoutMs));
+}
+
+ErrorCodeString JsonUnit::databaseGetSequences(const QVector<qint64>& keys, QVector<Sequence>& sequences)
+{
+    QJsonObject object = request("database", "getRecords");
+    object.insert(QStringLiteral("table"), Sequence().getTableName());
+    object.insert(QStringLiteral("keys"), toJsonValue(keys));
+    QJsonObject reply;
+    const ErrorCodeString result = blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs));
+    if (result.errorCode == 0)
+        fromJsonValue(reply.value(QStringLiteral("records")), sequences);
+    return result;
 }
 
 // ---- "elevated" ----

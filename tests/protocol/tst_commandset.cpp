@@ -121,6 +121,10 @@ const QMap<QString, Command>& commands()
         t.insert(QStringLiteral("gotoIdleMode"),
                  {run, [](JsonUnit& u, int ms, Done d) { u.asyncGotoIdleMode(ms, reportError(d)); },
                   blockingSend([](JsonUnit& u) { return u.gotoIdleMode(); })});
+        const Sequence sequence(golden(QStringLiteral("sequence.json")));
+        t.insert(QStringLiteral("startSequence"),
+                 {run, [sequence](JsonUnit& u, int ms, Done d) { u.asyncStartSequence(sequence, ms, reportError(d)); },
+                  blockingSend([sequence](JsonUnit& u) { return u.startSequence(sequence); })});
         t.insert(QStringLiteral("cancelSequence"),
                  {run, [](JsonUnit& u, int ms, Done d) { u.asyncCancelSequence(ms, reportError(d)); },
                   blockingSend([](JsonUnit& u) { return u.cancelSequence(); })});
@@ -176,6 +180,15 @@ const QMap<QString, Command>& commands()
         t.insert(QStringLiteral("databaseDeleteRecords"),
                  {database, nullptr, blockingSend([](JsonUnit& u) {
                       return u.databaseDeleteRecords(QStringLiteral("Ct"), {5, 6000000000LL, -1});
+                  })});
+
+        t.insert(QStringLiteral("databaseSaveSequences"),
+                 {database, nullptr,
+                  blockingSend([sequence](JsonUnit& u) { return u.databaseSaveSequences({sequence, sequence}); })});
+        t.insert(QStringLiteral("databaseGetSequences"),
+                 {database, nullptr,
+                  blockingRead(QVector<Sequence>(1), [](JsonUnit& u, QVector<Sequence>& v) {
+                      return u.databaseGetSequences({12, 4294967297LL}, v);
                   })});
 
         t.insert(QStringLiteral("linuxCommand"),
@@ -278,6 +291,8 @@ void serveReadings(FakeInstrument& fake)
     serve("get", "softwareName", "softwareName", QStringLiteral("Vorel"));
     serve("get", "systemStatus", "systemStatus", QJsonObject{{QStringLiteral("operatingMode"), QStringLiteral("idle")}});
     serve("database", "getKeys", "keys", QJsonArray{QStringLiteral("1"), QStringLiteral("5000000000")});
+    serve("database", "getRecords", "records",
+          QJsonArray{golden(QStringLiteral("sequence.json")), QJsonObject{{QStringLiteral("sequenceName"), QStringLiteral("B")}}});
     serve("elevated", "linuxCommand", "response", QStringLiteral("a\nb\n"));
     serve("elevated", "getStatus", "status", 3);
     serve("elevated", "getRawData", "rawData", QJsonArray{1, -2, 3});
@@ -372,8 +387,6 @@ void TestCommandSet::everyGoldenRequestHasACommand()
         const QJsonObject requests = golden(QStringLiteral("commandset-%1.json").arg(QLatin1String(group))).toObject();
         QVERIFY2(!requests.isEmpty(), group);
         for (const QString& name : requests.keys()) {
-            if (name.contains(QLatin1String("Sequence")))
-                continue; // the sequence record commands are checked with the records
             QVERIFY2(commands().contains(name), qPrintable(name));
             QCOMPARE(commands()[name].group, QLatin1String(group));
         }
@@ -725,6 +738,16 @@ void TestCommandSet::recordKeys()
     });
     QVERIFY(inWorker<JsonUnit>(fake->address(), 1.0, [&](JsonUnit& u) { u.databaseGetKeys(QStringLiteral("Meter"), keys); }));
     QCOMPARE(keys, QVector<qint64>{8589934593LL});
+
+    // Sequence records come back built from their JSON, in order.
+    QVector<Sequence> sequences;
+    ErrorCodeString got(-1, QString());
+    QVERIFY(inWorker<JsonUnit>(fake->address(), 1.0, [&](JsonUnit& u) { got = u.databaseGetSequences({42}, sequences); }));
+    QCOMPARE(got, ErrorCodeString());
+    QCOMPARE(sequences.size(), 2);
+    QCOMPARE(sequences[0], Sequence(golden(QStringLiteral("sequence.json"))));
+    QCOMPARE(sequences[0].recordKey, 42);
+    QCOMPARE(sequences[1].sequenceName, QStringLiteral("B"));
 }
 
 void TestCommandSet::shellCommand()
