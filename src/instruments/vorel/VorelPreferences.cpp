@@ -83,3 +83,8 @@ ErrorCodeString VorelPreferences::validate() const
     }
     return ErrorCodeString();
 }
+
+void VorelPreferences::registerMetaType()
+{
+    qRegisterMetaType<VorelPreferences>("VorelPreferences");
+}

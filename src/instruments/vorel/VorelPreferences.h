@@ -31,6 +31,9 @@ public:
 
     static Version currentRev() { return Version(1, 0, 0, 'r'); }
 
+    // Registers the type for queued signals under the name "VorelPreferences".
+    static void registerMetaType();
+
     Version rev = currentRev();
     bool beeperSound = true;
     bool titleFlashing = true;

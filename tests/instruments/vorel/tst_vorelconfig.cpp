@@ -362,6 +362,9 @@ void TestVorelConfig::preferencesReading()
     QCOMPARE(VorelPreferences(QJsonObject()).rev, Version(1, 0, 0, 'r'));
     QCOMPARE(VorelPreferences(QJsonObject{{QStringLiteral("rev"), true}}).rev, Version());
     QCOMPARE(VorelPreferences(QJsonObject{{QStringLiteral("userName"), 5}}).userName, QStringLiteral("ORVANE"));
+
+    VorelPreferences::registerMetaType();
+    QVERIFY(QMetaType::type("VorelPreferences") != QMetaType::UnknownType);
 }
 
 KELM_TEST_GUILESS_MAIN(TestVorelConfig)
