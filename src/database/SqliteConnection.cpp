@@ -1,6 +1,9 @@
 #include "database/SqliteConnection.h"
 
 #include <QByteArray>
+#include <QMap>
+#include <QPair>
+#include <QVector>
 
 #include <sqlite3.h>
 
@@ -169,7 +172,10 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
     }
     ErrorCodeString result;
     const int columns = sqlite3_column_count(stmt);
-    QStringList names;
+    // Column names in key order, each once (a later column of the same name
+    // wins), so that rows are built by appending to the map.
+    QVector<QPair<QString, int>> order;
+    bool named = false;
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
@@ -180,14 +186,19 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
         }
         if (!rows)
             continue;
-        if (names.isEmpty()) {
+        if (!named) {
+            named = true;
+            QMap<QString, int> byName;
             for (int c = 0; c < columns; ++c)
-                names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+                byName.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)), c);
+            for (auto it = byName.constBegin(); it != byName.constEnd(); ++it)
+                order.append(qMakePair(it.key(), it.value()));
         }
         KeyValues row;
-        for (int c = 0; c < columns; ++c) {
-            const unsigned char* text = sqlite3_column_text(stmt, c);
-            row.insert(names.at(c), text ? decode(text, sqlite3_column_bytes(stmt, c)) : QString());
+        for (const auto& column : qAsConst(order)) {
+            const unsigned char* text = sqlite3_column_text(stmt, column.second);
+            row.insert(row.constEnd(), column.first,
+                       text ? decode(text, sqlite3_column_bytes(stmt, column.second)) : QString());
         }
         rows->append(row);
     }
