@@ -78,7 +78,8 @@ DatabaseHandle::DatabaseHandle(const QString& dbPath, bool readOnly)
 }
 
 DatabaseHandle::DatabaseHandle(const DatabaseHandle& other)
-    : dbPath_(other.dbPath_)
+    : codeTables(other.codeTables)
+    , dbPath_(other.dbPath_)
     , readOnly_(other.readOnly_)
     , defensive_(other.defensive_)
 {
@@ -88,6 +89,7 @@ DatabaseHandle& DatabaseHandle::operator=(const DatabaseHandle& other)
 {
     if (this != &other) {
         close();
+        codeTables = other.codeTables;
         dbPath_ = other.dbPath_;
         readOnly_ = other.readOnly_;
         defensive_ = other.defensive_;

@@ -2,6 +2,7 @@
 
 #include "core/ErrorCodeString.h"
 #include "database/SqlStatement.h"
+#include "import/tables/HlnCodeTable.h"
 #include "instruments/types/Version.h"
 #include "records/KeyValues.h"
 
@@ -44,6 +45,11 @@ public:
     void setDbPath(const QString& dbPath);
     QString getDbPath() const { return dbPath_; }
     bool isReadOnly() const { return readOnly_; }
+
+    // The utility meter-code tables of this handle (a copy of the
+    // process-wide snapshot of the table files, made with the handle).
+    HlnCodeTable& getCodeTables() { return codeTables; }
+    const HlnCodeTable& getCodeTables() const { return codeTables; }
 
     // --- SQL execution ---------------------------------------------------
     // A text of SQL statements without values (scripts, fixed queries).
@@ -138,6 +144,7 @@ private:
     ErrorCodeString runHardDelete(const char* signature, const SqlBatch& batch);
     bool isKnownTable(const QString& table);
 
+    HlnCodeTable codeTables;
     QString dbPath_;
     bool readOnly_ = false;
     bool defensive_ = false;

@@ -290,12 +290,12 @@ HlnCodeFiles::Snapshot<HlnCodeFiles::CustomMap> HlnCodeFiles::custom(const QStri
     return cached<CustomMap>(path, &parseCustom, QStringLiteral("Custom HLN CSV could not be opened."));
 }
 
-void HlnCodeFiles::storeCustom(const QString& path, const CustomMap& map)
+void HlnCodeFiles::storeCustom(const QString& path, const QByteArray& text)
 {
+    const Snapshot<CustomMap> snapshot = parseCustom(CsvText(text));
     Cache<CustomMap>& c = cache<CustomMap>();
     QMutexLocker lock(&c.mutex);
-    c.entries.insert(QFileInfo(path).absoluteFilePath(),
-                     Entry<CustomMap>{stampOf(path), Snapshot<CustomMap>{map, ErrorCodeString()}});
+    c.entries.insert(QFileInfo(path).absoluteFilePath(), Entry<CustomMap>{stampOf(path), snapshot});
 }
 
 QMutex& HlnCodeFiles::writeMutex()

@@ -33,8 +33,9 @@ public:
     static Snapshot<Char3Map> char3(const QString& path);
     static Snapshot<CustomMap> custom(const QString& path);
 
-    // Records the table just written to a custom file.
-    static void storeCustom(const QString& path, const CustomMap& map);
+    // Records the text just written to a custom file, as a reader would
+    // read it (numbers rounded to what the file holds).
+    static void storeCustom(const QString& path, const QByteArray& text);
 
     // Serialises every change of a custom-code file in the process.
     static QMutex& writeMutex();

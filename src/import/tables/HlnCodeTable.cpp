@@ -162,7 +162,7 @@ ErrorCodeString HlnCodeTable::writeCustomFile(const QString& path, const QMap<QS
     if (!file.commit())
         return ErrorCodeString(4, codes.isEmpty() ? QStringLiteral("Custom HLN CSV could not be created/opened.")
                                                   : QStringLiteral("Custom HLN CSV could not be opened for writing."));
-    HlnCodeFiles::storeCustom(path, codes);
+    HlnCodeFiles::storeCustom(path, out);
     return ErrorCodeString();
 }
 
