@@ -163,7 +163,9 @@ sqlite3_stmt* SqliteConnection::cached(const QByteArray& sql, ErrorCodeString& e
 ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVariant>& params,
                                        int& paramIndex, KeyValueArray* rows)
 {
-    const int count = sqlite3_bind_parameter_count(stmt);
+    // A text given without values runs as sqlite3_exec would run it: any
+    // parameter in it stays NULL.
+    const int count = params.isEmpty() ? 0 : sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i) {
         if (paramIndex >= params.size())
             return ErrorCodeString(1000 + SQLITE_RANGE, QStringLiteral("Missing value for parameter %1").arg(i));
