@@ -5,6 +5,7 @@
 #include "database/RecordKeyGenerator.h"
 #include "database/SqlTemplate.h"
 #include "database/SqliteConnection.h"
+#include "instruments/tables/StdWaveform.h"
 #include "records/DbText.h"
 #include "records/I_DbMiniRecord.h"
 #include "records/I_DbRecord.h"
@@ -20,6 +21,8 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 static void initDatabaseResources()
 {
@@ -552,6 +555,519 @@ ErrorCodeString DatabaseHandle::archiveDatabase(const QString& folder, QString* 
     return ErrorCodeString();
 }
 
+// --- Sequences, test setups and waveforms ----------------------------------
+
+namespace {
+
+// The latest revision of every item of `table` (a name or a sub-query) that
+// satisfies `conditions`.
+SqlStatement searchFromLatest(const SqlStatement& table, const QString& idColumn, const SqlStatement& conditions,
+                              const QStringList& columns, const QString& orderBy, const QString& ascDesc)
+{
+    return SqlTemplate(DatabaseHandle::readSqlScript(DatabaseHandle::helperScriptPath()
+                                                     + QStringLiteral("searchFromLatest.sql")))
+        .fragment(QStringLiteral("${TABLE_NAME}"), table)
+        .identifier(QStringLiteral("${COL_ID}"), idColumn)
+        .fragment(QStringLiteral("${CONDITIONS}"), conditions)
+        .identifiers(QStringLiteral("${COLUMNS_LIST}"), columns)
+        .identifier(QStringLiteral("${ORDER_BY_COLUMN}"), orderBy)
+        .direction(QStringLiteral("${ASC_DESC}"), ascDesc)
+        .value(QStringLiteral("${LIMIT_NUM}"), -1)
+        .value(QStringLiteral("${OFFSET_NUM}"), 0)
+        .build();
+}
+
+SqlStatement table(const QString& name)
+{
+    return SqlStatement(SqlTemplate::quoteIdentifier(name));
+}
+
+SqlStatement noConditions()
+{
+    return SqlStatement(QStringLiteral("1 = 1"));
+}
+
+SqlStatement equals(const QString& column, const QVariant& value)
+{
+    return SqlStatement(SqlTemplate::quoteIdentifier(column) + QStringLiteral(" = ?"), {value});
+}
+
+QStringList column(const KeyValueArray& rows, const QString& name)
+{
+    QStringList out;
+    out.reserve(rows.size());
+    for (const KeyValues& row : rows)
+        out.append(row.value(name));
+    return out;
+}
+
+bool isAdvMeterTest(const TestSetup& test)
+{
+    return TestSetup::isMeterTest(test.testType) && test.wfgSetupName == QLatin1String("ADV");
+}
+
+QString channelName(int channel)
+{
+    return QLatin1String(channel < 3 ? "V" : "I") + QString(QChar(QLatin1Char('A').unicode() + channel % 3));
+}
+
+void appendSequenceRows(const Sequence& sequence, SqlBatch& batch)
+{
+    batch.append(DatabaseHandle::genInsertQuery(sequence));
+    for (const TestSetup& test : sequence.setups) {
+        batch.append(DatabaseHandle::genInsertQuery(test));
+        if (isAdvMeterTest(test) && test.wfgSetup.recordKey != 0)
+            batch.append(DatabaseHandle::genInsertQuery(test.wfgSetup));
+    }
+}
+
+} // namespace
+
+QStringList DatabaseHandle::getAllSequenceNames(Sequence::SEQUENCE_DEVICE_TYPE deviceType)
+{
+    KeyValueArray rows;
+    const ErrorCodeString r = querySqlite3(
+        SqlStatement(QStringLiteral("SELECT sequenceName FROM Sequence WHERE deviceType = ? GROUP BY sequenceName "
+                                    "HAVING MAX(Sequence.insertedDateTime) AND Sequence.dirty = 0 "
+                                    "ORDER BY sequenceName ASC LIMIT -1 OFFSET 0;"),
+                     {sequenceDeviceTypeToDbText(deviceType)}),
+        &rows);
+    if (r.errorCode != 0) {
+        warn("QStringList DatabaseHandle::getAllSequenceNames(Sequence::SEQUENCE_DEVICE_TYPE)", r);
+        return QStringList();
+    }
+    return column(rows, QStringLiteral("sequenceName"));
+}
+
+QStringList DatabaseHandle::getAllSequenceNames(const QString& service, Sequence::SEQUENCE_DEVICE_TYPE deviceType)
+{
+    KeyValueArray rows;
+    const ErrorCodeString r = querySqlite3(
+        SqlTemplate(readSqlScript(helperScriptPath() + QStringLiteral("getAllSequenceNamesByDevTypeAndService.sql")))
+            .value(QStringLiteral("${SEQ_DEV_TYPE}"), sequenceDeviceTypeToDbText(deviceType))
+            .value(QStringLiteral("${SERVICE_NAME}"), service)
+            .build(),
+        &rows);
+    if (r.errorCode != 0) {
+        warn("QStringList DatabaseHandle::getAllSequenceNames(const QString&, Sequence::SEQUENCE_DEVICE_TYPE)", r);
+        return QStringList();
+    }
+    return column(rows, QStringLiteral("Sequence Name"));
+}
+
+QStringList DatabaseHandle::getAllSequenceNamesByPassComp(const QString& service,
+                                                          Sequence::SEQUENCE_DEVICE_TYPE deviceType)
+{
+    if (deviceType != Sequence::VorelSeriesParallel && deviceType != Sequence::VorelThreePhase)
+        return QStringList();
+    KeyValueArray rows;
+    const ErrorCodeString r = querySqlite3(
+        SqlTemplate(readSqlScript(helperScriptPath()
+                                  + QStringLiteral("getAllSequenceNamesByDevTypeAndServiceByPassComp.sql")))
+            .value(QStringLiteral("${SEQ_DEV_TYPE}"), sequenceDeviceTypeToDbText(deviceType))
+            .value(QStringLiteral("${SERVICE_NAME}"), service)
+            .build(),
+        &rows);
+    if (r.errorCode != 0) {
+        warn("QStringList DatabaseHandle::getAllSequenceNamesByPassComp(const QString&, "
+             "Sequence::SEQUENCE_DEVICE_TYPE)",
+             r);
+        return QStringList();
+    }
+    return column(rows, QStringLiteral("Sequence Name"));
+}
+
+Sequence DatabaseHandle::getSequence(int64_t recordKey)
+{
+    KeyValueArray rows;
+    const ErrorCodeString r = querySqlite3(
+        SqlStatement(QStringLiteral("SELECT * FROM Sequence WHERE recordKey = ?"), {qint64(recordKey)}), &rows);
+    if (r.errorCode != 0) {
+        warn("Sequence DatabaseHandle::getSequence(int64_t)", r);
+        return Sequence();
+    }
+    if (rows.isEmpty())
+        return Sequence();
+    Sequence sequence(rows.first());
+    sequence.setups = getTestSetupsBySequenceKey(sequence.recordKey);
+    return sequence;
+}
+
+Sequence DatabaseHandle::getSequence(const QString& sequenceName, Sequence::SEQUENCE_DEVICE_TYPE deviceType)
+{
+    KeyValueArray rows;
+    const ErrorCodeString r = querySqlite3(
+        searchFromLatest(SqlStatement(QStringLiteral("( SELECT * FROM \"Sequence\" WHERE \"deviceType\" = ?)"),
+                                      {sequenceDeviceTypeToDbText(deviceType)}),
+                         QStringLiteral("sequenceName"), equals(QStringLiteral("sequenceName"), sequenceName),
+                         {QStringLiteral("*")}, QStringLiteral("insertedDateTime"), QStringLiteral("DESC")),
+        &rows);
+    if (r.errorCode != 0) {
+        warn("Sequence DatabaseHandle::getSequence(const QString&, Sequence::SEQUENCE_DEVICE_TYPE)", r);
+        return Sequence();
+    }
+    if (rows.isEmpty())
+        return Sequence();
+    Sequence sequence(rows.first());
+    sequence.setups = getTestSetupsBySequenceKey(sequence.recordKey);
+    return sequence;
+}
+
+QVector<qint64> DatabaseHandle::getRecordKeysOfLatestSequences(Sequence::SEQUENCE_DEVICE_TYPE deviceType)
+{
+    KeyValueArray rows;
+    const ErrorCodeString r = querySqlite3(
+        searchFromLatest(SqlStatement(QStringLiteral("\"Sequence\" WHERE \"deviceType\" = ?"),
+                                      {sequenceDeviceTypeToDbText(deviceType)}),
+                         QStringLiteral("sequenceName"), noConditions(),
+                         {QStringLiteral("sequenceName"), QStringLiteral("recordKey")},
+                         QStringLiteral("insertedDateTime"), QStringLiteral("ASC")),
+        &rows);
+    QVector<qint64> keys;
+    if (r.errorCode != 0) {
+        warn("QVector<long long int> DatabaseHandle::getRecordKeysOfLatestSequences(Sequence::SEQUENCE_DEVICE_TYPE)",
+             r);
+        return keys;
+    }
+    keys.reserve(rows.size());
+    for (const KeyValues& row : qAsConst(rows))
+        keys.append(row.value(QStringLiteral("recordKey")).toLongLong());
+    return keys;
+}
+
+QVector<TestSetup> DatabaseHandle::getTestSetupsBySequenceKey(int64_t sequenceKey)
+{
+    static const char* signature = "QVector<TestSetup> DatabaseHandle::getTestSetupsBySequenceKey(int64_t)";
+    KeyValueArray rows;
+    const ErrorCodeString r = querySqlite3(
+        SqlStatement(QStringLiteral("SELECT * FROM TestSetup WHERE sequenceKey = ?"), {qint64(sequenceKey)}), &rows);
+    QVector<TestSetup> tests;
+    if (r.errorCode != 0) {
+        warn(signature, r);
+        return tests;
+    }
+    tests.reserve(rows.size());
+    for (const KeyValues& row : qAsConst(rows)) {
+        TestSetup test(row);
+        if (isAdvMeterTest(test) && test.wfgSetup.recordKey != 0) {
+            const WfgSetup setup = getWaveformSetup(test.wfgSetup.recordKey);
+            if (setup.recordKey == 0) {
+                qWarning().noquote() << signature << "Found bad MeterTestSetup";
+                return QVector<TestSetup>();
+            }
+            test.wfgSetup = setup;
+        }
+        tests.append(test);
+    }
+    std::stable_sort(tests.begin(), tests.end(),
+                     [](const TestSetup& a, const TestSetup& b) { return a.testIndex < b.testIndex; });
+    return tests;
+}
+
+WfgSetup DatabaseHandle::getWaveformSetup(int64_t recordKey)
+{
+    static const char* signature = "WfgSetup DatabaseHandle::getWaveformSetup(int64_t)";
+    KeyValueArray rows;
+    const ErrorCodeString r = querySqlite3(
+        SqlStatement(QStringLiteral("SELECT * FROM WfgSetup WHERE recordKey = ?"), {qint64(recordKey)}), &rows);
+    if (r.errorCode != 0) {
+        warn(signature, r);
+        return WfgSetup();
+    }
+    if (rows.isEmpty())
+        return WfgSetup();
+    WfgSetup setup(rows.first());
+    for (int i = 0; i < 6; ++i) {
+        WfgChannelRef channel = setup.getChannel(i);
+        const QString name = channel.waveform.waveformName;
+        const bool voltage = i < 3;
+        if (channel.rms == 0.0 || name.isEmpty()) {
+            channel.waveform = SynthWaveform();
+            continue;
+        }
+        const StdWaveform builtIn = getStdWaveform(name);
+        if (!builtIn.name.isEmpty()) {
+            if (builtIn.isVoltage != voltage) {
+                qWarning().noquote() << signature
+                                     << QStringLiteral("Channel %1 ANSI waveform is not for %2")
+                                            .arg(channelName(i), voltage ? QStringLiteral("Voltage")
+                                                                         : QStringLiteral("Current"));
+                return WfgSetup();
+            }
+            channel.waveform = SynthWaveform(builtIn);
+            continue;
+        }
+        const SynthWaveform user = getSynthWaveform(name);
+        if (user.waveformChannelType == SynthWaveform::ChannelTypeUnknown) {
+            qWarning().noquote() << signature
+                                 << QStringLiteral("Failed to find in data SynthWaveform named '%1'").arg(name);
+            return WfgSetup();
+        }
+        if (!voltage && user.waveformChannelType != SynthWaveform::Current) {
+            qWarning().noquote() << signature
+                                 << QStringLiteral("Waveform data from DB for Channel %1 is for Current").arg(channelName(i));
+            return WfgSetup();
+        }
+        if (voltage && user.waveformChannelType != SynthWaveform::Voltage) {
+            qWarning().noquote() << signature
+                                 << QStringLiteral("Waveform data from DB for Channel %1 is for Voltage").arg(channelName(i));
+            return WfgSetup();
+        }
+        channel.waveform = user;
+    }
+    return setup;
+}
+
+SynthWaveform DatabaseHandle::getSynthWaveform(int64_t recordKey, bool latest)
+{
+    static const char* signature = "SynthWaveform DatabaseHandle::getSynthWaveform(int64_t, bool)";
+    KeyValueArray rows;
+    const ErrorCodeString r = querySqlite3(
+        latest ? searchFromLatest(SqlStatement(QStringLiteral("\"SynthWaveform\" WHERE \"waveformName\" IN (SELECT "
+                                                              "\"waveformName\" FROM \"SynthWaveform\" WHERE "
+                                                              "\"recordKey\" = ?)"),
+                                               {qint64(recordKey)}),
+                                  QStringLiteral("waveformName"), noConditions(), {QStringLiteral("*")},
+                                  QStringLiteral("insertedDateTime"), QStringLiteral("DESC"))
+               : SqlStatement(QStringLiteral("SELECT * FROM SynthWaveform WHERE recordKey = ?"), {qint64(recordKey)}),
+        &rows);
+    if (r.errorCode != 0) {
+        warn(signature, r);
+        return SynthWaveform();
+    }
+    return rows.isEmpty() ? SynthWaveform() : SynthWaveform(rows.first());
+}
+
+SynthWaveform DatabaseHandle::getSynthWaveform(const QString& waveformName)
+{
+    KeyValueArray rows;
+    const ErrorCodeString r = querySqlite3(
+        searchFromLatest(table(QStringLiteral("SynthWaveform")), QStringLiteral("waveformName"),
+                         equals(QStringLiteral("waveformName"), waveformName), {QStringLiteral("*")},
+                         QStringLiteral("insertedDateTime"), QStringLiteral("DESC")),
+        &rows);
+    if (r.errorCode != 0) {
+        warn("SynthWaveform DatabaseHandle::getSynthWaveform(const QString&)", r);
+        return SynthWaveform();
+    }
+    return rows.isEmpty() ? SynthWaveform() : SynthWaveform(rows.first());
+}
+
+QStringList DatabaseHandle::getAllSynthWaveformNames()
+{
+    KeyValueArray rows;
+    const ErrorCodeString r = querySqlite3(
+        searchFromLatest(table(QStringLiteral("SynthWaveform")), QStringLiteral("waveformName"), noConditions(),
+                         {QStringLiteral("waveformName")}, QStringLiteral("insertedDateTime"), QStringLiteral("ASC")),
+        &rows);
+    if (r.errorCode != 0) {
+        warn("QStringList DatabaseHandle::getAllSynthWaveformNames()", r);
+        return QStringList();
+    }
+    return column(rows, QStringLiteral("waveformName"));
+}
+
+ErrorCodeString DatabaseHandle::saveSequence(const Sequence& sequence)
+{
+    static const char* signature = "ErrorCodeString DatabaseHandle::saveSequence(const Sequence&)";
+    const ErrorCodeString valid = sequence.validate(true);
+    if (valid.errorCode != 0) {
+        warn(signature, valid);
+        return valid;
+    }
+    SqlBatch batch;
+    appendSequenceRows(sequence, batch);
+    return querySqlite3(batch, nullptr);
+}
+
+ErrorCodeString DatabaseHandle::saveSequence(const QVector<Sequence>& sequences)
+{
+    static const char* signature = "ErrorCodeString DatabaseHandle::saveSequence(const QVector<Sequence>&)";
+    SqlBatch batch;
+    for (const Sequence& sequence : sequences) {
+        const ErrorCodeString valid = sequence.validate(true);
+        if (valid.errorCode != 0) {
+            warn(signature, valid);
+            return valid;
+        }
+        appendSequenceRows(sequence, batch);
+    }
+    const ErrorCodeString r = querySqlite3(batch, nullptr);
+    if (r.errorCode != 0)
+        warn(signature, r);
+    return r;
+}
+
+ErrorCodeString DatabaseHandle::saveSynthWaveform(const SynthWaveform& waveform)
+{
+    static const char* signature = "ErrorCodeString DatabaseHandle::saveSynthWaveform(const SynthWaveform&)";
+    ErrorCodeString r = waveform.validate(true);
+    if (r.errorCode == 0)
+        r = querySqlite3(genInsertQuery(waveform), nullptr);
+    if (r.errorCode != 0)
+        warn(signature, r);
+    return r;
+}
+
+// --- Built-in sequences ------------------------------------------------------
+
+namespace {
+
+struct BuiltInTest
+{
+    TestSetup::TestType type;
+    QString load;     // meter load, or the EVSE simulation test name
+    double value;     // pulses (accuracy), seconds (drive) or EVSE current
+    double seconds;   // EVSE duration
+};
+
+struct BuiltInSequence
+{
+    qint64 key;
+    const char* name; // null: the key is only deleted
+    Sequence::SEQUENCE_DEVICE_TYPE type;
+    const char* service;
+    double tolerance;
+    const char* label;
+    QVector<BuiltInTest> tests;
+};
+
+// Set A: the series-parallel sequences and the Trennic one; set B the
+// three-phase and Quibex ones.
+QVector<BuiltInTest> accuracy(const QStringList& loads, bool setA)
+{
+    QVector<BuiltInTest> tests;
+    for (const QString& load : loads) {
+        int pulses = 1;
+        if (load == QLatin1String("CL") || (load == QLatin1String("PF") && setA))
+            pulses = 3;
+        else if (load == QLatin1String("FL") || load == QLatin1String("RFL"))
+            pulses = 5;
+        tests.append(BuiltInTest{TestSetup::MeterAccuracy, load, double(pulses), 0});
+    }
+    return tests;
+}
+
+QVector<BuiltInTest> drive(const QStringList& loads)
+{
+    QVector<BuiltInTest> tests;
+    for (const QString& load : loads)
+        tests.append(BuiltInTest{TestSetup::MeterDrive, load, 120.0, 0});
+    return tests;
+}
+
+const QVector<BuiltInSequence>& builtInSequences()
+{
+    using S = Sequence;
+    const QStringList three{"FL", "LL", "PF"};
+    const QStringList five{"FL", "LL", "PF", "RFL", "RLL"};
+    const BuiltInTest fl{TestSetup::EvseSimulation, QStringLiteral("FL"), -100.0, 120.0};
+    const BuiltInTest ll10{TestSetup::EvseSimulation, QStringLiteral("LL"), -10.0, 900.0};
+    const BuiltInTest ll60{TestSetup::EvseSimulation, QStringLiteral("LL"), -60.0, 900.0};
+    const BuiltInTest adv{TestSetup::EvseSimulation, QStringLiteral("ADV"), 10.0, 900.0};
+    QVector<BuiltInTest> siteScan{{TestSetup::SiteScanSimple, QString(), 0, 0},
+                                  {TestSetup::CtRatioAndBurden, QString(), 0, 0}};
+    siteScan += accuracy({"CL", "FL", "LL", "PF"}, true);
+    static const QVector<BuiltInSequence> list{
+        {-1, "DEFAULT SEQ FL, LL, PF ACCURACY - SP", S::VorelSeriesParallel, "Universal", 0.5,
+         "Vorel Series Parallel - Accuracy", accuracy(three, true)},
+        {-10, "DEFAULT SEQ FL, LL, PF, RFL, RLL ACCURACY - SP", S::VorelSeriesParallel, "SP 3-Wire, Residential", 0.5,
+         "Vorel Series Parallel - Accuracy", accuracy(five, true)},
+        {-2, "DEFAULT SEQ FL, LL, PF DRIVE - SP", S::VorelSeriesParallel, "Universal", 0.5,
+         "Vorel Series Parallel - Drive", drive(three)},
+        {-11, "DEFAULT SEQ FL, LL, PF, RFL, RLL DRIVE - SP", S::VorelSeriesParallel, "SP 3-Wire, Residential", 0.5,
+         "Vorel Series Parallel - Drive", drive(five)},
+        {-3, "DEFAULT SEQ FL, LL, PF ACCURACY - 3P", S::VorelThreePhase, "Universal", 0.5,
+         "Vorel Three Phase - Accuracy", accuracy(three, false)},
+        {-12, "DEFAULT SEQ FL, LL, PF, RFL, RLL ACCURACY - 3P", S::VorelThreePhase, "3-Wire, 1 Ph", 0.5,
+         "Vorel Three Phase - Accuracy", accuracy(five, false)},
+        {-4, "DEFAULT SEQ FL, LL, PF DRIVE - 3P", S::VorelThreePhase, "Universal", 0.5, "Vorel Three Phase - Drive",
+         drive(three)},
+        {-13, "DEFAULT SEQ FL, LL, PF, RFL, RLL DRIVE - 3P", S::VorelThreePhase, "3-Wire, 1 Ph", 0.5,
+         "Vorel Three Phase - Drive", drive(five)},
+        {-5, "DEFAULT SEQ SS, CL, RwB, FL, LL, PF", S::Cat7281, "Universal", 0.5, "CAT7281", siteScan},
+        {-14, nullptr, S::Cat7281, "", 0, "", {}},
+        {-19, "DEFAULT SEQ FL, LL, PF, RFL, RLL ACCURACY", S::Quibex, "3-Wire, 1 Ph", 0.5, "Quibex - Accuracy",
+         accuracy(five, false)},
+        {-6, "DEFAULT SEQ FL, LL - AC ACCEPTANCE", S::W7180, "AC", 1.0, "EVSE AC ACCEPTANCE", {fl, ll10}},
+        {-7, "DEFAULT SEQ FL, LL - AC MAINTENANCE", S::W7180, "AC", 2.0, "EVSE AC MAINTENANCE", {fl, ll10}},
+        {-8, "DEFAULT SEQ FL, LL - DC ACCEPTANCE", S::W7180, "DC", 1.0, "EVSE DC ACCEPTANCE", {fl, ll10}},
+        {-9, "DEFAULT SEQ FL, LL - DC MAINTENANCE", S::W7180, "DC", 2.0, "EVSE DC MAINTENANCE", {fl, ll10}},
+        {-15, "2024 NIST HB 44 AC ACCEPTANCE", S::W7180, "AC", 1.0, "2024 NIST HB 44 AC ACCEPTANCE", {ll10, fl}},
+        {-16, "2024 NIST HB 44 AC MAINTENANCE", S::W7180, "AC", 2.0, "2024 NIST HB 44 AC MAINTENANCE", {ll10, fl}},
+        {-17, "2025 NIST HB 44 AC ACCEPTANCE", S::W7180, "AC", 1.0, "2025 NIST HB 44 AC ACCEPTANCE", {adv, ll60, fl}},
+        {-18, "2025 NIST HB 44 AC MAINTENANCE", S::W7180, "AC", 2.0, "2025 NIST HB 44 AC MAINTENANCE", {adv, ll60, fl}},
+    };
+    return list;
+}
+
+Sequence buildBuiltIn(const BuiltInSequence& b, const QDateTime& inserted)
+{
+    Sequence s;
+    s.recordKey = b.key;
+    s.sequenceName = QString::fromLatin1(b.name);
+    s.deviceType = b.type;
+    s.service = QString::fromLatin1(b.service);
+    s.tolerance = b.tolerance;
+    s.insertedDateTime = inserted;
+    for (int i = 0; i < b.tests.size(); ++i) {
+        const BuiltInTest& t = b.tests.at(i);
+        TestSetup test;
+        test.recordKey = b.key * 10 - i;
+        test.sequenceKey = b.key;
+        test.testIndex = i;
+        test.testIterations = 1;
+        test.testType = t.type;
+        switch (t.type) {
+        case TestSetup::MeterAccuracy:
+            test.wfgSetupName = t.load;
+            test.mtWeight = t.load == QLatin1String("FL") || t.load == QLatin1String("RFL") ? 3.0 : 1.0;
+            test.mtTolerance = 0.5;
+            test.mtMeasureType = TestSetup::Wh;
+            test.mtTargetPulses = static_cast<int>(t.value);
+            test.mtTag = test.getDefaultTag();
+            break;
+        case TestSetup::MeterDrive:
+            test.wfgSetupName = t.load;
+            test.mtTargetSeconds = t.value;
+            test.mtTag = test.getDefaultTag();
+            break;
+        case TestSetup::EvseSimulation:
+            test.evseTolerance = b.tolerance;
+            test.evseSimTestName = t.load;
+            test.evseSimTargetCurrent = t.value;
+            test.evseSimTargetSeconds = t.seconds;
+            test.evseSimTargetEnergy = 100.0;
+            break;
+        default:
+            break;
+        }
+        test.insertedDateTime = inserted;
+        s.setups.append(test);
+    }
+    return s;
+}
+
+} // namespace
+
+void DatabaseHandle::createDefaultSequences()
+{
+    static const char* signature = "void DatabaseHandle::createDefaultSequences()";
+    // Local midnight of 1 January 1970: older than every revision a user saves.
+    static const QDateTime inserted(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime);
+    for (const BuiltInSequence& b : builtInSequences()) {
+        if (deleteSequence(b.key).errorCode != 0 || !b.name)
+            continue;
+        if (getSequence(b.key).recordKey != 0)
+            continue;
+        const ErrorCodeString r = saveSequence(buildBuiltIn(b, inserted));
+        if (r.errorCode != 0)
+            qWarning().noquote() << signature
+                                 << QStringLiteral("Failed to save default sequence for %1: %2")
+                                        .arg(QString::fromLatin1(b.label), r.errorString);
+    }
+}
+
 // --- Hard deletes ----------------------------------------------------------
 
 SqlStatement DatabaseHandle::genDeleteQuery(const QString& table, const QString& column, const QVariant& value)
@@ -755,8 +1271,4 @@ ErrorCodeString DatabaseHandle::deleteItemTag(int64_t recordKey)
 {
     return runHardDelete("void DatabaseHandle::deleteItemTag(int64_t)",
                          {genDeleteQuery(QStringLiteral("ItemTag"), QStringLiteral("recordKey"), qint64(recordKey))});
-}
-
-void DatabaseHandle::createDefaultSequences()
-{
 }

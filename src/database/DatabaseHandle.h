@@ -5,6 +5,10 @@
 #include "import/tables/HlnCodeTable.h"
 #include "instruments/types/Version.h"
 #include "records/KeyValues.h"
+#include "records/Sequence.h"
+#include "records/SynthWaveform.h"
+#include "records/TestSetup.h"
+#include "records/WfgSetup.h"
 
 #include <QByteArray>
 #include <QString>
@@ -111,6 +115,22 @@ public:
     // Copies the file to <folder>/archiveDb-<milliseconds since 1970>.db
     // (closing the connection first); the copy is private to the user.
     ErrorCodeString archiveDatabase(const QString& folder, QString* archivedPath = nullptr);
+
+    // --- Sequences, test setups and waveforms ----------------------------
+    QStringList getAllSequenceNames(Sequence::SEQUENCE_DEVICE_TYPE deviceType);
+    QStringList getAllSequenceNames(const QString& service, Sequence::SEQUENCE_DEVICE_TYPE deviceType);
+    QStringList getAllSequenceNamesByPassComp(const QString& service, Sequence::SEQUENCE_DEVICE_TYPE deviceType);
+    Sequence getSequence(int64_t recordKey);
+    Sequence getSequence(const QString& sequenceName, Sequence::SEQUENCE_DEVICE_TYPE deviceType);
+    QVector<qint64> getRecordKeysOfLatestSequences(Sequence::SEQUENCE_DEVICE_TYPE deviceType);
+    QVector<TestSetup> getTestSetupsBySequenceKey(int64_t sequenceKey);
+    WfgSetup getWaveformSetup(int64_t recordKey);
+    SynthWaveform getSynthWaveform(int64_t recordKey, bool latest);
+    SynthWaveform getSynthWaveform(const QString& waveformName);
+    QStringList getAllSynthWaveformNames();
+    ErrorCodeString saveSequence(const Sequence& sequence);
+    ErrorCodeString saveSequence(const QVector<Sequence>& sequences);
+    ErrorCodeString saveSynthWaveform(const SynthWaveform& waveform);
 
     // --- Built-in sequences ----------------------------------------------
     // Deletes and writes again the built-in sequences (negative keys).
