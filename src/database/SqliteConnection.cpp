@@ -1,5 +1,7 @@
 #include "database/SqliteConnection.h"
 
+#include "records/DbText.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QPair>
@@ -198,6 +200,13 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
         }
         KeyValues row;
         for (const auto& column : qAsConst(order)) {
+            // SQLite renders a REAL with 15 digits; the shortest round-trip
+            // text keeps every double exactly as the record wrote it.
+            if (sqlite3_column_type(stmt, column.second) == SQLITE_FLOAT) {
+                row.insert(row.constEnd(), column.first,
+                           toDbText(sqlite3_column_double(stmt, column.second)));
+                continue;
+            }
             const unsigned char* text = sqlite3_column_text(stmt, column.second);
             row.insert(row.constEnd(), column.first,
                        text ? decode(text, sqlite3_column_bytes(stmt, column.second)) : QString());

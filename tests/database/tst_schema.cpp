@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(query(db, QStringLiteral("SELECT vtDefaultRatioIndex, typeof(vtDefaultRatioIndex) AS t FROM Vt")).first(),
                  (KeyValues{{"vtDefaultRatioIndex", "2"}, {"t", "integer"}}));
         QCOMPARE(query(db, QStringLiteral("SELECT multiplier, meterFunctionalityCode FROM Meter")).first(),
-                 (KeyValues{{"multiplier", "1.0"}, {"meterFunctionalityCode", QString()}}));
+                 (KeyValues{{"multiplier", "1"}, {"meterFunctionalityCode", QString()}}));
         QCOMPARE(query(db, QStringLiteral("SELECT group_concat(tolerance) AS t FROM EvseTestResult")).first().value("t"),
                  QStringLiteral("1.0,2.0"));
         QCOMPARE(query(db, QStringLiteral("SELECT group_concat(evseTolerance) AS t FROM TestSetup WHERE recordKey > 0"))

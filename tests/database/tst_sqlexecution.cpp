@@ -193,6 +193,32 @@ private slots:
         QCOMPARE(db.getNumTableRecords(QStringLiteral("T")), 1);
     }
 
+    void realColumnsKeepEveryDigit_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("needs 17 digits") << QStringLiteral("0.30000000000000004") << QStringLiteral("0.30000000000000004");
+        QTest::newRow("third") << QStringLiteral("0.3333333333333333") << QStringLiteral("0.3333333333333333");
+        QTest::newRow("integral") << QStringLiteral("120") << QStringLiteral("120");
+        QTest::newRow("not a number stays text") << QStringLiteral("abc") << QStringLiteral("abc");
+    }
+    void realColumnsKeepEveryDigit()
+    {
+        // A REAL column turns a bound text into a number; reading it back
+        // must give the text the record wrote, not SQLite's 15 digits.
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        DatabaseHandle db(path);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("INSERT INTO T(recordKey, name, value) VALUES(?, ?, ?)"),
+                                              {1, QStringLiteral("r"), stored}),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        KeyValueArray rows;
+        QCOMPARE(db.querySqlite3(QStringLiteral("SELECT value FROM T"), &rows).errorCode, 0);
+        QCOMPARE(rows.value(0).value(QStringLiteral("value")), read);
+    }
+
     void wrongValueCountsFail()
     {
         DatabaseHandle db(path);
