@@ -5,5 +5,6 @@ void registerCoreMetaTypes()
     qRegisterMetaType<ErrorCodeString>("ErrorCodeString");
     qRegisterMetaType<eLambda>("eLambda");
     qRegisterMetaType<ErrorStringListLambda>("ErrorStringListLambda");
+    qRegisterMetaType<ErrorStringLambda>("ErrorStringLambda");
     qRegisterMetaType<DoubleLambda>("DoubleLambda");
 }

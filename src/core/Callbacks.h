@@ -17,6 +17,7 @@ using DoubleLambda = std::function<void(double)>;
 
 Q_DECLARE_METATYPE(eLambda)
 Q_DECLARE_METATYPE(ErrorStringListLambda)
+Q_DECLARE_METATYPE(ErrorStringLambda)
 Q_DECLARE_METATYPE(DoubleLambda)
 
 // Registers the core types that travel in queued signals.
