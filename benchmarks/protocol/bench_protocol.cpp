@@ -1,0 +1,212 @@
+// Prints figures of the instrument protocol: pipelined request/reply round
+// trips per second against the fake instrument on loopback, and the
+// throughput of cutting and parsing frames of 1 KiB and 1 MiB.
+//
+// Every run is bounded in requests and in time and talks only to its own
+// loopback address (127.20.200.1, port 1235).
+
+#include "protocol/FrameSplitter.h"
+#include "protocol/JsonUnit.h"
+#include "support/instrument/FakeInstrument.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+const QString benchAddress = QStringLiteral("127.20.200.1");
+
+struct RoundTrips
+{
+    int completed = 0;
+    int failed = 0;
+    qint64 elapsedMs = 0;
+};
+
+// Keeps `window` requests in flight until `total` have been answered or
+// `limitMs` has passed.
+RoundTrips runPipelined(JsonUnit& unit, const QString& type, int window, int total, int limitMs)
+{
+    RoundTrips stats;
+    int sent = 0;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    const QJsonObject request{{QStringLiteral("command"), QStringLiteral("get")},
+                              {QStringLiteral("type"), type},
+                              {QStringLiteral("n"), 1}};
+
+    std::function<void()> sendOne;
+    const JsonUnit::ReplyCallback onReply = [&](const ErrorCodeString& result, const QJsonObject&) {
+        ++stats.completed;
+        if (result.errorCode != 0)
+            ++stats.failed;
+        if (stats.completed >= total || clock.elapsed() > limitMs) {
+            loop.quit();
+            return;
+        }
+        if (sent < total && unit.isConnected())
+            sendOne();
+    };
+    sendOne = [&]() {
+        ++sent;
+        unit.asyncSendRecievePacket(request, 5000, onReply);
+    };
+
+    clock.start();
+    for (int i = 0; i < window && sent < total; ++i)
+        sendOne();
+    QTimer::singleShot(limitMs + 6000, &loop, &QEventLoop::quit); // safety net
+    loop.exec();
+    stats.elapsedMs = qMax<qint64>(1, clock.elapsed());
+    return stats;
+}
+
+QByteArray frameOfSize(int bytes)
+{
+    // {"uuid":"...","errorCode":0,"data":"xxxx..."} padded to `bytes` bytes.
+    QJsonObject object{{QStringLiteral("uuid"), QStringLiteral("0f0e0d0c-0b0a-4908-8706-050403020100")},
+                       {QStringLiteral("errorCode"), 0},
+                       {QStringLiteral("data"), QString()}};
+    const int overhead = QJsonDocument(object).toJson(QJsonDocument::Compact).size() + 1;
+    object.insert(QStringLiteral("data"), QString(qMax(0, bytes - overhead), QLatin1Char('x')));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + QByteArray(1, '\0');
+}
+
+struct Throughput
+{
+    double cutMBps = 0;
+    double parseMBps = 0;
+    int frames = 0;
+};
+
+// Feeds `stream` to a splitter in reads of `readSize` bytes; measures cutting
+// alone, then cutting and parsing.
+Throughput measureFrames(const QByteArray& stream, int readSize)
+{
+    Throughput result;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool parse = pass == 1;
+        FrameSplitter splitter;
+        QByteArray frame;
+        int frames = 0;
+        qint64 checksum = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int offset = 0; offset < stream.size(); offset += readSize) {
+            splitter.append(QByteArray::fromRawData(stream.constData() + offset,
+                                                    qMin(readSize, stream.size() - offset)));
+            while (splitter.takeFrame(frame)) {
+                ++frames;
+                if (parse)
+                    checksum += QJsonDocument::fromJson(frame).object().size();
+                else
+                    checksum += frame.size();
+            }
+        }
+        const double seconds = qMax<qint64>(1, clock.nsecsElapsed()) / 1e9;
+        const double mb = stream.size() / (1024.0 * 1024.0);
+        (parse ? result.parseMBps : result.cutMBps) = mb / seconds;
+        result.frames = frames;
+        if (checksum == 0)
+            std::printf(" ");
+    }
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    FakeInstrument::installTestSuffix();
+
+    std::printf("Protocol benchmark (%s build)\n",
+#ifdef NDEBUG
+                "release"
+#else
+                "debug"
+#endif
+    );
+
+    // The fake instrument answers from its own thread.
+    QThread instrumentThread;
+    instrumentThread.setObjectName(QStringLiteral("FakeInstrument"));
+    auto* fake = new FakeInstrument(benchAddress);
+    fake->setRecording(false);
+    fake->setHandler(QStringLiteral("get"), QStringLiteral("echo"), [](const QJsonObject& request) {
+        return QJsonObject{{QStringLiteral("echo"), request.value(QStringLiteral("n"))}};
+    });
+    const QString big(1024 * 1024 - 100, QLatin1Char('b'));
+    fake->setHandler(QStringLiteral("get"), QStringLiteral("big"), [big](const QJsonObject&) {
+        return QJsonObject{{QStringLiteral("data"), big}};
+    });
+    fake->moveToThread(&instrumentThread);
+    QObject::connect(&instrumentThread, &QThread::finished, fake, &QObject::deleteLater);
+    instrumentThread.start();
+    bool listening = false;
+    QMetaObject::invokeMethod(fake, "start", Qt::BlockingQueuedConnection,
+                              Q_RETURN_ARG(bool, listening));
+
+    int status = 0;
+    if (!listening) {
+        std::printf("cannot listen on %s:%d\n", qPrintable(benchAddress), FakeInstrument::port);
+        status = 1;
+    } else {
+        JsonUnit unit(benchAddress);
+        if (!unit.connectToUnit(2000)) {
+            std::printf("cannot connect to %s\n", qPrintable(benchAddress));
+            status = 1;
+        } else {
+            std::printf("\nRound trips against the fake instrument on loopback:\n");
+            for (int window : {1, 16, 64, 256}) {
+                const RoundTrips stats = runPipelined(unit, QStringLiteral("echo"), window, 40000, 4000);
+                std::printf("  %4d in flight: %7d replies in %5lld ms = %9.0f round trips/s%s\n",
+                            window, stats.completed, static_cast<long long>(stats.elapsedMs),
+                            stats.completed * 1000.0 / stats.elapsedMs,
+                            stats.failed ? " (with failures)" : "");
+                if (stats.failed)
+                    status = 1;
+            }
+            const RoundTrips large = runPipelined(unit, QStringLiteral("big"), 4, 200, 8000);
+            std::printf("  1 MiB replies, 4 in flight: %d replies in %lld ms = %.1f MB/s received%s\n",
+                        large.completed, static_cast<long long>(large.elapsedMs),
+                        large.completed * 1000.0 / large.elapsedMs,
+                        large.failed ? " (with failures)" : "");
+            if (large.failed)
+                status = 1;
+        }
+    }
+    QMetaObject::invokeMethod(fake, "stop", Qt::BlockingQueuedConnection);
+    instrumentThread.quit();
+    instrumentThread.wait();
+
+    std::printf("\nFrame cutting and parsing (in memory):\n");
+    struct Case
+    {
+        const char* name;
+        int frameBytes;
+        int frames;
+        int readSize;
+    };
+    const Case cases[] = {
+        {"1 KiB frames, 64 KiB reads", 1024, 16384, 64 * 1024},
+        {"1 KiB frames, 1 KiB reads", 1024, 16384, 1024},
+        {"1 MiB frames, 64 KiB reads", 1024 * 1024, 16, 64 * 1024},
+        {"1 MiB frames, 4 KiB reads", 1024 * 1024, 16, 4 * 1024},
+        {"1 MiB frames, 256 B reads", 1024 * 1024, 16, 256},
+    };
+    for (const Case& c : cases) {
+        const QByteArray one = frameOfSize(c.frameBytes);
+        const QByteArray stream = one.repeated(c.frames);
+        const Throughput t = measureFrames(stream, c.readSize);
+        std::printf("  %-28s %5d frames: cut %9.1f MB/s, cut+parse %7.1f MB/s\n", c.name,
+                    t.frames, t.cutMBps, t.parseMBps);
+    }
+    return status;
+}

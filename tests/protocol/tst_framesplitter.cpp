@@ -1,0 +1,117 @@
+#include "protocol/FrameSplitter.h"
+#include "support/TestMain.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+QList<QByteArray> drain(FrameSplitter& splitter)
+{
+    QList<QByteArray> frames;
+    QByteArray frame;
+    while (splitter.takeFrame(frame))
+        frames.append(QByteArray(frame.constData(), frame.size())); // deep copy of the view
+    return frames;
+}
+
+} // namespace
+
+class TestFrameSplitter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cutsFramesAcrossReads_data();
+    void cutsFramesAcrossReads();
+    void oversizedFrameIsDroppedWithItsTail();
+    void swapExchangesContents();
+    void largeFrameInSmallReadsIsLinear();
+};
+
+void TestFrameSplitter::cutsFramesAcrossReads_data()
+{
+    QTest::addColumn<int>("readSize");
+    QTest::newRow("whole stream at once") << 1000;
+    QTest::newRow("one byte a read") << 1;
+    QTest::newRow("seven bytes a read") << 7;
+}
+
+void TestFrameSplitter::cutsFramesAcrossReads()
+{
+    QFETCH(int, readSize);
+    static const char raw[] = "{\"a\":1}\0\0[2]\0{\"b\":\"long text\"}\0{\"c\"";
+    const QByteArray stream(raw, sizeof(raw) - 1);
+    FrameSplitter splitter;
+    QList<QByteArray> frames;
+    for (int i = 0; i < stream.size(); i += readSize) {
+        splitter.append(stream.mid(i, readSize));
+        frames += drain(splitter);
+    }
+    QCOMPARE(frames, (QList<QByteArray>{"{\"a\":1}", "", "[2]", "{\"b\":\"long text\"}"}));
+    QCOMPARE(splitter.pendingBytes(), 4);
+    QVERIFY(!splitter.isEmpty());
+    splitter.append(QByteArray(":3}\0", 4));
+    QCOMPARE(drain(splitter), (QList<QByteArray>{"{\"c\":3}"}));
+    QVERIFY(splitter.isEmpty());
+}
+
+void TestFrameSplitter::oversizedFrameIsDroppedWithItsTail()
+{
+    FrameSplitter splitter(100);
+    splitter.append(QByteArray("{}") + QByteArray(1, '\0') + QByteArray(150, 'x'));
+    QCOMPARE(drain(splitter), (QList<QByteArray>{"{}"}));
+    QVERIFY(splitter.takeOverflow());
+    QVERIFY(!splitter.takeOverflow());
+    QCOMPARE(splitter.pendingBytes(), 0);
+
+    // The rest of the oversized frame is discarded up to its end.
+    splitter.append(QByteArray(50, 'y'));
+    QVERIFY(drain(splitter).isEmpty());
+    splitter.append(QByteArray("yy\0{\"ok\":1}\0", 12));
+    QCOMPARE(drain(splitter), (QList<QByteArray>{"{\"ok\":1}"}));
+    QVERIFY(!splitter.takeOverflow());
+
+    // Exactly at the limit is kept.
+    splitter.append(QByteArray(100, 'z'));
+    QVERIFY(drain(splitter).isEmpty());
+    QVERIFY(!splitter.takeOverflow());
+    QCOMPARE(splitter.pendingBytes(), 100);
+}
+
+void TestFrameSplitter::swapExchangesContents()
+{
+    FrameSplitter a(1000);
+    FrameSplitter b(50);
+    a.append(QByteArray("one\0tw", 6));
+    QCOMPARE(drain(a), (QList<QByteArray>{"one"}));
+    a.swap(b);
+    QVERIFY(a.isEmpty());
+    QCOMPARE(a.limit(), 1000);
+    QCOMPARE(b.limit(), 50);
+    b.append(QByteArray("o\0", 2));
+    QCOMPARE(drain(b), (QList<QByteArray>{"two"}));
+}
+
+void TestFrameSplitter::largeFrameInSmallReadsIsLinear()
+{
+    // 8 MiB in 64-byte reads: rescanning from the frame's start on every
+    // read would touch about 2^36 bytes; scanning new bytes only takes
+    // milliseconds.
+    const int total = 8 * 1024 * 1024;
+    const QByteArray piece(64, 'a');
+    FrameSplitter splitter;
+    QByteArray frame;
+    QElapsedTimer clock;
+    clock.start();
+    for (int sent = 0; sent < total; sent += piece.size()) {
+        splitter.append(piece);
+        QVERIFY(!splitter.takeFrame(frame));
+    }
+    splitter.append(QByteArray(1, '\0'));
+    QVERIFY(splitter.takeFrame(frame));
+    QCOMPARE(frame.size(), total);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+}
+
+KELM_TEST_GUILESS_MAIN(TestFrameSplitter)
+#include "tst_framesplitter.moc"

@@ -1,0 +1,670 @@
+#include "protocol/JsonUnit.h"
+#include "support/LogCapture.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeInstrument.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+#include <time.h>
+#include <unistd.h>
+
+// Addresses 127.20.1.* belong to this program.
+namespace {
+
+QString nextAddress()
+{
+    static int last = 0;
+    return QStringLiteral("127.20.1.%1").arg(++last);
+}
+
+QJsonObject get(const QString& type)
+{
+    return QJsonObject{{QStringLiteral("command"), QStringLiteral("get")},
+                       {QStringLiteral("type"), type}};
+}
+
+QByteArray frameOf(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + QByteArray(1, '\0');
+}
+
+struct Calls
+{
+    int count = 0;
+    ErrorCodeString result;
+    QJsonObject reply;
+
+    JsonUnit::ReplyCallback callback()
+    {
+        return [this](const ErrorCodeString& r, const QJsonObject& o) {
+            ++count;
+            result = r;
+            reply = o;
+        };
+    }
+};
+
+struct Rig
+{
+    explicit Rig(const QString& address)
+        : fake(address)
+        , unit(address)
+    {
+    }
+    FakeInstrument fake;
+    JsonUnit unit;
+};
+
+std::unique_ptr<Rig> makeRig()
+{
+    auto rig = std::make_unique<Rig>(nextAddress());
+    if (!rig->fake.start() || !rig->unit.connectToUnit(2000) || !rig->fake.waitForConnections(1))
+        return nullptr;
+    rig->fake.setHandler(QStringLiteral("get"), QStringLiteral("echo"), [](const QJsonObject& r) {
+        return QJsonObject{{QStringLiteral("echo"), r.value(QStringLiteral("n"))}};
+    });
+    rig->fake.setHandler(QStringLiteral("get"), QStringLiteral("silent"),
+                         [](const QJsonObject&) { return FakeInstrument::noReply(); });
+    return rig;
+}
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// A thread that runs its body and never starts an event loop.
+class BareThread : public QThread
+{
+public:
+    explicit BareThread(std::function<void()> work)
+        : body(std::move(work))
+    {
+    }
+
+protected:
+    void run() override { body(); }
+
+private:
+    std::function<void()> body;
+};
+
+} // namespace
+
+class TestJsonUnit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replyReachesItsCallbackOnce();
+    void failuresEndEachRequestOnce_data();
+    void failuresEndEachRequestOnce();
+    void notConnectedAnswersBeforeReturning();
+    void shortWriteAnswersBeforeReturning();
+    void outOfOrderRepliesReachTheirOwnCallbacks();
+    void framesSplitOrCoalesced_data();
+    void framesSplitOrCoalesced();
+    void staleFrameIsDropped_data();
+    void staleFrameIsDropped();
+    void oversizedFrameIsDroppedAndSkipped();
+    void requestUuids();
+    void requestWithoutCallbackIsNotTracked();
+    void destroyedUnitAnswersNothing();
+    void handOverMovesPendingRequests();
+    void handOverInsideACallbackKeepsBufferedReplies();
+    void blockingSendWithoutEventLoop();
+    void asyncConnect();
+    void parseReplyError_data();
+    void parseReplyError();
+};
+
+void TestJsonUnit::replyReachesItsCallbackOnce()
+{
+    auto rig = makeRig();
+    QVERIFY(rig);
+    Calls calls;
+    QJsonObject request = get(QStringLiteral("echo"));
+    request.insert(QStringLiteral("n"), 7);
+    const QString uuid = rig->unit.asyncSendRecievePacket(request, 2000, calls.callback());
+    QCOMPARE(uuid.size(), 36);
+    QCOMPARE(uuid, uuid.toLower());
+    QVERIFY(!uuid.startsWith(QLatin1Char('{')));
+    QTRY_COMPARE(calls.count, 1);
+    QCOMPARE(calls.result, ErrorCodeString(0, QString()));
+    QCOMPARE(calls.reply.value(QStringLiteral("echo")).toInt(), 7);
+    QCOMPARE(calls.reply.value(QStringLiteral("uuid")).toString(), uuid);
+    QCOMPARE(rig->unit.pendingRequestCount(), 0);
+
+    // Compact JSON with the uuid added, one object a frame.
+    const QByteArray raw = rig->fake.rawRequests().value(0);
+    request.insert(QStringLiteral("uuid"), uuid);
+    QCOMPARE(raw, QJsonDocument(request).toJson(QJsonDocument::Compact));
+
+    QTest::qWait(50);
+    QCOMPARE(calls.count, 1);
+}
+
+void TestJsonUnit::failuresEndEachRequestOnce_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+
+    const QString timedOut = QStringLiteral("Request timed out");
+    QTest::newRow("no reply") << int(FakeInstrument::Fault::NoReply) << "echo" << 307 << timedOut;
+    QTest::newRow("unknown uuid") << int(FakeInstrument::Fault::UnknownUuid) << "echo" << 307
+                                  << timedOut;
+    QTest::newRow("dropped connection") << int(FakeInstrument::Fault::DropConnection) << "echo"
+                                        << 307 << timedOut;
+    QTest::newRow("missing errorCode") << int(FakeInstrument::Fault::MissingErrorCode) << "echo"
+                                       << 305 << "Missing errorCode field";
+    QTest::newRow("errorCode as text") << int(FakeInstrument::Fault::TextErrorCode) << "echo" << 4
+                                       << "ErrorCode was not an integer";
+    QTest::newRow("junk frames first") << int(FakeInstrument::Fault::JunkFramesFirst) << "echo"
+                                       << 0 << "";
+    QTest::newRow("instrument error") << int(FakeInstrument::Fault::None) << "busy" << 12
+                                      << "Busy now";
+}
+
+void TestJsonUnit::failuresEndEachRequestOnce()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, type);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+
+    auto rig = makeRig();
+    QVERIFY(rig);
+    rig->fake.setHandler(QStringLiteral("get"), QStringLiteral("busy"), [](const QJsonObject&) {
+        return QJsonObject{{QStringLiteral("errorCode"), 12},
+                           {QStringLiteral("errorString"), QStringLiteral("Busy now")}};
+    });
+    rig->fake.setFault(static_cast<FakeInstrument::Fault>(fault));
+
+    Calls calls;
+    rig->unit.asyncSendRecievePacket(get(type), 100, calls.callback());
+    QTRY_COMPARE(calls.count, 1);
+    QCOMPARE(calls.result, ErrorCodeString(code, text));
+    if (code == 307)
+        QVERIFY(calls.reply.isEmpty());
+    else
+        QCOMPARE(calls.reply.value(QStringLiteral("uuid")).isUndefined(), false);
+    QTest::qWait(150);
+    QCOMPARE(calls.count, 1);
+    QCOMPARE(rig->unit.pendingRequestCount(), 0);
+}
+
+void TestJsonUnit::notConnectedAnswersBeforeReturning()
+{
+    JsonUnit unit(nextAddress());
+    Calls calls;
+    const QString uuid = unit.asyncSendRecievePacket(get(QStringLiteral("echo")), 100, calls.callback());
+    QVERIFY(uuid.isEmpty());
+    QCOMPARE(calls.count, 1);
+    QCOMPARE(calls.result, ErrorCodeString(502, QStringLiteral("Not connected to a host")));
+    QCOMPARE(calls.reply.value(QStringLiteral("errorCode")).toInt(), 502);
+    QCOMPARE(calls.reply.value(QStringLiteral("errorString")).toString(),
+             QStringLiteral("Not connected to a host"));
+
+    QJsonObject untouched{{QStringLiteral("keep"), 1}};
+    QCOMPARE(unit.blockingSendRecievePacket(get(QStringLiteral("echo")), &untouched, 100),
+             ErrorCodeString(502, QStringLiteral("Not connected to a host")));
+    QCOMPARE(untouched, (QJsonObject{{QStringLiteral("keep"), 1}}));
+
+    int results = 0;
+    unit.asyncSendRecieveErrorOnly(get(QStringLiteral("echo")), 100, [&](ErrorCodeString r) {
+        ++results;
+        QCOMPARE(r.errorCode, 502);
+    });
+    QCOMPARE(results, 1);
+    QTest::qWait(150);
+    QCOMPARE(calls.count, 1);
+    QCOMPARE(results, 1);
+}
+
+void TestJsonUnit::shortWriteAnswersBeforeReturning()
+{
+    const QString address = nextAddress();
+    FakeInstrument fake(address);
+    QVERIFY(fake.start());
+    QTcpSocket plain;
+    plain.connectToHost(address, FakeInstrument::port);
+    QVERIFY(plain.waitForConnected(2000));
+
+    // A connected socket that refuses every write.
+    JsonUnit unit(address);
+    auto* socket = unit.findChild<QTcpSocket*>();
+    QVERIFY(socket);
+    QVERIFY(socket->setSocketDescriptor(::dup(int(plain.socketDescriptor())),
+                                        QAbstractSocket::ConnectedState, QIODevice::ReadOnly));
+    QVERIFY(unit.isConnected());
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ReadOnly device")));
+    Calls calls;
+    const QString uuid = unit.asyncSendRecievePacket(get(QStringLiteral("echo")), 100, calls.callback());
+    QCOMPARE(uuid.size(), 36);
+    QCOMPARE(calls.count, 1);
+    QCOMPARE(calls.result, ErrorCodeString(502, QStringLiteral("Request failed to send")));
+    QVERIFY(calls.reply.isEmpty());
+    QCOMPARE(unit.pendingRequestCount(), 0);
+    QTest::qWait(150);
+    QCOMPARE(calls.count, 1);
+}
+
+void TestJsonUnit::outOfOrderRepliesReachTheirOwnCallbacks()
+{
+    auto rig = makeRig();
+    QVERIFY(rig);
+    rig->fake.setCoalesceReplies(3, true); // all three in one read, last first
+
+    QVector<int> order;
+    QVector<Calls> calls(3);
+    for (int n = 0; n < 3; ++n) {
+        QJsonObject request = get(QStringLiteral("echo"));
+        request.insert(QStringLiteral("n"), n);
+        rig->unit.asyncSendRecievePacket(request, 2000,
+                                         [&, n](const ErrorCodeString& r, const QJsonObject& o) {
+                                             order.append(n);
+                                             calls[n].callback()(r, o);
+                                         });
+    }
+    QTRY_COMPARE(order.size(), 3);
+    QCOMPARE(order, (QVector<int>{2, 1, 0}));
+    for (int n = 0; n < 3; ++n) {
+        QCOMPARE(calls[n].count, 1);
+        QCOMPARE(calls[n].result.errorCode, 0);
+        QCOMPARE(calls[n].reply.value(QStringLiteral("echo")).toInt(), n);
+    }
+}
+
+void TestJsonUnit::framesSplitOrCoalesced_data()
+{
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<int>("coalesce");
+    QTest::newRow("split in 5, 30 ms pauses") << 5 << 1;
+    QTest::newRow("60 small reads") << 60 << 1;
+    QTest::newRow("4 replies in one write") << 1 << 4;
+    QTest::newRow("4 replies in one write, split in 3") << 3 << 4;
+}
+
+void TestJsonUnit::framesSplitOrCoalesced()
+{
+    QFETCH(int, pieces);
+    QFETCH(int, coalesce);
+    auto rig = makeRig();
+    QVERIFY(rig);
+    rig->fake.setSplitReplies(pieces, pieces > 10 ? 2 : 30);
+    rig->fake.setCoalesceReplies(coalesce, false);
+
+    QVector<Calls> calls(coalesce);
+    const QString payload(300, QLatin1Char('p'));
+    for (int n = 0; n < coalesce; ++n) {
+        QJsonObject request = get(QStringLiteral("echo"));
+        request.insert(QStringLiteral("n"), payload + QString::number(n));
+        rig->unit.asyncSendRecievePacket(request, 4000, calls[n].callback());
+    }
+    for (int n = 0; n < coalesce; ++n) {
+        QTRY_COMPARE(calls[n].count, 1);
+        QCOMPARE(calls[n].result.errorCode, 0);
+        QCOMPARE(calls[n].reply.value(QStringLiteral("echo")).toString(), payload + QString::number(n));
+    }
+}
+
+void TestJsonUnit::staleFrameIsDropped_data()
+{
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("30 ms pauses: assembled") << 30 << false;
+    QTest::newRow("250 ms pauses: dropped") << 250 << true;
+}
+
+void TestJsonUnit::staleFrameIsDropped()
+{
+    QFETCH(int, pauseMs);
+    QFETCH(bool, dropped);
+    auto rig = makeRig();
+    QVERIFY(rig);
+    LogCapture log;
+
+    Calls calls;
+    const QString uuid = rig->unit.asyncSendRecievePacket(get(QStringLiteral("silent")), 800,
+                                                          calls.callback());
+    QVERIFY(rig->fake.waitForRequests(1));
+    const QByteArray frame = frameOf(QJsonObject{{QStringLiteral("uuid"), uuid},
+                                                 {QStringLiteral("errorCode"), 0},
+                                                 {QStringLiteral("value"), QString(200, 'v')}});
+    const int third = frame.size() / 3;
+    rig->fake.sendRaw(frame.left(third));
+    QTest::qWait(pauseMs);
+    rig->fake.sendRaw(frame.mid(third, third));
+    QTest::qWait(pauseMs);
+    rig->fake.sendRaw(frame.mid(2 * third));
+
+    QTRY_COMPARE(calls.count, 1);
+    if (dropped) {
+        QCOMPARE(calls.result.errorCode, 307);
+        QVERIFY(log.count(QStringLiteral("JSON packet dropped ") + rig->unit.host()) >= 1);
+    } else {
+        QCOMPARE(calls.result.errorCode, 0);
+        QCOMPARE(calls.reply.value(QStringLiteral("value")).toString(), QString(200, 'v'));
+        QVERIFY(!log.contains(QStringLiteral("JSON packet dropped")));
+    }
+    QTest::qWait(100);
+    QCOMPARE(calls.count, 1);
+}
+
+void TestJsonUnit::oversizedFrameIsDroppedAndSkipped()
+{
+    auto rig = makeRig();
+    QVERIFY(rig);
+    rig->unit.setReceiveLimit(4096);
+    LogCapture log;
+
+    Calls lost;
+    const QString lostUuid = rig->unit.asyncSendRecievePacket(get(QStringLiteral("silent")), 600,
+                                                              lost.callback());
+    QVERIFY(rig->fake.waitForRequests(1));
+    // A reply that grows past the limit without its end: its whole text,
+    // including the part after the drop, is discarded.
+    const QByteArray big = frameOf(QJsonObject{{QStringLiteral("uuid"), lostUuid},
+                                               {QStringLiteral("errorCode"), 0},
+                                               {QStringLiteral("pad"), QString(6000, 'x')}});
+    rig->fake.sendRaw(big.left(5000));
+    QTRY_VERIFY(log.contains(QStringLiteral("JSON packet dropped")));
+    rig->fake.sendRaw(big.mid(5000));
+
+    Calls next;
+    rig->unit.asyncSendRecievePacket(get(QStringLiteral("echo")), 2000, next.callback());
+    QTRY_COMPARE(next.count, 1);
+    QCOMPARE(next.result.errorCode, 0);
+    QTRY_COMPARE(lost.count, 1);
+    QCOMPARE(lost.result.errorCode, 307);
+}
+
+void TestJsonUnit::requestUuids()
+{
+    auto rig = makeRig();
+    QVERIFY(rig);
+
+    QJsonObject own = get(QStringLiteral("echo"));
+    own.insert(QStringLiteral("uuid"), QStringLiteral("my-own-id"));
+    Calls first;
+    QCOMPARE(rig->unit.asyncSendRecievePacket(own, 2000, first.callback()), QStringLiteral("my-own-id"));
+    QTRY_COMPARE(first.count, 1);
+    QCOMPARE(rig->fake.lastRequest().value(QStringLiteral("uuid")).toString(),
+             QStringLiteral("my-own-id"));
+
+    QJsonObject numeric = get(QStringLiteral("echo"));
+    numeric.insert(QStringLiteral("uuid"), 5);
+    Calls second;
+    const QString fresh = rig->unit.asyncSendRecievePacket(numeric, 2000, second.callback());
+    QCOMPARE(fresh.size(), 36);
+    QTRY_COMPARE(second.count, 1);
+    QCOMPARE(rig->fake.lastRequest().value(QStringLiteral("uuid")).toString(), fresh);
+
+    // Reusing a pending uuid replaces that request; the old timer must not
+    // end the new one early.
+    QJsonObject reused = get(QStringLiteral("silent"));
+    reused.insert(QStringLiteral("uuid"), QStringLiteral("again"));
+    Calls early;
+    Calls late;
+    rig->unit.asyncSendRecievePacket(reused, 100, early.callback());
+    rig->unit.asyncSendRecievePacket(reused, 400, late.callback());
+    QTest::qWait(250);
+    QCOMPARE(late.count, 0);
+    QTRY_COMPARE(late.count, 1);
+    QCOMPARE(late.result.errorCode, 307);
+    QCOMPARE(early.count, 0);
+}
+
+void TestJsonUnit::requestWithoutCallbackIsNotTracked()
+{
+    auto rig = makeRig();
+    QVERIFY(rig);
+    const int timersBefore = rig->unit.findChildren<QTimer*>().size();
+    const QString uuid = rig->unit.asyncSendRecievePacket(get(QStringLiteral("echo")), 100,
+                                                          JsonUnit::ReplyCallback());
+    QCOMPARE(uuid.size(), 36);
+    QCOMPARE(rig->unit.pendingRequestCount(), 0);
+    QCOMPARE(rig->unit.findChildren<QTimer*>().size(), timersBefore);
+    QVERIFY(rig->fake.waitForRequests(1));
+    QCOMPARE(rig->fake.lastRequest().value(QStringLiteral("uuid")).toString(), uuid);
+
+    // The result-only form always tracks, even without a callback.
+    rig->unit.asyncSendRecieveErrorOnly(get(QStringLiteral("silent")), 100, eLambda());
+    QCOMPARE(rig->unit.pendingRequestCount(), 1);
+    QTRY_COMPARE(rig->unit.pendingRequestCount(), 0);
+}
+
+void TestJsonUnit::destroyedUnitAnswersNothing()
+{
+    auto rig = makeRig();
+    QVERIFY(rig);
+    int calls = 0;
+    auto* unit = new JsonUnit(rig->fake.address());
+    QVERIFY(unit->connectToUnit(2000));
+    unit->asyncSendRecievePacket(get(QStringLiteral("silent")), 50,
+                                 [&calls](const ErrorCodeString&, const QJsonObject&) { ++calls; });
+    unit->asyncSendRecievePacket(get(QStringLiteral("echo")), 2000,
+                                 [&calls](const ErrorCodeString&, const QJsonObject&) { ++calls; });
+    delete unit;
+    QTest::qWait(200);
+    QCOMPARE(calls, 0);
+}
+
+void TestJsonUnit::handOverMovesPendingRequests()
+{
+    auto rig = makeRig();
+    QVERIFY(rig);
+    const QString address = rig->fake.address();
+
+    auto* probe = new JsonUnit(address);
+    QVERIFY(probe->connectToUnit(2000));
+    Calls answered;
+    Calls timedOut;
+    const QString answeredUuid = probe->asyncSendRecievePacket(get(QStringLiteral("silent")), 3000,
+                                                               answered.callback());
+    probe->asyncSendRecievePacket(get(QStringLiteral("silent")), 200, timedOut.callback());
+    QVERIFY(rig->fake.waitForRequests(2));
+
+    JsonUnit driver(QStringLiteral("127.20.1.254"));
+    QSignalSpy driverDisconnected(&driver, &JsonUnit::disconnected);
+    driver = *probe;
+    QVERIFY(driver.isConnected());
+    QVERIFY(!probe->isConnected());
+    QCOMPARE(driver.host(), address);
+    QCOMPARE(probe->host(), QStringLiteral("127.20.1.254"));
+    QCOMPARE(driver.pendingRequestCount(), 2);
+    QCOMPARE(probe->pendingRequestCount(), 0);
+    delete probe; // releasing the probe closes nothing the driver uses
+
+    rig->fake.sendRaw(frameOf(QJsonObject{{QStringLiteral("uuid"), answeredUuid},
+                                          {QStringLiteral("errorCode"), 0},
+                                          {QStringLiteral("late"), true}}));
+    QTRY_COMPARE(answered.count, 1);
+    QCOMPARE(answered.result.errorCode, 0);
+    QCOMPARE(answered.reply.value(QStringLiteral("late")).toBool(), true);
+    QTRY_COMPARE(timedOut.count, 1);
+    QCOMPARE(timedOut.result.errorCode, 307);
+
+    Calls after;
+    driver.asyncSendRecievePacket(get(QStringLiteral("echo")), 2000, after.callback());
+    QTRY_COMPARE(after.count, 1);
+    QCOMPARE(after.result.errorCode, 0);
+    QTest::qWait(250);
+    QCOMPARE(answered.count, 1);
+    QCOMPARE(timedOut.count, 1);
+
+    rig->fake.dropConnections();
+    QTRY_COMPARE(driverDisconnected.count(), 1);
+}
+
+void TestJsonUnit::handOverInsideACallbackKeepsBufferedReplies()
+{
+    auto rig = makeRig();
+    QVERIFY(rig);
+    rig->fake.setCoalesceReplies(2, false);
+
+    auto* probe = new JsonUnit(rig->fake.address());
+    QVERIFY(probe->connectToUnit(2000));
+    JsonUnit driver(rig->fake.address());
+    Calls second;
+    bool handedOver = false;
+    probe->asyncSendRecievePacket(get(QStringLiteral("echo")), 2000,
+                                  [&](const ErrorCodeString&, const QJsonObject&) {
+                                      driver = *probe;
+                                      probe->deleteLater();
+                                      handedOver = true;
+                                  });
+    probe->asyncSendRecievePacket(get(QStringLiteral("echo")), 2000, second.callback());
+    QTRY_VERIFY(handedOver);
+    QTRY_COMPARE(second.count, 1);
+    QCOMPARE(second.result.errorCode, 0);
+}
+
+void TestJsonUnit::blockingSendWithoutEventLoop()
+{
+    auto rig = makeRig();
+    QVERIFY(rig);
+    const QString address = rig->fake.address();
+    FakeInstrument* fake = &rig->fake;
+    rig->fake.setHandler(QStringLiteral("get"), QStringLiteral("hangUp"), [fake](const QJsonObject&) {
+        QTimer::singleShot(0, fake, [fake]() { fake->dropConnections(); });
+        return FakeInstrument::noReply();
+    });
+
+    ErrorCodeString echoed, silent, dropped;
+    QJsonObject echoReply;
+    QJsonObject silentReply{{QStringLiteral("stale"), 1}};
+    qint64 silentMs = 0, droppedMs = 0;
+    double droppedCpuMs = 0;
+    int pipelined = 0;
+    bool connected = false;
+
+    BareThread worker([&]() {
+        JsonUnit unit(address);
+        connected = unit.connectToUnit(2000);
+        if (!connected)
+            return;
+        // A reply to an earlier asynchronous request is dispatched inside the wait.
+        QJsonObject first = get(QStringLiteral("echo"));
+        first.insert(QStringLiteral("n"), 1);
+        unit.asyncSendRecievePacket(first, 2000, [&](const ErrorCodeString& r, const QJsonObject&) {
+            if (r.errorCode == 0)
+                ++pipelined;
+        });
+        QJsonObject request = get(QStringLiteral("echo"));
+        request.insert(QStringLiteral("n"), 2);
+        echoed = unit.blockingSendRecievePacket(request, &echoReply, 2000);
+
+        QElapsedTimer clock;
+        clock.start();
+        silent = unit.blockingSendRecievePacket(get(QStringLiteral("silent")), &silentReply, 200);
+        silentMs = clock.elapsed();
+
+        clock.restart();
+        const double cpuBefore = threadCpuMs();
+        dropped = unit.blockingSendRecievePacket(get(QStringLiteral("hangUp")), nullptr, 400);
+        droppedCpuMs = threadCpuMs() - cpuBefore;
+        droppedMs = clock.elapsed();
+    });
+    worker.start();
+    QVERIFY(QTest::qWaitFor([&]() { return worker.isFinished(); }, 10000));
+
+    QVERIFY(connected);
+    QCOMPARE(pipelined, 1);
+    QCOMPARE(echoed.errorCode, 0);
+    QCOMPARE(echoReply.value(QStringLiteral("echo")).toInt(), 2);
+    QCOMPARE(silent, ErrorCodeString(307, QStringLiteral("Request timed out")));
+    QVERIFY(silentReply.isEmpty());
+    QVERIFY2(silentMs >= 190 && silentMs < 1500, qPrintable(QString::number(silentMs)));
+    // A dropped connection ends the wait only at the time-out, without
+    // spinning a core meanwhile.
+    QCOMPARE(dropped, ErrorCodeString(307, QStringLiteral("Request timed out")));
+    QVERIFY2(droppedMs >= 390, qPrintable(QString::number(droppedMs)));
+    QVERIFY2(droppedCpuMs < droppedMs * 0.5,
+             qPrintable(QStringLiteral("%1 ms CPU in %2 ms").arg(droppedCpuMs).arg(droppedMs)));
+}
+
+void TestJsonUnit::asyncConnect()
+{
+    // Nobody listens here: refused at once, reported only after the time-out.
+    JsonUnit refused(nextAddress());
+    int refusedCalls = 0;
+    ErrorCodeString refusedResult;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 reportedAt = -1;
+    refused.asyncConnectToUnit(150, [&](ErrorCodeString r) {
+        ++refusedCalls;
+        refusedResult = r;
+        reportedAt = clock.elapsed();
+    });
+    QCOMPARE(refusedCalls, 0);
+    QTRY_COMPARE(refusedCalls, 1);
+    QCOMPARE(refusedResult, ErrorCodeString(501, QStringLiteral("Failed to connect")));
+    QVERIFY2(reportedAt >= 145, qPrintable(QString::number(reportedAt)));
+
+    const QString address = nextAddress();
+    FakeInstrument fake(address);
+    QVERIFY(fake.start());
+    JsonUnit unit(address);
+    QSignalSpy connectedSpy(&unit, &JsonUnit::connected);
+    int calls = 0;
+    ErrorCodeString result(-1, QString());
+    unit.asyncConnectToUnit(300, [&](ErrorCodeString r) {
+        ++calls;
+        result = r;
+    });
+    QCOMPARE(calls, 0);
+    QTRY_COMPARE(calls, 1);
+    QCOMPARE(result, ErrorCodeString());
+    QVERIFY(unit.isConnected());
+    QCOMPARE(connectedSpy.count(), 1);
+    QTest::qWait(400); // past the time-out: still one report
+    QCOMPARE(calls, 1);
+    QCOMPARE(refusedCalls, 1);
+}
+
+void TestJsonUnit::parseReplyError_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("success") << QByteArray(R"({"errorCode":0,"errorString":""})") << 0 << "";
+    QTest::newRow("no errorString") << QByteArray(R"({"errorCode":0})") << 0 << "";
+    QTest::newRow("instrument error") << QByteArray(R"({"errorCode":7,"errorString":"Busy"})") << 7
+                                      << "Busy";
+    QTest::newRow("errorString not text") << QByteArray(R"({"errorCode":9,"errorString":3})") << 9
+                                          << "";
+    QTest::newRow("missing") << QByteArray(R"({"errorString":"x"})") << 305
+                             << "Missing errorCode field";
+    QTest::newRow("text") << QByteArray(R"({"errorCode":"0"})") << 4 << "ErrorCode was not an integer";
+    QTest::newRow("null") << QByteArray(R"({"errorCode":null})") << 4 << "ErrorCode was not an integer";
+    QTest::newRow("fraction") << QByteArray(R"({"errorCode":0.5})") << 4
+                              << "ErrorCode was not an integer";
+    QTest::newRow("beyond int") << QByteArray(R"({"errorCode":1e12})") << 4
+                                << "ErrorCode was not an integer";
+}
+
+void TestJsonUnit::parseReplyError()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QCOMPARE(JsonUnit::parseReplyError(QJsonDocument::fromJson(json).object()),
+             ErrorCodeString(code, text));
+}
+
+KELM_TEST_GUILESS_MAIN(TestJsonUnit)
+#include "tst_jsonunit.moc"
