@@ -2,6 +2,8 @@
 
 #include "records/I_DbRecord.h"
 
+#include <QMetaType>
+
 class CtTestResult;
 
 // One measured point of a Ct test: ratio and phase of the transformer
@@ -45,3 +47,5 @@ public:
     double deltaPhase = 0.0;
     double computedAccClass = 0.0;
 };
+
+Q_DECLARE_METATYPE(CtBurdenAndRatioMeasurement)

@@ -5,6 +5,7 @@
 #include "records/CtTestResult.h"
 #include "records/I_DbRecord.h"
 
+#include <QMetaType>
 #include <QVector>
 
 // One run of a test sequence on one Ct, with its test results.
@@ -65,3 +66,5 @@ public:
     // Carried along with the result; in neither form.
     Ct testedCt;
 };
+
+Q_DECLARE_METATYPE(CtSequenceResult)

@@ -3,6 +3,7 @@
 #include "records/CtBurdenAndRatioMeasurement.h"
 #include "records/I_TestResult.h"
 
+#include <QMetaType>
 #include <QVector>
 
 // The result of one test of a CT sequence. Which fields its forms carry
@@ -48,3 +49,5 @@ public:
     QVector<double> measuredCurrent;
     QVector<CtBurdenAndRatioMeasurement> burdenAndRatioMeasurements;
 };
+
+Q_DECLARE_METATYPE(CtTestResult)

@@ -4,6 +4,7 @@
 #include "records/EvseTestResult.h"
 #include "records/I_DbRecord.h"
 
+#include <QMetaType>
 #include <QVector>
 
 // One run of a test sequence by a Dallix tester on one port of one EVSE
@@ -59,3 +60,5 @@ public:
     double gpsLongitude = 0.0;
     QVector<EvseTestResult> results;
 };
+
+Q_DECLARE_METATYPE(EvseSequenceResult)

@@ -2,6 +2,8 @@
 
 #include "records/I_TestResult.h"
 
+#include <QMetaType>
+
 // The result of one test that a Dallix tester ran on one port of an EVSE
 // charger. Which fields its forms carry depends on the test type.
 class EvseTestResult : public I_TestResult
@@ -74,3 +76,5 @@ public:
     QString protocolUsed;
     QString testStatus;
 };
+
+Q_DECLARE_METATYPE(EvseTestResult)

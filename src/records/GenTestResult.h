@@ -10,6 +10,8 @@
 #include "records/VtTestResult.h"
 #include "records/WfgTarget.h"
 
+#include <QMetaType>
+
 #include <memory>
 
 // Holds the result of one test of any type, choosing its class by test type:
@@ -135,3 +137,5 @@ private:
     WfgTarget fallbackWfgTarget_;
     MetrologyResult fallbackMetrology_;
 };
+
+Q_DECLARE_METATYPE(GenTestResult)

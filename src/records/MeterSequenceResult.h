@@ -4,6 +4,7 @@
 #include "records/I_DbRecord.h"
 #include "records/MeterTestResult.h"
 
+#include <QMetaType>
 #include <QVector>
 
 // One run of a test sequence on one meter, with its test results, weighted
@@ -79,3 +80,5 @@ public:
     QString testLocation;
     QVector<MeterTestResult> results;
 };
+
+Q_DECLARE_METATYPE(MeterSequenceResult)

@@ -8,6 +8,7 @@
 #include "records/SiteScanTestResult.h"
 #include "records/VtSequenceResult.h"
 
+#include <QMetaType>
 #include <QVector>
 
 class GenTestResult;
@@ -71,3 +72,5 @@ public:
     double gpsLongitude = 0.0;
     QVector<SiteScanTestResult> ssResults;
 };
+
+Q_DECLARE_METATYPE(MeterStationSequenceResult)

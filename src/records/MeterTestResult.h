@@ -4,6 +4,8 @@
 #include "records/MetrologyResult.h"
 #include "records/WfgTarget.h"
 
+#include <QMetaType>
+
 // The result of one meter test: the set-up values it ran with, the metrology
 // measurement, what it counted or measured and the meter's percent error.
 // Which fields its forms carry depends on the test type.
@@ -66,3 +68,5 @@ public:
     bool slewWaitingForFirstPulse = false;
     bool waitingFor15MinInterval = false;
 };
+
+Q_DECLARE_METATYPE(MeterTestResult)

@@ -2,6 +2,8 @@
 
 #include "records/I_DbRecord.h"
 
+#include <QMetaType>
+
 // What an instrument measured during one test: per power pair, per channel
 // and in total. Owned by meter and site-scan test results.
 class MetrologyResult : public I_DbRecord
@@ -62,3 +64,5 @@ public:
     double seconds = 0.0;
     int pulses = -1;
 };
+
+Q_DECLARE_METATYPE(MetrologyResult)

@@ -4,6 +4,7 @@
 #include "instruments/types/Complex.h"
 #include "records/I_DbRecord.h"
 
+#include <QMetaType>
 #include <QVector>
 
 // The result of one measuring channel of a site scan, with its harmonics and
@@ -64,3 +65,5 @@ QString channelTypeToDbText(SiteScanChanResult::ChannelType type);
 void channelTypeFromDbText(const QString& text, SiteScanChanResult::ChannelType& target);
 // The four valid channel types in order.
 const QVector<SiteScanChanResult::ChannelType>& allChannelTypes();
+
+Q_DECLARE_METATYPE(SiteScanChanResult)

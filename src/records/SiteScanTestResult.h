@@ -4,6 +4,7 @@
 #include "records/MetrologyResult.h"
 #include "records/SiteScanChanResult.h"
 
+#include <QMetaType>
 #include <QVector>
 
 // The result of one site scan: a metrology summary and one result per
@@ -35,3 +36,5 @@ public:
     MetrologyResult metrologyResult;
     QVector<SiteScanChanResult> chanResults;
 };
+
+Q_DECLARE_METATYPE(SiteScanTestResult)

@@ -2,6 +2,8 @@
 
 #include "records/I_DbRecord.h"
 
+#include <QMetaType>
+
 // One measured point of a Vt test: ratio and phase of the transformer
 // while it drives one burden.
 class VtBurdenAndRatioMeasurement : public I_DbRecord
@@ -38,3 +40,5 @@ public:
     double deltaPhase = 0.0;
     double computedAccClass = 0.0;
 };
+
+Q_DECLARE_METATYPE(VtBurdenAndRatioMeasurement)

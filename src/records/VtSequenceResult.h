@@ -5,6 +5,7 @@
 #include "records/VtTestResult.h"
 #include "records/I_DbRecord.h"
 
+#include <QMetaType>
 #include <QVector>
 
 // One run of a test sequence on one Vt, with its test results.
@@ -64,3 +65,5 @@ public:
     // Carried along with the result; in neither form.
     Vt testedVt;
 };
+
+Q_DECLARE_METATYPE(VtSequenceResult)

@@ -3,6 +3,7 @@
 #include "records/I_TestResult.h"
 #include "records/VtBurdenAndRatioMeasurement.h"
 
+#include <QMetaType>
 #include <QVector>
 
 // The result of one test of a VT sequence. Ratio-and-burden results carry
@@ -39,3 +40,5 @@ public:
     quint8 phase = 0;
     QVector<VtBurdenAndRatioMeasurement> burdenAndRatioMeasurements;
 };
+
+Q_DECLARE_METATYPE(VtTestResult)
