@@ -46,7 +46,7 @@ CtSequenceResult validRun()
 QStringList ownKeys(const QJsonObject& o)
 {
     QStringList keys = o.keys();
-    for (const QString& base : I_TestResult().toJson().keys())
+    for (const QString& base : I_TestResult::testResultColumns())
         keys.removeAll(base);
     keys.sort();
     return keys;

@@ -227,7 +227,7 @@ void TestEvseResults::formsFollowTestType()
     QFETCH(int, jsonKeys);
     QFETCH(QStringList, rowColumns);
     const EvseTestResult r = loadResult(TestSetup::TestType(type));
-    QCOMPARE(r.toJson().size(), I_TestResult().toJson().size() + 2 + jsonKeys);
+    QCOMPARE(r.toJson().size(), I_TestResult::testResultColumns().size() + 2 + jsonKeys);
     QVERIFY(r.toJson().contains("testStatus"));
     QStringList expected = I_TestResult::testResultColumns() + rowColumns + QStringList{"evseSequenceResultKey"};
     expected.sort();

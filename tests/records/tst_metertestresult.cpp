@@ -83,7 +83,7 @@ void TestMeterTestResult::formsFollowTestType()
     r.testType = TestSetup::TestType(type);
     const QStringList commonJson{"meterSequenceResultKey", "tag", "weight", "tolerance", "measureType",
                                  "metrologyResult", "meterMeasured", "percentError", "wfgTargetName", "wfgTarget"};
-    QStringList expected = I_TestResult().toJson().keys() + commonJson + jsonKeys;
+    QStringList expected = I_TestResult::testResultColumns() + commonJson + jsonKeys;
     expected.sort();
     QCOMPARE(sortedKeys(r.toJson()), expected);
 

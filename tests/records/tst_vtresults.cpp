@@ -68,7 +68,7 @@ void TestVtResults::defaultsAndForms()
     QCOMPARE(r.nameplateRatioSecondary, 120);
     QCOMPARE(r.validate(false).errorString, QStringLiteral("Unsupported test type!"));
     QStringList keys = r.toJson().keys();
-    for (const QString& k : I_TestResult().toJson().keys())
+    for (const QString& k : I_TestResult::testResultColumns())
         keys.removeAll(k);
     keys.sort();
     QCOMPARE(keys, (QStringList{"accClassMultiplier", "phase", "probeCalDate", "probeModel", "probeSerial",
