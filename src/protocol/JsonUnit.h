@@ -78,8 +78,8 @@ public:
                                  std::function<void(ErrorCodeString, T)> callback);
 
     // Blocking read of one reply member: on code 0 the member's value as T
-    // replaces `target`; a reply without the member gives 305. On any
-    // failure `target` stays as it was.
+    // replaces `target` (a list only from an array); a reply without the
+    // member gives 305. On any failure `target` stays as it was.
     template <typename T>
     ErrorCodeString blockingSendRecieveGetData(const QJsonObject& request, const QString& responseField,
                                                int timeoutMs, T& target);
@@ -232,6 +232,26 @@ private:
     double blockingWaitScale = 1.0;
 };
 
+namespace jsonunit_detail {
+
+// A reply member of another JSON type: a value or document gets its
+// default, a list stays as it was.
+template <typename T>
+void readReplyMember(const QJsonValue& value, T& target)
+{
+    T payload = T();
+    fromJsonValue(value, payload);
+    target = std::move(payload);
+}
+
+template <typename T>
+void readReplyMember(const QJsonValue& value, QVector<T>& target)
+{
+    fromJsonValue(value, target);
+}
+
+} // namespace jsonunit_detail
+
 template <typename T>
 ErrorCodeString JsonUnit::blockingSendRecieveGetData(const QJsonObject& request,
                                                      const QString& responseField, int timeoutMs,
@@ -244,9 +264,7 @@ ErrorCodeString JsonUnit::blockingSendRecieveGetData(const QJsonObject& request,
     const auto member = reply.constFind(responseField);
     if (member == reply.constEnd())
         return missingResponseField(responseField);
-    T payload = T();
-    fromJsonValue(member.value(), payload);
-    target = std::move(payload);
+    jsonunit_detail::readReplyMember(member.value(), target);
     return result;
 }
 

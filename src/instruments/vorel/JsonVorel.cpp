@@ -121,6 +121,37 @@ void JsonVorel::asyncSetUserPreferences(const VorelPreferences& preferences, int
     asyncSendRecieveErrorOnly(object, timeoutMs, std::move(callback));
 }
 
+ErrorCodeString JsonVorel::getSystemStatus(VorelStatus& status)
+{
+    return blockingSendRecieveGetData(request("get", "systemStatus"), QStringLiteral("systemStatus"),
+                                      blockingWait(commandTimeoutMs), status);
+}
+
+void JsonVorel::asyncGetSystemStatus(int timeoutMs, DataLambda<VorelStatus> callback)
+{
+    asyncSendRecieveGetData<VorelStatus>(request("get", "systemStatus"), QStringLiteral("systemStatus"),
+                                         timeoutMs, std::move(callback));
+}
+
+void JsonVorel::asyncGetActiveSequence(int timeoutMs, DataLambda<Sequence> callback)
+{
+    asyncSendRecieveGetData<Sequence>(request("get", "activeSequence"), QStringLiteral("activeSequence"),
+                                      timeoutMs, std::move(callback));
+}
+
+ErrorCodeString JsonVorel::getSequenceResults(QVector<MeterSequenceResult>& results)
+{
+    return blockingSendRecieveGetData(request("get", "sequenceResults"), QStringLiteral("sequenceResults"),
+                                      blockingWait(sequenceResultsTimeoutMs), results);
+}
+
+void JsonVorel::asyncGetSequenceResults(int timeoutMs, DataLambda<QVector<MeterSequenceResult>> callback)
+{
+    asyncSendRecieveGetData<QVector<MeterSequenceResult>>(request("get", "sequenceResults"),
+                                                          QStringLiteral("sequenceResults"), timeoutMs,
+                                                          std::move(callback));
+}
+
 // ---- Tests and meters ----
 
 namespace {
@@ -169,6 +200,49 @@ void JsonVorel::asyncSetMeterReadings(double kWHrF, double kWhrR, double kW, dou
 }
 
 // ---- Modes ----
+
+namespace {
+
+QJsonObject setupModeRequest(VorelStatus::VR_OPERATING_MODE mode, const QString& wfgSetupName,
+                             const WfgSetup& waveformSetup, const QString& service)
+{
+    QJsonObject object = runRequest(VorelStatus::opModeToString(mode).toString());
+    object.insert(QStringLiteral("wfgSetupName"), wfgSetupName);
+    object.insert(QStringLiteral("waveformSetup"), waveformSetup.toJson());
+    object.insert(QStringLiteral("service"), service);
+    return object;
+}
+
+} // namespace
+
+ErrorCodeString JsonVorel::runDriveMode(const QString& wfgSetupName, const WfgSetup& waveformSetup,
+                                        const QString& service)
+{
+    return blockingSendRecievePacket(setupModeRequest(VorelStatus::OpDrive, wfgSetupName, waveformSetup, service),
+                                     nullptr, blockingWait(commandTimeoutMs));
+}
+
+void JsonVorel::asyncRunDriveMode(const QString& wfgSetupName, const WfgSetup& waveformSetup,
+                                  const QString& service, int timeoutMs, eLambda callback)
+{
+    asyncSendRecieveErrorOnly(setupModeRequest(VorelStatus::OpDrive, wfgSetupName, waveformSetup, service),
+                              timeoutMs, std::move(callback));
+}
+
+ErrorCodeString JsonVorel::runPulseAlignMode(const QString& wfgSetupName, const WfgSetup& waveformSetup,
+                                             const QString& service)
+{
+    return blockingSendRecievePacket(
+        setupModeRequest(VorelStatus::OpPulseAlign, wfgSetupName, waveformSetup, service), nullptr,
+        blockingWait(commandTimeoutMs));
+}
+
+void JsonVorel::asyncRunPulseAlignMode(const QString& wfgSetupName, const WfgSetup& waveformSetup,
+                                       const QString& service, int timeoutMs, eLambda callback)
+{
+    asyncSendRecieveErrorOnly(setupModeRequest(VorelStatus::OpPulseAlign, wfgSetupName, waveformSetup, service),
+                              timeoutMs, std::move(callback));
+}
 
 ErrorCodeString JsonVorel::runDisconnectMode(double current, double enaBV)
 {

@@ -5,8 +5,12 @@
 #include "instruments/vorel/VorelConfig.h"
 #include "instruments/vorel/VorelFixedConfig.h"
 #include "instruments/vorel/VorelPreferences.h"
+#include "instruments/vorel/VorelStatus.h"
 #include "protocol/JsonUnit.h"
 #include "records/Meter.h"
+#include "records/MeterSequenceResult.h"
+#include "records/Sequence.h"
+#include "records/WfgSetup.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -56,6 +60,12 @@ public:
     void asyncGetUserPreferences(int timeoutMs, DataLambda<VorelPreferences> callback);
     ErrorCodeString setUserPreferences(const VorelPreferences& preferences);
     void asyncSetUserPreferences(const VorelPreferences& preferences, int timeoutMs, eLambda callback);
+    ErrorCodeString getSystemStatus(VorelStatus& status);
+    void asyncGetSystemStatus(int timeoutMs, DataLambda<VorelStatus> callback);
+    void asyncGetActiveSequence(int timeoutMs, DataLambda<Sequence> callback);
+    // Waits sequenceResultsTimeoutMs.
+    ErrorCodeString getSequenceResults(QVector<MeterSequenceResult>& results);
+    void asyncGetSequenceResults(int timeoutMs, DataLambda<QVector<MeterSequenceResult>> callback);
 
     // Tests and meters
     ErrorCodeString setMeterInfo(const QVector<Meter>& meters, const QString& service);
@@ -65,7 +75,16 @@ public:
     void asyncSetMeterReadings(double kWHrF, double kWhrR, double kW, double kVarHrF, double kVarHrR,
                                double cKVar, int timeoutMs, eLambda callback);
 
-    // Modes: the two numbers travel as texts.
+    // Modes. Drive and pulse align send the set-up with its name and the
+    // service; disconnect and PLC send their numbers as texts.
+    ErrorCodeString runDriveMode(const QString& wfgSetupName, const WfgSetup& waveformSetup,
+                                 const QString& service);
+    void asyncRunDriveMode(const QString& wfgSetupName, const WfgSetup& waveformSetup, const QString& service,
+                           int timeoutMs, eLambda callback);
+    ErrorCodeString runPulseAlignMode(const QString& wfgSetupName, const WfgSetup& waveformSetup,
+                                      const QString& service);
+    void asyncRunPulseAlignMode(const QString& wfgSetupName, const WfgSetup& waveformSetup,
+                                const QString& service, int timeoutMs, eLambda callback);
     ErrorCodeString runDisconnectMode(double current, double enaBV);
     ErrorCodeString runPlcMode(int voltage, double current);
 

@@ -86,6 +86,15 @@ std::function<ErrorCodeString(JsonVorel&, int, bool&)> blockingSend(Send send)
     };
 }
 
+// A status equals the default one apart from its clocks.
+bool isDefaultStatus(VorelStatus status)
+{
+    VorelStatus fresh;
+    status.lastLoginDateTime = fresh.lastLoginDateTime;
+    status.currentDateTime = fresh.currentDateTime;
+    return status == fresh;
+}
+
 VorelConfig sentinelConfig()
 {
     VorelConfig c;
@@ -117,6 +126,25 @@ const QMap<QString, Command>& commands()
                   [](JsonVorel& v, int ms, Done d) { v.asyncGetUserPreferences(ms, report<VorelPreferences>(d)); },
                   blockingRead(prefsSentinel,
                                [](JsonVorel& v, VorelPreferences& p) { return v.getUserPreferences(p); })});
+        VorelStatus statusSentinel;
+        statusSentinel.activeService = QStringLiteral("sentinel");
+        t.insert(QStringLiteral("getSystemStatus"),
+                 {QStringLiteral("documents"),
+                  [](JsonVorel& v, int ms, Done d) {
+                      v.asyncGetSystemStatus(ms, [d](ErrorCodeString r, VorelStatus st) { d(r, isDefaultStatus(st)); });
+                  },
+                  blockingRead(statusSentinel, [](JsonVorel& v, VorelStatus& st) { return v.getSystemStatus(st); })});
+        t.insert(QStringLiteral("getActiveSequence"),
+                 {QStringLiteral("documents"),
+                  [](JsonVorel& v, int ms, Done d) { v.asyncGetActiveSequence(ms, report<Sequence>(d)); }, nullptr});
+        t.insert(QStringLiteral("getSequenceResults"),
+                 {QStringLiteral("documents"),
+                  [](JsonVorel& v, int ms, Done d) {
+                      v.asyncGetSequenceResults(ms, report<QVector<MeterSequenceResult>>(d));
+                  },
+                  blockingRead(QVector<MeterSequenceResult>(1), [](JsonVorel& v, QVector<MeterSequenceResult>& r) {
+                      return v.getSequenceResults(r);
+                  })});
         t.insert(QStringLiteral("setUserPreferences"),
                  {QStringLiteral("documents"),
                   [prefs](JsonVorel& v, int ms, Done d) { v.asyncSetUserPreferences(prefs, ms, reportError(d)); },
@@ -147,6 +175,25 @@ const QMap<QString, Command>& commands()
                   },
                   nullptr});
 
+        const WfgSetup setup(golden(QStringLiteral("wfgSetup.json")));
+        t.insert(QStringLiteral("runDriveMode"),
+                 {QStringLiteral("modes"),
+                  [setup](JsonVorel& v, int ms, Done d) {
+                      v.asyncRunDriveMode(QStringLiteral("Full load 240V"), setup, QStringLiteral("2-Wire, 1 Ph"), ms,
+                                          reportError(d));
+                  },
+                  blockingSend([setup](JsonVorel& v) {
+                      return v.runDriveMode(QStringLiteral("Full load 240V"), setup, QStringLiteral("2-Wire, 1 Ph"));
+                  })});
+        t.insert(QStringLiteral("runPulseAlignMode"),
+                 {QStringLiteral("modes"),
+                  [setup](JsonVorel& v, int ms, Done d) {
+                      v.asyncRunPulseAlignMode(QStringLiteral("Light load"), setup, QStringLiteral("3-Wire, 1 Ph"), ms,
+                                               reportError(d));
+                  },
+                  blockingSend([setup](JsonVorel& v) {
+                      return v.runPulseAlignMode(QStringLiteral("Light load"), setup, QStringLiteral("3-Wire, 1 Ph"));
+                  })});
         t.insert(QStringLiteral("runDisconnectMode"),
                  {QStringLiteral("modes"), nullptr,
                   blockingSend([](JsonVorel& v) { return v.runDisconnectMode(2.5, 1.0); })});
@@ -245,6 +292,9 @@ private slots:
     void documentsBothForms();
     void missingDocumentIs305InBothForms();
     void modesChangeTheBoard();
+    void statusFollowsTheBoard();
+    void sequenceAndResults();
+    void missingStatusOrResultsIs305InBothForms();
     void waveforms();
     void vrmRelays();
     void customSerialPacket();
@@ -525,6 +575,150 @@ void TestJsonVorel::modesChangeTheBoard()
     QCOMPARE(plcRequest.value(QStringLiteral("voltage")), QJsonValue(QStringLiteral("-120")));
     QCOMPARE(plcRequest.value(QStringLiteral("current")), QJsonValue(QStringLiteral("120")));
     QCOMPARE(board->status().value(QStringLiteral("operatingMode")), QJsonValue(QStringLiteral("wfgCalibration")));
+}
+
+void TestJsonVorel::statusFollowsTheBoard()
+{
+    Reply<VorelStatus> idle;
+    vorel->asyncGetSystemStatus(3000, idle.callback());
+    QTRY_COMPARE(idle.calls, 1);
+    QCOMPARE(idle.result, ErrorCodeString());
+    QCOMPARE(idle.payload.operatingMode, VorelStatus::OpIdle);
+    QCOMPARE(idle.payload.socketMeterStatus, QVector<VorelMeterState>{NoMeter});
+    QCOMPARE(idle.payload.ethernet, ipFromString(QStringLiteral("192.168.1.50"), true));
+    QCOMPARE(idle.payload.temperatures.mbSom, 41.5);
+    QVERIFY(!idle.payload.isOutputOn());
+
+    // The board drives a set-up, a meter goes in, a prompt comes up.
+    const WfgSetup setup(golden(QStringLiteral("wfgSetup.json")));
+    ErrorReply drive;
+    vorel->asyncRunDriveMode(QStringLiteral("Full load 240V"), setup, QStringLiteral("2-Wire, 1 Ph"), 3000,
+                             drive.callback());
+    QTRY_COMPARE(drive.calls, 1);
+    QCOMPARE(drive.result, ErrorCodeString());
+    board->setSocketMeterStatus({MeterInserted, MeterBypassed});
+    board->setWaitState(QStringLiteral("waitForBool"), QStringLiteral("Seal intact?"),
+                        {QStringLiteral("Yes"), QStringLiteral("No")});
+
+    Reply<VorelStatus> driving;
+    vorel->asyncGetSystemStatus(3000, driving.callback());
+    QTRY_COMPARE(driving.calls, 1);
+    QCOMPARE(driving.payload.operatingMode, VorelStatus::OpDrive);
+    QCOMPARE(driving.payload.activeWfgSetup, setup);
+    QCOMPARE(driving.payload.activeWfgSetupName, QStringLiteral("Full load 240V"));
+    QVERIFY(driving.payload.isOutputOn());
+    QCOMPARE(driving.payload.userInputState, VorelStatus::WaitForBool);
+    QCOMPARE(driving.payload.userInputStateMsg, QStringLiteral("Seal intact?"));
+    QCOMPARE(driving.payload.boolReplyButtons[0], QStringLiteral("Yes"));
+    QCOMPARE(driving.payload.socketMeterStatus, (QVector<VorelMeterState>{MeterInserted, MeterBypassed}));
+
+    // The answer clears the prompt; a sequence run fills the test results.
+    ErrorReply answer;
+    vorel->asyncBoolReply(true, 3000, answer.callback());
+    QTRY_COMPARE(answer.calls, 1);
+    board->setOperatingMode(QStringLiteral("sequence"));
+    board->setActiveTest(QJsonObject{{QStringLiteral("testIndex"), 2}},
+                         QJsonArray{QJsonObject{{QStringLiteral("testIndex"), 2}, {QStringLiteral("testIteration"), 1}}},
+                         5);
+
+    VorelStatus blocking;
+    ErrorCodeString blockingResult(-1, QString());
+    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) { blockingResult = v.getSystemStatus(blocking); }));
+    QCOMPARE(blockingResult, ErrorCodeString());
+    QCOMPARE(blocking.userInputState, VorelStatus::WaitNone);
+    QCOMPARE(blocking.operatingMode, VorelStatus::OpSequence);
+    QCOMPARE(blocking.numTestsInSequence, 5);
+    QCOMPARE(blocking.activeTestResults.size(), 1);
+    QCOMPARE(blocking.activeTestResults[0].testIteration, 1);
+    QCOMPARE(blocking.activeTestSetup.testIndex, 2);
+
+    Reply<VorelStatus> async;
+    vorel->asyncGetSystemStatus(3000, async.callback());
+    QTRY_COMPARE(async.calls, 1);
+    QCOMPARE(async.payload, blocking);
+}
+
+void TestJsonVorel::sequenceAndResults()
+{
+    const QJsonObject sequence{{QStringLiteral("recordKey"), QStringLiteral("42")},
+                               {QStringLiteral("sequenceName"), QStringLiteral("Basic accuracy")},
+                               {QStringLiteral("deviceType"), QStringLiteral("VorelSeriesParallel")}};
+    ErrorReply started;
+    vorel->asyncStartSequence(Sequence(sequence), 3000, started.callback());
+    QTRY_COMPARE(started.calls, 1);
+    QCOMPARE(board->status().value(QStringLiteral("operatingMode")), QJsonValue(QStringLiteral("sequence")));
+    board->setSequenceResults(QJsonArray{QJsonObject{{QStringLiteral("recordKey"), QStringLiteral("7")}},
+                                         QJsonObject{{QStringLiteral("recordKey"), QStringLiteral("8")}}});
+
+    Reply<Sequence> active;
+    Reply<QVector<MeterSequenceResult>> results;
+    vorel->asyncGetActiveSequence(3000, active.callback());
+    vorel->asyncGetSequenceResults(3000, results.callback());
+    QTRY_VERIFY(active.calls == 1 && results.calls == 1);
+    QCOMPARE(active.result, ErrorCodeString());
+    QCOMPARE(active.payload.sequenceName, QStringLiteral("Basic accuracy"));
+    QCOMPARE(active.payload.recordKey, 42);
+    QCOMPARE(active.payload.deviceType, Sequence::VorelSeriesParallel);
+    QCOMPARE(results.payload.size(), 2);
+    QCOMPARE(results.payload[1].recordKey, 8);
+
+    QVector<MeterSequenceResult> blocking(5);
+    ErrorCodeString r(-1, QString());
+    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) { r = v.getSequenceResults(blocking); }));
+    QCOMPARE(r, ErrorCodeString());
+    QCOMPARE(blocking, results.payload);
+
+    // A value that is no array leaves the blocking list as it was.
+    board->instrument().setHandler(QStringLiteral("get"), QStringLiteral("sequenceResults"), [](const QJsonObject&) {
+        return QJsonObject{{QStringLiteral("sequenceResults"), QJsonObject()}};
+    });
+    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) { r = v.getSequenceResults(blocking); }));
+    QCOMPARE(r, ErrorCodeString());
+    QCOMPARE(blocking.size(), 2);
+
+    // The results read waits 5000 ms (here a tenth of it).
+    board->instrument().setFault(FakeInstrument::Fault::NoReply);
+    qint64 elapsed = 0;
+    QVERIFY(inWorker<JsonVorel>(board->address(), 0.1, [&](JsonVorel& v) {
+        QElapsedTimer clock;
+        clock.start();
+        r = v.getSequenceResults(blocking);
+        elapsed = clock.elapsed();
+    }));
+    QCOMPARE(r, ErrorCodeString(307, QStringLiteral("Request timed out")));
+    QVERIFY2(elapsed >= 495, qPrintable(QString::number(elapsed)));
+    QCOMPARE(blocking.size(), 2);
+}
+
+void TestJsonVorel::missingStatusOrResultsIs305InBothForms()
+{
+    board->setOmitPayload(QStringLiteral("systemStatus"), true);
+    board->setOmitPayload(QStringLiteral("sequenceResults"), true);
+    board->setOmitPayload(QStringLiteral("activeSequence"), true);
+    Reply<VorelStatus> status;
+    Reply<QVector<MeterSequenceResult>> results;
+    Reply<Sequence> active;
+    vorel->asyncGetSystemStatus(3000, status.callback());
+    vorel->asyncGetSequenceResults(3000, results.callback());
+    vorel->asyncGetActiveSequence(3000, active.callback());
+    QTRY_VERIFY(status.calls == 1 && results.calls == 1 && active.calls == 1);
+    QCOMPARE(status.result, ErrorCodeString(305, QStringLiteral("Missing response field: \"systemStatus\"")));
+    QCOMPARE(results.result, ErrorCodeString(305, QStringLiteral("Missing response field: \"sequenceResults\"")));
+    QCOMPARE(active.result, ErrorCodeString(305, QStringLiteral("Missing response field: \"activeSequence\"")));
+    QVERIFY(isDefaultStatus(status.payload));
+
+    VorelStatus blockingStatus;
+    blockingStatus.activeService = QStringLiteral("kept");
+    QVector<MeterSequenceResult> blockingResults(3);
+    ErrorCodeString r1, r2;
+    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) {
+        r1 = v.getSystemStatus(blockingStatus);
+        r2 = v.getSequenceResults(blockingResults);
+    }));
+    QCOMPARE(r1, status.result);
+    QCOMPARE(r2, results.result);
+    QCOMPARE(blockingStatus.activeService, QStringLiteral("kept"));
+    QCOMPARE(blockingResults.size(), 3);
 }
 
 void TestJsonVorel::waveforms()
