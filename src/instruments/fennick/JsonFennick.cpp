@@ -55,7 +55,7 @@ JsonFennick& JsonFennick::operator=(JsonUnit& other)
 ErrorCodeString JsonFennick::runMode(const QString& mode)
 {
     const QJsonObject r{{kCommand, QStringLiteral("run")}, {kMode, mode}};
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 ErrorCodeString JsonFennick::runNormalMode()
@@ -92,7 +92,7 @@ ErrorCodeString JsonFennick::setConfig(const FennickConfig& config)
 {
     QJsonObject r = request(QStringLiteral("elevated"), QStringLiteral("setConfig"));
     r.insert(QStringLiteral("config"), config.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 ErrorCodeString JsonFennick::setUserPreferences(const FennickPreferences& preferences)
@@ -100,13 +100,13 @@ ErrorCodeString JsonFennick::setUserPreferences(const FennickPreferences& prefer
     const QString key = QStringLiteral("userPreferences");
     QJsonObject r = request(QStringLiteral("set"), key);
     r.insert(key, preferences.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 ErrorCodeString JsonFennick::blockingGet(const QString& type, QJsonValue& payload)
 {
     QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(getRequest(type), &reply, blockingTimeoutMs);
+    const ErrorCodeString result = blockingSendRecievePacket(getRequest(type), &reply, blockingTimeout);
     if (result.errorCode != 0)
         return result;
     const auto member = reply.constFind(type);

@@ -37,6 +37,10 @@ public:
 
     explicit JsonFennick(const QString& host, QObject* parent = nullptr);
 
+    // The time-out of the blocking forms; tests shorten it.
+    void setBlockingTimeout(int ms) { blockingTimeout = ms; }
+    int blockingTimeoutValue() const { return blockingTimeout; }
+
     // Takes over the connection (and pending requests) of `other`.
     JsonFennick& operator=(JsonUnit& other);
 
@@ -85,4 +89,6 @@ private:
     // object (305 when the reply has none). Not called without a callback.
     void asyncGetSerialsObject(int timeoutMs,
                                std::function<void(ErrorCodeString, QJsonObject)> callback);
+
+    int blockingTimeout = blockingTimeoutMs;
 };
