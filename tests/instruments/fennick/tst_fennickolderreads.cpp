@@ -6,6 +6,14 @@
 
 #include <memory>
 
+namespace QTest {
+template <>
+char* toString(const ErrorCodeString& e)
+{
+    return qstrdup(qPrintable(e.toString()));
+}
+} // namespace QTest
+
 // The reads that serve comparators on older software. Addresses
 // 127.35.2.* belong to this program.
 namespace {

@@ -2,6 +2,7 @@
 #include "records/Ct.h"
 #include "records/Vt.h"
 #include "support/TestMain.h"
+#include "support/ThreadRunner.h"
 #include "support/instrument/FakeFennick.h"
 
 #include <QFile>
@@ -10,6 +11,14 @@
 #include <QtTest>
 
 #include <memory>
+
+namespace QTest {
+template <>
+char* toString(const ErrorCodeString& e)
+{
+    return qstrdup(qPrintable(e.toString()));
+}
+} // namespace QTest
 
 // Addresses 127.35.1.* belong to this program.
 namespace {
@@ -100,9 +109,37 @@ private slots:
     void selfAssignment();
 
 private:
+    // Blocking forms wait without an event loop: they run on a client of a
+    // worker thread while this thread's loop serves the fake. `body` must
+    // not use QTest macros.
+    void onWorker(const std::function<void(JsonFennick&)>& body)
+    {
+        const QString address = fake->address();
+        bool connected = false;
+        QVERIFY(ThreadRunner::run(
+            [&]() {
+                JsonFennick client(address);
+                client.setBlockingTimeout(2000);
+                connected = client.connectToUnit(2000);
+                if (connected)
+                    body(client);
+            },
+            20000));
+        QVERIFY(connected);
+    }
+
     QJsonObject golden(const QString& group, const QString& name) const
     {
         return goldenRequests.value(group).toObject().value(name).toObject();
+    }
+
+    FennickStatus readStatus()
+    {
+        Got<FennickStatus> got;
+        unit->asyncGetSystemStatus(2000, got.callback());
+        [&]() { QTRY_COMPARE(got.count, 1); }();
+        [&]() { QCOMPARE(got.result, ErrorCodeString()); }();
+        return got.payload;
     }
 
     QJsonObject goldenRequests;
@@ -154,14 +191,21 @@ void TestJsonFennick::runRequests()
         {"runStopHoldAndMeasure", &JsonFennick::runStopHoldAndMeasure}};
     QCOMPARE(goldenRequests.value("run").toObject().size(), runs.size());
     for (const auto& run : runs) {
-        QCOMPARE(run.second(*unit), ErrorCodeString());
+        ErrorCodeString result(-1, "not run");
+        onWorker([&](JsonFennick& client) { result = run.second(client); });
+        QCOMPARE(result, ErrorCodeString());
         compareKeys(withoutUuid(fake->lastRequest()), golden("run", run.first));
     }
 
     // The fake follows the modes.
-    QCOMPARE(unit->runDemagMode().errorCode, 0);
     FennickStatus status;
-    QCOMPARE(unit->getSystemStatus(status), ErrorCodeString());
+    ErrorCodeString demag, read;
+    onWorker([&](JsonFennick& client) {
+        demag = client.runDemagMode();
+        read = client.getSystemStatus(status);
+    });
+    QCOMPARE(demag, ErrorCodeString());
+    QCOMPARE(read, ErrorCodeString());
     QCOMPARE(status.operatingMode, FNK_OPERATING_MODE::demag);
 }
 
@@ -183,7 +227,9 @@ void TestJsonFennick::documentReads()
     auto check = [&](auto blocking, auto async, auto expected) {
         using Doc = decltype(expected);
         Doc out;
-        QCOMPARE(blocking(out), ErrorCodeString());
+        ErrorCodeString result(-1, "not run");
+        onWorker([&](JsonFennick& client) { result = blocking(client, out); });
+        QCOMPARE(result, ErrorCodeString());
         compareKeys(withoutUuid(fake->lastRequest()), golden("get", type));
         Got<Doc> got;
         async(got.callback());
@@ -196,33 +242,26 @@ void TestJsonFennick::documentReads()
     };
 
     if (type == "configuration") {
-        check([this](FennickConfig& d) { return unit->getConfiguration(d); },
+        check([](JsonFennick& c, FennickConfig& d) { return c.getConfiguration(d); },
               [this](FennickConfigLambda cb) { unit->asyncGetConfiguration(2000, cb); },
               FennickConfig(FakeFennick::defaultConfiguration()));
     } else if (type == "fixedConfig") {
-        check([this](FennickFixedConfig& d) { return unit->getFixedConfig(d); },
+        check([](JsonFennick& c, FennickFixedConfig& d) { return c.getFixedConfig(d); },
               [this](FennickFixedConfigLambda cb) { unit->asyncGetFixedConfig(2000, cb); },
               FennickFixedConfig(FakeFennick::defaultFixedConfig()));
     } else if (type == "userPreferences") {
-        check([this](FennickPreferences& d) { return unit->getUserPreferences(d); },
+        check([](JsonFennick& c, FennickPreferences& d) { return c.getUserPreferences(d); },
               [this](FennickPreferencesLambda cb) { unit->asyncGetUserPreferences(2000, cb); },
               FennickPreferences(FakeFennick::defaultUserPreferences()));
     } else {
+        // The dates come from the comparator, so the documents compare equal.
         const FennickStatus expected(FakeFennick::defaultSystemStatus());
-        FennickStatus out;
-        QCOMPARE(unit->getSystemStatus(out), ErrorCodeString());
-        compareKeys(withoutUuid(fake->lastRequest()), golden("get", type));
-        Got<FennickStatus> got;
-        unit->asyncGetSystemStatus(2000, got.callback());
-        QTRY_COMPARE(got.count, 1);
-        QCOMPARE(got.result, ErrorCodeString());
-        // The dates come from the comparator, so the documents are equal.
-        QCOMPARE(out, expected);
-        QCOMPARE(got.payload, expected);
-        QCOMPARE(out.temperatures.som, 45.0);
-        QCOMPARE(out.activeCompStatus.tickCnt, quint64(1) << 40);
-        QCOMPARE(out.ethernet, NetworkInfo(10, 1, 2, 3, true));
-        QCOMPARE(out.boolReplyButtons[1], QStringLiteral("No"));
+        check([](JsonFennick& c, FennickStatus& d) { return c.getSystemStatus(d); },
+              [this](FennickStatusLambda cb) { unit->asyncGetSystemStatus(2000, cb); }, expected);
+        QCOMPARE(expected.temperatures.som, 45.0);
+        QCOMPARE(expected.activeCompStatus.tickCnt, quint64(1) << 40);
+        QCOMPARE(expected.ethernet, NetworkInfo(10, 1, 2, 3, true));
+        QCOMPARE(expected.boolReplyButtons[1], QStringLiteral("No"));
     }
 }
 
@@ -233,12 +272,15 @@ void TestJsonFennick::setUserPreferences()
     preferences.mType = FennickPreferences::minutes;
     preferences.useTightTolerance = true;
     preferences.holdAndMeasureSeconds = 4;
-    QCOMPARE(unit->setUserPreferences(preferences), ErrorCodeString());
+    ErrorCodeString result(-1, "not run");
+    onWorker([&](JsonFennick& client) { result = client.setUserPreferences(preferences); });
+    QCOMPARE(result, ErrorCodeString());
     compareKeys(withoutUuid(fake->lastRequest()), golden("set", "userPreferences"));
 
-    FennickPreferences back;
-    QCOMPARE(unit->getUserPreferences(back), ErrorCodeString());
-    QCOMPARE(back, preferences);
+    Got<FennickPreferences> back;
+    unit->asyncGetUserPreferences(2000, back.callback());
+    QTRY_COMPARE(back.count, 1);
+    QCOMPARE(back.payload, preferences);
 }
 
 void TestJsonFennick::setConfigNeedsElevation()
@@ -252,17 +294,24 @@ void TestJsonFennick::setConfigNeedsElevation()
     config.hwRev = "C";
 
     // The command does not ask for elevated access itself.
-    QCOMPARE(unit->setConfig(config), ErrorCodeString(403, "Access denied"));
+    ErrorCodeString plain, elevation, elevated;
+    onWorker([&](JsonFennick& client) { plain = client.setConfig(config); });
+    QCOMPARE(plain, ErrorCodeString(403, "Access denied"));
     compareKeys(withoutUuid(fake->lastRequest()), golden("elevated", "setConfig"));
     QCOMPARE(fake->configWrites(), 0);
 
-    QCOMPARE(unit->requestElevatedAccess(), ErrorCodeString());
-    QCOMPARE(unit->setConfig(config), ErrorCodeString());
+    onWorker([&](JsonFennick& client) {
+        elevation = client.requestElevatedAccess();
+        elevated = client.setConfig(config);
+    });
+    QCOMPARE(elevation, ErrorCodeString());
+    QCOMPARE(elevated, ErrorCodeString());
     compareKeys(withoutUuid(fake->lastRequest()), golden("elevated", "setConfig"));
     QCOMPARE(fake->configWrites(), 1);
-    FennickConfig back;
-    QCOMPARE(unit->getConfiguration(back), ErrorCodeString());
-    QCOMPARE(back, config);
+    Got<FennickConfig> back;
+    unit->asyncGetConfiguration(2000, back.callback());
+    QTRY_COMPARE(back.count, 1);
+    QCOMPARE(back.payload, config);
 }
 
 void TestJsonFennick::tutInfo()
@@ -278,8 +327,7 @@ void TestJsonFennick::tutInfo()
     expected.insert("ct", ct.toJson());
     compareKeys(withoutUuid(fake->lastRequest()), expected);
 
-    FennickStatus status;
-    QCOMPARE(unit->getSystemStatus(status), ErrorCodeString());
+    FennickStatus status = readStatus();
     QCOMPARE(status.ctInfo, ct);
     QCOMPARE(status.ratioIndex, 2);
 
@@ -293,7 +341,7 @@ void TestJsonFennick::tutInfo()
     expected = golden("set", "TutInfoVt");
     expected.insert("vt", vt.toJson());
     compareKeys(withoutUuid(fake->lastRequest()), expected);
-    QCOMPARE(unit->getSystemStatus(status), ErrorCodeString());
+    status = readStatus();
     QCOMPARE(status.vtInfo, vt);
     QCOMPARE(status.ratioIndex, -1);
 
@@ -309,20 +357,20 @@ void TestJsonFennick::tutInfo()
 
 void TestJsonFennick::holdAndMeasureCycle()
 {
-    QCOMPARE(unit->runHoldAndMeasure(), ErrorCodeString());
-    FennickStatus status;
-    QCOMPARE(unit->getSystemStatus(status).errorCode, 0);
-    QCOMPARE(status.holdAndMeasureMode, FNK_HAM_MODE::hamSettling);
+    ErrorCodeString start, stop;
+    onWorker([&](JsonFennick& client) { start = client.runHoldAndMeasure(); });
+    QCOMPARE(start, ErrorCodeString());
+    QCOMPARE(readStatus().holdAndMeasureMode, FNK_HAM_MODE::hamSettling);
     fake->step();
     fake->step();
-    QCOMPARE(unit->getSystemStatus(status).errorCode, 0);
-    QCOMPARE(status.holdAndMeasureMode, FNK_HAM_MODE::hamHolding);
-    QCOMPARE(status.ombrelSummaryAvg.measurementId, qint64(2));
-    QCOMPARE(status.ombrelLive.measurementId, qint64(2));
-    QVERIFY(!status.ombrelSummaryAvg.isVt);
-    QCOMPARE(unit->runStopHoldAndMeasure(), ErrorCodeString());
-    QCOMPARE(unit->getSystemStatus(status).errorCode, 0);
-    QCOMPARE(status.holdAndMeasureMode, FNK_HAM_MODE::hamIdle);
+    const FennickStatus holding = readStatus();
+    QCOMPARE(holding.holdAndMeasureMode, FNK_HAM_MODE::hamHolding);
+    QCOMPARE(holding.ombrelSummaryAvg.measurementId, qint64(2));
+    QCOMPARE(holding.ombrelLive.measurementId, qint64(2));
+    QVERIFY(!holding.ombrelSummaryAvg.isVt);
+    onWorker([&](JsonFennick& client) { stop = client.runStopHoldAndMeasure(); });
+    QCOMPARE(stop, ErrorCodeString());
+    QCOMPARE(readStatus().holdAndMeasureMode, FNK_HAM_MODE::hamIdle);
 }
 
 void TestJsonFennick::missingDocument_data()
@@ -349,13 +397,15 @@ void TestJsonFennick::missingDocument()
     const FennickFixedConfig fixed0 = fixed;
     const FennickPreferences preferences0 = preferences;
     const FennickStatus status0 = status;
+    ErrorCodeString blocking(-1, "not run");
 
     Got<FennickConfig> gotConfig;
     Got<FennickFixedConfig> gotFixed;
     Got<FennickPreferences> gotPreferences;
     Got<FennickStatus> gotStatus;
     if (type == "configuration") {
-        QCOMPARE(unit->getConfiguration(config), missing);
+        onWorker([&](JsonFennick& client) { blocking = client.getConfiguration(config); });
+        QCOMPARE(blocking, missing);
         QCOMPARE(config, config0);
         unit->asyncGetConfiguration(2000, gotConfig.callback());
         QTRY_COMPARE(gotConfig.count, 1);
@@ -363,21 +413,24 @@ void TestJsonFennick::missingDocument()
         QCOMPARE(gotConfig.payload, FennickConfig());
         QCOMPARE(gotConfig.payload.rev, Version(2, 0, 0, 'r'));
     } else if (type == "fixedConfig") {
-        QCOMPARE(unit->getFixedConfig(fixed), missing);
+        onWorker([&](JsonFennick& client) { blocking = client.getFixedConfig(fixed); });
+        QCOMPARE(blocking, missing);
         QCOMPARE(fixed, fixed0);
         unit->asyncGetFixedConfig(2000, gotFixed.callback());
         QTRY_COMPARE(gotFixed.count, 1);
         QCOMPARE(gotFixed.result, missing);
         QCOMPARE(gotFixed.payload, FennickFixedConfig());
     } else if (type == "userPreferences") {
-        QCOMPARE(unit->getUserPreferences(preferences), missing);
+        onWorker([&](JsonFennick& client) { blocking = client.getUserPreferences(preferences); });
+        QCOMPARE(blocking, missing);
         QCOMPARE(preferences, preferences0);
         unit->asyncGetUserPreferences(2000, gotPreferences.callback());
         QTRY_COMPARE(gotPreferences.count, 1);
         QCOMPARE(gotPreferences.result, missing);
         QCOMPARE(gotPreferences.payload, FennickPreferences());
     } else {
-        QCOMPARE(unit->getSystemStatus(status), missing);
+        onWorker([&](JsonFennick& client) { blocking = client.getSystemStatus(status); });
+        QCOMPARE(blocking, missing);
         QCOMPARE(status, status0);
         unit->asyncGetSystemStatus(2000, gotStatus.callback());
         QTRY_COMPARE(gotStatus.count, 1);
@@ -396,7 +449,9 @@ void TestJsonFennick::instrumentErrorPassesUnchanged()
     });
     FennickConfig config;
     config.hwRev = "kept";
-    QCOMPARE(unit->getConfiguration(config), ErrorCodeString(17, "Busy"));
+    ErrorCodeString blocking, demag;
+    onWorker([&](JsonFennick& client) { blocking = client.getConfiguration(config); });
+    QCOMPARE(blocking, ErrorCodeString(17, "Busy"));
     QCOMPARE(config.hwRev, QStringLiteral("kept"));
 
     Got<FennickConfig> got;
@@ -408,7 +463,8 @@ void TestJsonFennick::instrumentErrorPassesUnchanged()
     fake->setHandler("run", "demagMode", [](const QJsonObject&) {
         return QJsonObject{{"errorCode", 9}, {"errorString", "Ramp down first"}};
     });
-    QCOMPARE(unit->runDemagMode(), ErrorCodeString(9, "Ramp down first"));
+    onWorker([&](JsonFennick& client) { demag = client.runDemagMode(); });
+    QCOMPARE(demag, ErrorCodeString(9, "Ramp down first"));
 }
 
 void TestJsonFennick::notConnected()
@@ -484,9 +540,10 @@ void TestJsonFennick::handOver()
     QCOMPARE(got.payload, FennickStatus(FakeFennick::defaultSystemStatus()));
 
     fake->setReplyDelay(0);
-    FennickConfig config;
-    QCOMPARE(client.getConfiguration(config), ErrorCodeString());
-    QCOMPARE(config, FennickConfig(FakeFennick::defaultConfiguration()));
+    Got<FennickConfig> config;
+    client.asyncGetConfiguration(2000, config.callback());
+    QTRY_COMPARE(config.count, 1);
+    QCOMPARE(config.payload, FennickConfig(FakeFennick::defaultConfiguration()));
 }
 
 void TestJsonFennick::selfAssignment()
