@@ -2,9 +2,12 @@
 
 // Readers shared by the Fennick documents where they differ from the plain
 // converters of core: integers keep the low bits of the truncated number
-// (258 read into 8 bits gives 2) instead of saturating.
+// (258 read into 8 bits gives 2) instead of saturating; enumerations travel
+// as fixed wire texts.
 
 #include <QJsonValue>
+#include <QString>
+#include <QVector>
 
 #include <cmath>
 #include <type_traits>
@@ -37,13 +40,6 @@ void readWrapped(const QJsonValue& value, I& target)
     }
     target = static_cast<I>(bits);
 }
-
-} // namespace fennick_json
-
-#include <QString>
-#include <QVector>
-
-namespace fennick_json {
 
 // One wire text of an enumeration.
 struct EnumText
