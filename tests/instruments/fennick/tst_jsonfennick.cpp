@@ -102,6 +102,7 @@ private slots:
     void holdAndMeasureCycle();
     void missingDocument_data();
     void missingDocument();
+    void documentNotAnObject();
     void instrumentErrorPassesUnchanged();
     void notConnected();
     void timeOut();
@@ -438,6 +439,28 @@ void TestJsonFennick::missingDocument()
         QCOMPARE(gotStatus.payload.ratioIndex, -1);
         QCOMPARE(gotStatus.payload.ombrelLive, FennickOmbrel());
     }
+}
+
+void TestJsonFennick::documentNotAnObject()
+{
+    // Both forms build the document from the value itself: the default
+    // configuration, not the older form an empty object would select.
+    fake->setHandler("get", "configuration", [](const QJsonObject&) {
+        return QJsonObject{{"configuration", "rev 2.0.0r"}};
+    });
+    FennickConfig blockingConfig;
+    blockingConfig.hwRev = "replaced";
+    ErrorCodeString blocking(-1, "not run");
+    onWorker([&](JsonFennick& client) { blocking = client.getConfiguration(blockingConfig); });
+    QCOMPARE(blocking, ErrorCodeString());
+    QCOMPARE(blockingConfig, FennickConfig());
+    QVERIFY(blockingConfig.oldDeviceModel.isEmpty());
+
+    Got<FennickConfig> got;
+    unit->asyncGetConfiguration(2000, got.callback());
+    QTRY_COMPARE(got.count, 1);
+    QCOMPARE(got.result, ErrorCodeString());
+    QCOMPARE(got.payload, blockingConfig);
 }
 
 void TestJsonFennick::instrumentErrorPassesUnchanged()
