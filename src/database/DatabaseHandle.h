@@ -4,13 +4,20 @@
 #include "database/SqlStatement.h"
 #include "import/tables/HlnCodeTable.h"
 #include "instruments/types/Version.h"
+#include "records/Ct.h"
+#include "records/EvseCharger.h"
 #include "records/KeyValues.h"
+#include "records/Meter.h"
+#include "records/MeterStation.h"
+#include "records/Site.h"
+#include "records/Vt.h"
 #include "records/Sequence.h"
 #include "records/SynthWaveform.h"
 #include "records/TestSetup.h"
 #include "records/WfgSetup.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -131,6 +138,73 @@ public:
     ErrorCodeString saveSequence(const Sequence& sequence);
     ErrorCodeString saveSequence(const QVector<Sequence>& sequences);
     ErrorCodeString saveSynthWaveform(const SynthWaveform& waveform);
+
+    // --- Meters, sites and meter stations --------------------------------
+    // By key: `latest` false gives exactly that row (dirty or not); true the
+    // newest row of the same identity and modificationNum, unless dirty.
+    Meter getMeter(int64_t recordKey, bool latest);
+    Meter getMeter(const QString& serial);
+    // The newest revision, of any meter, holding `value` in `column`.
+    Meter findMeter(const QString& column, const QString& value);
+    QVector<Meter> getAllRevisionsOfMeter(const QString& serial);
+    QStringList getAllMeterSerials();
+    QStringList getMeterFieldList(const QString& field, const QMap<QString, QString>& conditions);
+    QVector<long long int> getRecordKeysOfLatestMeters();
+    bool isMeterUsedAtAnyMeterStation(const QString& serial);
+    QStringList getAllMeterSerialsThatBelongsToAStation();
+    Site getSite(int64_t recordKey, bool latest);
+    Site getSite(const QString& siteName);
+    QStringList getAllSiteNames();
+    // Names holding `text` literally ("%" and "_" match themselves).
+    QStringList getAllSiteNamesLike(const QString& text);
+    MeterStation getMeterStation(int64_t recordKey, bool latest);
+    MeterStation getMeterStation(const QString& meterStationId, bool withDirty);
+    QVector<MeterStation> getAllRevisionsOfMeterStation(const QString& meterStationId);
+    QString getMeterStationIdByMeterSerial(const QString& serial);
+    QStringList getAllMeterStationIds();
+    QVector<long long int> getRecordKeysOfLatestMeterStations();
+    QStringList getAllEvseChargerSerials();
+    QStringList getAllMeterStationIdsByCoordinates(double latitude, double longitude, double distance);
+    QStringList getAllEvseChargerIdsByCoordinates(double latitude, double longitude, double distance);
+    // The latest items of `table` whose site lies in the box of `distance`
+    // kilometres around the position; the bounds are bound values.
+    static SqlStatement genCoordinateQuery(const QString& table, const QString& idColumn, double latitude,
+                                           double longitude, double distance);
+
+    // --- CTs, VTs and EVSE chargers --------------------------------------
+    Ct getCt(int64_t recordKey, bool latest);
+    Ct getCt(const QString& serial);
+    QStringList getAllCtSerials();
+    bool isCtUsedAtAnyMeterStation(const QString& serial);
+    Vt getVt(int64_t recordKey, bool latest);
+    Vt getVt(const QString& serial);
+    QStringList getAllVtSerials();
+    bool isVtUsedAtAnyMeterStation(const QString& serial);
+    EvseCharger getEvseCharger(int64_t recordKey, bool latest);
+    EvseCharger getEvseCharger(const QString& serial);
+    QVector<EvseCharger> getAllRevisionsOfEvseCharger(const QString& serial);
+    QVector<long long int> getRecordKeysOfLatestEvseChargers();
+    QVector<long long int> getRecordKeysOfLatestCts();
+
+    // --- Inventory saves -------------------------------------------------
+    ErrorCodeString saveMeter(const Meter& meter);
+    ErrorCodeString saveMeters(const QVector<Meter>& meters);
+    ErrorCodeString saveCt(const Ct& ct);
+    ErrorCodeString saveCt(const QVector<Ct>& cts);
+    ErrorCodeString saveVt(const Vt& vt);
+    ErrorCodeString saveVt(const QVector<Vt>& vts);
+    ErrorCodeString saveMeterStation(const MeterStation& station);
+    ErrorCodeString saveMeterStation(const QVector<MeterStation>& stations);
+    ErrorCodeString saveEvseCharger(const EvseCharger& charger);
+    ErrorCodeString saveEvseCharger(const QVector<EvseCharger>& chargers);
+    // Insert statements of a record with its child rows. Child rows are
+    // written only together with a new parent: a parent already stored keeps
+    // the rows it has.
+    static SqlBatch genItemInsertQueries(const Ct& ct);
+    static SqlBatch genItemInsertQueries(const Vt& vt);
+    static SqlBatch genItemInsertQueries(const EvseCharger& charger);
+    // Also reads which meter, CTs and VTs are stored already.
+    SqlBatch genItemInsertQueries(const MeterStation& station);
 
     // --- Built-in sequences ----------------------------------------------
     // Deletes and writes again the built-in sequences (negative keys).
