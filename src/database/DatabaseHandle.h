@@ -4,13 +4,19 @@
 #include "database/SqlStatement.h"
 #include "import/tables/HlnCodeTable.h"
 #include "instruments/types/Version.h"
+#include "records/CompanyVehicleLibrary.h"
 #include "records/Ct.h"
+#include "records/CtLibrary.h"
 #include "records/EvseCharger.h"
+#include "records/EvseChargerLibrary.h"
 #include "records/KeyValues.h"
+#include "records/LocationCodeLibrary.h"
 #include "records/Meter.h"
+#include "records/MeterLibrary.h"
 #include "records/MeterStation.h"
 #include "records/Site.h"
 #include "records/Vt.h"
+#include "records/VtLibrary.h"
 #include "records/Sequence.h"
 #include "records/SynthWaveform.h"
 #include "records/TestSetup.h"
@@ -205,6 +211,39 @@ public:
     static SqlBatch genItemInsertQueries(const EvseCharger& charger);
     // Also reads which meter, CTs and VTs are stored already.
     SqlBatch genItemInsertQueries(const MeterStation& station);
+
+    // --- Libraries -------------------------------------------------------
+    // By key: `latest` false gives exactly that row; true the current entry
+    // of the identity the keyed row belongs to.
+    LocationCodeLibrary getLocationCodeLibrary(int64_t recordKey, bool latest);
+    LocationCodeLibrary getLocationCodeLibrary(const QString& locationCode);
+    QStringList getAllLocationCodeLibraries();
+    MeterLibrary getMeterLibrary(int64_t recordKey, bool latest);
+    MeterLibrary getMeterLibraryModel(const QString& meterModel);
+    MeterLibrary getMeterLibraryForm(const QString& meterForm);
+    QStringList getAllMeterLibraryByForm();
+    CtLibrary getCtLibrary(int64_t recordKey, bool latest);
+    CtLibrary getCtLibrary(const QString& ctModel);
+    VtLibrary getVtLibrary(int64_t recordKey, bool latest);
+    VtLibrary getVtLibrary(const QString& vtModel);
+    EvseChargerLibrary getEvseChargerLibrary(int64_t recordKey, bool latest);
+    EvseChargerLibrary getEvseChargerLibrary(const QString& chargerModel);
+    QStringList getAllEvseChargerLibraryModels();
+    CompanyVehicleLibrary getCompanyVehicleLibrary(int64_t recordKey, bool latest);
+    CompanyVehicleLibrary getCompanyVehicleLibrary(const QString& vehicleVin);
+    QStringList getAllCompanyVehicleLibraryVins();
+    // Child rows are written only with a new entry row.
+    ErrorCodeString saveLocationCodeLibrary(const LocationCodeLibrary& entry);
+    ErrorCodeString saveLocationCodeLibrary(const QVector<LocationCodeLibrary>& entries);
+    ErrorCodeString saveMeterLibrary(const MeterLibrary& entry);
+    ErrorCodeString saveMeterLibrary(const QVector<MeterLibrary>& entries);
+    ErrorCodeString saveMeterLibraryForm(const MeterLibrary& entry);
+    ErrorCodeString saveCtLibrary(const CtLibrary& entry);
+    ErrorCodeString saveCtLibrary(const QVector<CtLibrary>& entries);
+    ErrorCodeString saveVtLibrary(const VtLibrary& entry);
+    ErrorCodeString saveVtLibrary(const QVector<VtLibrary>& entries);
+    ErrorCodeString saveEvseLibrary(const EvseChargerLibrary& entry);
+    ErrorCodeString saveCompanyVehicleLibrary(const CompanyVehicleLibrary& entry);
 
     // --- Built-in sequences ----------------------------------------------
     // Deletes and writes again the built-in sequences (negative keys).
