@@ -9,6 +9,7 @@
 #include "records/CtLibrary.h"
 #include "records/EvseCharger.h"
 #include "records/EvseChargerLibrary.h"
+#include "records/ItemTag.h"
 #include "records/KeyValues.h"
 #include "records/LocationCodeLibrary.h"
 #include "records/Meter.h"
@@ -19,6 +20,7 @@
 #include "records/VtLibrary.h"
 #include "records/Sequence.h"
 #include "records/SynthWaveform.h"
+#include "records/Tag.h"
 #include "records/TestSetup.h"
 #include "records/WfgSetup.h"
 
@@ -244,6 +246,34 @@ public:
     ErrorCodeString saveVtLibrary(const QVector<VtLibrary>& entries);
     ErrorCodeString saveEvseLibrary(const EvseChargerLibrary& entry);
     ErrorCodeString saveCompanyVehicleLibrary(const CompanyVehicleLibrary& entry);
+
+    // --- Revisions -------------------------------------------------------
+    // A copy of the record's row under a new key, by the current user, marked
+    // dirty. Its time is the present, and always later than the record's own
+    // time, so the mark is the newest row of the record's identity.
+    static SqlStatement genMarkDirtyQuery(const I_DbRecord& record);
+    static SqlStatement genMarkDirtyQuery(const I_DbRecord& record, const QDateTime& stamp);
+    ErrorCodeString markAsDirty(const I_DbRecord& record);
+
+    // --- Tags ------------------------------------------------------------
+    Tag getTag(int64_t recordKey);
+    ItemTag getItemTag(int64_t recordKey);
+    QStringList getAllTags();
+    // Item ids and tag names compare exactly; NoTagType, an empty id or an
+    // empty name stand for any.
+    QStringList getTags(ItemTag::TagType type, const QString& itemId);
+    QStringList getAllItemIds(ItemTag::TagType type, const QString& tagName);
+    ErrorCodeString createTag(const QString& tagName);
+    ErrorCodeString renameTag(const QString& oldName, const QString& newName);
+    ErrorCodeString deleteTagByName(const QString& tagName);
+    ErrorCodeString addTagToItem(ItemTag::TagType type, const QString& itemId, const QString& tagName);
+    ErrorCodeString removeTagFromItem(ItemTag::TagType type, const QString& itemId, const QString& tagName);
+    ErrorCodeString setTagsOfItems(const QVector<ItemTag>& links);
+    ErrorCodeString removeAllTagsFromItem(ItemTag::TagType type, const QString& itemId);
+    ErrorCodeString removeTagFromAllItems(ItemTag::TagType type, const QString& tagName);
+    ErrorCodeString clearTags(ItemTag::TagType type);
+    ErrorCodeString saveTag(const Tag& tag);
+    ErrorCodeString saveItemTag(const ItemTag& link);
 
     // --- Built-in sequences ----------------------------------------------
     // Deletes and writes again the built-in sequences (negative keys).
