@@ -275,6 +275,16 @@ public:
     ErrorCodeString saveTag(const Tag& tag);
     ErrorCodeString saveItemTag(const ItemTag& link);
 
+    // --- Meter completion ------------------------------------------------
+    // Completes a meter from the stored one of its serial (or utility
+    // serial, when the serial is empty) or, when none is stored and
+    // `useCodeTables` is set, from the utility meter codes. True when the
+    // meter changed.
+    bool fillMeterFromDb(Meter& meter, bool useCodeTables);
+    // The meter of a scanned or typed text: a stored one, one whose serial is
+    // the text without a three-character prefix, or one made from the codes.
+    Meter findMeterByScan(const QString& text);
+
     // --- Built-in sequences ----------------------------------------------
     // Deletes and writes again the built-in sequences (negative keys).
     void createDefaultSequences();
@@ -313,3 +323,9 @@ private:
     bool defensive_ = false;
     std::unique_ptr<SqliteConnection> connection_;
 };
+
+// Copies the fields of `source` that are set (differ from a default meter,
+// or all with `force`) into `target`; the serial and, unless
+// `resetIdentity` clears them, the base fields stay. True when `target`
+// changed.
+bool mergeMeterFields(Meter& target, const Meter& source, bool force, bool resetIdentity);
