@@ -2885,3 +2885,557 @@ Meter DatabaseHandle::findMeterByScan(const QString& text)
         return plain;
     return codeTables.applyCodeToMeter(plain, t);
 }
+
+// --- Test result reads -----------------------------------------------------
+
+namespace {
+
+template <class Rec>
+QVector<Rec> readList(DatabaseHandle& db, const char* signature, const QString& sql, qint64 key)
+{
+    KeyValueArray rows;
+    QVector<Rec> out;
+    if (!query(db, signature, SqlStatement(sql, {key}), rows))
+        return out;
+    out.reserve(rows.size());
+    for (const KeyValues& row : qAsConst(rows))
+        out.append(Rec(row));
+    return out;
+}
+
+template <class Rec>
+Rec readByKey(DatabaseHandle& db, const char* signature, const QString& tableName, qint64 key)
+{
+    return readFirst<Rec>(db, signature, byKey(tableName, key));
+}
+
+template <class Rec>
+void sortTests(QVector<Rec>& list)
+{
+    std::sort(list.begin(), list.end(), [](const Rec& a, const Rec& b) { return testResultOrder(a, b); });
+}
+
+template <class Rec>
+void sortByBurden(QVector<Rec>& list)
+{
+    std::sort(list.begin(), list.end(), [](const Rec& a, const Rec& b) { return a.targetBurden < b.targetBurden; });
+}
+
+bool hasNoMeasurements(TestSetup::TestType type)
+{
+    return type == TestSetup::CtAdmittance || type == TestSetup::CtDemagnetization
+           || type == TestSetup::Ombrel3Demagnetization;
+}
+
+} // namespace
+
+EvseSequenceResult DatabaseHandle::getEvseSequenceResult(int64_t recordKey)
+{
+    EvseSequenceResult result = readByKey<EvseSequenceResult>(
+        *this, "EvseSequenceResult DatabaseHandle::getEvseSequenceResult(int64_t)", QStringLiteral("EvseSequenceResult"),
+        recordKey);
+    if (result.recordKey != 0)
+        result.results = getEvseTestResultsByEvseSequenceResultKey(result.recordKey);
+    return result;
+}
+
+QVector<EvseTestResult> DatabaseHandle::getEvseTestResultsByEvseSequenceResultKey(int64_t key)
+{
+    QVector<EvseTestResult> list = readList<EvseTestResult>(
+        *this, "QVector<EvseTestResult> DatabaseHandle::getEvseTestResultsByEvseSequenceResultKey(int64_t)",
+        QStringLiteral("SELECT * FROM EvseTestResult WHERE evseSequenceResultKey = ?"), key);
+    sortTests(list);
+    return list;
+}
+
+WfgTarget DatabaseHandle::getWaveformTarget(int64_t recordKey)
+{
+    return readByKey<WfgTarget>(*this, "WfgTarget DatabaseHandle::getWaveformTarget(int64_t)",
+                                QStringLiteral("WfgTarget"), recordKey);
+}
+
+MetrologyResult DatabaseHandle::getMetrologyResult(int64_t recordKey)
+{
+    return readByKey<MetrologyResult>(*this, "MetrologyResult DatabaseHandle::getMetrologyResult(int64_t)",
+                                      QStringLiteral("MetrologyResult"), recordKey);
+}
+
+MeterSequenceResult DatabaseHandle::getMeterSequenceResult(int64_t recordKey)
+{
+    MeterSequenceResult result = readByKey<MeterSequenceResult>(
+        *this, "MeterSequenceResult DatabaseHandle::getMeterSequenceResult(int64_t)",
+        QStringLiteral("MeterSequenceResult"), recordKey);
+    if (result.recordKey != 0)
+        result.results = getMeterTestResultsByMeterSequenceResultKey(result.recordKey);
+    return result;
+}
+
+QVector<MeterTestResult> DatabaseHandle::getMeterTestResultsByMeterSequenceResultKey(int64_t key)
+{
+    QVector<MeterTestResult> list = readList<MeterTestResult>(
+        *this, "QVector<MeterTestResult> DatabaseHandle::getMeterTestResultsByMeterSequenceResultKey(int64_t)",
+        QStringLiteral("SELECT * FROM MeterTestResult WHERE dirty = 0 AND meterSequenceResultKey = ? "
+                       "ORDER by testIndex ASC, testIteration ASC"),
+        key);
+    for (MeterTestResult& test : list) {
+        test.wfgTarget = getWaveformTarget(test.wfgTarget.recordKey);
+        if (test.metrologyResult.recordKey != 0)
+            test.metrologyResult = getMetrologyResult(test.metrologyResult.recordKey);
+    }
+    sortTests(list);
+    return list;
+}
+
+CtSequenceResult DatabaseHandle::getCtSequenceResult(int64_t recordKey)
+{
+    CtSequenceResult result = readByKey<CtSequenceResult>(
+        *this, "CtSequenceResult DatabaseHandle::getCtSequenceResult(int64_t)", QStringLiteral("CtSequenceResult"),
+        recordKey);
+    if (result.recordKey != 0)
+        result.results = getCtTestResultsByCtSequenceResultKey(result.recordKey);
+    return result;
+}
+
+QVector<CtTestResult> DatabaseHandle::getCtTestResultsByCtSequenceResultKey(int64_t key)
+{
+    QVector<CtTestResult> list = readList<CtTestResult>(
+        *this, "QVector<CtTestResult> DatabaseHandle::getCtTestResultsByCtSequenceResultKey(int64_t)",
+        QStringLiteral("SELECT * FROM CtTestResult WHERE dirty = 0 AND ctSequenceResultKey = ? "
+                       "ORDER by testIndex ASC, testIteration ASC"),
+        key);
+    for (CtTestResult& test : list) {
+        if (!hasNoMeasurements(test.testType))
+            test.burdenAndRatioMeasurements = getCtBurdenAndRatioMeasurementsByCtTestResultKey(test.recordKey);
+    }
+    sortTests(list);
+    return list;
+}
+
+QVector<CtBurdenAndRatioMeasurement> DatabaseHandle::getCtBurdenAndRatioMeasurementsByCtTestResultKey(int64_t key)
+{
+    QVector<CtBurdenAndRatioMeasurement> list = readList<CtBurdenAndRatioMeasurement>(
+        *this,
+        "QVector<CtBurdenAndRatioMeasurement> DatabaseHandle::getCtBurdenAndRatioMeasurementsByCtTestResultKey(int64_t)",
+        QStringLiteral("SELECT * FROM CtBurdenAndRatioMeasurement WHERE ctTestResultKey = ?"), key);
+    sortByBurden(list);
+    return list;
+}
+
+CtBurdenAndRatioMeasurement DatabaseHandle::getCtBurdenAndRatioMeasurement(int64_t recordKey)
+{
+    return readFirst<CtBurdenAndRatioMeasurement>(
+        *this, "CtBurdenAndRatioMeasurement DatabaseHandle::getCtBurdenAndRatioMeasurement(int64_t)",
+        SqlStatement(QStringLiteral("SELECT * FROM CtBurdenAndRatioMeasurement WHERE dirty = 0 AND recordKey = ?"),
+                     {qint64(recordKey)}));
+}
+
+VtSequenceResult DatabaseHandle::getVtSequenceResult(int64_t recordKey)
+{
+    VtSequenceResult result = readByKey<VtSequenceResult>(
+        *this, "VtSequenceResult DatabaseHandle::getVtSequenceResult(int64_t)", QStringLiteral("VtSequenceResult"),
+        recordKey);
+    if (result.recordKey != 0)
+        result.results = getVtTestResultsByVtSequenceResultKey(result.recordKey);
+    return result;
+}
+
+QVector<VtTestResult> DatabaseHandle::getVtTestResultsByVtSequenceResultKey(int64_t key)
+{
+    QVector<VtTestResult> list = readList<VtTestResult>(
+        *this, "QVector<VtTestResult> DatabaseHandle::getVtTestResultsByVtSequenceResultKey(int64_t)",
+        QStringLiteral("SELECT * FROM VtTestResult WHERE dirty = 0 AND vtSequenceResultKey = ? "
+                       "ORDER by testIndex ASC, testIteration ASC"),
+        key);
+    for (VtTestResult& test : list)
+        test.burdenAndRatioMeasurements = getVtBurdenAndRatioMeasurementsByVtTestResultKey(test.recordKey);
+    sortTests(list);
+    return list;
+}
+
+QVector<VtBurdenAndRatioMeasurement> DatabaseHandle::getVtBurdenAndRatioMeasurementsByVtTestResultKey(int64_t key)
+{
+    QVector<VtBurdenAndRatioMeasurement> list = readList<VtBurdenAndRatioMeasurement>(
+        *this,
+        "QVector<VtBurdenAndRatioMeasurement> DatabaseHandle::getVtBurdenAndRatioMeasurementsByVtTestResultKey(int64_t)",
+        QStringLiteral("SELECT * FROM VtBurdenAndRatioMeasurement WHERE vtTestResultKey = ?"), key);
+    sortByBurden(list);
+    return list;
+}
+
+VtBurdenAndRatioMeasurement DatabaseHandle::getVtBurdenAndRatioMeasurement(int64_t recordKey)
+{
+    return readFirst<VtBurdenAndRatioMeasurement>(
+        *this, "VtBurdenAndRatioMeasurement DatabaseHandle::getVtBurdenAndRatioMeasurement(int64_t)",
+        SqlStatement(QStringLiteral("SELECT * FROM VtBurdenAndRatioMeasurement WHERE dirty = 0 AND recordKey = ?"),
+                     {qint64(recordKey)}));
+}
+
+QVector<SiteScanChanResult> DatabaseHandle::getSiteScanChanResultsBySiteScanTestResultKey(int64_t key)
+{
+    QVector<SiteScanChanResult> list = readList<SiteScanChanResult>(
+        *this, "QVector<SiteScanChanResult> DatabaseHandle::getSiteScanChanResultsBySiteScanTestResultKey(int64_t)",
+        QStringLiteral("SELECT * FROM SiteScanChanResult WHERE siteScanTestResultKey = ?"), key);
+    std::sort(list.begin(), list.end(), [](const SiteScanChanResult& a, const SiteScanChanResult& b) {
+        return a.channelNumber < b.channelNumber;
+    });
+    return list;
+}
+
+QVector<SiteScanTestResult> DatabaseHandle::getSiteScanTestResultsByMeterStationSequenceResultKey(int64_t key)
+{
+    QVector<SiteScanTestResult> list = readList<SiteScanTestResult>(
+        *this,
+        "QVector<SiteScanTestResult> DatabaseHandle::getSiteScanTestResultsByMeterStationSequenceResultKey(int64_t)",
+        QStringLiteral("SELECT * FROM SiteScanTestResult WHERE dirty = 0 AND meterStationSequenceResultKey = ? "
+                       "ORDER by testIndex ASC, testIteration ASC"),
+        key);
+    for (SiteScanTestResult& test : list) {
+        test.chanResults = getSiteScanChanResultsBySiteScanTestResultKey(test.recordKey);
+        test.metrologyResult = getMetrologyResult(test.metrologyResult.recordKey);
+    }
+    sortTests(list);
+    return list;
+}
+
+MeterStationSequenceResult DatabaseHandle::getMeterStationSequenceResult(int64_t recordKey)
+{
+    MeterStationSequenceResult result = readByKey<MeterStationSequenceResult>(
+        *this, "MeterStationSequenceResult DatabaseHandle::getMeterStationSequenceResult(int64_t)",
+        QStringLiteral("MeterStationSequenceResult"), recordKey);
+    if (result.recordKey == 0)
+        return result;
+    result.meterSequenceResult = getMeterSequenceResult(result.meterSequenceResult.recordKey);
+    result.ssResults = getSiteScanTestResultsByMeterStationSequenceResultKey(result.recordKey);
+    if (result.deviceModel.contains(QStringLiteral("Quibex")))
+        return result;
+    for (int phase = 0; phase < MeterStationSequenceResult::PhaseCount; ++phase) {
+        result.ctSequenceResult[phase] = getCtSequenceResult(result.ctSequenceResult[phase].recordKey);
+        for (CtTestResult& test : result.ctSequenceResult[phase].results)
+            test.phase = static_cast<quint8>(phase);
+        result.vtSequenceResult[phase] = getVtSequenceResult(result.vtSequenceResult[phase].recordKey);
+        for (VtTestResult& test : result.vtSequenceResult[phase].results)
+            test.phase = static_cast<quint8>(phase);
+    }
+    return result;
+}
+
+// --- Result saves and deletes ------------------------------------------------
+
+namespace {
+
+qint64 freshKeyIfZero(qint64& key)
+{
+    if (key == 0)
+        key = DatabaseHandle::generateRecordKey();
+    return key;
+}
+
+// Rows under a test result that carry key 0 would share one row between
+// results; they get keys of their own.
+void giveKeys(MeterTestResult& test)
+{
+    freshKeyIfZero(test.recordKey);
+    freshKeyIfZero(test.wfgTarget.recordKey);
+    freshKeyIfZero(test.metrologyResult.recordKey);
+}
+
+void giveKeys(CtTestResult& test)
+{
+    const qint64 before = test.recordKey;
+    freshKeyIfZero(test.recordKey);
+    for (CtBurdenAndRatioMeasurement& m : test.burdenAndRatioMeasurements) {
+        freshKeyIfZero(m.recordKey);
+        if (before == 0)
+            m.ctTestResultKey = test.recordKey;
+    }
+}
+
+void giveKeys(VtTestResult& test)
+{
+    const qint64 before = test.recordKey;
+    freshKeyIfZero(test.recordKey);
+    for (VtBurdenAndRatioMeasurement& m : test.burdenAndRatioMeasurements) {
+        freshKeyIfZero(m.recordKey);
+        if (before == 0)
+            m.vtTestResultKey = test.recordKey;
+    }
+}
+
+void giveKeys(SiteScanTestResult& test)
+{
+    const qint64 before = test.recordKey;
+    freshKeyIfZero(test.recordKey);
+    freshKeyIfZero(test.metrologyResult.recordKey);
+    for (SiteScanChanResult& c : test.chanResults) {
+        freshKeyIfZero(c.recordKey);
+        if (before == 0)
+            c.siteScanTestResultKey = test.recordKey;
+    }
+}
+
+void giveKeys(EvseTestResult& test)
+{
+    freshKeyIfZero(test.recordKey);
+}
+
+template <class Seq>
+void giveSequenceKeys(Seq& sequence)
+{
+    for (auto& test : sequence.results)
+        giveKeys(test);
+}
+
+void giveKeys(EvseSequenceResult& r) { giveSequenceKeys(r); }
+void giveKeys(MeterSequenceResult& r) { giveSequenceKeys(r); }
+void giveKeys(CtSequenceResult& r) { giveSequenceKeys(r); }
+void giveKeys(VtSequenceResult& r) { giveSequenceKeys(r); }
+
+void giveKeys(MeterStationSequenceResult& r)
+{
+    giveSequenceKeys(r.meterSequenceResult);
+    for (int phase = 0; phase < MeterStationSequenceResult::PhaseCount; ++phase) {
+        giveSequenceKeys(r.ctSequenceResult[phase]);
+        giveSequenceKeys(r.vtSequenceResult[phase]);
+    }
+    for (SiteScanTestResult& scan : r.ssResults)
+        giveKeys(scan);
+}
+
+struct ResultFamily
+{
+    const char* single;
+    const char* list;
+    const char* script;
+};
+
+template <class Result, class Read>
+ErrorCodeString appendResultSave(const Result& given, Read read, const char* script, SqlBatch& batch)
+{
+    Result result = given;
+    giveKeys(result);
+    const ErrorCodeString valid = result.validate(true);
+    if (valid.errorCode != 0)
+        return valid;
+    if (read(result.recordKey).recordKey != 0)
+        batch.append(DatabaseHandle::genCascadeDeleteQuery(QLatin1String(script), result.recordKey));
+    batch += DatabaseHandle::genResultInsertQueries(result);
+    return ErrorCodeString();
+}
+
+template <class Result, class Read>
+ErrorCodeString saveResult(DatabaseHandle& db, const ResultFamily& family, const Result& result, Read read)
+{
+    SqlBatch batch;
+    const ErrorCodeString valid = appendResultSave(result, read, family.script, batch);
+    if (valid.errorCode != 0) {
+        warn(family.single, valid);
+        return valid;
+    }
+    return runSave(db, family.single, batch);
+}
+
+template <class Result, class Read>
+ErrorCodeString saveResults(DatabaseHandle& db, const ResultFamily& family, const QVector<Result>& results, Read read)
+{
+    SqlBatch batch;
+    for (const Result& result : results) {
+        const ErrorCodeString valid = appendResultSave(result, read, family.script, batch);
+        if (valid.errorCode != 0) {
+            warn(family.list, valid);
+            return valid;
+        }
+    }
+    return runSave(db, family.list, batch);
+}
+
+void runDelete(DatabaseHandle& db, const char* signature, const char* script, qint64 key)
+{
+    const ErrorCodeString r = db.querySqlite3(DatabaseHandle::genCascadeDeleteQuery(QLatin1String(script), key), nullptr);
+    if (r.errorCode != 0)
+        warn(signature, r);
+}
+
+const ResultFamily kEvseFamily{
+    "ErrorCodeString DatabaseHandle::saveEvseSequenceResult(const EvseSequenceResult&)",
+    "ErrorCodeString DatabaseHandle::saveEvseSequenceResult(const QVector<EvseSequenceResult>&)",
+    "deleteEvseSequenceResult.sql"};
+const ResultFamily kMeterFamily{
+    "ErrorCodeString DatabaseHandle::saveMeterSequenceResult(const MeterSequenceResult&)",
+    "ErrorCodeString DatabaseHandle::saveMeterSequenceResult(const QVector<MeterSequenceResult>&)",
+    "deleteMeterSequenceResult.sql"};
+const ResultFamily kCtFamily{"ErrorCodeString DatabaseHandle::saveCtSequenceResult(const CtSequenceResult&)",
+                             "ErrorCodeString DatabaseHandle::saveCtSequenceResult(const QVector<CtSequenceResult>&)",
+                             "deleteCtSequenceResult.sql"};
+const ResultFamily kVtFamily{"ErrorCodeString DatabaseHandle::saveVtSequenceResult(const VtSequenceResult&)",
+                             "ErrorCodeString DatabaseHandle::saveVtSequenceResult(const QVector<VtSequenceResult>&)",
+                             "deletePtSequenceResult.sql"};
+const ResultFamily kStationFamily{
+    "ErrorCodeString DatabaseHandle::saveMeterStationSequenceResult(const MeterStationSequenceResult&)",
+    "ErrorCodeString DatabaseHandle::saveMeterStationSequenceResult(const QVector<MeterStationSequenceResult>&)",
+    "deleteMeterStationSequenceResult.sql"};
+
+} // namespace
+
+SqlStatement DatabaseHandle::genCascadeDeleteQuery(const QString& script, int64_t recordKey)
+{
+    return SqlTemplate(readSqlScript(helperScriptPath() + script))
+        .value(QStringLiteral("${RECORD_KEY}"), qint64(recordKey))
+        .build();
+}
+
+SqlBatch DatabaseHandle::genTestResultInsertQueries(const MeterTestResult& result)
+{
+    return SqlBatch{genInsertQuery(result), genInsertQuery(result.wfgTarget), genInsertQuery(result.metrologyResult)};
+}
+
+SqlBatch DatabaseHandle::genTestResultInsertQueries(const CtTestResult& result)
+{
+    SqlBatch batch{genInsertQuery(result)};
+    for (const CtBurdenAndRatioMeasurement& m : result.burdenAndRatioMeasurements)
+        batch.append(genInsertQuery(m));
+    return batch;
+}
+
+SqlBatch DatabaseHandle::genTestResultInsertQueries(const VtTestResult& result)
+{
+    SqlBatch batch{genInsertQuery(result)};
+    for (const VtBurdenAndRatioMeasurement& m : result.burdenAndRatioMeasurements)
+        batch.append(genInsertQuery(m));
+    return batch;
+}
+
+SqlBatch DatabaseHandle::genTestResultInsertQueries(const SiteScanTestResult& result)
+{
+    SqlBatch batch{genInsertQuery(result), genInsertQuery(result.metrologyResult)};
+    for (const SiteScanChanResult& c : result.chanResults)
+        batch.append(genInsertQuery(c));
+    return batch;
+}
+
+SqlBatch DatabaseHandle::genResultInsertQueries(const EvseSequenceResult& result)
+{
+    SqlBatch batch{genInsertQuery(result)};
+    for (const EvseTestResult& test : result.results)
+        batch.append(genInsertQuery(test));
+    return batch;
+}
+
+SqlBatch DatabaseHandle::genResultInsertQueries(const MeterSequenceResult& result)
+{
+    SqlBatch batch{genInsertQuery(result)};
+    for (const MeterTestResult& test : result.results)
+        batch += genTestResultInsertQueries(test);
+    return batch;
+}
+
+SqlBatch DatabaseHandle::genResultInsertQueries(const CtSequenceResult& result)
+{
+    SqlBatch batch{genInsertQuery(result)};
+    for (const CtTestResult& test : result.results)
+        batch += genTestResultInsertQueries(test);
+    return batch;
+}
+
+SqlBatch DatabaseHandle::genResultInsertQueries(const VtSequenceResult& result)
+{
+    SqlBatch batch{genInsertQuery(result)};
+    for (const VtTestResult& test : result.results)
+        batch += genTestResultInsertQueries(test);
+    return batch;
+}
+
+SqlBatch DatabaseHandle::genResultInsertQueries(const MeterStationSequenceResult& result)
+{
+    SqlBatch batch{genInsertQuery(result)};
+    if (!result.meterSequenceResult.results.isEmpty())
+        batch += genResultInsertQueries(result.meterSequenceResult);
+    for (int phase = 0; phase < MeterStationSequenceResult::PhaseCount; ++phase) {
+        if (!result.ctSequenceResult[phase].results.isEmpty())
+            batch += genResultInsertQueries(result.ctSequenceResult[phase]);
+    }
+    for (const SiteScanTestResult& scan : result.ssResults)
+        batch += genTestResultInsertQueries(scan);
+    for (int phase = 0; phase < MeterStationSequenceResult::PhaseCount; ++phase) {
+        if (!result.vtSequenceResult[phase].results.isEmpty())
+            batch += genResultInsertQueries(result.vtSequenceResult[phase]);
+    }
+    return batch;
+}
+
+ErrorCodeString DatabaseHandle::saveEvseSequenceResult(const EvseSequenceResult& result)
+{
+    return saveResult(*this, kEvseFamily, result, [this](qint64 k) { return getEvseSequenceResult(k); });
+}
+
+ErrorCodeString DatabaseHandle::saveEvseSequenceResult(const QVector<EvseSequenceResult>& results)
+{
+    return saveResults(*this, kEvseFamily, results, [this](qint64 k) { return getEvseSequenceResult(k); });
+}
+
+ErrorCodeString DatabaseHandle::saveMeterSequenceResult(const MeterSequenceResult& result)
+{
+    return saveResult(*this, kMeterFamily, result, [this](qint64 k) { return getMeterSequenceResult(k); });
+}
+
+ErrorCodeString DatabaseHandle::saveMeterSequenceResult(const QVector<MeterSequenceResult>& results)
+{
+    return saveResults(*this, kMeterFamily, results, [this](qint64 k) { return getMeterSequenceResult(k); });
+}
+
+ErrorCodeString DatabaseHandle::saveCtSequenceResult(const CtSequenceResult& result)
+{
+    return saveResult(*this, kCtFamily, result, [this](qint64 k) { return getCtSequenceResult(k); });
+}
+
+ErrorCodeString DatabaseHandle::saveCtSequenceResult(const QVector<CtSequenceResult>& results)
+{
+    return saveResults(*this, kCtFamily, results, [this](qint64 k) { return getCtSequenceResult(k); });
+}
+
+ErrorCodeString DatabaseHandle::saveVtSequenceResult(const VtSequenceResult& result)
+{
+    return saveResult(*this, kVtFamily, result, [this](qint64 k) { return getVtSequenceResult(k); });
+}
+
+ErrorCodeString DatabaseHandle::saveVtSequenceResult(const QVector<VtSequenceResult>& results)
+{
+    return saveResults(*this, kVtFamily, results, [this](qint64 k) { return getVtSequenceResult(k); });
+}
+
+ErrorCodeString DatabaseHandle::saveMeterStationSequenceResult(const MeterStationSequenceResult& result)
+{
+    return saveResult(*this, kStationFamily, result,
+                      [this](qint64 k) { return getMeterStationSequenceResult(k); });
+}
+
+ErrorCodeString DatabaseHandle::saveMeterStationSequenceResult(const QVector<MeterStationSequenceResult>& results)
+{
+    return saveResults(*this, kStationFamily, results,
+                       [this](qint64 k) { return getMeterStationSequenceResult(k); });
+}
+
+void DatabaseHandle::deleteEvseSequenceResult(int64_t recordKey)
+{
+    runDelete(*this, "void DatabaseHandle::deleteEvseSequenceResult(int64_t)", kEvseFamily.script, recordKey);
+}
+
+void DatabaseHandle::deleteMeterSequenceResult(int64_t recordKey)
+{
+    runDelete(*this, "void DatabaseHandle::deleteMeterSequenceResult(int64_t)", kMeterFamily.script, recordKey);
+}
+
+void DatabaseHandle::deleteCtSequenceResult(int64_t recordKey)
+{
+    runDelete(*this, "void DatabaseHandle::deleteCtSequenceResult(int64_t)", kCtFamily.script, recordKey);
+}
+
+void DatabaseHandle::deleteVtSequenceResult(int64_t recordKey)
+{
+    runDelete(*this, "void DatabaseHandle::deleteVtSequenceResult(int64_t)", kVtFamily.script, recordKey);
+}
+
+void DatabaseHandle::deleteMeterStationSequenceResult(int64_t recordKey)
+{
+    runDelete(*this, "void DatabaseHandle::deleteMeterStationSequenceResult(int64_t)", kStationFamily.script,
+              recordKey);
+}

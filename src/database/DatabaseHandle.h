@@ -10,6 +10,11 @@
 #include "records/EvseCharger.h"
 #include "records/EvseChargerLibrary.h"
 #include "records/ItemTag.h"
+#include "records/CtSequenceResult.h"
+#include "records/EvseSequenceResult.h"
+#include "records/MeterSequenceResult.h"
+#include "records/MeterStationSequenceResult.h"
+#include "records/VtSequenceResult.h"
 #include "records/KeyValues.h"
 #include "records/LocationCodeLibrary.h"
 #include "records/Meter.h"
@@ -284,6 +289,56 @@ public:
     // The meter of a scanned or typed text: a stored one, one whose serial is
     // the text without a three-character prefix, or one made from the codes.
     Meter findMeterByScan(const QString& text);
+
+    // --- Test result reads -----------------------------------------------
+    EvseSequenceResult getEvseSequenceResult(int64_t recordKey);
+    QVector<EvseTestResult> getEvseTestResultsByEvseSequenceResultKey(int64_t key);
+    WfgTarget getWaveformTarget(int64_t recordKey);
+    MetrologyResult getMetrologyResult(int64_t recordKey);
+    MeterSequenceResult getMeterSequenceResult(int64_t recordKey);
+    QVector<MeterTestResult> getMeterTestResultsByMeterSequenceResultKey(int64_t key);
+    CtSequenceResult getCtSequenceResult(int64_t recordKey);
+    QVector<CtTestResult> getCtTestResultsByCtSequenceResultKey(int64_t key);
+    QVector<CtBurdenAndRatioMeasurement> getCtBurdenAndRatioMeasurementsByCtTestResultKey(int64_t key);
+    CtBurdenAndRatioMeasurement getCtBurdenAndRatioMeasurement(int64_t recordKey);
+    VtSequenceResult getVtSequenceResult(int64_t recordKey);
+    QVector<VtTestResult> getVtTestResultsByVtSequenceResultKey(int64_t key);
+    QVector<VtBurdenAndRatioMeasurement> getVtBurdenAndRatioMeasurementsByVtTestResultKey(int64_t key);
+    VtBurdenAndRatioMeasurement getVtBurdenAndRatioMeasurement(int64_t recordKey);
+    QVector<SiteScanChanResult> getSiteScanChanResultsBySiteScanTestResultKey(int64_t key);
+    QVector<SiteScanTestResult> getSiteScanTestResultsByMeterStationSequenceResultKey(int64_t key);
+    MeterStationSequenceResult getMeterStationSequenceResult(int64_t recordKey);
+
+    // --- Result saves and deletes -----------------------------------------
+    // A save replaces a stored tree of the same key in one transaction.
+    // Detail rows (targets, metrology results, measurements, channels) that
+    // carry key 0 get fresh keys, so two results never share one row.
+    ErrorCodeString saveEvseSequenceResult(const EvseSequenceResult& result);
+    ErrorCodeString saveEvseSequenceResult(const QVector<EvseSequenceResult>& results);
+    ErrorCodeString saveMeterSequenceResult(const MeterSequenceResult& result);
+    ErrorCodeString saveMeterSequenceResult(const QVector<MeterSequenceResult>& results);
+    ErrorCodeString saveCtSequenceResult(const CtSequenceResult& result);
+    ErrorCodeString saveCtSequenceResult(const QVector<CtSequenceResult>& results);
+    ErrorCodeString saveVtSequenceResult(const VtSequenceResult& result);
+    ErrorCodeString saveVtSequenceResult(const QVector<VtSequenceResult>& results);
+    ErrorCodeString saveMeterStationSequenceResult(const MeterStationSequenceResult& result);
+    ErrorCodeString saveMeterStationSequenceResult(const QVector<MeterStationSequenceResult>& results);
+    void deleteEvseSequenceResult(int64_t recordKey);
+    void deleteMeterSequenceResult(int64_t recordKey);
+    void deleteCtSequenceResult(int64_t recordKey);
+    void deleteVtSequenceResult(int64_t recordKey);
+    void deleteMeterStationSequenceResult(int64_t recordKey);
+    static SqlBatch genResultInsertQueries(const EvseSequenceResult& result);
+    static SqlBatch genResultInsertQueries(const MeterSequenceResult& result);
+    static SqlBatch genResultInsertQueries(const CtSequenceResult& result);
+    static SqlBatch genResultInsertQueries(const VtSequenceResult& result);
+    static SqlBatch genResultInsertQueries(const MeterStationSequenceResult& result);
+    static SqlBatch genTestResultInsertQueries(const MeterTestResult& result);
+    static SqlBatch genTestResultInsertQueries(const CtTestResult& result);
+    static SqlBatch genTestResultInsertQueries(const VtTestResult& result);
+    static SqlBatch genTestResultInsertQueries(const SiteScanTestResult& result);
+    // The family's cascade script filled with the key.
+    static SqlStatement genCascadeDeleteQuery(const QString& script, int64_t recordKey);
 
     // --- Built-in sequences ----------------------------------------------
     // Deletes and writes again the built-in sequences (negative keys).

@@ -1,0 +1,113 @@
+#include "database/DatabaseHandle.h"
+#include "support/TestMain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+CtSequenceResult run(const QString& id, int tests)
+{
+    CtSequenceResult r;
+    r.recordKey = DatabaseHandle::generateRecordKey();
+    r.sequenceResultId = id;
+    r.ctKey = 3;
+    r.ctSerial = QStringLiteral("CT-9");
+    r.sequenceName = QStringLiteral("Ratio");
+    r.deviceSerial = QStringLiteral("O3-1");
+    r.deviceModel = QStringLiteral("Ombrel3");
+    r.userName = QStringLiteral("tech");
+    for (int i = 0; i < tests; ++i) {
+        CtTestResult t;
+        t.recordKey = DatabaseHandle::generateRecordKey();
+        t.ctSequenceResultKey = r.recordKey;
+        t.testType = TestSetup::CtRatio;
+        t.testIndex = tests - i; // stored out of order
+        for (double burden : {5.0, 0.5}) {
+            CtBurdenAndRatioMeasurement m; // key 0, as a fresh test gives it
+            m.ctTestResultKey = t.recordKey;
+            m.targetBurden = burden;
+            m.priCurrent = 600;
+            m.secCurrent = 5;
+            m.rcf = 1;
+            t.burdenAndRatioMeasurements.append(m);
+        }
+        r.results.append(t);
+    }
+    return r;
+}
+
+} // namespace
+
+class TestResults : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        templatePath = dir.filePath(QStringLiteral("template.db"));
+        DatabaseHandle db(templatePath);
+        QCOMPARE(db.initDatabase().errorCode, 0);
+    }
+    void init()
+    {
+        static int n = 0;
+        path = dir.filePath(QStringLiteral("d%1.db").arg(++n));
+        QVERIFY(QFile::copy(templatePath, path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        db.reset(new DatabaseHandle(path));
+    }
+    void cleanup() { db.reset(); }
+
+    void keyZeroChildrenGetOwnRows()
+    {
+        const CtSequenceResult a = run(QStringLiteral("{a}"), 2);
+        const CtSequenceResult b = run(QStringLiteral("{b}"), 1);
+        QCOMPARE(db->saveCtSequenceResult(a).errorCode, 0);
+        QCOMPARE(db->saveCtSequenceResult(b).errorCode, 0);
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtBurdenAndRatioMeasurement")), 6);
+
+        const CtSequenceResult read = db->getCtSequenceResult(a.recordKey);
+        QCOMPARE(read.results.size(), 2);
+        QCOMPARE(read.results[0].testIndex, 1);
+        QCOMPARE(read.results[0].burdenAndRatioMeasurements.size(), 2);
+        QCOMPARE(read.results[0].burdenAndRatioMeasurements[0].targetBurden, 0.5);
+
+        // The cascade removes exactly the rows of the deleted result.
+        db->deleteCtSequenceResult(a.recordKey);
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtBurdenAndRatioMeasurement")), 2);
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtTestResult")), 1);
+        QCOMPARE(db->getCtSequenceResult(a.recordKey).recordKey, qint64(0));
+        QCOMPARE(db->getCtSequenceResult(b.recordKey).results.first().burdenAndRatioMeasurements.size(), 2);
+    }
+
+    void saveReplacesStoredTree()
+    {
+        CtSequenceResult a = run(QStringLiteral("{a}"), 2);
+        QCOMPARE(db->saveCtSequenceResult(a).errorCode, 0);
+        a.results.removeLast();
+        a.results.first().burdenAndRatioMeasurements.removeLast();
+        QCOMPARE(db->saveCtSequenceResult(QVector<CtSequenceResult>{a}).errorCode, 0);
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtTestResult")), 1);
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtBurdenAndRatioMeasurement")), 1);
+        QCOMPARE(db->saveCtSequenceResult(QVector<CtSequenceResult>()).errorCode, 1111);
+
+        CtSequenceResult bad = run(QStringLiteral("{c}"), 1);
+        bad.sequenceResultId.clear();
+        QCOMPARE(db->saveCtSequenceResult(QVector<CtSequenceResult>{run(QStringLiteral("{d}"), 1), bad}).errorCode, 4);
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtSequenceResult")), 1);
+    }
+
+private:
+    QTemporaryDir dir;
+    QString templatePath;
+    QString path;
+    std::unique_ptr<DatabaseHandle> db;
+};
+
+KELM_TEST_GUILESS_MAIN(TestResults)
+#include "tst_results.moc"
