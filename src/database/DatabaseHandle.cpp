@@ -3439,3 +3439,191 @@ void DatabaseHandle::deleteMeterStationSequenceResult(int64_t recordKey)
     runDelete(*this, "void DatabaseHandle::deleteMeterStationSequenceResult(int64_t)", kStationFamily.script,
               recordKey);
 }
+
+// --- Result searches by item -------------------------------------------------
+
+namespace {
+
+SqlStatement currentResults(const QString& tableName, const SqlStatement& conditions, const QStringList& columns)
+{
+    return latestSearch(tableName, QStringLiteral("sequenceResultId"), conditions, columns, kInserted,
+                        QStringLiteral("DESC"));
+}
+
+// Three columns, any of which may hold the value.
+SqlStatement anyOfPhases(const QString& prefix, const QString& value)
+{
+    return SqlStatement(QStringLiteral("(%1 = ? OR %2 = ? OR %3 = ?)")
+                            .arg(SqlTemplate::quoteIdentifier(prefix + QLatin1Char('A')),
+                                 SqlTemplate::quoteIdentifier(prefix + QLatin1Char('B')),
+                                 SqlTemplate::quoteIdentifier(prefix + QLatin1Char('C'))),
+                        {value, value, value});
+}
+
+// The parts of a meter-site result built from its row, for every device model.
+void readStationResultParts(DatabaseHandle& db, MeterStationSequenceResult& result)
+{
+    result.meterSequenceResult = db.getMeterSequenceResult(result.meterSequenceResult.recordKey);
+    result.ssResults = db.getSiteScanTestResultsByMeterStationSequenceResultKey(result.recordKey);
+    for (int phase = 0; phase < MeterStationSequenceResult::PhaseCount; ++phase) {
+        result.ctSequenceResult[phase] = db.getCtSequenceResult(result.ctSequenceResult[phase].recordKey);
+        for (CtTestResult& test : result.ctSequenceResult[phase].results)
+            test.phase = static_cast<quint8>(phase);
+        result.vtSequenceResult[phase] = db.getVtSequenceResult(result.vtSequenceResult[phase].recordKey);
+        for (VtTestResult& test : result.vtSequenceResult[phase].results)
+            test.phase = static_cast<quint8>(phase);
+    }
+}
+
+template <class Seq, class Children>
+QVector<Seq> readSequences(DatabaseHandle& db, const char* signature, const QString& tableName,
+                           const QString& serialColumn, const QString& serial, Children children)
+{
+    KeyValueArray rows;
+    QVector<Seq> out;
+    if (!query(db, signature, currentResults(tableName, equals(serialColumn, serial), {kAll}), rows))
+        return out;
+    out.reserve(rows.size());
+    for (const KeyValues& row : qAsConst(rows)) {
+        Seq sequence(row);
+        sequence.results = children(sequence.recordKey);
+        out.append(sequence);
+    }
+    return out;
+}
+
+} // namespace
+
+MeterStationSequenceResult DatabaseHandle::getMeterStationSequenceResult(const QString& sequenceResultId)
+{
+    MeterStationSequenceResult result = readFirst<MeterStationSequenceResult>(
+        *this, "MeterStationSequenceResult DatabaseHandle::getMeterStationSequenceResult(const QString&)",
+        currentResults(QStringLiteral("MeterStationSequenceResult"),
+                       equals(QStringLiteral("sequenceResultId"), sequenceResultId), {kAll}));
+    if (result.recordKey != 0)
+        readStationResultParts(*this, result);
+    return result;
+}
+
+QVector<MeterStationSequenceResult>
+DatabaseHandle::getMeterStationSequenceResultsByMeterStationId(const QString& meterStationId)
+{
+    KeyValueArray rows;
+    QVector<MeterStationSequenceResult> out;
+    if (!query(*this,
+               "QVector<MeterStationSequenceResult> "
+               "DatabaseHandle::getMeterStationSequenceResultsByMeterStationId(const QString&)",
+               currentResults(QStringLiteral("MeterStationSequenceResult"),
+                              equals(QStringLiteral("meterStationId"), meterStationId), {kAll}),
+               rows))
+        return out;
+    out.reserve(rows.size());
+    for (const KeyValues& row : qAsConst(rows)) {
+        MeterStationSequenceResult result(row);
+        readStationResultParts(*this, result);
+        out.append(result);
+    }
+    return out;
+}
+
+namespace {
+
+MeterStationSequenceResult stationResultByKeyRow(DatabaseHandle& db, const char* signature,
+                                                 const SqlStatement& conditions)
+{
+    const QVector<long long int> keys = readKeys(
+        db, signature,
+        currentResults(QStringLiteral("MeterStationSequenceResult"), conditions, {QStringLiteral("recordKey")}));
+    return keys.isEmpty() ? MeterStationSequenceResult() : db.getMeterStationSequenceResult(keys.first());
+}
+
+} // namespace
+
+MeterStationSequenceResult DatabaseHandle::getMeterStationSequenceResultWithMeterSequenceResultId(const QString& id)
+{
+    return stationResultByKeyRow(
+        *this,
+        "MeterStationSequenceResult DatabaseHandle::getMeterStationSequenceResultWithMeterSequenceResultId(const "
+        "QString&)",
+        equals(QStringLiteral("meterSequenceResultId"), id));
+}
+
+MeterStationSequenceResult DatabaseHandle::getMeterStationSequenceResultWithCtSequenceResultId(const QString& id)
+{
+    return stationResultByKeyRow(
+        *this,
+        "MeterStationSequenceResult DatabaseHandle::getMeterStationSequenceResultWithCtSequenceResultId(const "
+        "QString&)",
+        anyOfPhases(QStringLiteral("ctSequenceResultId"), id));
+}
+
+MeterStationSequenceResult DatabaseHandle::getMeterStationSequenceResultWithVtSequenceResultId(const QString& id)
+{
+    return stationResultByKeyRow(
+        *this,
+        "MeterStationSequenceResult DatabaseHandle::getMeterStationSequenceResultWithVtSequenceResultId(const "
+        "QString&)",
+        anyOfPhases(QStringLiteral("vtSequenceResultId"), id));
+}
+
+QVector<EvseSequenceResult> DatabaseHandle::getEvseSequenceResultByChargerSerial(const QString& serial)
+{
+    return readSequences<EvseSequenceResult>(
+        *this, "QVector<EvseSequenceResult> DatabaseHandle::getEvseSequenceResultByChargerSerial(const QString&)",
+        QStringLiteral("EvseSequenceResult"), QStringLiteral("evseChargerSerial"), serial,
+        [this](qint64 k) { return getEvseTestResultsByEvseSequenceResultKey(k); });
+}
+
+QVector<MeterSequenceResult> DatabaseHandle::getMeterSequenceResultsByMeterSerial(const QString& serial)
+{
+    return readSequences<MeterSequenceResult>(
+        *this, "QVector<MeterSequenceResult> DatabaseHandle::getMeterSequenceResultsByMeterSerial(const QString&)",
+        QStringLiteral("MeterSequenceResult"), QStringLiteral("meterSerial"), serial,
+        [this](qint64 k) { return getMeterTestResultsByMeterSequenceResultKey(k); });
+}
+
+QVector<CtSequenceResult> DatabaseHandle::getCtSequenceResultsByCtSerial(const QString& serial)
+{
+    return readSequences<CtSequenceResult>(
+        *this, "QVector<CtSequenceResult> DatabaseHandle::getCtSequenceResultsByCtSerial(const QString&)",
+        QStringLiteral("CtSequenceResult"), QStringLiteral("ctSerial"), serial,
+        [this](qint64 k) { return getCtTestResultsByCtSequenceResultKey(k); });
+}
+
+QVector<VtSequenceResult> DatabaseHandle::getVtSequenceResultsByVtSerial(const QString& serial)
+{
+    return readSequences<VtSequenceResult>(
+        *this, "QVector<VtSequenceResult> DatabaseHandle::getVtSequenceResultsByVtSerial(const QString&)",
+        QStringLiteral("VtSequenceResult"), QStringLiteral("vtSerial"), serial,
+        [this](qint64 k) { return getVtTestResultsByVtSequenceResultKey(k); });
+}
+
+bool DatabaseHandle::isMeterSequenceResultPartOfMeterStationSequenceResult(int64_t key)
+{
+    KeyValueArray rows;
+    const SqlStatement statement =
+        SqlTemplate(readSqlScript(helperScriptPath()
+                                  + QStringLiteral("isMeterSequenceResultPartOfMeterStationSequenceResult.sql")))
+            .value(QStringLiteral("${SEARCH_STR}"), qint64(key))
+            .build();
+    if (!query(*this, "bool DatabaseHandle::isMeterSequenceResultPartOfMeterStationSequenceResult(int64_t)",
+               statement, rows)
+        || rows.isEmpty())
+        return false;
+    return rows.first().value(QStringLiteral("total")).toLongLong() != 0;
+}
+
+bool DatabaseHandle::isCtSequenceResultPartOfMeterStationSequenceResult(const int64_t& key)
+{
+    KeyValueArray rows;
+    const SqlStatement statement =
+        SqlTemplate(readSqlScript(helperScriptPath()
+                                  + QStringLiteral("isCtSequenceResultPartOfMeterStationSequenceResult.sql")))
+            .value(QStringLiteral("${SEARCH_STR}"), qint64(key))
+            .build();
+    if (!query(*this, "bool DatabaseHandle::isCtSequenceResultPartOfMeterStationSequenceResult(int64_t&)", statement,
+               rows)
+        || rows.isEmpty())
+        return false;
+    return rows.first().value(QStringLiteral("total")).toLongLong() != 0;
+}

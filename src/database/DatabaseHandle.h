@@ -340,6 +340,19 @@ public:
     // The family's cascade script filled with the key.
     static SqlStatement genCascadeDeleteQuery(const QString& script, int64_t recordKey);
 
+    // --- Result searches by item -------------------------------------------
+    MeterStationSequenceResult getMeterStationSequenceResult(const QString& sequenceResultId);
+    QVector<MeterStationSequenceResult> getMeterStationSequenceResultsByMeterStationId(const QString& meterStationId);
+    MeterStationSequenceResult getMeterStationSequenceResultWithMeterSequenceResultId(const QString& id);
+    MeterStationSequenceResult getMeterStationSequenceResultWithCtSequenceResultId(const QString& id);
+    MeterStationSequenceResult getMeterStationSequenceResultWithVtSequenceResultId(const QString& id);
+    QVector<EvseSequenceResult> getEvseSequenceResultByChargerSerial(const QString& serial);
+    QVector<MeterSequenceResult> getMeterSequenceResultsByMeterSerial(const QString& serial);
+    QVector<CtSequenceResult> getCtSequenceResultsByCtSerial(const QString& serial);
+    QVector<VtSequenceResult> getVtSequenceResultsByVtSerial(const QString& serial);
+    bool isMeterSequenceResultPartOfMeterStationSequenceResult(int64_t key);
+    bool isCtSequenceResultPartOfMeterStationSequenceResult(const int64_t& key);
+
     // --- Built-in sequences ----------------------------------------------
     // Deletes and writes again the built-in sequences (negative keys).
     void createDefaultSequences();

@@ -102,6 +102,26 @@ private slots:
         QCOMPARE(db->getNumTableRecords(QStringLiteral("CtSequenceResult")), 1);
     }
 
+    void searchByItemSerial()
+    {
+        CtSequenceResult odd = run(QStringLiteral("{odd}"), 1);
+        odd.ctSerial = QStringLiteral("C'_%");
+        CtSequenceResult lookAlike = run(QStringLiteral("{alike}"), 1);
+        lookAlike.ctSerial = QStringLiteral("C'x%y");
+        CtSequenceResult gone = run(QStringLiteral("{gone}"), 1);
+        gone.ctSerial = odd.ctSerial;
+        QCOMPARE(db->saveCtSequenceResult(QVector<CtSequenceResult>{odd, lookAlike, gone}).errorCode, 0);
+        QCOMPARE(db->markAsDirty(gone).errorCode, 0);
+
+        const QVector<CtSequenceResult> found = db->getCtSequenceResultsByCtSerial(QStringLiteral("C'_%"));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().recordKey, odd.recordKey);
+        QCOMPARE(found.first().results.size(), 1);
+        QCOMPARE(found.first().results.first().burdenAndRatioMeasurements.size(), 2);
+        QCOMPARE(db->getCtSequenceResultsByCtSerial(QStringLiteral("C'")).size(), 0);
+        QVERIFY(!db->isCtSequenceResultPartOfMeterStationSequenceResult(odd.recordKey));
+    }
+
 private:
     QTemporaryDir dir;
     QString templatePath;
