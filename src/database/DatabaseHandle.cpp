@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 static void initDatabaseResources()
 {
@@ -3626,4 +3627,306 @@ bool DatabaseHandle::isCtSequenceResultPartOfMeterStationSequenceResult(const in
         || rows.isEmpty())
         return false;
     return rows.first().value(QStringLiteral("total")).toLongLong() != 0;
+}
+
+// --- Replacement by a new revision -------------------------------------------
+
+namespace {
+
+struct Restamp
+{
+    QString user;
+    QDateTime stamp;
+
+    template <class Rec>
+    void fresh(Rec& record) const
+    {
+        record.recordKey = DatabaseHandle::generateRecordKey();
+        record.insertedBy = user;
+        record.insertedDateTime = stamp;
+    }
+    template <class Rec>
+    void freshIfKeyed(Rec& record) const
+    {
+        if (record.recordKey != 0)
+            fresh(record);
+    }
+};
+
+Restamp restamp(const QDateTime& stamp)
+{
+    return Restamp{DatabaseHandle::getCurrentUser(), stamp.isValid() ? stamp : nowStamp()};
+}
+
+void relinkTests(MeterSequenceResult& r, const Restamp& s)
+{
+    s.fresh(r);
+    for (MeterTestResult& test : r.results) {
+        s.fresh(test);
+        test.meterSequenceResultKey = r.recordKey;
+        s.freshIfKeyed(test.wfgTarget);
+        s.freshIfKeyed(test.metrologyResult);
+    }
+}
+
+void relinkTests(CtSequenceResult& r, const Restamp& s)
+{
+    s.fresh(r);
+    for (CtTestResult& test : r.results) {
+        s.fresh(test);
+        test.ctSequenceResultKey = r.recordKey;
+        for (CtBurdenAndRatioMeasurement& m : test.burdenAndRatioMeasurements) {
+            s.fresh(m);
+            m.ctTestResultKey = test.recordKey;
+        }
+    }
+}
+
+void relinkTests(VtSequenceResult& r, const Restamp& s)
+{
+    s.fresh(r);
+    for (VtTestResult& test : r.results) {
+        s.fresh(test);
+        test.vtSequenceResultKey = r.recordKey;
+        for (VtBurdenAndRatioMeasurement& m : test.burdenAndRatioMeasurements) {
+            s.fresh(m);
+            m.vtTestResultKey = test.recordKey;
+        }
+    }
+}
+
+void relinkTests(EvseSequenceResult& r, const Restamp& s)
+{
+    s.fresh(r);
+    for (EvseTestResult& test : r.results) {
+        s.fresh(test);
+        test.evseSequenceResultKey = r.recordKey;
+    }
+}
+
+void pointAt(MeterSequenceResult& r, const Meter& m)
+{
+    r.meterKey = m.recordKey;
+    r.meterSerial = m.meterSerial;
+    r.meterModificationNum = m.modificationNum;
+}
+
+void pointAt(CtSequenceResult& r, const Ct& c)
+{
+    r.ctKey = c.recordKey;
+    r.ctSerial = c.ctSerial;
+    r.ctModificationNum = c.modificationNum;
+}
+
+void pointAt(VtSequenceResult& r, const Vt& v)
+{
+    r.vtKey = v.recordKey;
+    r.vtSerial = v.vtSerial;
+    r.vtModificationNum = v.modificationNum;
+}
+
+template <class Result, class Item>
+SqlBatch relinkAll(const QVector<Result>& results, const Item& item, const QDateTime& stamp)
+{
+    const Restamp s = restamp(stamp);
+    SqlBatch batch;
+    for (Result copy : results) {
+        pointAt(copy, item);
+        relinkTests(copy, s);
+        batch += DatabaseHandle::genResultInsertQueries(copy);
+    }
+    return batch;
+}
+
+// The latest of the marks' times, which are `stamp` or later.
+QDateTime latestMark(const QDateTime& stamp, const QVector<const I_DbRecord*>& marked)
+{
+    QDateTime latest = stamp;
+    for (const I_DbRecord* record : marked)
+        latest = std::max(latest, laterOf(stamp, record->insertedDateTime));
+    return latest;
+}
+
+template <class Item, class Result>
+ErrorCodeString replaceItem(DatabaseHandle& db, const Item& oldItem, const Item& newItem,
+                            const QVector<Result>& results, QVector<const I_DbRecord*> marked,
+                            const std::function<SqlBatch(const QDateTime&)>& relink, const SqlBatch& insertItem)
+{
+    ErrorCodeString valid = oldItem.validate(true);
+    if (valid.errorCode != 0)
+        return valid;
+    valid = newItem.validate(true);
+    if (valid.errorCode != 0)
+        return valid;
+    for (const Result& result : results) {
+        valid = result.validate(true);
+        if (valid.errorCode != 0)
+            return valid;
+        marked.append(&result);
+    }
+    const QDateTime stamp = nowStamp();
+    SqlBatch marks;
+    for (const I_DbRecord* record : qAsConst(marked))
+        marks.append(DatabaseHandle::genMarkDirtyQuery(*record, stamp));
+    if (marks.isEmpty())
+        return ErrorCodeString(1111, QStringLiteral("Failed to generate queries to mark old records as dirty"));
+    // Strictly later than every mark: a copy never ties with the mark of
+    // the result it replaces.
+    const QDateTime copyStamp = latestMark(stamp, marked).addMSecs(1);
+    SqlBatch inserts = insertItem;
+    inserts += relink(copyStamp);
+    if (inserts.isEmpty())
+        return ErrorCodeString(1111, QStringLiteral("Failed to generate queries to link results to the new record"));
+    return db.querySqlite3(marks + inserts, nullptr);
+}
+
+} // namespace
+
+SqlBatch DatabaseHandle::genResultRelinkQueries(const QVector<MeterSequenceResult>& results, const Meter& meter,
+                                                const QDateTime& stamp)
+{
+    return relinkAll(results, meter, stamp);
+}
+
+SqlBatch DatabaseHandle::genResultRelinkQueries(const QVector<CtSequenceResult>& results, const Ct& ct,
+                                                const QDateTime& stamp)
+{
+    return relinkAll(results, ct, stamp);
+}
+
+SqlBatch DatabaseHandle::genResultRelinkQueries(const QVector<VtSequenceResult>& results, const Vt& vt,
+                                                const QDateTime& stamp)
+{
+    return relinkAll(results, vt, stamp);
+}
+
+SqlBatch DatabaseHandle::genResultRelinkQueries(const QVector<EvseSequenceResult>& results,
+                                                const EvseCharger& oldCharger, const EvseCharger& newCharger,
+                                                const QDateTime& stamp)
+{
+    const Restamp s = restamp(stamp);
+    SqlBatch batch;
+    for (EvseSequenceResult copy : results) {
+        int index = 0;
+        for (const EvsePort& port : oldCharger.ports) {
+            if (port.portName == copy.evsePortName) {
+                index = port.portIndex;
+                break;
+            }
+        }
+        copy.evsePortName.clear();
+        for (const EvsePort& port : newCharger.ports) {
+            if (port.portIndex == index) {
+                copy.evsePortName = port.portName;
+                break;
+            }
+        }
+        copy.evseChargerKey = newCharger.recordKey;
+        copy.evseChargerSerial = newCharger.chargerSerial;
+        copy.evseChargerModificationNum = newCharger.modificationNum;
+        relinkTests(copy, s);
+        batch += genResultInsertQueries(copy);
+    }
+    return batch;
+}
+
+SqlBatch DatabaseHandle::genResultRelinkQueries(const QVector<MeterStationSequenceResult>& results,
+                                                const MeterStation& station, const QDateTime& stamp)
+{
+    const Restamp s = restamp(stamp);
+    SqlBatch batch;
+    for (MeterStationSequenceResult copy : results) {
+        copy.meterStationKey = station.recordKey;
+        copy.meterStationId = station.meterStationId;
+        copy.meterStationModificationNum = station.modificationNum;
+        s.fresh(copy);
+        pointAt(copy.meterSequenceResult, station.meter);
+        relinkTests(copy.meterSequenceResult, s);
+        for (int phase = 0; phase < MeterStationSequenceResult::PhaseCount; ++phase) {
+            if (copy.ctSequenceResult[phase].recordKey != 0) {
+                pointAt(copy.ctSequenceResult[phase], station.ct[phase]);
+                relinkTests(copy.ctSequenceResult[phase], s);
+            }
+            if (copy.vtSequenceResult[phase].recordKey != 0) {
+                pointAt(copy.vtSequenceResult[phase], station.vt[phase]);
+                relinkTests(copy.vtSequenceResult[phase], s);
+            }
+        }
+        for (SiteScanTestResult& scan : copy.ssResults) {
+            s.fresh(scan);
+            scan.meterStationSequenceResultKey = copy.recordKey;
+            for (SiteScanChanResult& channel : scan.chanResults) {
+                s.fresh(channel);
+                channel.siteScanTestResultKey = scan.recordKey;
+            }
+            s.freshIfKeyed(scan.metrologyResult);
+        }
+        batch += genResultInsertQueries(copy);
+    }
+    return batch;
+}
+
+ErrorCodeString DatabaseHandle::replaceWithNewRevision(const MeterStation& oldStation, const MeterStation& newStation)
+{
+    const QVector<MeterStationSequenceResult> results =
+        getMeterStationSequenceResultsByMeterStationId(oldStation.meterStationId);
+    // Parts that the new station keeps stay current.
+    QSet<qint64> kept{newStation.meter.recordKey};
+    for (int phase = 0; phase < 3; ++phase) {
+        kept.insert(newStation.ct[phase].recordKey);
+        kept.insert(newStation.vt[phase].recordKey);
+    }
+    QVector<const I_DbRecord*> marked{&oldStation};
+    if (!kept.contains(oldStation.meter.recordKey))
+        marked.append(&oldStation.meter);
+    for (int phase = 0; phase < 3; ++phase) {
+        const Ct& ct = oldStation.ct[phase];
+        if ((phase == 0 || !ct.ctSerial.isEmpty()) && !kept.contains(ct.recordKey))
+            marked.append(&ct);
+    }
+    for (int phase = 0; phase < 3; ++phase) {
+        const Vt& vt = oldStation.vt[phase];
+        if (!vt.vtSerial.isEmpty() && !kept.contains(vt.recordKey))
+            marked.append(&vt);
+    }
+    return replaceItem(
+        *this, oldStation, newStation, results, marked,
+        [&](const QDateTime& stamp) { return genResultRelinkQueries(results, newStation, stamp); },
+        genItemInsertQueries(newStation));
+}
+
+ErrorCodeString DatabaseHandle::replaceWithNewRevision(const Meter& oldMeter, const Meter& newMeter)
+{
+    const QVector<MeterSequenceResult> results = getMeterSequenceResultsByMeterSerial(oldMeter.meterSerial);
+    return replaceItem(
+        *this, oldMeter, newMeter, results, {&oldMeter},
+        [&](const QDateTime& stamp) { return genResultRelinkQueries(results, newMeter, stamp); },
+        SqlBatch{genInsertQuery(newMeter)});
+}
+
+ErrorCodeString DatabaseHandle::replaceWithNewRevision(const Ct& oldCt, const Ct& newCt)
+{
+    const QVector<CtSequenceResult> results = getCtSequenceResultsByCtSerial(oldCt.ctSerial);
+    return replaceItem(
+        *this, oldCt, newCt, results, {&oldCt},
+        [&](const QDateTime& stamp) { return genResultRelinkQueries(results, newCt, stamp); },
+        genItemInsertQueries(newCt));
+}
+
+ErrorCodeString DatabaseHandle::replaceWithNewRevision(const Vt& oldVt, const Vt& newVt)
+{
+    const QVector<VtSequenceResult> results = getVtSequenceResultsByVtSerial(oldVt.vtSerial);
+    return replaceItem(
+        *this, oldVt, newVt, results, {&oldVt},
+        [&](const QDateTime& stamp) { return genResultRelinkQueries(results, newVt, stamp); },
+        genItemInsertQueries(newVt));
+}
+
+ErrorCodeString DatabaseHandle::replaceWithNewRevision(const EvseCharger& oldCharger, const EvseCharger& newCharger)
+{
+    const QVector<EvseSequenceResult> results = getEvseSequenceResultByChargerSerial(oldCharger.chargerSerial);
+    return replaceItem(
+        *this, oldCharger, newCharger, results, {&oldCharger},
+        [&](const QDateTime& stamp) { return genResultRelinkQueries(results, oldCharger, newCharger, stamp); },
+        genItemInsertQueries(newCharger));
 }

@@ -353,6 +353,29 @@ public:
     bool isMeterSequenceResultPartOfMeterStationSequenceResult(int64_t key);
     bool isCtSequenceResultPartOfMeterStationSequenceResult(const int64_t& key);
 
+    // --- Replacement by a new revision ------------------------------------
+    // Marks the old item (and, for a meter site, the parts the new one does
+    // not reuse) and its current results dirty, writes the new item and
+    // copies of the results linked to it, in one transaction. The copies are
+    // stamped later than every mark, so they are the current revisions.
+    ErrorCodeString replaceWithNewRevision(const MeterStation& oldStation, const MeterStation& newStation);
+    ErrorCodeString replaceWithNewRevision(const Meter& oldMeter, const Meter& newMeter);
+    ErrorCodeString replaceWithNewRevision(const Ct& oldCt, const Ct& newCt);
+    ErrorCodeString replaceWithNewRevision(const Vt& oldVt, const Vt& newVt);
+    ErrorCodeString replaceWithNewRevision(const EvseCharger& oldCharger, const EvseCharger& newCharger);
+    // Copies of the results under new keys, linked to the new item, all
+    // stamped `stamp` (the present when invalid).
+    static SqlBatch genResultRelinkQueries(const QVector<MeterStationSequenceResult>& results,
+                                           const MeterStation& station, const QDateTime& stamp = QDateTime());
+    static SqlBatch genResultRelinkQueries(const QVector<MeterSequenceResult>& results, const Meter& meter,
+                                           const QDateTime& stamp = QDateTime());
+    static SqlBatch genResultRelinkQueries(const QVector<CtSequenceResult>& results, const Ct& ct,
+                                           const QDateTime& stamp = QDateTime());
+    static SqlBatch genResultRelinkQueries(const QVector<VtSequenceResult>& results, const Vt& vt,
+                                           const QDateTime& stamp = QDateTime());
+    static SqlBatch genResultRelinkQueries(const QVector<EvseSequenceResult>& results, const EvseCharger& oldCharger,
+                                           const EvseCharger& newCharger, const QDateTime& stamp = QDateTime());
+
     // --- Built-in sequences ----------------------------------------------
     // Deletes and writes again the built-in sequences (negative keys).
     void createDefaultSequences();

@@ -122,6 +122,40 @@ private slots:
         QVERIFY(!db->isCtSequenceResultPartOfMeterStationSequenceResult(odd.recordKey));
     }
 
+    void replacementLeavesCopiesCurrent()
+    {
+        Ct oldCt;
+        oldCt.recordKey = DatabaseHandle::generateRecordKey();
+        oldCt.ctSerial = QStringLiteral("CT-9");
+        oldCt.ctRatios.first().ctKey = oldCt.recordKey;
+        oldCt.ctRatios.first().priNoml = 100;
+        QCOMPARE(db->saveCt(oldCt).errorCode, 0);
+        CtSequenceResult a = run(QStringLiteral("{a}"), 2);
+        a.ctKey = oldCt.recordKey;
+        QCOMPARE(db->saveCtSequenceResult(a).errorCode, 0);
+        const CtSequenceResult stored = db->getCtSequenceResult(a.recordKey);
+
+        Ct newCt = oldCt;
+        newCt.recordKey = DatabaseHandle::generateRecordKey();
+        newCt.ctSerial = QStringLiteral("CT-10");
+        newCt.ctRatios.first().ctKey = newCt.recordKey;
+        QCOMPARE(db->replaceWithNewRevision(db->getCt(oldCt.recordKey, false), newCt).errorCode, 0);
+
+        QCOMPARE(db->getCt(QStringLiteral("CT-9")).recordKey, qint64(0));
+        QCOMPARE(db->getCt(QStringLiteral("CT-10")).recordKey, newCt.recordKey);
+        QCOMPARE(db->getCtSequenceResultsByCtSerial(QStringLiteral("CT-9")).size(), 0);
+        const QVector<CtSequenceResult> moved = db->getCtSequenceResultsByCtSerial(QStringLiteral("CT-10"));
+        QCOMPARE(moved.size(), 1);
+        QVERIFY(moved.first().recordKey != a.recordKey);
+        QCOMPARE(moved.first().sequenceResultId, QStringLiteral("{a}"));
+        QCOMPARE(moved.first().ctKey, newCt.recordKey);
+        QCOMPARE(moved.first().results.size(), 2);
+        QVERIFY(moved.first().results.first().recordKey != stored.results.first().recordKey);
+        QCOMPARE(moved.first().results.first().burdenAndRatioMeasurements.size(), 2);
+        // The old tree stays stored.
+        QCOMPARE(db->getCtSequenceResult(a.recordKey).results.size(), 2);
+    }
+
 private:
     QTemporaryDir dir;
     QString templatePath;
