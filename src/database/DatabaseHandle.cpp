@@ -3930,3 +3930,85 @@ ErrorCodeString DatabaseHandle::replaceWithNewRevision(const EvseCharger& oldCha
         [&](const QDateTime& stamp) { return genResultRelinkQueries(results, oldCharger, newCharger, stamp); },
         genItemInsertQueries(newCharger));
 }
+
+// --- Distinct-value lists and text searches ----------------------------------
+
+namespace {
+
+QStringList distinctValues(DatabaseHandle& db, const char* signature, const QString& tableName,
+                           const QString& columnName)
+{
+    const QString c = SqlTemplate::quoteIdentifier(columnName);
+    return readColumn(db, signature,
+                      SqlStatement(QStringLiteral("SELECT DISTINCT(%1) AS %1 FROM %2 ORDER BY %1 ASC;")
+                                       .arg(c, SqlTemplate::quoteIdentifier(tableName))),
+                      columnName);
+}
+
+SqlStatement containing(const QString& columnName, const QString& text)
+{
+    return SqlStatement(SqlTemplate::quoteIdentifier(columnName) + QStringLiteral(" LIKE ? ESCAPE '\\'"),
+                        {likeContaining(text)});
+}
+
+// Adds the values not seen yet, in order.
+void addUnique(QStringList& out, QSet<QString>& seen, const QStringList& values)
+{
+    for (const QString& v : values) {
+        if (!seen.contains(v)) {
+            seen.insert(v);
+            out.append(v);
+        }
+    }
+}
+
+} // namespace
+
+QStringList DatabaseHandle::getAllSequencPreTestNotes()
+{
+    return distinctValues(*this, "QStringList DatabaseHandle::getAllSequencPreTestNotes()",
+                          QStringLiteral("MeterSequenceResult"), QStringLiteral("preTestNotes"));
+}
+
+QStringList DatabaseHandle::getAllSequencTestReason()
+{
+    return distinctValues(*this, "QStringList DatabaseHandle::getAllSequencTestReason()",
+                          QStringLiteral("MeterSequenceResult"), QStringLiteral("testReason"));
+}
+
+QStringList DatabaseHandle::getAllUniqueMeterFunctionalityCodes()
+{
+    return distinctValues(*this, "QStringList DatabaseHandle::getAllUniqueMeterFunctionalityCodes()",
+                          QStringLiteral("Meter"), QStringLiteral("meterFunctionalityCode"));
+}
+
+QStringList DatabaseHandle::searchMeterManufacturers(const QString& text)
+{
+    const QString c = QStringLiteral("meterManufacturer");
+    KeyValueArray rows;
+    if (!query(*this, "QStringList DatabaseHandle::searchMeterManufacturers(const QString&)",
+               latestSearch(QStringLiteral("Meter"), QStringLiteral("meterSerial"), containing(c, text), {c},
+                            kInserted, QStringLiteral("ASC")),
+               rows))
+        return QStringList();
+    QStringList out;
+    QSet<QString> seen;
+    addUnique(out, seen, column(rows, c));
+    return out;
+}
+
+QStringList DatabaseHandle::searchTestReason(const QString& text)
+{
+    const QString c = QStringLiteral("testReason");
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString& tableName : {QStringLiteral("Sequence"), QStringLiteral("MeterSequenceResult"),
+                                     QStringLiteral("MeterStationSequenceResult")}) {
+        KeyValueArray rows;
+        if (!query(*this, "QStringList DatabaseHandle::searchTestReason(const QString&)",
+                   latestSearch(tableName, c, containing(c, text), {c}, kInserted, QStringLiteral("ASC")), rows))
+            return QStringList();
+        addUnique(out, seen, column(rows, c));
+    }
+    return out;
+}

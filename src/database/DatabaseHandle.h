@@ -376,6 +376,15 @@ public:
     static SqlBatch genResultRelinkQueries(const QVector<EvseSequenceResult>& results, const EvseCharger& oldCharger,
                                            const EvseCharger& newCharger, const QDateTime& stamp = QDateTime());
 
+    // --- Distinct-value lists and text searches -----------------------------
+    QStringList getAllSequencPreTestNotes();
+    QStringList getAllSequencTestReason();
+    QStringList getAllUniqueMeterFunctionalityCodes();
+    // Current values holding `text` literally ("%" and "_" match themselves),
+    // each once.
+    QStringList searchMeterManufacturers(const QString& text);
+    QStringList searchTestReason(const QString& text);
+
     // --- Built-in sequences ----------------------------------------------
     // Deletes and writes again the built-in sequences (negative keys).
     void createDefaultSequences();

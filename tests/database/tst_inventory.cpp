@@ -334,6 +334,28 @@ private slots:
         QCOMPARE(db->getAllMeterStationIdsByCoordinates(45.0, -73.5, 50.0), QStringList());
     }
 
+    void valueListsAndTextSearches()
+    {
+        Meter a = meter(QStringLiteral("A"), 1);
+        a.meterManufacturer = QStringLiteral("Acme_1");
+        a.meterFunctionalityCode = QStringLiteral("F1");
+        Meter aNewer = meter(QStringLiteral("A"), 2);
+        aNewer.meterManufacturer = QStringLiteral("Newer");
+        Meter b = meter(QStringLiteral("B"), 1);
+        b.meterManufacturer = QStringLiteral("ACMEX1");
+        Meter c = meter(QStringLiteral("C"), 1);
+        c.meterManufacturer = QStringLiteral("o'acme_1");
+        QCOMPARE(db->saveMeters({a, aNewer, b, c}).errorCode, 0);
+        QCOMPARE(db->getAllUniqueMeterFunctionalityCodes(), (QStringList{QString(), QStringLiteral("F1")}));
+        QStringList found = db->searchMeterManufacturers(QStringLiteral("acme_"));
+        QCOMPARE(found, QStringList{QStringLiteral("o'acme_1")});
+        found = db->searchMeterManufacturers(QString());
+        found.sort();
+        QCOMPARE(found, (QStringList{QStringLiteral("ACMEX1"), QStringLiteral("Newer"), QStringLiteral("o'acme_1")}));
+        QCOMPARE(db->searchMeterManufacturers(QStringLiteral("'")), QStringList{QStringLiteral("o'acme_1")});
+        QVERIFY(db->searchTestReason(QStringLiteral("no such reason")).isEmpty());
+    }
+
 private:
     QTemporaryDir dir;
     QString templatePath;
