@@ -4012,3 +4012,24 @@ QStringList DatabaseHandle::searchTestReason(const QString& text)
     }
     return out;
 }
+
+KeyValueArray DatabaseHandle::getAdmittanceResultsByStationId(const QString& meterStationId,
+                                                              const QDateTime& startDate, int32_t limit,
+                                                              Qt::SortOrder order)
+{
+    KeyValueArray rows;
+    const SqlStatement statement =
+        SqlTemplate(readSqlScript(helperScriptPath() + QStringLiteral("getCtAdmittanceTestResults.sql")))
+            .value(QStringLiteral("${SEARCH_STR}"), meterStationId)
+            .value(QStringLiteral("${START_DATE}"), startDate.isValid() ? toDbText(startDate) : QString())
+            .direction(QStringLiteral("${ASC_DESC}"),
+                       order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC"))
+            .value(QStringLiteral("${LIMIT_NUM}"), limit)
+            .build();
+    const ErrorCodeString r = querySqlite3(statement, &rows);
+    if (r.errorCode != 0)
+        warn("KeyValueArray DatabaseHandle::getAdmittanceResultsByStationId(const QString&, const QDateTime&, int32_t, "
+             "Qt::SortOrder)",
+             r);
+    return rows;
+}

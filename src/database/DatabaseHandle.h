@@ -352,6 +352,10 @@ public:
     QVector<VtSequenceResult> getVtSequenceResultsByVtSerial(const QString& serial);
     bool isMeterSequenceResultPartOfMeterStationSequenceResult(int64_t key);
     bool isCtSequenceResultPartOfMeterStationSequenceResult(const int64_t& key);
+    // One row per visit of the meter site before `startDate` that has a
+    // phase-A CT admittance result, with the values of the three phases.
+    KeyValueArray getAdmittanceResultsByStationId(const QString& meterStationId, const QDateTime& startDate,
+                                                  int32_t limit, Qt::SortOrder order);
 
     // --- Replacement by a new revision ------------------------------------
     // Marks the old item (and, for a meter site, the parts the new one does

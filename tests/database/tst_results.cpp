@@ -156,6 +156,56 @@ private slots:
         QCOMPARE(db->getCtSequenceResult(a.recordKey).results.size(), 2);
     }
 
+    void admittanceRowsOfAStation()
+    {
+        // Visit V1 has admittance results on phases A and B, V2 only on B.
+        SqlBatch batch;
+        auto day = [](int d) { return QDateTime(QDate(2024, 1, d), QTime(0, 0), Qt::UTC); };
+        auto visit = [&](qint64 key, const QString& id, qint64 ctA, qint64 ctB) {
+            MeterStationSequenceResult v;
+            v.recordKey = key;
+            v.insertedBy = QStringLiteral("u");
+            v.insertedDateTime = day(1);
+            v.sequenceResultId = id;
+            v.meterStationId = QStringLiteral("S'1");
+            v.startTime = day(1);
+            v.ctSequenceResult[0].recordKey = ctA;
+            v.ctSequenceResult[1].recordKey = ctB;
+            batch.append(DatabaseHandle::genInsertQuery(v));
+        };
+        auto test = [&](qint64 key, qint64 seq, int d, int index, int iteration, double ms) {
+            CtTestResult t;
+            t.recordKey = key;
+            t.insertedBy = QStringLiteral("u");
+            t.insertedDateTime = day(d);
+            t.ctSequenceResultKey = seq;
+            t.testType = TestSetup::CtAdmittance;
+            t.testIndex = index;
+            t.testIteration = iteration;
+            t.millisiemens = ms;
+            batch.append(DatabaseHandle::genInsertQuery(t));
+        };
+        visit(1, QStringLiteral("V1"), 10, 11);
+        visit(2, QStringLiteral("V2"), 20, 21);
+        test(100, 10, 1, 3, 7, 1.5);
+        test(101, 10, 2, 0, 2, 2.5);
+        test(102, 11, 1, 0, 0, 4.0);
+        test(103, 21, 1, 0, 0, 9.0);
+        const ErrorCodeString r = db->querySqlite3(batch, nullptr);
+        QVERIFY2(r.errorCode == 0, qPrintable(r.toString()));
+        const QDateTime start(QDate(2024, 2, 1), QTime(0, 0), Qt::UTC);
+        KeyValueArray rows = db->getAdmittanceResultsByStationId(QStringLiteral("S'1"), start, -1, Qt::AscendingOrder);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("meterStationSequenceResultId")), QStringLiteral("V1"));
+        QCOMPARE(rows.first().value(QStringLiteral("testIndex")), QStringLiteral("3"));
+        QCOMPARE(rows.first().value(QStringLiteral("testIteration")), QStringLiteral("2"));
+        QCOMPARE(rows.first().value(QStringLiteral("ctAMillisiemens")).toDouble(), 2.5);
+        QCOMPARE(rows.first().value(QStringLiteral("ctBMillisiemens")).toDouble(), 4.0);
+        QVERIFY(rows.first().value(QStringLiteral("ctCMillisiemens")).isNull());
+        QCOMPARE(db->getAdmittanceResultsByStationId(QStringLiteral("S'1"), start, 0, Qt::AscendingOrder).size(), 0);
+        QCOMPARE(db->getAdmittanceResultsByStationId(QStringLiteral("S'1"), QDateTime(), -1, Qt::AscendingOrder).size(), 0);
+    }
+
 private:
     QTemporaryDir dir;
     QString templatePath;
