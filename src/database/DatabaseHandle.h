@@ -4,13 +4,33 @@
 #include "database/SqlStatement.h"
 #include "import/tables/HlnCodeTable.h"
 #include "instruments/types/Version.h"
+#include "records/CompanyVehicleLibrary.h"
+#include "records/Ct.h"
+#include "records/CtLibrary.h"
+#include "records/EvseCharger.h"
+#include "records/EvseChargerLibrary.h"
+#include "records/ItemTag.h"
+#include "records/CtSequenceResult.h"
+#include "records/EvseSequenceResult.h"
+#include "records/MeterSequenceResult.h"
+#include "records/MeterStationSequenceResult.h"
+#include "records/VtSequenceResult.h"
 #include "records/KeyValues.h"
+#include "records/LocationCodeLibrary.h"
+#include "records/Meter.h"
+#include "records/MeterLibrary.h"
+#include "records/MeterStation.h"
+#include "records/Site.h"
+#include "records/Vt.h"
+#include "records/VtLibrary.h"
 #include "records/Sequence.h"
 #include "records/SynthWaveform.h"
+#include "records/Tag.h"
 #include "records/TestSetup.h"
 #include "records/WfgSetup.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -132,6 +152,243 @@ public:
     ErrorCodeString saveSequence(const QVector<Sequence>& sequences);
     ErrorCodeString saveSynthWaveform(const SynthWaveform& waveform);
 
+    // --- Meters, sites and meter stations --------------------------------
+    // By key: `latest` false gives exactly that row (dirty or not); true the
+    // newest row of the same identity and modificationNum, unless dirty.
+    Meter getMeter(int64_t recordKey, bool latest);
+    Meter getMeter(const QString& serial);
+    // The newest revision, of any meter, holding `value` in `column`.
+    Meter findMeter(const QString& column, const QString& value);
+    QVector<Meter> getAllRevisionsOfMeter(const QString& serial);
+    QStringList getAllMeterSerials();
+    QStringList getMeterFieldList(const QString& field, const QMap<QString, QString>& conditions);
+    QVector<long long int> getRecordKeysOfLatestMeters();
+    bool isMeterUsedAtAnyMeterStation(const QString& serial);
+    QStringList getAllMeterSerialsThatBelongsToAStation();
+    Site getSite(int64_t recordKey, bool latest);
+    Site getSite(const QString& siteName);
+    QStringList getAllSiteNames();
+    // Names holding `text` literally ("%" and "_" match themselves).
+    QStringList getAllSiteNamesLike(const QString& text);
+    MeterStation getMeterStation(int64_t recordKey, bool latest);
+    MeterStation getMeterStation(const QString& meterStationId, bool withDirty);
+    QVector<MeterStation> getAllRevisionsOfMeterStation(const QString& meterStationId);
+    QString getMeterStationIdByMeterSerial(const QString& serial);
+    QStringList getAllMeterStationIds();
+    QVector<long long int> getRecordKeysOfLatestMeterStations();
+    QStringList getAllEvseChargerSerials();
+    QStringList getAllMeterStationIdsByCoordinates(double latitude, double longitude, double distance);
+    QStringList getAllEvseChargerIdsByCoordinates(double latitude, double longitude, double distance);
+    // The latest items of `table` whose site lies in the box of `distance`
+    // kilometres around the position; the bounds are bound values.
+    static SqlStatement genCoordinateQuery(const QString& table, const QString& idColumn, double latitude,
+                                           double longitude, double distance);
+
+    // --- CTs, VTs and EVSE chargers --------------------------------------
+    Ct getCt(int64_t recordKey, bool latest);
+    Ct getCt(const QString& serial);
+    QStringList getAllCtSerials();
+    bool isCtUsedAtAnyMeterStation(const QString& serial);
+    Vt getVt(int64_t recordKey, bool latest);
+    Vt getVt(const QString& serial);
+    QStringList getAllVtSerials();
+    bool isVtUsedAtAnyMeterStation(const QString& serial);
+    EvseCharger getEvseCharger(int64_t recordKey, bool latest);
+    EvseCharger getEvseCharger(const QString& serial);
+    QVector<EvseCharger> getAllRevisionsOfEvseCharger(const QString& serial);
+    QVector<long long int> getRecordKeysOfLatestEvseChargers();
+    QVector<long long int> getRecordKeysOfLatestCts();
+
+    // --- Inventory saves -------------------------------------------------
+    ErrorCodeString saveMeter(const Meter& meter);
+    ErrorCodeString saveMeters(const QVector<Meter>& meters);
+    ErrorCodeString saveCt(const Ct& ct);
+    ErrorCodeString saveCt(const QVector<Ct>& cts);
+    ErrorCodeString saveVt(const Vt& vt);
+    ErrorCodeString saveVt(const QVector<Vt>& vts);
+    ErrorCodeString saveMeterStation(const MeterStation& station);
+    ErrorCodeString saveMeterStation(const QVector<MeterStation>& stations);
+    ErrorCodeString saveEvseCharger(const EvseCharger& charger);
+    ErrorCodeString saveEvseCharger(const QVector<EvseCharger>& chargers);
+    // Insert statements of a record with its child rows. Child rows are
+    // written only together with a new parent: a parent already stored keeps
+    // the rows it has.
+    static SqlBatch genItemInsertQueries(const Ct& ct);
+    static SqlBatch genItemInsertQueries(const Vt& vt);
+    static SqlBatch genItemInsertQueries(const EvseCharger& charger);
+    // Also reads which meter, CTs and VTs are stored already.
+    SqlBatch genItemInsertQueries(const MeterStation& station);
+
+    // --- Libraries -------------------------------------------------------
+    // By key: `latest` false gives exactly that row; true the current entry
+    // of the identity the keyed row belongs to.
+    LocationCodeLibrary getLocationCodeLibrary(int64_t recordKey, bool latest);
+    LocationCodeLibrary getLocationCodeLibrary(const QString& locationCode);
+    QStringList getAllLocationCodeLibraries();
+    MeterLibrary getMeterLibrary(int64_t recordKey, bool latest);
+    MeterLibrary getMeterLibraryModel(const QString& meterModel);
+    MeterLibrary getMeterLibraryForm(const QString& meterForm);
+    QStringList getAllMeterLibraryByForm();
+    CtLibrary getCtLibrary(int64_t recordKey, bool latest);
+    CtLibrary getCtLibrary(const QString& ctModel);
+    VtLibrary getVtLibrary(int64_t recordKey, bool latest);
+    VtLibrary getVtLibrary(const QString& vtModel);
+    EvseChargerLibrary getEvseChargerLibrary(int64_t recordKey, bool latest);
+    EvseChargerLibrary getEvseChargerLibrary(const QString& chargerModel);
+    QStringList getAllEvseChargerLibraryModels();
+    CompanyVehicleLibrary getCompanyVehicleLibrary(int64_t recordKey, bool latest);
+    CompanyVehicleLibrary getCompanyVehicleLibrary(const QString& vehicleVin);
+    QStringList getAllCompanyVehicleLibraryVins();
+    // Child rows are written only with a new entry row.
+    ErrorCodeString saveLocationCodeLibrary(const LocationCodeLibrary& entry);
+    ErrorCodeString saveLocationCodeLibrary(const QVector<LocationCodeLibrary>& entries);
+    ErrorCodeString saveMeterLibrary(const MeterLibrary& entry);
+    ErrorCodeString saveMeterLibrary(const QVector<MeterLibrary>& entries);
+    ErrorCodeString saveMeterLibraryForm(const MeterLibrary& entry);
+    ErrorCodeString saveCtLibrary(const CtLibrary& entry);
+    ErrorCodeString saveCtLibrary(const QVector<CtLibrary>& entries);
+    ErrorCodeString saveVtLibrary(const VtLibrary& entry);
+    ErrorCodeString saveVtLibrary(const QVector<VtLibrary>& entries);
+    ErrorCodeString saveEvseLibrary(const EvseChargerLibrary& entry);
+    ErrorCodeString saveCompanyVehicleLibrary(const CompanyVehicleLibrary& entry);
+
+    // --- Revisions -------------------------------------------------------
+    // A copy of the record's row under a new key, by the current user, marked
+    // dirty. Its time is the present, and always later than the record's own
+    // time, so the mark is the newest row of the record's identity.
+    static SqlStatement genMarkDirtyQuery(const I_DbRecord& record);
+    static SqlStatement genMarkDirtyQuery(const I_DbRecord& record, const QDateTime& stamp);
+    ErrorCodeString markAsDirty(const I_DbRecord& record);
+
+    // --- Tags ------------------------------------------------------------
+    Tag getTag(int64_t recordKey);
+    ItemTag getItemTag(int64_t recordKey);
+    QStringList getAllTags();
+    // Item ids and tag names compare exactly; NoTagType, an empty id or an
+    // empty name stand for any.
+    QStringList getTags(ItemTag::TagType type, const QString& itemId);
+    QStringList getAllItemIds(ItemTag::TagType type, const QString& tagName);
+    ErrorCodeString createTag(const QString& tagName);
+    ErrorCodeString renameTag(const QString& oldName, const QString& newName);
+    ErrorCodeString deleteTagByName(const QString& tagName);
+    ErrorCodeString addTagToItem(ItemTag::TagType type, const QString& itemId, const QString& tagName);
+    ErrorCodeString removeTagFromItem(ItemTag::TagType type, const QString& itemId, const QString& tagName);
+    ErrorCodeString setTagsOfItems(const QVector<ItemTag>& links);
+    ErrorCodeString removeAllTagsFromItem(ItemTag::TagType type, const QString& itemId);
+    ErrorCodeString removeTagFromAllItems(ItemTag::TagType type, const QString& tagName);
+    ErrorCodeString clearTags(ItemTag::TagType type);
+    ErrorCodeString saveTag(const Tag& tag);
+    ErrorCodeString saveItemTag(const ItemTag& link);
+
+    // --- Meter completion ------------------------------------------------
+    // Completes a meter from the stored one of its serial (or utility
+    // serial, when the serial is empty) or, when none is stored and
+    // `useCodeTables` is set, from the utility meter codes. True when the
+    // meter changed.
+    bool fillMeterFromDb(Meter& meter, bool useCodeTables);
+    // The meter of a scanned or typed text: a stored one, one whose serial is
+    // the text without a three-character prefix, or one made from the codes.
+    Meter findMeterByScan(const QString& text);
+
+    // --- Test result reads -----------------------------------------------
+    EvseSequenceResult getEvseSequenceResult(int64_t recordKey);
+    QVector<EvseTestResult> getEvseTestResultsByEvseSequenceResultKey(int64_t key);
+    WfgTarget getWaveformTarget(int64_t recordKey);
+    MetrologyResult getMetrologyResult(int64_t recordKey);
+    MeterSequenceResult getMeterSequenceResult(int64_t recordKey);
+    QVector<MeterTestResult> getMeterTestResultsByMeterSequenceResultKey(int64_t key);
+    CtSequenceResult getCtSequenceResult(int64_t recordKey);
+    QVector<CtTestResult> getCtTestResultsByCtSequenceResultKey(int64_t key);
+    QVector<CtBurdenAndRatioMeasurement> getCtBurdenAndRatioMeasurementsByCtTestResultKey(int64_t key);
+    CtBurdenAndRatioMeasurement getCtBurdenAndRatioMeasurement(int64_t recordKey);
+    VtSequenceResult getVtSequenceResult(int64_t recordKey);
+    QVector<VtTestResult> getVtTestResultsByVtSequenceResultKey(int64_t key);
+    QVector<VtBurdenAndRatioMeasurement> getVtBurdenAndRatioMeasurementsByVtTestResultKey(int64_t key);
+    VtBurdenAndRatioMeasurement getVtBurdenAndRatioMeasurement(int64_t recordKey);
+    QVector<SiteScanChanResult> getSiteScanChanResultsBySiteScanTestResultKey(int64_t key);
+    QVector<SiteScanTestResult> getSiteScanTestResultsByMeterStationSequenceResultKey(int64_t key);
+    MeterStationSequenceResult getMeterStationSequenceResult(int64_t recordKey);
+
+    // --- Result saves and deletes -----------------------------------------
+    // A save replaces a stored tree of the same key in one transaction.
+    // Detail rows (targets, metrology results, measurements, channels) that
+    // carry key 0 get fresh keys, so two results never share one row.
+    ErrorCodeString saveEvseSequenceResult(const EvseSequenceResult& result);
+    ErrorCodeString saveEvseSequenceResult(const QVector<EvseSequenceResult>& results);
+    ErrorCodeString saveMeterSequenceResult(const MeterSequenceResult& result);
+    ErrorCodeString saveMeterSequenceResult(const QVector<MeterSequenceResult>& results);
+    ErrorCodeString saveCtSequenceResult(const CtSequenceResult& result);
+    ErrorCodeString saveCtSequenceResult(const QVector<CtSequenceResult>& results);
+    ErrorCodeString saveVtSequenceResult(const VtSequenceResult& result);
+    ErrorCodeString saveVtSequenceResult(const QVector<VtSequenceResult>& results);
+    ErrorCodeString saveMeterStationSequenceResult(const MeterStationSequenceResult& result);
+    ErrorCodeString saveMeterStationSequenceResult(const QVector<MeterStationSequenceResult>& results);
+    void deleteEvseSequenceResult(int64_t recordKey);
+    void deleteMeterSequenceResult(int64_t recordKey);
+    void deleteCtSequenceResult(int64_t recordKey);
+    void deleteVtSequenceResult(int64_t recordKey);
+    void deleteMeterStationSequenceResult(int64_t recordKey);
+    static SqlBatch genResultInsertQueries(const EvseSequenceResult& result);
+    static SqlBatch genResultInsertQueries(const MeterSequenceResult& result);
+    static SqlBatch genResultInsertQueries(const CtSequenceResult& result);
+    static SqlBatch genResultInsertQueries(const VtSequenceResult& result);
+    static SqlBatch genResultInsertQueries(const MeterStationSequenceResult& result);
+    static SqlBatch genTestResultInsertQueries(const MeterTestResult& result);
+    static SqlBatch genTestResultInsertQueries(const CtTestResult& result);
+    static SqlBatch genTestResultInsertQueries(const VtTestResult& result);
+    static SqlBatch genTestResultInsertQueries(const SiteScanTestResult& result);
+    // The family's cascade script filled with the key.
+    static SqlStatement genCascadeDeleteQuery(const QString& script, int64_t recordKey);
+
+    // --- Result searches by item -------------------------------------------
+    MeterStationSequenceResult getMeterStationSequenceResult(const QString& sequenceResultId);
+    QVector<MeterStationSequenceResult> getMeterStationSequenceResultsByMeterStationId(const QString& meterStationId);
+    MeterStationSequenceResult getMeterStationSequenceResultWithMeterSequenceResultId(const QString& id);
+    MeterStationSequenceResult getMeterStationSequenceResultWithCtSequenceResultId(const QString& id);
+    MeterStationSequenceResult getMeterStationSequenceResultWithVtSequenceResultId(const QString& id);
+    QVector<EvseSequenceResult> getEvseSequenceResultByChargerSerial(const QString& serial);
+    QVector<MeterSequenceResult> getMeterSequenceResultsByMeterSerial(const QString& serial);
+    QVector<CtSequenceResult> getCtSequenceResultsByCtSerial(const QString& serial);
+    QVector<VtSequenceResult> getVtSequenceResultsByVtSerial(const QString& serial);
+    bool isMeterSequenceResultPartOfMeterStationSequenceResult(int64_t key);
+    bool isCtSequenceResultPartOfMeterStationSequenceResult(const int64_t& key);
+    // One row per visit of the meter site before `startDate` that has a
+    // phase-A CT admittance result, with the values of the three phases.
+    KeyValueArray getAdmittanceResultsByStationId(const QString& meterStationId, const QDateTime& startDate,
+                                                  int32_t limit, Qt::SortOrder order);
+
+    // --- Replacement by a new revision ------------------------------------
+    // Marks the old item (and, for a meter site, the parts the new one does
+    // not reuse) and its current results dirty, writes the new item and
+    // copies of the results linked to it, in one transaction. The copies are
+    // stamped later than every mark, so they are the current revisions.
+    ErrorCodeString replaceWithNewRevision(const MeterStation& oldStation, const MeterStation& newStation);
+    ErrorCodeString replaceWithNewRevision(const Meter& oldMeter, const Meter& newMeter);
+    ErrorCodeString replaceWithNewRevision(const Ct& oldCt, const Ct& newCt);
+    ErrorCodeString replaceWithNewRevision(const Vt& oldVt, const Vt& newVt);
+    ErrorCodeString replaceWithNewRevision(const EvseCharger& oldCharger, const EvseCharger& newCharger);
+    // Copies of the results under new keys, linked to the new item, all
+    // stamped `stamp` (the present when invalid).
+    static SqlBatch genResultRelinkQueries(const QVector<MeterStationSequenceResult>& results,
+                                           const MeterStation& station, const QDateTime& stamp = QDateTime());
+    static SqlBatch genResultRelinkQueries(const QVector<MeterSequenceResult>& results, const Meter& meter,
+                                           const QDateTime& stamp = QDateTime());
+    static SqlBatch genResultRelinkQueries(const QVector<CtSequenceResult>& results, const Ct& ct,
+                                           const QDateTime& stamp = QDateTime());
+    static SqlBatch genResultRelinkQueries(const QVector<VtSequenceResult>& results, const Vt& vt,
+                                           const QDateTime& stamp = QDateTime());
+    static SqlBatch genResultRelinkQueries(const QVector<EvseSequenceResult>& results, const EvseCharger& oldCharger,
+                                           const EvseCharger& newCharger, const QDateTime& stamp = QDateTime());
+
+    // --- Distinct-value lists and text searches -----------------------------
+    QStringList getAllSequencPreTestNotes();
+    QStringList getAllSequencTestReason();
+    QStringList getAllUniqueMeterFunctionalityCodes();
+    // Current values holding `text` literally ("%" and "_" match themselves),
+    // each once.
+    QStringList searchMeterManufacturers(const QString& text);
+    QStringList searchTestReason(const QString& text);
+
     // --- Built-in sequences ----------------------------------------------
     // Deletes and writes again the built-in sequences (negative keys).
     void createDefaultSequences();
@@ -170,3 +427,9 @@ private:
     bool defensive_ = false;
     std::unique_ptr<SqliteConnection> connection_;
 };
+
+// Copies the fields of `source` that are set (differ from a default meter,
+// or all with `force`) into `target`; the serial and, unless
+// `resetIdentity` clears them, the base fields stay. True when `target`
+// changed.
+bool mergeMeterFields(Meter& target, const Meter& source, bool force, bool resetIdentity);

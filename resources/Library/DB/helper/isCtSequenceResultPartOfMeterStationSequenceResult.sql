@@ -1,0 +1,12 @@
+-- Counts the current MeterStationSequenceResults holding a given CtSequenceResult
+WITH
+    LatestNonDirty AS (
+        SELECT * FROM MeterStationSequenceResult
+        GROUP BY sequenceResultId
+        HAVING MAX(insertedDateTime) AND dirty = 0
+    )
+
+    SELECT COUNT(1) AS total FROM LatestNonDirty
+    WHERE LatestNonDirty.ctSequenceResultKeyA = '${SEARCH_STR}'
+    OR    LatestNonDirty.ctSequenceResultKeyB = '${SEARCH_STR}'
+    OR    LatestNonDirty.ctSequenceResultKeyC = '${SEARCH_STR}';

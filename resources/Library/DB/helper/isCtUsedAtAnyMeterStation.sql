@@ -1,0 +1,13 @@
+-- Check if a ct with a given ctSerial is being used in an active meterStation
+WITH
+    LatestNonDirtyMeterStations AS (
+        SELECT *, MAX(insertedDateTime) AS latestDateTime
+        FROM MeterStation
+        GROUP BY meterStationId
+        HAVING dirty = '0'
+    )
+
+    SELECT COUNT(1) AS total FROM LatestNonDirtyMeterStations
+    WHERE LatestNonDirtyMeterStations.CtSerialA = '${SEARCH_STR}'
+    OR    LatestNonDirtyMeterStations.CtSerialB = '${SEARCH_STR}'
+    OR    LatestNonDirtyMeterStations.CtSerialC = '${SEARCH_STR}';

@@ -1,0 +1,10 @@
+-- Counts the current MeterStationSequenceResults holding a given MeterSequenceResult
+WITH
+    LatestNonDirty AS (
+        SELECT * FROM MeterStationSequenceResult
+        GROUP BY sequenceResultId
+        HAVING MAX(insertedDateTime) AND dirty = 0
+    )
+
+    SELECT COUNT(1) AS total FROM LatestNonDirty
+    WHERE LatestNonDirty.meterSequenceResultKey = '${SEARCH_STR}';

@@ -1,0 +1,13 @@
+-- Check if a vt with a given vtSerial is being used in an active meterStation
+WITH
+    LatestNonDirtyMeterStations AS (
+        SELECT *, MAX(insertedDateTime) AS latestDateTime
+        FROM MeterStation
+        GROUP BY meterStationId
+        HAVING dirty = '0'
+    )
+
+    SELECT COUNT(1) AS total FROM LatestNonDirtyMeterStations
+    WHERE LatestNonDirtyMeterStations.VtSerialA = '${SEARCH_STR}'
+    OR    LatestNonDirtyMeterStations.VtSerialB = '${SEARCH_STR}'
+    OR    LatestNonDirtyMeterStations.VtSerialC = '${SEARCH_STR}';

@@ -1,0 +1,217 @@
+#include "database/DatabaseHandle.h"
+#include "support/TestMain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+CtSequenceResult run(const QString& id, int tests)
+{
+    CtSequenceResult r;
+    r.recordKey = DatabaseHandle::generateRecordKey();
+    r.sequenceResultId = id;
+    r.ctKey = 3;
+    r.ctSerial = QStringLiteral("CT-9");
+    r.sequenceName = QStringLiteral("Ratio");
+    r.deviceSerial = QStringLiteral("O3-1");
+    r.deviceModel = QStringLiteral("Ombrel3");
+    r.userName = QStringLiteral("tech");
+    for (int i = 0; i < tests; ++i) {
+        CtTestResult t;
+        t.recordKey = DatabaseHandle::generateRecordKey();
+        t.ctSequenceResultKey = r.recordKey;
+        t.testType = TestSetup::CtRatio;
+        t.testIndex = tests - i; // stored out of order
+        for (double burden : {5.0, 0.5}) {
+            CtBurdenAndRatioMeasurement m; // key 0, as a fresh test gives it
+            m.ctTestResultKey = t.recordKey;
+            m.targetBurden = burden;
+            m.priCurrent = 600;
+            m.secCurrent = 5;
+            m.rcf = 1;
+            t.burdenAndRatioMeasurements.append(m);
+        }
+        r.results.append(t);
+    }
+    return r;
+}
+
+} // namespace
+
+class TestResults : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        templatePath = dir.filePath(QStringLiteral("template.db"));
+        DatabaseHandle db(templatePath);
+        QCOMPARE(db.initDatabase().errorCode, 0);
+    }
+    void init()
+    {
+        static int n = 0;
+        path = dir.filePath(QStringLiteral("d%1.db").arg(++n));
+        QVERIFY(QFile::copy(templatePath, path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        db.reset(new DatabaseHandle(path));
+    }
+    void cleanup() { db.reset(); }
+
+    void keyZeroChildrenGetOwnRows()
+    {
+        const CtSequenceResult a = run(QStringLiteral("{a}"), 2);
+        const CtSequenceResult b = run(QStringLiteral("{b}"), 1);
+        QCOMPARE(db->saveCtSequenceResult(a).errorCode, 0);
+        QCOMPARE(db->saveCtSequenceResult(b).errorCode, 0);
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtBurdenAndRatioMeasurement")), 6);
+
+        const CtSequenceResult read = db->getCtSequenceResult(a.recordKey);
+        QCOMPARE(read.results.size(), 2);
+        QCOMPARE(read.results[0].testIndex, 1);
+        QCOMPARE(read.results[0].burdenAndRatioMeasurements.size(), 2);
+        QCOMPARE(read.results[0].burdenAndRatioMeasurements[0].targetBurden, 0.5);
+
+        // The cascade removes exactly the rows of the deleted result.
+        db->deleteCtSequenceResult(a.recordKey);
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtBurdenAndRatioMeasurement")), 2);
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtTestResult")), 1);
+        QCOMPARE(db->getCtSequenceResult(a.recordKey).recordKey, qint64(0));
+        QCOMPARE(db->getCtSequenceResult(b.recordKey).results.first().burdenAndRatioMeasurements.size(), 2);
+    }
+
+    void saveReplacesStoredTree()
+    {
+        CtSequenceResult a = run(QStringLiteral("{a}"), 2);
+        QCOMPARE(db->saveCtSequenceResult(a).errorCode, 0);
+        a.results.removeLast();
+        a.results.first().burdenAndRatioMeasurements.removeLast();
+        QCOMPARE(db->saveCtSequenceResult(QVector<CtSequenceResult>{a}).errorCode, 0);
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtTestResult")), 1);
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtBurdenAndRatioMeasurement")), 1);
+        QCOMPARE(db->saveCtSequenceResult(QVector<CtSequenceResult>()).errorCode, 1111);
+
+        CtSequenceResult bad = run(QStringLiteral("{c}"), 1);
+        bad.sequenceResultId.clear();
+        QCOMPARE(db->saveCtSequenceResult(QVector<CtSequenceResult>{run(QStringLiteral("{d}"), 1), bad}).errorCode, 4);
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtSequenceResult")), 1);
+    }
+
+    void searchByItemSerial()
+    {
+        CtSequenceResult odd = run(QStringLiteral("{odd}"), 1);
+        odd.ctSerial = QStringLiteral("C'_%");
+        CtSequenceResult lookAlike = run(QStringLiteral("{alike}"), 1);
+        lookAlike.ctSerial = QStringLiteral("C'x%y");
+        CtSequenceResult gone = run(QStringLiteral("{gone}"), 1);
+        gone.ctSerial = odd.ctSerial;
+        QCOMPARE(db->saveCtSequenceResult(QVector<CtSequenceResult>{odd, lookAlike, gone}).errorCode, 0);
+        QCOMPARE(db->markAsDirty(gone).errorCode, 0);
+
+        const QVector<CtSequenceResult> found = db->getCtSequenceResultsByCtSerial(QStringLiteral("C'_%"));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().recordKey, odd.recordKey);
+        QCOMPARE(found.first().results.size(), 1);
+        QCOMPARE(found.first().results.first().burdenAndRatioMeasurements.size(), 2);
+        QCOMPARE(db->getCtSequenceResultsByCtSerial(QStringLiteral("C'")).size(), 0);
+        QVERIFY(!db->isCtSequenceResultPartOfMeterStationSequenceResult(odd.recordKey));
+    }
+
+    void replacementLeavesCopiesCurrent()
+    {
+        Ct oldCt;
+        oldCt.recordKey = DatabaseHandle::generateRecordKey();
+        oldCt.ctSerial = QStringLiteral("CT-9");
+        oldCt.ctRatios.first().ctKey = oldCt.recordKey;
+        oldCt.ctRatios.first().priNoml = 100;
+        QCOMPARE(db->saveCt(oldCt).errorCode, 0);
+        CtSequenceResult a = run(QStringLiteral("{a}"), 2);
+        a.ctKey = oldCt.recordKey;
+        QCOMPARE(db->saveCtSequenceResult(a).errorCode, 0);
+        const CtSequenceResult stored = db->getCtSequenceResult(a.recordKey);
+
+        Ct newCt = oldCt;
+        newCt.recordKey = DatabaseHandle::generateRecordKey();
+        newCt.ctSerial = QStringLiteral("CT-10");
+        newCt.ctRatios.first().ctKey = newCt.recordKey;
+        QCOMPARE(db->replaceWithNewRevision(db->getCt(oldCt.recordKey, false), newCt).errorCode, 0);
+
+        QCOMPARE(db->getCt(QStringLiteral("CT-9")).recordKey, qint64(0));
+        QCOMPARE(db->getCt(QStringLiteral("CT-10")).recordKey, newCt.recordKey);
+        QCOMPARE(db->getCtSequenceResultsByCtSerial(QStringLiteral("CT-9")).size(), 0);
+        const QVector<CtSequenceResult> moved = db->getCtSequenceResultsByCtSerial(QStringLiteral("CT-10"));
+        QCOMPARE(moved.size(), 1);
+        QVERIFY(moved.first().recordKey != a.recordKey);
+        QCOMPARE(moved.first().sequenceResultId, QStringLiteral("{a}"));
+        QCOMPARE(moved.first().ctKey, newCt.recordKey);
+        QCOMPARE(moved.first().results.size(), 2);
+        QVERIFY(moved.first().results.first().recordKey != stored.results.first().recordKey);
+        QCOMPARE(moved.first().results.first().burdenAndRatioMeasurements.size(), 2);
+        // The old tree stays stored.
+        QCOMPARE(db->getCtSequenceResult(a.recordKey).results.size(), 2);
+    }
+
+    void admittanceRowsOfAStation()
+    {
+        // Visit V1 has admittance results on phases A and B, V2 only on B.
+        SqlBatch batch;
+        auto day = [](int d) { return QDateTime(QDate(2024, 1, d), QTime(0, 0), Qt::UTC); };
+        auto visit = [&](qint64 key, const QString& id, qint64 ctA, qint64 ctB) {
+            MeterStationSequenceResult v;
+            v.recordKey = key;
+            v.insertedBy = QStringLiteral("u");
+            v.insertedDateTime = day(1);
+            v.sequenceResultId = id;
+            v.meterStationId = QStringLiteral("S'1");
+            v.startTime = day(1);
+            v.ctSequenceResult[0].recordKey = ctA;
+            v.ctSequenceResult[1].recordKey = ctB;
+            batch.append(DatabaseHandle::genInsertQuery(v));
+        };
+        auto test = [&](qint64 key, qint64 seq, int d, int index, int iteration, double ms) {
+            CtTestResult t;
+            t.recordKey = key;
+            t.insertedBy = QStringLiteral("u");
+            t.insertedDateTime = day(d);
+            t.ctSequenceResultKey = seq;
+            t.testType = TestSetup::CtAdmittance;
+            t.testIndex = index;
+            t.testIteration = iteration;
+            t.millisiemens = ms;
+            batch.append(DatabaseHandle::genInsertQuery(t));
+        };
+        visit(1, QStringLiteral("V1"), 10, 11);
+        visit(2, QStringLiteral("V2"), 20, 21);
+        test(100, 10, 1, 3, 7, 1.5);
+        test(101, 10, 2, 0, 2, 2.5);
+        test(102, 11, 1, 0, 0, 4.0);
+        test(103, 21, 1, 0, 0, 9.0);
+        const ErrorCodeString r = db->querySqlite3(batch, nullptr);
+        QVERIFY2(r.errorCode == 0, qPrintable(r.toString()));
+        const QDateTime start(QDate(2024, 2, 1), QTime(0, 0), Qt::UTC);
+        KeyValueArray rows = db->getAdmittanceResultsByStationId(QStringLiteral("S'1"), start, -1, Qt::AscendingOrder);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("meterStationSequenceResultId")), QStringLiteral("V1"));
+        QCOMPARE(rows.first().value(QStringLiteral("testIndex")), QStringLiteral("3"));
+        QCOMPARE(rows.first().value(QStringLiteral("testIteration")), QStringLiteral("2"));
+        QCOMPARE(rows.first().value(QStringLiteral("ctAMillisiemens")).toDouble(), 2.5);
+        QCOMPARE(rows.first().value(QStringLiteral("ctBMillisiemens")).toDouble(), 4.0);
+        QVERIFY(rows.first().value(QStringLiteral("ctCMillisiemens")).isNull());
+        QCOMPARE(db->getAdmittanceResultsByStationId(QStringLiteral("S'1"), start, 0, Qt::AscendingOrder).size(), 0);
+        QCOMPARE(db->getAdmittanceResultsByStationId(QStringLiteral("S'1"), QDateTime(), -1, Qt::AscendingOrder).size(), 0);
+    }
+
+private:
+    QTemporaryDir dir;
+    QString templatePath;
+    QString path;
+    std::unique_ptr<DatabaseHandle> db;
+};
+
+KELM_TEST_GUILESS_MAIN(TestResults)
+#include "tst_results.moc"
