@@ -7,6 +7,7 @@ packages=(
     g++ make cmake pkg-config ccache
     qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev libqt5charts5-dev
     libsqlite3-dev
+    tzdata
 )
 
 missing=()
