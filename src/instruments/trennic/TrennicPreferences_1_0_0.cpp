@@ -169,7 +169,8 @@ ErrorCodeString TrennicPreferences_1_0_0::validate() const
         return invalid("Username can only contain letters and numbers");
     if (userName.size() < 2)
         return invalid("Username should be at least 2 chars");
-    if (!isStateOfCountry(defaultCountry, defaultState))
+    // A country the table does not hold has no states.
+    if (!getCountryNames().contains(defaultCountry) || !isStateOfCountry(defaultCountry, defaultState))
         return invalid("Country and|or state is not valid");
     const QString labels[] = {nomMeterSN, nomUtilitySerial, nomCommSerial,
                               nomSite,    nomLocID,         nomLocCode};
