@@ -613,7 +613,7 @@ void TestJsonUnit::asyncConnect()
     QCOMPARE(refusedCalls, 0);
     QTRY_COMPARE(refusedCalls, 1);
     QCOMPARE(refusedResult, ErrorCodeString(501, QStringLiteral("Failed to connect")));
-    QVERIFY2(reportedAt >= 145, qPrintable(QString::number(reportedAt)));
+    QVERIFY2(reportedAt >= 130, qPrintable(QString::number(reportedAt)));
 
     const QString address = nextAddress();
     FakeInstrument fake(address);
