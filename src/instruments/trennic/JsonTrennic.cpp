@@ -1,0 +1,172 @@
+#include "instruments/trennic/JsonTrennic.h"
+
+namespace {
+
+const QString kGet = QStringLiteral("get");
+const QString kSet = QStringLiteral("set");
+const QString kElevated = QStringLiteral("elevated");
+
+const QString kConfiguration = QStringLiteral("configuration");
+const QString kFixedConfig = QStringLiteral("fixedConfig");
+const QString kUserPreferences = QStringLiteral("userPreferences");
+const QString kSystemStatus = QStringLiteral("systemStatus");
+const QString kSequenceResults = QStringLiteral("sequenceResults");
+const QString kCalibration = QStringLiteral("calibration");
+const QString kPhase = QStringLiteral("phase");
+
+} // namespace
+
+JsonTrennic::JsonTrennic(const QString& host, QObject* parent)
+    : JsonUnit(host, parent)
+{
+}
+
+JsonTrennic::~JsonTrennic() = default;
+
+JsonTrennic& JsonTrennic::operator=(JsonUnit& other)
+{
+    if (this != &other)
+        JsonUnit::operator=(other);
+    return *this;
+}
+
+QJsonObject JsonTrennic::request(const QString& command, const QString& type)
+{
+    return QJsonObject{{QStringLiteral("command"), command}, {QStringLiteral("type"), type}};
+}
+
+template <typename T>
+ErrorCodeString JsonTrennic::blockingGet(const QString& type, const QString& replyKey, T* target)
+{
+    QJsonObject reply;
+    const ErrorCodeString result = blockingSendRecievePacket(request(kGet, type), &reply, blockingTimeoutMs);
+    if (result.errorCode != 0)
+        return result;
+    const auto member = reply.constFind(replyKey);
+    if (member == reply.constEnd())
+        return missingResponseField(replyKey);
+    if (target)
+        *target = T(member.value());
+    return result;
+}
+
+template <typename T>
+void JsonTrennic::asyncGet(const QString& type, int timeoutMs, DataCallback<T> callback)
+{
+    asyncSendRecieveGetData<T>(request(kGet, type), type, timeoutMs, std::move(callback));
+}
+
+ErrorCodeString JsonTrennic::getConfiguration(TrennicConfig_2_0_0* config)
+{
+    return blockingGet(kConfiguration, kConfiguration, config);
+}
+
+void JsonTrennic::asyncGetConfiguration(int timeoutMs, DataCallback<TrennicConfig_2_0_0> callback)
+{
+    asyncGet(kConfiguration, timeoutMs, std::move(callback));
+}
+
+ErrorCodeString JsonTrennic::getFixedConfig(TrennicFixedConfig* fixedConfig)
+{
+    return blockingGet(kFixedConfig, kFixedConfig, fixedConfig);
+}
+
+void JsonTrennic::asyncGetFixedConfig(int timeoutMs, DataCallback<TrennicFixedConfig> callback)
+{
+    asyncGet(kFixedConfig, timeoutMs, std::move(callback));
+}
+
+ErrorCodeString JsonTrennic::getUserPreferences(TrennicPreferences1_0_1* preferences)
+{
+    return blockingGet(kUserPreferences, kUserPreferences, preferences);
+}
+
+void JsonTrennic::asyncGetUserPreferences(int timeoutMs, DataCallback<TrennicPreferences1_0_1> callback)
+{
+    asyncGet(kUserPreferences, timeoutMs, std::move(callback));
+}
+
+ErrorCodeString JsonTrennic::getSystemStatus(TrennicStatus* status)
+{
+    return blockingGet(kSystemStatus, kSystemStatus, status);
+}
+
+void JsonTrennic::asyncGetSystemStatus(int timeoutMs, DataCallback<TrennicStatus> callback)
+{
+    asyncGet(kSystemStatus, timeoutMs, std::move(callback));
+}
+
+ErrorCodeString JsonTrennic::getSequenceResults(MeterStationSequenceResult* results)
+{
+    return blockingGet(kSequenceResults, kSequenceResults, results);
+}
+
+ErrorCodeString JsonTrennic::setUserPreferences(const TrennicPreferences1_0_1& preferences)
+{
+    QJsonObject r = request(kSet, kUserPreferences);
+    r.insert(kUserPreferences, preferences.toJson());
+    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+}
+
+ErrorCodeString JsonTrennic::setStation(const I_DbRecord& station)
+{
+    QJsonObject r = request(kSet, QStringLiteral("station"));
+    r.insert(QStringLiteral("station"), station.toJson());
+    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+}
+
+ErrorCodeString JsonTrennic::setProbeRangeCalibration(quint8 phase, quint8 probeRange)
+{
+    QJsonObject r = request(kSet, QStringLiteral("setProbeRangeCalibration"));
+    r.insert(kPhase, int(phase));
+    r.insert(QStringLiteral("probeRange"), int(probeRange));
+    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+}
+
+ErrorCodeString JsonTrennic::setConfig(const TrennicConfig_2_0_0& config)
+{
+    QJsonObject r = request(kElevated, QStringLiteral("setConfig"));
+    r.insert(QStringLiteral("config"), config.toJson());
+    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+}
+
+ErrorCodeString JsonTrennic::setRelayState(quint8 phaseA, quint8 phaseB, quint8 phaseC, bool burdenRelay)
+{
+    QJsonObject r = request(kElevated, QStringLiteral("setRelayState"));
+    r.insert(QStringLiteral("phaseA"), int(phaseA));
+    r.insert(QStringLiteral("phaseB"), int(phaseB));
+    r.insert(QStringLiteral("phaseC"), int(phaseC));
+    r.insert(QStringLiteral("burdenRelay"), burdenRelay);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+}
+
+ErrorCodeString JsonTrennic::getProbeCalibration(quint8 phase, ProbeCalibration* calibration)
+{
+    QJsonObject r = request(kElevated, QStringLiteral("getProbeCalibration"));
+    r.insert(kPhase, int(phase));
+    QJsonObject reply;
+    const ErrorCodeString result = blockingSendRecievePacket(r, &reply, blockingTimeoutMs);
+    if (result.errorCode != 0)
+        return result;
+    const auto member = reply.constFind(kCalibration);
+    if (member == reply.constEnd())
+        return missingResponseField(kCalibration);
+    if (calibration)
+        *calibration = ProbeCalibration::fromJson(member.value());
+    return result;
+}
+
+ErrorCodeString JsonTrennic::startWfgCalibration()
+{
+    return blockingSendRecievePacket(request(kElevated, QStringLiteral("startWfgCalibration")), nullptr,
+                                     blockingTimeoutMs);
+}
+
+ErrorCodeString JsonTrennic::setProbeCalibration(quint8 phase, ProbeCalibration calibration)
+{
+    calibration.seal();
+    QJsonObject r = request(kElevated, QStringLiteral("setProbeCalibration"));
+    r.insert(kPhase, int(phase));
+    r.insert(kCalibration, calibration.toJson());
+    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+}
