@@ -133,7 +133,7 @@ void JsonQuibex::asyncGet(const QString& type, int timeoutMs, DataCallback<T> ca
 
 ErrorCodeString JsonQuibex::getConfiguration(Q9Config_1_0_0* config)
 {
-    return blockingGet(kConfiguration, config);
+    return blockingGet(kConfiguration, config, blockingTimeout);
 }
 
 void JsonQuibex::asyncGetConfiguration(int timeoutMs, DataCallback<Q9Config_1_0_0> callback)
@@ -143,7 +143,7 @@ void JsonQuibex::asyncGetConfiguration(int timeoutMs, DataCallback<Q9Config_1_0_
 
 ErrorCodeString JsonQuibex::getFixedConfig(Q9FixedConfig* fixedConfig)
 {
-    return blockingGet(kFixedConfig, fixedConfig);
+    return blockingGet(kFixedConfig, fixedConfig, blockingTimeout);
 }
 
 void JsonQuibex::asyncGetFixedConfig(int timeoutMs, DataCallback<Q9FixedConfig> callback)
@@ -153,7 +153,7 @@ void JsonQuibex::asyncGetFixedConfig(int timeoutMs, DataCallback<Q9FixedConfig> 
 
 ErrorCodeString JsonQuibex::getUserPreferences(Q9Preferences_1_0_0* preferences)
 {
-    return blockingGet(kUserPreferences, preferences);
+    return blockingGet(kUserPreferences, preferences, blockingTimeout);
 }
 
 void JsonQuibex::asyncGetUserPreferences(int timeoutMs, DataCallback<Q9Preferences_1_0_0> callback)
@@ -165,7 +165,7 @@ ErrorCodeString JsonQuibex::getSystemStatus(Q9Status* status, bool chunked)
 {
     if (chunked)
         return getSystemStatusChunked(status);
-    return blockingGet(kSystemStatus, status);
+    return blockingGet(kSystemStatus, status, blockingTimeout);
 }
 
 void JsonQuibex::asyncGetSystemStatus(int timeoutMs, DataCallback<Q9Status> callback, bool chunked)
@@ -267,7 +267,7 @@ ErrorCodeString JsonQuibex::getSystemStatusChunked(Q9Status* status)
         QJsonObject next = baseRequest;
         next.insert(kChunkNumber, requested);
         QJsonObject reply;
-        const ErrorCodeString result = blockingSendRecievePacket(next, &reply, chunkTimeoutMs);
+        const ErrorCodeString result = blockingSendRecievePacket(next, &reply, chunkTimeout);
         if (result.errorCode != 0)
             return result;
         if (!hasChunkFields(reply))
@@ -316,7 +316,7 @@ void JsonQuibex::asyncGetActiveSequence(int timeoutMs, DataCallback<Sequence> ca
 
 ErrorCodeString JsonQuibex::getSequenceResults(MeterStationSequenceResult* results)
 {
-    return blockingGet(kSequenceResults, results);
+    return blockingGet(kSequenceResults, results, blockingTimeout);
 }
 
 void JsonQuibex::asyncGetSequenceResults(int timeoutMs, DataCallback<MeterStationSequenceResult> callback)
@@ -333,7 +333,7 @@ ErrorCodeString JsonQuibex::setUserPreferences(const Q9Preferences_1_0_0& prefer
 {
     QJsonObject r = request(kSet, kUserPreferences);
     r.insert(kUserPreferences, preferences.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 void JsonQuibex::asyncSetUserPreferences(const Q9Preferences_1_0_0& preferences, int timeoutMs,
@@ -348,14 +348,14 @@ ErrorCodeString JsonQuibex::setMeterInfo(const I_DbRecord& station)
 {
     QJsonObject r = request(kSet, QStringLiteral("meterInfo"));
     r.insert(kStation, station.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 ErrorCodeString JsonQuibex::setStation(const I_DbRecord& station)
 {
     QJsonObject r = request(kSet, kStation);
     r.insert(kStation, station.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 void JsonQuibex::asyncSetStation(const I_DbRecord& station, int timeoutMs, eLambda callback)
@@ -388,7 +388,7 @@ ErrorCodeString JsonQuibex::runPulseAlignMode(const QString& wfgSetupName, const
 {
     QJsonObject r = runRequest(toJsonValue(Q9Status::pulseAlign).toString(), wfgSetupName, waveformSetup);
     r.insert(QStringLiteral("service"), service);
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 void JsonQuibex::asyncRunPulseAlignMode(const QString& wfgSetupName, const WfgSetup& waveformSetup,
@@ -403,7 +403,7 @@ ErrorCodeString JsonQuibex::runDriveMode(const QString& wfgSetupName, const WfgS
 {
     QJsonObject r = runRequest(toJsonValue(Q9Status::driveMode).toString(), wfgSetupName, waveformSetup);
     r.insert(QStringLiteral("service"), service);
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 void JsonQuibex::asyncRunDriveMode(const QString& wfgSetupName, const WfgSetup& waveformSetup, int timeoutMs,
@@ -417,14 +417,14 @@ void JsonQuibex::asyncRunDriveMode(const QString& wfgSetupName, const WfgSetup& 
 ErrorCodeString JsonQuibex::wfgCalMode()
 {
     return blockingSendRecievePacket(request(kElevated, QStringLiteral("wfgCalMode")), nullptr,
-                                     blockingTimeoutMs);
+                                     blockingTimeout);
 }
 
 ErrorCodeString JsonQuibex::setConfig(const Q9Config_1_0_0& config)
 {
     QJsonObject r = request(kElevated, QStringLiteral("setConfig"));
     r.insert(QStringLiteral("config"), config.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 ErrorCodeString JsonQuibex::setMcDeviceSerialPartNum(quint8 addr, const PartNumber& partNumber,
@@ -434,7 +434,7 @@ ErrorCodeString JsonQuibex::setMcDeviceSerialPartNum(quint8 addr, const PartNumb
     r.insert(QStringLiteral("addr"), int(addr));
     r.insert(QStringLiteral("partNum"), partNumber.toString());
     r.insert(QStringLiteral("serialNum"), serialNumber.toString());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 ErrorCodeString JsonQuibex::setHHDeviceSerialPartNum(const PartNumber& partNumber,
@@ -443,7 +443,7 @@ ErrorCodeString JsonQuibex::setHHDeviceSerialPartNum(const PartNumber& partNumbe
     QJsonObject r = request(kElevated, QStringLiteral("setHHDeviceSerialPartNum"));
     r.insert(QStringLiteral("partNum"), partNumber.toString());
     r.insert(QStringLiteral("serialNum"), serialNumber.toString());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 ErrorCodeString JsonQuibex::customSerialBpp(quint8 addr, quint8 cmd0, quint8 cmd1, const QByteArray& payload,

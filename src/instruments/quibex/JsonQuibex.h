@@ -49,6 +49,7 @@ public:
 
     // Takes over another unit's connection (see JsonUnit::operator=).
     JsonQuibex& operator=(JsonUnit& other);
+    JsonQuibex& operator=(JsonQuibex& other) { return operator=(static_cast<JsonUnit&>(other)); }
 
     ErrorCodeString getConfiguration(Q9Config_1_0_0* config);
     void asyncGetConfiguration(int timeoutMs, DataCallback<Q9Config_1_0_0> callback);
@@ -98,6 +99,10 @@ public:
     ErrorCodeString customSerialBpp(quint8 addr, quint8 cmd0, quint8 cmd1, const QByteArray& payload,
                                     QByteArray* response, int expectedLenReturnBody, int timeoutMs);
 
+    // The waits of the blocking forms (tests shorten them).
+    void setBlockingTimeoutMs(int ms) { blockingTimeout = ms; }
+    void setChunkTimeoutMs(int ms) { chunkTimeout = ms; }
+
     // Bounds of the chunked status reads (tests lower them).
     void setStatusChunkLimits(int maxChunks, int maxBytes);
     int maxStatusChunks() const { return statusChunkLimit; }
@@ -109,7 +114,7 @@ private:
     static QJsonObject request(const QString& command, const QString& type);
     static QJsonObject runRequest(const QString& mode, const QString& wfgSetupName, const WfgSetup& setup);
     template <typename T>
-    ErrorCodeString blockingGet(const QString& type, T* target, int timeoutMs = blockingTimeoutMs);
+    ErrorCodeString blockingGet(const QString& type, T* target, int timeoutMs);
     template <typename T>
     void asyncGet(const QString& type, int timeoutMs, DataCallback<T> callback);
 
@@ -118,6 +123,8 @@ private:
     void chunkArrived(const std::shared_ptr<ChunkedStatusRead>& read, const ErrorCodeString& result,
                       const QJsonObject& reply);
 
+    int blockingTimeout = blockingTimeoutMs;
+    int chunkTimeout = chunkTimeoutMs;
     int statusChunkLimit = defaultMaxStatusChunks;
     int statusByteLimit = defaultMaxStatusBytes;
 };

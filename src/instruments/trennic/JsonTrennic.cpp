@@ -39,7 +39,7 @@ template <typename T>
 ErrorCodeString JsonTrennic::blockingGet(const QString& type, const QString& replyKey, T* target)
 {
     QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(request(kGet, type), &reply, blockingTimeoutMs);
+    const ErrorCodeString result = blockingSendRecievePacket(request(kGet, type), &reply, blockingTimeout);
     if (result.errorCode != 0)
         return result;
     const auto member = reply.constFind(replyKey);
@@ -105,14 +105,14 @@ ErrorCodeString JsonTrennic::setUserPreferences(const TrennicPreferences1_0_1& p
 {
     QJsonObject r = request(kSet, kUserPreferences);
     r.insert(kUserPreferences, preferences.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 ErrorCodeString JsonTrennic::setStation(const I_DbRecord& station)
 {
     QJsonObject r = request(kSet, QStringLiteral("station"));
     r.insert(QStringLiteral("station"), station.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 ErrorCodeString JsonTrennic::setProbeRangeCalibration(quint8 phase, quint8 probeRange)
@@ -120,14 +120,14 @@ ErrorCodeString JsonTrennic::setProbeRangeCalibration(quint8 phase, quint8 probe
     QJsonObject r = request(kSet, QStringLiteral("setProbeRangeCalibration"));
     r.insert(kPhase, int(phase));
     r.insert(QStringLiteral("probeRange"), int(probeRange));
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 ErrorCodeString JsonTrennic::setConfig(const TrennicConfig_2_0_0& config)
 {
     QJsonObject r = request(kElevated, QStringLiteral("setConfig"));
     r.insert(QStringLiteral("config"), config.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 ErrorCodeString JsonTrennic::setRelayState(quint8 phaseA, quint8 phaseB, quint8 phaseC, bool burdenRelay)
@@ -137,7 +137,7 @@ ErrorCodeString JsonTrennic::setRelayState(quint8 phaseA, quint8 phaseB, quint8 
     r.insert(QStringLiteral("phaseB"), int(phaseB));
     r.insert(QStringLiteral("phaseC"), int(phaseC));
     r.insert(QStringLiteral("burdenRelay"), burdenRelay);
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }
 
 ErrorCodeString JsonTrennic::getProbeCalibration(quint8 phase, ProbeCalibration* calibration)
@@ -145,7 +145,7 @@ ErrorCodeString JsonTrennic::getProbeCalibration(quint8 phase, ProbeCalibration*
     QJsonObject r = request(kElevated, QStringLiteral("getProbeCalibration"));
     r.insert(kPhase, int(phase));
     QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(r, &reply, blockingTimeoutMs);
+    const ErrorCodeString result = blockingSendRecievePacket(r, &reply, blockingTimeout);
     if (result.errorCode != 0)
         return result;
     const auto member = reply.constFind(kCalibration);
@@ -159,7 +159,7 @@ ErrorCodeString JsonTrennic::getProbeCalibration(quint8 phase, ProbeCalibration*
 ErrorCodeString JsonTrennic::startWfgCalibration()
 {
     return blockingSendRecievePacket(request(kElevated, QStringLiteral("startWfgCalibration")), nullptr,
-                                     blockingTimeoutMs);
+                                     blockingTimeout);
 }
 
 ErrorCodeString JsonTrennic::setProbeCalibration(quint8 phase, ProbeCalibration calibration)
@@ -168,5 +168,5 @@ ErrorCodeString JsonTrennic::setProbeCalibration(quint8 phase, ProbeCalibration 
     QJsonObject r = request(kElevated, QStringLiteral("setProbeCalibration"));
     r.insert(kPhase, int(phase));
     r.insert(kCalibration, calibration.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeoutMs);
+    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
 }

@@ -31,6 +31,10 @@ public:
 
     // Takes over another unit's connection (see JsonUnit::operator=).
     JsonTrennic& operator=(JsonUnit& other);
+    JsonTrennic& operator=(JsonTrennic& other) { return operator=(static_cast<JsonUnit&>(other)); }
+
+    // The wait of the blocking forms (tests shorten it).
+    void setBlockingTimeoutMs(int ms) { blockingTimeout = ms; }
 
     ErrorCodeString getConfiguration(TrennicConfig_2_0_0* config);
     void asyncGetConfiguration(int timeoutMs, DataCallback<TrennicConfig_2_0_0> callback);
@@ -63,4 +67,6 @@ private:
     ErrorCodeString blockingGet(const QString& type, const QString& replyKey, T* target);
     template <typename T>
     void asyncGet(const QString& type, int timeoutMs, DataCallback<T> callback);
+
+    int blockingTimeout = blockingTimeoutMs;
 };
