@@ -2,7 +2,6 @@
 
 #include "core/FieldTable.h"
 
-#include <QDebug>
 #include <QHash>
 #include <QMap>
 
@@ -204,7 +203,7 @@ QString TrennicStatus::opModeToString(TR_OPERATING_MODE mode)
 {
     const auto it = modeNames().constFind(mode);
     if (it == modeNames().constEnd()) {
-        qWarning().noquote() << Q_FUNC_INFO;
+        qWarning("static QString TrennicStatus::opModeToString(TrennicStatus::TR_OPERATING_MODE)");
         return modeNames().value(idle);
     }
     return it.value();
@@ -214,7 +213,7 @@ QString TrennicStatus::waitStateToString(TR_USER_WAIT_STATE state)
 {
     const auto it = waitNames().constFind(state);
     if (it == waitNames().constEnd()) {
-        qWarning().noquote() << Q_FUNC_INFO;
+        qWarning("static QString TrennicStatus::waitStateToString(TrennicStatus::TR_USER_WAIT_STATE)");
         return waitNames().value(none);
     }
     return it.value();
@@ -224,7 +223,8 @@ TrennicStatus::TR_OPERATING_MODE TrennicStatus::stringToOperatingMode(const QStr
 {
     const qint32 value = valueOf(modeNames(), name);
     if (value < 0) {
-        qWarning().noquote() << Q_FUNC_INFO;
+        qWarning(
+            "static TrennicStatus::TR_OPERATING_MODE TrennicStatus::stringToOperatingMode(const QString&)");
         return idle;
     }
     return TR_OPERATING_MODE(value);
@@ -234,7 +234,7 @@ TrennicStatus::TR_USER_WAIT_STATE TrennicStatus::stringToWaitState(const QString
 {
     const qint32 value = valueOf(waitNames(), name);
     if (value < 0) {
-        qWarning().noquote() << Q_FUNC_INFO;
+        qWarning("static TrennicStatus::TR_USER_WAIT_STATE TrennicStatus::stringToWaitState(const QString&)");
         return none;
     }
     return TR_USER_WAIT_STATE(value);

@@ -107,7 +107,8 @@ private:
                     outcome.status = s;
                 },
                 true);
-            QTest::qWaitFor([&]() { return outcome.callbacks > 0; }, 10000);
+            if (!QTest::qWaitFor([&]() { return outcome.callbacks > 0; }, 10000))
+                outcome.result = ErrorCodeString(-1, QStringLiteral("no callback"));
             // Nothing further arrives for a finished read.
             QTest::qWait(20);
             pendingAfter = quibex.pendingRequestCount();
