@@ -331,18 +331,18 @@ void TestQuibexChunkedStatus::peerThatNeverEnds()
     // Every reply is the chunk asked for, of a total that is within the
     // bound, but each chunk is junk: the read stops at the bound.
     QFETCH(bool, async);
-    maxChunks = 50;
+    maxChunks = 20;
     fake->setChunkScript([](int requested, int) {
-        return FakeQuibex::chunkReply(QByteArray("x"), requested, 50);
+        return FakeQuibex::chunkReply(QByteArray("x"), requested, 20);
     });
     const Outcome first = read(async);
     QCOMPARE(first.result.errorCode, 4);
-    QCOMPARE(fake->requestCount(), 50);
+    QCOMPARE(fake->requestCount(), 20);
 
     // A total beyond the bound ends the read at the first reply.
     fake->clearRequests();
     fake->setChunkScript([](int requested, int) {
-        return FakeQuibex::chunkReply(QByteArray("x"), requested, 51);
+        return FakeQuibex::chunkReply(QByteArray("x"), requested, 21);
     });
     const Outcome second = read(async);
     QCOMPARE(second.result.errorCode, 4);
