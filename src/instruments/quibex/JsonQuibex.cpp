@@ -111,18 +111,16 @@ QJsonObject JsonQuibex::runRequest(const QString& mode, const QString& wfgSetupN
 }
 
 template <typename T>
-ErrorCodeString JsonQuibex::blockingGet(const QString& type, T* target, int timeoutMs)
+ErrorCodeString JsonQuibex::blockingGet(const QString& type, T* target, int specifiedMs)
 {
-    QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(request(kGet, type), &reply, timeoutMs);
-    if (result.errorCode != 0)
-        return result;
-    const auto member = reply.constFind(type);
-    if (member == reply.constEnd())
-        return missingResponseField(type);
-    if (target)
-        *target = T(member.value());
-    return result;
+    T unused;
+    return blockingSendRecieveGetData(request(kGet, type), type, blockingWait(specifiedMs),
+                                      target ? *target : unused);
+}
+
+ErrorCodeString JsonQuibex::blockingSend(const QJsonObject& request)
+{
+    return blockingSendRecievePacket(request, nullptr, blockingWait(commandTimeoutMs));
 }
 
 template <typename T>
@@ -133,7 +131,7 @@ void JsonQuibex::asyncGet(const QString& type, int timeoutMs, DataCallback<T> ca
 
 ErrorCodeString JsonQuibex::getConfiguration(Q9Config_1_0_0* config)
 {
-    return blockingGet(kConfiguration, config, blockingTimeout);
+    return blockingGet(kConfiguration, config);
 }
 
 void JsonQuibex::asyncGetConfiguration(int timeoutMs, DataCallback<Q9Config_1_0_0> callback)
@@ -143,7 +141,7 @@ void JsonQuibex::asyncGetConfiguration(int timeoutMs, DataCallback<Q9Config_1_0_
 
 ErrorCodeString JsonQuibex::getFixedConfig(Q9FixedConfig* fixedConfig)
 {
-    return blockingGet(kFixedConfig, fixedConfig, blockingTimeout);
+    return blockingGet(kFixedConfig, fixedConfig);
 }
 
 void JsonQuibex::asyncGetFixedConfig(int timeoutMs, DataCallback<Q9FixedConfig> callback)
@@ -153,7 +151,7 @@ void JsonQuibex::asyncGetFixedConfig(int timeoutMs, DataCallback<Q9FixedConfig> 
 
 ErrorCodeString JsonQuibex::getUserPreferences(Q9Preferences_1_0_0* preferences)
 {
-    return blockingGet(kUserPreferences, preferences, blockingTimeout);
+    return blockingGet(kUserPreferences, preferences);
 }
 
 void JsonQuibex::asyncGetUserPreferences(int timeoutMs, DataCallback<Q9Preferences_1_0_0> callback)
@@ -165,7 +163,7 @@ ErrorCodeString JsonQuibex::getSystemStatus(Q9Status* status, bool chunked)
 {
     if (chunked)
         return getSystemStatusChunked(status);
-    return blockingGet(kSystemStatus, status, blockingTimeout);
+    return blockingGet(kSystemStatus, status);
 }
 
 void JsonQuibex::asyncGetSystemStatus(int timeoutMs, DataCallback<Q9Status> callback, bool chunked)
@@ -267,7 +265,7 @@ ErrorCodeString JsonQuibex::getSystemStatusChunked(Q9Status* status)
         QJsonObject next = baseRequest;
         next.insert(kChunkNumber, requested);
         QJsonObject reply;
-        const ErrorCodeString result = blockingSendRecievePacket(next, &reply, chunkTimeout);
+        const ErrorCodeString result = blockingSendRecievePacket(next, &reply, blockingWait(chunkTimeoutMs));
         if (result.errorCode != 0)
             return result;
         if (!hasChunkFields(reply))
@@ -316,7 +314,7 @@ void JsonQuibex::asyncGetActiveSequence(int timeoutMs, DataCallback<Sequence> ca
 
 ErrorCodeString JsonQuibex::getSequenceResults(MeterStationSequenceResult* results)
 {
-    return blockingGet(kSequenceResults, results, blockingTimeout);
+    return blockingGet(kSequenceResults, results);
 }
 
 void JsonQuibex::asyncGetSequenceResults(int timeoutMs, DataCallback<MeterStationSequenceResult> callback)
@@ -326,14 +324,14 @@ void JsonQuibex::asyncGetSequenceResults(int timeoutMs, DataCallback<MeterStatio
 
 ErrorCodeString JsonQuibex::getSequenceResultsLong(MeterSequenceResult* results)
 {
-    return blockingGet(kSequenceResults, results, sequenceResultsLongTimeoutMs);
+    return blockingGet(kSequenceResults, results, longCommandTimeoutMs);
 }
 
 ErrorCodeString JsonQuibex::setUserPreferences(const Q9Preferences_1_0_0& preferences)
 {
     QJsonObject r = request(kSet, kUserPreferences);
     r.insert(kUserPreferences, preferences.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }
 
 void JsonQuibex::asyncSetUserPreferences(const Q9Preferences_1_0_0& preferences, int timeoutMs,
@@ -348,14 +346,14 @@ ErrorCodeString JsonQuibex::setMeterInfo(const I_DbRecord& station)
 {
     QJsonObject r = request(kSet, QStringLiteral("meterInfo"));
     r.insert(kStation, station.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }
 
 ErrorCodeString JsonQuibex::setStation(const I_DbRecord& station)
 {
     QJsonObject r = request(kSet, kStation);
     r.insert(kStation, station.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }
 
 void JsonQuibex::asyncSetStation(const I_DbRecord& station, int timeoutMs, eLambda callback)
@@ -388,7 +386,7 @@ ErrorCodeString JsonQuibex::runPulseAlignMode(const QString& wfgSetupName, const
 {
     QJsonObject r = runRequest(toJsonValue(Q9Status::pulseAlign).toString(), wfgSetupName, waveformSetup);
     r.insert(QStringLiteral("service"), service);
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }
 
 void JsonQuibex::asyncRunPulseAlignMode(const QString& wfgSetupName, const WfgSetup& waveformSetup,
@@ -403,7 +401,7 @@ ErrorCodeString JsonQuibex::runDriveMode(const QString& wfgSetupName, const WfgS
 {
     QJsonObject r = runRequest(toJsonValue(Q9Status::driveMode).toString(), wfgSetupName, waveformSetup);
     r.insert(QStringLiteral("service"), service);
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }
 
 void JsonQuibex::asyncRunDriveMode(const QString& wfgSetupName, const WfgSetup& waveformSetup, int timeoutMs,
@@ -416,15 +414,14 @@ void JsonQuibex::asyncRunDriveMode(const QString& wfgSetupName, const WfgSetup& 
 
 ErrorCodeString JsonQuibex::wfgCalMode()
 {
-    return blockingSendRecievePacket(request(kElevated, QStringLiteral("wfgCalMode")), nullptr,
-                                     blockingTimeout);
+    return blockingSend(request(kElevated, QStringLiteral("wfgCalMode")));
 }
 
 ErrorCodeString JsonQuibex::setConfig(const Q9Config_1_0_0& config)
 {
     QJsonObject r = request(kElevated, QStringLiteral("setConfig"));
     r.insert(QStringLiteral("config"), config.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }
 
 ErrorCodeString JsonQuibex::setMcDeviceSerialPartNum(quint8 addr, const PartNumber& partNumber,
@@ -434,7 +431,7 @@ ErrorCodeString JsonQuibex::setMcDeviceSerialPartNum(quint8 addr, const PartNumb
     r.insert(QStringLiteral("addr"), int(addr));
     r.insert(QStringLiteral("partNum"), partNumber.toString());
     r.insert(QStringLiteral("serialNum"), serialNumber.toString());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }
 
 ErrorCodeString JsonQuibex::setHHDeviceSerialPartNum(const PartNumber& partNumber,
@@ -443,7 +440,7 @@ ErrorCodeString JsonQuibex::setHHDeviceSerialPartNum(const PartNumber& partNumbe
     QJsonObject r = request(kElevated, QStringLiteral("setHHDeviceSerialPartNum"));
     r.insert(QStringLiteral("partNum"), partNumber.toString());
     r.insert(QStringLiteral("serialNum"), serialNumber.toString());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }
 
 ErrorCodeString JsonQuibex::customSerialBpp(quint8 addr, quint8 cmd0, quint8 cmd1, const QByteArray& payload,
@@ -457,7 +454,7 @@ ErrorCodeString JsonQuibex::customSerialBpp(quint8 addr, quint8 cmd0, quint8 cmd
     r.insert(QStringLiteral("expectedLenReturnBody"), expectedLenReturnBody);
     r.insert(QStringLiteral("timeout"), timeoutMs);
     // The wait covers the instrument's own time-out; kept within int range.
-    const qint64 wait = qint64(timeoutMs) + serialBppMarginMs;
+    const qint64 wait = qint64(timeoutMs) + blockingWait(serialBppMarginMs);
     const int waitMs = int(qBound<qint64>(0, wait, std::numeric_limits<int>::max()));
     QJsonObject reply;
     const ErrorCodeString result = blockingSendRecievePacket(r, &reply, waitMs);

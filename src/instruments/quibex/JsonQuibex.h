@@ -19,9 +19,10 @@
 #include <memory>
 
 // The client of one Quibex meter tester (Q9): the Quibex command set on top
-// of the common protocol. Blocking forms wait up to 3000 ms unless stated
-// and fill their out-parameter only on success; a reply without its document
-// is code 305, as in the asynchronous forms. The elevated commands need
+// of the common protocol and command set. Blocking forms wait
+// commandTimeoutMs unless stated (each wait scaled by the unit's
+// blocking-wait scale) and fill their out-parameter only on success; a reply
+// without its document is code 305, as in the asynchronous forms. The elevated commands need
 // elevated access on the connection first.
 //
 // The status can also be read in numbered chunks. Both chunked reads take
@@ -33,8 +34,6 @@ class JsonQuibex : public JsonUnit
     Q_OBJECT
 
 public:
-    static constexpr int blockingTimeoutMs = 3000;
-    static constexpr int sequenceResultsLongTimeoutMs = 5000;
     static constexpr int chunkTimeoutMs = 10000;
     // customSerialBpp waits the caller's time-out plus this.
     static constexpr int serialBppMarginMs = 3000;
@@ -59,6 +58,7 @@ public:
     void asyncGetUserPreferences(int timeoutMs, DataCallback<Q9Preferences_1_0_0> callback);
     // chunked: "systemStatusChunked" in numbered chunks (10000 ms per chunk
     // blocking, the caller's time-out per chunk asynchronous).
+    using JsonUnit::getSystemStatus;
     ErrorCodeString getSystemStatus(Q9Status* status, bool chunked = false);
     void asyncGetSystemStatus(int timeoutMs, DataCallback<Q9Status> callback, bool chunked = false);
     void asyncGetActiveSequence(int timeoutMs, DataCallback<Sequence> callback);
@@ -99,10 +99,6 @@ public:
     ErrorCodeString customSerialBpp(quint8 addr, quint8 cmd0, quint8 cmd1, const QByteArray& payload,
                                     QByteArray* response, int expectedLenReturnBody, int timeoutMs);
 
-    // The waits of the blocking forms (tests shorten them).
-    void setBlockingTimeoutMs(int ms) { blockingTimeout = ms; }
-    void setChunkTimeoutMs(int ms) { chunkTimeout = ms; }
-
     // Bounds of the chunked status reads (tests lower them).
     void setStatusChunkLimits(int maxChunks, int maxBytes);
     int maxStatusChunks() const { return statusChunkLimit; }
@@ -114,7 +110,8 @@ private:
     static QJsonObject request(const QString& command, const QString& type);
     static QJsonObject runRequest(const QString& mode, const QString& wfgSetupName, const WfgSetup& setup);
     template <typename T>
-    ErrorCodeString blockingGet(const QString& type, T* target, int timeoutMs);
+    ErrorCodeString blockingGet(const QString& type, T* target, int specifiedMs = commandTimeoutMs);
+    ErrorCodeString blockingSend(const QJsonObject& request);
     template <typename T>
     void asyncGet(const QString& type, int timeoutMs, DataCallback<T> callback);
 
@@ -123,8 +120,6 @@ private:
     void chunkArrived(const std::shared_ptr<ChunkedStatusRead>& read, const ErrorCodeString& result,
                       const QJsonObject& reply);
 
-    int blockingTimeout = blockingTimeoutMs;
-    int chunkTimeout = chunkTimeoutMs;
     int statusChunkLimit = defaultMaxStatusChunks;
     int statusByteLimit = defaultMaxStatusBytes;
 };

@@ -38,16 +38,14 @@ QJsonObject JsonTrennic::request(const QString& command, const QString& type)
 template <typename T>
 ErrorCodeString JsonTrennic::blockingGet(const QString& type, const QString& replyKey, T* target)
 {
-    QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(request(kGet, type), &reply, blockingTimeout);
-    if (result.errorCode != 0)
-        return result;
-    const auto member = reply.constFind(replyKey);
-    if (member == reply.constEnd())
-        return missingResponseField(replyKey);
-    if (target)
-        *target = T(member.value());
-    return result;
+    T unused;
+    return blockingSendRecieveGetData(request(kGet, type), replyKey, blockingWait(commandTimeoutMs),
+                                      target ? *target : unused);
+}
+
+ErrorCodeString JsonTrennic::blockingSend(const QJsonObject& request)
+{
+    return blockingSendRecievePacket(request, nullptr, blockingWait(commandTimeoutMs));
 }
 
 template <typename T>
@@ -105,14 +103,14 @@ ErrorCodeString JsonTrennic::setUserPreferences(const TrennicPreferences1_0_1& p
 {
     QJsonObject r = request(kSet, kUserPreferences);
     r.insert(kUserPreferences, preferences.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }
 
 ErrorCodeString JsonTrennic::setStation(const I_DbRecord& station)
 {
     QJsonObject r = request(kSet, QStringLiteral("station"));
     r.insert(QStringLiteral("station"), station.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }
 
 ErrorCodeString JsonTrennic::setProbeRangeCalibration(quint8 phase, quint8 probeRange)
@@ -120,14 +118,14 @@ ErrorCodeString JsonTrennic::setProbeRangeCalibration(quint8 phase, quint8 probe
     QJsonObject r = request(kSet, QStringLiteral("setProbeRangeCalibration"));
     r.insert(kPhase, int(phase));
     r.insert(QStringLiteral("probeRange"), int(probeRange));
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }
 
 ErrorCodeString JsonTrennic::setConfig(const TrennicConfig_2_0_0& config)
 {
     QJsonObject r = request(kElevated, QStringLiteral("setConfig"));
     r.insert(QStringLiteral("config"), config.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }
 
 ErrorCodeString JsonTrennic::setRelayState(quint8 phaseA, quint8 phaseB, quint8 phaseC, bool burdenRelay)
@@ -137,29 +135,21 @@ ErrorCodeString JsonTrennic::setRelayState(quint8 phaseA, quint8 phaseB, quint8 
     r.insert(QStringLiteral("phaseB"), int(phaseB));
     r.insert(QStringLiteral("phaseC"), int(phaseC));
     r.insert(QStringLiteral("burdenRelay"), burdenRelay);
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }
 
 ErrorCodeString JsonTrennic::getProbeCalibration(quint8 phase, ProbeCalibration* calibration)
 {
     QJsonObject r = request(kElevated, QStringLiteral("getProbeCalibration"));
     r.insert(kPhase, int(phase));
-    QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(r, &reply, blockingTimeout);
-    if (result.errorCode != 0)
-        return result;
-    const auto member = reply.constFind(kCalibration);
-    if (member == reply.constEnd())
-        return missingResponseField(kCalibration);
-    if (calibration)
-        *calibration = ProbeCalibration::fromJson(member.value());
-    return result;
+    ProbeCalibration unused;
+    return blockingSendRecieveGetData(r, kCalibration, blockingWait(commandTimeoutMs),
+                                      calibration ? *calibration : unused);
 }
 
 ErrorCodeString JsonTrennic::startWfgCalibration()
 {
-    return blockingSendRecievePacket(request(kElevated, QStringLiteral("startWfgCalibration")), nullptr,
-                                     blockingTimeout);
+    return blockingSend(request(kElevated, QStringLiteral("startWfgCalibration")));
 }
 
 ErrorCodeString JsonTrennic::setProbeCalibration(quint8 phase, ProbeCalibration calibration)
@@ -168,5 +158,5 @@ ErrorCodeString JsonTrennic::setProbeCalibration(quint8 phase, ProbeCalibration 
     QJsonObject r = request(kElevated, QStringLiteral("setProbeCalibration"));
     r.insert(kPhase, int(phase));
     r.insert(kCalibration, calibration.toJson());
-    return blockingSendRecievePacket(r, nullptr, blockingTimeout);
+    return blockingSend(r);
 }

@@ -12,17 +12,16 @@
 #include <functional>
 
 // The client of one Trennic instrument (site tester): the Trennic command
-// set on top of the common protocol. Blocking forms wait up to 3000 ms and
-// fill their out-parameter only on success; a reply without its document is
-// code 305, as in the asynchronous forms. The elevated commands need
-// elevated access on the connection first.
+// set on top of the common protocol and command set. Blocking forms wait
+// commandTimeoutMs (scaled by the unit's blocking-wait scale) and fill their
+// out-parameter only on success; a reply without its document is code 305,
+// as in the asynchronous forms. The elevated commands need elevated access
+// on the connection first.
 class JsonTrennic : public JsonUnit
 {
     Q_OBJECT
 
 public:
-    static constexpr int blockingTimeoutMs = 3000;
-
     template <typename T>
     using DataCallback = std::function<void(ErrorCodeString, T)>;
 
@@ -33,15 +32,13 @@ public:
     JsonTrennic& operator=(JsonUnit& other);
     JsonTrennic& operator=(JsonTrennic& other) { return operator=(static_cast<JsonUnit&>(other)); }
 
-    // The wait of the blocking forms (tests shorten it).
-    void setBlockingTimeoutMs(int ms) { blockingTimeout = ms; }
-
     ErrorCodeString getConfiguration(TrennicConfig_2_0_0* config);
     void asyncGetConfiguration(int timeoutMs, DataCallback<TrennicConfig_2_0_0> callback);
     ErrorCodeString getFixedConfig(TrennicFixedConfig* fixedConfig);
     void asyncGetFixedConfig(int timeoutMs, DataCallback<TrennicFixedConfig> callback);
     ErrorCodeString getUserPreferences(TrennicPreferences1_0_1* preferences);
     void asyncGetUserPreferences(int timeoutMs, DataCallback<TrennicPreferences1_0_1> callback);
+    using JsonUnit::getSystemStatus;
     ErrorCodeString getSystemStatus(TrennicStatus* status);
     void asyncGetSystemStatus(int timeoutMs, DataCallback<TrennicStatus> callback);
     ErrorCodeString getSequenceResults(MeterStationSequenceResult* results);
@@ -65,8 +62,7 @@ private:
     static QJsonObject request(const QString& command, const QString& type);
     template <typename T>
     ErrorCodeString blockingGet(const QString& type, const QString& replyKey, T* target);
+    ErrorCodeString blockingSend(const QJsonObject& request);
     template <typename T>
     void asyncGet(const QString& type, int timeoutMs, DataCallback<T> callback);
-
-    int blockingTimeout = blockingTimeoutMs;
 };

@@ -99,7 +99,7 @@ private:
         const bool finished = ThreadRunner::run(
             [&]() {
                 JsonQuibex quibex(address);
-                quibex.setBlockingTimeoutMs(1000);
+                quibex.setBlockingWaitScale(1000.0 / JsonUnit::commandTimeoutMs);
                 connected = quibex.connectToUnit(2000);
                 if (connected)
                     work(quibex);
@@ -447,7 +447,7 @@ void TestJsonQuibex::transportFailures()
     QCOMPARE(readings.result, ErrorCodeString(307, QStringLiteral("Request timed out")));
     ErrorCodeString blocking;
     QVERIFY(withDriver([&](JsonQuibex& q) {
-        q.setBlockingTimeoutMs(150);
+        q.setBlockingWaitScale(150.0 / JsonUnit::commandTimeoutMs);
         blocking = q.setHHDeviceSerialPartNum(PartNumber(), SerialNumber());
     }));
     QCOMPARE(blocking, ErrorCodeString(307, QStringLiteral("Request timed out")));

@@ -120,7 +120,7 @@ private:
             [&]() {
                 JsonQuibex quibex(address);
                 quibex.setStatusChunkLimits(maxChunks, maxBytes);
-                quibex.setChunkTimeoutMs(asyncTimeoutMs);
+                quibex.setBlockingWaitScale(double(asyncTimeoutMs) / JsonQuibex::chunkTimeoutMs);
                 if (!quibex.connectToUnit(2000))
                     return;
                 outcome.result = quibex.getSystemStatus(&outcome.status, true);

@@ -96,7 +96,7 @@ private:
         const bool finished = ThreadRunner::run(
             [&]() {
                 JsonTrennic trennic(address);
-                trennic.setBlockingTimeoutMs(1000);
+                trennic.setBlockingWaitScale(1000.0 / JsonUnit::commandTimeoutMs);
                 connected = trennic.connectToUnit(2000);
                 if (connected)
                     work(trennic);
@@ -398,7 +398,7 @@ void TestJsonTrennic::transportFailures()
     ErrorCodeString blocking;
     ErrorCodeString blockingSet;
     QVERIFY(withDriver([&](JsonTrennic& t) {
-        t.setBlockingTimeoutMs(150);
+        t.setBlockingWaitScale(150.0 / JsonUnit::commandTimeoutMs);
         blocking = t.getFixedConfig(nullptr);
         blockingSet = t.startWfgCalibration();
     }));
