@@ -1,4 +1,5 @@
 #include "instruments/quibex/JsonQuibex.h"
+#include "support/JsonCompare.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
 #include "support/instrument/FakeQuibex.h"
@@ -232,9 +233,7 @@ void TestJsonQuibex::requestShapes()
     QVERIFY(fake->requestCount() >= 1);
     QJsonObject actual = fake->requests().first();
     QVERIFY(actual.take("uuid").isString());
-    QCOMPARE(actual.keys(), expected.keys());
-    for (const QString& key : expected.keys())
-        QVERIFY2(actual.value(key) == expected.value(key), qPrintable(key));
+    KELM_COMPARE_JSON(actual, expected);
 }
 
 void TestJsonQuibex::blockingReads()

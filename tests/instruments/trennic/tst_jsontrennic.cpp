@@ -1,4 +1,5 @@
 #include "instruments/trennic/JsonTrennic.h"
+#include "support/JsonCompare.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
 #include "support/instrument/FakeTrennic.h"
@@ -196,10 +197,7 @@ void TestJsonTrennic::requestShapes()
     QCOMPARE(fake->requestCount(), 1);
     const QJsonObject sent = fake->lastRequest();
     QVERIFY(sent.value("uuid").isString());
-    const QJsonObject actual = withoutUuid(sent);
-    QCOMPARE(actual.keys(), expected.keys());
-    for (const QString& key : expected.keys())
-        QVERIFY2(actual.value(key) == expected.value(key), qPrintable(key));
+    KELM_COMPARE_JSON(withoutUuid(sent), expected);
 }
 
 void TestJsonTrennic::blockingReads()
