@@ -1,11 +1,10 @@
 #include "records/I_DbMiniRecord.h"
 #include "records/I_DbRecord.h"
 #include "records/RecordFields.h"
+#include "support/SqliteRoundTrip.h"
 #include "support/TestMain.h"
 
 #include <QtTest>
-
-#include <sqlite3.h>
 
 #include <limits>
 
@@ -63,42 +62,6 @@ class Child : public I_DbMiniRecord
 public:
     QString getTableName() const override { return QStringLiteral("Child"); }
 };
-
-KeyValues throughSqlite(const KeyValues& row, const QStringList& columns)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(":memory:", &db);
-    QStringList quoted;
-    for (const QString& c : columns)
-        quoted << QLatin1Char('"') + c + QLatin1Char('"');
-    const QByteArray create = "CREATE TABLE t(" + quoted.join(',').toUtf8() + ")";
-    sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr);
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    const QByteArray insert = "INSERT INTO t VALUES(" + marks.join(',').toUtf8() + ")";
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, insert.constData(), -1, &stmt, nullptr);
-    for (int i = 0; i < columns.size(); ++i) {
-        const QByteArray text = row.value(columns[i]).toUtf8();
-        sqlite3_bind_text(stmt, i + 1, text.constData(), text.size(), SQLITE_TRANSIENT);
-    }
-    sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-
-    KeyValues back;
-    sqlite3_prepare_v2(db, "SELECT * FROM t", -1, &stmt, nullptr);
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            back.insert(QString::fromUtf8(sqlite3_column_name(stmt, i)),
-                        text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)) : QString());
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return back;
-}
 
 } // namespace
 
@@ -221,7 +184,7 @@ void TestRecordBase::roundTrips()
     const QStringList columns = I_DbRecord::baseColumns() + Sample::fields().columns();
     QCOMPARE(columns, (QStringList{"recordKey", "insertedBy", "insertedDateTime", "dirty", "name", "count",
                                    "ratio", "active", "rev", "blob", "parentKey"}));
-    const KeyValues stored = throughSqlite(row, columns);
+    const KeyValues stored = sqliteRoundTrip(row, columns);
     QCOMPARE(stored, row);
 
     Sample fromRow(stored);
