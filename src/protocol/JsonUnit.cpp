@@ -358,6 +358,14 @@ void JsonUnit::readBuffer()
 
 void JsonUnit::dropPacket()
 {
+    // Bytes that arrived while the event loop was busy are not a stale frame:
+    // read them first and drop only when nothing new came.
+    if (socket && socket->state() == QAbstractSocket::ConnectedState
+        && (socket->bytesAvailable() > 0 || socket->waitForReadyRead(0))) {
+        readBuffer();
+        if (receiveBuffer.isEmpty() || dropTimer.isActive())
+            return;
+    }
     qInfo().noquote() << Q_FUNC_INFO << "JSON packet dropped" << hostName;
     receiveBuffer.clear();
     dropTimer.stop();

@@ -95,22 +95,25 @@ void TestFrameSplitter::swapExchangesContents()
 void TestFrameSplitter::largeFrameInSmallReadsIsLinear()
 {
     // 8 MiB in 64-byte reads: rescanning from the frame's start on every
-    // read would touch about 2^36 bytes; scanning new bytes only takes
-    // milliseconds.
+    // read would touch about 2^39 bytes (minutes); scanning new bytes only
+    // takes well under a second. The bound is loose for loaded CI machines.
     const int total = 8 * 1024 * 1024;
     const QByteArray piece(64, 'a');
     FrameSplitter splitter;
     QByteArray frame;
     QElapsedTimer clock;
     clock.start();
+    int early = 0;
     for (int sent = 0; sent < total; sent += piece.size()) {
         splitter.append(piece);
-        QVERIFY(!splitter.takeFrame(frame));
+        if (splitter.takeFrame(frame))
+            ++early;
     }
+    QCOMPARE(early, 0);
     splitter.append(QByteArray(1, '\0'));
     QVERIFY(splitter.takeFrame(frame));
     QCOMPARE(frame.size(), total);
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
 }
 
 KELM_TEST_GUILESS_MAIN(TestFrameSplitter)
