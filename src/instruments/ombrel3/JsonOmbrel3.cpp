@@ -1,0 +1,123 @@
+#include "instruments/ombrel3/JsonOmbrel3.h"
+
+#include <QJsonArray>
+
+namespace {
+
+const QString kConfiguration = QStringLiteral("configuration");
+const QString kFixedConfig = QStringLiteral("fixedConfig");
+const QString kUserPreferences = QStringLiteral("userPreferences");
+
+} // namespace
+
+JsonOmbrel3::JsonOmbrel3(const QString& host, QObject* parent)
+    : JsonUnit(host, parent)
+{
+}
+
+JsonOmbrel3::~JsonOmbrel3() = default;
+
+JsonOmbrel3& JsonOmbrel3::operator=(JsonUnit& other)
+{
+    if (this != &other)
+        JsonUnit::operator=(other);
+    return *this;
+}
+
+QJsonObject JsonOmbrel3::request(const char* command, const char* type)
+{
+    return QJsonObject{{QStringLiteral("command"), QLatin1String(command)},
+                       {QStringLiteral("type"), QLatin1String(type)}};
+}
+
+template <typename T>
+ErrorCodeString JsonOmbrel3::blockingGet(const QJsonObject& req, const QString& field, T& out)
+{
+    QJsonObject reply;
+    const ErrorCodeString result = blockingSendRecievePacket(req, &reply, blockingTimeout);
+    if (result.errorCode != 0)
+        return result;
+    const auto member = reply.constFind(field);
+    if (member == reply.constEnd())
+        return missingResponseField(field);
+    out = T(member.value());
+    return result;
+}
+
+ErrorCodeString JsonOmbrel3::getConfiguration(Ombrel3Config_1_0_0& config)
+{
+    return blockingGet(request("get", "configuration"), kConfiguration, config);
+}
+
+void JsonOmbrel3::asyncGetConfiguration(
+    int timeoutMs, std::function<void(ErrorCodeString, Ombrel3Config_1_0_0)> callback)
+{
+    asyncSendRecieveGetData<Ombrel3Config_1_0_0>(request("get", "configuration"), kConfiguration,
+                                                 timeoutMs, std::move(callback));
+}
+
+ErrorCodeString JsonOmbrel3::getFixedConfig(Ombrel3FixedConfig& fixedConfig)
+{
+    return blockingGet(request("get", "fixedConfig"), kFixedConfig, fixedConfig);
+}
+
+void JsonOmbrel3::asyncGetFixedConfig(int timeoutMs,
+                                      std::function<void(ErrorCodeString, Ombrel3FixedConfig)> callback)
+{
+    asyncSendRecieveGetData<Ombrel3FixedConfig>(request("get", "fixedConfig"), kFixedConfig,
+                                                timeoutMs, std::move(callback));
+}
+
+ErrorCodeString JsonOmbrel3::getUserPreferences(Ombrel3Preferences_1_0_0& preferences)
+{
+    return blockingGet(request("get", "userPreferences"), kUserPreferences, preferences);
+}
+
+void JsonOmbrel3::asyncGetUserPreferences(
+    int timeoutMs, std::function<void(ErrorCodeString, Ombrel3Preferences_1_0_0)> callback)
+{
+    asyncSendRecieveGetData<Ombrel3Preferences_1_0_0>(request("get", "userPreferences"),
+                                                      kUserPreferences, timeoutMs,
+                                                      std::move(callback));
+}
+
+ErrorCodeString JsonOmbrel3::setUserPreferences(const Ombrel3Preferences_1_0_0& preferences)
+{
+    QJsonObject req = request("set", "userPreferences");
+    req.insert(kUserPreferences, preferences.toJson());
+    return blockingSendRecievePacket(req, nullptr, blockingTimeout);
+}
+
+void JsonOmbrel3::asyncSetCtInfo(const JArray<Ct, 5>& ctInfos, const Complex& ratio, int timeoutMs,
+                                 eLambda callback)
+{
+    QJsonObject req = request("set", "ctInfo");
+    QJsonArray cts;
+    for (const Ct& ct : ctInfos)
+        cts.append(ct.toJsonValue());
+    req.insert(QStringLiteral("ctInfo"), cts);
+    req.insert(QStringLiteral("ratio"), ratio.toJsonValue());
+    asyncSendRecieveErrorOnly(req, timeoutMs, std::move(callback));
+}
+
+ErrorCodeString JsonOmbrel3::setConfig(const Ombrel3Config_1_0_0& config)
+{
+    QJsonObject req = request("elevated", "setConfig");
+    req.insert(QStringLiteral("config"), config.toJson());
+    return blockingSendRecievePacket(req, nullptr, blockingTimeout);
+}
+
+ErrorCodeString JsonOmbrel3::setCctBypassEnabled(bool bypassSEnabled, bool bypassUEnabled)
+{
+    QJsonObject req = request("elevated", "setCctBypassEnabled");
+    req.insert(QStringLiteral("bypassSEnabled"), bypassSEnabled);
+    req.insert(QStringLiteral("bypassUEnabled"), bypassUEnabled);
+    return blockingSendRecievePacket(req, nullptr, blockingTimeout);
+}
+
+void JsonOmbrel3::asyncEngCommand(const QString& engCommand, int timeoutMs, eLambda callback)
+{
+    QJsonObject req = request("elevated", "engineeringCommand");
+    req.insert(QStringLiteral("engCommand"), engCommand);
+    asyncSendRecieveErrorOnly(req, timeoutMs, std::move(callback));
+}
