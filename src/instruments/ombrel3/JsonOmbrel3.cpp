@@ -7,6 +7,7 @@ namespace {
 const QString kConfiguration = QStringLiteral("configuration");
 const QString kFixedConfig = QStringLiteral("fixedConfig");
 const QString kUserPreferences = QStringLiteral("userPreferences");
+const QString kActiveSequence = QStringLiteral("activeSequence");
 
 } // namespace
 
@@ -79,6 +80,13 @@ void JsonOmbrel3::asyncGetUserPreferences(
     asyncSendRecieveGetData<Ombrel3Preferences_1_0_0>(request("get", "userPreferences"),
                                                       kUserPreferences, timeoutMs,
                                                       std::move(callback));
+}
+
+void JsonOmbrel3::asyncGetActiveSequence(int timeoutMs,
+                                         std::function<void(ErrorCodeString, Sequence)> callback)
+{
+    asyncSendRecieveGetData<Sequence>(request("get", "activeSequence"), kActiveSequence, timeoutMs,
+                                      std::move(callback));
 }
 
 ErrorCodeString JsonOmbrel3::setUserPreferences(const Ombrel3Preferences_1_0_0& preferences)

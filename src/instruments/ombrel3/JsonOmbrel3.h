@@ -9,6 +9,7 @@
 #include "instruments/types/Complex.h"
 #include "protocol/JsonUnit.h"
 #include "records/Ct.h"
+#include "records/Sequence.h"
 
 #include <QString>
 
@@ -45,6 +46,8 @@ public:
     ErrorCodeString getUserPreferences(Ombrel3Preferences_1_0_0& preferences);
     void asyncGetUserPreferences(
         int timeoutMs, std::function<void(ErrorCodeString, Ombrel3Preferences_1_0_0)> callback);
+
+    void asyncGetActiveSequence(int timeoutMs, std::function<void(ErrorCodeString, Sequence)> callback);
 
     ErrorCodeString setUserPreferences(const Ombrel3Preferences_1_0_0& preferences);
     // The five CT slots (unfilled ones as default CTs) and the test ratio.

@@ -109,6 +109,7 @@ private slots:
     void notConnected();
     void blockingTimeOut();
     void setsKeepWhatTheySend();
+    void activeSequence();
     void handOverAndSelfAssignment();
 
 private:
@@ -177,7 +178,7 @@ void TestJsonOmbrel3::cleanup()
 void TestJsonOmbrel3::requestShapes_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"getConfiguration", "getFixedConfig", "getUserPreferences",
+    for (const char* name : {"getConfiguration", "getFixedConfig", "getUserPreferences", "getActiveSequence",
                              "setUserPreferences", "setCtInfo", "setConfig", "setCctBypassEnabled",
                              "engineeringCommand"})
         QTest::newRow(name) << QString::fromLatin1(name);
@@ -194,6 +195,11 @@ void TestJsonOmbrel3::requestShapes()
         unit->asyncSetCtInfo(cts, Complex(400.0, 5.0), 2000, async.callback());
         QTRY_COMPARE(async.count, 1);
         result = async.result;
+    } else if (name == "getActiveSequence") {
+        Got<Sequence> sequence;
+        unit->asyncGetActiveSequence(2000, sequence.callback());
+        QTRY_COMPARE(sequence.count, 1);
+        result = sequence.result;
     } else if (name == "engineeringCommand") {
         unit->asyncEngCommand(QStringLiteral("tap set 3; echo \"done\""), 2000, async.callback());
         QTRY_COMPARE(async.count, 1);
@@ -387,6 +393,27 @@ void TestJsonOmbrel3::setsKeepWhatTheySend()
     unit->asyncEngCommand(QStringLiteral("a"), 2000, nullptr);
     unit->asyncEngCommand(QStringLiteral("b"), 2000, nullptr);
     QTRY_COMPARE(testSet->engineeringCommands(), (QStringList{"a", "b"}));
+}
+
+void TestJsonOmbrel3::activeSequence()
+{
+    testSet->setActiveSequence(QJsonObject{{"sequenceName", "CT bulk 12"},
+                                           {"deviceType", "OMBREL3"},
+                                           {"iterations", 3}});
+    Got<Sequence> got;
+    unit->asyncGetActiveSequence(2000, got.callback());
+    QTRY_COMPARE(got.count, 1);
+    QCOMPARE(got.result, ErrorCodeString());
+    QCOMPARE(got.payload.sequenceName, QStringLiteral("CT bulk 12"));
+    QCOMPARE(got.payload.deviceType, Sequence::Ombrel3);
+    QCOMPARE(got.payload.iterations, 3);
+
+    testSet->setOmitPayload(QStringLiteral("activeSequence"), true);
+    Got<Sequence> missing;
+    unit->asyncGetActiveSequence(2000, missing.callback());
+    QTRY_COMPARE(missing.count, 1);
+    QCOMPARE(missing.result, ErrorCodeString(305, QStringLiteral("Missing response field: \"activeSequence\"")));
+    QCOMPARE(missing.payload, Sequence());
 }
 
 void TestJsonOmbrel3::handOverAndSelfAssignment()
