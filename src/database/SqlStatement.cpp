@@ -1,0 +1,7 @@
+#include "database/SqlStatement.h"
+
+SqlStatement::SqlStatement(const QString& text, const QVector<QVariant>& values)
+    : sql(text)
+    , params(values)
+{
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// One SQL text with its bound values, in the order of its "?" marks. A text
+// may hold several statements; each takes the values of its own marks.
+// Values: an invalid QVariant binds NULL; a QString (null or not) binds a
+// text, so an empty field is stored as "" and never as NULL; integers and
+// bools bind 64-bit integers, doubles reals, QByteArray blobs.
+class SqlStatement
+{
+public:
+    SqlStatement() = default;
+    SqlStatement(const QString& text, const QVector<QVariant>& values = QVector<QVariant>());
+
+    bool isEmpty() const { return sql.trimmed().isEmpty(); }
+
+    QString sql;
+    QVector<QVariant> params;
+
+    // For a guarded insert of a record: when the statement inserts nothing,
+    // the row stored under `checkKey` in `checkTable` must hold the same
+    // values in `checkColumns` (bound by `checkValues`); otherwise the key
+    // belongs to another row and the batch fails.
+    QString checkTable;
+    QVariant checkKey;
+    QStringList checkColumns;
+    QVector<QVariant> checkValues;
+};
+
+// Statements run one after the other in one transaction.
+using SqlBatch = QVector<SqlStatement>;

@@ -1,0 +1,334 @@
+#include "database/SqliteConnection.h"
+
+#include "records/DbText.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QPair>
+#include <QVector>
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kCacheLimit = 200;
+
+// Texts of one statement are cached when they are this short; long scripts
+// run once and are not kept.
+constexpr int kCacheableLength = 16 * 1024;
+
+QString decode(const unsigned char* text, int bytes)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
+}
+
+int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
+{
+    if (!v.isValid())
+        return sqlite3_bind_null(stmt, index);
+    switch (static_cast<int>(v.type())) {
+    case QMetaType::QString: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        return sqlite3_bind_text(stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        return sqlite3_bind_text(stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+ErrorCodeString tooManyValues()
+{
+    return ErrorCodeString(1000 + SQLITE_RANGE, QStringLiteral("More values than parameters"));
+}
+
+} // namespace
+
+SqliteConnection::~SqliteConnection()
+{
+    close();
+}
+
+ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool defensive)
+{
+    close();
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QStringLiteral("Cannot open database: ")
+                                + QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return ErrorCodeString(1000 + rc, message);
+    }
+    db_ = db;
+    if (!defensive)
+        return ErrorCodeString();
+
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    ErrorCodeString result = exec("PRAGMA trusted_schema=OFF;");
+    if (result.errorCode == 0) {
+        KeyValueArray rows;
+        result = runBatch({SqlStatement(QStringLiteral("PRAGMA integrity_check;"))}, &rows);
+        if (result.errorCode == 0) {
+            const QString answer = rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("integrity_check"));
+            if (answer != QLatin1String("ok"))
+                result = ErrorCodeString(1000 + SQLITE_CORRUPT,
+                                         QStringLiteral("Database failed its integrity check: ") + answer);
+        }
+    }
+    if (result.errorCode != 0) {
+        close();
+        result.errorString = QStringLiteral("Cannot open database: ") + result.errorString;
+    }
+    return result;
+}
+
+void SqliteConnection::close()
+{
+    clearCache();
+    if (db_) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+}
+
+void SqliteConnection::clearCache()
+{
+    for (sqlite3_stmt* s : qAsConst(cache_))
+        sqlite3_finalize(s);
+    cache_.clear();
+}
+
+ErrorCodeString SqliteConnection::lastError() const
+{
+    return ErrorCodeString(1000 + (sqlite3_errcode(db_) & 0xFF), QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+ErrorCodeString SqliteConnection::exec(const char* sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+    if (rc == SQLITE_OK)
+        return ErrorCodeString();
+    ErrorCodeString error(1000 + (rc & 0xFF),
+                          message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_free(message);
+    return error;
+}
+
+sqlite3_stmt* SqliteConnection::cached(const QByteArray& sql, ErrorCodeString& error)
+{
+    const auto it = cache_.constFind(sql);
+    if (it != cache_.constEnd())
+        return it.value();
+    if (cache_.size() >= kCacheLimit)
+        clearCache();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.constData(), sql.size(), SQLITE_PREPARE_PERSISTENT, &stmt, &tail)
+        != SQLITE_OK) {
+        error = lastError();
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    // Only a text of exactly one statement is kept; others run statement by
+    // statement.
+    const QByteArray rest = QByteArray(tail, static_cast<int>(sql.constData() + sql.size() - tail)).trimmed();
+    if (!stmt || !rest.isEmpty()) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    cache_.insert(sql, stmt);
+    return stmt;
+}
+
+ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVariant>& params,
+                                       int& paramIndex, KeyValueArray* rows)
+{
+    // A text given without values runs as sqlite3_exec would run it: any
+    // parameter in it stays NULL.
+    const int count = params.isEmpty() ? 0 : sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        if (paramIndex >= params.size())
+            return ErrorCodeString(1000 + SQLITE_RANGE, QStringLiteral("Missing value for parameter %1").arg(i));
+        if (bindValue(stmt, i, params.at(paramIndex++)) != SQLITE_OK)
+            return lastError();
+    }
+    ErrorCodeString result;
+    const int columns = sqlite3_column_count(stmt);
+    // Column names in key order, each once (a later column of the same name
+    // wins), so that rows are built by appending to the map.
+    QVector<QPair<QString, int>> order;
+    bool named = false;
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            result = lastError();
+            break;
+        }
+        if (!rows)
+            continue;
+        if (!named) {
+            named = true;
+            QMap<QString, int> byName;
+            for (int c = 0; c < columns; ++c)
+                byName.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)), c);
+            for (auto it = byName.constBegin(); it != byName.constEnd(); ++it)
+                order.append(qMakePair(it.key(), it.value()));
+        }
+        KeyValues row;
+        for (const auto& column : qAsConst(order)) {
+            // SQLite renders a REAL with 15 digits; the shortest round-trip
+            // text keeps every double exactly as the record wrote it.
+            if (sqlite3_column_type(stmt, column.second) == SQLITE_FLOAT) {
+                row.insert(row.constEnd(), column.first,
+                           toDbText(sqlite3_column_double(stmt, column.second)));
+                continue;
+            }
+            const unsigned char* text = sqlite3_column_text(stmt, column.second);
+            row.insert(row.constEnd(), column.first,
+                       text ? decode(text, sqlite3_column_bytes(stmt, column.second)) : QString());
+        }
+        rows->append(row);
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return result;
+}
+
+ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, KeyValueArray* rows)
+{
+    const QByteArray sql = statement.sql.toUtf8();
+    int paramIndex = 0;
+    if (sql.size() <= kCacheableLength) {
+        ErrorCodeString error;
+        sqlite3_stmt* stmt = cached(sql, error);
+        if (error.errorCode != 0)
+            return error;
+        if (stmt) {
+            const int before = sqlite3_total_changes(db_);
+            error = step(stmt, statement.params, paramIndex, rows);
+            if (error.errorCode != 0)
+                return error;
+            if (paramIndex != statement.params.size())
+                return tooManyValues();
+            if (!statement.checkTable.isEmpty() && sqlite3_total_changes(db_) == before)
+                return checkSkippedInsert(statement);
+            return ErrorCodeString();
+        }
+    }
+    const char* pos = sql.constData();
+    const char* end = pos + sql.size();
+    while (pos < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db_, pos, static_cast<int>(end - pos), &stmt, &tail) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return lastError();
+        }
+        pos = tail;
+        if (!stmt)
+            continue; // blanks or a comment
+        const int before = sqlite3_total_changes(db_);
+        ErrorCodeString error = step(stmt, statement.params, paramIndex, rows);
+        sqlite3_finalize(stmt);
+        if (error.errorCode != 0)
+            return error;
+        if (!statement.checkTable.isEmpty() && sqlite3_total_changes(db_) == before) {
+            error = checkSkippedInsert(statement);
+            if (error.errorCode != 0)
+                return error;
+        }
+    }
+    if (paramIndex != statement.params.size())
+        return tooManyValues();
+    return ErrorCodeString();
+}
+
+ErrorCodeString SqliteConnection::checkSkippedInsert(const SqlStatement& statement)
+{
+    QString sql = QStringLiteral("SELECT count(*) AS n FROM \"%1\" WHERE \"recordKey\" = ?")
+                      .arg(QString(statement.checkTable).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+    QVector<QVariant> params{statement.checkKey};
+    for (int i = 0; i < statement.checkColumns.size() && i < statement.checkValues.size(); ++i) {
+        sql += QStringLiteral(" AND \"%1\" IS ?")
+                   .arg(QString(statement.checkColumns.at(i)).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+        params.append(statement.checkValues.at(i));
+    }
+    KeyValueArray rows;
+    SqlStatement check(sql, params);
+    const ErrorCodeString error = runStatement(check, &rows);
+    if (error.errorCode != 0)
+        return error;
+    if (!rows.isEmpty() && rows.first().value(QStringLiteral("n")).toLongLong() > 0)
+        return ErrorCodeString();
+    return ErrorCodeString(1000 + SQLITE_CONSTRAINT,
+                           QStringLiteral("UNIQUE constraint failed: %1.recordKey (key %2 holds another row)")
+                               .arg(statement.checkTable, statement.checkKey.toString()));
+}
+
+ErrorCodeString SqliteConnection::runBatch(const SqlBatch& batch, KeyValueArray* rows)
+{
+    ErrorCodeString result = exec("BEGIN TRANSACTION;");
+    if (result.errorCode != 0)
+        return result;
+    for (const SqlStatement& statement : batch) {
+        result = runStatement(statement, rows);
+        if (result.errorCode != 0)
+            break;
+    }
+    if (result.errorCode == 0) {
+        result = exec("COMMIT;");
+        if (result.errorCode == 0)
+            return result;
+    }
+    // A failed statement or COMMIT: undo it all. After some errors SQLite has
+    // already ended the transaction, and this ROLLBACK then does nothing.
+    if (!sqlite3_get_autocommit(db_))
+        exec("ROLLBACK;");
+    return result;
+}
+
+QStringList SqliteConnection::columnNames(const QString& sql, QString* error, bool* prepared)
+{
+    QStringList names;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    *prepared = false;
+    if (sqlite3_prepare_v2(db_, text.constData(), text.size(), &stmt, &tail) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_finalize(stmt);
+        return names;
+    }
+    if (!stmt)
+        return names;
+    *prepared = true;
+    const int count = sqlite3_column_count(stmt);
+    for (int i = 0; i < count; ++i)
+        names.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+    sqlite3_finalize(stmt);
+    return names;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "database/SqlStatement.h"
+#include "records/KeyValues.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One SQLite connection with its cache of prepared statements. Not locked:
+// its owner serialises the calls (DatabaseHandle holds the process-wide lock).
+class SqliteConnection
+{
+public:
+    SqliteConnection() = default;
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Code 1000 + SQLite's code and "Cannot open database: ..." on failure.
+    // `defensive`: SQLITE_DBCONFIG_DEFENSIVE, trusted_schema off, no triggers
+    // or views run, and an integrity check that must answer "ok".
+    ErrorCodeString open(const QString& path, bool readOnly, bool defensive);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+
+    // Runs the batch as one transaction: every statement, then COMMIT; the
+    // first failure (a failing COMMIT included) rolls all of it back. Rows of
+    // statements that return rows are appended to `rows` when given.
+    ErrorCodeString runBatch(const SqlBatch& batch, KeyValueArray* rows);
+
+    // Result column names of the first statement of `sql`, without running it.
+    // `error` receives SQLite's message when the text does not compile.
+    QStringList columnNames(const QString& sql, QString* error, bool* prepared);
+
+private:
+    ErrorCodeString runStatement(const SqlStatement& statement, KeyValueArray* rows);
+    ErrorCodeString checkSkippedInsert(const SqlStatement& statement);
+    ErrorCodeString step(sqlite3_stmt* stmt, const QVector<QVariant>& params, int& paramIndex,
+                         KeyValueArray* rows);
+    sqlite3_stmt* cached(const QByteArray& sql, ErrorCodeString& error);
+    ErrorCodeString lastError() const;
+    ErrorCodeString exec(const char* sql);
+    void clearCache();
+
+    sqlite3* db_ = nullptr;
+    QHash<QByteArray, sqlite3_stmt*> cache_;
+};

@@ -1,0 +1,355 @@
+#include "database/DatabaseHandle.h"
+#include "support/TestMain.h"
+#include "support/ThreadRunner.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace {
+
+QString makeDb(const QTemporaryDir& dir, const QString& name, const QString& schema)
+{
+    const QString path = dir.filePath(name);
+    QFile(path).open(QIODevice::WriteOnly);
+    DatabaseHandle db(path);
+    if (!schema.isEmpty())
+        db.querySqlite3(schema, nullptr);
+    return path;
+}
+
+qint64 count(DatabaseHandle& db, const QString& table)
+{
+    return db.getNumTableRecords(table);
+}
+
+} // namespace
+
+class TestSqlExecution : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        static int n = 0;
+        path = makeDb(dir, QStringLiteral("t%1.db").arg(++n),
+                      QStringLiteral("CREATE TABLE T(recordKey INTEGER NOT NULL PRIMARY KEY, name TEXT NOT NULL, "
+                                     "value REAL, note TEXT);"));
+    }
+
+    void emptyAndBlankTexts()
+    {
+        const QString missing = dir.filePath(QStringLiteral("none.db"));
+        DatabaseHandle db(missing);
+        QCOMPARE(db.querySqlite3(QString(), nullptr), ErrorCodeString(1111, QStringLiteral("Empty SQL string")));
+        QCOMPARE(db.querySqlite3(SqlBatch(), nullptr).errorCode, 1111);
+        QVERIFY(!QFile::exists(missing));
+
+        DatabaseHandle ok(path);
+        KeyValueArray rows;
+        QCOMPARE(ok.querySqlite3(QStringLiteral("   "), &rows).errorCode, 0);
+        QCOMPARE(ok.querySqlite3(QStringLiteral("-- only a comment"), &rows).errorCode, 0);
+        QVERIFY(rows.isEmpty());
+    }
+
+    void missingFileIsNeverCreated_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-write") << false;
+        QTest::newRow("read-only") << true;
+    }
+    void missingFileIsNeverCreated()
+    {
+        QFETCH(bool, readOnly);
+        const QString missing = dir.filePath(QStringLiteral("missing.db"));
+        DatabaseHandle db(missing, readOnly);
+        for (int i = 0; i < 2; ++i) {
+            const ErrorCodeString r = db.querySqlite3(QStringLiteral("SELECT 1"), nullptr);
+            QCOMPARE(r, ErrorCodeString(101, QStringLiteral("Database does not exist: ") + missing));
+        }
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    void readOnlyHandleRefusesWrites()
+    {
+        DatabaseHandle ro(path, true);
+        const ErrorCodeString r = ro.querySqlite3(
+            SqlStatement(QStringLiteral("INSERT INTO T VALUES(1, 'a', 1, '')")), nullptr);
+        QCOMPARE(r.errorCode, 1008);
+        DatabaseHandle rw(path);
+        QCOMPARE(count(rw, QStringLiteral("T")), 0);
+    }
+
+    void oneCallIsOneTransaction_data()
+    {
+        QTest::addColumn<bool>("asBatch");
+        QTest::newRow("one text of three statements") << false;
+        QTest::newRow("batch of three statements") << true;
+    }
+    void oneCallIsOneTransaction()
+    {
+        QFETCH(bool, asBatch);
+        DatabaseHandle db(path);
+        ErrorCodeString r;
+        if (asBatch) {
+            const QString insert = QStringLiteral("INSERT INTO T(recordKey, name) VALUES(?, ?)");
+            r = db.querySqlite3(SqlBatch{SqlStatement(insert, {1, QStringLiteral("a")}),
+                                         SqlStatement(insert, {2, QStringLiteral("b")}),
+                                         SqlStatement(insert, {1, QStringLiteral("again")})},
+                                nullptr);
+        } else {
+            r = db.querySqlite3(QStringLiteral("INSERT INTO T(recordKey, name) VALUES(1, 'a');"
+                                               "INSERT INTO T(recordKey, name) VALUES(2, 'b');"
+                                               "INSERT INTO T(recordKey, name) VALUES(3, NULL);"),
+                                nullptr);
+        }
+        QCOMPARE(r.errorCode, 1019);
+        QVERIFY(r.errorString.contains(QStringLiteral("constraint failed")));
+        QCOMPARE(count(db, QStringLiteral("T")), 0);
+    }
+
+    void failedCommitRollsBack()
+    {
+        // Another connection of another "process" holds a read lock, so the
+        // commit cannot take the write lock.
+        sqlite3* reader = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &reader), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM T;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        DatabaseHandle db(path);
+        const ErrorCodeString r = db.querySqlite3(
+            SqlStatement(QStringLiteral("INSERT INTO T(recordKey, name) VALUES(1, 'a')")), nullptr);
+        QCOMPARE(r.errorCode, 1005);
+
+        sqlite3_exec(reader, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        // Nothing stored, and no transaction left open for the next call.
+        QCOMPARE(count(db, QStringLiteral("T")), 0);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("INSERT INTO T(recordKey, name) VALUES(2, 'b')")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        DatabaseHandle other(path);
+        QCOMPARE(count(other, QStringLiteral("T")), 1);
+    }
+
+    void rowsAndTexts()
+    {
+        DatabaseHandle db(path);
+        KeyValueArray rows;
+        rows.append(KeyValues{{QStringLiteral("old"), QStringLiteral("row")}});
+        QCOMPARE(db.querySqlite3(QStringLiteral("SELECT 1 AS x; SELECT 2 AS x;"), &rows).errorCode, 0);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(1).value(QStringLiteral("x")), QStringLiteral("1"));
+        QCOMPARE(rows.at(2).value(QStringLiteral("x")), QStringLiteral("2"));
+
+        rows.clear();
+        QCOMPARE(db.querySqlite3(QStringLiteral("SELECT NULL AS n, 'a' AS d, 'b' AS d, 1.5 AS r"), &rows).errorCode, 0);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows.first().contains(QStringLiteral("n")));
+        QVERIFY(rows.first().value(QStringLiteral("n")).isNull());
+        QCOMPARE(rows.first().value(QStringLiteral("d")), QStringLiteral("b"));
+        QCOMPARE(rows.first().value(QStringLiteral("r")), QStringLiteral("1.5"));
+
+        rows.clear();
+        QCOMPARE(db.querySqlite3(QStringLiteral("SELECT * FROM T"), &rows).errorCode, 0);
+        QVERIFY(rows.isEmpty());
+    }
+
+    void valuesAreStoredVerbatim_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quotes") << QStringLiteral("O'Brien \"quoted\" '' end'");
+        QTest::newRow("percent and underscore") << QStringLiteral("100% _x_ %1 %%");
+        QTest::newRow("marker text") << QStringLiteral("${LIMIT_NUM} ${TABLE_NAME}'); DROP TABLE T; --");
+        QTest::newRow("unicode and line breaks") << QStringLiteral("Ω é\r\nline two\ttab");
+        QTest::newRow("question mark") << QStringLiteral("? ?1 :name @x");
+    }
+    void valuesAreStoredVerbatim()
+    {
+        QFETCH(QString, text);
+        DatabaseHandle db(path);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("INSERT INTO T(recordKey, name, note) VALUES(?, ?, ?)"),
+                                              {7, text, QString()}),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        KeyValueArray rows;
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("SELECT name, note FROM T WHERE name = ?"), {text}), &rows)
+                     .errorCode,
+                 0);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("name")), text);
+        // An empty text is stored as "", not NULL.
+        QVERIFY(!rows.first().value(QStringLiteral("note")).isNull());
+        QCOMPARE(db.getAllKeys(QStringLiteral("T"), QStringLiteral("name"), text), QVector<qint64>{7});
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("T")), 1);
+    }
+
+    void realColumnsKeepEveryDigit_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("needs 17 digits") << QStringLiteral("0.30000000000000004") << QStringLiteral("0.30000000000000004");
+        QTest::newRow("third") << QStringLiteral("0.3333333333333333") << QStringLiteral("0.3333333333333333");
+        QTest::newRow("integral") << QStringLiteral("120") << QStringLiteral("120");
+        QTest::newRow("not a number stays text") << QStringLiteral("abc") << QStringLiteral("abc");
+    }
+    void realColumnsKeepEveryDigit()
+    {
+        // A REAL column turns a bound text into a number; reading it back
+        // must give the text the record wrote, not SQLite's 15 digits.
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        DatabaseHandle db(path);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("INSERT INTO T(recordKey, name, value) VALUES(?, ?, ?)"),
+                                              {1, QStringLiteral("r"), stored}),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        KeyValueArray rows;
+        QCOMPARE(db.querySqlite3(QStringLiteral("SELECT value FROM T"), &rows).errorCode, 0);
+        QCOMPARE(rows.value(0).value(QStringLiteral("value")), read);
+    }
+
+    void wrongValueCountsFail()
+    {
+        DatabaseHandle db(path);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("SELECT ?, ?"), {1}), nullptr).errorCode, 1025);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("SELECT ?"), {1, 2}), nullptr).errorCode, 1025);
+    }
+
+    void twoThreadsOnOneFile()
+    {
+        std::atomic<int> failures{0};
+        QVector<qint64> keysA, keysB;
+        auto work = [this, &failures](QVector<qint64>* keys) {
+            DatabaseHandle db(path);
+            for (int i = 0; i < 150; ++i) {
+                const qint64 key = DatabaseHandle::generateRecordKey();
+                keys->append(key);
+                const ErrorCodeString r = db.querySqlite3(
+                    SqlBatch{SqlStatement(QStringLiteral("INSERT INTO T(recordKey, name) VALUES(?, ?)"),
+                                          {key, QStringLiteral("row")})},
+                    nullptr);
+                KeyValueArray rows;
+                const ErrorCodeString q = db.querySqlite3(QStringLiteral("SELECT count(*) AS n FROM T"), &rows);
+                if (r.errorCode != 0 || q.errorCode != 0)
+                    ++failures;
+            }
+        };
+        bool doneA = false, doneB = false;
+        std::unique_ptr<QThread> ta(QThread::create([&] { work(&keysA); doneA = true; }));
+        std::unique_ptr<QThread> tb(QThread::create([&] { work(&keysB); doneB = true; }));
+        ta->start();
+        tb->start();
+        QVERIFY(ta->wait(60000));
+        QVERIFY(tb->wait(60000));
+        QVERIFY(doneA && doneB);
+        QCOMPARE(failures.load(), 0);
+        QSet<qint64> all;
+        for (qint64 k : keysA + keysB)
+            all.insert(k);
+        QCOMPARE(all.size(), 300);
+        DatabaseHandle db(path);
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("T")), 300);
+    }
+
+    void queryFields()
+    {
+        DatabaseHandle db(path);
+        QCOMPARE(db.getQueryFields(QStringLiteral("SELECT name AS n, recordKey FROM T; SELECT 1")),
+                 (QStringList{QStringLiteral("n"), QStringLiteral("recordKey")}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Failed to get no. of columns")));
+        QVERIFY(db.getQueryFields(QStringLiteral("INSERT INTO T(recordKey, name) VALUES(1, 'x')")).isEmpty());
+        QVERIFY(db.getQueryFields(QStringLiteral("  ")).isEmpty());
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("T")), 0);
+    }
+
+    void introspection()
+    {
+        DatabaseHandle db(path);
+        db.querySqlite3(QStringLiteral("INSERT INTO T(recordKey, name) VALUES(1, 'a'), (2, 'b'), (3, 'c')"), nullptr);
+        QCOMPARE(db.getTableNames(), QStringList{QStringLiteral("T")});
+        QCOMPARE(db.getColumnNames(QStringLiteral("T")),
+                 (QStringList{QStringLiteral("recordKey"), QStringLiteral("name"), QStringLiteral("value"),
+                              QStringLiteral("note")}));
+        QCOMPARE(db.getTableSchema(QStringLiteral("T")).first().value(QStringLiteral("pk")), QStringLiteral("1"));
+        QCOMPARE(db.getTableRecords(QStringLiteral("T"), -1, 0).size(), 3);
+        QCOMPARE(db.getTableRecords(QStringLiteral("T"), 1, 2).first().value(QStringLiteral("name")),
+                 QStringLiteral("c"));
+        QCOMPARE(db.getAllKeys(QStringLiteral("T")), (QVector<qint64>{1, 2, 3}));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("1001: no such table")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("getNumTableRecords.*1001: no such table")));
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("T\"; DROP TABLE T; --")), 0);
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("T")), 3);
+    }
+
+    void wholeFileRead()
+    {
+        DatabaseHandle db(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(db.readDatabaseBinary(), file.readAll());
+    }
+
+    void defensiveOpen()
+    {
+        DatabaseHandle plain(path);
+        QCOMPARE(plain.querySqlite3(QStringLiteral("INSERT INTO T(recordKey, name) VALUES(1, 'a')"), nullptr).errorCode, 0);
+        plain.close();
+
+        DatabaseHandle outside(path);
+        outside.setDefensive(true);
+        KeyValueArray rows;
+        QCOMPARE(outside.querySqlite3(QStringLiteral("SELECT name FROM T"), &rows).errorCode, 0);
+        QCOMPARE(rows.size(), 1);
+        // The schema of a defensive connection cannot be written directly.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("DB_ERR")));
+        QVERIFY(outside.querySqlite3(QStringLiteral("PRAGMA writable_schema=ON; "
+                                                    "UPDATE sqlite_master SET sql = 'x' WHERE name = 'T';"),
+                                     nullptr)
+                    .errorCode
+                != 0);
+
+        // A damaged file is refused.
+        const QString damaged = dir.filePath(QStringLiteral("damaged.db"));
+        QVERIFY(QFile::copy(path, damaged));
+        {
+            QFile f(damaged);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(4096);
+            f.write(QByteArray(4096, '\x5a'));
+        }
+        DatabaseHandle bad(damaged);
+        bad.setDefensive(true);
+        const ErrorCodeString r = bad.querySqlite3(QStringLiteral("SELECT 1"), nullptr);
+        QVERIFY(r.errorCode > 1000);
+        QVERIFY(r.errorString.startsWith(QStringLiteral("Cannot open database: ")));
+
+        const QString junk = dir.filePath(QStringLiteral("junk.db"));
+        {
+            QFile f(junk);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(3000, 'j'));
+        }
+        DatabaseHandle notDb(junk);
+        notDb.setDefensive(true);
+        QVERIFY(notDb.querySqlite3(QStringLiteral("SELECT 1"), nullptr).errorCode > 1000);
+    }
+
+private:
+    QTemporaryDir dir;
+    QString path;
+};
+
+KELM_TEST_GUILESS_MAIN(TestSqlExecution)
+#include "tst_sqlexecution.moc"
