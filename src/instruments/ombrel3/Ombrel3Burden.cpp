@@ -78,5 +78,9 @@ double Ombrel3Burden::inductance() const
 
 double Ombrel3Burden::capacitance() const
 {
-    return impedanceReactive < 0.0 ? 1.0 / (omega60Hz * std::fabs(impedanceReactive)) : 0.0;
+    if (!(impedanceReactive < 0.0))
+        return 0.0;
+    // A vanishing reactance would overflow to infinity.
+    const double c = 1.0 / (omega60Hz * std::fabs(impedanceReactive));
+    return std::isfinite(c) ? c : 0.0;
 }

@@ -34,7 +34,8 @@ public:
 
     // Henries for a non-negative reactance, else 0.
     double inductance() const;
-    // Farads for a negative reactance, else 0.
+    // Farads for a negative reactance, else 0 (also for one too small to
+    // give a finite capacitance).
     double capacitance() const;
 
     double voltage = 0.0;

@@ -1,6 +1,7 @@
 #include "instruments/ombrel3/Ombrel3Preferences_1_0_0.h"
 
 #include "core/FieldTable.h"
+#include "instruments/ombrel3/Ombrel3Names.h"
 #include "instruments/tables/CountryStates.h"
 
 #include <QMap>
@@ -9,6 +10,8 @@
 namespace {
 
 using D = Ombrel3Preferences_1_0_0;
+using ombrel3_names::nameOrZero;
+using ombrel3_names::readNameOrZero;
 
 const QMap<int, QString>& avrTypeNames()
 {
@@ -30,27 +33,6 @@ const QMap<int, QString>& mTypeNames()
                                           {D::milliRads, QStringLiteral("milliRads")},
                                           {D::minutes, QStringLiteral("minutes")}};
     return names;
-}
-
-QJsonValue nameOf(const QMap<int, QString>& names, int value)
-{
-    const auto it = names.constFind(value);
-    return it != names.constEnd() ? it.value() : names.value(0);
-}
-
-template <typename E>
-void readName(const QMap<int, QString>& names, const QJsonValue& value, E& target)
-{
-    if (!value.isString())
-        return;
-    const QString text = value.toString();
-    for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
-        if (it.value() == text) {
-            target = static_cast<E>(it.key());
-            return;
-        }
-    }
-    target = static_cast<E>(0);
 }
 
 template <typename E>
@@ -114,32 +96,32 @@ bool Ombrel3Preferences_1_0_0::operator==(const Ombrel3Preferences_1_0_0& other)
 
 QJsonValue Ombrel3Preferences_1_0_0::avrTypeToJson(AvrType value)
 {
-    return nameOf(avrTypeNames(), value);
+    return nameOrZero(avrTypeNames(), value);
 }
 
 QJsonValue Ombrel3Preferences_1_0_0::rTypeToJson(RType value)
 {
-    return nameOf(rTypeNames(), value);
+    return nameOrZero(rTypeNames(), value);
 }
 
 QJsonValue Ombrel3Preferences_1_0_0::mTypeToJson(MType value)
 {
-    return nameOf(mTypeNames(), value);
+    return nameOrZero(mTypeNames(), value);
 }
 
 void Ombrel3Preferences_1_0_0::avrTypeFromJson(const QJsonValue& value, AvrType& target)
 {
-    readName(avrTypeNames(), value, target);
+    readNameOrZero(avrTypeNames(), value, target);
 }
 
 void Ombrel3Preferences_1_0_0::rTypeFromJson(const QJsonValue& value, RType& target)
 {
-    readName(rTypeNames(), value, target);
+    readNameOrZero(rTypeNames(), value, target);
 }
 
 void Ombrel3Preferences_1_0_0::mTypeFromJson(const QJsonValue& value, MType& target)
 {
-    readName(mTypeNames(), value, target);
+    readNameOrZero(mTypeNames(), value, target);
 }
 
 ErrorCodeString Ombrel3Preferences_1_0_0::validate() const

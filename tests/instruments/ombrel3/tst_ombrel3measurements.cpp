@@ -201,6 +201,8 @@ void TestOmbrel3Measurements::burdenReactance()
     b.impedanceReactive = -1.0;
     QCOMPARE(b.inductance(), 0.0);
     QVERIFY(near(b.capacitance(), 1.0 / (2.0 * M_PI * 60.0)));
+    b.impedanceReactive = -1e-320;
+    QCOMPARE(b.capacitance(), 0.0);
 }
 
 void TestOmbrel3Measurements::burdenMovingStats()
