@@ -1,0 +1,43 @@
+#pragma once
+
+#include "records/I_DbRecord.h"
+#include "records/TestSetup.h"
+
+// Base of the result of one test of a sequence: where the test stands in its
+// sequence, which repetition it is, its kind, its verdict and its error.
+class I_TestResult : public I_DbRecord
+{
+public:
+    I_TestResult() = default;
+    explicit I_TestResult(const QJsonValue& value);
+    explicit I_TestResult(const KeyValues& row);
+    // testIteration takes the set-up's number of iterations; a caller that
+    // builds the result of one iteration sets it afterwards.
+    explicit I_TestResult(const TestSetup& setup);
+
+    QJsonObject toJson() const override;
+    KeyValues toKeyValue() const override;
+    ErrorCodeString validate(bool checkKey) const override;
+
+    bool operator==(const I_TestResult& other) const;
+    bool operator!=(const I_TestResult& other) const { return !(*this == other); }
+
+    // The columns every result table shares: the record base's and these five.
+    static QStringList testResultColumns();
+
+    int testIndex = 0;
+    int testIteration = 0;
+    TestSetup::TestType testType = TestSetup::TestType(-1);
+    bool passed = false;
+    // Empty when the test ran without error.
+    QString testError;
+};
+
+// Ascending by testIndex, then testIteration.
+template <typename Result>
+bool testResultOrder(const Result& a, const Result& b)
+{
+    if (a.testIndex != b.testIndex)
+        return a.testIndex < b.testIndex;
+    return a.testIteration < b.testIteration;
+}
