@@ -62,6 +62,11 @@ ErrorCodeString JsonDallix::getUserPreferences(DallixPreferences& preferences)
     return blockingGet(request("get", "userPreferences"), kUserPreferences, preferences);
 }
 
+ErrorCodeString JsonDallix::getSystemStatus(DallixStatus& status)
+{
+    return blockingGet(request("get", "systemStatus"), kSystemStatus, status);
+}
+
 ErrorCodeString JsonDallix::getCalibrationWithPort(EvsePortType portType,
                                                    MetCalibration_4_0_0& calibration)
 {
@@ -154,4 +159,11 @@ void JsonDallix::asyncGetUserPreferences(
 {
     asyncSendRecieveGetData<DallixPreferences>(request("get", "userPreferences"),
                                                kUserPreferences, timeoutMs, std::move(callback));
+}
+
+void JsonDallix::asyncGetSystemStatus(int timeoutMs,
+                                      std::function<void(ErrorCodeString, DallixStatus)> callback)
+{
+    asyncSendRecieveGetData<DallixStatus>(request("get", "systemStatus"), kSystemStatus, timeoutMs,
+                                          std::move(callback));
 }

@@ -4,6 +4,7 @@
 #include "instruments/dallix/DallixConfig.h"
 #include "instruments/dallix/DallixFixedConfig.h"
 #include "instruments/dallix/DallixPreferences.h"
+#include "instruments/dallix/DallixStatus.h"
 #include "instruments/types/MetCalibration_4_0_0.h"
 #include "instruments/types/PartNumber.h"
 #include "instruments/types/SerialNumber.h"
@@ -40,6 +41,7 @@ public:
     ErrorCodeString getConfiguration(DallixConfig& config);
     ErrorCodeString getFixedConfig(DallixFixedConfig& fixedConfig);
     ErrorCodeString getUserPreferences(DallixPreferences& preferences);
+    ErrorCodeString getSystemStatus(DallixStatus& status);
     ErrorCodeString getCalibrationWithPort(EvsePortType portType, MetCalibration_4_0_0& calibration);
 
     // Blocking writes.
@@ -60,6 +62,7 @@ public:
                              std::function<void(ErrorCodeString, DallixFixedConfig)> callback);
     void asyncGetUserPreferences(int timeoutMs,
                                  std::function<void(ErrorCodeString, DallixPreferences)> callback);
+    void asyncGetSystemStatus(int timeoutMs, std::function<void(ErrorCodeString, DallixStatus)> callback);
 
 private:
     static QJsonObject request(const char* command, const char* type);

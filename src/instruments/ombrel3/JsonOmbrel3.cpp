@@ -7,7 +7,9 @@ namespace {
 const QString kConfiguration = QStringLiteral("configuration");
 const QString kFixedConfig = QStringLiteral("fixedConfig");
 const QString kUserPreferences = QStringLiteral("userPreferences");
+const QString kSystemStatus = QStringLiteral("systemStatus");
 const QString kActiveSequence = QStringLiteral("activeSequence");
+const QString kSequenceResults = QStringLiteral("sequenceResults");
 
 } // namespace
 
@@ -80,6 +82,26 @@ void JsonOmbrel3::asyncGetUserPreferences(
     asyncSendRecieveGetData<Ombrel3Preferences_1_0_0>(request("get", "userPreferences"),
                                                       kUserPreferences, timeoutMs,
                                                       std::move(callback));
+}
+
+ErrorCodeString JsonOmbrel3::getSystemStatus(Ombrel3Status& status)
+{
+    return blockingGet(request("get", "systemStatus"), kSystemStatus, status);
+}
+
+void JsonOmbrel3::asyncGetSystemStatus(int timeoutMs,
+                                       std::function<void(ErrorCodeString, Ombrel3Status)> callback)
+{
+    asyncSendRecieveGetData<Ombrel3Status>(request("get", "systemStatus"), kSystemStatus, timeoutMs,
+                                           std::move(callback));
+}
+
+void JsonOmbrel3::asyncGetSequenceResults(
+    int timeoutMs, std::function<void(ErrorCodeString, JArray<CtSequenceResult, 5>)> callback)
+{
+    asyncSendRecieveGetData<JArray<CtSequenceResult, 5>>(request("get", "sequenceResults"),
+                                                         kSequenceResults, timeoutMs,
+                                                         std::move(callback));
 }
 
 void JsonOmbrel3::asyncGetActiveSequence(int timeoutMs,

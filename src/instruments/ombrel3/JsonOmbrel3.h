@@ -6,9 +6,11 @@
 #include "instruments/ombrel3/Ombrel3Config_1_0_0.h"
 #include "instruments/ombrel3/Ombrel3FixedConfig.h"
 #include "instruments/ombrel3/Ombrel3Preferences_1_0_0.h"
+#include "instruments/ombrel3/Ombrel3Status.h"
 #include "instruments/types/Complex.h"
 #include "protocol/JsonUnit.h"
 #include "records/Ct.h"
+#include "records/CtSequenceResult.h"
 #include "records/Sequence.h"
 
 #include <QString>
@@ -47,7 +49,14 @@ public:
     void asyncGetUserPreferences(
         int timeoutMs, std::function<void(ErrorCodeString, Ombrel3Preferences_1_0_0)> callback);
 
+    ErrorCodeString getSystemStatus(Ombrel3Status& status);
+    void asyncGetSystemStatus(int timeoutMs, std::function<void(ErrorCodeString, Ombrel3Status)> callback);
     void asyncGetActiveSequence(int timeoutMs, std::function<void(ErrorCodeString, Sequence)> callback);
+
+    // Five results: a reply holding another number of them gives five
+    // default results with the reply's code.
+    void asyncGetSequenceResults(
+        int timeoutMs, std::function<void(ErrorCodeString, JArray<CtSequenceResult, 5>)> callback);
 
     ErrorCodeString setUserPreferences(const Ombrel3Preferences_1_0_0& preferences);
     // The five CT slots (unfilled ones as default CTs) and the test ratio.

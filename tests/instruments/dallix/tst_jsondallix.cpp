@@ -181,8 +181,8 @@ void TestJsonDallix::requestShapes()
             DallixPreferences p;
             result = u.getUserPreferences(p);
         } else if (name == "getSystemStatus") {
-            // Only the asynchronous read below covers the status here.
-            result = ErrorCodeString();
+            DallixStatus st;
+            result = u.getSystemStatus(st);
         } else if (name == "setConfig") {
             result = u.setConfig(config);
         } else if (name == "setUserPreferences") {
@@ -208,10 +208,6 @@ void TestJsonDallix::requestShapes()
             result = u.customSerialBpp(48, 255, 7, QByteArray("\x00\x01\x02\xff", 4), &response, 12, 250);
         }
     }));
-    if (name == "getSystemStatus") {
-        unit->asyncSendRecieveErrorOnly(QJsonObject{{"command", "get"}, {"type", "systemStatus"}}, 2000, nullptr);
-        QVERIFY(tester->instrument().waitForRequests(1));
-    }
     QCOMPARE(result.errorCode, 0);
     QCOMPARE(tester->instrument().requestCount(), 1);
     const QString diff = jsonDiff(expectedRequest(name), withoutUuid(tester->instrument().lastRequest()));
@@ -223,19 +219,25 @@ void TestJsonDallix::blockingAndAsyncReadsAgree()
     tester->setConfiguration(GOLDEN_JSON("config.json"));
     tester->setFixedConfig(GOLDEN_JSON("fixedConfig.json"));
     tester->setUserPreferences(GOLDEN_JSON("preferences.json"));
+    tester->setStatus(GOLDEN_JSON("status.json"));
 
+    DallixStatus status;
     DallixConfig config;
     DallixFixedConfig fixed;
     DallixPreferences prefs;
-    ErrorCodeString r1, r2, r3;
+    ErrorCodeString r1, r2, r3, r4;
     QVERIFY(withWorkerUnit([&](JsonDallix& u) {
         r1 = u.getConfiguration(config);
         r2 = u.getFixedConfig(fixed);
         r3 = u.getUserPreferences(prefs);
+        r4 = u.getSystemStatus(status);
     }));
     QCOMPARE(r1, ErrorCodeString());
     QCOMPARE(r2, ErrorCodeString());
     QCOMPARE(r3, ErrorCodeString());
+    QCOMPARE(r4, ErrorCodeString());
+    QCOMPARE(status.operatingMode, DallixStatus::zq7kCalibration);
+    QCOMPARE(status.evseState, EvseStateCDf);
     QCOMPARE(config.toJson(), GOLDEN_JSON("config.json"));
     QCOMPARE(fixed.toJson(), GOLDEN_JSON("fixedConfig.json"));
     QCOMPARE(prefs.toJson(), GOLDEN_JSON("preferences.json"));
@@ -246,7 +248,11 @@ void TestJsonDallix::blockingAndAsyncReadsAgree()
     unit->asyncGetConfiguration(2000, aConfig.callback());
     unit->asyncGetFixedConfig(2000, aFixed.callback());
     unit->asyncGetUserPreferences(2000, aPrefs.callback());
-    QTRY_COMPARE(aConfig.count + aFixed.count + aPrefs.count, 3);
+    Got<DallixStatus> aStatus;
+    unit->asyncGetSystemStatus(2000, aStatus.callback());
+    QTRY_COMPARE(aConfig.count + aFixed.count + aPrefs.count + aStatus.count, 4);
+    QCOMPARE(aStatus.result, ErrorCodeString());
+    QCOMPARE(aStatus.payload.toJson(), status.toJson());
     QCOMPARE(aConfig.result, ErrorCodeString());
     QCOMPARE(aConfig.payload, config);
     QCOMPARE(aFixed.payload, fixed);
@@ -281,7 +287,7 @@ void TestJsonDallix::writesReachTheTester()
 
 void TestJsonDallix::missingPayload()
 {
-    for (const char* type : {"configuration", "fixedConfig", "userPreferences", "calibration"})
+    for (const char* type : {"configuration", "fixedConfig", "userPreferences", "calibration", "systemStatus"})
         tester->setOmitPayload(QString::fromLatin1(type), true);
 
     DallixConfig config;
@@ -291,20 +297,30 @@ void TestJsonDallix::missingPayload()
     DallixPreferences prefs;
     prefs.userName = QStringLiteral("kept");
     MetCalibration_4_0_0 cal;
-    ErrorCodeString r1, r2, r3, r4;
+    DallixStatus status;
+    status.userInputStateMsg = QStringLiteral("kept");
+    ErrorCodeString r1, r2, r3, r4, r5;
     QVERIFY(withWorkerUnit([&](JsonDallix& u) {
         r1 = u.getConfiguration(config);
         r2 = u.getFixedConfig(fixed);
         r3 = u.getUserPreferences(prefs);
         r4 = u.getCalibrationWithPort(EvsePortCcs1Ac, cal);
+        r5 = u.getSystemStatus(status);
     }));
     const auto missing = [](const char* key) {
         return ErrorCodeString(305, QStringLiteral("Missing response field: \"%1\"").arg(QLatin1String(key)));
     };
     QCOMPARE(r1, missing("configuration"));
+    Got<DallixStatus> aStatus;
+    unit->asyncGetSystemStatus(2000, aStatus.callback());
+    QTRY_COMPARE(aStatus.count, 1);
+    QCOMPARE(aStatus.result, r5);
+    QCOMPARE(aStatus.payload.userInputStateMsg, QString());
     QCOMPARE(r2, missing("fixedConfig"));
     QCOMPARE(r3, missing("userPreferences"));
     QCOMPARE(r4, missing("calibration"));
+    QCOMPARE(r5, missing("systemStatus"));
+    QCOMPARE(status.userInputStateMsg, QStringLiteral("kept"));
     QCOMPARE(config.model, QStringLiteral("kept"));
     QCOMPARE(fixed.deviceSerial, QStringLiteral("kept"));
     QCOMPARE(prefs.userName, QStringLiteral("kept"));

@@ -110,6 +110,9 @@ private slots:
     void blockingTimeOut();
     void setsKeepWhatTheySend();
     void activeSequence();
+    void systemStatus();
+    void sequenceResults_data();
+    void sequenceResults();
     void handOverAndSelfAssignment();
 
 private:
@@ -179,6 +182,7 @@ void TestJsonOmbrel3::requestShapes_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* name : {"getConfiguration", "getFixedConfig", "getUserPreferences", "getActiveSequence",
+                             "getSystemStatus", "getSequenceResults",
                              "setUserPreferences", "setCtInfo", "setConfig", "setCctBypassEnabled",
                              "engineeringCommand"})
         QTest::newRow(name) << QString::fromLatin1(name);
@@ -200,6 +204,11 @@ void TestJsonOmbrel3::requestShapes()
         unit->asyncGetActiveSequence(2000, sequence.callback());
         QTRY_COMPARE(sequence.count, 1);
         result = sequence.result;
+    } else if (name == "getSequenceResults") {
+        Got<JArray<CtSequenceResult, 5>> results;
+        unit->asyncGetSequenceResults(2000, results.callback());
+        QTRY_COMPARE(results.count, 1);
+        result = results.result;
     } else if (name == "engineeringCommand") {
         unit->asyncEngCommand(QStringLiteral("tap set 3; echo \"done\""), 2000, async.callback());
         QTRY_COMPARE(async.count, 1);
@@ -215,6 +224,9 @@ void TestJsonOmbrel3::requestShapes()
             } else if (name == "getUserPreferences") {
                 Ombrel3Preferences p;
                 result = u.getUserPreferences(p);
+            } else if (name == "getSystemStatus") {
+                Ombrel3Status st;
+                result = u.getSystemStatus(st);
             } else if (name == "setUserPreferences") {
                 result = u.setUserPreferences(Ombrel3Preferences(GOLDEN_JSON("preferences.json")));
             } else if (name == "setConfig") {
@@ -414,6 +426,92 @@ void TestJsonOmbrel3::activeSequence()
     QTRY_COMPARE(missing.count, 1);
     QCOMPARE(missing.result, ErrorCodeString(305, QStringLiteral("Missing response field: \"activeSequence\"")));
     QCOMPARE(missing.payload, Sequence());
+}
+
+void TestJsonOmbrel3::systemStatus()
+{
+    testSet->setStatus(GOLDEN_JSON("status.json"));
+    Ombrel3Status blocking;
+    ErrorCodeString result;
+    QVERIFY(withWorkerUnit([&](JsonOmbrel3& u) { result = u.getSystemStatus(blocking); }));
+    QCOMPARE(result, ErrorCodeString());
+    QCOMPARE(blocking.operatingMode, Ombrel3Status::systemTest);
+    QCOMPARE(blocking.ctInfo[1].ctSerial, QStringLiteral("CT-B1"));
+
+    Got<Ombrel3Status> async;
+    unit->asyncGetSystemStatus(2000, async.callback());
+    QTRY_COMPARE(async.count, 1);
+    QCOMPARE(async.result, ErrorCodeString());
+    QVERIFY(async.payload == blocking);
+
+    // A status step: the CTs set with set ctInfo come back in the next status.
+    JArray<Ct, 5> cts;
+    cts[0] = filledCt();
+    GotError set;
+    unit->asyncSetCtInfo(cts, Complex(400.0, 5.0), 2000, set.callback());
+    QTRY_COMPARE(set.count, 1);
+    testSet->setOperatingMode(QStringLiteral("sequence"));
+    testSet->setActiveTest(3, 1);
+    Got<Ombrel3Status> next;
+    unit->asyncGetSystemStatus(2000, next.callback());
+    QTRY_COMPARE(next.count, 1);
+    QCOMPARE(next.payload.operatingMode, Ombrel3Status::sequence);
+    QCOMPARE(next.payload.ctInfo[0], filledCt());
+    QCOMPARE(next.payload.testRatio, Complex(400.0, 5.0));
+    QCOMPARE(next.payload.activeTestResult.testIndex, 3);
+
+    testSet->setOmitPayload(QStringLiteral("systemStatus"), true);
+    blocking.tutIndex = 99;
+    QVERIFY(withWorkerUnit([&](JsonOmbrel3& u) { result = u.getSystemStatus(blocking); }));
+    QCOMPARE(result, ErrorCodeString(305, QStringLiteral("Missing response field: \"systemStatus\"")));
+    QCOMPARE(blocking.tutIndex, 99);
+    Got<Ombrel3Status> missing;
+    unit->asyncGetSystemStatus(2000, missing.callback());
+    QTRY_COMPARE(missing.count, 1);
+    QCOMPARE(missing.result, result);
+    QCOMPARE(missing.payload.tutIndex, 0);
+}
+
+void TestJsonOmbrel3::sequenceResults_data()
+{
+    QTest::addColumn<QJsonValue>("results");
+    QTest::addColumn<bool>("omit");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<qint64>("firstKey");
+    const auto resultsOf = [](int n) {
+        QJsonArray a;
+        for (int i = 0; i < n; ++i)
+            a.append(QJsonObject{{"recordKey", QString::number(100 + i)}});
+        return QJsonValue(a);
+    };
+    QTest::newRow("five") << resultsOf(5) << false << 0 << qint64(100);
+    QTest::newRow("three") << resultsOf(3) << false << 0 << qint64(0);
+    QTest::newRow("six") << resultsOf(6) << false << 0 << qint64(0);
+    QTest::newRow("object") << QJsonValue(QJsonObject{{"recordKey", "100"}}) << false << 0 << qint64(0);
+    QTest::newRow("missing") << resultsOf(5) << true << 305 << qint64(0);
+}
+
+void TestJsonOmbrel3::sequenceResults()
+{
+    QFETCH(QJsonValue, results);
+    QFETCH(bool, omit);
+    QFETCH(int, code);
+    QFETCH(qint64, firstKey);
+    testSet->setSequenceResults(results);
+    testSet->setOmitPayload(QStringLiteral("sequenceResults"), omit);
+    Got<JArray<CtSequenceResult, 5>> got;
+    unit->asyncGetSequenceResults(2000, got.callback());
+    QTRY_COMPARE(got.count, 1);
+    QCOMPARE(got.result.errorCode, code);
+    if (omit)
+        QCOMPARE(got.result.errorString, QStringLiteral("Missing response field: \"sequenceResults\""));
+    QCOMPARE(got.payload[0].recordKey, firstKey);
+    if (firstKey == 0) {
+        for (const CtSequenceResult& r : got.payload)
+            QCOMPARE(r, CtSequenceResult());
+    } else {
+        QCOMPARE(got.payload[4].recordKey, firstKey + 4);
+    }
 }
 
 void TestJsonOmbrel3::handOverAndSelfAssignment()
