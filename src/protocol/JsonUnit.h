@@ -3,8 +3,19 @@
 #include "core/Callbacks.h"
 #include "core/ErrorCodeString.h"
 #include "core/JsonConverters.h"
+#include "instruments/types/MetCalibrationCallbacks.h"
+#include "instruments/types/MetCalibration_4_0_0.h"
+#include "instruments/types/Version.h"
 #include "protocol/FrameSplitter.h"
+#include "protocol/MetAcquire.h"
+#include "protocol/MetFdPower.h"
+#include "protocol/MetFdResults.h"
+#include "protocol/MetTdPower.h"
+#include "protocol/MetTdResults.h"
+#include "protocol/StdPulseParams.h"
+#include "records/Sequence.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
@@ -66,6 +77,13 @@ public:
     void asyncSendRecieveGetData(const QJsonObject& request, QString responseField, int timeoutMs,
                                  std::function<void(ErrorCodeString, T)> callback);
 
+    // Blocking read of one reply member: on code 0 the member's value as T
+    // replaces `target` (a list only from an array); a reply without the
+    // member gives 305. On any failure `target` stays as it was.
+    template <typename T>
+    ErrorCodeString blockingSendRecieveGetData(const QJsonObject& request, const QString& responseField,
+                                               int timeoutMs, T& target);
+
     // Hands the live connection over: exchanges sockets, hosts, receive
     // buffers and pending requests with `other`.
     JsonUnit& operator=(JsonUnit& other);
@@ -82,6 +100,99 @@ public:
     ErrorCodeString metrologyGetRawCapture(uint8_t channel, QVector<int>& samples);
 
     static constexpr int uploadChunkBytes = 32768;
+
+    // The commands every instrument family answers. Blocking forms wait
+    // commandTimeoutMs unless noted; asynchronous forms take the time-out and
+    // call back once with the result (and the payload, its default on failure).
+    static constexpr int commandTimeoutMs = 3000;
+    static constexpr int longCommandTimeoutMs = 5000;
+    // The fixed waits of the blocking forms, times `factor` (tests shorten
+    // them; 1 in the program).
+    void setBlockingWaitScale(double factor) { blockingWaitScale = factor; }
+    int blockingWait(int specifiedMs) const;
+    using VersionLambda = std::function<void(ErrorCodeString, Version)>;
+    using IntLambda = std::function<void(ErrorCodeString, int)>;
+    using LinuxCommandLambda = std::function<void(ErrorCodeString, int retVal, QString response)>;
+
+    // "run" group
+    ErrorCodeString gotoIdleMode();
+    void asyncGotoIdleMode(int timeoutMs, eLambda callback);
+    ErrorCodeString startSequence(const Sequence& sequence);
+    void asyncStartSequence(const Sequence& sequence, int timeoutMs, eLambda callback);
+    ErrorCodeString cancelSequence();
+    void asyncCancelSequence(int timeoutMs, eLambda callback);
+    ErrorCodeString skipCurrentTest();
+    void asyncSkipCurrentTest(int timeoutMs, eLambda callback);
+    // The blocking form sends the two numbers as decimal texts, the
+    // asynchronous form as JSON numbers.
+    ErrorCodeString redoTest(int index, int iteration);
+    void asyncRedoTest(int index, int iteration, int timeoutMs, eLambda callback);
+
+    // "get", "set", "misc"
+    // An object {major, minor, revision, revChar} or a version text; anything
+    // else (or nothing) is 0.0.0A with code 0.
+    ErrorCodeString getSoftwareRev(Version& rev);
+    void asyncGetSoftwareRev(int timeoutMs, VersionLambda callback);
+    ErrorCodeString getSoftwareName(QString& name);
+    void asyncGetSoftwareName(int timeoutMs, ErrorStringLambda callback);
+    ErrorCodeString getSystemStatus(QJsonObject& status);
+    // The date-time is written as it is, "yyyy-MM-dd HH:mm:ss.zzz", unconverted.
+    ErrorCodeString setDateTime(const QDateTime& dateTime, const QString& timeZone);
+    void asyncSetDateTime(const QDateTime& dateTime, const QString& timeZone, int timeoutMs,
+                          eLambda callback);
+    ErrorCodeString beep();
+
+    // "waitState": answers to the instrument's prompts.
+    void asyncContinueReply(int timeoutMs, eLambda callback);
+    void asyncInfoReply(int timeoutMs, eLambda callback);
+    void asyncErrorReply(int timeoutMs, eLambda callback);
+    void asyncBoolReply(bool response, int timeoutMs, eLambda callback);
+    void asyncIntReply(int response, int timeoutMs, eLambda callback);
+    void asyncDoubleReply(double response, int timeoutMs, eLambda callback);
+    void asyncStringReply(const QString& response, int timeoutMs, eLambda callback);
+
+    // "database": record keys travel as decimal texts.
+    ErrorCodeString databaseGetKeys(const QString& table, QVector<qint64>& keys);
+    ErrorCodeString databaseDeleteRecords(const QString& table, const QVector<qint64>& keys);
+    ErrorCodeString databaseSaveSequences(const QVector<Sequence>& sequences);
+    ErrorCodeString databaseGetSequences(const QVector<qint64>& keys, QVector<Sequence>& sequences);
+
+    // "elevated": shell command text (operands quoted with ShellQuote by
+    // whoever builds it), calibration modes and metrology.
+    ErrorCodeString linuxCommand(const QString& command, QString& response, int timeoutMs);
+    void asyncLinuxCommand(const QString& command, int timeoutMs, LinuxCommandLambda callback);
+    ErrorCodeString gotoExternalCalMode();
+    void asyncGotoExternalCalMode(int timeoutMs, eLambda callback);
+    ErrorCodeString gotoExternalCal1AMode();
+    ErrorCodeString metrologySetAdcEnabled(bool enabled);
+    ErrorCodeString metrologyGetStatus(int& status);
+    void asyncMetrologyGetStatus(int timeoutMs, IntLambda callback);
+    ErrorCodeString metrologyGetRawData(uint8_t chan, QVector<int>& rawData);
+    ErrorCodeString metrologyStartRawCapture(double seconds);
+    // The blocking form sends "start"; the asynchronous form sends no such key.
+    ErrorCodeString metrologySetAndStartAcquire(const MetAcquire& acquire, bool start);
+    void asyncMetrologySetAndStartAcquire(const MetAcquire& acquire, int timeoutMs, eLambda callback);
+    ErrorCodeString metrologyStopAcquire();
+    ErrorCodeString metrologySetCalibration(const MetCalibration_4_0_0& calibration);
+    void asyncMetrologySetCalibration(const MetCalibration_4_0_0& calibration, int timeoutMs,
+                                      eLambda callback);
+    ErrorCodeString metrologySetManualPulse(bool enabled);
+    ErrorCodeString metrologySetStdOutPulse(const StdPulseParams& stdOutPulseParam);
+    void asyncMetrologySetStdOutPulse(const StdPulseParams& stdOutPulseParam, int timeoutMs,
+                                      eLambda callback);
+    ErrorCodeString metrologyGetTdInstPower(uint8_t powPair, QVector<MetTdPower>& tdPower);
+    ErrorCodeString metrologyGetVectorData(uint8_t powPair, uint8_t vOrI, QVector<double>& vecData);
+    ErrorCodeString metrologyGetEngData(uint8_t chan, QVector<double>& engData);
+    ErrorCodeString metrologyGetCalibration(MetCalibration_4_0_0& calibration);
+    void asyncMetrologyGetCalibration(int timeoutMs, ErrorMetCalibrationLambda callback);
+    // Waits longCommandTimeoutMs.
+    ErrorCodeString metrologyGetTdResults(MetTdResults& tdResults);
+    void asyncMetrologyGetTdResults(int timeoutMs, std::function<void(ErrorCodeString, MetTdResults)> callback);
+    ErrorCodeString metrologyGetFdResults(MetFdResults& fdResults);
+    void asyncMetrologyGetFdResults(int timeoutMs, std::function<void(ErrorCodeString, MetFdResults)> callback);
+    // Waits longCommandTimeoutMs.
+    ErrorCodeString metrologyGetFdInstPower(uint8_t powPair, QVector<MetFdPower>& fdPower);
+    ErrorCodeString metrologyGetAcquire(MetAcquire& acquire);
 
     // Limits on untrusted input; tests lower them.
     void setReceiveLimit(int bytes) { receiveBuffer.setLimit(bytes); }
@@ -118,7 +229,44 @@ private:
     QHash<QString, ReplyCallback> pendingCallbacks;
     QHash<QString, QTimer*> pendingTimers;
     qint64 maxDatabaseBytes = defaultMaxDatabaseBytes;
+    double blockingWaitScale = 1.0;
 };
+
+namespace jsonunit_detail {
+
+// A reply member of another JSON type: a value or document gets its
+// default, a list stays as it was.
+template <typename T>
+void readReplyMember(const QJsonValue& value, T& target)
+{
+    T payload = T();
+    fromJsonValue(value, payload);
+    target = std::move(payload);
+}
+
+template <typename T>
+void readReplyMember(const QJsonValue& value, QVector<T>& target)
+{
+    fromJsonValue(value, target);
+}
+
+} // namespace jsonunit_detail
+
+template <typename T>
+ErrorCodeString JsonUnit::blockingSendRecieveGetData(const QJsonObject& request,
+                                                     const QString& responseField, int timeoutMs,
+                                                     T& target)
+{
+    QJsonObject reply;
+    const ErrorCodeString result = blockingSendRecievePacket(request, &reply, timeoutMs);
+    if (result.errorCode != 0)
+        return result;
+    const auto member = reply.constFind(responseField);
+    if (member == reply.constEnd())
+        return missingResponseField(responseField);
+    jsonunit_detail::readReplyMember(member.value(), target);
+    return result;
+}
 
 template <typename T>
 void JsonUnit::asyncSendRecieveGetData(const QJsonObject& request, QString responseField,

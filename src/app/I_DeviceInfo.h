@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/DeviceId.h"
+#include "instruments/types/Version.h"
+
+#include <QString>
+#include <QVector>
+
+// What the system knows of one instrument besides its family documents:
+// identity, software, connection, and the progress of a running database
+// sync or firmware update (percent; 0 means none runs). A value type, base of
+// the family device-information classes; no JSON form.
+class I_DeviceInfo
+{
+public:
+    I_DeviceInfo() = default;
+    I_DeviceInfo(const I_DeviceInfo&) = default;
+    I_DeviceInfo& operator=(const I_DeviceInfo&) = default;
+    virtual ~I_DeviceInfo();
+
+    DeviceId id;
+    QString softwareName;
+    Version softwareRev;
+    bool isConnected = false;
+    double syncProgress = 0.0;
+    QString syncMsg;
+    bool fullSyncPopup = false;
+    QString tempDbPath;
+    QVector<qint64> itemKeysOnDevice;
+    QVector<qint64> sequenceKeysOnDevice;
+    double updateProgress = 0.0;
+    QString updateMsg;
+    bool softwareOutdated = false;
+    // Cleared by the scan once it has checked the instrument; while set, the
+    // device's requests and its sync are refused.
+    bool updateRequired = true;
+};

@@ -1,0 +1,3 @@
+#include "instruments/vorel/VorelDeviceInfo.h"
+
+VorelDeviceInfo::~VorelDeviceInfo() = default;

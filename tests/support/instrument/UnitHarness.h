@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/Callbacks.h"
+#include "core/ErrorCodeString.h"
+#include "support/ThreadRunner.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+
+// Drives an instrument connection's commands in both forms against a fake
+// instrument living in the test's own thread.
+namespace UnitHarness {
+
+// The request as the fake received it, without the transport's "uuid".
+inline QJsonObject withoutUuid(QJsonObject request)
+{
+    request.remove(QStringLiteral("uuid"));
+    return request;
+}
+
+// Runs `body` in a worker thread with a fresh unit connected to `address`
+// (the blocking forms need no event loop there; the fake answers from the
+// calling thread's loop). False when the thread did not finish or the unit
+// did not connect.
+template <typename Unit>
+bool inWorker(const QString& address, double waitScale, const std::function<void(Unit&)>& body,
+              int timeoutMs = 30000)
+{
+    bool connected = false;
+    const bool finished = ThreadRunner::run(
+        [&]() {
+            Unit unit(address);
+            unit.setBlockingWaitScale(waitScale);
+            connected = unit.connectToUnit(2000);
+            if (connected)
+                body(unit);
+        },
+        timeoutMs);
+    return finished && connected;
+}
+
+// A callback that records its calls.
+template <typename T>
+struct Reply
+{
+    int calls = 0;
+    ErrorCodeString result;
+    T payload{};
+
+    std::function<void(ErrorCodeString, T)> callback()
+    {
+        return [this](ErrorCodeString r, T p) {
+            ++calls;
+            result = r;
+            payload = p;
+        };
+    }
+};
+
+struct ErrorReply
+{
+    int calls = 0;
+    ErrorCodeString result;
+
+    eLambda callback()
+    {
+        return [this](ErrorCodeString r) {
+            ++calls;
+            result = r;
+        };
+    }
+};
+
+} // namespace UnitHarness
