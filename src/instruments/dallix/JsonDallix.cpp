@@ -33,38 +33,24 @@ QJsonObject JsonDallix::request(const char* command, const char* type)
                        {QStringLiteral("type"), QLatin1String(type)}};
 }
 
-template <typename T>
-ErrorCodeString JsonDallix::blockingGet(const QJsonObject& req, const QString& field, T& out)
-{
-    QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(req, &reply, blockingTimeout);
-    if (result.errorCode != 0)
-        return result;
-    const auto member = reply.constFind(field);
-    if (member == reply.constEnd())
-        return missingResponseField(field);
-    out = T(member.value());
-    return result;
-}
-
 ErrorCodeString JsonDallix::getConfiguration(DallixConfig& config)
 {
-    return blockingGet(request("get", "configuration"), kConfiguration, config);
+    return blockingSendRecieveGetData(request("get", "configuration"), kConfiguration, blockingWait(commandTimeoutMs), config);
 }
 
 ErrorCodeString JsonDallix::getFixedConfig(DallixFixedConfig& fixedConfig)
 {
-    return blockingGet(request("get", "fixedConfig"), kFixedConfig, fixedConfig);
+    return blockingSendRecieveGetData(request("get", "fixedConfig"), kFixedConfig, blockingWait(commandTimeoutMs), fixedConfig);
 }
 
 ErrorCodeString JsonDallix::getUserPreferences(DallixPreferences& preferences)
 {
-    return blockingGet(request("get", "userPreferences"), kUserPreferences, preferences);
+    return blockingSendRecieveGetData(request("get", "userPreferences"), kUserPreferences, blockingWait(commandTimeoutMs), preferences);
 }
 
 ErrorCodeString JsonDallix::getSystemStatus(DallixStatus& status)
 {
-    return blockingGet(request("get", "systemStatus"), kSystemStatus, status);
+    return blockingSendRecieveGetData(request("get", "systemStatus"), kSystemStatus, blockingWait(commandTimeoutMs), status);
 }
 
 ErrorCodeString JsonDallix::getCalibrationWithPort(EvsePortType portType,
@@ -72,21 +58,21 @@ ErrorCodeString JsonDallix::getCalibrationWithPort(EvsePortType portType,
 {
     QJsonObject req = request("elevated", "getCalibrationWithPort");
     req.insert(QStringLiteral("portType"), evsePortTypeToString(portType));
-    return blockingGet(req, kCalibration, calibration);
+    return blockingSendRecieveGetData(req, kCalibration, blockingWait(commandTimeoutMs), calibration);
 }
 
 ErrorCodeString JsonDallix::setConfig(const DallixConfig& config)
 {
     QJsonObject req = request("elevated", "setConfig");
     req.insert(QStringLiteral("config"), config.toJson());
-    return blockingSendRecievePacket(req, nullptr, blockingTimeout);
+    return blockingSendRecievePacket(req, nullptr, blockingWait(commandTimeoutMs));
 }
 
 ErrorCodeString JsonDallix::setUserPreferences(const DallixPreferences& preferences)
 {
     QJsonObject req = request("set", "userPreferences");
     req.insert(kUserPreferences, preferences.toJson());
-    return blockingSendRecievePacket(req, nullptr, blockingTimeout);
+    return blockingSendRecievePacket(req, nullptr, blockingWait(commandTimeoutMs));
 }
 
 ErrorCodeString JsonDallix::setEvseCharger(const EvseCharger& charger, const QString& portName)
@@ -94,14 +80,14 @@ ErrorCodeString JsonDallix::setEvseCharger(const EvseCharger& charger, const QSt
     QJsonObject req = request("set", "evseCharger");
     req.insert(QStringLiteral("charger"), charger.toJsonValue());
     req.insert(QStringLiteral("portName"), portName);
-    return blockingSendRecievePacket(req, nullptr, blockingTimeout);
+    return blockingSendRecievePacket(req, nullptr, blockingWait(commandTimeoutMs));
 }
 
 ErrorCodeString JsonDallix::gotoExternalCalMode(EvsePortType portType)
 {
     QJsonObject req = request("elevated", "gotoExternalCalMode");
     req.insert(QStringLiteral("portType"), evsePortTypeToString(portType));
-    return blockingSendRecievePacket(req, nullptr, blockingTimeout);
+    return blockingSendRecievePacket(req, nullptr, blockingWait(commandTimeoutMs));
 }
 
 ErrorCodeString JsonDallix::setMcDeviceSerialPartNum(quint8 addr, const PartNumber& partNum,
@@ -111,7 +97,7 @@ ErrorCodeString JsonDallix::setMcDeviceSerialPartNum(quint8 addr, const PartNumb
     req.insert(QStringLiteral("addr"), int(addr));
     req.insert(QStringLiteral("partNum"), partNum.toString());
     req.insert(QStringLiteral("serialNum"), serialNum.toString());
-    return blockingSendRecievePacket(req, nullptr, blockingTimeout);
+    return blockingSendRecievePacket(req, nullptr, blockingWait(commandTimeoutMs));
 }
 
 ErrorCodeString JsonDallix::customSerialBpp(quint8 addr, quint8 cmd0, quint8 cmd1,
@@ -127,7 +113,7 @@ ErrorCodeString JsonDallix::customSerialBpp(quint8 addr, quint8 cmd0, quint8 cmd
     req.insert(QStringLiteral("timeout"), timeout);
     QJsonObject reply;
     // The board's own wait plus the exchange's; never past the int range.
-    const qint64 waitMs = qint64(qMax(timeout, 0)) + blockingTimeout;
+    const qint64 waitMs = qint64(qMax(timeout, 0)) + blockingWait(commandTimeoutMs);
     const ErrorCodeString result =
         blockingSendRecievePacket(req, &reply, int(qMin<qint64>(waitMs, INT_MAX)));
     if (result.errorCode != 0 || !response)

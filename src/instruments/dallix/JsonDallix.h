@@ -18,24 +18,24 @@
 #include <functional>
 
 // Driver of one Dallix tester (EVSE tester): the family's commands on top of
-// the common instrument protocol. Blocking commands wait blockingTimeoutMs()
-// (3000 ms); a blocking read writes its out-parameter only on success, and a
-// reply without the payload gives 305 as the asynchronous forms do.
+// the common instrument protocol. Blocking commands wait commandTimeoutMs
+// (3000 ms, scaled by the blocking wait scale); a blocking read writes its
+// out-parameter only on success, and a reply without the payload gives 305
+// as the asynchronous forms do.
 class JsonDallix : public JsonUnit
 {
     Q_OBJECT
 
 public:
-    static constexpr int defaultBlockingTimeoutMs = 3000;
-
     explicit JsonDallix(const QString& host, QObject* parent = nullptr);
     ~JsonDallix() override;
 
     // Takes over the other unit's live connection (an exchange).
     JsonDallix& operator=(JsonUnit& other);
 
-    int blockingTimeoutMs() const { return blockingTimeout; }
-    void setBlockingTimeoutMs(int ms) { blockingTimeout = ms; }
+    // The family's status read hides the common one; both stay callable.
+    using JsonUnit::getSystemStatus;
+    using JsonUnit::gotoExternalCalMode;
 
     // Blocking reads.
     ErrorCodeString getConfiguration(DallixConfig& config);
@@ -51,7 +51,7 @@ public:
     ErrorCodeString gotoExternalCalMode(EvsePortType portType);
     ErrorCodeString setMcDeviceSerialPartNum(quint8 addr, const PartNumber& partNum,
                                              const SerialNumber& serialNum);
-    // A raw command to one serial board; waits `timeout` plus the blocking
+    // A raw command to one serial board; waits `timeout` plus the command
     // time-out. `response` (may be null) takes the decoded answer.
     ErrorCodeString customSerialBpp(quint8 addr, quint8 cmd0, quint8 cmd1, const QByteArray& payload,
                                     QByteArray* response, int expectedLenReturnBody, int timeout);
@@ -66,8 +66,4 @@ public:
 
 private:
     static QJsonObject request(const char* command, const char* type);
-    template <typename T>
-    ErrorCodeString blockingGet(const QJsonObject& request, const QString& field, T& out);
-
-    int blockingTimeout = defaultBlockingTimeoutMs;
 };

@@ -33,23 +33,9 @@ QJsonObject JsonOmbrel3::request(const char* command, const char* type)
                        {QStringLiteral("type"), QLatin1String(type)}};
 }
 
-template <typename T>
-ErrorCodeString JsonOmbrel3::blockingGet(const QJsonObject& req, const QString& field, T& out)
-{
-    QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(req, &reply, blockingTimeout);
-    if (result.errorCode != 0)
-        return result;
-    const auto member = reply.constFind(field);
-    if (member == reply.constEnd())
-        return missingResponseField(field);
-    out = T(member.value());
-    return result;
-}
-
 ErrorCodeString JsonOmbrel3::getConfiguration(Ombrel3Config_1_0_0& config)
 {
-    return blockingGet(request("get", "configuration"), kConfiguration, config);
+    return blockingSendRecieveGetData(request("get", "configuration"), kConfiguration, blockingWait(commandTimeoutMs), config);
 }
 
 void JsonOmbrel3::asyncGetConfiguration(
@@ -61,7 +47,7 @@ void JsonOmbrel3::asyncGetConfiguration(
 
 ErrorCodeString JsonOmbrel3::getFixedConfig(Ombrel3FixedConfig& fixedConfig)
 {
-    return blockingGet(request("get", "fixedConfig"), kFixedConfig, fixedConfig);
+    return blockingSendRecieveGetData(request("get", "fixedConfig"), kFixedConfig, blockingWait(commandTimeoutMs), fixedConfig);
 }
 
 void JsonOmbrel3::asyncGetFixedConfig(int timeoutMs,
@@ -73,7 +59,7 @@ void JsonOmbrel3::asyncGetFixedConfig(int timeoutMs,
 
 ErrorCodeString JsonOmbrel3::getUserPreferences(Ombrel3Preferences_1_0_0& preferences)
 {
-    return blockingGet(request("get", "userPreferences"), kUserPreferences, preferences);
+    return blockingSendRecieveGetData(request("get", "userPreferences"), kUserPreferences, blockingWait(commandTimeoutMs), preferences);
 }
 
 void JsonOmbrel3::asyncGetUserPreferences(
@@ -86,7 +72,7 @@ void JsonOmbrel3::asyncGetUserPreferences(
 
 ErrorCodeString JsonOmbrel3::getSystemStatus(Ombrel3Status& status)
 {
-    return blockingGet(request("get", "systemStatus"), kSystemStatus, status);
+    return blockingSendRecieveGetData(request("get", "systemStatus"), kSystemStatus, blockingWait(commandTimeoutMs), status);
 }
 
 void JsonOmbrel3::asyncGetSystemStatus(int timeoutMs,
@@ -115,7 +101,7 @@ ErrorCodeString JsonOmbrel3::setUserPreferences(const Ombrel3Preferences_1_0_0& 
 {
     QJsonObject req = request("set", "userPreferences");
     req.insert(kUserPreferences, preferences.toJson());
-    return blockingSendRecievePacket(req, nullptr, blockingTimeout);
+    return blockingSendRecievePacket(req, nullptr, blockingWait(commandTimeoutMs));
 }
 
 void JsonOmbrel3::asyncSetCtInfo(const JArray<Ct, 5>& ctInfos, const Complex& ratio, int timeoutMs,
@@ -134,7 +120,7 @@ ErrorCodeString JsonOmbrel3::setConfig(const Ombrel3Config_1_0_0& config)
 {
     QJsonObject req = request("elevated", "setConfig");
     req.insert(QStringLiteral("config"), config.toJson());
-    return blockingSendRecievePacket(req, nullptr, blockingTimeout);
+    return blockingSendRecievePacket(req, nullptr, blockingWait(commandTimeoutMs));
 }
 
 ErrorCodeString JsonOmbrel3::setCctBypassEnabled(bool bypassSEnabled, bool bypassUEnabled)
@@ -142,7 +128,7 @@ ErrorCodeString JsonOmbrel3::setCctBypassEnabled(bool bypassSEnabled, bool bypas
     QJsonObject req = request("elevated", "setCctBypassEnabled");
     req.insert(QStringLiteral("bypassSEnabled"), bypassSEnabled);
     req.insert(QStringLiteral("bypassUEnabled"), bypassUEnabled);
-    return blockingSendRecievePacket(req, nullptr, blockingTimeout);
+    return blockingSendRecievePacket(req, nullptr, blockingWait(commandTimeoutMs));
 }
 
 void JsonOmbrel3::asyncEngCommand(const QString& engCommand, int timeoutMs, eLambda callback)

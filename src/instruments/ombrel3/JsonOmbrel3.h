@@ -19,25 +19,23 @@
 
 // Driver of one Ombrel3 instrument-transformer test set: the family's
 // commands on top of the common instrument protocol. Blocking commands wait
-// blockingTimeoutMs() (3000 ms); a blocking read writes its out-parameter
-// only on success, and a reply without the payload gives 305 as the
-// asynchronous forms do. The "elevated" commands need elevated access
-// obtained before on the same connection.
+// commandTimeoutMs (3000 ms, scaled by the blocking wait scale); a blocking
+// read writes its out-parameter only on success, and a reply without the
+// payload gives 305 as the asynchronous forms do. The "elevated" commands
+// need elevated access obtained before on the same connection.
 class JsonOmbrel3 : public JsonUnit
 {
     Q_OBJECT
 
 public:
-    static constexpr int defaultBlockingTimeoutMs = 3000;
-
     explicit JsonOmbrel3(const QString& host, QObject* parent = nullptr);
     ~JsonOmbrel3() override;
 
     // Takes over the other unit's live connection (an exchange).
     JsonOmbrel3& operator=(JsonUnit& other);
 
-    int blockingTimeoutMs() const { return blockingTimeout; }
-    void setBlockingTimeoutMs(int ms) { blockingTimeout = ms; }
+    // The family's status read hides the common one; both stay callable.
+    using JsonUnit::getSystemStatus;
 
     ErrorCodeString getConfiguration(Ombrel3Config_1_0_0& config);
     void asyncGetConfiguration(int timeoutMs,
@@ -69,8 +67,4 @@ public:
 
 private:
     static QJsonObject request(const char* command, const char* type);
-    template <typename T>
-    ErrorCodeString blockingGet(const QJsonObject& request, const QString& field, T& out);
-
-    int blockingTimeout = defaultBlockingTimeoutMs;
 };

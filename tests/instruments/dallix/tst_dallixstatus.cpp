@@ -1,3 +1,4 @@
+#include "instruments/dallix/DallixDeviceInfo.h"
 #include "instruments/dallix/DallixStatus.h"
 #include "support/GoldenJson.h"
 #include "support/TestMain.h"
@@ -22,6 +23,7 @@ private slots:
     void shapes();
     void lenientScalars();
     void copiesAreIndependent();
+    void deviceInfo();
 };
 
 void TestDallixStatus::defaults()
@@ -258,6 +260,40 @@ void TestDallixStatus::copiesAreIndependent()
     DallixStatus target;
     target = source;
     QCOMPARE(target.toJson(), source.toJson());
+}
+
+void TestDallixStatus::deviceInfo()
+{
+    const DallixDeviceInfo defaults;
+    QCOMPARE(defaults.config.rev, Version(1, 0, 0, 'r'));
+    QVERIFY(defaults.config.availableChargerTypes.isEmpty());
+    QCOMPARE(defaults.preferences, DallixPreferences());
+    QCOMPARE(defaults.isConnected, false);
+
+    DallixDeviceInfo source;
+    source.isConnected = true;
+    source.softwareRev = Version(1, 3, 0, 'A');
+    source.status = DallixStatus(GOLDEN_JSON("status.json"));
+    source.config.availableChargerTypes = {EvsePortCcs1Ac, EvsePortTeslaDc};
+    DallixDeviceInfo copy(source);
+    copy.status.operatingMode = DallixStatus::idle;
+    QCOMPARE(source.status.operatingMode, DallixStatus::zq7kCalibration);
+
+    DallixDeviceInfo target;
+    target.config.availableChargerTypes = {EvsePortChademo};
+    target.fixedConfig.deviceSerial = QStringLiteral("other");
+    target = source;
+    QCOMPARE(target.config.availableChargerTypes, source.config.availableChargerTypes);
+    QCOMPARE(target.fixedConfig, source.fixedConfig);
+    QCOMPARE(target.isConnected, true);
+    QCOMPARE(target.softwareRev, Version(1, 3, 0, 'A'));
+    QCOMPARE(target.status.toJson(), source.status.toJson());
+
+    // Through the base, as the core keeps them.
+    I_DeviceInfo& base = target;
+    base = I_DeviceInfo();
+    QCOMPARE(target.isConnected, false);
+    QCOMPARE(target.config.availableChargerTypes.size(), 2);
 }
 
 KELM_TEST_GUILESS_MAIN(TestDallixStatus)

@@ -36,30 +36,6 @@ struct Got
     }
 };
 
-// Key-by-key differences of two objects; empty when they are equal.
-QString jsonDiff(const QJsonObject& expected, const QJsonObject& actual, const QString& path = QString())
-{
-    QStringList out;
-    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
-        const QString at = path + QLatin1Char('/') + it.key();
-        if (!actual.contains(it.key()))
-            out << at + QStringLiteral(" missing");
-        else if (it.value().isObject() && actual.value(it.key()).isObject())
-            out << jsonDiff(it.value().toObject(), actual.value(it.key()).toObject(), at);
-        else if (it.value() != actual.value(it.key()))
-            out << at + QStringLiteral(": expected ")
-                       + QString::fromUtf8(QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact))
-                       + QStringLiteral(" got ")
-                       + QString::fromUtf8(QJsonDocument(QJsonArray{actual.value(it.key())}).toJson(QJsonDocument::Compact));
-    }
-    for (auto it = actual.constBegin(); it != actual.constEnd(); ++it) {
-        if (!expected.contains(it.key()))
-            out << path + QLatin1Char('/') + it.key() + QStringLiteral(" unexpected");
-    }
-    out.removeAll(QString());
-    return out.join(QStringLiteral("; "));
-}
-
 QJsonObject withoutUuid(QJsonObject request)
 {
     request.remove(QStringLiteral("uuid"));
@@ -210,8 +186,7 @@ void TestJsonDallix::requestShapes()
     }));
     QCOMPARE(result.errorCode, 0);
     QCOMPARE(tester->instrument().requestCount(), 1);
-    const QString diff = jsonDiff(expectedRequest(name), withoutUuid(tester->instrument().lastRequest()));
-    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    KELM_COMPARE_JSON(withoutUuid(tester->instrument().lastRequest()), expectedRequest(name));
 }
 
 void TestJsonDallix::blockingAndAsyncReadsAgree()
@@ -381,8 +356,8 @@ void TestJsonDallix::blockingTimeOut()
     DallixFixedConfig fixed;
     fixed.deviceModel = QStringLiteral("kept");
     QVERIFY(withWorkerUnit([&](JsonDallix& u) {
-        QCOMPARE(u.blockingTimeoutMs(), 3000);
-        u.setBlockingTimeoutMs(150);
+        QCOMPARE(u.blockingWait(JsonUnit::commandTimeoutMs), 3000);
+        u.setBlockingWaitScale(0.05);
         QElapsedTimer clock;
         clock.start();
         result = u.getFixedConfig(fixed);
@@ -436,7 +411,7 @@ void TestJsonDallix::customSerialBppWaitsItsOwnTimeout()
     tester->instrument().setReplyDelay(300);
     ErrorCodeString late, inTime;
     QVERIFY(withWorkerUnit([&](JsonDallix& u) {
-        u.setBlockingTimeoutMs(100);
+        u.setBlockingWaitScale(100.0 / JsonUnit::commandTimeoutMs);
         QByteArray response;
         // 100 + 100 ms is too short for a 300 ms answer; 250 + 100 ms is enough.
         late = u.customSerialBpp(1, 0, 0, QByteArray(), &response, 0, 100);

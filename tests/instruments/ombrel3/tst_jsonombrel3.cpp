@@ -50,38 +50,6 @@ struct GotError
     }
 };
 
-QString compact(const QJsonValue& v)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
-}
-
-// Key-by-key differences of two values; empty when they are equal.
-QString jsonDiff(const QJsonValue& expected, const QJsonValue& actual, const QString& path)
-{
-    if (expected.isObject() && actual.isObject()) {
-        const QJsonObject e = expected.toObject();
-        const QJsonObject a = actual.toObject();
-        QStringList out;
-        for (auto it = e.constBegin(); it != e.constEnd(); ++it)
-            out << (a.contains(it.key()) ? jsonDiff(it.value(), a.value(it.key()), path + '/' + it.key())
-                                         : path + '/' + it.key() + " missing");
-        for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
-            if (!e.contains(it.key()))
-                out << path + '/' + it.key() + " unexpected";
-        }
-        out.removeAll(QString());
-        return out.join("; ");
-    }
-    if (expected.isArray() && actual.isArray() && expected.toArray().size() == actual.toArray().size()) {
-        QStringList out;
-        for (int i = 0; i < expected.toArray().size(); ++i)
-            out << jsonDiff(expected.toArray().at(i), actual.toArray().at(i), path + QString("[%1]").arg(i));
-        out.removeAll(QString());
-        return out.join("; ");
-    }
-    return expected == actual ? QString() : path + ": expected " + compact(expected) + " got " + compact(actual);
-}
-
 Ct filledCt()
 {
     Ct ct;
@@ -241,8 +209,7 @@ void TestJsonOmbrel3::requestShapes()
     QJsonObject actual = testSet->instrument().lastRequest();
     QVERIFY(actual.value("uuid").isString());
     actual.remove("uuid");
-    const QString diff = jsonDiff(resolve(requests.value(name)), actual, QString());
-    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    KELM_COMPARE_JSON(actual, resolve(requests.value(name)));
 }
 
 void TestJsonOmbrel3::blockingAndAsyncReadsAgree()
@@ -361,8 +328,8 @@ void TestJsonOmbrel3::blockingTimeOut()
     ErrorCodeString result;
     qint64 elapsed = 0;
     QVERIFY(withWorkerUnit([&](JsonOmbrel3& u) {
-        QCOMPARE(u.blockingTimeoutMs(), 3000);
-        u.setBlockingTimeoutMs(150);
+        QCOMPARE(u.blockingWait(JsonUnit::commandTimeoutMs), 3000);
+        u.setBlockingWaitScale(0.05);
         QElapsedTimer clock;
         clock.start();
         result = u.setUserPreferences(Ombrel3Preferences());

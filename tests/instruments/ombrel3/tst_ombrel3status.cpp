@@ -1,3 +1,4 @@
+#include "instruments/ombrel3/Ombrel3DeviceInfo.h"
 #include "instruments/ombrel3/Ombrel3Status.h"
 #include "support/GoldenJson.h"
 #include "support/TestMain.h"
@@ -19,6 +20,8 @@ private slots:
     void lenientScalars();
     void tickCounter();
     void equalityAndCopies();
+    void deviceInfoDefaults();
+    void deviceInfoCopies();
 };
 
 void TestOmbrel3Status::defaults()
@@ -196,6 +199,47 @@ void TestOmbrel3Status::equalityAndCopies()
     Ombrel3Status otherCt = source;
     otherCt.ctInfo[4].ctSerial = QStringLiteral("CT-X");
     QVERIFY(otherCt != source);
+}
+
+void TestOmbrel3Status::deviceInfoDefaults()
+{
+    const Ombrel3DeviceInfo info;
+    QCOMPARE(info.config.rev, Version(1, 0, 0, 'r'));
+    QCOMPARE(info.preferences.rev, Version(1, 0, 0, 'r'));
+    for (const CtSequenceResult& r : info.sequenceResults) {
+        QCOMPARE(r.recordKey, qint64(0));
+        QCOMPARE(r, CtSequenceResult());
+    }
+    QCOMPARE(info.activeSequence, Sequence());
+    QCOMPARE(info.isConnected, false);
+}
+
+void TestOmbrel3Status::deviceInfoCopies()
+{
+    Ombrel3DeviceInfo source;
+    source.isConnected = true;
+    source.status = Ombrel3Status(GOLDEN_JSON("status.json"));
+    source.activeSequence.sequenceName = QStringLiteral("CT bulk");
+    source.sequenceResults[3].recordKey = 42;
+
+    Ombrel3DeviceInfo copy(source);
+    copy.status.tutIndex = 0;
+    QCOMPARE(source.status.tutIndex, 2);
+
+    Ombrel3DeviceInfo target;
+    target.sequenceResults[0].recordKey = 9;
+    target = source;
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(target.sequenceResults[i], source.sequenceResults[i]);
+    QCOMPARE(target.isConnected, true);
+    QVERIFY(target.status == source.status);
+    QCOMPARE(target.activeSequence, source.activeSequence);
+
+    target = Ombrel3DeviceInfo();
+    QCOMPARE(target.isConnected, false);
+    QCOMPARE(target.sequenceResults[3], CtSequenceResult());
+    QCOMPARE(target.activeSequence, Sequence());
+    QCOMPARE(target.config.toJson(), Ombrel3Config().toJson());
 }
 
 KELM_TEST_GUILESS_MAIN(TestOmbrel3Status)
