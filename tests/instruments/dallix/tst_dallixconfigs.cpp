@@ -353,6 +353,8 @@ void TestDallixConfigs::preferencesLenientKeys()
     QCOMPARE(prefs.toJson().value("zq7260HeaterBoardToUse"), QJsonValue(255));
     QCOMPARE(prefs.userName, QStringLiteral("ORVANE"));
     QCOMPARE(DallixPreferences(QJsonObject{{"rev", "1.0.0"}}).rev, Version());
+    // Out-of-range 8-bit numbers saturate (the project's integer readers).
+    QCOMPARE(DallixPreferences(QJsonObject{{"zq7260HeaterBoardToUse", 300}}).zq7260HeaterBoardToUse, quint8(255));
 }
 
 void TestDallixConfigs::preferencesValidation_data()
