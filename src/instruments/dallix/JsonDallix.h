@@ -33,7 +33,8 @@ public:
     // Takes over the other unit's live connection (an exchange).
     JsonDallix& operator=(JsonUnit& other);
 
-    // The family's status read hides the common one; both stay callable.
+    // The family's status read and calibration-mode command overload the
+    // common ones; both forms stay callable.
     using JsonUnit::getSystemStatus;
     using JsonUnit::gotoExternalCalMode;
 
