@@ -1,0 +1,3 @@
+#include "instruments/dallix/DallixDeviceInfo.h"
+
+DallixDeviceInfo::~DallixDeviceInfo() = default;

@@ -1,0 +1,3 @@
+#include "instruments/ombrel3/Ombrel3DeviceInfo.h"
+
+Ombrel3DeviceInfo::~Ombrel3DeviceInfo() = default;

@@ -1,0 +1,218 @@
+#include "support/instrument/FakeOmbrel3.h"
+
+namespace {
+
+QString key(const QString& command, const QString& type)
+{
+    return command + QLatin1Char('/') + type;
+}
+
+} // namespace
+
+FakeOmbrel3::FakeOmbrel3(const QString& address, QObject* parent)
+    : QObject(parent)
+    , fake(address)
+    , configuration(defaultConfiguration())
+    , fixedConfig(defaultFixedConfig())
+    , userPreferences(defaultUserPreferences())
+    , systemStatus(defaultStatus())
+    , activeSequence(QJsonObject{{"sequenceName", "Manual"}})
+    , sequenceResults(QJsonArray{QJsonObject(), QJsonObject(), QJsonObject(), QJsonObject(),
+                                 QJsonObject()})
+{
+    install();
+}
+
+QJsonObject FakeOmbrel3::defaultConfiguration()
+{
+    return QJsonObject{{"rev", "1.0.0r"},
+                       {"mainBoardPN", "300-1200-0042-A7B3"},
+                       {"mainBoardSN", "10234-05-0117"},
+                       {"systemModel", "OMBREL3"},
+                       {"systemSerial", "OM3-000200"},
+                       {"refXfrmModel", "RX-50"},
+                       {"refXfrmSerial", "RX-0200"},
+                       {"hwRev", "B"},
+                       {"SOM", "som"},
+                       {"maxRefRms", 23.0},
+                       {"maxErrRms", 0.75},
+                       {"hamMinRef", 0.04},
+                       {"zeroPointRms", 0.001},
+                       {"fullScaleRms", 5.0},
+                       {"rcfSaturationThreshold", 1.05},
+                       {"rcfMinimumThreshold", 0.85},
+                       {"insertedBy", "factory"},
+                       {"insertedDateTime", "2022-01-01 00:00:00.000"}};
+}
+
+QJsonObject FakeOmbrel3::defaultFixedConfig()
+{
+    return QJsonObject{{"softwareRev", "1.2.0r"},
+                       {"linuxRev", "5.10"},
+                       {"mbFpgaRev", "2.0.0r"},
+                       {"dbSchemaRev", "1.0.0r"},
+                       {"deviceModel", "OMBREL3"},
+                       {"deviceSerial", "OM3-000200"},
+                       {"deviceCalDate", "2023-02-01 12:00:00.000"},
+                       {"technician", "K. Ito"},
+                       {"thermalCutoff", 70},
+                       {"thermalRestore", 50}};
+}
+
+QJsonObject FakeOmbrel3::defaultUserPreferences()
+{
+    return QJsonObject{{"rev", "1.0.0r"},
+                       {"avrType", "absoluteValue"},
+                       {"rType", "rcf"},
+                       {"mType", "minutes"},
+                       {"beeperSound", true},
+                       {"useFahrenheit", false},
+                       {"askPreTestNotes", false},
+                       {"askPostTestNotes", true},
+                       {"enableHttpServer", true},
+                       {"userName", "TESTER"},
+                       {"sysName", "OMBREL3"},
+                       {"calDueNotifyDays", 30},
+                       {"defaultCountry", "United States"},
+                       {"defaultState", "TX"},
+                       {"locationCode", "DAL-1"},
+                       {"measureTime", 5},
+                       {"showTcf", true},
+                       {"useTightBurdenTolerance", false},
+                       {"bypassCtCheck", false},
+                       {"insertedBy", "TESTER"},
+                       {"insertedDateTime", "2023-03-01 08:00:00.000"}};
+}
+
+QJsonObject FakeOmbrel3::defaultStatus()
+{
+    return QJsonObject{{"operatingMode", "idle"},
+                       {"userInputState", "none"},
+                       {"userInputStateMsg", ""},
+                       {"boolReplyButtons", QJsonArray{"", ""}},
+                       {"multiOptionReplyButtons", QJsonArray{"", "", ""}},
+                       {"lastLoginDateTime", "2024-05-01 12:00:00.000"},
+                       {"currentDateTime", "2024-05-01 12:34:56.789"},
+                       {"unitTooHot", false},
+                       {"ethernet", QJsonObject{{"ipAddress", "10.1.2.4"}, {"DHCP", false}}},
+                       {"numOfJClients", 1},
+                       {"numOfHClients", 0},
+                       {"remoteControlled", false},
+                       {"flashDriveAvailable", false},
+                       {"testRatio", QJsonArray{0, 0}},
+                       {"tutIndex", 0},
+                       {"resultsSaved", true},
+                       {"runningSetupCheck", false},
+                       {"isRwbMeasuringOrHolding", false},
+                       {"seqRunCounter", 0},
+                       {"tickCounter", "1000"},
+                       {"thdRef", 0.5},
+                       {"thdError", 1.5},
+                       {"thdTutMeas", 0.75},
+                       {"subState", 0},
+                       {"subStateCounter", 0},
+                       {"subSubState", 0},
+                       {"subSubStateCounter", 0}};
+}
+
+void FakeOmbrel3::updateStatus(const QJsonObject& changes)
+{
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+        systemStatus.insert(it.key(), it.value());
+}
+
+void FakeOmbrel3::setOperatingMode(const QString& wireName)
+{
+    systemStatus.insert("operatingMode", wireName);
+}
+
+void FakeOmbrel3::setWaitState(const QString& wireName, const QString& message,
+                               const QStringList& buttons)
+{
+    systemStatus.insert("userInputState", wireName);
+    systemStatus.insert("userInputStateMsg", message);
+    systemStatus.insert("boolReplyButtons", QJsonArray::fromStringList(buttons));
+}
+
+void FakeOmbrel3::setActiveTest(int testIndex, int testIteration)
+{
+    QJsonObject result = systemStatus.value("activeTestResult").toObject();
+    result.insert("testIndex", testIndex);
+    result.insert("testIteration", testIteration);
+    systemStatus.insert("activeTestResult", result);
+}
+
+void FakeOmbrel3::setOmitPayload(const QString& type, bool omit)
+{
+    if (omit)
+        omitted.insert(type);
+    else
+        omitted.remove(type);
+}
+
+void FakeOmbrel3::setCommandError(const QString& command, const QString& type, int code,
+                                  const QString& text)
+{
+    errors.insert(key(command, type), QJsonObject{{"errorCode", code}, {"errorString", text}});
+}
+
+void FakeOmbrel3::clearCommandError(const QString& command, const QString& type)
+{
+    errors.remove(key(command, type));
+}
+
+bool FakeOmbrel3::hasError(const QString& command, const QString& type, QJsonObject* error) const
+{
+    const auto it = errors.constFind(key(command, type));
+    if (it == errors.constEnd())
+        return false;
+    *error = it.value();
+    return true;
+}
+
+QJsonObject FakeOmbrel3::reply(const QString& command, const QString& type,
+                               const QJsonValue& payload) const
+{
+    QJsonObject out;
+    if (hasError(command, type, &out))
+        return out;
+    if (!omitted.contains(type))
+        out.insert(type, payload);
+    return out;
+}
+
+void FakeOmbrel3::install()
+{
+    const auto get = [this](const QString& type, std::function<QJsonValue()> payload) {
+        fake.setHandler("get", type, [this, type, payload](const QJsonObject&) {
+            return reply("get", type, payload());
+        });
+    };
+    get("configuration", [this] { return configuration; });
+    get("fixedConfig", [this] { return fixedConfig; });
+    get("userPreferences", [this] { return userPreferences; });
+    get("systemStatus", [this] { return systemStatus; });
+    get("activeSequence", [this] { return activeSequence; });
+    get("sequenceResults", [this] { return sequenceResults; });
+
+    const auto set = [this](const QString& command, const QString& type,
+                            std::function<void(const QJsonObject&)> keep) {
+        fake.setHandler(command, type, [this, command, type, keep](const QJsonObject& request) {
+            QJsonObject error;
+            if (hasError(command, type, &error))
+                return error;
+            keep(request);
+            return QJsonObject();
+        });
+    };
+    set("set", "userPreferences",
+        [this](const QJsonObject& r) { userPreferences = r.value("userPreferences").toObject(); });
+    set("set", "ctInfo", [this](const QJsonObject& r) {
+        systemStatus.insert("ctInfo", r.value("ctInfo"));
+        systemStatus.insert("testRatio", r.value("ratio"));
+    });
+    set("elevated", "setConfig", [this](const QJsonObject& r) { configuration = r.value("config").toObject(); });
+    set("elevated", "setCctBypassEnabled", [this](const QJsonObject& r) { bypass = r; });
+    set("elevated", "engineeringCommand",
+        [this](const QJsonObject& r) { engCommands.append(r.value("engCommand").toString()); });
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "support/instrument/FakeInstrument.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// An Ombrel3 instrument-transformer test set for tests: a FakeInstrument
+// whose handlers answer the family's commands from scripted documents (JSON
+// as the test set sends it) and keep what they are sent (preferences,
+// configuration, CT information and ratio). The test steps the status.
+//
+// Replies are built from plain JSON, never with the project's document
+// classes, so that they check the driver rather than echo it.
+class FakeOmbrel3 : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakeOmbrel3(const QString& address, QObject* parent = nullptr);
+
+    FakeInstrument& instrument() { return fake; }
+    bool start() { return fake.start(); }
+    QString address() const { return fake.address(); }
+
+    // Scripted documents answered by the "get" commands.
+    void setConfiguration(const QJsonObject& config) { configuration = config; }
+    QJsonObject currentConfiguration() const { return configuration; }
+    void setFixedConfig(const QJsonObject& fixed) { fixedConfig = fixed; }
+    void setUserPreferences(const QJsonObject& prefs) { userPreferences = prefs; }
+    QJsonObject currentUserPreferences() const { return userPreferences; }
+    void setActiveSequence(const QJsonObject& sequence) { activeSequence = sequence; }
+    // Any JSON value, to send results of the wrong shape too.
+    void setSequenceResults(const QJsonValue& results) { sequenceResults = results; }
+
+    // The live status as the test set sends it, and steps of it.
+    QJsonObject status() const { return systemStatus; }
+    void setStatus(const QJsonObject& status) { systemStatus = status; }
+    void updateStatus(const QJsonObject& changes);
+    void setOperatingMode(const QString& wireName);
+    void setWaitState(const QString& wireName, const QString& message = QString(),
+                      const QStringList& buttons = QStringList());
+    void setActiveTest(int testIndex, int testIteration);
+
+    // Replies of code 0 without the payload member of a "get".
+    void setOmitPayload(const QString& type, bool omit);
+    // Answers one command with an instrument error instead.
+    void setCommandError(const QString& command, const QString& type, int code, const QString& text);
+    void clearCommandError(const QString& command, const QString& type);
+
+    // What the test set was sent.
+    QJsonArray lastCtInfo() const { return systemStatus.value("ctInfo").toArray(); }
+    QJsonValue lastRatio() const { return systemStatus.value("testRatio"); }
+    QJsonObject lastBypass() const { return bypass; }
+    QStringList engineeringCommands() const { return engCommands; }
+
+    // Defaults as a test set of this family reports them (hand-written).
+    static QJsonObject defaultConfiguration();
+    static QJsonObject defaultFixedConfig();
+    static QJsonObject defaultUserPreferences();
+    static QJsonObject defaultStatus();
+
+private:
+    void install();
+    QJsonObject reply(const QString& command, const QString& type, const QJsonValue& payload) const;
+    bool hasError(const QString& command, const QString& type, QJsonObject* error) const;
+
+    FakeInstrument fake;
+    QJsonObject configuration;
+    QJsonObject fixedConfig;
+    QJsonObject userPreferences;
+    QJsonObject systemStatus;
+    QJsonObject activeSequence;
+    QJsonValue sequenceResults;
+    QSet<QString> omitted;
+    QHash<QString, QJsonObject> errors;
+
+    QJsonObject bypass;
+    QStringList engCommands;
+};
