@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Spec
+struct ResultCase
 {
     int index;
     int iteration;
@@ -16,7 +16,7 @@ struct Spec
     bool errored;
 };
 
-MeterTestResult makeResult(const Spec& s)
+MeterTestResult makeResult(const ResultCase& s)
 {
     MeterTestResult r;
     r.testIndex = s.index;
@@ -52,7 +52,7 @@ MeterSequenceResult validRun()
 
 } // namespace
 
-Q_DECLARE_METATYPE(QVector<Spec>)
+Q_DECLARE_METATYPE(QVector<ResultCase>)
 
 class TestMeterSequenceResult : public QObject
 {
@@ -73,44 +73,44 @@ private slots:
 
 void TestMeterSequenceResult::averageError_data()
 {
-    QTest::addColumn<QVector<Spec>>("specs");
+    QTest::addColumn<QVector<ResultCase>>("cases");
     QTest::addColumn<double>("tolerance");
     QTest::addColumn<double>("average");
     QTest::addColumn<bool>("passed");
 
-    QTest::newRow("weighted groups") << QVector<Spec>{{1, 0, 0, 1, 0.2, false}, {1, 1, 0, 1, 0.4, false},
+    QTest::newRow("weighted groups") << QVector<ResultCase>{{1, 0, 0, 1, 0.2, false}, {1, 1, 0, 1, 0.4, false},
                                                       {2, 0, 0, 3, -1.0, false}}
                                      << 0.5 << -0.675 << false;
-    QTest::newRow("within tolerance") << QVector<Spec>{{1, 0, 2, 1, 0.2, false}, {2, 0, 4, 1, -0.4, false}}
+    QTest::newRow("within tolerance") << QVector<ResultCase>{{1, 0, 2, 1, 0.2, false}, {2, 0, 4, 1, -0.4, false}}
                                       << 0.5 << -0.1 << true;
     QTest::newRow("errored results left out of the mean")
-        << QVector<Spec>{{1, 0, 0, 1, 0.2, false}, {1, 1, 0, 1, 9.0, true}, {1, 2, 0, 1, 0.4, false}}
+        << QVector<ResultCase>{{1, 0, 0, 1, 0.2, false}, {1, 1, 0, 1, 9.0, true}, {1, 2, 0, 1, 0.4, false}}
         << 0.5 << 0.30000000000000004 << true;
     QTest::newRow("group weight is its last result's")
-        << QVector<Spec>{{1, 0, 0, 5, 1.0, false}, {1, 1, 0, 1, 1.0, false}, {2, 0, 0, 1, 3.0, false}}
+        << QVector<ResultCase>{{1, 0, 0, 5, 1.0, false}, {1, 1, 0, 1, 1.0, false}, {2, 0, 0, 1, 3.0, false}}
         << 5.0 << 2.0 << true;
     QTest::newRow("drive and readings open no group")
-        << QVector<Spec>{{1, 0, 1, 1, 5.0, false}, {2, 0, 6, 1, 5.0, false}, {3, 0, 0, 1, 0.1, false}}
+        << QVector<ResultCase>{{1, 0, 1, 1, 5.0, false}, {2, 0, 6, 1, 5.0, false}, {3, 0, 0, 1, 0.1, false}}
         << 0.5 << 0.1 << true;
     QTest::newRow("a drive result inside a group counts")
-        << QVector<Spec>{{1, 0, 0, 1, 0.1, false}, {1, 1, 1, 1, 0.3, false}} << 0.5 << 0.2 << true;
+        << QVector<ResultCase>{{1, 0, 0, 1, 0.1, false}, {1, 1, 1, 1, 0.3, false}} << 0.5 << 0.2 << true;
     QTest::newRow("iteration 1 before 0 is skipped")
-        << QVector<Spec>{{1, 1, 0, 1, 3.0, false}, {1, 0, 0, 1, 0.1, false}} << 0.5 << 0.1 << true;
+        << QVector<ResultCase>{{1, 1, 0, 1, 3.0, false}, {1, 0, 0, 1, 0.1, false}} << 0.5 << 0.1 << true;
     QTest::newRow("a group ends where the index changes")
-        << QVector<Spec>{{1, 0, 0, 1, 1.0, false}, {2, 1, 0, 1, 5.0, false}, {1, 1, 0, 1, 7.0, false}}
+        << QVector<ResultCase>{{1, 0, 0, 1, 1.0, false}, {2, 1, 0, 1, 5.0, false}, {1, 1, 0, 1, 7.0, false}}
         << 2.0 << 1.0 << true;
     QTest::newRow("every test errored does not pass")
-        << QVector<Spec>{{1, 0, 0, 1, 0.0, true}, {2, 0, 2, 1, 0.0, true}} << 0.5 << 0.0 << false;
-    QTest::newRow("zero weights do not pass") << QVector<Spec>{{1, 0, 0, 0, 0.1, false}} << 0.5 << 0.0 << false;
+        << QVector<ResultCase>{{1, 0, 0, 1, 0.0, true}, {2, 0, 2, 1, 0.0, true}} << 0.5 << 0.0 << false;
+    QTest::newRow("zero weights do not pass") << QVector<ResultCase>{{1, 0, 0, 0, 0.1, false}} << 0.5 << 0.0 << false;
     QTest::newRow("no percent-error test keeps the old verdict")
-        << QVector<Spec>{{1, 0, 1, 1, 0.0, false}} << 0.5 << 0.0 << true;
-    QTest::newRow("magnitude equal to tolerance passes") << QVector<Spec>{{1, 0, 0, 1, -0.5, false}} << 0.5 << -0.5
+        << QVector<ResultCase>{{1, 0, 1, 1, 0.0, false}} << 0.5 << 0.0 << true;
+    QTest::newRow("magnitude equal to tolerance passes") << QVector<ResultCase>{{1, 0, 0, 1, -0.5, false}} << 0.5 << -0.5
                                                          << true;
 }
 
 void TestMeterSequenceResult::averageError()
 {
-    QFETCH(QVector<Spec>, specs);
+    QFETCH(QVector<ResultCase>, cases);
     QFETCH(double, tolerance);
     QFETCH(double, average);
     QFETCH(bool, passed);
@@ -118,7 +118,7 @@ void TestMeterSequenceResult::averageError()
     run.tolerance = tolerance;
     run.averageError = 99;
     run.passed = !passed;
-    for (const Spec& s : specs)
+    for (const ResultCase& s : cases)
         run.results.append(makeResult(s));
     run.calculateAverageError();
     QCOMPARE(run.averageError, average);
