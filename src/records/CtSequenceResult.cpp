@@ -115,36 +115,21 @@ QStringList CtSequenceResult::columns()
 
 void CtSequenceResult::addTestResult(const CtTestResult& result)
 {
-    for (CtTestResult& r : results) {
-        if (r.testIndex == result.testIndex && r.testIteration == result.testIteration) {
-            r = result;
-            return;
-        }
-    }
-    results.append(result);
+    upsertTestResult(results, result);
 }
 
 CtTestResult CtSequenceResult::getTestResult(int testIndex, int testIteration) const
 {
-    for (const CtTestResult& r : results) {
-        if (r.testIndex == testIndex && r.testIteration == testIteration)
-            return r;
-    }
-    return CtTestResult();
+    const CtTestResult* found = findTestResult(results, testIndex, testIteration);
+    return found ? *found : CtTestResult();
 }
 
 bool CtSequenceResult::hasTestResult(int testIndex, int testIteration) const
 {
-    return std::any_of(results.cbegin(), results.cend(), [&](const CtTestResult& r) {
-        return r.testIndex == testIndex && r.testIteration == testIteration;
-    });
+    return findTestResult(results, testIndex, testIteration) != nullptr;
 }
 
 CtTestResult CtSequenceResult::getLastTestResultByType(TestSetup::TestType type) const
 {
-    for (auto it = results.crbegin(); it != results.crend(); ++it) {
-        if (it->testType == type && it->testError.isEmpty())
-            return *it;
-    }
-    return CtTestResult();
+    return lastErrorFreeTestResult(results, type);
 }

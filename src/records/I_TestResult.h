@@ -41,3 +41,39 @@ bool testResultOrder(const Result& a, const Result& b)
         return a.testIndex < b.testIndex;
     return a.testIteration < b.testIteration;
 }
+
+// A result with the same testIndex and testIteration is replaced, else the
+// result is appended.
+template <typename Result>
+void upsertTestResult(QVector<Result>& results, const Result& result)
+{
+    for (Result& r : results) {
+        if (r.testIndex == result.testIndex && r.testIteration == result.testIteration) {
+            r = result;
+            return;
+        }
+    }
+    results.append(result);
+}
+
+// The result of that test and iteration, or null.
+template <typename Result>
+const Result* findTestResult(const QVector<Result>& results, int testIndex, int testIteration)
+{
+    for (const Result& r : results) {
+        if (r.testIndex == testIndex && r.testIteration == testIteration)
+            return &r;
+    }
+    return nullptr;
+}
+
+// The last result of that type without an error, or a default result.
+template <typename Result>
+Result lastErrorFreeTestResult(const QVector<Result>& results, TestSetup::TestType type)
+{
+    for (auto it = results.crbegin(); it != results.crend(); ++it) {
+        if (it->testType == type && it->testError.isEmpty())
+            return *it;
+    }
+    return Result();
+}

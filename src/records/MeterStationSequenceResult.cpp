@@ -218,15 +218,8 @@ void MeterStationSequenceResult::addTestResult(const GenTestResult& result)
         if (const auto* vt = dynamic_cast<const VtTestResult*>(held))
             vtSequenceResult[vt->phase % PhaseCount].addTestResult(*vt);
     } else if (TestSetup::isSiteScanTest(held->testType)) {
-        if (const auto* scan = dynamic_cast<const SiteScanTestResult*>(held)) {
-            for (SiteScanTestResult& r : ssResults) {
-                if (r.testIndex == scan->testIndex && r.testIteration == scan->testIteration) {
-                    r = *scan;
-                    return;
-                }
-            }
-            ssResults.append(*scan);
-        }
+        if (const auto* scan = dynamic_cast<const SiteScanTestResult*>(held))
+            upsertTestResult(ssResults, *scan);
     }
 }
 
@@ -236,9 +229,7 @@ bool MeterStationSequenceResult::hasTestResult(int testIndex, int testIteration,
     return meterSequenceResult.hasTestResult(testIndex, testIteration)
            || ctSequenceResult[p].hasTestResult(testIndex, testIteration)
            || vtSequenceResult[p].hasTestResult(testIndex, testIteration)
-           || std::any_of(ssResults.cbegin(), ssResults.cend(), [&](const SiteScanTestResult& r) {
-                  return r.testIndex == testIndex && r.testIteration == testIteration;
-              });
+           || findTestResult(ssResults, testIndex, testIteration) != nullptr;
 }
 
 CtSequenceResult MeterStationSequenceResult::getCtSequenceResult(int phase) const

@@ -115,36 +115,21 @@ QStringList VtSequenceResult::columns()
 
 void VtSequenceResult::addTestResult(const VtTestResult& result)
 {
-    for (VtTestResult& r : results) {
-        if (r.testIndex == result.testIndex && r.testIteration == result.testIteration) {
-            r = result;
-            return;
-        }
-    }
-    results.append(result);
+    upsertTestResult(results, result);
 }
 
 VtTestResult VtSequenceResult::getTestResult(int testIndex, int testIteration) const
 {
-    for (const VtTestResult& r : results) {
-        if (r.testIndex == testIndex && r.testIteration == testIteration)
-            return r;
-    }
-    return VtTestResult();
+    const VtTestResult* found = findTestResult(results, testIndex, testIteration);
+    return found ? *found : VtTestResult();
 }
 
 bool VtSequenceResult::hasTestResult(int testIndex, int testIteration) const
 {
-    return std::any_of(results.cbegin(), results.cend(), [&](const VtTestResult& r) {
-        return r.testIndex == testIndex && r.testIteration == testIteration;
-    });
+    return findTestResult(results, testIndex, testIteration) != nullptr;
 }
 
 VtTestResult VtSequenceResult::getLastTestResultByType(TestSetup::TestType type) const
 {
-    for (auto it = results.crbegin(); it != results.crend(); ++it) {
-        if (it->testType == type && it->testError.isEmpty())
-            return *it;
-    }
-    return VtTestResult();
+    return lastErrorFreeTestResult(results, type);
 }
