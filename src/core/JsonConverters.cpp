@@ -30,24 +30,73 @@ void readInteger(const QJsonValue& value, I& target)
 
 } // namespace
 
+namespace {
+
+// The value of `count` decimal digits at `pos`, or -1.
+int digitsAt(const QString& text, int pos, int count)
+{
+    int value = 0;
+    for (int i = pos; i < pos + count; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+void putDigits(char* out, int value, int count)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+} // namespace
+
+// Both directions by hand: they run for every time stamp of every row read
+// or written, and the format parser of QDateTime re-reads the time zone.
 QString dateTimeToUtcText(const QDateTime& v)
 {
     if (!v.isValid())
         return QString();
-    return v.toUTC().toString(kUtcFormat);
+    const QDateTime utc = v.toUTC();
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    if (date.year() < 0 || date.year() > 9999)
+        return utc.toString(kUtcFormat);
+    char text[24] = "0000-00-00 00:00:00.000";
+    putDigits(text, date.year(), 4);
+    putDigits(text + 5, date.month(), 2);
+    putDigits(text + 8, date.day(), 2);
+    putDigits(text + 11, time.hour(), 2);
+    putDigits(text + 14, time.minute(), 2);
+    putDigits(text + 17, time.second(), 2);
+    putDigits(text + 20, time.msec(), 3);
+    return QString::fromLatin1(text, 23);
 }
 
 QDateTime dateTimeFromUtcText(const QString& text)
 {
-    // Date and time are parsed apart so that local-time gaps cannot
-    // disturb a wall-clock time that is UTC.
-    if (text.size() != 23 || text.at(10) != QLatin1Char(' '))
+    // "yyyy-MM-dd HH:mm:ss.zzz"; date and time are taken apart so that
+    // local-time gaps cannot disturb a wall-clock time that is UTC.
+    if (text.size() != 23 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-')
+        || text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':')
+        || text.at(19) != QLatin1Char('.'))
         return QDateTime();
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss.zzz"));
-    if (!date.isValid() || !time.isValid())
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int day = digitsAt(text, 8, 2);
+    const int hour = digitsAt(text, 11, 2);
+    const int minute = digitsAt(text, 14, 2);
+    const int second = digitsAt(text, 17, 2);
+    const int msec = digitsAt(text, 20, 3);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || msec < 0)
         return QDateTime();
-    return QDateTime(date, time, Qt::UTC).toLocalTime();
+    if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second, msec))
+        return QDateTime();
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec), Qt::UTC).toLocalTime();
 }
 
 QJsonValue toJsonValue(bool v) { return QJsonValue(v); }

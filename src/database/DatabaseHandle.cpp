@@ -18,6 +18,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
@@ -183,20 +184,48 @@ ErrorCodeString DatabaseHandle::querySqlite3(const SqlBatch& batch, KeyValueArra
     QMutexLocker lock(&dbMutex());
     const ErrorCodeString error = connection_->runBatch(batch, result);
     if (error.errorCode != 0)
-        qWarning().noquote() << "ErrorCodeString DatabaseHandle::querySqlite3(const QString&, KeyValueArray*)"
-                             << "DB_ERR:" << error.toString();
+        logQueryError(error);
     return error;
 }
 
+void DatabaseHandle::logQueryError(const ErrorCodeString& error)
+{
+    qWarning().noquote() << "ErrorCodeString DatabaseHandle::querySqlite3(const QString&, KeyValueArray*)"
+                         << "DB_ERR:" << error.toString();
+}
+
+ErrorCodeString DatabaseHandle::runBatches(const SqlBatchSource& next, KeyValueArray* result)
+{
+    if (!connection_) {
+        const ErrorCodeString opened = openDatabase();
+        if (opened.errorCode != 0)
+            return opened;
+    }
+    QMutexLocker lock(&dbMutex());
+    return connection_->runBatches(next, result);
+}
+
+namespace {
+
+// The name has a lock of its own: statement builders read it while a
+// transaction holds the database lock.
+QMutex& userNameMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+} // namespace
+
 void DatabaseHandle::setCurrentUser(const QString& name)
 {
-    QMutexLocker lock(&dbMutex());
+    QMutexLocker lock(&userNameMutex());
     currentUserName() = name;
 }
 
 QString DatabaseHandle::getCurrentUser()
 {
-    QMutexLocker lock(&dbMutex());
+    QMutexLocker lock(&userNameMutex());
     return currentUserName();
 }
 
@@ -340,15 +369,32 @@ qint64 DatabaseHandle::generateRecordKey()
 
 QString DatabaseHandle::readSqlScript(const QString& path)
 {
+    // Resource scripts never change while the program runs: each is read
+    // once. Other paths are read every time.
+    const bool resource = path.startsWith(QLatin1Char(':'));
+    static QMutex cacheMutex;
+    static QHash<QString, QString> cache;
+    if (resource) {
+        QMutexLocker lock(&cacheMutex);
+        const auto it = cache.constFind(path);
+        if (it != cache.constEnd())
+            return it.value();
+    }
     ensureResources();
     QFile file(path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
+    const bool read = file.open(QIODevice::ReadOnly);
+    if (read)
         bytes = file.readAll();
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
-    return QString::fromUtf8(bytes);
+    const QString text = QString::fromUtf8(bytes);
+    if (resource && read) {
+        QMutexLocker lock(&cacheMutex);
+        cache.insert(path, text);
+    }
+    return text;
 }
 
 SqlStatement DatabaseHandle::genInsertQuery(const I_DbRecord& record)
@@ -377,15 +423,33 @@ SqlStatement DatabaseHandle::genInsertQuery(const I_DbRecord& record)
         out.checkColumns.append(it.key());
         out.checkValues.append(it.value());
     }
-    const SqlStatement built = SqlTemplate(readSqlScript(helperScriptPath() + QStringLiteral("genInsertRecord.sql")))
-                                   .identifier(QStringLiteral("${TABLE_NAME}"), record.getTableName())
-                                   .identifiers(QStringLiteral("${COLUMNS_LIST}"), columns)
-                                   .values(QStringLiteral("${VALUES_LIST}"), values)
-                                   .value(QStringLiteral("${RECORD_KEY}"), record.recordKey)
-                                   .build();
-    out.sql = built.sql;
-    out.params = built.params;
-    out.checkTable = record.getTableName();
+    // The text depends only on the table and its columns; a save of many
+    // rows of one table builds it once.
+    const QString table = record.getTableName();
+    static QMutex textMutex;
+    static QHash<QString, QString> texts;
+    const QString textKey = table + QLatin1Char('\x1f') + columns.join(QLatin1Char('\x1f'));
+    {
+        QMutexLocker lock(&textMutex);
+        out.sql = texts.value(textKey);
+    }
+    out.params = values;
+    out.params.append(record.recordKey);
+    if (out.sql.isEmpty()) {
+        const SqlStatement built = SqlTemplate(readSqlScript(helperScriptPath() + QStringLiteral("genInsertRecord.sql")))
+                                       .identifier(QStringLiteral("${TABLE_NAME}"), table)
+                                       .identifiers(QStringLiteral("${COLUMNS_LIST}"), columns)
+                                       .values(QStringLiteral("${VALUES_LIST}"), values)
+                                       .value(QStringLiteral("${RECORD_KEY}"), record.recordKey)
+                                       .build();
+        out.sql = built.sql;
+        out.params = built.params;
+        if (!built.sql.isEmpty() && built.params.size() == values.size() + 1) {
+            QMutexLocker lock(&textMutex);
+            texts.insert(textKey, built.sql);
+        }
+    }
+    out.checkTable = table;
     out.checkKey = record.recordKey;
     return out;
 }
@@ -1288,7 +1352,18 @@ const QString kInserted = QStringLiteral("insertedDateTime");
 SqlStatement latestSearch(const QString& tableName, const QString& idColumn, const SqlStatement& conditions,
                           const QStringList& columns, const QString& orderBy, const QString& ascDesc)
 {
-    return searchFromLatest(table(tableName), idColumn, conditions, columns, orderBy, ascDesc);
+    if (conditions.sql == noConditions().sql)
+        return searchFromLatest(table(tableName), idColumn, conditions, columns, orderBy, ascDesc);
+    // Only an item with some row meeting the conditions can have a latest
+    // row that meets them. Keeping just those items' rows (all of them, so
+    // the latest row is the same) gives the same result and lets the
+    // indexes serve the search instead of grouping the whole table.
+    const QString name = SqlTemplate::quoteIdentifier(tableName);
+    const QString id = SqlTemplate::quoteIdentifier(idColumn);
+    const SqlStatement items(QStringLiteral("(SELECT * FROM %1 WHERE %2 IN (SELECT %2 FROM %1 WHERE %3) OR %2 IS NULL)")
+                                 .arg(name, id, conditions.sql),
+                             conditions.params);
+    return searchFromLatest(items, idColumn, conditions, columns, orderBy, ascDesc);
 }
 
 // The newest row with the identity and modificationNum of the keyed row.
@@ -2342,6 +2417,16 @@ QDateTime laterOf(const QDateTime& stamp, const QDateTime& stored)
     return stamp;
 }
 
+bool rowStored(DatabaseHandle& db, const I_DbRecord& record)
+{
+    KeyValueArray rows;
+    db.querySqlite3(SqlStatement(QStringLiteral("SELECT 1 FROM \"") + record.getTableName()
+                                     + QStringLiteral("\" WHERE \"recordKey\" = ? LIMIT 1"),
+                                 {record.recordKey}),
+                    &rows);
+    return !rows.isEmpty();
+}
+
 // A stamp later than the newest insertedDateTime that `newest` reads (one
 // row, one column), and not earlier than `stamp`.
 QDateTime stampAfterStored(DatabaseHandle& db, const QDateTime& stamp, const SqlStatement& newest)
@@ -2904,6 +2989,33 @@ QVector<Rec> readList(DatabaseHandle& db, const char* signature, const QString& 
     return out;
 }
 
+// The rows of `sql` for many parent keys at once, grouped by the parent key
+// in `linkColumn`: `sql` holds "%1" where the list of marks goes. One scan
+// of the child table serves up to 500 parents.
+template <class Rec>
+QHash<qint64, QVector<Rec>> readLists(DatabaseHandle& db, const char* signature, const QString& sql,
+                                      const QString& linkColumn, const QVector<qint64>& keys)
+{
+    QHash<qint64, QVector<Rec>> out;
+    const int chunk = 500;
+    for (int from = 0; from < keys.size(); from += chunk) {
+        const int count = qMin(chunk, keys.size() - from);
+        QVector<QVariant> params;
+        params.reserve(count);
+        for (int i = from; i < from + count; ++i)
+            params.append(keys.at(i));
+        QString marks = QStringLiteral("?");
+        for (int i = 1; i < count; ++i)
+            marks += QStringLiteral(",?");
+        KeyValueArray rows;
+        if (!query(db, signature, SqlStatement(sql.arg(marks), params), rows))
+            return QHash<qint64, QVector<Rec>>();
+        for (const KeyValues& row : qAsConst(rows))
+            out[row.value(linkColumn).toLongLong()].append(Rec(row));
+    }
+    return out;
+}
+
 template <class Rec>
 Rec readByKey(DatabaseHandle& db, const char* signature, const QString& tableName, qint64 key)
 {
@@ -2928,6 +3040,94 @@ bool hasNoMeasurements(TestSetup::TestType type)
            || type == TestSetup::Ombrel3Demagnetization;
 }
 
+// Test results of many sequence results, each list sorted, by parent key.
+QHash<qint64, QVector<EvseTestResult>> evseTestResultsOf(DatabaseHandle& db, const QVector<qint64>& keys)
+{
+    QHash<qint64, QVector<EvseTestResult>> lists = readLists<EvseTestResult>(
+        db, "QVector<EvseTestResult> DatabaseHandle::getEvseTestResultsByEvseSequenceResultKey(int64_t)",
+        QStringLiteral("SELECT * FROM EvseTestResult WHERE evseSequenceResultKey IN (%1)"),
+        QStringLiteral("evseSequenceResultKey"), keys);
+    for (QVector<EvseTestResult>& list : lists)
+        sortTests(list);
+    return lists;
+}
+
+QHash<qint64, QVector<MeterTestResult>> meterTestResultsOf(DatabaseHandle& db, const QVector<qint64>& keys)
+{
+    QHash<qint64, QVector<MeterTestResult>> lists = readLists<MeterTestResult>(
+        db, "QVector<MeterTestResult> DatabaseHandle::getMeterTestResultsByMeterSequenceResultKey(int64_t)",
+        QStringLiteral("SELECT * FROM MeterTestResult WHERE meterSequenceResultKey IN (%1) AND dirty = 0 "
+                       "ORDER by testIndex ASC, testIteration ASC"),
+        QStringLiteral("meterSequenceResultKey"), keys);
+    for (QVector<MeterTestResult>& list : lists) {
+        for (MeterTestResult& test : list) {
+            test.wfgTarget = db.getWaveformTarget(test.wfgTarget.recordKey);
+            if (test.metrologyResult.recordKey != 0)
+                test.metrologyResult = db.getMetrologyResult(test.metrologyResult.recordKey);
+        }
+        sortTests(list);
+    }
+    return lists;
+}
+
+// CT or VT test results with their measurements; `measured` tells which
+// tests have measurement rows.
+template <class Test, class Measurement, class Measured>
+QHash<qint64, QVector<Test>> transformerTestResultsOf(DatabaseHandle& db, const char* signature,
+                                                      const char* measurementSignature, const QString& table,
+                                                      const QString& link, const QString& measurementTable,
+                                                      const QString& measurementLink, const QVector<qint64>& keys,
+                                                      Measured measured)
+{
+    QHash<qint64, QVector<Test>> lists = readLists<Test>(
+        db, signature,
+        QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3) AND dirty = 0 ORDER by testIndex ASC, testIteration ASC")
+            .arg(table, link, QStringLiteral("%1")),
+        link, keys);
+    QVector<qint64> testKeys;
+    for (const QVector<Test>& list : qAsConst(lists)) {
+        for (const Test& test : list) {
+            if (measured(test))
+                testKeys.append(test.recordKey);
+        }
+    }
+    QHash<qint64, QVector<Measurement>> measurements = readLists<Measurement>(
+        db, measurementSignature,
+        QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)").arg(measurementTable, measurementLink, QStringLiteral("%1")),
+        measurementLink, testKeys);
+    for (QVector<Test>& list : lists) {
+        for (Test& test : list) {
+            if (!measured(test))
+                continue;
+            QVector<Measurement> rows = measurements.value(test.recordKey);
+            sortByBurden(rows);
+            test.burdenAndRatioMeasurements = rows;
+        }
+        sortTests(list);
+    }
+    return lists;
+}
+
+QHash<qint64, QVector<CtTestResult>> ctTestResultsOf(DatabaseHandle& db, const QVector<qint64>& keys)
+{
+    return transformerTestResultsOf<CtTestResult, CtBurdenAndRatioMeasurement>(
+        db, "QVector<CtTestResult> DatabaseHandle::getCtTestResultsByCtSequenceResultKey(int64_t)",
+        "QVector<CtBurdenAndRatioMeasurement> DatabaseHandle::getCtBurdenAndRatioMeasurementsByCtTestResultKey(int64_t)",
+        QStringLiteral("CtTestResult"), QStringLiteral("ctSequenceResultKey"),
+        QStringLiteral("CtBurdenAndRatioMeasurement"), QStringLiteral("ctTestResultKey"), keys,
+        [](const CtTestResult& test) { return !hasNoMeasurements(test.testType); });
+}
+
+QHash<qint64, QVector<VtTestResult>> vtTestResultsOf(DatabaseHandle& db, const QVector<qint64>& keys)
+{
+    return transformerTestResultsOf<VtTestResult, VtBurdenAndRatioMeasurement>(
+        db, "QVector<VtTestResult> DatabaseHandle::getVtTestResultsByVtSequenceResultKey(int64_t)",
+        "QVector<VtBurdenAndRatioMeasurement> DatabaseHandle::getVtBurdenAndRatioMeasurementsByVtTestResultKey(int64_t)",
+        QStringLiteral("VtTestResult"), QStringLiteral("vtSequenceResultKey"),
+        QStringLiteral("VtBurdenAndRatioMeasurement"), QStringLiteral("vtTestResultKey"), keys,
+        [](const VtTestResult&) { return true; });
+}
+
 } // namespace
 
 EvseSequenceResult DatabaseHandle::getEvseSequenceResult(int64_t recordKey)
@@ -2942,11 +3142,7 @@ EvseSequenceResult DatabaseHandle::getEvseSequenceResult(int64_t recordKey)
 
 QVector<EvseTestResult> DatabaseHandle::getEvseTestResultsByEvseSequenceResultKey(int64_t key)
 {
-    QVector<EvseTestResult> list = readList<EvseTestResult>(
-        *this, "QVector<EvseTestResult> DatabaseHandle::getEvseTestResultsByEvseSequenceResultKey(int64_t)",
-        QStringLiteral("SELECT * FROM EvseTestResult WHERE evseSequenceResultKey = ?"), key);
-    sortTests(list);
-    return list;
+    return evseTestResultsOf(*this, {qint64(key)}).value(key);
 }
 
 WfgTarget DatabaseHandle::getWaveformTarget(int64_t recordKey)
@@ -2973,18 +3169,7 @@ MeterSequenceResult DatabaseHandle::getMeterSequenceResult(int64_t recordKey)
 
 QVector<MeterTestResult> DatabaseHandle::getMeterTestResultsByMeterSequenceResultKey(int64_t key)
 {
-    QVector<MeterTestResult> list = readList<MeterTestResult>(
-        *this, "QVector<MeterTestResult> DatabaseHandle::getMeterTestResultsByMeterSequenceResultKey(int64_t)",
-        QStringLiteral("SELECT * FROM MeterTestResult WHERE dirty = 0 AND meterSequenceResultKey = ? "
-                       "ORDER by testIndex ASC, testIteration ASC"),
-        key);
-    for (MeterTestResult& test : list) {
-        test.wfgTarget = getWaveformTarget(test.wfgTarget.recordKey);
-        if (test.metrologyResult.recordKey != 0)
-            test.metrologyResult = getMetrologyResult(test.metrologyResult.recordKey);
-    }
-    sortTests(list);
-    return list;
+    return meterTestResultsOf(*this, {qint64(key)}).value(key);
 }
 
 CtSequenceResult DatabaseHandle::getCtSequenceResult(int64_t recordKey)
@@ -2999,17 +3184,7 @@ CtSequenceResult DatabaseHandle::getCtSequenceResult(int64_t recordKey)
 
 QVector<CtTestResult> DatabaseHandle::getCtTestResultsByCtSequenceResultKey(int64_t key)
 {
-    QVector<CtTestResult> list = readList<CtTestResult>(
-        *this, "QVector<CtTestResult> DatabaseHandle::getCtTestResultsByCtSequenceResultKey(int64_t)",
-        QStringLiteral("SELECT * FROM CtTestResult WHERE dirty = 0 AND ctSequenceResultKey = ? "
-                       "ORDER by testIndex ASC, testIteration ASC"),
-        key);
-    for (CtTestResult& test : list) {
-        if (!hasNoMeasurements(test.testType))
-            test.burdenAndRatioMeasurements = getCtBurdenAndRatioMeasurementsByCtTestResultKey(test.recordKey);
-    }
-    sortTests(list);
-    return list;
+    return ctTestResultsOf(*this, {qint64(key)}).value(key);
 }
 
 QVector<CtBurdenAndRatioMeasurement> DatabaseHandle::getCtBurdenAndRatioMeasurementsByCtTestResultKey(int64_t key)
@@ -3042,15 +3217,7 @@ VtSequenceResult DatabaseHandle::getVtSequenceResult(int64_t recordKey)
 
 QVector<VtTestResult> DatabaseHandle::getVtTestResultsByVtSequenceResultKey(int64_t key)
 {
-    QVector<VtTestResult> list = readList<VtTestResult>(
-        *this, "QVector<VtTestResult> DatabaseHandle::getVtTestResultsByVtSequenceResultKey(int64_t)",
-        QStringLiteral("SELECT * FROM VtTestResult WHERE dirty = 0 AND vtSequenceResultKey = ? "
-                       "ORDER by testIndex ASC, testIteration ASC"),
-        key);
-    for (VtTestResult& test : list)
-        test.burdenAndRatioMeasurements = getVtBurdenAndRatioMeasurementsByVtTestResultKey(test.recordKey);
-    sortTests(list);
-    return list;
+    return vtTestResultsOf(*this, {qint64(key)}).value(key);
 }
 
 QVector<VtBurdenAndRatioMeasurement> DatabaseHandle::getVtBurdenAndRatioMeasurementsByVtTestResultKey(int64_t key)
@@ -3087,7 +3254,7 @@ QVector<SiteScanTestResult> DatabaseHandle::getSiteScanTestResultsByMeterStation
     QVector<SiteScanTestResult> list = readList<SiteScanTestResult>(
         *this,
         "QVector<SiteScanTestResult> DatabaseHandle::getSiteScanTestResultsByMeterStationSequenceResultKey(int64_t)",
-        QStringLiteral("SELECT * FROM SiteScanTestResult WHERE dirty = 0 AND meterStationSequenceResultKey = ? "
+        QStringLiteral("SELECT * FROM SiteScanTestResult WHERE meterStationSequenceResultKey = ? AND dirty = 0 "
                        "ORDER by testIndex ASC, testIteration ASC"),
         key);
     for (SiteScanTestResult& test : list) {
@@ -3209,44 +3376,83 @@ struct ResultFamily
     const char* script;
 };
 
-template <class Result, class Read>
-ErrorCodeString appendResultSave(const Result& given, Read read, const char* script, SqlBatch& batch)
+// The keys of `keys` that rows of `table` hold.
+QSet<qint64> storedKeys(DatabaseHandle& db, const QString& table, const QVector<qint64>& keys)
 {
-    Result result = given;
-    giveKeys(result);
-    const ErrorCodeString valid = result.validate(true);
-    if (valid.errorCode != 0)
-        return valid;
-    if (read(result.recordKey).recordKey != 0)
-        batch.append(DatabaseHandle::genCascadeDeleteQuery(QLatin1String(script), result.recordKey));
-    batch += DatabaseHandle::genResultInsertQueries(result);
-    return ErrorCodeString();
+    QSet<qint64> stored;
+    const int chunk = 500;
+    for (int from = 0; from < keys.size(); from += chunk) {
+        const int count = qMin(chunk, keys.size() - from);
+        QVector<QVariant> params;
+        params.reserve(count);
+        for (int i = from; i < from + count; ++i)
+            params.append(keys.at(i));
+        QString marks = QStringLiteral("?");
+        for (int i = 1; i < count; ++i)
+            marks += QStringLiteral(",?");
+        KeyValueArray rows;
+        db.querySqlite3(SqlStatement(QStringLiteral("SELECT \"recordKey\" FROM %1 WHERE \"recordKey\" IN (%2)")
+                                         .arg(SqlTemplate::quoteIdentifier(table), marks),
+                                     params),
+                        &rows);
+        for (const KeyValues& row : qAsConst(rows))
+            stored.insert(row.value(QStringLiteral("recordKey")).toLongLong());
+    }
+    return stored;
 }
 
-template <class Result, class Read>
-ErrorCodeString saveResult(DatabaseHandle& db, const ResultFamily& family, const Result& result, Read read)
+// Saves the results in one transaction, each replacing a stored tree of its
+// key. The statements are built result by result while the transaction
+// runs; an invalid result rolls everything back.
+template <class Result>
+ErrorCodeString saveResults(DatabaseHandle& db, const char* signature, const char* script,
+                            const QVector<Result>& results)
 {
-    SqlBatch batch;
-    const ErrorCodeString valid = appendResultSave(result, read, family.script, batch);
-    if (valid.errorCode != 0) {
-        warn(family.single, valid);
-        return valid;
+    if (results.isEmpty())
+        return runSave(db, signature, SqlBatch());
+    QVector<qint64> keys;
+    keys.reserve(results.size());
+    for (const Result& result : results)
+        keys.append(result.recordKey);
+    const QSet<qint64> stored = storedKeys(db, results.first().getTableName(), keys);
+
+    int next = 0;
+    bool invalid = false;
+    const ErrorCodeString r = db.runBatches(
+        [&](SqlBatch& batch, ErrorCodeString& error) {
+            if (next >= results.size())
+                return false;
+            Result result = results.at(next++);
+            giveKeys(result);
+            error = result.validate(true);
+            if (error.errorCode != 0) {
+                invalid = true;
+                return false;
+            }
+            if (stored.contains(result.recordKey))
+                batch.append(DatabaseHandle::genCascadeDeleteQuery(QLatin1String(script), result.recordKey));
+            batch += DatabaseHandle::genResultInsertQueries(result);
+            return true;
+        },
+        nullptr);
+    if (r.errorCode != 0) {
+        if (!invalid)
+            DatabaseHandle::logQueryError(r);
+        warn(signature, r);
     }
-    return runSave(db, family.single, batch);
+    return r;
 }
 
-template <class Result, class Read>
-ErrorCodeString saveResults(DatabaseHandle& db, const ResultFamily& family, const QVector<Result>& results, Read read)
+template <class Result>
+ErrorCodeString saveResult(DatabaseHandle& db, const ResultFamily& family, const Result& result)
 {
-    SqlBatch batch;
-    for (const Result& result : results) {
-        const ErrorCodeString valid = appendResultSave(result, read, family.script, batch);
-        if (valid.errorCode != 0) {
-            warn(family.list, valid);
-            return valid;
-        }
-    }
-    return runSave(db, family.list, batch);
+    return saveResults(db, family.single, family.script, QVector<Result>{result});
+}
+
+template <class Result>
+ErrorCodeString saveResults(DatabaseHandle& db, const ResultFamily& family, const QVector<Result>& results)
+{
+    return saveResults(db, family.list, family.script, results);
 }
 
 void runDelete(DatabaseHandle& db, const char* signature, const char* script, qint64 key)
@@ -3365,54 +3571,52 @@ SqlBatch DatabaseHandle::genResultInsertQueries(const MeterStationSequenceResult
 
 ErrorCodeString DatabaseHandle::saveEvseSequenceResult(const EvseSequenceResult& result)
 {
-    return saveResult(*this, kEvseFamily, result, [this](qint64 k) { return getEvseSequenceResult(k); });
+    return saveResult(*this, kEvseFamily, result);
 }
 
 ErrorCodeString DatabaseHandle::saveEvseSequenceResult(const QVector<EvseSequenceResult>& results)
 {
-    return saveResults(*this, kEvseFamily, results, [this](qint64 k) { return getEvseSequenceResult(k); });
+    return saveResults(*this, kEvseFamily, results);
 }
 
 ErrorCodeString DatabaseHandle::saveMeterSequenceResult(const MeterSequenceResult& result)
 {
-    return saveResult(*this, kMeterFamily, result, [this](qint64 k) { return getMeterSequenceResult(k); });
+    return saveResult(*this, kMeterFamily, result);
 }
 
 ErrorCodeString DatabaseHandle::saveMeterSequenceResult(const QVector<MeterSequenceResult>& results)
 {
-    return saveResults(*this, kMeterFamily, results, [this](qint64 k) { return getMeterSequenceResult(k); });
+    return saveResults(*this, kMeterFamily, results);
 }
 
 ErrorCodeString DatabaseHandle::saveCtSequenceResult(const CtSequenceResult& result)
 {
-    return saveResult(*this, kCtFamily, result, [this](qint64 k) { return getCtSequenceResult(k); });
+    return saveResult(*this, kCtFamily, result);
 }
 
 ErrorCodeString DatabaseHandle::saveCtSequenceResult(const QVector<CtSequenceResult>& results)
 {
-    return saveResults(*this, kCtFamily, results, [this](qint64 k) { return getCtSequenceResult(k); });
+    return saveResults(*this, kCtFamily, results);
 }
 
 ErrorCodeString DatabaseHandle::saveVtSequenceResult(const VtSequenceResult& result)
 {
-    return saveResult(*this, kVtFamily, result, [this](qint64 k) { return getVtSequenceResult(k); });
+    return saveResult(*this, kVtFamily, result);
 }
 
 ErrorCodeString DatabaseHandle::saveVtSequenceResult(const QVector<VtSequenceResult>& results)
 {
-    return saveResults(*this, kVtFamily, results, [this](qint64 k) { return getVtSequenceResult(k); });
+    return saveResults(*this, kVtFamily, results);
 }
 
 ErrorCodeString DatabaseHandle::saveMeterStationSequenceResult(const MeterStationSequenceResult& result)
 {
-    return saveResult(*this, kStationFamily, result,
-                      [this](qint64 k) { return getMeterStationSequenceResult(k); });
+    return saveResult(*this, kStationFamily, result);
 }
 
 ErrorCodeString DatabaseHandle::saveMeterStationSequenceResult(const QVector<MeterStationSequenceResult>& results)
 {
-    return saveResults(*this, kStationFamily, results,
-                       [this](qint64 k) { return getMeterStationSequenceResult(k); });
+    return saveResults(*this, kStationFamily, results);
 }
 
 void DatabaseHandle::deleteEvseSequenceResult(int64_t recordKey)
@@ -3485,11 +3689,15 @@ QVector<Seq> readSequences(DatabaseHandle& db, const char* signature, const QStr
     if (!query(db, signature, currentResults(tableName, equals(serialColumn, serial), {kAll}), rows))
         return out;
     out.reserve(rows.size());
+    QVector<qint64> keys;
+    keys.reserve(rows.size());
     for (const KeyValues& row : qAsConst(rows)) {
-        Seq sequence(row);
-        sequence.results = children(sequence.recordKey);
-        out.append(sequence);
+        out.append(Seq(row));
+        keys.append(out.last().recordKey);
     }
+    const auto lists = children(db, keys);
+    for (Seq& sequence : out)
+        sequence.results = lists.value(sequence.recordKey);
     return out;
 }
 
@@ -3572,7 +3780,7 @@ QVector<EvseSequenceResult> DatabaseHandle::getEvseSequenceResultByChargerSerial
     return readSequences<EvseSequenceResult>(
         *this, "QVector<EvseSequenceResult> DatabaseHandle::getEvseSequenceResultByChargerSerial(const QString&)",
         QStringLiteral("EvseSequenceResult"), QStringLiteral("evseChargerSerial"), serial,
-        [this](qint64 k) { return getEvseTestResultsByEvseSequenceResultKey(k); });
+        &evseTestResultsOf);
 }
 
 QVector<MeterSequenceResult> DatabaseHandle::getMeterSequenceResultsByMeterSerial(const QString& serial)
@@ -3580,7 +3788,7 @@ QVector<MeterSequenceResult> DatabaseHandle::getMeterSequenceResultsByMeterSeria
     return readSequences<MeterSequenceResult>(
         *this, "QVector<MeterSequenceResult> DatabaseHandle::getMeterSequenceResultsByMeterSerial(const QString&)",
         QStringLiteral("MeterSequenceResult"), QStringLiteral("meterSerial"), serial,
-        [this](qint64 k) { return getMeterTestResultsByMeterSequenceResultKey(k); });
+        &meterTestResultsOf);
 }
 
 QVector<CtSequenceResult> DatabaseHandle::getCtSequenceResultsByCtSerial(const QString& serial)
@@ -3588,7 +3796,7 @@ QVector<CtSequenceResult> DatabaseHandle::getCtSequenceResultsByCtSerial(const Q
     return readSequences<CtSequenceResult>(
         *this, "QVector<CtSequenceResult> DatabaseHandle::getCtSequenceResultsByCtSerial(const QString&)",
         QStringLiteral("CtSequenceResult"), QStringLiteral("ctSerial"), serial,
-        [this](qint64 k) { return getCtTestResultsByCtSequenceResultKey(k); });
+        &ctTestResultsOf);
 }
 
 QVector<VtSequenceResult> DatabaseHandle::getVtSequenceResultsByVtSerial(const QString& serial)
@@ -3596,7 +3804,7 @@ QVector<VtSequenceResult> DatabaseHandle::getVtSequenceResultsByVtSerial(const Q
     return readSequences<VtSequenceResult>(
         *this, "QVector<VtSequenceResult> DatabaseHandle::getVtSequenceResultsByVtSerial(const QString&)",
         QStringLiteral("VtSequenceResult"), QStringLiteral("vtSerial"), serial,
-        [this](qint64 k) { return getVtTestResultsByVtSequenceResultKey(k); });
+        &vtTestResultsOf);
 }
 
 bool DatabaseHandle::isMeterSequenceResultPartOfMeterStationSequenceResult(int64_t key)
@@ -3747,10 +3955,30 @@ QDateTime latestMark(const QDateTime& stamp, const QVector<const I_DbRecord*>& m
     return latest;
 }
 
+// A row the replacement writes new is stamped no earlier than the copies,
+// so an identity it keeps (the same id or serial as a marked record) never
+// reads as deleted. Rows already stored are left as they are.
+void afterMarks(DatabaseHandle& db, I_DbRecord& record, const QDateTime& copyStamp)
+{
+    if (record.recordKey == 0 || rowStored(db, record))
+        return;
+    if (!record.insertedDateTime.isValid() || record.insertedDateTime < copyStamp)
+        record.insertedDateTime = copyStamp;
+}
+
+template <class Item>
+Item writtenAfterMarks(DatabaseHandle& db, const Item& item, const QDateTime& copyStamp)
+{
+    Item written = item;
+    afterMarks(db, written, copyStamp);
+    return written;
+}
+
 template <class Item, class Result>
 ErrorCodeString replaceItem(DatabaseHandle& db, const Item& oldItem, const Item& newItem,
                             const QVector<Result>& results, QVector<const I_DbRecord*> marked,
-                            const std::function<SqlBatch(const QDateTime&)>& relink, const SqlBatch& insertItem)
+                            const std::function<SqlBatch(const QDateTime&)>& relink,
+                            const std::function<SqlBatch(const QDateTime&)>& insertItem)
 {
     ErrorCodeString valid = oldItem.validate(true);
     if (valid.errorCode != 0)
@@ -3773,7 +4001,7 @@ ErrorCodeString replaceItem(DatabaseHandle& db, const Item& oldItem, const Item&
     // Strictly later than every mark: a copy never ties with the mark of
     // the result it replaces.
     const QDateTime copyStamp = latestMark(stamp, marked).addMSecs(1);
-    SqlBatch inserts = insertItem;
+    SqlBatch inserts = insertItem(copyStamp);
     inserts += relink(copyStamp);
     if (inserts.isEmpty())
         return ErrorCodeString(1111, QStringLiteral("Failed to generate queries to link results to the new record"));
@@ -3892,7 +4120,17 @@ ErrorCodeString DatabaseHandle::replaceWithNewRevision(const MeterStation& oldSt
     return replaceItem(
         *this, oldStation, newStation, results, marked,
         [&](const QDateTime& stamp) { return genResultRelinkQueries(results, newStation, stamp); },
-        genItemInsertQueries(newStation));
+        [&](const QDateTime& stamp) {
+            MeterStation written = newStation;
+            afterMarks(*this, written, stamp);
+            afterMarks(*this, written.site, stamp);
+            afterMarks(*this, written.meter, stamp);
+            for (int phase = 0; phase < 3; ++phase) {
+                afterMarks(*this, written.ct[phase], stamp);
+                afterMarks(*this, written.vt[phase], stamp);
+            }
+            return genItemInsertQueries(written);
+        });
 }
 
 ErrorCodeString DatabaseHandle::replaceWithNewRevision(const Meter& oldMeter, const Meter& newMeter)
@@ -3901,7 +4139,7 @@ ErrorCodeString DatabaseHandle::replaceWithNewRevision(const Meter& oldMeter, co
     return replaceItem(
         *this, oldMeter, newMeter, results, {&oldMeter},
         [&](const QDateTime& stamp) { return genResultRelinkQueries(results, newMeter, stamp); },
-        SqlBatch{genInsertQuery(newMeter)});
+        [&](const QDateTime& stamp) { return SqlBatch{genInsertQuery(writtenAfterMarks(*this, newMeter, stamp))}; });
 }
 
 ErrorCodeString DatabaseHandle::replaceWithNewRevision(const Ct& oldCt, const Ct& newCt)
@@ -3910,7 +4148,7 @@ ErrorCodeString DatabaseHandle::replaceWithNewRevision(const Ct& oldCt, const Ct
     return replaceItem(
         *this, oldCt, newCt, results, {&oldCt},
         [&](const QDateTime& stamp) { return genResultRelinkQueries(results, newCt, stamp); },
-        genItemInsertQueries(newCt));
+        [&](const QDateTime& stamp) { return genItemInsertQueries(writtenAfterMarks(*this, newCt, stamp)); });
 }
 
 ErrorCodeString DatabaseHandle::replaceWithNewRevision(const Vt& oldVt, const Vt& newVt)
@@ -3919,7 +4157,7 @@ ErrorCodeString DatabaseHandle::replaceWithNewRevision(const Vt& oldVt, const Vt
     return replaceItem(
         *this, oldVt, newVt, results, {&oldVt},
         [&](const QDateTime& stamp) { return genResultRelinkQueries(results, newVt, stamp); },
-        genItemInsertQueries(newVt));
+        [&](const QDateTime& stamp) { return genItemInsertQueries(writtenAfterMarks(*this, newVt, stamp)); });
 }
 
 ErrorCodeString DatabaseHandle::replaceWithNewRevision(const EvseCharger& oldCharger, const EvseCharger& newCharger)
@@ -3928,7 +4166,11 @@ ErrorCodeString DatabaseHandle::replaceWithNewRevision(const EvseCharger& oldCha
     return replaceItem(
         *this, oldCharger, newCharger, results, {&oldCharger},
         [&](const QDateTime& stamp) { return genResultRelinkQueries(results, oldCharger, newCharger, stamp); },
-        genItemInsertQueries(newCharger));
+        [&](const QDateTime& stamp) {
+            EvseCharger written = writtenAfterMarks(*this, newCharger, stamp);
+            afterMarks(*this, written.site, stamp);
+            return genItemInsertQueries(written);
+        });
 }
 
 // --- Distinct-value lists and text searches ----------------------------------

@@ -81,6 +81,12 @@ public:
     ErrorCodeString querySqlite3(const SqlStatement& statement, KeyValueArray* result);
     // Every statement of the batch in one transaction.
     ErrorCodeString querySqlite3(const SqlBatch& batch, KeyValueArray* result);
+    // The batches of `next` in one transaction, built one at a time. `next`
+    // runs under the database lock: it may build statements but must not
+    // query the database. Errors are returned, not logged.
+    ErrorCodeString runBatches(const SqlBatchSource& next, KeyValueArray* result);
+    // The warning that a failed query leaves in the log.
+    static void logQueryError(const ErrorCodeString& error);
 
     // Name written into insertedBy of rows whose record carries none.
     static void setCurrentUser(const QString& name);

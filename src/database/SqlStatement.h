@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/ErrorCodeString.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <functional>
 
 // One SQL text with its bound values, in the order of its "?" marks. A text
 // may hold several statements; each takes the values of its own marks.
@@ -33,3 +37,7 @@ public:
 
 // Statements run one after the other in one transaction.
 using SqlBatch = QVector<SqlStatement>;
+
+// Gives the next batch of a transaction: false when there is none; an error
+// set in `error` ends the transaction with a rollback.
+using SqlBatchSource = std::function<bool(SqlBatch& batch, ErrorCodeString& error)>;

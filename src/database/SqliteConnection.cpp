@@ -78,6 +78,9 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
         return ErrorCodeString(1000 + rc, message);
     }
     db_ = db;
+    // The connection's page cache (default 2 MiB) kept across transactions;
+    // result tables of a few hundred thousand rows then stay in memory.
+    exec("PRAGMA cache_size = -65536;");
     if (!defensive)
         return ErrorCodeString();
 
@@ -291,13 +294,33 @@ ErrorCodeString SqliteConnection::checkSkippedInsert(const SqlStatement& stateme
 
 ErrorCodeString SqliteConnection::runBatch(const SqlBatch& batch, KeyValueArray* rows)
 {
+    bool given = false;
+    return runBatches(
+        [&](SqlBatch& next, ErrorCodeString&) {
+            if (given)
+                return false;
+            given = true;
+            next = batch;
+            return true;
+        },
+        rows);
+}
+
+ErrorCodeString SqliteConnection::runBatches(const SqlBatchSource& next, KeyValueArray* rows)
+{
     ErrorCodeString result = exec("BEGIN TRANSACTION;");
     if (result.errorCode != 0)
         return result;
-    for (const SqlStatement& statement : batch) {
-        result = runStatement(statement, rows);
-        if (result.errorCode != 0)
+    SqlBatch batch;
+    while (result.errorCode == 0) {
+        batch.clear();
+        if (!next(batch, result))
             break;
+        for (const SqlStatement& statement : qAsConst(batch)) {
+            result = runStatement(statement, rows);
+            if (result.errorCode != 0)
+                break;
+        }
     }
     if (result.errorCode == 0) {
         result = exec("COMMIT;");

@@ -32,6 +32,9 @@ public:
     // first failure (a failing COMMIT included) rolls all of it back. Rows of
     // statements that return rows are appended to `rows` when given.
     ErrorCodeString runBatch(const SqlBatch& batch, KeyValueArray* rows);
+    // Runs the batches of `next`, one after the other, as one transaction,
+    // so that a long save never holds all its statements at once.
+    ErrorCodeString runBatches(const SqlBatchSource& next, KeyValueArray* rows);
 
     // Result column names of the first statement of `sql`, without running it.
     // `error` receives SQLite's message when the text does not compile.

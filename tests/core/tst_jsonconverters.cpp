@@ -48,6 +48,8 @@ private slots:
     void integerTruncationAndRange();
     void int64AsDecimalText();
     void dateTimeUtcRoundTrip();
+    void dateTimeTexts_data();
+    void dateTimeTexts();
     void byteArrayBase64();
     void stringList();
 
@@ -195,6 +197,41 @@ void TestJsonConverters::dateTimeUtcRoundTrip()
     QDateTime keep = utc;
     fromJsonValue(QJsonValue(12), keep);
     QCOMPARE(keep, utc);
+}
+
+void TestJsonConverters::dateTimeTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected"); // invalid: the text is refused
+
+    const auto utc = [](int y, int mo, int d, int h, int mi, int s, int ms) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+    };
+    QTest::newRow("leap day") << "2024-02-29 23:59:59.999" << utc(2024, 2, 29, 23, 59, 59, 999);
+    QTest::newRow("first year") << "0001-01-01 00:00:00.000" << utc(1, 1, 1, 0, 0, 0, 0);
+    QTest::newRow("no leap day") << "2023-02-29 00:00:00.000" << QDateTime();
+    QTest::newRow("month 13") << "2024-13-01 00:00:00.000" << QDateTime();
+    QTest::newRow("hour 24") << "2024-01-01 24:00:00.000" << QDateTime();
+    QTest::newRow("year 0") << "0000-01-01 00:00:00.000" << QDateTime();
+    QTest::newRow("T between") << "2024-01-01T00:00:00.000" << QDateTime();
+    QTest::newRow("four ms digits") << "2024-01-01 00:00:00.0000" << QDateTime();
+    QTest::newRow("sign in year") << "+024-01-01 00:00:00.000" << QDateTime();
+    QTest::newRow("space in day") << "2024-01- 1 00:00:00.000" << QDateTime();
+    QTest::newRow("wide digits") << QString::fromUtf8("２024-01-01 00:00:00.000") << QDateTime();
+}
+
+void TestJsonConverters::dateTimeTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    QDateTime read = QDateTime::currentDateTime();
+    fromJsonValue(QJsonValue(text), read);
+    QCOMPARE(read.isValid(), expected.isValid());
+    if (!expected.isValid())
+        return;
+    QCOMPARE(read, expected);
+    QCOMPARE(read.timeSpec(), Qt::LocalTime);
+    QCOMPARE(toJsonValue(read).toString(), text);
 }
 
 void TestJsonConverters::byteArrayBase64()

@@ -40,6 +40,43 @@ CtSequenceResult run(const QString& id, int tests)
     return r;
 }
 
+MeterSequenceResult meterRun(const QString& id, const Meter& meter, int tests)
+{
+    MeterSequenceResult r;
+    r.recordKey = DatabaseHandle::generateRecordKey();
+    r.sequenceResultId = id;
+    r.meterKey = meter.recordKey;
+    r.meterSerial = meter.meterSerial;
+    r.sequenceName = QStringLiteral("Accuracy");
+    r.service = QStringLiteral("4-Wire, Wye");
+    r.socketSerial = QStringLiteral("SK-1");
+    r.deviceSerial = QStringLiteral("V-1");
+    r.deviceModel = QStringLiteral("Vorel");
+    r.userName = QStringLiteral("tech");
+    for (int i = 0; i < tests; ++i) {
+        MeterTestResult t; // target and metrology rows with key 0
+        t.meterSequenceResultKey = r.recordKey;
+        t.testType = TestSetup::MeterAccuracy;
+        t.testIndex = i;
+        t.tag = QStringLiteral("FL %1").arg(i);
+        t.wfgTargetName = QStringLiteral("FL");
+        t.targetPulses = 10;
+        t.pulses = 10;
+        r.results.append(t);
+    }
+    return r;
+}
+
+Ct storedCt(const QString& serial)
+{
+    Ct c;
+    c.recordKey = DatabaseHandle::generateRecordKey();
+    c.ctSerial = serial;
+    c.ctRatios.first().ctKey = c.recordKey;
+    c.ctRatios.first().priNoml = 100;
+    return c;
+}
+
 } // namespace
 
 class TestResults : public QObject
@@ -110,14 +147,27 @@ private slots:
         lookAlike.ctSerial = QStringLiteral("C'x%y");
         CtSequenceResult gone = run(QStringLiteral("{gone}"), 1);
         gone.ctSerial = odd.ctSerial;
-        QCOMPARE(db->saveCtSequenceResult(QVector<CtSequenceResult>{odd, lookAlike, gone}).errorCode, 0);
+        CtSequenceResult twin = run(QStringLiteral("{twin}"), 3);
+        twin.ctSerial = odd.ctSerial;
+        twin.results[1].burdenAndRatioMeasurements.removeLast();
+        QCOMPARE(db->saveCtSequenceResult(QVector<CtSequenceResult>{odd, lookAlike, gone, twin}).errorCode, 0);
         QCOMPARE(db->markAsDirty(gone).errorCode, 0);
 
-        const QVector<CtSequenceResult> found = db->getCtSequenceResultsByCtSerial(QStringLiteral("C'_%"));
-        QCOMPARE(found.size(), 1);
+        // Each result gets its own tests, each test its own measurements.
+        QVector<CtSequenceResult> found = db->getCtSequenceResultsByCtSerial(QStringLiteral("C'_%"));
+        QCOMPARE(found.size(), 2);
+        if (found.first().recordKey != odd.recordKey)
+            std::swap(found[0], found[1]);
         QCOMPARE(found.first().recordKey, odd.recordKey);
         QCOMPARE(found.first().results.size(), 1);
         QCOMPARE(found.first().results.first().burdenAndRatioMeasurements.size(), 2);
+        QCOMPARE(found.last().recordKey, twin.recordKey);
+        QCOMPARE(found.last().results.size(), 3);
+        QCOMPARE(found.last().results[0].testIndex, 1);
+        QCOMPARE(found.last().results[0].burdenAndRatioMeasurements.size(), 2);
+        QCOMPARE(found.last().results[1].burdenAndRatioMeasurements.size(), 1);
+        QCOMPARE(found.last().results[1].burdenAndRatioMeasurements.first().targetBurden, 5.0);
+        QCOMPARE(found.last(), db->getCtSequenceResult(twin.recordKey));
         QCOMPARE(db->getCtSequenceResultsByCtSerial(QStringLiteral("C'")).size(), 0);
         QVERIFY(!db->isCtSequenceResultPartOfMeterStationSequenceResult(odd.recordKey));
     }
@@ -154,6 +204,106 @@ private slots:
         QCOMPARE(moved.first().results.first().burdenAndRatioMeasurements.size(), 2);
         // The old tree stays stored.
         QCOMPARE(db->getCtSequenceResult(a.recordKey).results.size(), 2);
+    }
+
+    void stationReplacementKeepsReusedParts()
+    {
+        MeterStation oldStation;
+        oldStation.recordKey = DatabaseHandle::generateRecordKey();
+        oldStation.meterStationId = QStringLiteral("MS'9");
+        oldStation.stationService = QStringLiteral("4-Wire, Wye");
+        oldStation.site.recordKey = DatabaseHandle::generateRecordKey();
+        oldStation.site.siteName = QStringLiteral("North yard");
+        oldStation.meter.recordKey = DatabaseHandle::generateRecordKey();
+        oldStation.meter.meterSerial = QStringLiteral("M-old");
+        oldStation.meter.meterForm = 9;
+        for (int phase = 0; phase < 3; ++phase)
+            oldStation.ct[phase] = storedCt(QStringLiteral("CT-A%1").arg(phase));
+        QCOMPARE(db->saveMeterStation(oldStation).errorCode, 0);
+
+        MeterStationSequenceResult visit;
+        visit.recordKey = DatabaseHandle::generateRecordKey();
+        visit.sequenceResultId = QStringLiteral("{visit}");
+        visit.meterStationKey = oldStation.recordKey;
+        visit.meterStationId = oldStation.meterStationId;
+        visit.service = oldStation.stationService;
+        visit.sequenceName = QStringLiteral("Site visit");
+        visit.deviceSerial = QStringLiteral("V-1");
+        visit.deviceModel = QStringLiteral("Vorel");
+        visit.userName = QStringLiteral("tech");
+        visit.meterSequenceResult = meterRun(QStringLiteral("{m}"), oldStation.meter, 2);
+        visit.ctSequenceResult[1] = run(QStringLiteral("{ct1}"), 1);
+        visit.ctSequenceResult[1].ctKey = oldStation.ct[1].recordKey;
+        visit.ctSequenceResult[1].ctSerial = oldStation.ct[1].ctSerial;
+        QCOMPARE(db->saveMeterStationSequenceResult(visit).errorCode, 0);
+        const MeterStationSequenceResult stored = db->getMeterStationSequenceResult(visit.recordKey);
+        QCOMPARE(stored.meterSequenceResult.results.size(), 2);
+
+        // The new revision swaps the meter and CT B; CTs A and C stay.
+        const MeterStation current = db->getMeterStation(oldStation.recordKey, false);
+        MeterStation newStation = current;
+        newStation.recordKey = DatabaseHandle::generateRecordKey();
+        newStation.modificationNum = current.modificationNum + 1;
+        newStation.meter.recordKey = DatabaseHandle::generateRecordKey();
+        newStation.meter.meterSerial = QStringLiteral("M-new");
+        newStation.ct[1] = storedCt(QStringLiteral("CT-B1"));
+        QCOMPARE(db->replaceWithNewRevision(current, newStation).errorCode, 0);
+
+        QCOMPARE(db->getMeterStation(QStringLiteral("MS'9"), false).recordKey, newStation.recordKey);
+        QCOMPARE(db->getMeter(QStringLiteral("M-old")).recordKey, qint64(0));
+        QCOMPARE(db->getMeter(QStringLiteral("M-new")).recordKey, newStation.meter.recordKey);
+        QCOMPARE(db->getCt(QStringLiteral("CT-A1")).recordKey, qint64(0));
+        QCOMPARE(db->getCt(QStringLiteral("CT-A0")).recordKey, oldStation.ct[0].recordKey);
+        QCOMPARE(db->getCt(QStringLiteral("CT-A2")).recordKey, oldStation.ct[2].recordKey);
+        QCOMPARE(db->getCt(QStringLiteral("CT-B1")).recordKey, newStation.ct[1].recordKey);
+        QVERIFY(db->isCtUsedAtAnyMeterStation(QStringLiteral("CT-A0")));
+        QVERIFY(!db->isCtUsedAtAnyMeterStation(QStringLiteral("CT-A1")));
+
+        // The visit is copied onto the new revision with fresh keys and
+        // reads as current; the old tree stays stored.
+        const QVector<MeterStationSequenceResult> visits =
+            db->getMeterStationSequenceResultsByMeterStationId(QStringLiteral("MS'9"));
+        QCOMPARE(visits.size(), 1);
+        const MeterStationSequenceResult& copy = visits.first();
+        QVERIFY(copy.recordKey != visit.recordKey);
+        QCOMPARE(copy.sequenceResultId, QStringLiteral("{visit}"));
+        QCOMPARE(copy.meterStationKey, newStation.recordKey);
+        QCOMPARE(copy.meterSequenceResult.meterKey, newStation.meter.recordKey);
+        QCOMPARE(copy.meterSequenceResult.meterSerial, QStringLiteral("M-new"));
+        QCOMPARE(copy.meterSequenceResult.results.size(), 2);
+        QVERIFY(copy.meterSequenceResult.recordKey != stored.meterSequenceResult.recordKey);
+        QVERIFY(copy.meterSequenceResult.results.first().recordKey
+                != stored.meterSequenceResult.results.first().recordKey);
+        QCOMPARE(copy.ctSequenceResult[1].ctKey, newStation.ct[1].recordKey);
+        QCOMPARE(copy.ctSequenceResult[1].results.size(), 1);
+        QCOMPARE(copy.ctSequenceResult[1].results.first().burdenAndRatioMeasurements.size(), 2);
+        QCOMPARE(copy.ctSequenceResult[0].recordKey, qint64(0));
+        QCOMPARE(db->getMeterSequenceResultsByMeterSerial(QStringLiteral("M-new")).size(), 1);
+        QCOMPARE(db->getMeterSequenceResultsByMeterSerial(QStringLiteral("M-old")).size(), 0);
+        QCOMPARE(db->getMeterStationSequenceResult(visit.recordKey).meterSequenceResult.results.size(), 2);
+    }
+
+    void sameSerialReplacementReadsCurrent()
+    {
+        // A new revision built from the stored one keeps its time stamp;
+        // the mark of the old row must not hide it.
+        Meter oldMeter;
+        oldMeter.recordKey = DatabaseHandle::generateRecordKey();
+        oldMeter.meterSerial = QStringLiteral("M_1%");
+        oldMeter.insertedDateTime = QDateTime::currentDateTimeUtc();
+        QCOMPARE(db->saveMeter(oldMeter).errorCode, 0);
+        QCOMPARE(db->saveMeterSequenceResult(meterRun(QStringLiteral("{r}"), oldMeter, 1)).errorCode, 0);
+        const Meter stored = db->getMeter(oldMeter.recordKey, false);
+        Meter newMeter = stored;
+        newMeter.recordKey = DatabaseHandle::generateRecordKey();
+        newMeter.meterForm = 12;
+        QCOMPARE(db->replaceWithNewRevision(stored, newMeter).errorCode, 0);
+        QCOMPARE(db->getMeter(QStringLiteral("M_1%")).recordKey, newMeter.recordKey);
+        QCOMPARE(db->getMeter(QStringLiteral("M_1%")).meterForm, 12);
+        const QVector<MeterSequenceResult> moved = db->getMeterSequenceResultsByMeterSerial(QStringLiteral("M_1%"));
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.first().meterKey, newMeter.recordKey);
+        QCOMPARE(moved.first().results.size(), 1);
     }
 
     void admittanceRowsOfAStation()
