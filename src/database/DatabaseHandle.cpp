@@ -1356,8 +1356,8 @@ SqlStatement latestSearch(const QString& tableName, const QString& idColumn, con
         return searchFromLatest(table(tableName), idColumn, conditions, columns, orderBy, ascDesc);
     // Only an item with some row meeting the conditions can have a latest
     // row that meets them. Keeping just those items' rows (all of them, so
-    // the latest row is the same) gives the same result and lets the
-    // indexes serve the search instead of grouping the whole table.
+    // the latest row is the same) gives the same result, and the grouping
+    // then sorts those rows instead of the whole table.
     const QString name = SqlTemplate::quoteIdentifier(tableName);
     const QString id = SqlTemplate::quoteIdentifier(idColumn);
     const SqlStatement items(QStringLiteral("(SELECT * FROM %1 WHERE %2 IN (SELECT %2 FROM %1 WHERE %3) OR %2 IS NULL)")
@@ -2989,26 +2989,34 @@ QVector<Rec> readList(DatabaseHandle& db, const char* signature, const QString& 
     return out;
 }
 
+// `sql` with "%1" replaced by the marks of the keys from `from` on, at most
+// kKeysPerStatement of them, bound to those keys.
+constexpr int kKeysPerStatement = 500;
+
+SqlStatement withKeyList(const QString& sql, const QVector<qint64>& keys, int from)
+{
+    const int count = qMin(kKeysPerStatement, keys.size() - from);
+    QVector<QVariant> params;
+    params.reserve(count);
+    for (int i = from; i < from + count; ++i)
+        params.append(keys.at(i));
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < count; ++i)
+        marks += QStringLiteral(",?");
+    return SqlStatement(sql.arg(marks), params);
+}
+
 // The rows of `sql` for many parent keys at once, grouped by the parent key
 // in `linkColumn`: `sql` holds "%1" where the list of marks goes. One scan
-// of the child table serves up to 500 parents.
+// of the child table serves many parents.
 template <class Rec>
 QHash<qint64, QVector<Rec>> readLists(DatabaseHandle& db, const char* signature, const QString& sql,
                                       const QString& linkColumn, const QVector<qint64>& keys)
 {
     QHash<qint64, QVector<Rec>> out;
-    const int chunk = 500;
-    for (int from = 0; from < keys.size(); from += chunk) {
-        const int count = qMin(chunk, keys.size() - from);
-        QVector<QVariant> params;
-        params.reserve(count);
-        for (int i = from; i < from + count; ++i)
-            params.append(keys.at(i));
-        QString marks = QStringLiteral("?");
-        for (int i = 1; i < count; ++i)
-            marks += QStringLiteral(",?");
+    for (int from = 0; from < keys.size(); from += kKeysPerStatement) {
         KeyValueArray rows;
-        if (!query(db, signature, SqlStatement(sql.arg(marks), params), rows))
+        if (!query(db, signature, withKeyList(sql, keys, from), rows))
             return QHash<qint64, QVector<Rec>>();
         for (const KeyValues& row : qAsConst(rows))
             out[row.value(linkColumn).toLongLong()].append(Rec(row));
@@ -3380,21 +3388,11 @@ struct ResultFamily
 QSet<qint64> storedKeys(DatabaseHandle& db, const QString& table, const QVector<qint64>& keys)
 {
     QSet<qint64> stored;
-    const int chunk = 500;
-    for (int from = 0; from < keys.size(); from += chunk) {
-        const int count = qMin(chunk, keys.size() - from);
-        QVector<QVariant> params;
-        params.reserve(count);
-        for (int i = from; i < from + count; ++i)
-            params.append(keys.at(i));
-        QString marks = QStringLiteral("?");
-        for (int i = 1; i < count; ++i)
-            marks += QStringLiteral(",?");
+    const QString sql = QStringLiteral("SELECT \"recordKey\" FROM %1 WHERE \"recordKey\" IN (%2)")
+                            .arg(SqlTemplate::quoteIdentifier(table), QStringLiteral("%1"));
+    for (int from = 0; from < keys.size(); from += kKeysPerStatement) {
         KeyValueArray rows;
-        db.querySqlite3(SqlStatement(QStringLiteral("SELECT \"recordKey\" FROM %1 WHERE \"recordKey\" IN (%2)")
-                                         .arg(SqlTemplate::quoteIdentifier(table), marks),
-                                     params),
-                        &rows);
+        db.querySqlite3(withKeyList(sql, keys, from), &rows);
         for (const KeyValues& row : qAsConst(rows))
             stored.insert(row.value(QStringLiteral("recordKey")).toLongLong());
     }
