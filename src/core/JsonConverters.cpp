@@ -7,25 +7,11 @@ namespace {
 
 const QString kUtcFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
-// Fraction dropped toward zero; out of range saturates, NaN gives 0.
-template <typename I>
-I truncated(double d)
-{
-    if (std::isnan(d))
-        return 0;
-    const double t = std::trunc(d);
-    if (t <= static_cast<double>(std::numeric_limits<I>::min()))
-        return std::numeric_limits<I>::min();
-    if (t >= static_cast<double>(std::numeric_limits<I>::max()))
-        return std::numeric_limits<I>::max();
-    return static_cast<I>(t);
-}
-
 template <typename I>
 void readInteger(const QJsonValue& value, I& target)
 {
     if (value.isDouble())
-        target = truncated<I>(value.toDouble());
+        target = narrowedInteger<I>(value.toDouble());
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <type_traits>
+
 // Free readers and writers between QJsonValue and every member type of a
 // document or record. Readers never fail: a value of the wrong JSON type
 // leaves a scalar, vector or map target unchanged, while fixed arrays and
@@ -61,6 +64,30 @@ void fromJsonValue(const QJsonValue& value, QDateTime& target);
 void fromJsonValue(const QJsonValue& value, QByteArray& target);
 void fromJsonValue(const QJsonValue& value, QStringList& target);
 void fromJsonValue(const QJsonValue& value, QMap<QString, QString>& target);
+
+// A JSON number as an integer of type I: the fraction dropped toward zero,
+// then cut to I's width as two's complement (300 into 8 bits unsigned gives
+// 44, -1 gives 255). NaN and infinities give 0.
+template <typename I>
+I narrowedInteger(double d)
+{
+    static_assert(std::is_integral<I>::value, "integer targets only");
+    const double t = std::trunc(d);
+    if (!std::isfinite(t))
+        return 0;
+    constexpr double two63 = 9223372036854775808.0;
+    constexpr double two64 = 18446744073709551616.0;
+    unsigned long long bits = 0;
+    if (t >= -two63 && t < two63) {
+        bits = static_cast<unsigned long long>(static_cast<long long>(t));
+    } else {
+        double low = std::fmod(t, two64);
+        if (low < 0)
+            low += two64;
+        bits = low >= two64 ? 0ULL : static_cast<unsigned long long>(low);
+    }
+    return static_cast<I>(bits);
+}
 
 // The UTC text form of date-times: "yyyy-MM-dd HH:mm:ss.zzz".
 QString dateTimeToUtcText(const QDateTime& v);

@@ -137,15 +137,26 @@ void TestJsonConverters::integerTruncationAndRange()
     fromJsonValue(QJsonValue(-2.9), i);
     QCOMPARE(i, -2);
 
+    // Out of range: the truncated number cut to the target's width.
     quint8 u8 = 0;
     fromJsonValue(QJsonValue(300), u8);
+    QCOMPARE(u8, quint8(44));
+    fromJsonValue(QJsonValue(-1.9), u8);
     QCOMPARE(u8, quint8(255));
-    fromJsonValue(QJsonValue(-4), u8);
+    fromJsonValue(QJsonValue(1e300), u8);
     QCOMPARE(u8, quint8(0));
 
     qint16 s16 = 0;
-    fromJsonValue(QJsonValue(-1e9), s16);
+    fromJsonValue(QJsonValue(32768), s16);
     QCOMPARE(s16, std::numeric_limits<qint16>::min());
+    qint8 s8 = 0;
+    fromJsonValue(QJsonValue(200), s8);
+    QCOMPARE(s8, qint8(-56));
+    fromJsonValue(QJsonValue(std::numeric_limits<double>::infinity()), s8);
+    QCOMPARE(s8, qint8(0));
+    quint32 u32max = 0;
+    fromJsonValue(QJsonValue(-1), u32max);
+    QCOMPARE(u32max, std::numeric_limits<quint32>::max());
 
     quint32 u32 = 7;
     fromJsonValue(QJsonValue(std::numeric_limits<double>::quiet_NaN()), u32);

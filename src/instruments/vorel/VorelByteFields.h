@@ -9,6 +9,8 @@
 //   it is and any other number (4.5, 1e12) as 0; the low byte is stored
 //   (260 gives 4).
 
+#include "core/JsonConverters.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QVector>
@@ -41,9 +43,7 @@ inline std::uint8_t lowByteOf(double whole)
 
 inline std::uint8_t truncatedLowByte(double d)
 {
-    if (!std::isfinite(d))
-        return 0;
-    return lowByteOf(std::trunc(d));
+    return narrowedInteger<std::uint8_t>(d);
 }
 
 inline std::uint8_t enumLowByte(double d)

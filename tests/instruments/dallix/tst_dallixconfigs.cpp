@@ -353,8 +353,11 @@ void TestDallixConfigs::preferencesLenientKeys()
     QCOMPARE(prefs.toJson().value("zq7260HeaterBoardToUse"), QJsonValue(255));
     QCOMPARE(prefs.userName, QStringLiteral("ORVANE"));
     QCOMPARE(DallixPreferences(QJsonObject{{"rev", "1.0.0"}}).rev, Version());
-    // Out-of-range 8-bit numbers saturate (the project's integer readers).
-    QCOMPARE(DallixPreferences(QJsonObject{{"zq7260HeaterBoardToUse", 300}}).zq7260HeaterBoardToUse, quint8(255));
+    // An 8-bit number keeps the low byte of the truncated number.
+    const DallixPreferences wrapped(QJsonObject{{"zq7260HeaterBoardToUse", 300}});
+    QCOMPARE(wrapped.zq7260HeaterBoardToUse, quint8(44));
+    QCOMPARE(wrapped.toJson().value("zq7260HeaterBoardToUse"), QJsonValue(44));
+    QCOMPARE(DallixPreferences(QJsonObject{{"zq7260HeaterBoardToUse", -1}}).zq7260HeaterBoardToUse, quint8(255));
 }
 
 void TestDallixConfigs::preferencesValidation_data()

@@ -318,6 +318,9 @@ void TestDallixParts::zq7kFlagsAndCounters()
     QCOMPARE(s.chargeParam, Zq7kChargeParam(3, 0.0f, 0.0f));
     QCOMPARE(s.dptValAcTest1, quint8(4));
     QCOMPARE(s.toJson().value("rly503Enabled"), QJsonValue(1));
+    // A flag takes the lowest bit of the number cut to 32 bits: -1 sets it.
+    QCOMPARE(Zq7kStatus(QJsonObject{{"rly504Enabled", -1}}).rly504Enabled, true);
+    QCOMPARE(Zq7kStatus(QJsonObject{{"rly504Enabled", 4294967296.0}}).rly504Enabled, false);
 
     QCOMPARE(Zq7kStatus(QJsonObject{{"rly501Enabled", 1}, {"chargeParam", 5}}).chargeParam,
              Zq7kChargeParam());

@@ -62,6 +62,7 @@ void TestOmbrel3LoadCtrl::lenientKeys()
                                               {"demagSpeed", 0.1}});
     QCOMPARE(s.selectedPriTap, quint8(4));
     QCOMPARE(s.configuredPriTap, quint8(0));
+    QCOMPARE(Ombrel3LoadCtrlStatus(QJsonObject{{"selectedPriTap", 300}}).selectedPriTap, quint8(44));
     QCOMPARE(s.tickCnt, quint64(0));
     QCOMPARE(s.interLockSenseOn, true);
     QCOMPARE(s.compStatus, BurdenCtrlTutInfo());
