@@ -8,6 +8,7 @@ packages=(
     qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev libqt5charts5-dev
     libsqlite3-dev
     tzdata
+    putty-tools openssh-server openssh-client
 )
 
 missing=()

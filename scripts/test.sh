@@ -8,7 +8,10 @@ bash scripts/deps.sh
 
 build=${KELM_TEST_BUILD_DIR:-build-test}
 jobs=$(nproc)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKELM_SANITIZE=ON -DKELM_BUILD_TESTS=ON >/dev/null
+# ccache keys on paths below the checkout, so another clone reuses the cache.
+export CCACHE_BASEDIR="$PWD"
+# Optimised like a user build (-O2 -g), with the sanitizers on top.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELM_SANITIZE=ON -DKELM_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # Leak detection is off: Qt keeps process-wide caches (fonts, plugins,

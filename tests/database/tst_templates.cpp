@@ -69,6 +69,8 @@ Item item(qint64 key, const QString& id, const QString& time, bool dirty = false
 
 } // namespace
 
+Q_DECLARE_METATYPE(QVector<Item>)
+
 class TestTemplates : public QObject
 {
     Q_OBJECT
@@ -273,8 +275,6 @@ private:
     QString path;
     std::unique_ptr<DatabaseHandle> db;
 };
-
-Q_DECLARE_METATYPE(QVector<Item>)
 
 KELM_TEST_GUILESS_MAIN(TestTemplates)
 #include "tst_templates.moc"
