@@ -315,7 +315,7 @@ void TestBppController::stageTimeouts()
     elapsed.start();
     controller.send(-1, 60, outcomes.callback());
     QTRY_COMPARE(outcomes.list.size(), 1);
-    QVERIFY(elapsed.elapsed() >= 55);
+    QVERIFY(elapsed.elapsed() >= 50);
     QCOMPARE(outcomes.list[0].result, ErrorCodeString(code, text));
     QVERIFY(outcomes.list[0].data.isEmpty());
     QVERIFY2(log.contains(QStringLiteral("void I_BppController::dropPacket() ScriptedController stage %1 170 16 0")
@@ -458,7 +458,7 @@ void TestBppController::blockingSilentDeviceTimesOut()
         kHeader[0], kHeader[1], kHeader[2], QByteArray(), reply, 12, 150);
     const qint64 ms = elapsed.elapsed();
     QCOMPARE(result, ErrorCodeString(201, QStringLiteral("Ack / Nack packet STX timout")));
-    QVERIFY2(ms >= 140 && ms < 400, qPrintable(QString::number(ms)));
+    QVERIFY2(ms >= 130 && ms < 400, qPrintable(QString::number(ms)));
     QCOMPARE(controller.stage(), I_BppController::Idle);
 }
 

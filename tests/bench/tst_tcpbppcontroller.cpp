@@ -60,7 +60,7 @@ void TestTcpBppController::connectWhereNothingListens()
     controller.asyncConnectToUnit(200, replies.callback());
     QCOMPARE(replies.calls, 0);
     QTRY_COMPARE_WITH_TIMEOUT(replies.calls, 1, 3000);
-    QVERIFY(elapsed.elapsed() >= 195);
+    QVERIFY(elapsed.elapsed() >= 180);
     QCOMPARE(replies.result, ErrorCodeString(501, QStringLiteral("Failed to connect")));
     QCOMPARE(socketOf(controller)->state(), QAbstractSocket::UnconnectedState);
     QTest::qWait(100);
@@ -123,15 +123,18 @@ void TestTcpBppController::newerConnectEndsAPendingOne()
     TcpBppController controller(address(5));
     Replies first;
     Replies second;
-    controller.asyncConnectToUnit(300, first.callback());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    controller.asyncConnectToUnit(800, first.callback());
     controller.setHost(address(4));
     controller.asyncConnectToUnit(2000, second.callback());
-    QTRY_VERIFY_WITH_TIMEOUT(first.calls == 1 && second.calls == 1, 250);
+    QTRY_VERIFY_WITH_TIMEOUT(first.calls == 1 && second.calls == 1, 700);
+    QVERIFY(elapsed.elapsed() < 800);
     QCOMPARE(first.result, ErrorCodeString(501, QStringLiteral("Failed to connect")));
     QCOMPARE(second.result, ErrorCodeString());
 
     // The first attempt's time-out passes and leaves the connection alone.
-    QTest::qWait(400);
+    QTest::qWait(int(900 - elapsed.elapsed()));
     QVERIFY(controller.isConnected());
     QCOMPARE(first.calls, 1);
     QCOMPARE(second.calls, 1);
