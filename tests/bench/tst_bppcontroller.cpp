@@ -325,14 +325,14 @@ void TestBppController::stageTimeouts()
 
 void TestBppController::timeoutMeasuresInactivity()
 {
-    // Pieces 40 ms apart, 200 ms in all, under a 80 ms stage time-out.
+    // Chunks 40 ms apart, 200 ms in all, under a 80 ms stage time-out.
     ScriptedController controller;
     const QByteArray reply = BppWire::ack(kHeader) + BppWire::frame(kHeader, pattern(40));
     Outcomes outcomes;
     controller.send(40, 80, outcomes.callback());
-    const int pieces = 5;
-    const int step = reply.size() / pieces + 1;
-    for (int i = 0; i < pieces; ++i)
+    const int chunks = 5;
+    const int step = reply.size() / chunks + 1;
+    for (int i = 0; i < chunks; ++i)
         controller.device->feed(reply.mid(i * step, step), 40 * (i + 1));
     QTRY_COMPARE(outcomes.list.size(), 1);
     QCOMPARE(outcomes.list[0].result, ErrorCodeString());
