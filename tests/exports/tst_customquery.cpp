@@ -366,18 +366,19 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(QString, reason);
-        const QString target = dir.filePath(QStringLiteral("out.db"));
+        static int row = 0;
+        const QString target = dir.filePath(QStringLiteral("out%1.db").arg(++row));
         sql.replace(QStringLiteral("%1"), target);
         LogCapture log;
         CustomQuery q(DatabaseHandle(path, true));
         KeyValueArray rows;
         const ErrorCodeString r = q.execQuery(sql, &rows);
-        QCOMPARE(r.toString(), QStringLiteral("1023: Query refused: ") + reason);
-        QVERIFY(rows.isEmpty());
-        QVERIFY(log.contains(QStringLiteral("Failed to execute query: 1023: Query refused: ")));
         QVERIFY(!QFile::exists(target));
         QCOMPARE(fileHash(path), before);
         QCOMPARE(meterCount(), 3);
+        QCOMPARE(r.toString(), QStringLiteral("1023: Query refused: ") + reason);
+        QVERIFY(rows.isEmpty());
+        QVERIFY(log.contains(QStringLiteral("Failed to execute query: 1023: Query refused: ")));
         // The connection is still usable and has no transaction left open.
         QCOMPARE(q.execQuery(QStringLiteral("SELECT count(*) AS n FROM Meter"), &rows), ErrorCodeString());
         QCOMPARE(rows.value(0).value(QStringLiteral("n")), QStringLiteral("3"));
