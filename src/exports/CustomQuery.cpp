@@ -31,10 +31,10 @@ const QRegularExpression& paramPattern()
 
 } // namespace
 
-CustomQuery::CustomQuery(const DatabaseHandle& db_)
-    : db(db_.getDbPath(), true)
+CustomQuery::CustomQuery(const DatabaseHandle& handle)
+    : db(handle.getDbPath(), true)
 {
-    db.setDefensive(db_.isDefensive());
+    db.setDefensive(handle.isDefensive());
 }
 
 // --- Checks ---------------------------------------------------------------
