@@ -1,0 +1,343 @@
+#include "database/DatabaseHandle.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTime>
+
+namespace {
+
+const QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+QString unknownSchema(const QString& reason)
+{
+    return QStringLiteral("Unknown schema. Can't update: ") + reason;
+}
+
+} // namespace
+
+const Version DatabaseHandle::CURRENT_SCHEMA_VERSION(4, 1, 12, 'r');
+const Version DatabaseHandle::OLDEST_UPGRADABLE_VERSION(4, 1, 1, 'r');
+
+// --- Schema --------------------------------------------------------------
+
+Version DatabaseHandle::getSchemaVersion()
+{
+    KeyValueArray rows;
+    if (querySqlite3(QStringLiteral("SELECT * FROM Version"), &rows).errorCode == 0) {
+        if (rows.isEmpty())
+            return Version();
+        return Version::fromString(rows.first().value(QStringLiteral("schemaVersion")));
+    }
+    rows.clear();
+    if (querySqlite3(QStringLiteral("SELECT * FROM Versions"), &rows).errorCode != 0 || rows.isEmpty())
+        return Version();
+    return Version::fromString(rows.first().value(QStringLiteral("schemaVersion")) + QLatin1Char('r'));
+}
+
+QString DatabaseHandle::getDbName()
+{
+    KeyValueArray rows;
+    if (querySqlite3(QStringLiteral("SELECT * FROM Version"), &rows).errorCode != 0 || rows.isEmpty())
+        return QString();
+    return rows.first().value(QStringLiteral("dbName"));
+}
+
+ErrorCodeString DatabaseHandle::checkSchema()
+{
+    return ErrorCodeString();
+}
+
+ErrorCodeString DatabaseHandle::runScript(const QString& path)
+{
+    return querySqlite3(readSqlScript(path), nullptr);
+}
+
+ErrorCodeString DatabaseHandle::initDatabase()
+{
+    const QFileInfo info(dbPath_);
+    if (!info.exists() || info.size() == 0) {
+        close();
+        QFile::remove(dbPath_);
+        QFile source(templateDatabasePath());
+        QSaveFile target(dbPath_);
+        if (source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly)) {
+            target.write(source.readAll());
+            if (target.commit())
+                QFile::setPermissions(dbPath_, kPrivateFile);
+        }
+    }
+
+    Version v = getSchemaVersion();
+    if (v == Version())
+        return ErrorCodeString(1114, unknownSchema(QStringLiteral("the file holds no schema version")));
+    if (v > CURRENT_SCHEMA_VERSION)
+        return ErrorCodeString(1114, unknownSchema(QStringLiteral("schema %1 is newer than %2")
+                                                       .arg(v.toString(), CURRENT_SCHEMA_VERSION.toString())));
+
+    ErrorCodeString result;
+    if (v == Version(4, 1, 3, 'A'))
+        result = runScript(migrateScriptPath() + QStringLiteral("UpdateFrom_4.1.3A_to_4.1.3r.sql"));
+    else if (v == Version(4, 1, 3, 'B'))
+        result = runScript(migrateScriptPath() + QStringLiteral("UpdateFrom_4.1.3B_to_4.1.3r.sql"));
+    if (result.errorCode != 0)
+        return result;
+    v = getSchemaVersion();
+
+    if (v < OLDEST_UPGRADABLE_VERSION)
+        return ErrorCodeString(1114, unknownSchema(QStringLiteral("schema %1 is older than %2, the oldest one this "
+                                                                  "program upgrades")
+                                                       .arg(v.toString(), OLDEST_UPGRADABLE_VERSION.toString())));
+
+    // The chain, by the from-version of each script's name.
+    QMap<quint32, QString> chainByVersion;
+    QDirIterator it(buildScriptPath(), QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (!name.startsWith(QLatin1String("UpdateFrom_")))
+            continue;
+        const QString from = name.mid(11).section(QStringLiteral("_to_"), 0, 0);
+        chainByVersion.insert(Version::fromString(from + QLatin1Char('r')).toUInt32(), name);
+    }
+    const QStringList chain = chainByVersion.values();
+
+    while (v < CURRENT_SCHEMA_VERSION) {
+        const QString prefix = QStringLiteral("UpdateFrom_") + v.toShortString() + QStringLiteral("_to_");
+        QString script;
+        for (const QString& name : chain) {
+            if (name.startsWith(prefix)) {
+                script = name;
+                break;
+            }
+        }
+        if (script.isEmpty())
+            return ErrorCodeString(1114, unknownSchema(QStringLiteral("no upgrade from schema %1").arg(v.toString())));
+        result = runScript(buildScriptPath() + script);
+        if (result.errorCode != 0)
+            return result;
+        const Version next = getSchemaVersion();
+        if (next <= v)
+            return ErrorCodeString(1114, unknownSchema(QStringLiteral("%1 did not advance the schema").arg(script)));
+        v = next;
+    }
+
+    result = checkSchema();
+    if (result.errorCode != 0)
+        return result;
+    createDefaultSequences();
+    return runScript(helperScriptPath() + QStringLiteral("CleanDB.sql"));
+}
+
+ErrorCodeString DatabaseHandle::verifySetDatabase(const QByteArray& bytes)
+{
+    QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("tempVerifySetDb-XXXXXX.db")));
+    if (!temp.open())
+        return ErrorCodeString(3, QStringLiteral("Could not create temporary database"));
+    temp.write(bytes);
+    temp.flush();
+    ErrorCodeString result;
+    {
+        DatabaseHandle check(temp.fileName(), true);
+        check.setDefensive(true);
+        result = check.querySqlite3(QStringLiteral("SELECT count(*) FROM sqlite_master"), nullptr);
+        if (result.errorCode == 0)
+            result = check.checkSchema();
+    }
+    if (result.errorCode != 0)
+        return result;
+    close();
+    QMutexLocker lock(&dbMutex());
+    QSaveFile target(dbPath_);
+    if (!target.open(QIODevice::WriteOnly))
+        return ErrorCodeString(3, QStringLiteral("Could not overwrite database"));
+    target.write(bytes);
+    if (!target.commit())
+        return ErrorCodeString(3, QStringLiteral("Could not overwrite database"));
+    QFile::setPermissions(dbPath_, kPrivateFile);
+    return ErrorCodeString();
+}
+
+ErrorCodeString DatabaseHandle::archiveDatabase(const QString& folder, QString* archivedPath)
+{
+    close();
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(
+        QStringLiteral("archiveDb-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+    QMutexLocker lock(&dbMutex());
+    if (!QFile::copy(dbPath_, target))
+        return ErrorCodeString(100, QStringLiteral("Could not archive database to ") + target);
+    QFile::setPermissions(target, kPrivateFile);
+    if (archivedPath)
+        *archivedPath = target;
+    return ErrorCodeString();
+}
+
+// --- Built-in sequences ------------------------------------------------------
+
+namespace {
+
+struct BuiltInTest
+{
+    TestSetup::TestType type;
+    QString load;     // meter load, or the EVSE simulation test name
+    double value;     // pulses (accuracy), seconds (drive) or EVSE current
+    double seconds;   // EVSE duration
+};
+
+struct BuiltInSequence
+{
+    qint64 key;
+    const char* name; // null: the key is only deleted
+    Sequence::SEQUENCE_DEVICE_TYPE type;
+    const char* service;
+    double tolerance;
+    const char* label;
+    QVector<BuiltInTest> tests;
+};
+
+// Set A: the series-parallel sequences and the Trennic one; set B the
+// three-phase and Quibex ones.
+QVector<BuiltInTest> accuracy(const QStringList& loads, bool setA)
+{
+    QVector<BuiltInTest> tests;
+    for (const QString& load : loads) {
+        int pulses = 1;
+        if (load == QLatin1String("CL") || (load == QLatin1String("PF") && setA))
+            pulses = 3;
+        else if (load == QLatin1String("FL") || load == QLatin1String("RFL"))
+            pulses = 5;
+        tests.append(BuiltInTest{TestSetup::MeterAccuracy, load, double(pulses), 0});
+    }
+    return tests;
+}
+
+QVector<BuiltInTest> drive(const QStringList& loads)
+{
+    QVector<BuiltInTest> tests;
+    for (const QString& load : loads)
+        tests.append(BuiltInTest{TestSetup::MeterDrive, load, 120.0, 0});
+    return tests;
+}
+
+const QVector<BuiltInSequence>& builtInSequences()
+{
+    using S = Sequence;
+    const QStringList three{"FL", "LL", "PF"};
+    const QStringList five{"FL", "LL", "PF", "RFL", "RLL"};
+    const BuiltInTest fl{TestSetup::EvseSimulation, QStringLiteral("FL"), -100.0, 120.0};
+    const BuiltInTest ll10{TestSetup::EvseSimulation, QStringLiteral("LL"), -10.0, 900.0};
+    const BuiltInTest ll60{TestSetup::EvseSimulation, QStringLiteral("LL"), -60.0, 900.0};
+    const BuiltInTest adv{TestSetup::EvseSimulation, QStringLiteral("ADV"), 10.0, 900.0};
+    QVector<BuiltInTest> siteScan{{TestSetup::SiteScanSimple, QString(), 0, 0},
+                                  {TestSetup::CtRatioAndBurden, QString(), 0, 0}};
+    siteScan += accuracy({"CL", "FL", "LL", "PF"}, true);
+    static const QVector<BuiltInSequence> list{
+        {-1, "DEFAULT SEQ FL, LL, PF ACCURACY - SP", S::VorelSeriesParallel, "Universal", 0.5,
+         "Vorel Series Parallel - Accuracy", accuracy(three, true)},
+        {-10, "DEFAULT SEQ FL, LL, PF, RFL, RLL ACCURACY - SP", S::VorelSeriesParallel, "SP 3-Wire, Residential", 0.5,
+         "Vorel Series Parallel - Accuracy", accuracy(five, true)},
+        {-2, "DEFAULT SEQ FL, LL, PF DRIVE - SP", S::VorelSeriesParallel, "Universal", 0.5,
+         "Vorel Series Parallel - Drive", drive(three)},
+        {-11, "DEFAULT SEQ FL, LL, PF, RFL, RLL DRIVE - SP", S::VorelSeriesParallel, "SP 3-Wire, Residential", 0.5,
+         "Vorel Series Parallel - Drive", drive(five)},
+        {-3, "DEFAULT SEQ FL, LL, PF ACCURACY - 3P", S::VorelThreePhase, "Universal", 0.5,
+         "Vorel Three Phase - Accuracy", accuracy(three, false)},
+        {-12, "DEFAULT SEQ FL, LL, PF, RFL, RLL ACCURACY - 3P", S::VorelThreePhase, "3-Wire, 1 Ph", 0.5,
+         "Vorel Three Phase - Accuracy", accuracy(five, false)},
+        {-4, "DEFAULT SEQ FL, LL, PF DRIVE - 3P", S::VorelThreePhase, "Universal", 0.5, "Vorel Three Phase - Drive",
+         drive(three)},
+        {-13, "DEFAULT SEQ FL, LL, PF, RFL, RLL DRIVE - 3P", S::VorelThreePhase, "3-Wire, 1 Ph", 0.5,
+         "Vorel Three Phase - Drive", drive(five)},
+        {-5, "DEFAULT SEQ SS, CL, RwB, FL, LL, PF", S::Cat7281, "Universal", 0.5, "CAT7281", siteScan},
+        {-14, nullptr, S::Cat7281, "", 0, "", {}},
+        {-19, "DEFAULT SEQ FL, LL, PF, RFL, RLL ACCURACY", S::Quibex, "3-Wire, 1 Ph", 0.5, "Quibex - Accuracy",
+         accuracy(five, false)},
+        {-6, "DEFAULT SEQ FL, LL - AC ACCEPTANCE", S::W7180, "AC", 1.0, "EVSE AC ACCEPTANCE", {fl, ll10}},
+        {-7, "DEFAULT SEQ FL, LL - AC MAINTENANCE", S::W7180, "AC", 2.0, "EVSE AC MAINTENANCE", {fl, ll10}},
+        {-8, "DEFAULT SEQ FL, LL - DC ACCEPTANCE", S::W7180, "DC", 1.0, "EVSE DC ACCEPTANCE", {fl, ll10}},
+        {-9, "DEFAULT SEQ FL, LL - DC MAINTENANCE", S::W7180, "DC", 2.0, "EVSE DC MAINTENANCE", {fl, ll10}},
+        {-15, "2024 NIST HB 44 AC ACCEPTANCE", S::W7180, "AC", 1.0, "2024 NIST HB 44 AC ACCEPTANCE", {ll10, fl}},
+        {-16, "2024 NIST HB 44 AC MAINTENANCE", S::W7180, "AC", 2.0, "2024 NIST HB 44 AC MAINTENANCE", {ll10, fl}},
+        {-17, "2025 NIST HB 44 AC ACCEPTANCE", S::W7180, "AC", 1.0, "2025 NIST HB 44 AC ACCEPTANCE", {adv, ll60, fl}},
+        {-18, "2025 NIST HB 44 AC MAINTENANCE", S::W7180, "AC", 2.0, "2025 NIST HB 44 AC MAINTENANCE", {adv, ll60, fl}},
+    };
+    return list;
+}
+
+Sequence buildBuiltIn(const BuiltInSequence& b, const QDateTime& inserted)
+{
+    Sequence s;
+    s.recordKey = b.key;
+    s.sequenceName = QString::fromLatin1(b.name);
+    s.deviceType = b.type;
+    s.service = QString::fromLatin1(b.service);
+    s.tolerance = b.tolerance;
+    s.insertedDateTime = inserted;
+    for (int i = 0; i < b.tests.size(); ++i) {
+        const BuiltInTest& t = b.tests.at(i);
+        TestSetup test;
+        test.recordKey = b.key * 10 - i;
+        test.sequenceKey = b.key;
+        test.testIndex = i;
+        test.testIterations = 1;
+        test.testType = t.type;
+        switch (t.type) {
+        case TestSetup::MeterAccuracy:
+            test.wfgSetupName = t.load;
+            test.mtWeight = t.load == QLatin1String("FL") || t.load == QLatin1String("RFL") ? 3.0 : 1.0;
+            test.mtTolerance = 0.5;
+            test.mtMeasureType = TestSetup::Wh;
+            test.mtTargetPulses = static_cast<int>(t.value);
+            test.mtTag = test.getDefaultTag();
+            break;
+        case TestSetup::MeterDrive:
+            test.wfgSetupName = t.load;
+            test.mtTargetSeconds = t.value;
+            test.mtTag = test.getDefaultTag();
+            break;
+        case TestSetup::EvseSimulation:
+            test.evseTolerance = b.tolerance;
+            test.evseSimTestName = t.load;
+            test.evseSimTargetCurrent = t.value;
+            test.evseSimTargetSeconds = t.seconds;
+            test.evseSimTargetEnergy = 100.0;
+            break;
+        default:
+            break;
+        }
+        test.insertedDateTime = inserted;
+        s.setups.append(test);
+    }
+    return s;
+}
+
+} // namespace
+
+void DatabaseHandle::createDefaultSequences()
+{
+    static const char* signature = "void DatabaseHandle::createDefaultSequences()";
+    // Local midnight of 1 January 1970: older than every revision a user saves.
+    static const QDateTime inserted(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime);
+    for (const BuiltInSequence& b : builtInSequences()) {
+        if (deleteSequence(b.key).errorCode != 0 || !b.name)
+            continue;
+        if (getSequence(b.key).recordKey != 0)
+            continue;
+        const ErrorCodeString r = saveSequence(buildBuiltIn(b, inserted));
+        if (r.errorCode != 0)
+            qWarning().noquote() << signature
+                                 << QStringLiteral("Failed to save default sequence for %1: %2")
+                                        .arg(QString::fromLatin1(b.label), r.errorString);
+    }
+}
