@@ -9,7 +9,9 @@ bash scripts/deps.sh
 build=${KELM_TEST_BUILD_DIR:-build-test}
 jobs=$(nproc)
 # ccache keys on paths below the checkout, so another clone reuses the cache.
+# With debug information ccache would also key on the build folder.
 export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
 # Optimised like a user build (-O2 -g), with the sanitizers on top.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELM_SANITIZE=ON -DKELM_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
