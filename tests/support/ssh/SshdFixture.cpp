@@ -285,6 +285,9 @@ bool SshdFixture::writeConfig()
         QStringLiteral("AllowAgentForwarding no"),
         QStringLiteral("Subsystem sftp internal-sftp"),
         QStringLiteral("LogLevel INFO"),
+        // bash started by sshd reads the account's ~/.bashrc unless it
+        // believes it is nested: the sessions start without it.
+        QStringLiteral("SetEnv SHLVL=1"),
     };
     if (instrumentShell)
         lines << QStringLiteral("ForceCommand %1").arg(configWord(file(QStringLiteral("instrument-shell.bash"))));
