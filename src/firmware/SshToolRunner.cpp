@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
 namespace {
 
