@@ -87,6 +87,11 @@ public:
     ErrorCodeString runBatches(const SqlBatchSource& next, KeyValueArray* result);
     // The warning that a failed query leaves in the log.
     static void logQueryError(const ErrorCodeString& error);
+    // SQL text typed by a user: runs only on a read-only handle, and only when
+    // it is one reading statement (SqliteConnection::runUserQuery); any other
+    // text is refused with 1023 before anything of it runs. An empty text
+    // gives 1111.
+    ErrorCodeString queryUserSql(const QString& sql, KeyValueArray* result);
 
     // Name written into insertedBy of rows whose record carries none.
     static void setCurrentUser(const QString& name);

@@ -58,6 +58,89 @@ ErrorCodeString tooManyValues()
     return ErrorCodeString(1000 + SQLITE_RANGE, QStringLiteral("More values than parameters"));
 }
 
+// What the authorizer of a user query refused first.
+struct UserQueryGuard
+{
+    QString refusal;
+
+    int deny(const QString& reason)
+    {
+        if (refusal.isEmpty())
+            refusal = reason;
+        return SQLITE_DENY;
+    }
+};
+
+QString lowerName(const char* name)
+{
+    return name ? QString::fromUtf8(name).toLower() : QString();
+}
+
+// Functions that read or write files, load code or hand out pointers.
+bool isDeniedFunction(const QString& name)
+{
+    static const QStringList denied{
+        QStringLiteral("load_extension"), QStringLiteral("readfile"),        QStringLiteral("writefile"),
+        QStringLiteral("edit"),           QStringLiteral("fts3_tokenizer"),  QStringLiteral("fts5"),
+        QStringLiteral("zipfile"),        QStringLiteral("zipfile_cds"),     QStringLiteral("sqlar_compress"),
+        QStringLiteral("sqlar_uncompress"), QStringLiteral("lsmode"),        QStringLiteral("fsdir")};
+    return denied.contains(name);
+}
+
+// Pragmas that only describe the schema.
+bool isAllowedPragma(const QString& name)
+{
+    static const QStringList allowed{QStringLiteral("table_info"),  QStringLiteral("table_xinfo"),
+                                     QStringLiteral("index_list"),  QStringLiteral("index_info"),
+                                     QStringLiteral("index_xinfo"), QStringLiteral("foreign_key_list")};
+    return allowed.contains(name);
+}
+
+int authorizeUserQuery(void* data, int action, const char* arg1, const char* arg2, const char*, const char*)
+{
+    UserQueryGuard& guard = *static_cast<UserQueryGuard*>(data);
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION: {
+        const QString name = lowerName(arg2);
+        if (isDeniedFunction(name))
+            return guard.deny(QStringLiteral("function %1() is not allowed").arg(name));
+        return SQLITE_OK;
+    }
+    case SQLITE_PRAGMA: {
+        const QString name = lowerName(arg1);
+        if (isAllowedPragma(name))
+            return SQLITE_OK;
+        return guard.deny(QStringLiteral("PRAGMA %1 is not allowed").arg(name));
+    }
+    case SQLITE_ATTACH:
+        return guard.deny(QStringLiteral("ATTACH is not allowed"));
+    case SQLITE_DETACH:
+        return guard.deny(QStringLiteral("DETACH is not allowed"));
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+        const QString table = QString::fromUtf8(arg1);
+        if (table.startsWith(QLatin1String("sqlite_")))
+            return guard.deny(QStringLiteral("changing the schema is not allowed"));
+        return guard.deny(QStringLiteral("changing table %1 is not allowed").arg(table));
+    }
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        return guard.deny(QStringLiteral("transaction control is not allowed"));
+    default:
+        return guard.deny(QStringLiteral("only reading statements are allowed"));
+    }
+}
+
+ErrorCodeString refused(const QString& reason)
+{
+    return ErrorCodeString(1000 + SQLITE_AUTH, QStringLiteral("Query refused: ") + reason);
+}
+
 } // namespace
 
 SqliteConnection::~SqliteConnection()
@@ -354,4 +437,53 @@ QStringList SqliteConnection::columnNames(const QString& sql, QString* error, bo
         names.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
     sqlite3_finalize(stmt);
     return names;
+}
+
+ErrorCodeString SqliteConnection::runUserQuery(const QString& sql, KeyValueArray* rows)
+{
+    const QByteArray text = sql.toUtf8();
+    const char* end = text.constData() + text.size();
+    UserQueryGuard guard;
+    sqlite3_set_authorizer(db_, authorizeUserQuery, &guard);
+    struct Cleanup
+    {
+        sqlite3* db;
+        sqlite3_stmt* stmt = nullptr;
+        ~Cleanup()
+        {
+            sqlite3_finalize(stmt);
+            sqlite3_set_authorizer(db, nullptr, nullptr);
+        }
+    } cleanup{db_};
+
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, text.constData(), text.size(), &cleanup.stmt, &tail) != SQLITE_OK) {
+        if (!guard.refusal.isEmpty())
+            return refused(guard.refusal);
+        return lastError();
+    }
+    if (!cleanup.stmt)
+        return ErrorCodeString(); // blanks or comments only
+
+    // Whatever follows must compile to nothing: blanks, comments, ";".
+    while (tail && tail < end) {
+        sqlite3_stmt* next = nullptr;
+        const char* after = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &next, &after);
+        const bool more = rc != SQLITE_OK || next;
+        sqlite3_finalize(next);
+        if (more)
+            return refused(QStringLiteral("only one statement may run"));
+        if (after == tail)
+            break;
+        tail = after;
+    }
+    if (!sqlite3_stmt_readonly(cleanup.stmt))
+        return refused(QStringLiteral("the statement would change a database"));
+
+    int paramIndex = 0;
+    ErrorCodeString result = step(cleanup.stmt, {}, paramIndex, rows);
+    if (result.errorCode != 0 && !guard.refusal.isEmpty())
+        result = refused(guard.refusal);
+    return result;
 }

@@ -40,6 +40,15 @@ public:
     // `error` receives SQLite's message when the text does not compile.
     QStringList columnNames(const QString& sql, QString* error, bool* prepared);
 
+    // Runs SQL text from outside the program, and only when it is exactly one
+    // statement (white space and comments may follow it) that SQLite reports
+    // read-only and that does nothing but read: an authorizer, set while the
+    // statement lives, allows SELECT, READ, RECURSIVE, functions that touch no
+    // files and load no code, and a few read-only pragmas. A refusal is code
+    // 1000 + SQLITE_AUTH with "Query refused: " and the reason; nothing of the
+    // text has run then. Rows are appended to `rows` when given.
+    ErrorCodeString runUserQuery(const QString& sql, KeyValueArray* rows);
+
 private:
     ErrorCodeString runStatement(const SqlStatement& statement, KeyValueArray* rows);
     ErrorCodeString checkSkippedInsert(const SqlStatement& statement);

@@ -20,14 +20,17 @@ const std::array<quint16, 256>& crcTable()
 }
 } // namespace
 
+quint16 crc16CcittFalseStep(quint16 crc, quint8 byte)
+{
+    const quint8 index = static_cast<quint8>((crc >> 8) ^ byte);
+    return static_cast<quint16>((crc << 8) ^ crcTable()[index]);
+}
+
 quint16 crc16CcittFalse(const char* data, int length)
 {
-    const auto& table = crcTable();
     quint16 crc = 0xFFFF;
-    for (int i = 0; i < length; ++i) {
-        const quint8 index = static_cast<quint8>((crc >> 8) ^ static_cast<quint8>(data[i]));
-        crc = static_cast<quint16>((crc << 8) ^ table[index]);
-    }
+    for (int i = 0; i < length; ++i)
+        crc = crc16CcittFalseStep(crc, static_cast<quint8>(data[i]));
     return crc;
 }
 
