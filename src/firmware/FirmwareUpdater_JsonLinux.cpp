@@ -21,8 +21,8 @@ constexpr int connectTimeoutMs = 3000;
 constexpr int rebootPollMs = 100;
 constexpr int deleteDelayMs = 1000;
 
-const QString firstPieceTemplate = QStringLiteral("echo -n -e \"%1\" > %2");
-const QString laterPieceTemplate = QStringLiteral("echo -n -e \"%1\" >> %2");
+const QString firstChunkTemplate = QStringLiteral("echo -n -e \"%1\" > %2");
+const QString laterChunkTemplate = QStringLiteral("echo -n -e \"%1\" >> %2");
 
 } // namespace
 
@@ -134,7 +134,7 @@ ErrorCodeString FirmwareUpdater_JsonLinux::updateProcess()
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Md5).toHex());
 
-    if (!uploadFileInChunks(archive, package, pieceBytes).isOk())
+    if (!uploadFileInChunks(archive, package, chunkBytes).isOk())
         return ErrorCodeString(2, QStringLiteral("Failed to upload SOM Package"));
 
     // An empty or failed answer proves nothing: the copy must show its digest.
@@ -188,18 +188,18 @@ ErrorCodeString FirmwareUpdater_JsonLinux::updateProcess()
 }
 
 ErrorCodeString FirmwareUpdater_JsonLinux::uploadFileInChunks(const QString& path, const QByteArray& data,
-                                                              int pieceSize)
+                                                              int chunkSize)
 {
     if (data.isEmpty())
         return ErrorCodeString();
-    if (pieceSize <= 0)
-        return ErrorCodeString(2, QStringLiteral("Invalid piece size"));
-    const int count = (data.size() + pieceSize - 1) / pieceSize;
+    if (chunkSize <= 0)
+        return ErrorCodeString(2, QStringLiteral("Invalid chunk size"));
+    const int count = (data.size() + chunkSize - 1) / chunkSize;
     for (int k = 1; k <= count; ++k) {
-        const QByteArray piece = data.mid((k - 1) * pieceSize, pieceSize);
-        const QString& pattern = k == 1 ? firstPieceTemplate : laterPieceTemplate;
+        const QByteArray chunk = data.mid((k - 1) * chunkSize, chunkSize);
+        const QString& pattern = k == 1 ? firstChunkTemplate : laterChunkTemplate;
         QString answer;
-        const ErrorCodeString result = unit->linuxCommand(pattern.arg(hexEscapes(piece), path), answer,
+        const ErrorCodeString result = unit->linuxCommand(pattern.arg(hexEscapes(chunk), path), answer,
                                                           commandTimeoutMs);
         if (!result.isOk())
             return result;

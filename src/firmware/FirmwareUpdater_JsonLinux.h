@@ -12,7 +12,7 @@ class JsonUnit;
 
 // Updates an instrument's Linux system package through its JSON channel
 // alone: handshake, elevated access, the package written into /tmp by
-// shell commands that echo hex-escaped pieces of it, an md5sum check,
+// shell commands that echo hex-escaped chunks of it, an md5sum check,
 // unpacking, and update.bash started detached; then it waits for the
 // instrument to drop the connection as it reboots. The package is
 // <package folder>/<name>.tar.gz. Runs once in a thread of its own and
@@ -22,7 +22,7 @@ class FirmwareUpdater_JsonLinux : public ThreadedWorker
     Q_OBJECT
 
 public:
-    static constexpr int pieceBytes = 3584;
+    static constexpr int chunkBytes = 3584;
     static constexpr int defaultRebootWaitMs = 15000;
     static constexpr int statusSpacingMs = 100;
 
@@ -33,7 +33,7 @@ public:
     void setRebootWaitMs(int ms) { rebootWaitMs = ms; }
 
     ErrorCodeString updateProcess();
-    ErrorCodeString uploadFileInChunks(const QString& path, const QByteArray& data, int pieceSize);
+    ErrorCodeString uploadFileInChunks(const QString& path, const QByteArray& data, int chunkSize);
 
     // "\\xHH" for each byte: inside double quotes the shell makes one
     // backslash of the two, and echo -e makes the byte of \xHH.

@@ -60,7 +60,7 @@ class FakeLinux
 public:
     QHash<QString, QByteArray> files;
     QStringList commands;
-    QVector<int> pieceSizes;
+    QVector<int> chunkSizes;
     QString cleanupAnswer;
     QString tarAnswer;
     QString chmodAnswer;
@@ -81,12 +81,12 @@ private:
         const QString command = request.value(QStringLiteral("linuxCommand")).toString();
         commands << command;
         QString response;
-        const QRegularExpressionMatch piece = echo.match(command);
-        if (piece.hasMatch()) {
-            const QByteArray bytes = decodeEscapes(piece.captured(1));
-            pieceSizes << bytes.size();
-            QByteArray& file = files[piece.captured(3)];
-            file = piece.captured(2) == QLatin1String(">") ? bytes : file + bytes;
+        const QRegularExpressionMatch chunk = echo.match(command);
+        if (chunk.hasMatch()) {
+            const QByteArray bytes = decodeEscapes(chunk.captured(1));
+            chunkSizes << bytes.size();
+            QByteArray& file = files[chunk.captured(3)];
+            file = chunk.captured(2) == QLatin1String(">") ? bytes : file + bytes;
         } else if (command.startsWith(QLatin1String("md5sum "))) {
             response = md5Answer != QLatin1String("(real)")
                            ? md5Answer
@@ -116,8 +116,8 @@ private slots:
     void cleanup();
 
     void escapesSurviveTheShell();
-    void packageTravelsInPieces_data();
-    void packageTravelsInPieces();
+    void packageTravelsInChunks_data();
+    void packageTravelsInChunks();
     void failures_data();
     void failures();
     void statusesAreSpaced();
@@ -197,7 +197,7 @@ void TestJsonLinux::escapesSurviveTheShell()
     const QString escapes = FirmwareUpdater_JsonLinux::hexEscapes(QByteArray("A\0\xff", 3));
     QCOMPARE(escapes, QStringLiteral("\\\\x41\\\\x00\\\\xff"));
 
-    // What the instrument's bash makes of a piece is the piece.
+    // What the instrument's bash makes of a chunk is the chunk.
     QProcess bash;
     bash.start(QStringLiteral("/bin/bash"),
                {QStringLiteral("-c"), QStringLiteral("echo -n -e \"%1\"").arg(FirmwareUpdater_JsonLinux::hexEscapes(bytes))});
@@ -205,19 +205,19 @@ void TestJsonLinux::escapesSurviveTheShell()
     QCOMPARE(bash.readAllStandardOutput(), bytes);
 }
 
-void TestJsonLinux::packageTravelsInPieces_data()
+void TestJsonLinux::packageTravelsInChunks_data()
 {
     QTest::addColumn<int>("size");
-    QTest::addColumn<QVector<int>>("pieces");
-    QTest::newRow("one piece") << 3584 << QVector<int>{3584};
+    QTest::addColumn<QVector<int>>("chunks");
+    QTest::newRow("one chunk") << 3584 << QVector<int>{3584};
     QTest::newRow("one byte more") << 3585 << QVector<int>{3584, 1};
-    QTest::newRow("three pieces") << 7169 << QVector<int>{3584, 3584, 1};
+    QTest::newRow("three chunks") << 7169 << QVector<int>{3584, 3584, 1};
 }
 
-void TestJsonLinux::packageTravelsInPieces()
+void TestJsonLinux::packageTravelsInChunks()
 {
     QFETCH(int, size);
-    QFETCH(QVector<int>, pieces);
+    QFETCH(QVector<int>, chunks);
     const QByteArray package = packageBytes(size);
     writePackage(package);
 
@@ -229,14 +229,14 @@ void TestJsonLinux::packageTravelsInPieces()
     QCOMPARE(fake->handshakesAccepted(), 1);
     QCOMPARE(fake->elevationsAccepted(), 1);
 
-    QCOMPARE(shell.pieceSizes, pieces);
+    QCOMPARE(shell.chunkSizes, chunks);
     QCOMPARE(shell.files.value(archive), package);
     QStringList expected{QStringLiteral("rm -rf '/tmp/pkg'; if [[ -f '/tmp/pkg.tar.gz' ]]; then rm -rf "
                                         "'/tmp/pkg.tar.gz'; fi\n")};
-    for (int i = 0; i < pieces.size(); ++i) {
-        const QByteArray piece = package.mid(i * 3584, pieces[i]);
+    for (int i = 0; i < chunks.size(); ++i) {
+        const QByteArray chunk = package.mid(i * 3584, chunks[i]);
         expected << QStringLiteral("echo -n -e \"%1\" %2 '/tmp/pkg.tar.gz'")
-                        .arg(FirmwareUpdater_JsonLinux::hexEscapes(piece), i == 0 ? QStringLiteral(">")
+                        .arg(FirmwareUpdater_JsonLinux::hexEscapes(chunk), i == 0 ? QStringLiteral(">")
                                                                                    : QStringLiteral(">>"));
     }
     expected << QStringLiteral("md5sum '/tmp/pkg.tar.gz'") << QStringLiteral("tar -xf '/tmp/pkg.tar.gz' -C /tmp/")
@@ -295,7 +295,7 @@ void TestJsonLinux::failures()
     QCOMPARE(statuses.last().text, finalText);
     QCOMPARE(statuses.last().progress, 100.0);
     // A failed step ends the job: nothing after it reaches the instrument
-    // (two commands are the pieces of the package).
+    // (two commands are the chunks of the package).
     QCOMPARE(shell.commands.size(), commandsSent);
     if (fault == QLatin1String("stays"))
         QVERIFY(timer.elapsed() >= 500);
@@ -308,7 +308,7 @@ void TestJsonLinux::statusesAreSpaced()
     const QVector<Status> statuses = runJob(fake->address());
     QVERIFY(statuses.size() >= 3);
     QCOMPARE(statuses.first().text, QStringLiteral("Connecting to device..."));
-    // 40 pieces and a dozen steps, but never two statuses within 100 ms,
+    // 40 chunks and a dozen steps, but never two statuses within 100 ms,
     // except the job's final one, which always goes out.
     QVERIFY2(statuses.size() < 20, qPrintable(QString::number(statuses.size())));
     for (int i = 1; i < statuses.size() - 1; ++i)

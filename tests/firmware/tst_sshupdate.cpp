@@ -355,10 +355,10 @@ void TestSshUpdate::slowSlaveFailsTheStep()
     const QString error = watch.error();
     // The master answered, the slave did not: both outputs are shown.
     QVERIFY2(error.startsWith(QLatin1String("Error 502: M: ")), qPrintable(error));
-    const int slavePart = error.indexOf(QLatin1String("\nS: "));
-    QVERIFY2(slavePart > 0, qPrintable(error));
-    QVERIFY2(error.left(slavePart).contains(QLatin1String("kelm-test-som:/tmp/VorelSomPackage#")), qPrintable(error));
-    QVERIFY2(!error.mid(slavePart).contains(QLatin1String("kelm-test-som:")), qPrintable(error));
+    const int slaveText = error.indexOf(QLatin1String("\nS: "));
+    QVERIFY2(slaveText > 0, qPrintable(error));
+    QVERIFY2(error.left(slaveText).contains(QLatin1String("kelm-test-som:/tmp/VorelSomPackage#")), qPrintable(error));
+    QVERIFY2(!error.mid(slaveText).contains(QLatin1String("kelm-test-som:")), qPrintable(error));
     QCOMPARE(watch.statuses.last(), updating(QStringLiteral("Running update script"), 60));
     // The job stopped there: no clean-up or logout was sent.
     QCOMPARE(master->shellCommands().last(), QStringLiteral("chmod 755 update.bash; ./update.bash"));
