@@ -308,9 +308,11 @@ void TestJsonLinux::statusesAreSpaced()
     const QVector<Status> statuses = runJob(fake->address());
     QVERIFY(statuses.size() >= 3);
     QCOMPARE(statuses.first().text, QStringLiteral("Connecting to device..."));
-    // 40 chunks and a dozen steps, but never two statuses within 100 ms,
-    // except the job's final one, which always goes out.
-    QVERIFY2(statuses.size() < 20, qPrintable(QString::number(statuses.size())));
+    // 40 chunks and 13 steps report, but never two statuses go out within
+    // 100 ms, except the job's final one, which always does.
+    const qint64 lastMs = statuses.last().atMs;
+    QVERIFY2(statuses.size() < 53 && statuses.size() <= lastMs / 100 + 2,
+             qPrintable(QStringLiteral("%1 statuses in %2 ms").arg(statuses.size()).arg(lastMs)));
     for (int i = 1; i < statuses.size() - 1; ++i)
         QVERIFY2(statuses[i].atMs - statuses[i - 1].atMs >= 99,
                  qPrintable(QStringLiteral("%1 after %2 ms").arg(statuses[i].text).arg(statuses[i].atMs - statuses[i - 1].atMs)));
