@@ -1,4 +1,5 @@
 #include "bench/OldVrTcpBppController.h"
+#include "support/CallbackReply.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
 #include "support/bench/BppWire.h"
@@ -36,36 +37,6 @@ std::unique_ptr<Rig> makeRig()
     return rig;
 }
 
-template <typename T>
-struct Reply
-{
-    int calls = 0;
-    ErrorCodeString result;
-    T payload{};
-
-    std::function<void(ErrorCodeString, T)> callback()
-    {
-        return [this](ErrorCodeString r, T p) {
-            ++calls;
-            result = r;
-            payload = p;
-        };
-    }
-};
-
-struct ErrorReply
-{
-    int calls = 0;
-    ErrorCodeString result;
-
-    eLambda callback()
-    {
-        return [this](ErrorCodeString r) {
-            ++calls;
-            result = r;
-        };
-    }
-};
 
 quint32 u32At(const QByteArray& bytes, int offset)
 {

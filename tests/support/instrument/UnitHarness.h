@@ -2,6 +2,7 @@
 
 #include "core/Callbacks.h"
 #include "core/ErrorCodeString.h"
+#include "support/CallbackReply.h"
 #include "support/ThreadRunner.h"
 
 #include <QJsonObject>
@@ -41,36 +42,5 @@ bool inWorker(const QString& address, double waitScale, const std::function<void
     return finished && connected;
 }
 
-// A callback that records its calls.
-template <typename T>
-struct Reply
-{
-    int calls = 0;
-    ErrorCodeString result;
-    T payload{};
-
-    std::function<void(ErrorCodeString, T)> callback()
-    {
-        return [this](ErrorCodeString r, T p) {
-            ++calls;
-            result = r;
-            payload = p;
-        };
-    }
-};
-
-struct ErrorReply
-{
-    int calls = 0;
-    ErrorCodeString result;
-
-    eLambda callback()
-    {
-        return [this](ErrorCodeString r) {
-            ++calls;
-            result = r;
-        };
-    }
-};
 
 } // namespace UnitHarness
