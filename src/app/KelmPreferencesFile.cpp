@@ -29,9 +29,15 @@ ErrorCodeString KelmPreferencesFile::write(const QString& path, const KelmPrefer
 {
     QSaveFile file(path);
     const QByteArray text = QJsonDocument(prefs.toJson()).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    // QSaveFile::commit ignores a failed flush of its buffer, so the flush
+    // is checked here: a short write must never replace the old file.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
+    const QString reason = written ? QString() : file.errorString();
+    if (!written)
+        file.cancelWriting();
+    if (!written || !file.commit())
         return ErrorCodeString(1, QStringLiteral("Could not write the preferences file %1: %2")
-                                      .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                      .arg(QDir::toNativeSeparators(path), written ? file.errorString() : reason));
     return ErrorCodeString();
 }
 
