@@ -1,3 +1,4 @@
+#include "app/KelmPreferences_1_0_3.h"
 #include "app/PreferenceTables.h"
 #include "support/TestMain.h"
 
@@ -79,9 +80,12 @@ void TestPreferenceTables::valueNames()
 void TestPreferenceTables::datExportFolders()
 {
     QVERIFY(::datExportFolders().isEmpty());
+    QCOMPARE(KelmPreferences().datFileExportPath, QString());
     const QStringList folders{"/mnt/a/dat", "/mnt/b/dat"};
     setDatExportFolders(folders);
     QCOMPARE(::datExportFolders(), folders);
+    // The first folder is the default of new preferences.
+    QCOMPARE(KelmPreferences().datFileExportPath, QStringLiteral("/mnt/a/dat"));
     setDatExportFolders({});
 }
 
