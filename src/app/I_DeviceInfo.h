@@ -3,6 +3,7 @@
 #include "app/DeviceId.h"
 #include "instruments/types/Version.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QVector>
 
@@ -35,3 +36,5 @@ public:
     // device's requests and its sync are refused.
     bool updateRequired = true;
 };
+
+Q_DECLARE_METATYPE(I_DeviceInfo)
