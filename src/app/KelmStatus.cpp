@@ -105,7 +105,7 @@ bool KelmStatus::operator==(const KelmStatus& o) const
                         s.standardValidationMsg, s.standardValidationTryAgainPrompt,
                         s.vrToRdCalPercent, s.vrToRdCalStep, s.vrToRdCalMsg, s.vrToRdCalLog,
                         s.vrToRdCalPrompt, s.vrToRdCalNoText, s.vrToRdCalYesText,
-                        s.trFlukeCalPercent, s.trFlukeCalMsg, s.trFlukeCalPrompt,
+                        s.trFlukeCalPercent, s.trFlukeCalStep, s.trFlukeCalMsg, s.trFlukeCalPrompt,
                         s.trFlukeCalNoText, s.trFlukeCalYesText);
     };
     const auto evseFields = [](const KelmStatus& s) {

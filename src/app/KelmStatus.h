@@ -80,6 +80,7 @@ public:
     QString vrToRdCalYesText;
 
     double trFlukeCalPercent = 0.0;
+    double trFlukeCalStep = 0.0; // index of the running test point
     QString trFlukeCalMsg;
     bool trFlukeCalPrompt = false;
     QString trFlukeCalNoText;

@@ -231,7 +231,7 @@ void TestKelmStatus::fieldChangesBreakEquality_data()
     QTest::addColumn<int>("change");
     const char* names[] = {"promptKind",      "promptNoText",     "scanProgress",
                            "standardValidationTryAgainPrompt",   "vrToRdCalLog",
-                           "trFlukeCalYesText", "evseRolvCalStep", "evseRolvValResults[4]",
+                           "trFlukeCalYesText", "trFlukeCalStep", "evseRolvCalStep", "evseRolvValResults[4]",
                            "evseRolvValNewResult", "evseSarnCalProgressValue", "evseSarnCalYesText",
                            "yesNoAnswer"};
     for (int i = 0; i < int(sizeof names / sizeof *names); ++i)
@@ -248,6 +248,7 @@ void TestKelmStatus::fieldChangesBreakEquality()
         [](KelmStatus& s) { s.standardValidationTryAgainPrompt = true; },
         [](KelmStatus& s) { s.vrToRdCalLog = QStringLiteral("point 2"); },
         [](KelmStatus& s) { s.trFlukeCalYesText = QStringLiteral("Yes"); },
+        [](KelmStatus& s) { s.trFlukeCalStep = 2; },
         [](KelmStatus& s) { s.evseRolvCalStep = 3; },
         [](KelmStatus& s) { s.evseRolvValResults[4] = 0.5; },
         [](KelmStatus& s) { s.evseRolvValNewResult = true; },
