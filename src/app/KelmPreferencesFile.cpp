@@ -1,10 +1,11 @@
 #include "app/KelmPreferencesFile.h"
 
+#include "core/AtomicFileWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 QString KelmPreferencesFile::defaultPath()
@@ -27,17 +28,11 @@ KelmPreferences KelmPreferencesFile::read(const QString& path)
 
 ErrorCodeString KelmPreferencesFile::write(const QString& path, const KelmPreferences& prefs)
 {
-    QSaveFile file(path);
     const QByteArray text = QJsonDocument(prefs.toJson()).toJson(QJsonDocument::Indented);
-    // QSaveFile::commit ignores a failed flush of its buffer, so the flush
-    // is checked here: a short write must never replace the old file.
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
-    const QString reason = written ? QString() : file.errorString();
-    if (!written)
-        file.cancelWriting();
-    if (!written || !file.commit())
+    QString reason;
+    if (!writeFileAtomically(path, text, &reason))
         return ErrorCodeString(1, QStringLiteral("Could not write the preferences file %1: %2")
-                                      .arg(QDir::toNativeSeparators(path), written ? file.errorString() : reason));
+                                      .arg(QDir::toNativeSeparators(path), reason));
     return ErrorCodeString();
 }
 

@@ -1,5 +1,7 @@
 #include "database/DatabaseHandle.h"
 
+#include "core/AtomicFileWrite.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDebug>
@@ -10,7 +12,6 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTime>
 
@@ -70,12 +71,8 @@ ErrorCodeString DatabaseHandle::initDatabase()
         close();
         QFile::remove(dbPath_);
         QFile source(templateDatabasePath());
-        QSaveFile target(dbPath_);
-        if (source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly)) {
-            target.write(source.readAll());
-            if (target.commit())
-                QFile::setPermissions(dbPath_, kPrivateFile);
-        }
+        if (source.open(QIODevice::ReadOnly) && writeFileAtomically(dbPath_, source.readAll()))
+            QFile::setPermissions(dbPath_, kPrivateFile);
     }
 
     Version v = getSchemaVersion();
@@ -158,11 +155,7 @@ ErrorCodeString DatabaseHandle::verifySetDatabase(const QByteArray& bytes)
         return result;
     close();
     QMutexLocker lock(&dbMutex());
-    QSaveFile target(dbPath_);
-    if (!target.open(QIODevice::WriteOnly))
-        return ErrorCodeString(3, QStringLiteral("Could not overwrite database"));
-    target.write(bytes);
-    if (!target.commit())
+    if (!writeFileAtomically(dbPath_, bytes))
         return ErrorCodeString(3, QStringLiteral("Could not overwrite database"));
     QFile::setPermissions(dbPath_, kPrivateFile);
     return ErrorCodeString();

@@ -1,5 +1,6 @@
 #include "import/tables/HlnCodeTable.h"
 
+#include "core/AtomicFileWrite.h"
 #include "import/tables/HlnCodeFiles.h"
 #include "instruments/tables/CurrentRange.h"
 #include "records/Meter.h"
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 static void initHlnDefaultResources()
@@ -131,10 +131,6 @@ ErrorCodeString HlnCodeTable::ensureFileLocked(const QString& path)
 
 ErrorCodeString HlnCodeTable::writeCustomFile(const QString& path, const QMap<QString, HlnCodeRecord>& codes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return ErrorCodeString(4, codes.isEmpty() ? QStringLiteral("Custom HLN CSV could not be created/opened.")
-                                                  : QStringLiteral("Custom HLN CSV could not be opened for writing."));
     QByteArray out = HlnCodeFiles::customHeader();
     out += '\n';
     for (const HlnCodeRecord& r : codes) {
@@ -158,8 +154,7 @@ ErrorCodeString HlnCodeTable::writeCustomFile(const QString& path, const QMap<QS
         out += fields.join(QLatin1Char(',')).toUtf8();
         out += '\n';
     }
-    file.write(out);
-    if (!file.commit())
+    if (!writeFileAtomically(path, out))
         return ErrorCodeString(4, codes.isEmpty() ? QStringLiteral("Custom HLN CSV could not be created/opened.")
                                                   : QStringLiteral("Custom HLN CSV could not be opened for writing."));
     HlnCodeFiles::storeCustom(path, out);
