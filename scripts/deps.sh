@@ -6,9 +6,11 @@ set -euo pipefail
 packages=(
     g++ make cmake pkg-config ccache
     qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev libqt5charts5-dev
-    libsqlite3-dev
+    libsqlite3-dev zlib1g-dev
     tzdata
     putty-tools openssh-server openssh-client
+    poppler-utils fonts-crosextra-carlito fonts-dejavu-core fonts-liberation2
+    xvfb xauth
 )
 
 missing=()
