@@ -1,0 +1,251 @@
+#pragma once
+
+#include "app/DeviceId.h"
+#include "app/I_DeviceInfo.h"
+#include "app/KelmPreferences_1_0_3.h"
+#include "app/KelmStatus.h"
+#include "core/Callbacks.h"
+#include "core/ErrorCodeString.h"
+#include "core/JArray.h"
+#include "core/ThreadedWorker.h"
+#include "database/DatabaseHandle.h"
+#include "instruments/types/Complex.h"
+#include "instruments/types/MetCalibrationCallbacks.h"
+#include "records/Ct.h"
+#include "records/KelmTags.h"
+#include "records/Meter.h"
+#include "records/Sequence.h"
+#include "records/Vt.h"
+#include "records/WfgSetup.h"
+#include "instruments/dallix/DallixStatus.h"
+#include "instruments/fennick/FennickStatus.h"
+#include "instruments/ombrel3/Ombrel3Status.h"
+#include "instruments/quibex/Q9Status.h"
+#include "instruments/trennic/TrennicStatus.h"
+#include "instruments/vorel/VorelPreferences.h"
+#include "instruments/vorel/VorelStatus.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+
+class JsonUnit;
+class JsonVorel;
+class JsonOmbrel3;
+class JsonFennick;
+class JsonTrennic;
+class JsonQuibex;
+class JsonDallix;
+
+// The one worker that owns every instrument connection, the status snapshot,
+// the preferences and the core's database handle. It runs in a thread of its
+// own; the main window reaches it only through queued request signals and
+// gets the status as 65 ms snapshots.
+class KelmCore : public ThreadedWorker
+{
+    Q_OBJECT
+
+public:
+    // Paths below the per-user application-data folder.
+    static QString appDataPath();
+
+    KelmCore();
+    ~KelmCore() override;
+
+    // The process's core, constructed on the first call (GUI thread only).
+    static KelmCore* instance();
+
+    // The wiring that connectToMainWindow runs first thing in the core's
+    // thread; see connectCoreToMainWindow in KelmCoreWiring.h.
+    void setMainWindowWiring(std::function<void(KelmCore*)> wiring) { mainWindowWiring = std::move(wiring); }
+
+    // The GUI has taken the last snapshot; the next tick may send another.
+    void snapshotDelivered() { snapshotInFlight.store(false); }
+
+    // Read-only views for tests and the start-up code (core thread).
+    const KelmStatus& currentStatus() const { return status; }
+    const KelmPreferences_1_0_3& currentPreferences() const { return prefs; }
+    ErrorCodeString initializationError() const { return initError; }
+
+    // Unit registry.
+    JsonUnit* getUnit(const DeviceId& devId) const;
+    DeviceId findDevIdByIp(const QString& ip) const;
+    DeviceId findDevIdByModelSerial(int deviceType, const QString& deviceModel,
+                                    const QString& deviceSerial) const;
+
+    // Registration: the last step of every connection chain and of the
+    // re-creation of the saved instruments at start.
+    void scanAddMasterAndClient(JsonUnit* unit, const I_DeviceInfo& info);
+
+signals:
+    void systemStatusChanged(KelmStatus status);
+    void userPrefChanged(KelmPreferences prefs);
+    void databaseUpdated();
+    void reqVrToRdCalibrationStopCal(eLambda retLambda);
+    void reqVrToRdCalibrationUserInput(bool retry, eLambda retLambda);
+
+public slots:
+    // Devices, synchronisation and migration.
+    void scanForDevices(QVector<QString> ipList, eLambda retLambda);
+    void forgetDevice(DeviceId devId, eLambda retLambda);
+    void softwareUpdateDevice(DeviceId devId, eLambda retLambda);
+    void dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambda);
+    void dbSyncWithNetwork(eLambda retLambda);
+    void migrateZedraData(QString zedraDbPath, eLambda retLambda);
+
+    // Comparator commands.
+    void fennickSetCtInfo(DeviceId devId, Ct ctInfo, int32_t ratioIndex, eLambda retLambda);
+    void fennickSetVtInfo(DeviceId devId, Vt vtInfo, int32_t ratioIndex, eLambda retLambda);
+
+    // Vorel test-board commands.
+    void vorelGotoIdleMode(DeviceId devId, eLambda retLambda);
+    void vorelGotoDriveMode(DeviceId devId, QString wfgSetupName, WfgSetup wfgSetup, QString service,
+                            eLambda retLambda);
+    void vorelGotoPulseAlign(DeviceId devId, QString wfgSetupName, WfgSetup wfgSetup, QString service,
+                             eLambda retLambda);
+    void vorelStartSequence(DeviceId devId, Sequence seq, eLambda retLambda);
+    void vorelCancelSequence(DeviceId devId, eLambda retLambda);
+    void vorelSkipCurrentTest(DeviceId devId, eLambda retLambda);
+    void vorelRedoTest(DeviceId devId, int32_t index, int32_t iteration, eLambda retLambda);
+    void vorelSetMeterInfos(DeviceId devId, QVector<Meter> meterInfos, QString service, eLambda retLambda);
+    void vorelSetUserPrefs(DeviceId devId, VorelPreferences vrPrefs, eLambda retLambda);
+    void vorelSaveMeterSequenceResult(DeviceId devId, eLambda retLambda);
+    void vorelWaveformsGetNames(DeviceId devId, ErrorStringListLambda retLambda);
+    void vorelWaveformsRead(DeviceId devId, QString waveformName, ErrorStringLambda retLambda);
+    void vorelWaveformsWrite(DeviceId devId, QString waveformName, QString waveform, eLambda retLambda);
+    void vorelAckInfoReply(DeviceId devId, eLambda retLambda);
+    void vorelContinueReply(DeviceId devId, eLambda retLambda);
+    void vorelInfoReply(DeviceId devId, eLambda retLambda);
+    void vorelErrorReply(DeviceId devId, eLambda retLambda);
+    void vorelBoolReply(bool reply, DeviceId devId, eLambda retLambda);
+    void vorelIntReply(int32_t reply, DeviceId devId, eLambda retLambda);
+    void vorelDoubleReply(double reply, DeviceId devId, eLambda retLambda);
+    void vorelStringReply(QString reply, DeviceId devId, eLambda retLambda);
+    void vorelMeterReadingsReply(double kwhrf, double kwhrr, double kw, double kvarhrf, double kvarhrr,
+                                 double ckvarhr, DeviceId devId, eLambda retLambda);
+
+    // Ombrel3 test-set commands.
+    void ombrel3InfoReply(DeviceId devId, eLambda retLambda);
+    void ombrel3ErrorReply(DeviceId devId, eLambda retLambda);
+    void ombrel3BoolReply(bool reply, DeviceId devId, eLambda retLambda);
+    void ombrel3IntReply(int32_t reply, DeviceId devId, eLambda retLambda);
+    void ombrel3DoubleReply(double reply, DeviceId devId, eLambda retLambda);
+    void ombrel3StringReply(QString reply, DeviceId devId, eLambda retLambda);
+    void ombrel3CancelSequence(DeviceId devId, eLambda retLambda);
+    void ombrel3SetCtInfos(DeviceId devId, JArray<Ct, 5> ctInfos, Complex ratio, eLambda retLambda);
+    void ombrel3StartSequence(DeviceId devId, Sequence seq, eLambda retLambda);
+
+    // Status flag and loading to instruments.
+    void clearFullSyncPopupFlag(DeviceId deviceId);
+    void loadItemsAndSequencesToVorel(DeviceId devId, QVector<int64_t> itemRecordKeys,
+                                      QVector<int64_t> seqRecordKeys, eLambda retLambda);
+    void loadItemsAndSequencesToTrennic(DeviceId devId, QVector<int64_t> itemRecordKeys,
+                                        QVector<int64_t> seqRecordKeys, eLambda retLambda);
+    void loadItemsAndSequencesToDallix(DeviceId devId, QVector<int64_t> itemRecordKeys,
+                                       QVector<int64_t> seqRecordKeys, eLambda retLambda);
+    void loadItemsAndSequencesToQuibex(DeviceId devId, QVector<int64_t> itemRecordKeys,
+                                       QVector<int64_t> seqRecordKeys, eLambda retLambda);
+    void loadItemsAndSequencesToOmbrel3(DeviceId devId, QVector<int64_t> itemRecordKeys,
+                                        QVector<int64_t> seqRecordKeys, eLambda retLambda);
+
+    // Metrology calibration read.
+    void genGetMetrologyCalibration(DeviceId devId, ErrorMetCalibrationLambda retLambda);
+
+    // Preferences and the core's own prompts.
+    void setUserPreferences(KelmPreferences nPrefs, eLambda retLambda);
+    void userInputContinue(eLambda retLambda);
+    void infoPopupClosed(eLambda retLambda);
+    void errorPopupClosed(eLambda retLambda);
+    void yesNoPopupClosed(bool userInput, eLambda retLambda);
+    void handleError(ErrorCodeString err);
+
+private slots:
+    void processStateMachine();
+    void pingVorel();
+    void pingFennick();
+    void pingTrennic();
+    void pingQuibex();
+    void pingOmbrel3();
+    void pingDallix();
+    void gotVorelStatus(DeviceId devId, ErrorCodeString err, VorelStatus devStatus);
+    void gotOldVorelStatus(DeviceId devId, ErrorCodeString err);
+    void gotFennickStatus(DeviceId devId, ErrorCodeString err, FennickStatus devStatus);
+    void gotOldFennickStatus(DeviceId devId, ErrorCodeString err);
+    void gotTrennicStatus(DeviceId devId, ErrorCodeString err, TrennicStatus devStatus);
+    void gotQuibexStatus(DeviceId devId, ErrorCodeString err, Q9Status devStatus);
+    void gotOmbrel3Status(DeviceId devId, ErrorCodeString err, Ombrel3Status devStatus);
+    void gotDallixStatus(DeviceId devId, ErrorCodeString err, DallixStatus devStatus);
+    void getStatusTimeout(DeviceId devId);
+    void scanNextIp();
+
+protected:
+    void _initialize() override;
+
+private:
+    friend struct KelmCoreTestAccess;
+
+    // ---- shared by every part of the core (KelmCore.cpp) ----
+    // The refusal of a gated request while initialisation failed; code 0
+    // when the core is usable.
+    ErrorCodeString initGate() const;
+    void showErrorPopup(const ErrorCodeString& err);
+    // The core's own edit of the saved instruments: no validation, no stamp.
+    void setSavedUnits(const QVector<DeviceId>& units);
+    void connectToMainWindow();
+
+    // ---- start-up and shut-down (KelmCoreStartup.cpp, KelmCoreMigration.cpp) ----
+    static KelmPreferences_1_0_3 readPreferencesFile(const QString& path);
+    static KelmTags readTagFile(const QString& path);
+    void migrateFromOldPaths();
+    void recreateSavedUnits();
+
+    // ---- scan, connection chains and reconnection (KelmCoreScan.cpp, KelmCoreChains.cpp) ----
+    void reconnectToUnit(const DeviceId& devId);
+    void scanUnitFinished(JsonUnit* unit);
+
+    // ---- status loop (KelmCoreStatusLoop.cpp) ----
+
+    // ---- members, in construction order ----
+    std::function<void(KelmCore*)> mainWindowWiring;
+    QTimer stateMachineTimer;
+    KelmStatus status;
+    KelmPreferences_1_0_3 prefs;
+    DatabaseHandle db;
+    ErrorCodeString initError;
+    KelmTags tags;
+
+    QMap<DeviceId, JsonVorel*> vorelUnits;
+    QMap<DeviceId, JsonOmbrel3*> ombrel3Units;
+    QMap<DeviceId, JsonFennick*> fennickUnits;
+    QMap<DeviceId, JsonTrennic*> trennicUnits;
+    QMap<DeviceId, JsonQuibex*> quibexUnits;
+    QMap<DeviceId, JsonDallix*> dallixUnits;
+
+    QVector<QString> reconnectingIps;
+
+    QTimer vorelPingTimer;
+    QTimer fennickPingTimer;
+    QTimer trennicPingTimer;
+    QTimer quibexPingTimer;
+    QTimer ombrel3PingTimer;
+    QTimer dallixPingTimer;
+    int vorelPingIndex = 0;
+    int fennickPingIndex = 0;
+    int trennicPingIndex = 0;
+    int quibexPingIndex = 0;
+    int ombrel3PingIndex = 0;
+    int dallixPingIndex = 0;
+
+    QTimer scanTimer;
+    QVector<QString> scanIpQueue;
+    QVector<QString> scannedIps;
+    int scanTotal = 0;
+    int scanDone = 0;
+
+    std::atomic<bool> snapshotInFlight{false};
+};

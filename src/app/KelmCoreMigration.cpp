@@ -1,0 +1,3 @@
+#include "app/KelmCore.h"
+
+void KelmCore::migrateFromOldPaths() {}
