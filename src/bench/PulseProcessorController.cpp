@@ -1,0 +1,6 @@
+#include "bench/PulseProcessorController.h"
+
+PulseProcessorController::PulseProcessorController(SerialBppController* controller)
+    : OldVrMcSerialBppController(boardAddress, controller)
+{
+}
