@@ -235,6 +235,8 @@ void MainWindow::takeScreenShot()
 
 QImage MainWindow::imageFromPng(const QByteArray& bytes)
 {
+    if (bytes.isEmpty())
+        return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

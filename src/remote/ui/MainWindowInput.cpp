@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 
 namespace kelmremote {
 
@@ -290,11 +291,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         if (watched == statusLabel || watched == messageLabel)
             mouseOverlay = static_cast<QWidget*>(watched);
         break;
+    case QEvent::KeyRelease:
+        if (watched == ui->lblImage)
+            labelForwarded = nullptr;
+        break;
     case QEvent::KeyPress:
         if (watched == ui->lblImage) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (labelForwardedKeys().contains(key->key())) {
+                // Marks the press for the window's own handler, which may see it
+                // next as it propagates; cleared before any later event.
                 labelForwarded = event;
+                QTimer::singleShot(0, this, [this]() { labelForwarded = nullptr; });
                 sendRemoteKeyPress(key->key(), key->text(), key->modifiers());
             }
         }
