@@ -253,8 +253,9 @@ void MainWindow::onNewImage(QByteArray image)
     lastImage = image;
     imageWidth = pixmap.width();
     imageHeight = pixmap.height();
-    ui->lblImage->setPixmap(
-        pixmap.scaled(ui->lblImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ui->lblImage->setPixmap(pixmap.isNull() ? QPixmap()
+                                            : pixmap.scaled(ui->lblImage->size(), Qt::KeepAspectRatio,
+                                                            Qt::SmoothTransformation));
     ui->lblImage->setVisible(true);
 }
 
@@ -263,6 +264,10 @@ void MainWindow::redrawImage()
     QImage image = imageFromPng(lastImage);
     if (!connected && !image.isNull())
         image = image.convertToFormat(QImage::Format_Grayscale8);
+    if (image.isNull()) {
+        ui->lblImage->setPixmap(QPixmap());
+        return;
+    }
     ui->lblImage->setPixmap(QPixmap::fromImage(image).scaled(ui->lblImage->size(), Qt::KeepAspectRatio,
                                                              Qt::FastTransformation));
 }
