@@ -98,7 +98,9 @@ struct Rig
         return QTest::qWaitFor([this]() { return connection()->text() == QLatin1String("DISCONNECT"); }, 5000)
                && QTest::qWaitFor([this]() { return !image()->pixmap(Qt::ReturnByValue).isNull()
                                                     && image()->pixmap(Qt::ReturnByValue).width() == 400; },
-                                  5000);
+                                  5000)
+               // The software name's message has come.
+               && QTest::qWaitFor([this]() { return message() && !message()->text().isEmpty(); }, 5000);
     }
 
     // The requests of one type; the presses of the Alt key alone are left out.
