@@ -1,0 +1,14 @@
+#include "remote/documents/MetFinalResults.h"
+
+namespace kelmremote {
+
+MetFinalResults::MetFinalResults(const QJsonObject&)
+{
+}
+
+QJsonObject MetFinalResults::toJson() const
+{
+    return QJsonObject();
+}
+
+} // namespace kelmremote
