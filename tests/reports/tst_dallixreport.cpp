@@ -274,11 +274,13 @@ private slots:
 
     void unwritableFolder()
     {
-        const QString folder = QDir(dir.path()).filePath(QStringLiteral("locked"));
-        QVERIFY(QDir().mkpath(folder));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (QFileInfo(folder).isWritable())
-            QSKIP("running with rights that ignore folder permissions");
+        // A folder that cannot be made: its parent is a plain file.
+        const QString blocker = QDir(dir.path()).filePath(QStringLiteral("blocker.txt"));
+        {
+            QFile file(blocker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString folder = QDir(blocker).filePath(QStringLiteral("sub"));
         ReportOptions options;
         options.outputPath = QDir(folder).filePath(QStringLiteral("r.pdf"));
         DallixReportCreator creator(options, sampleCharger(), sampleResult(), nullptr);

@@ -449,14 +449,16 @@ private slots:
 
     void unwritableFileIsReported()
     {
-        const QString folder = dir.filePath(QStringLiteral("readonly"));
-        QVERIFY(QDir().mkpath(folder));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        // A folder that cannot be made: its parent is a plain file.
+        const QString blocker = dir.filePath(QStringLiteral("blocker.txt"));
+        {
+            QFile file(blocker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString folder = QDir(blocker).filePath(QStringLiteral("sub"));
         ReportOptions options;
         options.outputPath = QDir(folder).filePath(QStringLiteral("report.pdf"));
         ReportFrame frame(options, policy());
-        if (QFileInfo(folder).isWritable())
-            QSKIP("running with rights that ignore folder permissions");
         QVERIFY(!frame.isActive());
         QVERIFY(!frame.finish());
         QVERIFY(frame.errorString().contains(options.outputPath));

@@ -308,6 +308,23 @@ private slots:
         QVERIFY(text.contains("Test Index: 1-1"));
         QVERIFY(text.contains("100.2000"));
     }
+
+    void unopenableFileIsReported()
+    {
+        const QString blocker = QDir(dir.path()).filePath(QStringLiteral("blocker.txt"));
+        {
+            QFile file(blocker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        ReportOptions options;
+        options.outputPath = QDir(blocker).filePath(QStringLiteral("ct.pdf"));
+        CtSequenceResult s;
+        s.results << ctTest(TestSetup::CtRatio);
+        Ombrel3ReportCreator creator(options, s, sampleCt(), nullptr);
+        creator.printReport();
+        QVERIFY(!creator.ok());
+        QVERIFY(creator.errorString().contains(options.outputPath));
+    }
 };
 
 KELM_TEST_MAIN_IMPL(QApplication, TestTransformerReport)
