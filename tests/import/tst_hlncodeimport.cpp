@@ -2,6 +2,7 @@
 #include "import/xlsx/XlsxWorkbookReader.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -103,21 +104,32 @@ private slots:
         QVERIFY(HlnCodeTable().isDefaultCode(QStringLiteral("G1")));
     }
 
-    void readOnlyFolderKeepsOldFile()
+    void unwritableTargetKeepsOldTable()
     {
-        if (QFileInfo(QStringLiteral("/root")).isWritable() && ::geteuid() == 0)
-            QSKIP("permissions do not bind the superuser");
         HlnCodeTable table;
         const QString good = write(QStringLiteral("good.csv"), header12 + "G1,2,S,240,30,7.2,1,1,3,1.8\n");
         QCOMPARE(table.importDefaultCodes(good, QStringLiteral("Digit 1-2")).errorCode, 0);
-        const QString folder = QFileInfo(HlnCodeTable::defaultChar12Path()).absolutePath();
+        const QString target = HlnCodeTable::defaultChar12Path();
+        const QString folder = QFileInfo(target).absolutePath();
         const QFile::Permissions before = QFile::permissions(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const bool superuser = ::geteuid() == 0;
+        if (superuser) {
+            // Permissions do not bind the superuser: a folder in the way
+            // makes the replacement fail instead.
+            QVERIFY(QFile::remove(target));
+            QVERIFY(QDir().mkpath(target));
+        } else {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
         const QString other = write(QStringLiteral("other.csv"), header12 + "O1,2,S,240,30,7.2,1,1,3,1.8\n");
         const ErrorCodeString result = table.importDefaultCodes(other, QStringLiteral("Digit 1-2"));
-        QFile::setPermissions(folder, before);
+        if (superuser)
+            QDir(target).removeRecursively();
+        else
+            QFile::setPermissions(folder, before);
         QCOMPARE(result.errorString, QStringLiteral("Failed to copy CSV into app data folder."));
-        QVERIFY(readAll(HlnCodeTable::defaultChar12Path()).contains("G1"));
+        if (!superuser)
+            QVERIFY(readAll(target).contains("G1"));
         QVERIFY(table.isDefaultCode(QStringLiteral("G1")));
         QVERIFY(!table.isDefaultCode(QStringLiteral("O1")));
     }

@@ -73,12 +73,8 @@ ErrorCodeString HlnCodeTable::importFromExcel(const QString& workbookPath, const
 {
     XlsxWorkbookReader reader;
     const ErrorCodeString opened = reader.open(workbookPath);
-    if (opened.errorCode != 0) {
-        // Limits and refused parts name themselves; anything else is no workbook.
-        if (opened.errorString.contains(QLatin1String("limit")) || opened.errorString.contains(QLatin1String("DTD")))
-            return opened;
-        return fail(QStringLiteral("Excel failed to open the file."));
-    }
+    if (opened.errorCode != 0)
+        return reader.notWorkbook() ? fail(QStringLiteral("Excel failed to open the file.")) : opened;
 
     const QString wanted = normalizeSheetKey(sheetName);
     const bool wants12 = names12(wanted);

@@ -11,12 +11,17 @@ ErrorCodeString xmlError(const QString& part, const QXmlStreamReader& xml)
     return ErrorCodeString(4, QStringLiteral("Workbook part %1 is not readable: %2").arg(part, xml.errorString()));
 }
 
-// Reads to the next element start or the end; false with an error on a DTD.
+// Set when a part holds a DTD.
+thread_local bool dtdSeen = false;
+
+// Reads to the next element start or end; false at the end, and with an
+// error on a DTD.
 bool next(QXmlStreamReader& xml, ErrorCodeString& error, const QString& part)
 {
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType t = xml.readNext();
         if (t == QXmlStreamReader::DTD) {
+            dtdSeen = true;
             error = ErrorCodeString(4, QStringLiteral("Workbook part %1 holds a DTD, which is refused.").arg(part));
             return false;
         }
@@ -75,6 +80,14 @@ ErrorCodeString XlsxWorkbookReader::open(const QString& path)
     names_.clear();
     targets_.clear();
     shared_.clear();
+    dtdSeen = false;
+    const ErrorCodeString result = openParts(path);
+    notWorkbook_ = result.errorCode != 0 && !zip_.refused() && !dtdSeen;
+    return result;
+}
+
+ErrorCodeString XlsxWorkbookReader::openParts(const QString& path)
+{
     ErrorCodeString result = zip_.open(path);
     if (result.errorCode != 0)
         return result;

@@ -20,6 +20,9 @@ public:
 
     // Code 4 when the file is no workbook or breaks a limit.
     ErrorCodeString open(const QString& path);
+    // After a failed open: the file is no readable workbook at all, as
+    // opposed to one refused for its sizes or a DTD.
+    bool notWorkbook() const { return notWorkbook_; }
     // In workbook order.
     QStringList sheetNames() const { return names_; }
     // The used range: every row padded to the widest row.
@@ -30,10 +33,12 @@ public:
     static QByteArray toCsv(const QVector<QStringList>& rows);
 
 private:
+    ErrorCodeString openParts(const QString& path);
     ErrorCodeString readSharedStrings(const QString& path);
 
     ZipArchiveReader zip_;
     QStringList names_;
     QHash<QString, QString> targets_; // sheet name -> part path
     QStringList shared_;
+    bool notWorkbook_ = false;
 };

@@ -23,17 +23,24 @@ ErrorCodeString notZip()
 
 } // namespace
 
+ErrorCodeString ZipArchiveReader::refuse(const QString& text)
+{
+    refused_ = true;
+    return ErrorCodeString(4, text);
+}
+
 ErrorCodeString ZipArchiveReader::open(const QString& path)
 {
     entries_.clear();
     order_.clear();
+    refused_ = false;
     file_.close();
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadOnly))
         return ErrorCodeString(4, QStringLiteral("File could not be opened."));
     const qint64 size = file_.size();
     if (size > limits_.maxArchiveSize)
-        return ErrorCodeString(4, QStringLiteral("Workbook is larger than the limit of %1 bytes.")
+        return refuse(QStringLiteral("Workbook is larger than the limit of %1 bytes.")
                                       .arg(limits_.maxArchiveSize));
     // End of central directory: within the last 22 + 65535 bytes.
     const qint64 tailSize = qMin<qint64>(size, 22 + 65535);
@@ -53,7 +60,7 @@ ErrorCodeString ZipArchiveReader::open(const QString& path)
     const qint64 dirSize = u32(tail, eocd + 12);
     const qint64 dirOffset = u32(tail, eocd + 16);
     if (count > limits_.maxEntries)
-        return ErrorCodeString(4, QStringLiteral("Workbook has more than the limit of %1 entries.")
+        return refuse(QStringLiteral("Workbook has more than the limit of %1 entries.")
                                       .arg(limits_.maxEntries));
     if (dirOffset + dirSize > size || !file_.seek(dirOffset))
         return notZip();
@@ -79,9 +86,9 @@ ErrorCodeString ZipArchiveReader::open(const QString& path)
         const QString name = QString::fromUtf8(dir.mid(at + 46, nameLength));
         at += 46 + nameLength + extraLength + commentLength;
         if (flags & 0x1)
-            return ErrorCodeString(4, QStringLiteral("Encrypted workbooks are not supported."));
+            return refuse(QStringLiteral("Encrypted workbooks are not supported."));
         if (e.size == 0xffffffffu || e.compressedSize == 0xffffffffu || e.localOffset == 0xffffffffu)
-            return ErrorCodeString(4, QStringLiteral("Workbook entry %1 is larger than the limit of %2 bytes.")
+            return refuse(QStringLiteral("Workbook entry %1 is larger than the limit of %2 bytes.")
                                           .arg(name)
                                           .arg(limits_.maxEntrySize));
         if (!entries_.contains(name))
@@ -94,16 +101,17 @@ ErrorCodeString ZipArchiveReader::open(const QString& path)
 ErrorCodeString ZipArchiveReader::read(const QString& name, QByteArray& data)
 {
     data.clear();
+    refused_ = false;
     const auto it = entries_.constFind(name);
     if (it == entries_.constEnd())
         return ErrorCodeString(4, QStringLiteral("Workbook entry %1 is missing.").arg(name));
     const Entry e = it.value();
     if (e.size > limits_.maxEntrySize)
-        return ErrorCodeString(4, QStringLiteral("Workbook entry %1 is larger than the limit of %2 bytes.")
+        return refuse(QStringLiteral("Workbook entry %1 is larger than the limit of %2 bytes.")
                                       .arg(name)
                                       .arg(limits_.maxEntrySize));
     if (e.size > 1024 * 1024 && e.size > limits_.maxRatio * qMax<qint64>(e.compressedSize, 1))
-        return ErrorCodeString(4, QStringLiteral("Workbook entry %1 is compressed beyond the limit of %2 to 1.")
+        return refuse(QStringLiteral("Workbook entry %1 is compressed beyond the limit of %2 to 1.")
                                       .arg(name)
                                       .arg(limits_.maxRatio));
     if (!file_.seek(e.localOffset))

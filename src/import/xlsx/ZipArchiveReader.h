@@ -32,6 +32,8 @@ public:
     QStringList entryNames() const { return order_; }
     bool contains(const QString& name) const { return entries_.contains(name); }
     ErrorCodeString read(const QString& name, QByteArray& data);
+    // The last failure was a limit, not a damaged or foreign file.
+    bool refused() const { return refused_; }
 
 private:
     struct Entry
@@ -43,8 +45,11 @@ private:
         qint64 localOffset = 0;
     };
 
+    ErrorCodeString refuse(const QString& text);
+
     Limits limits_;
     QFile file_;
     QHash<QString, Entry> entries_;
     QStringList order_;
+    bool refused_ = false;
 };
