@@ -11,28 +11,6 @@ ErrorCodeString xmlError(const QString& part, const QXmlStreamReader& xml)
     return ErrorCodeString(4, QStringLiteral("Workbook part %1 is not readable: %2").arg(part, xml.errorString()));
 }
 
-// Set when a part holds a DTD.
-thread_local bool dtdSeen = false;
-
-// Reads to the next element start or end; false at the end, and with an
-// error on a DTD.
-bool next(QXmlStreamReader& xml, ErrorCodeString& error, const QString& part)
-{
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType t = xml.readNext();
-        if (t == QXmlStreamReader::DTD) {
-            dtdSeen = true;
-            error = ErrorCodeString(4, QStringLiteral("Workbook part %1 holds a DTD, which is refused.").arg(part));
-            return false;
-        }
-        if (t == QXmlStreamReader::StartElement || t == QXmlStreamReader::EndElement)
-            return true;
-    }
-    if (xml.hasError())
-        error = xmlError(part, xml);
-    return false;
-}
-
 // The part a relationship target names, relative to the folder of `base`.
 QString resolve(const QString& baseFolder, const QString& target)
 {
@@ -75,14 +53,31 @@ QString numberText(const QString& raw)
 
 } // namespace
 
+bool XlsxWorkbookReader::next(QXmlStreamReader& xml, ErrorCodeString& error, const QString& part)
+{
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType t = xml.readNext();
+        if (t == QXmlStreamReader::DTD) {
+            dtdSeen_ = true;
+            error = ErrorCodeString(4, QStringLiteral("Workbook part %1 holds a DTD, which is refused.").arg(part));
+            return false;
+        }
+        if (t == QXmlStreamReader::StartElement || t == QXmlStreamReader::EndElement)
+            return true;
+    }
+    if (xml.hasError())
+        error = xmlError(part, xml);
+    return false;
+}
+
 ErrorCodeString XlsxWorkbookReader::open(const QString& path)
 {
     names_.clear();
     targets_.clear();
     shared_.clear();
-    dtdSeen = false;
+    dtdSeen_ = false;
     const ErrorCodeString result = openParts(path);
-    notWorkbook_ = result.errorCode != 0 && !zip_.refused() && !dtdSeen;
+    notWorkbook_ = result.errorCode != 0 && !zip_.refused() && !dtdSeen_;
     return result;
 }
 

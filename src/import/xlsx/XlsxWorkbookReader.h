@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+class QXmlStreamReader;
+
 // Reads the sheets of an .xlsx workbook as rows of cell texts: the
 // workbook's sheet list, its relationships, the shared strings and one
 // sheet at a time. Parts with a DTD are refused; sizes are bounded by the
@@ -33,6 +35,9 @@ public:
     static QByteArray toCsv(const QVector<QStringList>& rows);
 
 private:
+    // Reads to the next element start or end; false at the end, and with
+    // an error on a DTD.
+    bool next(QXmlStreamReader& xml, ErrorCodeString& error, const QString& part);
     ErrorCodeString openParts(const QString& path);
     ErrorCodeString readSharedStrings(const QString& path);
 
@@ -41,4 +46,5 @@ private:
     QHash<QString, QString> targets_; // sheet name -> part path
     QStringList shared_;
     bool notWorkbook_ = false;
+    bool dtdSeen_ = false;
 };
