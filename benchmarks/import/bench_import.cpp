@@ -123,6 +123,7 @@ QByteArray sitesCsv(const QString& prefix, int count)
 struct Figures
 {
     qint64 rows = 0;
+    qint64 parseNs = 0;
     qint64 importNs = 0;
     qint64 plainNs = 0;
 };
@@ -130,8 +131,8 @@ struct Figures
 void print(const char* what, const Figures& f)
 {
     std::printf("%s (%lld rows):\n", what, f.rows);
-    std::printf("  parse + save through the importer: %10.0f rows/s (%lld ms)\n", perSecond(f.rows, f.importNs),
-                f.importNs / 1000000);
+    std::printf("  parse + save through the importer: %10.0f rows/s (%lld ms, parse %lld ms)\n",
+                perSecond(f.rows, f.importNs), f.importNs / 1000000, f.parseNs / 1000000);
     std::printf("  plain sqlite3 inserts:             %10.0f rows/s (%lld ms)\n", perSecond(f.rows, f.plainNs),
                 f.plainNs / 1000000);
     std::printf("  importer / plain:                  %10.2f x\n",
@@ -144,6 +145,7 @@ bool runMeters(const QString& importDb, const QString& plainDb, const QString& c
     t.start();
     VorelDataImporter importer(importDb);
     const ErrorCodeString parsed = importer.getMetersFromCsv(csvPath);
+    f.parseNs = t.nsecsElapsed();
     const ErrorCodeString saved = parsed.errorCode == 0 ? importer.save() : parsed;
     f.importNs = t.nsecsElapsed();
     if (saved.errorCode != 0 || !importer.getErrorList().isEmpty()) {
@@ -167,6 +169,7 @@ bool runSites(const QString& importDb, const QString& plainDb, const QString& cs
     t.start();
     TrennicDataImporter importer(importDb);
     const ErrorCodeString parsed = importer.getSiteMapsFromCsv(csvPath);
+    f.parseNs = t.nsecsElapsed();
     const ErrorCodeString saved = parsed.errorCode == 0 ? importer.save() : parsed;
     f.importNs = t.nsecsElapsed();
     if (saved.errorCode != 0 || !importer.getErrorList().isEmpty()) {
