@@ -38,6 +38,16 @@ public:
     bool matchCustomCode(const QString& text, HlnCodeRecord* record = nullptr, QString* matchedCode = nullptr) const;
     Meter applyCodeToMeter(const Meter& meter, const QString& text) const;
 
+    // Replaces the digit 1-2 or digit 3 default table ("Digit 1-2", "Digit 3")
+    // by a .csv or .xlsx file: the file is checked and loaded into a fresh
+    // table first, then installed as the per-user replacement by a
+    // temporary file and a rename. On failure the old file and table stay.
+    ErrorCodeString importDefaultCodes(const QString& filePath, const QString& selection);
+    // Writes the chosen sheet of an .xlsx workbook as CSV.
+    static ErrorCodeString importFromExcel(const QString& workbookPath, const QString& sheetName,
+                                           const QString& csvPath);
+    static ErrorCodeString validateDefaultHeaders(const QString& csvPath, bool char12);
+
     void clearChar12Codes() { char12_.clear(); }
     void clearChar3Codes() { char3_.clear(); }
 
@@ -61,3 +71,7 @@ private:
 // one pair of enclosing double quotes removed, inner white space collapsed,
 // upper-cased.
 QString normalizeHeaderName(const QString& text);
+
+// A sheet name or table selection cleaned for comparison: dashes and the
+// minus sign as "-", white space collapsed, trimmed, upper-cased.
+QString normalizeSheetKey(const QString& text);

@@ -1,0 +1,242 @@
+// Prints figures of the CSV imports: meters and meter sites parsed from a
+// CSV file and saved through the importers, first into an empty kelm.db and
+// then into one that already holds as many other records, beside plain
+// sqlite3 inserts of the same rows (one prepared INSERT per table, one
+// transaction) into copies of the same databases.
+//
+// bench_import [meters (100000)] [meter sites (20000)]
+
+#include "database/DatabaseHandle.h"
+#include "database/SqlTemplate.h"
+#include "import/TrennicDataImporter.h"
+#include "import/VorelDataImporter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+double perSecond(qint64 rows, qint64 ns)
+{
+    return ns > 0 ? double(rows) * 1e9 / double(ns) : 0.0;
+}
+
+class PlainInserter
+{
+public:
+    explicit PlainInserter(const QString& path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            ok_ = false;
+    }
+    ~PlainInserter()
+    {
+        for (sqlite3_stmt* s : qAsConst(statements_))
+            sqlite3_finalize(s);
+        sqlite3_close(db_);
+    }
+    PlainInserter(const PlainInserter&) = delete;
+    PlainInserter& operator=(const PlainInserter&) = delete;
+
+    bool ok() const { return ok_; }
+    void exec(const char* sql)
+    {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            ok_ = false;
+    }
+    void insert(const I_DbMiniRecord& record) { insertRow(record.getTableName(), record.toKeyValue()); }
+    void insert(const I_DbRecord& record) { insertRow(record.getTableName(), record.toKeyValue()); }
+
+private:
+    void insertRow(const QString& table, const KeyValues& row)
+    {
+        QString key = table;
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+            key += QLatin1Char(',') + it.key();
+        sqlite3_stmt*& stmt = statements_[key];
+        if (!stmt) {
+            QStringList columns;
+            QStringList marks;
+            for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+                columns.append(SqlTemplate::quoteIdentifier(it.key()));
+                marks.append(QStringLiteral("?"));
+            }
+            const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(SqlTemplate::quoteIdentifier(table), columns.join(QLatin1Char(',')),
+                                            marks.join(QLatin1Char(',')))
+                                       .toUtf8();
+            if (sqlite3_prepare_v2(db_, sql.constData(), sql.size(), &stmt, nullptr) != SQLITE_OK) {
+                ok_ = false;
+                return;
+            }
+        }
+        int i = 0;
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+            const QByteArray text = it.value().toUtf8();
+            sqlite3_bind_text(stmt, ++i, text.constData(), text.size(), SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            ok_ = false;
+        sqlite3_reset(stmt);
+    }
+
+    sqlite3* db_ = nullptr;
+    QHash<QString, sqlite3_stmt*> statements_;
+    bool ok_ = true;
+};
+
+QString writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
+        return QString();
+    return path;
+}
+
+QByteArray metersCsv(const QString& prefix, int count)
+{
+    QByteArray csv("meterSerialNumber,meterForm,meterManufacturer,meterModel,meterNotes\n");
+    for (int i = 0; i < count; ++i)
+        csv += (prefix + QString::number(i)).toUtf8() + ",2S,Maker,Model X,\"bench, row\"\n";
+    return csv;
+}
+
+QByteArray sitesCsv(const QString& prefix, int count)
+{
+    QByteArray csv("siteId,siteService,siteName,siteCity,meterSerialNumber,meterForm,ctASerial,ctAPriNoml,"
+                   "ctBSerial,ctBPriNoml,ctCSerial,ctCPriNoml\n");
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = (prefix + QString::number(i)).toUtf8();
+        csv += "ST" + n + ",\"4-Wire, Wye\",SITE" + n + ",Town,SM" + n + ",9S,CA" + n + ",200,CB" + n + ",200,CC"
+               + n + ",200\n";
+    }
+    return csv;
+}
+
+struct Figures
+{
+    qint64 rows = 0;
+    qint64 parseNs = 0;
+    qint64 importNs = 0;
+    qint64 plainNs = 0;
+};
+
+void print(const char* what, const Figures& f)
+{
+    std::printf("%s (%lld rows):\n", what, f.rows);
+    std::printf("  parse + save through the importer: %10.0f rows/s (%lld ms, parse %lld ms)\n",
+                perSecond(f.rows, f.importNs), f.importNs / 1000000, f.parseNs / 1000000);
+    std::printf("  plain sqlite3 inserts:             %10.0f rows/s (%lld ms)\n", perSecond(f.rows, f.plainNs),
+                f.plainNs / 1000000);
+    std::printf("  importer / plain:                  %10.2f x\n",
+                f.plainNs > 0 ? double(f.importNs) / double(f.plainNs) : 0.0);
+}
+
+bool runMeters(const QString& importDb, const QString& plainDb, const QString& csvPath, Figures& f)
+{
+    QElapsedTimer t;
+    t.start();
+    VorelDataImporter importer(importDb);
+    const ErrorCodeString parsed = importer.getMetersFromCsv(csvPath);
+    f.parseNs = t.nsecsElapsed();
+    const ErrorCodeString saved = parsed.errorCode == 0 ? importer.save() : parsed;
+    f.importNs = t.nsecsElapsed();
+    if (saved.errorCode != 0 || !importer.getErrorList().isEmpty()) {
+        std::printf("meter import failed: %s\n", qPrintable(saved.toString()));
+        return false;
+    }
+    f.rows = importer.getMeters().size();
+    PlainInserter plain(plainDb);
+    t.restart();
+    plain.exec("BEGIN");
+    for (const Meter& m : importer.getMeters())
+        plain.insert(m);
+    plain.exec("COMMIT");
+    f.plainNs = t.nsecsElapsed();
+    return plain.ok();
+}
+
+bool runSites(const QString& importDb, const QString& plainDb, const QString& csvPath, Figures& f)
+{
+    QElapsedTimer t;
+    t.start();
+    TrennicDataImporter importer(importDb);
+    const ErrorCodeString parsed = importer.getSiteMapsFromCsv(csvPath);
+    f.parseNs = t.nsecsElapsed();
+    const ErrorCodeString saved = parsed.errorCode == 0 ? importer.save() : parsed;
+    f.importNs = t.nsecsElapsed();
+    if (saved.errorCode != 0 || !importer.getErrorList().isEmpty()) {
+        std::printf("meter site import failed: %s\n", qPrintable(saved.toString()));
+        return false;
+    }
+    PlainInserter plain(plainDb);
+    f.rows = 0;
+    t.restart();
+    plain.exec("BEGIN");
+    for (const MeterStation& s : importer.getMeterStations()) {
+        plain.insert(s);
+        plain.insert(s.site);
+        plain.insert(s.meter);
+        f.rows += 3;
+        for (int phase = 0; phase < 3; ++phase) {
+            plain.insert(s.ct[phase]);
+            for (const CtRatio& r : s.ct[phase].ctRatios)
+                plain.insert(r);
+            f.rows += 1 + s.ct[phase].ctRatios.size();
+        }
+    }
+    plain.exec("COMMIT");
+    f.plainNs = t.nsecsElapsed();
+    return plain.ok();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int meterCount = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
+    const int siteCount = argc > 2 ? qMax(1, QString::fromLocal8Bit(argv[2]).toInt()) : 20000;
+    QTemporaryDir dir;
+    const QString importDb = dir.filePath(QStringLiteral("kelm.db"));
+    const QString plainDb = dir.filePath(QStringLiteral("plain.db"));
+    {
+        DatabaseHandle db(importDb);
+        if (db.initDatabase().errorCode != 0 || !QFile::copy(importDb, plainDb)) {
+            std::printf("cannot make the databases\n");
+            return 1;
+        }
+    }
+
+    const QString metersA = writeFile(dir.filePath(QStringLiteral("metersA.csv")), metersCsv(QStringLiteral("A"), meterCount));
+    const QString metersB = writeFile(dir.filePath(QStringLiteral("metersB.csv")), metersCsv(QStringLiteral("B"), meterCount));
+    const QString sitesA = writeFile(dir.filePath(QStringLiteral("sitesA.csv")), sitesCsv(QStringLiteral("A"), siteCount));
+    const QString sitesB = writeFile(dir.filePath(QStringLiteral("sitesB.csv")), sitesCsv(QStringLiteral("B"), siteCount));
+    if (metersA.isEmpty() || metersB.isEmpty() || sitesA.isEmpty() || sitesB.isEmpty()) {
+        std::printf("cannot write the CSV files\n");
+        return 1;
+    }
+
+    Figures f;
+    std::printf("%d meters, %d meter sites\n\n", meterCount, siteCount);
+    if (!runMeters(importDb, plainDb, metersA, f))
+        return 1;
+    print("meters into an empty database", f);
+    if (!runSites(importDb, plainDb, sitesA, f))
+        return 1;
+    print("meter sites into a database holding the meters", f);
+    if (!runMeters(importDb, plainDb, metersB, f))
+        return 1;
+    print("meters into a filled database", f);
+    if (!runSites(importDb, plainDb, sitesB, f))
+        return 1;
+    print("meter sites into a filled database", f);
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Splits one CSV data line into fields. A field that begins with a double
+// quote runs to the closing quote, commas included, and "" inside it is one
+// quote; text after the closing quote up to the next comma is dropped. An
+// unquoted field runs to the next comma; from a double quote in it up to
+// the next comma is dropped. Nothing is trimmed. A leading comma gives an
+// empty first field and a trailing comma an empty last field.
+class CsvFieldSplitter
+{
+public:
+    static QStringList split(const QString& line);
+};

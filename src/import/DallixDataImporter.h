@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "database/DatabaseHandle.h"
+#include "records/EvseCharger.h"
+
+#include <QMap>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Imports EVSE chargers with their ports and sites from a CSV file made by
+// the user: one row per port; the rows of one charger serial form one
+// charger, merged onto what the database holds. Only chargers that the file
+// changes are kept.
+class DallixDataImporter
+{
+public:
+    DallixDataImporter();
+    explicit DallixDataImporter(const QString& dbPath);
+    DallixDataImporter(DallixDataImporter&&) = default;
+    DallixDataImporter& operator=(DallixDataImporter&&) = default;
+    DallixDataImporter(const DallixDataImporter&) = delete;
+    DallixDataImporter& operator=(const DallixDataImporter&) = delete;
+
+    ErrorCodeString getSiteMapsFromCsv(const QString& filePath);
+    ErrorCodeString save();
+    static bool generateCsvTemplate(bool fullHeaders, bool& cancelled);
+
+    const QVector<EvseCharger>& getChargers() const { return chargers; }
+    const QVector<QPair<QString, QString>>& getAssignedDefaults() const { return assignedDefaults; }
+    const QStringList& getErrorList() const { return errorList; }
+
+    static const QStringList& fullCsvHeaders();
+    static const QStringList& requiredCsvHeaders();
+
+private:
+    // Applies one data row; a failure ends the import.
+    ErrorCodeString applyRow(const QStringList& header, const QStringList& fields);
+
+    QMap<QString, EvseCharger> chargerMap;
+    QVector<EvseCharger> chargers;
+    DatabaseHandle dbHandle;
+    QVector<QPair<QString, QString>> assignedDefaults;
+    QStringList errorList;
+    QSet<QString> changedSerials;
+};

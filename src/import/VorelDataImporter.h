@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "database/DatabaseHandle.h"
+#include "records/Meter.h"
+
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Imports meters from a CSV file made by the user: one meter per data row.
+// Parsing keeps the meters in memory; save() gives them their identity
+// against the database, validates them and writes them in batches.
+class VorelDataImporter
+{
+public:
+    VorelDataImporter();
+    // On another database file (benchmarks, tools).
+    explicit VorelDataImporter(const QString& dbPath);
+    VorelDataImporter(VorelDataImporter&&) = default;
+    VorelDataImporter& operator=(VorelDataImporter&&) = default;
+    VorelDataImporter(const VorelDataImporter&) = delete;
+    VorelDataImporter& operator=(const VorelDataImporter&) = delete;
+
+    ErrorCodeString getMetersFromCsv(const QString& filePath);
+    ErrorCodeString save();
+    static bool generateCsvTemplate(bool fullHeaders, bool& cancelled);
+
+    const QVector<Meter>& getMeters() const { return meters; }
+    const QVector<QPair<QString, QString>>& getAssignedDefaults() const { return assignedDefaults; }
+    const QStringList& getErrorList() const { return errorList; }
+
+    static const QStringList& fullCsvHeaders();
+    static const QStringList& requiredCsvHeaders();
+
+private:
+    QVector<Meter> meters;
+    DatabaseHandle dbHandle;
+    QVector<QPair<QString, QString>> assignedDefaults;
+    QStringList errorList;
+};

@@ -1,0 +1,249 @@
+#include "import/tables/HlnCodeTable.h"
+#include "import/xlsx/XlsxWorkbookReader.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+const QByteArray header12 = "Test Code,Form,Base,Volts,TA,Kh (Watthours per disk revolution),RR,Phase,Wire,"
+                            "Kt (electronic test pulse value)\n";
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestHlnCodeImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+    void init()
+    {
+        QFile::remove(HlnCodeTable::defaultChar12Path());
+        QFile::remove(HlnCodeTable::defaultChar3Path());
+    }
+
+    void selections_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("hyphen") << QStringLiteral("Digit 1-2") << QString();
+        QTest::newRow("en dash") << QStringLiteral("  digit 1\u20132 ") << QString();
+        QTest::newRow("minus") << QStringLiteral("DIGIT 1\u22122") << QString();
+        QTest::newRow("digit 3") << QStringLiteral("Digit 3") << QStringLiteral("CSV missing required column for Digit 3: BARCODE CHARACTER");
+        QTest::newRow("digit 4") << QStringLiteral("Digit 4")
+                                 << QStringLiteral("Unknown selection. Use 'Digit 1-2' or 'Digit 3'.");
+        QTest::newRow("blank") << QStringLiteral("  ") << QStringLiteral("Sheet name is empty.");
+    }
+    void selections()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, error);
+        const QString path = write(QStringLiteral("sel.csv"), header12.toLower() + "X1,2,S,240,30,7.2,1,1,3,1.8\n");
+        HlnCodeTable table;
+        const ErrorCodeString result = table.importDefaultCodes(path, selection);
+        QCOMPARE(result.errorString, error);
+        QCOMPARE(result.errorCode, error.isEmpty() ? 0 : 4);
+        QCOMPARE(table.isDefaultCode(QStringLiteral("X1")), error.isEmpty());
+    }
+
+    void normalizedKeys()
+    {
+        QCOMPARE(normalizeSheetKey(QStringLiteral("  Digit\t 1\u20142  (2018) ")), QStringLiteral("DIGIT 1-2 (2018)"));
+    }
+
+    void headerChecks_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<bool>("char12");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no wire") << QByteArray("Test Code,Form,Base,Volts,TA,Kh (Watthours per disk revolution),RR,"
+                                               "Phase,Kt (electronic test pulse value)\n")
+                                 << true << QStringLiteral("CSV missing required column for Digit 1-2: WIRE");
+        QTest::newRow("no form, no wire") << QByteArray("Test Code,Base\n") << true
+                                          << QStringLiteral("CSV missing required column for Digit 1-2: FORM");
+        QTest::newRow("single blank") << QByteArray("\xEF\xBB\xBF\"Barcode Character\",HLN Internal Meter Data System "
+                                                    "Code,  manufacturer   name\r\n")
+                                      << false << QString();
+        QTest::newRow("empty") << QByteArray() << false << QStringLiteral("CSV file is empty.");
+    }
+    void headerChecks()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(bool, char12);
+        QFETCH(QString, error);
+        QCOMPARE(HlnCodeTable::validateDefaultHeaders(write(QStringLiteral("h.csv"), header), char12).errorString,
+                 error);
+    }
+
+    void failedReplacementKeepsOldFileAndTable()
+    {
+        HlnCodeTable table;
+        const QString good = write(QStringLiteral("good.csv"), header12 + "G1,2,S,240,30,7.2,1,1,3,1.8\n");
+        QCOMPARE(table.importDefaultCodes(good, QStringLiteral("Digit 1-2")).errorCode, 0);
+        const QByteArray installed = readAll(HlnCodeTable::defaultChar12Path());
+        QVERIFY(installed.contains("G1"));
+        QVERIFY(table.isDefaultCode(QStringLiteral("G1")));
+
+        const QString bad = write(QStringLiteral("bad.csv"), header12 + "B1,2,S,240,30,7.2,1,1,3,1.8\nB2,2,S\n");
+        const ErrorCodeString result = table.importDefaultCodes(bad, QStringLiteral("Digit 1-2"));
+        QCOMPARE(result.errorCode, 4);
+        QCOMPARE(readAll(HlnCodeTable::defaultChar12Path()), installed);
+        QVERIFY(table.isDefaultCode(QStringLiteral("G1")));
+        QVERIFY(!table.isDefaultCode(QStringLiteral("B1")));
+        QVERIFY(HlnCodeTable().isDefaultCode(QStringLiteral("G1")));
+    }
+
+    void unwritableTargetKeepsOldTable()
+    {
+        HlnCodeTable table;
+        const QString good = write(QStringLiteral("good.csv"), header12 + "G1,2,S,240,30,7.2,1,1,3,1.8\n");
+        QCOMPARE(table.importDefaultCodes(good, QStringLiteral("Digit 1-2")).errorCode, 0);
+        const QString target = HlnCodeTable::defaultChar12Path();
+        const QString folder = QFileInfo(target).absolutePath();
+        const QFile::Permissions before = QFile::permissions(folder);
+        const bool superuser = ::geteuid() == 0;
+        if (superuser) {
+            // Permissions do not bind the superuser: a folder in the way
+            // makes the replacement fail instead.
+            QVERIFY(QFile::remove(target));
+            QVERIFY(QDir().mkpath(target));
+        } else {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        const QString other = write(QStringLiteral("other.csv"), header12 + "O1,2,S,240,30,7.2,1,1,3,1.8\n");
+        const ErrorCodeString result = table.importDefaultCodes(other, QStringLiteral("Digit 1-2"));
+        if (superuser)
+            QDir(target).removeRecursively();
+        else
+            QFile::setPermissions(folder, before);
+        QCOMPARE(result.errorString, QStringLiteral("Failed to copy CSV into app data folder."));
+        if (!superuser)
+            QVERIFY(readAll(target).contains("G1"));
+        QVERIFY(table.isDefaultCode(QStringLiteral("G1")));
+        QVERIFY(!table.isDefaultCode(QStringLiteral("O1")));
+    }
+
+    void workbookSheets_data()
+    {
+        QTest::addColumn<QString>("workbook");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::newRow("1-2 by key") << QStringLiteral("codes.xlsx") << QStringLiteral("Digit 1-2") << QString()
+                                    << QByteArray(
+                                           "Test Code,Form,Base,Volts,TA,Kh (Watthours per disk revolution),RR,Phase,"
+                                           "Wire,Kt (electronic test pulse value)\r\n"
+                                           "A1,2,S,240,30,7.2,1,1,3,1.8\r\nB2,9,S,120,2.5,1.8,1,3,4,1.8\r\n"
+                                           ",,,,,,,,,\r\nZ9,12,,,,,,,,\r\n");
+        QTest::newRow("3 exact") << QStringLiteral("codes.xlsx") << QStringLiteral("digit 3") << QString()
+                                 << QByteArray("Barcode Character,HLN Internal  Meter Data System Code,"
+                                               "Manufacturer Name\r\nG,12.5,\"Maker, Inc.\"\r\nH,7,Other\r\n");
+        QTest::newRow("later 1-2") << QStringLiteral("latersheet.xlsx") << QStringLiteral("Digit 1-2") << QString()
+                                   << QByteArray();
+        QTest::newRow("1-2-3 for 3") << QStringLiteral("latersheet.xlsx") << QStringLiteral("Digit 3") << QString()
+                                     << QByteArray();
+        QTest::newRow("missing sheet")
+            << QStringLiteral("codes.xlsx") << QStringLiteral("Meter Codes")
+            << QStringLiteral("Excel sheet not found: Meter Codes. Available sheets: Codes, Digit 3, Digit 1-2 (2018)")
+            << QByteArray();
+        QTest::newRow("corrupt zip") << QStringLiteral("corrupt.xlsx") << QStringLiteral("Digit 3")
+                                     << QStringLiteral("Excel failed to open the file.") << QByteArray();
+        QTest::newRow("csv file") << QStringLiteral("make_workbooks.py") << QStringLiteral("Digit 3")
+                                  << QStringLiteral("Excel failed to open the file.") << QByteArray();
+    }
+    void workbookSheets()
+    {
+        QFETCH(QString, workbook);
+        QFETCH(QString, sheet);
+        QFETCH(QString, error);
+        QFETCH(QByteArray, csv);
+        const QString path = QFINDTESTDATA(QStringLiteral("golden/") + workbook);
+        QVERIFY(!path.isEmpty());
+        const QString out = dir.filePath(QStringLiteral("out.csv"));
+        QFile::remove(out);
+        const ErrorCodeString result = HlnCodeTable::importFromExcel(path, sheet, out);
+        QCOMPARE(result.errorString, error);
+        if (!error.isEmpty()) {
+            QCOMPARE(result.errorCode, 4);
+            QVERIFY(!QFile::exists(out));
+            return;
+        }
+        const QByteArray written = readAll(out);
+        if (!csv.isEmpty())
+            QCOMPARE(written, csv);
+        if (QTest::currentDataTag() == QLatin1String("later 1-2"))
+            QVERIFY(written.contains("C3,5,S"));
+        if (QTest::currentDataTag() == QLatin1String("1-2-3 for 3"))
+            QVERIFY(written.contains("Q,1,Q maker"));
+    }
+
+    void hostileWorkbooksRefused_data()
+    {
+        QTest::addColumn<QString>("workbook");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("oversized entry") << QStringLiteral("oversized.xlsx") << QStringLiteral("limit");
+        QTest::newRow("DTD") << QStringLiteral("dtd.xlsx") << QStringLiteral("DTD");
+    }
+    void hostileWorkbooksRefused()
+    {
+        QFETCH(QString, workbook);
+        const QString out = dir.filePath(QStringLiteral("hostile.csv"));
+        const ErrorCodeString result =
+            HlnCodeTable::importFromExcel(QFINDTESTDATA(QStringLiteral("golden/") + workbook), QStringLiteral("Digit 3"), out);
+        QCOMPARE(result.errorCode, 4);
+        QFETCH(QString, text);
+        QVERIFY2(result.errorString.contains(text), qPrintable(result.errorString));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void workbookImportAndXls()
+    {
+        HlnCodeTable table;
+        // A copy with an upper-case suffix is still a workbook.
+        const QString copy = dir.filePath(QStringLiteral("table.XLSX"));
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(QFINDTESTDATA("golden/codes.xlsx"), copy));
+        QCOMPARE(table.importDefaultCodes(copy, QStringLiteral("Digit 1-2")).errorString, QString());
+        QVERIFY(table.isDefaultCode(QStringLiteral("A1")));
+        QVERIFY(table.isDefaultCode(QStringLiteral("Z9")));
+        QVERIFY(readAll(HlnCodeTable::defaultChar12Path()).startsWith("Test Code,Form"));
+
+        const QString xls = write(QStringLiteral("old.xls"), "\xD0\xCF\x11\xE0");
+        const ErrorCodeString result = table.importDefaultCodes(xls, QStringLiteral("Digit 3"));
+        QCOMPARE(result.errorCode, 4);
+        QCOMPARE(result.errorString, QStringLiteral(".xls workbooks are not supported; save the sheet as .xlsx or .csv"));
+        QCOMPARE(table.importDefaultCodes(write(QStringLiteral("t.txt"), "x"), QStringLiteral("Digit 3")).errorString,
+                 QStringLiteral("Unsupported file type. Use .csv, .xls, or .xlsx."));
+        QCOMPARE(table.importDefaultCodes(QStringLiteral(" "), QStringLiteral("Digit 3")).errorString,
+                 QStringLiteral("File path is empty."));
+        QCOMPARE(table.importDefaultCodes(dir.filePath(QStringLiteral("none.csv")), QStringLiteral("Digit 3")).errorString,
+                 QStringLiteral("File does not exist."));
+    }
+
+private:
+    QString write(const QString& name, const QByteArray& data)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QString();
+        f.write(data);
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+KELM_TEST_GUILESS_MAIN(TestHlnCodeImport)
+#include "tst_hlncodeimport.moc"

@@ -1,0 +1,242 @@
+#include "ImportTestDb.h"
+
+#include "import/CsvTemplate.h"
+#include "import/VorelDataImporter.h"
+#include "support/TestMain.h"
+
+#include <QtTest>
+
+class TestVorelImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(db.makeTemplate()); }
+    void init() { QVERIFY(db.reset()); }
+
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("notes");
+
+        QTest::newRow("header order") << QByteArray("meterForm,meterSerialNumber\n2S,M1\n") << QString() << 2
+                                      << QStringLiteral("S") << QString();
+        QTest::newRow("blank after comma")
+            << QByteArray("meterSerialNumber, meterForm\nM1,2S\n")
+            << QStringLiteral("CSV file does not include required header of : meterForm") << 0 << QString() << QString();
+        QTest::newRow("empty file") << QByteArray()
+                                    << QStringLiteral("CSV file does not include required header of : meterSerialNumber")
+                                    << 0 << QString() << QString();
+        QTest::newRow("empty line")
+            << QByteArray("meterSerialNumber,meterForm\nM1,2S\n\nM2,2S\n")
+            << QStringLiteral("CSV file does not match expected format.  A row's column size is less than the header "
+                              "column size. Please check your csv file's formatting.")
+            << 0 << QString() << QString();
+        QTest::newRow("12 with base K") << QByteArray("meterSerialNumber,meterForm,meterBase\nM1,12,K\n") << QString()
+                                        << 12 << QStringLiteral("K") << QString();
+        QTest::newRow("9SE") << QByteArray("meterSerialNumber,meterForm,meterBase\nM1,9SE,A\n") << QString() << 9
+                             << QStringLiteral("S") << QString();
+        QTest::newRow("S9") << QByteArray("meterSerialNumber,meterForm\nM1,S9\n") << QString() << 0
+                            << QStringLiteral("S") << QString();
+        QTest::newRow("265S") << QByteArray("meterSerialNumber,meterForm\nM1,265S\n") << QString() << 0
+                              << QStringLiteral("S") << QString();
+        QTest::newRow("quoted comma") << QByteArray("meterSerialNumber,meterForm,meterNotes\nM1,2S,\"a, b\"\n")
+                                      << QString() << 2 << QStringLiteral("S") << QStringLiteral("a, b");
+        QTest::newRow("doubled quote")
+            << QByteArray("meterSerialNumber,meterNotes,meterForm\nM1,\"say \"\"hi\"\", ok\",2S\n") << QString() << 2
+            << QStringLiteral("S") << QStringLiteral("say \"hi\", ok");
+        QTest::newRow("backslash n kept") << QByteArray("meterSerialNumber,meterForm,meterNotes\r\nM1,2S,D:\\notes\r\n")
+                                          << QString() << 2 << QStringLiteral("S") << QStringLiteral("D:\\notes");
+        QTest::newRow("extra fields") << QByteArray("meterSerialNumber,meterForm\nM1,2S,x,y\n") << QString() << 2
+                                      << QStringLiteral("S") << QString();
+    }
+    void parse()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, error);
+        VorelDataImporter importer;
+        const ErrorCodeString result = importer.getMetersFromCsv(db.file(QStringLiteral("m.csv"), csv));
+        QCOMPARE(result.errorString, error);
+        if (!error.isEmpty()) {
+            QCOMPARE(result.errorCode, 4);
+            QVERIFY(importer.getMeters().isEmpty());
+            QVERIFY(importer.getAssignedDefaults().isEmpty());
+            return;
+        }
+        QCOMPARE(importer.getMeters().size(), 1);
+        const Meter& m = importer.getMeters().first();
+        QCOMPARE(m.meterSerial, QStringLiteral("M1"));
+        QTEST(m.meterForm, "form");
+        QTEST(m.meterBase, "base");
+        QTEST(m.meterNotes, "notes");
+    }
+
+    void presetAndDefaults()
+    {
+        VorelDataImporter importer;
+        QCOMPARE(importer.getMetersFromCsv(db.file(QStringLiteral("m.csv"), "meterSerialNumber,meterForm\nM1,2S\n"))
+                     .errorCode,
+                 0);
+        const Meter m = importer.getMeters().first();
+        QCOMPARE(m.meterVoltage, Meter(2).meterVoltage);
+        QCOMPARE(importer.getAssignedDefaults().size(), 21);
+        QCOMPARE(importer.getAssignedDefaults().first(), qMakePair(QStringLiteral("meterBase"), QStringLiteral("S")));
+        QVERIFY(importer.getAssignedDefaults().contains(
+            qMakePair(QStringLiteral("meterVoltage"), QStringLiteral("120"))));
+    }
+
+    void flags_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("value");
+        for (const char* t : {"1", "2", "-1"})
+            QTest::newRow(t) << QString::fromLatin1(t) << true;
+        for (const char* f : {"0", "", "true", "yes"})
+            QTest::newRow(*f ? f : "empty") << QString::fromLatin1(f) << false;
+    }
+    void flags()
+    {
+        QFETCH(QString, field);
+        VorelDataImporter importer;
+        const QByteArray csv = "meterSerialNumber,meterForm,meterHasKYZ,meterVoltage\nM1,2S," + field.toUtf8() + ",\n";
+        QCOMPARE(importer.getMetersFromCsv(db.file(QStringLiteral("m.csv"), csv)).errorCode, 0);
+        QTEST(importer.getMeters().first().hasKYZ, "value");
+        QCOMPARE(importer.getMeters().first().meterVoltage, 0.0);
+    }
+
+    void oversizedLineRefused()
+    {
+        QByteArray csv("meterSerialNumber,meterForm\nM1,");
+        csv += QByteArray(int(17 * 1024 * 1024), 'x');
+        VorelDataImporter importer;
+        const ErrorCodeString result = importer.getMetersFromCsv(db.file(QStringLiteral("big.csv"), csv));
+        QCOMPARE(result.errorCode, 4);
+        QVERIFY(result.errorString.contains(QLatin1String("16 MiB")));
+        QVERIFY(importer.getMeters().isEmpty());
+    }
+
+    void oversizedFileRefused()
+    {
+        const QString path = db.file(QStringLiteral("huge.csv"), "meterSerialNumber,meterForm\n");
+        QFile f(path);
+        QVERIFY(f.resize(qint64(257) * 1024 * 1024)); // sparse
+        VorelDataImporter importer;
+        const ErrorCodeString result = importer.getMetersFromCsv(path);
+        QCOMPARE(result.errorCode, 4);
+        QVERIFY(result.errorString.contains(QLatin1String("256 MiB")));
+        QFile::remove(path);
+    }
+
+    void reimportGives1111PerBatch()
+    {
+        QByteArray csv("meterSerialNumber,meterForm\n");
+        for (int i = 0; i < 2500; ++i)
+            csv += "S" + QByteArray::number(i) + ",2S\n";
+        const QString path = db.file(QStringLiteral("many.csv"), csv);
+        {
+            VorelDataImporter importer;
+            QCOMPARE(importer.getMetersFromCsv(path).errorCode, 0);
+            const ErrorCodeString saved = importer.save();
+            QCOMPARE(saved.errorCode, 0);
+            QVERIFY(importer.getErrorList().isEmpty());
+        }
+        DatabaseHandle handle(ImportTestDb::kelmDbPath());
+        QCOMPARE(handle.getAllMeterSerials().size(), 2500);
+
+        VorelDataImporter again;
+        QCOMPARE(again.getMetersFromCsv(path).errorCode, 0);
+        const ErrorCodeString saved = again.save();
+        QCOMPARE(saved.errorCode, 1111);
+        QCOMPARE(again.getErrorList(),
+                 (QStringList{QStringLiteral("Error encountered while saving: No new Meters to save"),
+                              QStringLiteral("Error encountered while saving: No new Meters to save"),
+                              QStringLiteral("Error encountered while saving: No new Meters to save")}));
+        QCOMPARE(handle.getNumTableRecords(QStringLiteral("Meter")), 2500);
+    }
+
+    void changedRowContinuesChain()
+    {
+        DatabaseHandle handle(ImportTestDb::kelmDbPath());
+        Meter stored(2);
+        stored.meterSerial = QStringLiteral("M1");
+        stored.recordKey = DatabaseHandle::generateRecordKey();
+        stored.insertedBy = QStringLiteral("alice");
+        stored.insertedDateTime = QDateTime::currentDateTime().addDays(-1);
+        stored.modificationNum = 2;
+        stored.revReason = QStringLiteral("fixed");
+        stored.previousKey = 17;
+        QCOMPARE(handle.saveMeters({stored}).errorCode, 0);
+
+        VorelDataImporter same;
+        QCOMPARE(same.getMetersFromCsv(db.file(QStringLiteral("a.csv"), "meterSerialNumber,meterForm\nM1,2S\n"))
+                     .errorCode,
+                 0);
+        QCOMPARE(same.save().errorCode, 1111);
+
+        VorelDataImporter changed;
+        QCOMPARE(changed
+                     .getMetersFromCsv(db.file(QStringLiteral("b.csv"),
+                                               "meterSerialNumber,meterForm,meterNotes\nM1,2S,D:\\notes\n"))
+                     .errorCode,
+                 0);
+        QCOMPARE(changed.save().errorCode, 0);
+        const Meter latest = handle.getMeter(QStringLiteral("M1"));
+        QVERIFY(latest.recordKey != stored.recordKey);
+        QCOMPARE(latest.previousKey, stored.recordKey);
+        QCOMPARE(latest.modificationNum, 2);
+        QVERIFY(latest.revReason.isEmpty());
+        QCOMPARE(latest.meterNotes, QStringLiteral("D:\\notes"));
+    }
+
+    void duplicateSerialFailsValidation()
+    {
+        VorelDataImporter importer;
+        QCOMPARE(importer
+                     .getMetersFromCsv(db.file(QStringLiteral("d.csv"), "meterSerialNumber,meterForm\nM1,2S\nM1,2S\n"))
+                     .errorCode,
+                 0);
+        const ErrorCodeString saved = importer.save();
+        QCOMPARE(saved.errorCode, 4);
+        QCOMPARE(importer.getErrorList().size(), 1);
+        QVERIFY(importer.getErrorList().first().startsWith(QStringLiteral("Error on meter #1 with serial \"M1\" : ")));
+        QVERIFY(importer.getErrorList().first().endsWith(QStringLiteral("RecordKey should not be empty!")));
+        QVERIFY(DatabaseHandle(ImportTestDb::kelmDbPath()).getAllMeterSerials().isEmpty());
+    }
+
+    void templates()
+    {
+        bool cancelled = false;
+        CsvTemplate::setChooser(nullptr);
+        QVERIFY(VorelDataImporter::generateCsvTemplate(true, cancelled));
+        QVERIFY(cancelled);
+
+        const QString path = db.dir.filePath(QStringLiteral("t.csv"));
+        CsvTemplate::setChooser([path](const QString&, const QString& filter) {
+            return filter == QLatin1String("CSV (Comma delimited) (*.csv)") ? path : QString();
+        });
+        QVERIFY(VorelDataImporter::generateCsvTemplate(false, cancelled));
+        QVERIFY(!cancelled);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("meterSerialNumber,meterForm"));
+        f.close();
+        QVERIFY(VorelDataImporter::generateCsvTemplate(true, cancelled));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().split(',').size(), 23);
+
+        CsvTemplate::setChooser([this](const QString&, const QString&) { return db.dir.filePath(QStringLiteral("no/such/t.csv")); });
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(
+                                                "^bool VorelDataImporter::generateCsvTemplate\\(bool, bool&\\) Failed to open file \\[.*\\] for writing\\.$")));
+        QVERIFY(!VorelDataImporter::generateCsvTemplate(true, cancelled));
+        QVERIFY(!cancelled);
+        CsvTemplate::setChooser(nullptr);
+    }
+
+private:
+    ImportTestDb db;
+};
+
+KELM_TEST_GUILESS_MAIN(TestVorelImport)
+#include "tst_vorelimport.moc"
