@@ -373,7 +373,6 @@ void KelmCore::ombrel3CancelSequence(DeviceId devId, eLambda retLambda)
 
 void KelmCore::ombrel3SetCtInfos(DeviceId devId, JArray<Ct, 5> ctInfos, Complex ratio, eLambda retLambda)
 {
-    Q_UNUSED(JArray<Ct)
     Q_UNUSED(ctInfos)
     Q_UNUSED(ratio)
     const ErrorCodeString gate = initGate();
@@ -396,7 +395,7 @@ void KelmCore::ombrel3StartSequence(DeviceId devId, Sequence seq, eLambda retLam
 void KelmCore::clearFullSyncPopupFlag(DeviceId deviceId)
 {
     if (I_DeviceInfo* info = status.findDeviceInfo(deviceId))
-        info->showFullSyncPopup = false;
+        info->fullSyncPopup = false;
 }
 
 void KelmCore::loadItemsAndSequencesToVorel(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)

@@ -162,7 +162,7 @@ void KelmCore::recreateSavedUnits()
             continue;
         }
         if (I_DeviceInfo* info = status.findDeviceInfo(id))
-            info->connected = false;
+            info->isConnected = false;
         reconnectToUnit(id);
     }
 }

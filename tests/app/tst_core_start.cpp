@@ -196,8 +196,8 @@ private slots:
         QVERIFY(!QFile::exists(appData(QStringLiteral("kelm.db"))));
 
         // The login sends the GUI's copy back; the saved list stays the core's.
-        KelmPreferences login;
-        login.userName = QStringLiteral("Techie");
+        KelmPreferences login = h.window.preferences.first();
+        login.savedUnits.clear();
         Reply reply;
         emit h.window.setNewPreferences(login, reply.callback());
         QTRY_VERIFY(reply.arrived);
@@ -321,7 +321,7 @@ private slots:
                 continue;
             const I_DeviceInfo& info = s.getDeviceInfo(id);
             QCOMPARE(info.id, id);
-            QVERIFY(!info.connected);
+            QVERIFY(!info.isConnected);
             QVERIFY(h.core->getUnit(id));
         }
         QCOMPARE(KelmCoreTestAccess::prefs(*h.core).savedUnits, saved.savedUnits);
@@ -353,7 +353,7 @@ private slots:
             Harness h;
             Reply reply;
             // A login stamps new author and time, which are not compared.
-            emit h.window.setNewPreferences(saved, reply.callback());
+            emit h.window.setNewPreferences(h.window.preferences.first(), reply.callback());
             QTRY_VERIFY(reply.arrived);
             QCOMPARE(reply.result.errorCode, 0);
         }
@@ -361,7 +361,7 @@ private slots:
 
         {
             Harness h;
-            KelmPreferences changed = saved;
+            KelmPreferences changed = h.window.preferences.first();
             changed.userName = QStringLiteral("Other");
             changed.savedUnits.clear();
             Reply reply;
@@ -476,11 +476,11 @@ private slots:
         saved.savedUnits = {id};
         QVERIFY(KelmPreferencesFile::write(appData(QStringLiteral("userPrefs.json")), saved).isOk());
         Harness h;
-        h.status().findDeviceInfo(id)->showFullSyncPopup = true;
+        h.status().findDeviceInfo(id)->fullSyncPopup = true;
         emit h.window.clearFullSyncPopupFlag(unit(OrvaneDevice::TRENNIC, QStringLiteral("127.60.4.2")));
-        QVERIFY(h.status().getDeviceInfo(id).showFullSyncPopup);
+        QVERIFY(h.status().getDeviceInfo(id).fullSyncPopup);
         emit h.window.clearFullSyncPopupFlag(id);
-        QVERIFY(!h.status().getDeviceInfo(id).showFullSyncPopup);
+        QVERIFY(!h.status().getDeviceInfo(id).fullSyncPopup);
     }
 
     void migration_data()
