@@ -1,4 +1,5 @@
 #include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
 
 #include "core/SigActionListener.h"
 
@@ -79,4 +80,25 @@ void KelmCore::connectToMainWindow()
 {
     if (mainWindowWiring)
         mainWindowWiring(this);
+}
+
+void registerKelmCoreMetaTypes()
+{
+    registerCoreMetaTypes();
+    registerMetCalibrationMetaTypes();
+    DeviceId::registerMetaType();
+    KelmStatus::registerMetaTypes();
+    KelmPreferences_1_0_3::registerMetaType();
+    VorelPreferences::registerMetaType();
+    qRegisterMetaType<int32_t>("int32_t");
+    qRegisterMetaType<Ct>("Ct");
+    qRegisterMetaType<Vt>("Vt");
+    qRegisterMetaType<Meter>("Meter");
+    qRegisterMetaType<QVector<Meter>>("QVector<Meter>");
+    qRegisterMetaType<Sequence>("Sequence");
+    qRegisterMetaType<WfgSetup>("WfgSetup");
+    qRegisterMetaType<Complex>("Complex");
+    qRegisterMetaType<JArray<Ct, 5>>("JArray<Ct,5>");
+    qRegisterMetaType<QVector<int64_t>>("QVector<int64_t>");
+    qRegisterMetaType<QVector<QString>>("QVector<QString>");
 }

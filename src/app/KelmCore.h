@@ -203,6 +203,25 @@ private:
     static KelmTags readTagFile(const QString& path);
     void migrateFromOldPaths();
     void recreateSavedUnits();
+    // Folders and the local database (set-up steps 4 to 7).
+    void prepareDatabase();
+    // Publishes the preferences read at start, with an error prompt when
+    // they fail validation.
+    void applyStartupPreferences();
+    // Disconnects and deletes every instrument driver and probe.
+    void closeAllUnits();
+    void writePreferencesIfChanged() const;
+
+public:
+    // The old fixed installation folder: KELM_OLD_INSTALL_DIR, empty (no
+    // migration of it) when unset.
+    static QString oldInstallDir();
+    // Deletes a started core in its own thread and waits up to timeoutMs for
+    // that thread to end; false on time-out. A core that was never started is
+    // deleted at once.
+    static bool shutDownAndWait(KelmCore* core, int timeoutMs = 5000);
+
+private:
 
     // ---- scan, connection chains and reconnection (KelmCoreScan.cpp, KelmCoreChains.cpp) ----
     void reconnectToUnit(const DeviceId& devId);

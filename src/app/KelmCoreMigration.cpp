@@ -1,3 +1,105 @@
 #include "app/KelmCore.h"
 
-void KelmCore::migrateFromOldPaths() {}
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString archiveName()
+{
+    return QStringLiteral("archiveDb-%1.db").arg(QDateTime::currentMSecsSinceEpoch());
+}
+
+} // namespace
+
+QString KelmCore::oldInstallDir()
+{
+    return qEnvironmentVariable("KELM_OLD_INSTALL_DIR");
+}
+
+void KelmCore::migrateFromOldPaths()
+{
+    const QDir appData(appDataPath());
+    const QString oldRoot = oldInstallDir();
+
+    if (!oldRoot.isEmpty()) {
+        const QDir old(oldRoot);
+
+        // The old preferences only name the old database.
+        QFile oldPrefs(old.filePath(QStringLiteral("userPrefs.json")));
+        if (oldPrefs.exists()) {
+            if (oldPrefs.open(QIODevice::ReadOnly)) {
+                const QString dbPath =
+                    QJsonDocument::fromJson(oldPrefs.readAll()).object().value(QStringLiteral("dbPath")).toString();
+                oldPrefs.close();
+                if (!dbPath.isEmpty() && QFileInfo(dbPath).isFile()) {
+                    const QString current = appData.filePath(QStringLiteral("kelm.db"));
+                    const QString target = QFile::exists(current)
+                                               ? QDir(appData.filePath(QStringLiteral("Archives"))).filePath(archiveName())
+                                               : current;
+                    if (QFile::copy(dbPath, target))
+                        QFile::remove(dbPath);
+                }
+            }
+            oldPrefs.remove();
+            qInfo().noquote() << Q_FUNC_INFO << "old userprefs file found";
+        }
+
+        const QString config = old.filePath(QStringLiteral("config.json"));
+        if (QFile::exists(config))
+            QFile::remove(config);
+
+        QDir configFiles(old.filePath(QStringLiteral("config_files")));
+        if (configFiles.exists())
+            configFiles.removeRecursively();
+
+        QDir oldArchives(old.filePath(QStringLiteral("archives")));
+        if (oldArchives.exists()) {
+            const QDir archives(appData.filePath(QStringLiteral("Archives")));
+            bool allMoved = true;
+            QDirIterator it(oldArchives.path(), QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString entry = it.next();
+                if (QFileInfo(entry).isDir())
+                    continue;
+                // A file of a subfolder needs that folder under Archives; it
+                // stays (and so does the old folder) when it is missing.
+                const QString target = archives.filePath(oldArchives.relativeFilePath(entry));
+                if (QFile::copy(entry, target))
+                    QFile::remove(entry);
+                else
+                    allMoved = false;
+            }
+            if (allMoved)
+                oldArchives.removeRecursively();
+        }
+    }
+
+    QDir oldLogs(appData.filePath(QStringLiteral("KELMLogs")));
+    if (oldLogs.exists()) {
+        const QDir logs(appData.filePath(QStringLiteral("Logs")));
+        if (logs.exists()) {
+            bool allCopied = true;
+            const QStringList files = oldLogs.entryList(QDir::Files);
+            for (const QString& name : files) {
+                QString target = logs.filePath(name);
+                if (QFile::exists(target))
+                    target = logs.filePath(QStringLiteral("Log_")
+                                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"))
+                                           + QStringLiteral(".log"));
+                if (!QFile::copy(oldLogs.filePath(name), target))
+                    allCopied = false;
+            }
+            if (allCopied)
+                oldLogs.removeRecursively();
+        } else {
+            QDir().rename(oldLogs.path(), logs.path());
+        }
+    }
+}

@@ -1,33 +1,77 @@
 #include "app/KelmCore.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+
 void KelmCore::setUserPreferences(KelmPreferences nPrefs, eLambda retLambda)
 {
-    Q_UNUSED(nPrefs)
-    returnResult(ErrorCodeString(10, QStringLiteral("Not available")), retLambda);
+    KelmPreferences_1_0_3 copy = nPrefs;
+    // The saved instruments belong to the core: the sender's list may be stale.
+    copy.savedUnits = prefs.savedUnits;
+    const ErrorCodeString valid = copy.validate();
+    if (!valid.isOk())
+        return returnResult(valid, retLambda);
+
+    copy.insertedBy = copy.userName;
+    copy.insertedDateTime = QDateTime::currentDateTime();
+    prefs = copy;
+    DatabaseHandle::setCurrentUser(prefs.userName);
+    emit userPrefChanged(prefs);
+    returnResult(ErrorCodeString(), retLambda);
 }
+
+namespace {
+
+ErrorCodeString unexpectedAnswer(const char* text)
+{
+    return ErrorCodeString(5, QCoreApplication::translate("KelmCore", text));
+}
+
+} // namespace
 
 void KelmCore::userInputContinue(eLambda retLambda)
 {
-    returnResult(ErrorCodeString(10, QStringLiteral("Not available")), retLambda);
+    if (status.promptKind != 1 && status.promptKind != 2)
+        return returnResult(unexpectedAnswer(QT_TRANSLATE_NOOP("KelmCore", "Not expecting continue signal")),
+                            retLambda);
+    status.promptKind = 0;
+    status.promptText.clear();
+    returnResult(ErrorCodeString(), retLambda);
 }
 
 void KelmCore::infoPopupClosed(eLambda retLambda)
 {
-    returnResult(ErrorCodeString(10, QStringLiteral("Not available")), retLambda);
+    if (status.promptKind != 3)
+        return returnResult(unexpectedAnswer(QT_TRANSLATE_NOOP("KelmCore", "No info popup to close")), retLambda);
+    status.promptKind = 0;
+    status.promptText.clear();
+    returnResult(ErrorCodeString(), retLambda);
 }
 
 void KelmCore::errorPopupClosed(eLambda retLambda)
 {
-    returnResult(ErrorCodeString(10, QStringLiteral("Not available")), retLambda);
+    if (status.promptKind != 4)
+        return returnResult(unexpectedAnswer(QT_TRANSLATE_NOOP("KelmCore", "No error popup to close")), retLambda);
+    status.promptKind = 0;
+    status.promptText.clear();
+    returnResult(ErrorCodeString(), retLambda);
 }
 
 void KelmCore::yesNoPopupClosed(bool userInput, eLambda retLambda)
 {
-    Q_UNUSED(userInput)
-    returnResult(ErrorCodeString(10, QStringLiteral("Not available")), retLambda);
+    if (status.promptKind != 5)
+        return returnResult(unexpectedAnswer(QT_TRANSLATE_NOOP("KelmCore", "Not expecting a boolean")), retLambda);
+    status.yesNoAnswer = userInput;
+    status.promptKind = 0;
+    status.promptText.clear();
+    returnResult(ErrorCodeString(), retLambda);
 }
 
 void KelmCore::handleError(ErrorCodeString err)
 {
-    Q_UNUSED(err)
+    if (err.isOk())
+        return;
+    qWarning().noquote() << Q_FUNC_INFO << err.toString();
+    showErrorPopup(err);
 }

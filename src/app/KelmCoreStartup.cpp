@@ -1,16 +1,220 @@
 #include "app/KelmCore.h"
 
+#include "app/KelmPreferencesFile.h"
+#include "core/SigActionListener.h"
+#include "instruments/dallix/JsonDallix.h"
+#include "instruments/fennick/JsonFennick.h"
+#include "instruments/ombrel3/JsonOmbrel3.h"
+#include "instruments/quibex/JsonQuibex.h"
+#include "instruments/trennic/JsonTrennic.h"
+#include "instruments/vorel/JsonVorel.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace {
+
+QString appDataFile(const QString& name)
+{
+    return QDir(KelmCore::appDataPath()).filePath(name);
+}
+
+} // namespace
+
 void KelmCore::_initialize()
 {
     connectToMainWindow();
+
+    if (!QDir().mkpath(appDataFile(QStringLiteral("Archives")))) {
+        initError = ErrorCodeString(103, QCoreApplication::translate("KelmCore", "Could not create default folders"));
+        qWarning().noquote() << Q_FUNC_INFO << initError.toString();
+        // No database and no instruments, but the saved preferences are still
+        // published and the snapshots still run, so that the GUI neither shows
+        // defaults nor sends them back over the saved instruments.
+        applyStartupPreferences();
+        showErrorPopup(initError);
+        stateMachineTimer.start();
+        return;
+    }
+
+    migrateFromOldPaths();
+    prepareDatabase();
+    applyStartupPreferences();
+    if (!initError.isOk())
+        showErrorPopup(initError);
+    stateMachineTimer.start();
+
+    recreateSavedUnits();
+
+    QVector<QString> ips;
+    for (const DeviceId& unit : qAsConst(prefs.savedUnits))
+        if (findDevIdByIp(unit.deviceIp).isBlank())
+            ips.append(unit.deviceIp);
+    if (!ips.isEmpty())
+        scanForDevices(ips, eLambda());
 }
 
-KelmCore::~KelmCore() = default;
+void KelmCore::prepareDatabase()
+{
+    QDir temp(appDataFile(QStringLiteral("Temp")));
+    temp.removeRecursively();
+    QDir().mkpath(temp.path());
+
+    const QString dbPath = db.getDbPath();
+    const QString archives = appDataFile(QStringLiteral("Archives"));
+    if (QFile::exists(dbPath)) {
+        if (db.getSchemaVersion() != DatabaseHandle::CURRENT_SCHEMA_VERSION) {
+            qInfo().noquote() << Q_FUNC_INFO << "Found old DB, creating archive";
+            const ErrorCodeString archived = db.archiveDatabase(archives);
+            if (!archived.isOk()) {
+                qWarning().noquote() << "Failed to archive old db file: " + archived.errorString;
+                initError = ErrorCodeString(103, archived.errorString);
+            }
+        } else if (!db.checkSchema().isOk()) {
+            qInfo().noquote() << Q_FUNC_INFO << "Found DB with bad schema, creating archive";
+            db.archiveDatabase(archives);
+        }
+    }
+
+    if (initError.isOk())
+        initError = db.initDatabase();
+    if (initError.errorCode == 1113 || initError.errorCode == 1114) {
+        db.close();
+        qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB with err:" << initError.toString();
+        QFile file(dbPath);
+        if (file.remove())
+            initError = db.initDatabase();
+        if (!initError.isOk()) {
+            qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB again with err:" << initError.toString();
+            db.close();
+            QFile again(dbPath);
+            if (again.exists() && !again.remove()) {
+                qWarning().noquote() << "Failed to remove old db file: " + again.errorString();
+                initError = ErrorCodeString(103, again.errorString());
+            }
+        }
+    } else if (!initError.isOk()) {
+        qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB with err:" << initError.toString();
+    }
+
+    const Version version = db.getSchemaVersion();
+    qInfo().noquote() << Q_FUNC_INFO << "DB:" << db.getDbName()
+                      << QStringLiteral("%1.%2.%3%4")
+                             .arg(int(version.major))
+                             .arg(int(version.minor))
+                             .arg(int(version.patch))
+                             .arg(QChar::fromLatin1(version.letter));
+}
+
+void KelmCore::applyStartupPreferences()
+{
+    const ErrorCodeString valid = prefs.validate();
+    if (valid.isOk()) {
+        setUserPreferences(prefs, eLambda());
+        return;
+    }
+    // Kept as read: the GUI gets them with the reason, and nothing saved is lost.
+    qWarning().noquote() << Q_FUNC_INFO << "Stored preferences are invalid:" << valid.toString();
+    DatabaseHandle::setCurrentUser(prefs.userName);
+    emit userPrefChanged(prefs);
+    showErrorPopup(valid);
+}
+
+void KelmCore::recreateSavedUnits()
+{
+    const QVector<DeviceId> saved = prefs.savedUnits;
+    for (const DeviceId& id : saved) {
+        switch (id.deviceType) {
+        case OrvaneDevice::VOREL: {
+            VorelDeviceInfo info;
+            info.id = id;
+            scanAddMasterAndClient(new JsonVorel(id.deviceIp, this), info);
+            break;
+        }
+        case OrvaneDevice::TRENNIC: {
+            TrennicDeviceInfo info;
+            info.id = id;
+            scanAddMasterAndClient(new JsonTrennic(id.deviceIp, this), info);
+            break;
+        }
+        case OrvaneDevice::DALLIX: {
+            DallixDeviceInfo info;
+            info.id = id;
+            scanAddMasterAndClient(new JsonDallix(id.deviceIp, this), info);
+            break;
+        }
+        case OrvaneDevice::QUIBEX: {
+            QuibexDeviceInfo info;
+            info.id = id;
+            scanAddMasterAndClient(new JsonQuibex(id.deviceIp, this), info);
+            break;
+        }
+        case OrvaneDevice::OMBREL3: {
+            Ombrel3DeviceInfo info;
+            info.id = id;
+            scanAddMasterAndClient(new JsonOmbrel3(id.deviceIp, this), info);
+            break;
+        }
+        default:
+            continue;
+        }
+        if (I_DeviceInfo* info = status.findDeviceInfo(id))
+            info->isConnected = false;
+        reconnectToUnit(id);
+    }
+}
+
+KelmCore::~KelmCore()
+{
+    SigActionListener::removeObject(this);
+
+    stateMachineTimer.stop();
+    scanTimer.stop();
+    for (QTimer* timer : {&vorelPingTimer, &fennickPingTimer, &trennicPingTimer, &quibexPingTimer,
+                          &ombrel3PingTimer, &dallixPingTimer})
+        timer->stop();
+    closeAllUnits();
+
+    writePreferencesIfChanged();
+
+    QDir temp(appDataFile(QStringLiteral("Temp")));
+    if (temp.exists())
+        temp.removeRecursively();
+}
+
+void KelmCore::closeAllUnits()
+{
+    // Out of the maps first: callbacks that the disconnection answers find no
+    // registered driver.
+    vorelUnits.clear();
+    ombrel3Units.clear();
+    fennickUnits.clear();
+    trennicUnits.clear();
+    quibexUnits.clear();
+    dallixUnits.clear();
+    const QList<JsonUnit*> units = findChildren<JsonUnit*>(QString(), Qt::FindDirectChildrenOnly);
+    for (JsonUnit* unit : units)
+        unit->disconnectFromUnit();
+    qDeleteAll(units);
+}
+
+void KelmCore::writePreferencesIfChanged() const
+{
+    const QString path = appDataFile(QStringLiteral("userPrefs.json"));
+    if (readPreferencesFile(path) == prefs)
+        return;
+    const ErrorCodeString written = KelmPreferencesFile::write(path, prefs);
+    if (!written.isOk())
+        qWarning().noquote() << ErrorCodeString(103, QStringLiteral("Failed to write to ") + path).toString()
+                             << written.errorString;
+}
 
 KelmPreferences_1_0_3 KelmCore::readPreferencesFile(const QString& path)
 {
-    Q_UNUSED(path)
-    return KelmPreferences_1_0_3();
+    return KelmPreferencesFile::read(path);
 }
 
 KelmTags KelmCore::readTagFile(const QString& path)
@@ -18,4 +222,22 @@ KelmTags KelmCore::readTagFile(const QString& path)
     return KelmTags::loadFile(path);
 }
 
-void KelmCore::recreateSavedUnits() {}
+bool KelmCore::shutDownAndWait(KelmCore* core, int timeoutMs)
+{
+    if (!core)
+        return true;
+    QThread* thread = core->thread();
+    if (!core->started() || thread == QThread::currentThread()) {
+        delete core;
+        return true;
+    }
+    // The worker's own quit goes through the event loop of the thread that
+    // owns the QThread object, which is blocked here; quit from the core's
+    // thread directly.
+    QObject::connect(core, &QObject::destroyed, thread, [thread]() { thread->quit(); }, Qt::DirectConnection);
+    core->deleteLater();
+    if (thread->wait(static_cast<unsigned long>(qMax(0, timeoutMs))))
+        return true;
+    qWarning().noquote() << Q_FUNC_INFO << "The core thread did not end within" << timeoutMs << "ms";
+    return false;
+}

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QList>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -24,7 +25,8 @@ namespace {
 
 struct ListenerState
 {
-    QMutex mutex;
+    // Recursive: an object deleted while the list is walked removes itself.
+    QRecursiveMutex mutex;
     QList<QPointer<QObject>> objects;
     bool installFlag = true;
     int destructionTimeoutMs = 1000;
@@ -118,6 +120,16 @@ void SigActionListener::addObject(QObject* object)
     }
 }
 
+void SigActionListener::removeObject(QObject* object)
+{
+    ListenerState& s = state();
+    QMutexLocker lock(&s.mutex);
+    for (int i = s.objects.size() - 1; i >= 0; --i) {
+        if (s.objects.at(i).data() == object || s.objects.at(i).isNull())
+            s.objects.removeAt(i);
+    }
+}
+
 void SigActionListener::setDestructionTimeout(int milliseconds)
 {
     ListenerState& s = state();
@@ -200,22 +212,24 @@ void SigActionListener::handleInMainThread(int signalNumber)
     ListenerState& s = state();
     QList<QPointer<QObject>> objects;
     int timeoutMs = 0;
+    QList<QPointer<QObject>> deferred;
     {
+        // Held while the list is walked: an object of another thread that
+        // starts its destruction waits in removeObject until its deletion
+        // is posted, and its destructor then drops the posted event.
         QMutexLocker lock(&s.mutex);
         objects.swap(s.objects);
         timeoutMs = s.destructionTimeoutMs;
-    }
-
-    QList<QPointer<QObject>> deferred;
-    for (const QPointer<QObject>& pointer : qAsConst(objects)) {
-        QObject* object = pointer.data();
-        if (!object)
-            continue;
-        if (object->thread() != QThread::currentThread()) {
-            object->deleteLater();
-            deferred.append(pointer);
-        } else {
-            delete object;
+        for (const QPointer<QObject>& pointer : qAsConst(objects)) {
+            QObject* object = pointer.data();
+            if (!object)
+                continue;
+            if (object->thread() != QThread::currentThread()) {
+                object->deleteLater();
+                deferred.append(pointer);
+            } else {
+                delete object;
+            }
         }
     }
 

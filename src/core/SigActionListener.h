@@ -20,6 +20,9 @@ public:
     // Registers an object to delete on a terminating signal; the first call
     // installs the handlers. An object destroyed meanwhile is skipped.
     static void addObject(QObject* object);
+    // Takes an object out of the list; call it first thing in the object's
+    // destructor, so a signal handled meanwhile never reaches it.
+    static void removeObject(QObject* object);
 
     // The process signal handler (async-signal-safe); not called by the program.
     static void signalHandler(int signalNumber);

@@ -1,0 +1,614 @@
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "app/KelmPreferencesFile.h"
+#include "support/LogCapture.h"
+#include "support/TestMain.h"
+#include "support/app/FakeMainWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+struct KelmCoreTestAccess
+{
+    static void initialize(KelmCore& core) { core._initialize(); }
+    static void migrate(KelmCore& core) { core.migrateFromOldPaths(); }
+    static KelmStatus& status(KelmCore& core) { return core.status; }
+    static bool timerActive(const KelmCore& core) { return core.stateMachineTimer.isActive(); }
+    static KelmPreferences_1_0_3& prefs(KelmCore& core) { return core.prefs; }
+};
+
+namespace {
+
+QString appData(const QString& name = QString())
+{
+    const QDir dir(KelmCore::appDataPath());
+    return name.isEmpty() ? dir.path() : dir.filePath(name);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+QString fixture(const QString& version)
+{
+    return QString::fromUtf8(
+        readFile(QDir(QStringLiteral(KELM_DATABASE_FIXTURES)).filePath(QStringLiteral("Schema_%1.sql").arg(version))));
+}
+
+QStringList archives()
+{
+    return QDir(appData(QStringLiteral("Archives"))).entryList(QDir::Files);
+}
+
+DeviceId unit(OrvaneDevice::ORVANE_DEVICE_TYPE type, const QString& ip)
+{
+    return DeviceId(type, QStringLiteral("M%1").arg(int(type)), QStringLiteral("S%1").arg(int(type)), ip);
+}
+
+// A reply posted back to the test thread.
+struct Reply
+{
+    bool arrived = false;
+    ErrorCodeString result;
+    eLambda callback()
+    {
+        return [this](ErrorCodeString r) {
+            arrived = true;
+            result = r;
+        };
+    }
+};
+
+// The core in the test thread, driven by the window's double through direct
+// connections (the slots see the window as sender and post their replies).
+struct Harness
+{
+    std::unique_ptr<KelmCore> core{new KelmCore()};
+    FakeMainWindow window;
+    Harness()
+    {
+        wireCoreToMainWindow(core.get(), &window);
+        KelmCoreTestAccess::initialize(*core);
+    }
+    KelmStatus& status() { return KelmCoreTestAccess::status(*core); }
+};
+
+} // namespace
+
+class TestCoreStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        registerKelmCoreMetaTypes();
+    }
+
+    void init()
+    {
+        QDir(appData()).removeRecursively();
+        QDir().mkpath(appData());
+        qunsetenv("KELM_OLD_INSTALL_DIR");
+    }
+
+    void firstStart()
+    {
+        Harness h;
+        QVERIFY(h.core->initializationError().isOk());
+        QVERIFY(QFileInfo(appData(QStringLiteral("Archives"))).isDir());
+        QVERIFY(QFileInfo(appData(QStringLiteral("Temp"))).isDir());
+        QVERIFY(archives().isEmpty());
+        DatabaseHandle db(appData(QStringLiteral("kelm.db")));
+        QCOMPARE(db.getSchemaVersion(), DatabaseHandle::CURRENT_SCHEMA_VERSION);
+        QVERIFY(KelmCoreTestAccess::timerActive(*h.core));
+        QCOMPARE(h.window.preferences.size(), 1);
+        QCOMPARE(h.window.preferences.first().userName, KelmPreferences().userName);
+        QCOMPARE(h.window.preferences.first().insertedBy, KelmPreferences().userName);
+        QCOMPARE(h.status().promptKind, 0);
+        QVERIFY(h.status().vorelDevices.isEmpty() && h.status().trennicDevices.isEmpty());
+
+        // Nothing changed: the defaults are not written out.
+        h.core.reset();
+        QVERIFY(!QFile::exists(appData(QStringLiteral("userPrefs.json"))));
+        QVERIFY(!QFileInfo::exists(appData(QStringLiteral("Temp"))));
+    }
+
+    void existingDatabase_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("archived");
+        QTest::newRow("current") << QString() << false;
+        QTest::newRow("older") << QStringLiteral("4.1.1r") << true;
+        QTest::newRow("unknown newer") << QStringLiteral("UPDATE Version SET schemaVersion = '5.0.0r';") << true;
+    }
+
+    void existingDatabase()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, archived);
+        const QString path = appData(QStringLiteral("kelm.db"));
+        {
+            DatabaseHandle db(path);
+            if (sql.startsWith(QLatin1String("4."))) {
+                QFile(path).open(QIODevice::WriteOnly);
+                QCOMPARE(db.querySqlite3(fixture(sql), nullptr).errorCode, 0);
+            } else {
+                QCOMPARE(db.initDatabase().errorCode, 0);
+                if (!sql.isEmpty())
+                    QCOMPARE(db.querySqlite3(sql, nullptr).errorCode, 0);
+            }
+            QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Marker (x INTEGER);"), nullptr).errorCode, 0);
+        }
+        const QByteArray before = readFile(path);
+
+        Harness h;
+        QVERIFY2(h.core->initializationError().isOk(), qPrintable(h.core->initializationError().toString()));
+        QCOMPARE(archives().size(), archived ? 1 : 0);
+        if (archived)
+            QCOMPARE(readFile(appData(QStringLiteral("Archives/") + archives().first())), before);
+        DatabaseHandle db(path);
+        QCOMPARE(db.getSchemaVersion(), DatabaseHandle::CURRENT_SCHEMA_VERSION);
+        // The current and the upgraded file are the same file; the unknown one is replaced.
+        const bool replaced = sql.startsWith(QLatin1String("UPDATE"));
+        QCOMPARE(db.getTableNames().contains(QStringLiteral("Marker")), !replaced);
+    }
+
+    // Archives cannot be made: the core still publishes the saved preferences
+    // and runs its snapshots, shows the error, refuses the gated requests and
+    // leaves the saved instruments on disk as they were.
+    void failedStart()
+    {
+        KelmPreferences saved;
+        saved.userName = QStringLiteral("Techie");
+        saved.savedUnits = {unit(OrvaneDevice::TRENNIC, QStringLiteral("127.60.9.1"))};
+        QVERIFY(KelmPreferencesFile::write(appData(QStringLiteral("userPrefs.json")), saved).isOk());
+        const QByteArray file = readFile(appData(QStringLiteral("userPrefs.json")));
+        writeFile(appData(QStringLiteral("Archives")), "not a folder");
+
+        Harness h;
+        QCOMPARE(h.core->initializationError().errorCode, 103);
+        QCOMPARE(h.status().promptKind, 4);
+        QCOMPARE(h.status().promptText, QStringLiteral("103: Could not create default folders"));
+        QVERIFY(KelmCoreTestAccess::timerActive(*h.core));
+        QCOMPARE(h.window.preferences.size(), 1);
+        QCOMPARE(h.window.preferences.first().userName, QStringLiteral("Techie"));
+        QCOMPARE(h.window.preferences.first().savedUnits, saved.savedUnits);
+        QVERIFY(!QFile::exists(appData(QStringLiteral("kelm.db"))));
+
+        // The login sends the GUI's copy back; the saved list stays the core's.
+        KelmPreferences login = h.window.preferences.first();
+        login.savedUnits.clear();
+        Reply reply;
+        emit h.window.setNewPreferences(login, reply.callback());
+        QTRY_VERIFY(reply.arrived);
+        QCOMPARE(reply.result.errorCode, 0);
+        h.core.reset();
+        QCOMPARE(readFile(appData(QStringLiteral("userPrefs.json"))), file);
+    }
+
+    // The common gate, over every gated slot of the core; the loads are not gated.
+    void gate_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<int>("code");
+        const QStringList gated = {
+            "forgetDevice", "dbSyncWithDevice", "updateUnit", "performNetworkSharedSync", "migrateZEDRAData",
+            "fennickSetCtInfo", "fennickSetVtInfo", "vorelGotoIdleMode", "vorelGotoDriveMode",
+            "vorelGotoPulseAlign", "vorelStartSequence", "vorelCancelSequence", "vorelSkipCurrentTest",
+            "vorelRedoTest", "vorelSetMeterInfos", "vorelSetUserPrefs", "vorelSaveMeterSequenceResult",
+            "vorelWaveformsGetNames", "vorelWaveformsRead", "vorelInfoReply", "vorelErrorReply", "vorelBoolReply",
+            "vorelIntReply", "vorelDoubleReply", "vorelStringReply", "vorelMeterReadingsReply", "ombrel3InfoReply",
+            "ombrel3ErrorReply", "ombrel3BoolReply", "ombrel3IntReply", "ombrel3DoubleReply",
+            "ombrel3StringReply", "ombrel3CancelSequence", "ombrel3SetCtInfos", "ombrel3StartSequence",
+            "genGetMetCalibration"};
+        for (const QString& s : gated)
+            QTest::newRow(qPrintable(s)) << s << 3;
+        for (const char* s : {"loadItemsAndSequencesToVorel", "loadItemsAndSequencesToTrennic",
+                              "loadItemsAndSequencesToQuibex", "loadItemsAndSequencesToOmbrel3",
+                              "loadItemsAndSequencesToDallix"})
+            QTest::newRow(s) << QString::fromLatin1(s) << 10;
+    }
+
+    void gate()
+    {
+        QFETCH(QString, slot);
+        QFETCH(int, code);
+        writeFile(appData(QStringLiteral("Archives")), "not a folder");
+        Harness h;
+        FakeMainWindow& w = h.window;
+        const DeviceId id = unit(OrvaneDevice::VOREL, QStringLiteral("127.60.9.2"));
+        Reply reply;
+        const eLambda cb = reply.callback();
+        const QVector<int64_t> keys{1, 2};
+        const QMap<QString, std::function<void()>> emitters = {
+            {"forgetDevice", [&] { emit w.forgetDevice(id, cb); }},
+            {"dbSyncWithDevice", [&] { emit w.dbSyncWithDevice(id, true, cb); }},
+            {"updateUnit", [&] { emit w.updateUnit(id, cb); }},
+            {"performNetworkSharedSync", [&] { emit w.performNetworkSharedSync(cb); }},
+            {"migrateZEDRAData", [&] { emit w.migrateZEDRAData(QStringLiteral("/x.db"), cb); }},
+            {"fennickSetCtInfo", [&] { emit w.fennickSetCtInfo(id, Ct(), 1, cb); }},
+            {"fennickSetVtInfo", [&] { emit w.fennickSetVtInfo(id, Vt(), 1, cb); }},
+            {"vorelGotoIdleMode", [&] { emit w.vorelGotoIdleMode(id, cb); }},
+            {"vorelGotoDriveMode", [&] { emit w.vorelGotoDriveMode(id, "w", WfgSetup(), "s", cb); }},
+            {"vorelGotoPulseAlign", [&] { emit w.vorelGotoPulseAlign(id, "w", WfgSetup(), "s", cb); }},
+            {"vorelStartSequence", [&] { emit w.vorelStartSequence(id, Sequence(), cb); }},
+            {"vorelCancelSequence", [&] { emit w.vorelCancelSequence(id, cb); }},
+            {"vorelSkipCurrentTest", [&] { emit w.vorelSkipCurrentTest(id, cb); }},
+            {"vorelRedoTest", [&] { emit w.vorelRedoTest(id, 1, 2, cb); }},
+            {"vorelSetMeterInfos", [&] { emit w.vorelSetMeterInfos(id, QVector<Meter>(), "s", cb); }},
+            {"vorelSetUserPrefs", [&] { emit w.vorelSetUserPrefs(id, VorelPreferences(), cb); }},
+            {"vorelSaveMeterSequenceResult", [&] { emit w.vorelSaveMeterSequenceResult(id, cb); }},
+            {"vorelWaveformsGetNames",
+             [&] { emit w.vorelWaveformsGetNames(id, [cb](ErrorCodeString r, QStringList) { cb(r); }); }},
+            {"vorelWaveformsRead",
+             [&] { emit w.vorelWaveformsRead(id, "w", [cb](ErrorCodeString r, QString) { cb(r); }); }},
+            {"vorelInfoReply", [&] { emit w.vorelInfoReply(id, cb); }},
+            {"vorelErrorReply", [&] { emit w.vorelErrorReply(id, cb); }},
+            {"vorelBoolReply", [&] { emit w.vorelBoolReply(true, id, cb); }},
+            {"vorelIntReply", [&] { emit w.vorelIntReply(4, id, cb); }},
+            {"vorelDoubleReply", [&] { emit w.vorelDoubleReply(0.5, id, cb); }},
+            {"vorelStringReply", [&] { emit w.vorelStringReply("r", id, cb); }},
+            {"vorelMeterReadingsReply", [&] { emit w.vorelMeterReadingsReply(1, 2, 3, 4, 5, 6, id, cb); }},
+            {"ombrel3InfoReply", [&] { emit w.ombrel3InfoReply(id, cb); }},
+            {"ombrel3ErrorReply", [&] { emit w.ombrel3ErrorReply(id, cb); }},
+            {"ombrel3BoolReply", [&] { emit w.ombrel3BoolReply(false, id, cb); }},
+            {"ombrel3IntReply", [&] { emit w.ombrel3IntReply(4, id, cb); }},
+            {"ombrel3DoubleReply", [&] { emit w.ombrel3DoubleReply(0.5, id, cb); }},
+            {"ombrel3StringReply", [&] { emit w.ombrel3StringReply("r", id, cb); }},
+            {"ombrel3CancelSequence", [&] { emit w.ombrel3CancelSequence(id, cb); }},
+            {"ombrel3SetCtInfos", [&] { emit w.ombrel3SetCtInfos(id, JArray<Ct, 5>(), Complex(), cb); }},
+            {"ombrel3StartSequence", [&] { emit w.ombrel3StartSequence(id, Sequence(), cb); }},
+            {"genGetMetCalibration",
+             [&] { emit w.genGetMetCalibration(id, [cb](ErrorCodeString r, MetCalibration_4_0_0) { cb(r); }); }},
+            {"loadItemsAndSequencesToVorel", [&] { emit w.loadItemsAndSequencesToVorel(id, keys, keys, cb); }},
+            {"loadItemsAndSequencesToTrennic", [&] { emit w.loadItemsAndSequencesToTrennic(id, keys, keys, cb); }},
+            {"loadItemsAndSequencesToQuibex", [&] { emit w.loadItemsAndSequencesToQuibex(id, keys, keys, cb); }},
+            {"loadItemsAndSequencesToOmbrel3", [&] { emit w.loadItemsAndSequencesToOmbrel3(id, keys, keys, cb); }},
+            {"loadItemsAndSequencesToDallix", [&] { emit w.loadItemsAndSequencesToDallix(id, keys, keys, cb); }},
+        };
+        QVERIFY(emitters.contains(slot));
+        emitters.value(slot)();
+        QTRY_VERIFY(reply.arrived);
+        QCOMPARE(reply.result.errorCode, code);
+        if (code == 3)
+            QCOMPARE(reply.result.errorString,
+                     QStringLiteral("Please fix initialization error and try again.\r\n\r\n"
+                                    "103: Could not create default folders"));
+    }
+
+    void savedUnitsRecreatedNotConnected()
+    {
+        // Nothing listens on these addresses: the reconnection cannot succeed.
+        KelmPreferences saved;
+        saved.savedUnits = {unit(OrvaneDevice::VOREL, QStringLiteral("127.60.1.1")),
+                            unit(OrvaneDevice::FENNICK, QStringLiteral("127.60.1.2")),
+                            unit(OrvaneDevice::TRENNIC, QStringLiteral("127.60.1.3")),
+                            unit(OrvaneDevice::DALLIX, QStringLiteral("127.60.1.4")),
+                            unit(OrvaneDevice::QUIBEX, QStringLiteral("127.60.1.5")),
+                            unit(OrvaneDevice::OMBREL3, QStringLiteral("127.60.1.6"))};
+        QVERIFY(KelmPreferencesFile::write(appData(QStringLiteral("userPrefs.json")), saved).isOk());
+
+        Harness h;
+        const KelmStatus& s = h.status();
+        QCOMPARE(s.vorelDevices.size(), 1);
+        QCOMPARE(s.trennicDevices.size(), 1);
+        QCOMPARE(s.dallixDevices.size(), 1);
+        QCOMPARE(s.quibexDevices.size(), 1);
+        QCOMPARE(s.ombrel3Devices.size(), 1);
+        QVERIFY(s.fennickDevices.isEmpty());
+        for (const DeviceId& id : saved.savedUnits) {
+            if (id.deviceType == OrvaneDevice::FENNICK)
+                continue;
+            const I_DeviceInfo& info = s.getDeviceInfo(id);
+            QCOMPARE(info.id, id);
+            QVERIFY(!info.isConnected);
+            QVERIFY(h.core->getUnit(id));
+        }
+        QCOMPARE(KelmCoreTestAccess::prefs(*h.core).savedUnits, saved.savedUnits);
+    }
+
+    void invalidStoredPreferences()
+    {
+        QJsonObject bad = KelmPreferences().toJson();
+        bad.insert(QStringLiteral("userName"), QStringLiteral("ab"));
+        writeFile(appData(QStringLiteral("userPrefs.json")), QJsonDocument(bad).toJson());
+
+        Harness h;
+        QVERIFY(h.core->initializationError().isOk());
+        QCOMPARE(h.window.preferences.size(), 1);
+        QCOMPARE(h.window.preferences.first().userName, QStringLiteral("ab"));
+        QCOMPARE(h.status().promptKind, 4);
+        QCOMPARE(h.status().promptText, QStringLiteral("10004: Username should be at least 3 chars"));
+    }
+
+    void preferencesFileRewrittenOnlyWhenChanged()
+    {
+        KelmPreferences saved;
+        saved.userName = QStringLiteral("Techie");
+        saved.savedUnits = {unit(OrvaneDevice::FENNICK, QStringLiteral("127.60.2.1"))};
+        // Compact text: any rewrite shows, since the core writes indented JSON.
+        const QByteArray compact = QJsonDocument(saved.toJson()).toJson(QJsonDocument::Compact);
+        writeFile(appData(QStringLiteral("userPrefs.json")), compact);
+        {
+            Harness h;
+            Reply reply;
+            // A login stamps new author and time, which are not compared.
+            emit h.window.setNewPreferences(h.window.preferences.first(), reply.callback());
+            QTRY_VERIFY(reply.arrived);
+            QCOMPARE(reply.result.errorCode, 0);
+        }
+        QCOMPARE(readFile(appData(QStringLiteral("userPrefs.json"))), compact);
+
+        {
+            Harness h;
+            KelmPreferences changed = h.window.preferences.first();
+            changed.userName = QStringLiteral("Other");
+            changed.savedUnits.clear();
+            Reply reply;
+            emit h.window.setNewPreferences(changed, reply.callback());
+            QTRY_VERIFY(reply.arrived);
+        }
+        const KelmPreferences written = KelmPreferencesFile::read(appData(QStringLiteral("userPrefs.json")));
+        QCOMPARE(written.userName, QStringLiteral("Other"));
+        QCOMPARE(written.savedUnits, saved.savedUnits);
+        QVERIFY(readFile(appData(QStringLiteral("userPrefs.json"))) != compact);
+    }
+
+    void setUserPreferences()
+    {
+        Harness h;
+        KelmCoreTestAccess::prefs(*h.core).savedUnits = {unit(OrvaneDevice::QUIBEX, QStringLiteral("127.60.3.1"))};
+        const QVector<DeviceId> coreUnits = KelmCoreTestAccess::prefs(*h.core).savedUnits;
+        h.window.preferences.clear();
+
+        KelmPreferences bad;
+        bad.userName = QStringLiteral("ab");
+        Reply refused;
+        emit h.window.setNewPreferences(bad, refused.callback());
+        QTRY_VERIFY(refused.arrived);
+        QCOMPARE(refused.result.errorCode, 10004);
+        QCOMPARE(refused.result.errorString, QStringLiteral("Username should be at least 3 chars"));
+        QVERIFY(h.window.preferences.isEmpty());
+        QCOMPARE(KelmCoreTestAccess::prefs(*h.core).userName, KelmPreferences().userName);
+
+        KelmPreferences good;
+        good.userName = QStringLiteral("Field Tech");
+        good.maxNumOfRecordsPerPage = 7;
+        good.savedUnits = {unit(OrvaneDevice::VOREL, QStringLiteral("127.60.3.2"))}; // stale copy
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        Reply accepted;
+        emit h.window.setNewPreferences(good, accepted.callback());
+        QTRY_VERIFY(accepted.arrived);
+        QCOMPARE(accepted.result.errorCode, 0);
+        QCOMPARE(h.window.preferences.size(), 1);
+        const KelmPreferences got = h.window.preferences.first();
+        QCOMPARE(got.userName, QStringLiteral("Field Tech"));
+        QCOMPARE(got.insertedBy, QStringLiteral("Field Tech"));
+        QVERIFY(got.insertedDateTime >= before);
+        QCOMPARE(got.maxNumOfRecordsPerPage, 7);
+        QCOMPARE(got.savedUnits, coreUnits);
+        QCOMPARE(DatabaseHandle::getCurrentUser(), QStringLiteral("Field Tech"));
+    }
+
+    void prompts_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        const QString noContinue = QStringLiteral("Not expecting continue signal");
+        QTest::newRow("continue 1") << "continue" << 1 << 0 << QString();
+        QTest::newRow("continue 2") << "continue" << 2 << 0 << QString();
+        for (int k : {0, 3, 4, 5})
+            QTest::newRow(qPrintable(QStringLiteral("continue %1").arg(k))) << "continue" << k << 5 << noContinue;
+        QTest::newRow("info 3") << "info" << 3 << 0 << QString();
+        QTest::newRow("info on error") << "info" << 4 << 5 << QStringLiteral("No info popup to close");
+        QTest::newRow("error 4") << "error" << 4 << 0 << QString();
+        QTest::newRow("error none") << "error" << 0 << 5 << QStringLiteral("No error popup to close");
+        QTest::newRow("yesNo 5") << "yesNo" << 5 << 0 << QString();
+        QTest::newRow("yesNo on info") << "yesNo" << 3 << 5 << QStringLiteral("Not expecting a boolean");
+    }
+
+    void prompts()
+    {
+        QFETCH(QString, slot);
+        QFETCH(int, kind);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        Harness h;
+        h.status().promptKind = kind;
+        h.status().promptText = QStringLiteral("pending");
+        h.status().yesNoAnswer = false;
+        Reply reply;
+        if (slot == QLatin1String("continue"))
+            emit h.window.continuePressed(reply.callback());
+        else if (slot == QLatin1String("info"))
+            emit h.window.infoPopupClosed(reply.callback());
+        else if (slot == QLatin1String("error"))
+            emit h.window.errorPopupClosed(reply.callback());
+        else
+            emit h.window.yesNoPopupClosed(true, reply.callback());
+        QTRY_VERIFY(reply.arrived);
+        QCOMPARE(reply.result.errorCode, code);
+        QCOMPARE(reply.result.errorString, text);
+        QCOMPARE(h.status().promptKind, code == 0 ? 0 : kind);
+        QCOMPARE(h.status().promptText, code == 0 ? QString() : QStringLiteral("pending"));
+        QCOMPARE(h.status().yesNoAnswer, slot == QLatin1String("yesNo") && code == 0);
+    }
+
+    void handleError()
+    {
+        Harness h;
+        h.status().promptKind = 3;
+        h.status().promptText = QStringLiteral("info");
+        h.core->handleError(ErrorCodeString());
+        QCOMPARE(h.status().promptKind, 3);
+        QCOMPARE(h.status().promptText, QStringLiteral("info"));
+        h.core->handleError(ErrorCodeString(307, QStringLiteral("Lost the board")));
+        QCOMPARE(h.status().promptKind, 4);
+        QCOMPARE(h.status().promptText, QStringLiteral("307: Lost the board"));
+    }
+
+    void clearFullSyncPopupFlag()
+    {
+        KelmPreferences saved;
+        const DeviceId id = unit(OrvaneDevice::TRENNIC, QStringLiteral("127.60.4.1"));
+        saved.savedUnits = {id};
+        QVERIFY(KelmPreferencesFile::write(appData(QStringLiteral("userPrefs.json")), saved).isOk());
+        Harness h;
+        h.status().findDeviceInfo(id)->fullSyncPopup = true;
+        emit h.window.clearFullSyncPopupFlag(unit(OrvaneDevice::TRENNIC, QStringLiteral("127.60.4.2")));
+        QVERIFY(h.status().getDeviceInfo(id).fullSyncPopup);
+        emit h.window.clearFullSyncPopupFlag(id);
+        QVERIFY(!h.status().getDeviceInfo(id).fullSyncPopup);
+    }
+
+    void migration_data()
+    {
+        QTest::addColumn<bool>("currentDb");
+        QTest::addColumn<bool>("withDbPath");
+        QTest::newRow("old database, no current one") << false << true;
+        QTest::newRow("old database beside the current one") << true << true;
+        QTest::newRow("old preferences without dbPath") << false << false;
+    }
+
+    void migration()
+    {
+        QFETCH(bool, currentDb);
+        QFETCH(bool, withDbPath);
+        QTemporaryDir oldDir;
+        QVERIFY(oldDir.isValid());
+        const QDir old(oldDir.path());
+        qputenv("KELM_OLD_INSTALL_DIR", old.path().toUtf8());
+        const QString oldDb = old.filePath(QStringLiteral("data/old.db"));
+        writeFile(oldDb, "old database");
+        QJsonObject oldPrefs;
+        if (withDbPath)
+            oldPrefs.insert(QStringLiteral("dbPath"), oldDb);
+        writeFile(old.filePath(QStringLiteral("userPrefs.json")), QJsonDocument(oldPrefs).toJson());
+        writeFile(old.filePath(QStringLiteral("config.json")), "{}");
+        writeFile(old.filePath(QStringLiteral("config_files/a.json")), "{}");
+        writeFile(old.filePath(QStringLiteral("archives/archiveDb-1.db")), "archive one");
+        if (currentDb)
+            writeFile(appData(QStringLiteral("kelm.db")), "current");
+        QDir().mkpath(appData(QStringLiteral("Archives")));
+
+        KelmCore core;
+        LogCapture log;
+        KelmCoreTestAccess::migrate(core);
+
+        QVERIFY(log.contains(QStringLiteral("old userprefs file found")));
+        QVERIFY(!QFile::exists(old.filePath(QStringLiteral("userPrefs.json"))));
+        QVERIFY(!QFile::exists(old.filePath(QStringLiteral("config.json"))));
+        QVERIFY(!QFileInfo::exists(old.filePath(QStringLiteral("config_files"))));
+        QVERIFY(!QFileInfo::exists(old.filePath(QStringLiteral("archives"))));
+        QCOMPARE(readFile(appData(QStringLiteral("Archives/archiveDb-1.db"))), QByteArray("archive one"));
+
+        QCOMPARE(QFile::exists(oldDb), !withDbPath);
+        if (!withDbPath) {
+            QVERIFY(!QFile::exists(appData(QStringLiteral("kelm.db"))));
+        } else if (currentDb) {
+            QCOMPARE(readFile(appData(QStringLiteral("kelm.db"))), QByteArray("current"));
+            QStringList names = archives();
+            names.removeAll(QStringLiteral("archiveDb-1.db"));
+            QCOMPARE(names.size(), 1);
+            QVERIFY(names.first().startsWith(QLatin1String("archiveDb-")));
+            QCOMPARE(readFile(appData(QStringLiteral("Archives/") + names.first())), QByteArray("old database"));
+        } else {
+            QCOMPARE(readFile(appData(QStringLiteral("kelm.db"))), QByteArray("old database"));
+        }
+    }
+
+    void migrationKeepsWhatItCannotMove()
+    {
+        QTemporaryDir oldDir;
+        const QDir old(oldDir.path());
+        qputenv("KELM_OLD_INSTALL_DIR", old.path().toUtf8());
+        writeFile(old.filePath(QStringLiteral("archives/top.db")), "top");
+        writeFile(old.filePath(QStringLiteral("archives/sub/deep.db")), "deep");
+        QDir().mkpath(appData(QStringLiteral("Archives")));
+
+        KelmCore core;
+        LogCapture log;
+        KelmCoreTestAccess::migrate(core);
+        QVERIFY(!log.contains(QStringLiteral("old userprefs file found")));
+        QCOMPARE(readFile(appData(QStringLiteral("Archives/top.db"))), QByteArray("top"));
+        QVERIFY(!QFile::exists(old.filePath(QStringLiteral("archives/top.db"))));
+        QCOMPARE(readFile(old.filePath(QStringLiteral("archives/sub/deep.db"))), QByteArray("deep"));
+    }
+
+    void migrationWithoutOldFolderSetting()
+    {
+        // Without the setting only the old log folder is handled.
+        QTemporaryDir oldDir;
+        const QDir old(oldDir.path());
+        writeFile(old.filePath(QStringLiteral("userPrefs.json")), "{}");
+        writeFile(appData(QStringLiteral("KELMLogs/a.log")), "a");
+        writeFile(appData(QStringLiteral("KELMLogs/b.log")), "b");
+        writeFile(appData(QStringLiteral("Logs/b.log")), "current b");
+
+        KelmCore core;
+        KelmCoreTestAccess::migrate(core);
+        QVERIFY(QFile::exists(old.filePath(QStringLiteral("userPrefs.json"))));
+        QVERIFY(!QFileInfo::exists(appData(QStringLiteral("KELMLogs"))));
+        QCOMPARE(readFile(appData(QStringLiteral("Logs/a.log"))), QByteArray("a"));
+        QCOMPARE(readFile(appData(QStringLiteral("Logs/b.log"))), QByteArray("current b"));
+        const QStringList renamed = QDir(appData(QStringLiteral("Logs"))).entryList({QStringLiteral("Log_*.log")});
+        QCOMPARE(renamed.size(), 1);
+        QCOMPARE(readFile(appData(QStringLiteral("Logs/") + renamed.first())), QByteArray("b"));
+
+        // No Logs folder: the old one takes its place.
+        QDir(appData(QStringLiteral("Logs"))).removeRecursively();
+        writeFile(appData(QStringLiteral("KELMLogs/c.log")), "c");
+        KelmCoreTestAccess::migrate(core);
+        QCOMPARE(readFile(appData(QStringLiteral("Logs/c.log"))), QByteArray("c"));
+        QVERIFY(!QFileInfo::exists(appData(QStringLiteral("KELMLogs"))));
+    }
+
+    // The program's shut-down: the core is deleted in its own thread, writes
+    // its preferences, removes Temp, and its thread ends within the bound.
+    void shutDownInOwnThread()
+    {
+        auto* core = new KelmCore();
+        QSignalSpy initialized(core, &ThreadedWorker::initialized);
+        core->startWorker(false);
+        QVERIFY(initialized.wait(20000));
+        QThread* thread = core->thread();
+        QVERIFY(thread != QThread::currentThread());
+        QVERIFY(QFileInfo(appData(QStringLiteral("Temp"))).isDir());
+        KelmPreferences changed;
+        changed.userName = QStringLiteral("Closer");
+        QMetaObject::invokeMethod(core, [core, changed]() { core->setUserPreferences(changed, eLambda()); },
+                                  Qt::BlockingQueuedConnection);
+
+        QVERIFY(KelmCore::shutDownAndWait(core, 10000));
+        QVERIFY(thread->isFinished());
+        QCOMPARE(KelmPreferencesFile::read(appData(QStringLiteral("userPrefs.json"))).userName,
+                 QStringLiteral("Closer"));
+        QVERIFY(!QFileInfo::exists(appData(QStringLiteral("Temp"))));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestCoreStart)
+#include "tst_core_start.moc"
