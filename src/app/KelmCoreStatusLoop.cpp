@@ -343,8 +343,8 @@ void KelmCore::storeMeterSequenceResults(const DeviceId& devId, const QVector<Me
         }
         if (!mayStoreFrom(devId, "Meter sequence results"))
             return;
-        const ErrorCodeString valid = result.validate(true);
-        const ErrorCodeString saved = valid.errorCode != 0 ? valid : db.insertNewMeterSequenceResult(result);
+        // Validated by the insert, after detail rows of key 0 got their keys.
+        const ErrorCodeString saved = db.insertNewMeterSequenceResult(result);
         if (saved.errorCode != 0)
             qWarning().noquote() << Q_FUNC_INFO << "Failed to save meter sequence results from vorel unit"
                                  << saved.toString();
@@ -367,8 +367,7 @@ void KelmCore::storeCtSequenceResults(const DeviceId& devId, const JArray<CtSequ
         }
         if (!mayStoreFrom(devId, "CT sequence results"))
             return;
-        const ErrorCodeString valid = result.validate(true);
-        const ErrorCodeString saved = valid.errorCode != 0 ? valid : db.insertNewCtSequenceResult(result);
+        const ErrorCodeString saved = db.insertNewCtSequenceResult(result);
         if (saved.errorCode != 0)
             qWarning().noquote() << Q_FUNC_INFO
                                  << QStringLiteral("Failed to save CT sequence results from OMBREL3 unit: ")
