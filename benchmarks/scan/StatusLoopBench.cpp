@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -121,6 +122,9 @@ Figures runCore()
         info.id = DeviceId(OrvaneDevice::VOREL, QStringLiteral("VPA3"), QStringLiteral("B%1").arg(i), boardAddress(i));
         info.softwareRev = Version(3, 2, 1, 'r');
         info.isConnected = unit->isConnected();
+        // The status the boards report, so that no sequence fetch joins the
+        // status requests being measured.
+        fromJsonValue(FakeVorel::defaultStatus(), info.status);
         core->scanAddMasterAndClient(unit, info);
     }
     core->moveToThread(&coreThread);
@@ -191,7 +195,6 @@ public:
         ping.setInterval(200 / boardCount);
         connect(&ping, &QTimer::timeout, this, [this]() {
             index = (index + 1) % int(units.size());
-            ++figures->requests;
             units[size_t(index)]->asyncSendRecievePacket(
                 QJsonObject{{QStringLiteral("command"), QStringLiteral("get")},
                             {QStringLiteral("type"), QStringLiteral("systemStatus")}},
@@ -249,11 +252,17 @@ int runStatusLoopBench()
     boardContext.moveToThread(&boardThread);
     std::vector<std::unique_ptr<FakeVorel>> boards;
     int started = 0;
+    std::atomic<qint64> statusRequests{0};
     runIn(boardThread, &boardContext, [&]() {
         for (int i = 0; i < boardCount; ++i) {
             boards.emplace_back(new FakeVorel(boardAddress(i)));
             boards.back()->instrument().setRecording(false);
             boards.back()->instrument().setReplyDelay(replyDelayMs);
+            QObject::connect(&boards.back()->instrument(), &FakeInstrument::requestReceived, &boardContext,
+                             [&statusRequests](const QJsonObject& request) {
+                                 if (request.value(QStringLiteral("type")).toString() == QLatin1String("systemStatus"))
+                                     ++statusRequests;
+                             });
             if (boards.back()->start())
                 ++started;
         }
@@ -262,12 +271,16 @@ int runStatusLoopBench()
     std::printf("status loop: %d fake Vorel boards on 127.66.0.0/16 answering after %d ms, "
                 "%d ms warm-up, %d ms measured each\n",
                 started, replyDelayMs, warmUpMs, measureMs);
-    const Figures core = runCore();
-    const Figures bare = runBare();
+    Figures core = runCore();
+    core.requests = statusRequests.exchange(0);
+    Figures bare = runBare();
+    bare.requests = statusRequests.exchange(0);
     core.print("core status loop");
     bare.print("bare JsonUnit clients");
-    std::printf("  bare clients sent %.2f requests per board per second\n",
-                double(bare.requests) / boardCount / (measureMs / 1000.0));
+    // Whole runs (warm-up included), as the boards counted them.
+    const double seconds = (warmUpMs + measureMs) / 1000.0;
+    std::printf("  status requests per board per second: core %.2f, bare clients %.2f\n",
+                double(core.requests) / boardCount / seconds, double(bare.requests) / boardCount / seconds);
 
     runIn(boardThread, &boardContext, [&]() { boards.clear(); });
     boardThread.quit();
