@@ -228,6 +228,37 @@ private:
     void scanUnitFinished(JsonUnit* unit);
 
     // ---- status loop (KelmCoreStatusLoop.cpp) ----
+    // One ping tick of a family: asks the next instrument in address order
+    // through `send`, or starts its reconnection, and re-arms the timer.
+    void pingFamily(const QList<DeviceId>& devices, QTimer& timer, int& index, int basePeriodMs,
+                    const std::function<void(const DeviceId&, JsonUnit*)>& send);
+    // At most one status request and one fetch per device: false when one is
+    // still out on the device's current driver; otherwise marks it.
+    bool beginStatusRequest(const DeviceId& devId, JsonUnit* unit);
+    bool beginFetch(const DeviceId& devId, JsonUnit* unit);
+    // Ends the mark of a reply; true when `sentOn` is still the registered
+    // driver of the device (a reply of a replaced driver is dropped).
+    bool endStatusRequest(const DeviceId& devId, JsonUnit* sentOn);
+    bool endFetch(const DeviceId& devId, JsonUnit* sentOn);
+    // Common frame of a reply: the device's driver, or null when the reply is
+    // to be dropped; on an error the driver is disconnected and null returned.
+    JsonUnit* statusReplyUnit(const DeviceId& devId, const ErrorCodeString& err);
+    void markDisconnected(const DeviceId& devId);
+    // Records the intake saves on its own come only from saved instruments.
+    bool mayStoreFrom(const DeviceId& devId, const char* what) const;
+    void compareMeter(const DeviceId& devId, const Meter& reported);
+    void compareCt(const DeviceId& devId, const Ct& reported, const char* saveFailure, bool withDatabasePart);
+    void compareVt(const DeviceId& devId, const Vt& reported);
+    void fetchVorelSequence(const DeviceId& devId, JsonVorel* unit, const VorelStatus& next);
+    void fetchOmbrel3Sequence(const DeviceId& devId, JsonOmbrel3* unit, const Ombrel3Status& next);
+    void storeMeterSequenceResults(const DeviceId& devId, const QVector<MeterSequenceResult>& results);
+    void storeCtSequenceResults(const DeviceId& devId, const JArray<CtSequenceResult, 5>& results);
+    // status loop members
+    // Addresses whose status request (or keep-alive) or sequence fetch is
+    // out, with the driver it went out on; an entry whose driver is gone or
+    // replaced counts as none.
+    QHash<QString, QPointer<JsonUnit>> statusRequestsOut;
+    QHash<QString, QPointer<JsonUnit>> fetchesOut;
 
     // ---- members, in construction order ----
     std::function<void(KelmCore*)> mainWindowWiring;
@@ -266,5 +297,10 @@ private:
     int scanTotal = 0;
     int scanDone = 0;
 
+    // Set when processStateMachine emits a snapshot, cleared by
+    // snapshotDelivered() once the GUI has taken it (the main-window wiring
+    // calls it); ticks in between emit nothing, so snapshots never queue and
+    // the next free tick sends the latest. Tests without a window call
+    // snapshotDelivered themselves.
     std::atomic<bool> snapshotInFlight{false};
 };

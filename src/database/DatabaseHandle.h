@@ -331,6 +331,10 @@ public:
     ErrorCodeString saveCtSequenceResult(const CtSequenceResult& result);
     ErrorCodeString saveCtSequenceResult(const QVector<CtSequenceResult>& results);
     ErrorCodeString saveVtSequenceResult(const VtSequenceResult& result);
+    // Insert only: a result whose key a row already holds is refused with
+    // code 3 and nothing is written.
+    ErrorCodeString insertNewMeterSequenceResult(const MeterSequenceResult& result);
+    ErrorCodeString insertNewCtSequenceResult(const CtSequenceResult& result);
     ErrorCodeString saveVtSequenceResult(const QVector<VtSequenceResult>& results);
     ErrorCodeString saveMeterStationSequenceResult(const MeterStationSequenceResult& result);
     ErrorCodeString saveMeterStationSequenceResult(const QVector<MeterStationSequenceResult>& results);

@@ -111,11 +111,12 @@ QSet<qint64> storedKeys(DatabaseHandle& db, const QString& table, const QVector<
 }
 
 // Saves the results in one transaction, each replacing a stored tree of its
-// key. The statements are built result by result while the transaction
-// runs; an invalid result rolls everything back.
+// key (or, with replaceStored off, refusing the list when a key is stored).
+// The statements are built result by result while the transaction runs; an
+// invalid result rolls everything back.
 template <class Result>
 ErrorCodeString saveResults(DatabaseHandle& db, const char* signature, const char* script,
-                            const QVector<Result>& results)
+                            const QVector<Result>& results, bool replaceStored = true)
 {
     if (results.isEmpty())
         return runSave(db, signature, SqlBatch());
@@ -135,6 +136,11 @@ ErrorCodeString saveResults(DatabaseHandle& db, const char* signature, const cha
             giveKeys(result);
             error = result.validate(true);
             if (error.errorCode != 0) {
+                invalid = true;
+                return false;
+            }
+            if (stored.contains(result.recordKey) && !replaceStored) {
+                error = ErrorCodeString(3, QStringLiteral("A sequence result with the same recordKey exists"));
                 invalid = true;
                 return false;
             }
@@ -296,6 +302,18 @@ ErrorCodeString DatabaseHandle::saveMeterSequenceResult(const MeterSequenceResul
 ErrorCodeString DatabaseHandle::saveMeterSequenceResult(const QVector<MeterSequenceResult>& results)
 {
     return saveResults(*this, kMeterFamily, results);
+}
+
+ErrorCodeString DatabaseHandle::insertNewMeterSequenceResult(const MeterSequenceResult& result)
+{
+    return saveResults(*this, "ErrorCodeString DatabaseHandle::insertNewMeterSequenceResult(const MeterSequenceResult&)",
+                       kMeterFamily.script, QVector<MeterSequenceResult>{result}, false);
+}
+
+ErrorCodeString DatabaseHandle::insertNewCtSequenceResult(const CtSequenceResult& result)
+{
+    return saveResults(*this, "ErrorCodeString DatabaseHandle::insertNewCtSequenceResult(const CtSequenceResult&)",
+                       kCtFamily.script, QVector<CtSequenceResult>{result}, false);
 }
 
 ErrorCodeString DatabaseHandle::saveCtSequenceResult(const CtSequenceResult& result)

@@ -122,6 +122,35 @@ private slots:
         QCOMPARE(db->getCtSequenceResult(b.recordKey).results.first().burdenAndRatioMeasurements.size(), 2);
     }
 
+    void insertNewNeverTouchesAStoredKey()
+    {
+        CtSequenceResult a = run(QStringLiteral("{a}"), 2);
+        QCOMPARE(db->insertNewCtSequenceResult(a).errorCode, 0);
+        QCOMPARE(db->getCtSequenceResult(a.recordKey).results.size(), 2);
+
+        // The same key with other contents: refused, the stored tree stays.
+        CtSequenceResult other = run(QStringLiteral("{other}"), 1);
+        other.recordKey = a.recordKey;
+        for (CtTestResult& t : other.results)
+            t.ctSequenceResultKey = a.recordKey;
+        QCOMPARE(db->insertNewCtSequenceResult(other).errorCode, 3);
+        QCOMPARE(db->getCtSequenceResult(a.recordKey).sequenceResultId, QStringLiteral("{a}"));
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtTestResult")), 2);
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtBurdenAndRatioMeasurement")), 4);
+
+        Meter m;
+        m.recordKey = DatabaseHandle::generateRecordKey();
+        m.meterSerial = QStringLiteral("M-1");
+        const MeterSequenceResult first = meterRun(QStringLiteral("{m}"), m, 1);
+        QCOMPARE(db->insertNewMeterSequenceResult(first).errorCode, 0);
+        MeterSequenceResult again = meterRun(QStringLiteral("{m2}"), m, 3);
+        again.recordKey = first.recordKey;
+        for (MeterTestResult& t : again.results)
+            t.meterSequenceResultKey = first.recordKey;
+        QCOMPARE(db->insertNewMeterSequenceResult(again).errorCode, 3);
+        QCOMPARE(db->getMeterSequenceResult(first.recordKey).results.size(), 1);
+    }
+
     void saveReplacesStoredTree()
     {
         CtSequenceResult a = run(QStringLiteral("{a}"), 2);

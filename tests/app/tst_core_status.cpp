@@ -1,0 +1,763 @@
+#include "app/KelmCore.h"
+#include "instruments/dallix/JsonDallix.h"
+#include "instruments/fennick/JsonFennick.h"
+#include "instruments/ombrel3/JsonOmbrel3.h"
+#include "instruments/quibex/JsonQuibex.h"
+#include "instruments/trennic/JsonTrennic.h"
+#include "instruments/vorel/JsonVorel.h"
+#include "support/LogCapture.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeFennick.h"
+#include "support/instrument/FakeOmbrel3.h"
+#include "support/instrument/FakeVorel.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <memory>
+
+// Reaches the core's private state; the core befriends it.
+struct KelmCoreTestAccess
+{
+    static KelmStatus& status(KelmCore& c) { return c.status; }
+    static KelmPreferences_1_0_3& prefs(KelmCore& c) { return c.prefs; }
+    static DatabaseHandle& db(KelmCore& c) { return c.db; }
+    static void tick(KelmCore& c) { c.processStateMachine(); }
+
+    static QTimer& pingTimer(KelmCore& c, int type)
+    {
+        switch (type) {
+        case OrvaneDevice::VOREL: return c.vorelPingTimer;
+        case OrvaneDevice::FENNICK: return c.fennickPingTimer;
+        case OrvaneDevice::TRENNIC: return c.trennicPingTimer;
+        case OrvaneDevice::QUIBEX: return c.quibexPingTimer;
+        case OrvaneDevice::DALLIX: return c.dallixPingTimer;
+        default: return c.ombrel3PingTimer;
+        }
+    }
+    static int pingIndex(KelmCore& c, int type)
+    {
+        switch (type) {
+        case OrvaneDevice::VOREL: return c.vorelPingIndex;
+        case OrvaneDevice::FENNICK: return c.fennickPingIndex;
+        case OrvaneDevice::TRENNIC: return c.trennicPingIndex;
+        case OrvaneDevice::QUIBEX: return c.quibexPingIndex;
+        case OrvaneDevice::DALLIX: return c.dallixPingIndex;
+        default: return c.ombrel3PingIndex;
+        }
+    }
+    static void ping(KelmCore& c, int type)
+    {
+        switch (type) {
+        case OrvaneDevice::VOREL: c.pingVorel(); break;
+        case OrvaneDevice::FENNICK: c.pingFennick(); break;
+        case OrvaneDevice::TRENNIC: c.pingTrennic(); break;
+        case OrvaneDevice::QUIBEX: c.pingQuibex(); break;
+        case OrvaneDevice::DALLIX: c.pingDallix(); break;
+        default: c.pingOmbrel3(); break;
+        }
+    }
+
+    static void vorelReply(KelmCore& c, const DeviceId& id, const ErrorCodeString& e, const VorelStatus& s)
+    {
+        c.gotVorelStatus(id, e, s);
+    }
+    static void fennickReply(KelmCore& c, const DeviceId& id, const ErrorCodeString& e, const FennickStatus& s)
+    {
+        c.gotFennickStatus(id, e, s);
+    }
+    static void ombrel3Reply(KelmCore& c, const DeviceId& id, const ErrorCodeString& e, const Ombrel3Status& s)
+    {
+        c.gotOmbrel3Status(id, e, s);
+    }
+    static void trennicReply(KelmCore& c, const DeviceId& id, const ErrorCodeString& e)
+    {
+        c.gotTrennicStatus(id, e, TrennicStatus());
+    }
+    static void quibexReply(KelmCore& c, const DeviceId& id, const ErrorCodeString& e)
+    {
+        c.gotQuibexStatus(id, e, Q9Status());
+    }
+    static void dallixReply(KelmCore& c, const DeviceId& id, const ErrorCodeString& e)
+    {
+        c.gotDallixStatus(id, e, DallixStatus());
+    }
+
+    // Registers a driver for `ip` as the end of a scan chain would, connected
+    // to the fake there when `connect` is set.
+    template <typename Driver, typename Info>
+    static DeviceId add(KelmCore& c, OrvaneDevice::ORVANE_DEVICE_TYPE type, const QString& ip, const QString& rev,
+                        bool connect, Info info = Info())
+    {
+        auto* unit = new Driver(ip, &c);
+        if (connect && !unit->connectToUnit(2000))
+            qWarning() << "no fake at" << ip;
+        info.id = DeviceId(type, QStringLiteral("M"), QStringLiteral("S-") + ip, ip);
+        info.softwareRev = Version::fromString(rev);
+        info.isConnected = connect;
+        c.scanAddMasterAndClient(unit, info);
+        return info.id;
+    }
+};
+
+namespace {
+
+int countOf(const FakeInstrument& fake, const QString& command, const QString& type = QString())
+{
+    int n = 0;
+    for (const QJsonObject& r : fake.requests())
+        if (r.value(QStringLiteral("command")).toString() == command
+            && (type.isNull() || r.value(QStringLiteral("type")).toString() == type))
+            ++n;
+    return n;
+}
+
+int statusRequests(const FakeInstrument& fake)
+{
+    return countOf(fake, QStringLiteral("get"), QStringLiteral("systemStatus"));
+}
+
+QString ip(int n)
+{
+    return QStringLiteral("127.64.0.%1").arg(n);
+}
+
+Meter validMeter(const QString& serial, qint64 key)
+{
+    Meter m;
+    m.recordKey = key;
+    m.meterSerial = serial;
+    m.insertedBy = QStringLiteral("tech");
+    m.insertedDateTime = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    return m;
+}
+
+Ct validCt(const QString& serial, qint64 key)
+{
+    Ct c;
+    c.recordKey = key;
+    c.ctSerial = serial;
+    if (c.ctRatios.isEmpty())
+        c.ctRatios.append(CtRatio());
+    c.ctRatios.first().ctKey = key;
+    c.ctDefaultRatioIndex = c.ctRatios.first().ctRatioIndex;
+    return c;
+}
+
+Vt validVt(const QString& serial, qint64 key)
+{
+    Vt v;
+    v.recordKey = key;
+    v.vtSerial = serial;
+    if (v.vtRatios.isEmpty())
+        v.vtRatios.append(VtRatio());
+    v.vtRatios.first().vtKey = key;
+    v.vtDefaultRatioIndex = v.vtRatios.first().vtRatioIndex;
+    return v;
+}
+
+MeterSequenceResult meterRun(qint64 key, const QString& serial, int tests)
+{
+    MeterSequenceResult r;
+    r.recordKey = key;
+    r.sequenceResultId = QStringLiteral("{run-%1}").arg(key);
+    r.meterKey = 7;
+    r.meterSerial = serial;
+    r.sequenceName = QStringLiteral("Accuracy");
+    r.service = QStringLiteral("4-Wire, Wye");
+    r.socketSerial = QStringLiteral("SK-1");
+    r.deviceSerial = QStringLiteral("V-1");
+    r.deviceModel = QStringLiteral("Vorel");
+    r.userName = QStringLiteral("tech");
+    for (int i = 0; i < tests; ++i) {
+        MeterTestResult t;
+        t.recordKey = DatabaseHandle::generateRecordKey();
+        t.meterSequenceResultKey = r.recordKey;
+        t.testType = TestSetup::MeterAccuracy;
+        t.testIndex = i;
+        t.tag = QStringLiteral("FL %1").arg(i);
+        t.wfgTargetName = QStringLiteral("FL");
+        t.targetPulses = 10;
+        t.pulses = 10;
+        r.results.append(t);
+    }
+    return r;
+}
+
+CtSequenceResult ctRun(const QString& serial)
+{
+    CtSequenceResult r;
+    r.recordKey = DatabaseHandle::generateRecordKey();
+    r.sequenceResultId = QStringLiteral("{ct-%1}").arg(r.recordKey);
+    r.ctKey = 3;
+    r.ctSerial = serial;
+    r.sequenceName = QStringLiteral("Ratio");
+    r.deviceSerial = QStringLiteral("O3-1");
+    r.deviceModel = QStringLiteral("Ombrel3");
+    r.userName = QStringLiteral("tech");
+    CtTestResult t;
+    t.recordKey = DatabaseHandle::generateRecordKey();
+    t.ctSequenceResultKey = r.recordKey;
+    t.testType = TestSetup::CtRatio;
+    t.testIndex = 1;
+    r.results.append(t);
+    return r;
+}
+
+using A = KelmCoreTestAccess;
+
+} // namespace
+
+class TestCoreStatus : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<KelmCore> core;
+    int nextHost = 1;
+    QString freshIp() { return ip(nextHost++); }
+
+private slots:
+    void initTestCase()
+    {
+        FakeInstrument::installTestSuffix();
+        qRegisterMetaType<KelmStatus>("KelmStatus");
+        QVERIFY(QDir().mkpath(KelmCore::appDataPath()));
+        const QString path = QDir(KelmCore::appDataPath()).filePath(QStringLiteral("kelm.db"));
+        QFile::remove(path);
+        DatabaseHandle db(path);
+        QCOMPARE(db.initDatabase().errorCode, 0);
+    }
+    void init() { core.reset(new KelmCore()); }
+    void cleanup() { core.reset(); }
+
+    void stateMachineStartsPingTimersAtBasePeriod()
+    {
+        QVERIFY(!A::pingTimer(*core, OrvaneDevice::VOREL).isActive());
+        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, freshIp(), "3.2.1r", false);
+        A::add<JsonOmbrel3, Ombrel3DeviceInfo>(*core, OrvaneDevice::OMBREL3, freshIp(), "1.2.0r", false);
+        A::tick(*core);
+        QVERIFY(A::pingTimer(*core, OrvaneDevice::VOREL).isActive());
+        QCOMPARE(A::pingTimer(*core, OrvaneDevice::VOREL).interval(), 200);
+        QVERIFY(A::pingTimer(*core, OrvaneDevice::OMBREL3).isActive());
+        QCOMPARE(A::pingTimer(*core, OrvaneDevice::OMBREL3).interval(), 2000);
+        QVERIFY(!A::pingTimer(*core, OrvaneDevice::FENNICK).isActive());
+        QVERIFY(!A::pingTimer(*core, OrvaneDevice::TRENNIC).isActive());
+    }
+
+    void roundRobinOrderAndInterval()
+    {
+        QVector<std::shared_ptr<FakeVorel>> fakes;
+        for (int i = 0; i < 3; ++i) {
+            fakes.append(std::make_shared<FakeVorel>(freshIp()));
+            QVERIFY(fakes.last()->start());
+        }
+        // Registered in reverse; the order asked follows the addresses.
+        for (int i = 2; i >= 0; --i)
+            A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fakes[i]->address(), "3.2.1r", true);
+        QTimer& timer = A::pingTimer(*core, OrvaneDevice::VOREL);
+        A::tick(*core);
+        QCOMPARE(timer.interval(), 200);
+
+        const QVector<int> expected{1, 2, 0, 1};
+        for (int step = 0; step < expected.size(); ++step) {
+            timer.stop();
+            A::ping(*core, OrvaneDevice::VOREL);
+            QCOMPARE(A::pingIndex(*core, OrvaneDevice::VOREL), expected[step]);
+            // 200 / 3 is no whole number: the timer is started again each tick.
+            QVERIFY(timer.isActive());
+            QCOMPARE(timer.interval(), 66);
+            timer.stop();
+            QTRY_COMPARE(statusRequests(fakes[expected[step]]->instrument()),
+                         int(expected.mid(0, step + 1).count(expected[step])));
+        }
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(statusRequests(fakes[i]->instrument()), int(expected.count(i)));
+    }
+
+    void pingRateOverTime_data()
+    {
+        QTest::addColumn<int>("boards");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("one board keeps 200 ms") << 1 << 200;
+        QTest::newRow("two boards share it") << 2 << 100;
+        QTest::newRow("four boards") << 4 << 50;
+    }
+    void pingRateOverTime()
+    {
+        QFETCH(int, boards);
+        QFETCH(int, interval);
+        QVector<std::shared_ptr<FakeVorel>> fakes;
+        for (int i = 0; i < boards; ++i) {
+            fakes.append(std::make_shared<FakeVorel>(freshIp()));
+            QVERIFY(fakes.last()->start());
+            A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fakes.last()->address(), "3.2.1r", true);
+        }
+        A::tick(*core);
+        QTest::qWait(1050);
+        QTimer& timer = A::pingTimer(*core, OrvaneDevice::VOREL);
+        timer.stop();
+        QCOMPARE(timer.interval(), interval);
+        if (boards == 1)
+            QCOMPARE(A::pingIndex(*core, OrvaneDevice::VOREL), 0);
+        // Every board is asked about every 200 ms, whatever their number.
+        for (const auto& fake : fakes) {
+            QTRY_VERIFY(statusRequests(fake->instrument()) >= 3);
+            QVERIFY2(statusRequests(fake->instrument()) <= 7,
+                     qPrintable(QString::number(statusRequests(fake->instrument()))));
+        }
+    }
+
+    void lastDeviceForgottenStopsTimer()
+    {
+        const DeviceId a = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, freshIp(), "3.2.1r", false);
+        const DeviceId b = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, freshIp(), "3.2.1r", false);
+        A::tick(*core);
+        A::ping(*core, OrvaneDevice::VOREL);
+        QCOMPARE(A::pingIndex(*core, OrvaneDevice::VOREL), 1);
+        core->forgetDevice(a, eLambda());
+        core->forgetDevice(b, eLambda());
+        A::ping(*core, OrvaneDevice::VOREL);
+        QCOMPARE(A::pingIndex(*core, OrvaneDevice::VOREL), 0);
+        QVERIFY(!A::pingTimer(*core, OrvaneDevice::VOREL).isActive());
+
+        // A new board starts the timer again at the base period.
+        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, freshIp(), "3.2.1r", false);
+        A::tick(*core);
+        QVERIFY(A::pingTimer(*core, OrvaneDevice::VOREL).isActive());
+        QCOMPARE(A::pingTimer(*core, OrvaneDevice::VOREL).interval(), 200);
+    }
+
+    void keepAliveOrStatusByRevision_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("revision");
+        QTest::addColumn<bool>("keepAlive");
+        QTest::newRow("Vorel 2.9.9r") << int(OrvaneDevice::VOREL) << "2.9.9r" << true;
+        QTest::newRow("Vorel 3.0.0A") << int(OrvaneDevice::VOREL) << "3.0.0A" << false;
+        QTest::newRow("Fennick 1.9.9r") << int(OrvaneDevice::FENNICK) << "1.9.9r" << true;
+        QTest::newRow("Fennick 2.0.0A") << int(OrvaneDevice::FENNICK) << "2.0.0A" << false;
+    }
+    void keepAliveOrStatusByRevision()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, revision);
+        QFETCH(bool, keepAlive);
+        const QString address = freshIp();
+        std::unique_ptr<FakeVorel> vorel;
+        std::unique_ptr<FakeFennick> fennick;
+        FakeInstrument* fake;
+        DeviceId id;
+        if (type == OrvaneDevice::VOREL) {
+            vorel.reset(new FakeVorel(address));
+            fake = &vorel->instrument();
+            QVERIFY(vorel->start());
+            id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, address, revision, true);
+        } else {
+            fennick.reset(new FakeFennick(address));
+            fake = fennick.get();
+            fake->setHandshakeForm(FakeInstrument::HandshakeForm::Mapped);
+            QVERIFY(fennick->start());
+            id = A::add<JsonFennick, FennickDeviceInfo>(*core, OrvaneDevice::FENNICK, address, revision, true);
+        }
+        A::status(*core).findDeviceInfo(id)->isConnected = false;
+        A::ping(*core, type);
+        QTRY_VERIFY(fake->requestCount() >= 1);
+        QCOMPARE(countOf(*fake, QStringLiteral("handshake")), keepAlive ? 1 : 0);
+        QCOMPARE(statusRequests(*fake), keepAlive ? 0 : 1);
+        if (keepAlive)
+            QTRY_COMPARE(fake->handshakesAccepted(), 1);
+        // A Fennick keep-alive and every status reply mark the device
+        // connected; a Vorel keep-alive changes nothing.
+        const bool connectedAfter = !(keepAlive && type == OrvaneDevice::VOREL);
+        QTRY_COMPARE(core->currentStatus().getDeviceInfo(id).isConnected, connectedAfter);
+        QTest::qWait(50);
+        QCOMPARE(core->currentStatus().getDeviceInfo(id).isConnected, connectedAfter);
+    }
+
+    void failedReplyDisconnectsAndNextPingReconnects_data()
+    {
+        QTest::addColumn<bool>("keepAlive");
+        QTest::newRow("status") << false;
+        QTest::newRow("keep-alive") << true;
+    }
+    void failedReplyDisconnectsAndNextPingReconnects()
+    {
+        QFETCH(bool, keepAlive);
+        FakeVorel fake(freshIp());
+        QVERIFY(fake.start());
+        if (keepAlive)
+            fake.instrument().setSuffix("not the suffix");
+        else
+            fake.setCommandError(QStringLiteral("get"), QStringLiteral("systemStatus"), 12, QStringLiteral("busy"));
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fake.address(),
+                                                               keepAlive ? "2.9.9r" : "3.2.1r", true);
+        JsonUnit* unit = core->getUnit(id);
+        QVERIFY(unit->isConnected());
+        A::ping(*core, OrvaneDevice::VOREL);
+        QTRY_VERIFY(!unit->isConnected());
+        QVERIFY(!core->currentStatus().getDeviceInfo(id).isConnected);
+        // The next ping finds the socket closed: the flag stays cleared and
+        // no request goes out on the closed socket.
+        const int before = fake.instrument().requestCount();
+        A::status(*core).findDeviceInfo(id)->isConnected = true;
+        A::ping(*core, OrvaneDevice::VOREL);
+        QVERIFY(!core->currentStatus().getDeviceInfo(id).isConnected);
+        QTest::qWait(50);
+        QCOMPARE(fake.instrument().requestCount(), before);
+    }
+
+    void plainFamiliesStoreOrDisconnect_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("code");
+        for (int type : {int(OrvaneDevice::TRENNIC), int(OrvaneDevice::QUIBEX), int(OrvaneDevice::DALLIX)}) {
+            QTest::addRow("%s ok", qPrintable(deviceTypeNames().value(type)))
+                << type << 0;
+            QTest::addRow("%s time-out", qPrintable(deviceTypeNames().value(type)))
+                << type << 307;
+        }
+    }
+    void plainFamiliesStoreOrDisconnect()
+    {
+        QFETCH(int, type);
+        QFETCH(int, code);
+        DeviceId id;
+        const QString address = freshIp();
+        if (type == OrvaneDevice::TRENNIC)
+            id = A::add<JsonTrennic, TrennicDeviceInfo>(*core, OrvaneDevice::TRENNIC, address, "1.5.0r", false);
+        else if (type == OrvaneDevice::QUIBEX)
+            id = A::add<JsonQuibex, QuibexDeviceInfo>(*core, OrvaneDevice::QUIBEX, address, "1.5.0r", false);
+        else
+            id = A::add<JsonDallix, DallixDeviceInfo>(*core, OrvaneDevice::DALLIX, address, "1.5.0r", false);
+        A::status(*core).findDeviceInfo(id)->isConnected = code != 0;
+        const ErrorCodeString err = code ? ErrorCodeString(code, QStringLiteral("Timed out")) : ErrorCodeString();
+        const auto reply = [&](const ErrorCodeString& e) {
+            if (type == OrvaneDevice::TRENNIC)
+                A::trennicReply(*core, id, e);
+            else if (type == OrvaneDevice::QUIBEX)
+                A::quibexReply(*core, id, e);
+            else
+                A::dallixReply(*core, id, e);
+        };
+        reply(err);
+        QCOMPARE(core->currentStatus().getDeviceInfo(id).isConnected, code == 0);
+
+        // A reply for a device that is gone is dropped.
+        core->forgetDevice(id, eLambda());
+        reply(ErrorCodeString());
+        QVERIFY(!A::status(*core).findDeviceInfo(id));
+    }
+
+    void vorelMeterIntake_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("unknown meter is saved") << "new";
+        QTest::newRow("same key, other row: warned only") << "conflict";
+        QTest::newRow("key 0 skipped") << "keyless";
+        QTest::newRow("instrument not saved") << "unsaved";
+        QTest::newRow("invalid record refused") << "invalid";
+    }
+    void vorelMeterIntake()
+    {
+        QFETCH(QString, kind);
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, freshIp(), "3.2.1r", false);
+        DatabaseHandle& db = A::db(*core);
+        const qint64 key = kind == QLatin1String("keyless") ? 0 : DatabaseHandle::generateRecordKey();
+        const QString serial = QStringLiteral("MTR-") + kind;
+        Meter reported = validMeter(serial, key);
+        if (kind == QLatin1String("invalid"))
+            reported.meterKh = 0;
+        Meter existing = validMeter(serial, key);
+        existing.meterNotes = QStringLiteral("kept by the database");
+        if (kind == QLatin1String("conflict"))
+            QCOMPARE(db.saveMeter(existing).errorCode, 0);
+        if (kind == QLatin1String("unsaved"))
+            A::prefs(*core).savedUnits.clear();
+
+        VorelStatus next;
+        next.meterInfos = {reported};
+        LogCapture log;
+        A::vorelReply(*core, id, ErrorCodeString(), next);
+
+        const Meter stored = db.getMeter(key, false);
+        if (kind == QLatin1String("new")) {
+            QCOMPARE(stored.recordKey, key);
+            QCOMPARE(stored.meterSerial, serial);
+        } else if (kind == QLatin1String("conflict")) {
+            QCOMPARE(stored.meterNotes, existing.meterNotes);
+            QVERIFY(log.contains(QStringLiteral("Meter Info in the device differs from KELM")));
+        } else if (kind == QLatin1String("keyless")) {
+            QVERIFY(!db.getAllMeterSerials().contains(serial));
+            QVERIFY(!log.contains(QStringLiteral("Meter")));
+        } else if (kind == QLatin1String("unsaved")) {
+            QCOMPARE(stored.recordKey, qint64(0));
+            QVERIFY(log.contains(QStringLiteral("not saved")));
+        } else {
+            QCOMPARE(stored.recordKey, qint64(0));
+            QVERIFY(log.contains(QStringLiteral("Failed to save meters from vorel unit")));
+        }
+
+        // A meter equal to the stored status's is not looked at again.
+        A::status(*core).vorelDevices[id].status = next;
+        log.clear();
+        A::vorelReply(*core, id, ErrorCodeString(), next);
+        QVERIFY(!log.contains(QStringLiteral("Meter")));
+    }
+
+    void fennickComparesOnlyItsKind_data()
+    {
+        QTest::addColumn<int>("comparatorType");
+        QTest::newRow("CT comparator") << int(ComparatorDevInfo::CurrentComparator);
+        QTest::newRow("VT comparator") << int(ComparatorDevInfo::VoltageComparator);
+    }
+    void fennickComparesOnlyItsKind()
+    {
+        QFETCH(int, comparatorType);
+        FennickDeviceInfo info;
+        info.fixedConfig.comparatorDevInfo.m_ombrelType = ComparatorDevInfo::COMPARATOR_TYPE(comparatorType);
+        const DeviceId id =
+            A::add<JsonFennick, FennickDeviceInfo>(*core, OrvaneDevice::FENNICK, freshIp(), "2.1.0r", false, info);
+        FennickStatus next;
+        next.ctInfo = validCt(QStringLiteral("CT-%1").arg(comparatorType), DatabaseHandle::generateRecordKey());
+        next.vtInfo = validVt(QStringLiteral("VT-%1").arg(comparatorType), DatabaseHandle::generateRecordKey());
+        A::fennickReply(*core, id, ErrorCodeString(), next);
+        const bool vtKind = comparatorType != 0;
+        QCOMPARE(A::db(*core).getCt(next.ctInfo.recordKey, false).recordKey, vtKind ? 0 : next.ctInfo.recordKey);
+        QCOMPARE(A::db(*core).getVt(next.vtInfo.recordKey, false).recordKey, vtKind ? next.vtInfo.recordKey : 0);
+        QVERIFY(core->currentStatus().getDeviceInfo(id).isConnected);
+        QCOMPARE(core->currentStatus().fennickDevices.value(id).status.ctInfo.ctSerial, next.ctInfo.ctSerial);
+    }
+
+    void vorelChangeTest_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("fetch");
+        QTest::newRow("nothing") << "none" << false;
+        QTest::newRow("field outside the test") << "other" << false;
+        QTest::newRow("first meter") << "meter" << true;
+        QTest::newRow("socket status") << "socket" << true;
+        QTest::newRow("socket count") << "socketCount" << true;
+        QTest::newRow("test index") << "index" << true;
+        QTest::newRow("test iteration") << "iteration" << true;
+        QTest::newRow("enters sequence") << "enter" << true;
+        QTest::newRow("leaves sequence") << "leave" << true;
+    }
+    void vorelChangeTest()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, fetch);
+        FakeVorel fake(freshIp());
+        QVERIFY(fake.start());
+        Sequence boardSequence;
+        boardSequence.sequenceName = QStringLiteral("from the board");
+        fake.setActiveSequence(boardSequence.toJson());
+        const MeterSequenceResult run = meterRun(DatabaseHandle::generateRecordKey(), QStringLiteral("SR-") + change, 1);
+        fake.setSequenceResults(QJsonArray{run.toJsonValue()});
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fake.address(), "3.2.1r", true);
+
+        VorelDeviceInfo& info = A::status(*core).vorelDevices[id];
+        MeterTestResult test;
+        test.testIndex = 2;
+        test.testIteration = 1;
+        VorelStatus previous;
+        previous.operatingMode = change == QLatin1String("leave") ? VorelStatus::OpSequence : VorelStatus::OpIdle;
+        previous.socketMeterStatus = {MeterInserted, NoMeter};
+        previous.activeTestResults = {test};
+        info.status = previous;
+        info.activeSequence.sequenceName = QStringLiteral("cached");
+
+        VorelStatus next = previous;
+        next.unitTooHot = true; // outside the change test
+        if (change == QLatin1String("none"))
+            next = previous;
+        else if (change == QLatin1String("meter"))
+            next.meterInfos = {validMeter(QStringLiteral("first"), 0)};
+        else if (change == QLatin1String("socket"))
+            next.socketMeterStatus[1] = MeterInserted;
+        else if (change == QLatin1String("socketCount"))
+            next.socketMeterStatus.append(NoMeter);
+        else if (change == QLatin1String("index"))
+            next.activeTestResults[0].testIndex = 3;
+        else if (change == QLatin1String("iteration"))
+            next.activeTestResults[0].testIteration = 2;
+        else if (change == QLatin1String("enter"))
+            next.operatingMode = VorelStatus::OpSequence;
+        else if (change == QLatin1String("leave"))
+            next.operatingMode = VorelStatus::OpIdle;
+        info.isConnected = false;
+
+        A::vorelReply(*core, id, ErrorCodeString(), next);
+        const auto stored = [&]() { return core->currentStatus().vorelDevices.value(id); };
+        if (!fetch) {
+            QCOMPARE(stored().status.unitTooHot, next.unitTooHot);
+            QCOMPARE(stored().status.activeSequence.sequenceName, QStringLiteral("cached"));
+            QVERIFY(stored().isConnected);
+            QTest::qWait(50);
+            QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("activeSequence")), 0);
+            return;
+        }
+        // The previous status stays until the fetch has ended.
+        QVERIFY(stored().status == previous);
+        QTRY_COMPARE(stored().activeSequence.sequenceName, boardSequence.sequenceName);
+        QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("activeSequence")), 1);
+        QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("sequenceResults")), 1);
+        QCOMPARE(stored().status.operatingMode, next.operatingMode);
+        QCOMPARE(stored().status.socketMeterStatus, next.socketMeterStatus);
+        QCOMPARE(stored().status.activeSequence.sequenceName, boardSequence.sequenceName);
+        QCOMPARE(stored().sequenceResults.size(), 1);
+        QVERIFY(stored().isConnected);
+        QCOMPARE(A::db(*core).getMeterSequenceResult(run.recordKey).recordKey, run.recordKey);
+    }
+
+    void fetchErrorKeepsPreviousStatus()
+    {
+        FakeVorel fake(freshIp());
+        QVERIFY(fake.start());
+        fake.setCommandError(QStringLiteral("get"), QStringLiteral("activeSequence"), 307, QStringLiteral("Timed out"));
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fake.address(), "3.2.1r", true);
+        VorelStatus next;
+        next.operatingMode = VorelStatus::OpSequence;
+        A::vorelReply(*core, id, ErrorCodeString(), next);
+        QTRY_VERIFY(!core->getUnit(id)->isConnected());
+        QCOMPARE(core->currentStatus().vorelDevices.value(id).status.operatingMode, VorelStatus::OpIdle);
+        QVERIFY(!core->currentStatus().getDeviceInfo(id).isConnected);
+    }
+
+    void sequenceResultsNeverOverwriteARow()
+    {
+        FakeVorel fake(freshIp());
+        QVERIFY(fake.start());
+        const qint64 key = DatabaseHandle::generateRecordKey();
+        const MeterSequenceResult kept = meterRun(key, QStringLiteral("KEPT"), 1);
+        QCOMPARE(A::db(*core).saveMeterSequenceResult(kept).errorCode, 0);
+        const MeterSequenceResult other = meterRun(key, QStringLiteral("OTHER"), 2);
+        MeterSequenceResult invalid = meterRun(DatabaseHandle::generateRecordKey(), QStringLiteral("INVALID"), 1);
+        invalid.sequenceName.clear();
+        fake.setSequenceResults(QJsonArray{other.toJsonValue(), invalid.toJsonValue()});
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fake.address(), "3.2.1r", true);
+        LogCapture log;
+        VorelStatus next;
+        next.operatingMode = VorelStatus::OpSequence;
+        A::vorelReply(*core, id, ErrorCodeString(), next);
+        QTRY_COMPARE(core->currentStatus().vorelDevices.value(id).sequenceResults.size(), 2);
+        const MeterSequenceResult stored = A::db(*core).getMeterSequenceResult(key);
+        QCOMPARE(stored.meterSerial, QStringLiteral("KEPT"));
+        QCOMPARE(stored.results.size(), 1);
+        QVERIFY(log.contains(QStringLiteral("differs from KELM; not saved")));
+        QCOMPARE(A::db(*core).getMeterSequenceResult(invalid.recordKey).recordKey, qint64(0));
+        QVERIFY(log.contains(QStringLiteral("Failed to save meter sequence results from vorel unit")));
+    }
+
+    void ombrel3ChangeTest_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("fetch");
+        QTest::newRow("field outside the test") << "other" << false;
+        QTest::newRow("CT information") << "ct" << true;
+        QTest::newRow("test index") << "index" << true;
+        QTest::newRow("test iteration") << "iteration" << true;
+        QTest::newRow("enters sequence") << "enter" << true;
+    }
+    void ombrel3ChangeTest()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, fetch);
+        FakeOmbrel3 fake(freshIp());
+        QVERIFY(fake.start());
+        Sequence boardSequence;
+        boardSequence.sequenceName = QStringLiteral("o3 board");
+        fake.setActiveSequence(boardSequence.toJson());
+        const CtSequenceResult run = ctRun(QStringLiteral("O3-") + change);
+        fake.setSequenceResults(QJsonArray{run.toJsonValue(), CtSequenceResult().toJsonValue(),
+                                           CtSequenceResult().toJsonValue(), CtSequenceResult().toJsonValue(),
+                                           CtSequenceResult().toJsonValue()});
+        const DeviceId id =
+            A::add<JsonOmbrel3, Ombrel3DeviceInfo>(*core, OrvaneDevice::OMBREL3, fake.address(), "1.2.0r", true);
+        Ombrel3Status next;
+        next.unitTooHot = true;
+        const Ct ct = validCt(QStringLiteral("O3CT-") + change, DatabaseHandle::generateRecordKey());
+        if (change == QLatin1String("ct"))
+            next.ctInfo[2] = ct;
+        else if (change == QLatin1String("index"))
+            next.activeTestResult.testIndex = 4;
+        else if (change == QLatin1String("iteration"))
+            next.activeTestResult.testIteration = 1;
+        else if (change == QLatin1String("enter"))
+            next.operatingMode = Ombrel3Status::sequence;
+        A::ombrel3Reply(*core, id, ErrorCodeString(), next);
+        const auto stored = [&]() { return core->currentStatus().ombrel3Devices.value(id); };
+        if (!fetch) {
+            QCOMPARE(stored().status.unitTooHot, true);
+            QVERIFY(stored().isConnected);
+            QTest::qWait(50);
+            QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("activeSequence")), 0);
+            return;
+        }
+        QCOMPARE(stored().status.unitTooHot, false);
+        QTRY_COMPARE(stored().activeSequence.sequenceName, boardSequence.sequenceName);
+        QCOMPARE(stored().status.unitTooHot, true);
+        QCOMPARE(stored().sequenceResults[0].recordKey, run.recordKey);
+        QCOMPARE(A::db(*core).getCtSequenceResult(run.recordKey).recordKey, run.recordKey);
+        if (change == QLatin1String("ct"))
+            QCOMPARE(A::db(*core).getCt(ct.recordKey, false).recordKey, ct.recordKey);
+    }
+
+    void oneStatusRequestAndOneFetchInFlight()
+    {
+        FakeVorel fake(freshIp());
+        QVERIFY(fake.start());
+        fake.instrument().setReplyDelay(400);
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fake.address(), "3.2.1r", true);
+        for (int i = 0; i < 4; ++i) {
+            A::ping(*core, OrvaneDevice::VOREL);
+            QTest::qWait(20);
+        }
+        QTest::qWait(100);
+        QCOMPARE(statusRequests(fake.instrument()), 1);
+        // Once the reply is in, the next ping asks again.
+        QTest::qWait(400);
+        A::ping(*core, OrvaneDevice::VOREL);
+        QTRY_COMPARE(statusRequests(fake.instrument()), 2);
+    }
+
+    void oneFetchInFlight()
+    {
+        FakeVorel fake(freshIp());
+        QVERIFY(fake.start());
+        fake.instrument().setReplyDelay(300);
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fake.address(), "3.2.1r", true);
+        // Changed statuses while the first fetch is out start no second one.
+        VorelStatus next;
+        next.operatingMode = VorelStatus::OpSequence;
+        A::vorelReply(*core, id, ErrorCodeString(), next);
+        QTest::qWait(100);
+        A::vorelReply(*core, id, ErrorCodeString(), next);
+        QTRY_COMPARE(core->currentStatus().vorelDevices.value(id).status.operatingMode, VorelStatus::OpSequence);
+        QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("activeSequence")), 1);
+        QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("sequenceResults")), 1);
+    }
+
+    void snapshotsAreCoalesced()
+    {
+        QSignalSpy spy(core.get(), &KelmCore::systemStatusChanged);
+        A::tick(*core);
+        QCOMPARE(spy.count(), 1);
+        A::status(*core).scanProgress = 12.5;
+        A::tick(*core);
+        A::tick(*core);
+        QCOMPARE(spy.count(), 1);
+        core->snapshotDelivered();
+        A::status(*core).scanProgress = 25.0;
+        A::tick(*core);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.last().first().value<KelmStatus>().scanProgress, 25.0);
+        A::tick(*core);
+        QCOMPARE(spy.count(), 2);
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestCoreStatus)
+#include "tst_core_status.moc"
