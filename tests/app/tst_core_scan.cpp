@@ -33,6 +33,7 @@ struct KelmCoreTestAccess
     static void reconnect(KelmCore& core, const DeviceId& id) { core.reconnectToUnit(id); }
     static const QVector<QString>& reconnecting(const KelmCore& core) { return core.reconnectingIps; }
     static int probesInFlight(const KelmCore& core) { return core.scanPendingIps.size(); }
+    static int maxProbes() { return KelmCore::maxProbesInFlight; }
     static void setInitError(KelmCore& core, const ErrorCodeString& err) { core.initError = err; }
     static void setScanProgress(KelmCore& core, double p) { core.status.scanProgress = p; }
     static const QVector<DeviceId>& savedUnits(const KelmCore& core) { return core.prefs.savedUnits; }
@@ -536,9 +537,9 @@ private slots:
         poll.start(2);
         QVERIFY(scan(ips).isOk());
         QTest::qWait(1500);
-        QCOMPARE(KelmCoreTestAccess::probesInFlight(*core), KelmCore::maxProbesInFlight);
+        QCOMPARE(KelmCoreTestAccess::probesInFlight(*core), KelmCoreTestAccess::maxProbes());
         QVERIFY(scanEnded(12000));
-        QCOMPARE(most, KelmCore::maxProbesInFlight);
+        QCOMPARE(most, KelmCoreTestAccess::maxProbes());
     }
 
     void reconnectionReplaces()
@@ -662,6 +663,46 @@ private slots:
         emit requester.forget(id, [&](ErrorCodeString r) { forgot = r; });
         QCOMPARE(pending.errorCode, 502);
         QTRY_COMPARE(forgot, ErrorCodeString());
+    }
+
+    void forgetRefusals_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("init error") << "init" << 3 << "Please fix initialization error";
+        QTest::newRow("unknown device") << "unknown" << 4 << "Unknown devId";
+        QTest::newRow("sync before update") << "both" << 7 << "Sync is currently in progress";
+        QTest::newRow("update") << "update" << 7 << "Device is currently updating";
+    }
+
+    void forgetRefusals()
+    {
+        QFETCH(QString, situation);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        static int row = 0;
+        const QString address = addr(60 + row++, 1);
+        AnyFake f = makeFake("Trennic", address, "Trennic", 0, "1.4.10r", "");
+        QVERIFY(f.fake->start());
+        DeviceId id = scanOne(address);
+        QVERIFY(!id.deviceIp.isEmpty());
+        I_DeviceInfo* info = KelmCoreTestAccess::info(*core, id);
+        if (situation == QLatin1String("init"))
+            KelmCoreTestAccess::setInitError(*core, ErrorCodeString(103, "Could not create default folders"));
+        if (situation == QLatin1String("unknown"))
+            id.deviceType = OrvaneDevice::DALLIX;
+        if (situation == QLatin1String("both"))
+            info->syncProgress = 0.001;
+        if (situation != QLatin1String("init") && situation != QLatin1String("unknown"))
+            info->updateProgress = 10.0;
+
+        ErrorCodeString result(-1, QString());
+        emit requester.forget(id, [&](ErrorCodeString r) { result = r; });
+        QTRY_COMPARE(result.errorCode, code);
+        QVERIFY2(result.errorString.startsWith(text), qPrintable(result.errorString));
+        QVERIFY(!core->findDevIdByIp(address).deviceIp.isEmpty());
+        QCOMPARE(KelmCoreTestAccess::savedUnits(*core).size(), 1);
     }
 
     void registryLookups()
