@@ -488,11 +488,19 @@ private slots:
 
     void progressSequence()
     {
-        // One instrument that answers slowly and three addresses that refuse.
+        // One instrument that answers slowly and three that fail their
+        // handshakes at distinct times.
         const QString live = addr(42, 1);
         AnyFake f = makeFake("Trennic", live, "Trennic", 0, "1.4.10r", "");
-        f.fake->setReplyDelay(30);
+        f.fake->setReplyDelay(100);
         QVERIFY(f.fake->start());
+        std::vector<std::unique_ptr<FakeInstrument>> strangers;
+        for (int i = 2; i <= 4; ++i) {
+            strangers.push_back(std::make_unique<FakeInstrument>(addr(42, i)));
+            strangers.back()->setSuffix("other");
+            strangers.back()->setReplyDelay(40 + 80 * (i - 2));
+            QVERIFY(strangers.back()->start());
+        }
 
         QVector<double> seen;
         QTimer poll;
@@ -508,7 +516,10 @@ private slots:
         poll.start(1);
         QVERIFY(scanEnded());
         poll.stop();
-        QCOMPARE(seen, (QVector<double>{0.25, 25.0, 50.0, 75.0, 0.0}));
+        QStringList text;
+        for (double p : seen)
+            text << QString::number(p);
+        QCOMPARE(text.join(' '), QStringLiteral("0.25 25 50 75 0"));
         QVERIFY(!core->findDevIdByIp(live).deviceIp.isEmpty());
     }
 
