@@ -78,6 +78,9 @@ private:
             switch (i % 5) {
             case 0: {
                 auto* v = new FakeVorel(ip);
+                QJsonObject fixed = FakeVorel::defaultFixedConfig();
+                fixed.insert(QStringLiteral("deviceSerial"), QStringLiteral("V-%1").arg(i));
+                v->setFixedConfig(fixed);
                 objects.emplace_back(v);
                 fake = &v->instrument();
                 identify(*fake, QStringLiteral("Vorel"), QStringLiteral("3.2.1r"));
