@@ -716,6 +716,50 @@ private slots:
         QCOMPARE(KelmCoreTestAccess::savedUnits(*core).size(), 1);
     }
 
+    void mixedFleet()
+    {
+        // Two instruments of every family in one scan, among silent addresses.
+        const QStringList families{"Vorel", "Fennick", "Trennic", "Dallix", "Quibex", "Ombrel3"};
+        const QStringList names{"Vorel", "Fennick", "Trennic", "Dallix", "Quibex", "OMBREL3"};
+        const QStringList revs{"3.2.1r", "2.1.0r", "1.4.10r", "1.4.11r", "1.0.7r", "1.2.0r"};
+        std::vector<AnyFake> fleet;
+        QVector<QString> ips;
+        for (int i = 0; i < 12; ++i) {
+            const QString ip = QStringLiteral("127.62.0.%1").arg(10 + i);
+            fleet.push_back(makeFake(families[i % 6], ip, names[i % 6], 0, revs[i % 6], ""));
+            QVERIFY(fleet.back().fake->start());
+            ips << ip << QStringLiteral("127.62.1.%1").arg(10 + i);
+        }
+        // Serials must differ within a family, or the later one replaces the
+        // earlier as the same instrument.
+        static_cast<FakeVorel*>(fleet[6].owner.get())->setFixedConfig(
+            QJsonObject{{"deviceModel", "RMP-6531"}, {"deviceSerial", "V-2"}, {"dbSchemaRev", "4.1.12r"}});
+        static_cast<FakeFennick*>(fleet[7].owner.get())->setFixedConfig(
+            QJsonObject{{"deviceModel", "OMBREL-C2X"}, {"deviceSerial", "F-2"}});
+        static_cast<FakeTrennic*>(fleet[8].owner.get())->setDocument("fixedConfig", familyFixedConfig("CAT7281", "T-2"));
+        static_cast<FakeDallix*>(fleet[9].owner.get())->setFixedConfig(
+            QJsonObject{{"deviceModel", "W7180"}, {"deviceSerial", "W-2"}});
+        static_cast<FakeQuibex*>(fleet[10].owner.get())->setDocument("fixedConfig", familyFixedConfig("Q9", "Q-2"));
+        static_cast<FakeOmbrel3*>(fleet[11].owner.get())->setFixedConfig(
+            QJsonObject{{"deviceModel", "OMBREL3"}, {"deviceSerial", "O-2"}});
+
+        QVERIFY(scan(ips).isOk());
+        QVERIFY(scanEnded());
+        const KelmStatus& s = core->currentStatus();
+        QCOMPARE(s.vorelDevices.size(), 2);
+        QCOMPARE(s.fennickDevices.size(), 2);
+        QCOMPARE(s.trennicDevices.size(), 2);
+        QCOMPARE(s.dallixDevices.size(), 2);
+        QCOMPARE(s.quibexDevices.size(), 2);
+        QCOMPARE(s.ombrel3Devices.size(), 2);
+        QCOMPARE(KelmCoreTestAccess::savedUnits(*core).size(), 12);
+        for (int i = 0; i < 12; ++i) {
+            const DeviceId id = core->findDevIdByIp(QStringLiteral("127.62.0.%1").arg(10 + i));
+            QCOMPARE(int(id.deviceType), int(SoftwareNameTable::familyOf(names[i % 6])));
+            QVERIFY(KelmCoreTestAccess::unit(*core, id)->isConnected());
+        }
+    }
+
     void registryLookups()
     {
         const QString fennickIp = addr(50, 1);
