@@ -1,6 +1,7 @@
 // Prints the figures of the core's scan and status loop against fake
 // instruments on loopback addresses only.
 
+#include "ScanBench.h"
 #include "StatusLoopBench.h"
 
 #include "support/TestUserFolders.h"
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     TestUserFolders::isolate("bench_scan");
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Kelmworks"));
+    runScanBench();
     return runStatusLoopBench();
 }

@@ -226,6 +226,58 @@ private:
     // ---- scan, connection chains and reconnection (KelmCoreScan.cpp, KelmCoreChains.cpp) ----
     void reconnectToUnit(const DeviceId& devId);
     void scanUnitFinished(JsonUnit* unit);
+    // Probe steps, each one request on the probe.
+    void scanRunHandshake(JsonUnit* unit);
+    void scanRunHandshakeOld(JsonUnit* unit);
+    void scanSetUnitDateTime(JsonUnit* unit);
+    void scanGetSoftwareName(JsonUnit* unit);
+    void scanProcessDevType(JsonUnit* unit, OrvaneDevice::ORVANE_DEVICE_TYPE type, bool oldSoftware);
+    // Family chains (KelmCoreChains.cpp).
+    void scanGetSoftwareRevVorel(JsonVorel* unit, const VorelDeviceInfo& info);
+    void scanGetConfigVorel(JsonVorel* unit, const VorelDeviceInfo& info);
+    void scanGetFixedConfigVorel(JsonVorel* unit, const VorelDeviceInfo& info);
+    void scanGetPrefsVorel(JsonVorel* unit, const VorelDeviceInfo& info);
+    void connectToOldVorelDevice(JsonVorel* unit, const VorelDeviceInfo& info);
+    void scanGetSoftwareRevFennick(JsonFennick* unit, const FennickDeviceInfo& info);
+    void scanGetConfigFennick(JsonFennick* unit, const FennickDeviceInfo& info);
+    void scanGetFixedConfigFennick(JsonFennick* unit, const FennickDeviceInfo& info);
+    void scanGetPrefsFennick(JsonFennick* unit, const FennickDeviceInfo& info);
+    void scanGetConfigOldFennick(JsonFennick* unit, const FennickDeviceInfo& info);
+    void scanGetFixedConfigOldFennick(JsonFennick* unit, const FennickDeviceInfo& info);
+    void scanGetSoftwareRevTrennic(JsonTrennic* unit, const TrennicDeviceInfo& info);
+    void scanGetConfigTrennic(JsonTrennic* unit, const TrennicDeviceInfo& info);
+    void scanGetFixedConfigTrennic(JsonTrennic* unit, const TrennicDeviceInfo& info);
+    void scanGetPrefsTrennic(JsonTrennic* unit, const TrennicDeviceInfo& info);
+    void scanGetSoftwareRevDallix(JsonDallix* unit, const DallixDeviceInfo& info);
+    void scanGetConfigDallix(JsonDallix* unit, const DallixDeviceInfo& info);
+    void scanGetFixedConfigDallix(JsonDallix* unit, const DallixDeviceInfo& info);
+    void scanGetPrefsDallix(JsonDallix* unit, const DallixDeviceInfo& info);
+    void scanGetSoftwareRevQuibex(JsonQuibex* unit, const QuibexDeviceInfo& info);
+    void scanGetConfigQuibex(JsonQuibex* unit, const QuibexDeviceInfo& info);
+    void scanGetFixedConfigQuibex(JsonQuibex* unit, const QuibexDeviceInfo& info);
+    void scanGetPrefsQuibex(JsonQuibex* unit, const QuibexDeviceInfo& info);
+    void scanGetSoftwareRevOmbrel3(JsonOmbrel3* unit, const Ombrel3DeviceInfo& info);
+    void scanGetConfigOmbrel3(JsonOmbrel3* unit, const Ombrel3DeviceInfo& info);
+    void scanGetFixedConfigOmbrel3(JsonOmbrel3* unit, const Ombrel3DeviceInfo& info);
+    void scanGetPrefsOmbrel3(JsonOmbrel3* unit, const Ombrel3DeviceInfo& info);
+    // A failed chain step: log, then end the probe.
+    void scanStepFailed(const char* step, JsonUnit* unit, const ErrorCodeString& err);
+    // The family driver takes over the probe's connection.
+    void scanHandOver(JsonUnit* probe, JsonUnit* driver);
+    // A probe of the running scan has ended (counted once per address).
+    void scanCountProbeEnd(const QString& ip);
+    // Stops the reconnection of `ip`, if one runs.
+    void cancelReconnection(const QString& ip);
+    // The local database's schema, for the update flags.
+    Version localSchemaVersion();
+    // True when `unit` is the driver registered under `devId`; internal
+    // callbacks check it before they touch the device.
+    bool isRegisteredUnit(const DeviceId& devId, const JsonUnit* unit) const;
+
+    // scan members
+    static constexpr int maxProbesInFlight = 64;
+    QVector<QString> scanPendingIps;                 // probes started and not yet ended
+    QMap<QString, QPointer<JsonUnit>> reconnectUnits;  // the object standing for each reconnection
 
     // ---- status loop (KelmCoreStatusLoop.cpp) ----
     // One ping tick of a family: asks the next instrument in address order

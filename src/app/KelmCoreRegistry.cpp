@@ -31,6 +31,32 @@ DeviceId firstKeyWithModelSerial(const Map& map, int type, const QString& model,
     return DeviceId();
 }
 
+ErrorCodeString removedDeviceError()
+{
+    return ErrorCodeString(502, QStringLiteral("Device was removed"));
+}
+
+// The state of a running database sync or firmware update, kept when a
+// reconnection replaces the device's driver.
+void carryOverBusyState(const I_DeviceInfo& from, I_DeviceInfo& to)
+{
+    to.syncProgress = from.syncProgress;
+    to.syncMsg = from.syncMsg;
+    to.fullSyncPopup = from.fullSyncPopup;
+    to.tempDbPath = from.tempDbPath;
+    to.itemKeysOnDevice = from.itemKeysOnDevice;
+    to.sequenceKeysOnDevice = from.sequenceKeysOnDevice;
+    to.updateProgress = from.updateProgress;
+    to.updateMsg = from.updateMsg;
+}
+
+template <typename StatusMap, typename UnitMap>
+JsonUnit* takeEntry(StatusMap& statusMap, UnitMap& unitMap, const DeviceId& key)
+{
+    statusMap.remove(key);
+    return unitMap.take(key);
+}
+
 QString jsonText(const DeviceId& id)
 {
     return QString::fromUtf8(QJsonDocument(id.toJson()).toJson(QJsonDocument::Compact));
@@ -100,7 +126,10 @@ void KelmCore::forgetDevice(DeviceId devId, eLambda retLambda)
     case OrvaneDevice::OMBREL3: ombrel3Units.remove(devId); status.ombrel3Devices.remove(devId); break;
     default: break;
     }
+    // Requests still pending on the driver are answered, not dropped.
+    unit->failPendingRequests(removedDeviceError());
     delete unit;
+    cancelReconnection(devId.deviceIp);
 
     if (prefs.hasSavedUnitIp(devId.deviceIp)) {
         KelmPreferences_1_0_3 copy = prefs;
@@ -110,28 +139,48 @@ void KelmCore::forgetDevice(DeviceId devId, eLambda retLambda)
     returnResult(ErrorCodeString(), retLambda);
 }
 
+bool KelmCore::isRegisteredUnit(const DeviceId& devId, const JsonUnit* unit) const
+{
+    return unit && getUnit(devId) == unit;
+}
+
 void KelmCore::scanAddMasterAndClient(JsonUnit* unit, const I_DeviceInfo& info)
 {
     const QString host = unit->host();
-    if (scannedIps.contains(host)) {
-        ++scanDone;
-        const double done = double(scanDone) / double(scanTotal) * 100.0;
-        if (done >= 100.0) {
-            status.scanProgress = 0.0;
-            scannedIps.clear();
-            scanDone = 0;
-            scanTotal = 0;
-        } else {
-            status.scanProgress = done;
-        }
-    }
+    scanCountProbeEnd(host);
     const bool reconnection = reconnectingIps.removeAll(host) > 0;
+    if (reconnectUnits.value(host) == unit)
+        reconnectUnits.remove(host);
 
+    // A device that syncs or updates cannot be forgotten: its new driver
+    // replaces the old one and keeps the job's state and saved entry.
+    bool keepBusyState = false;
+    I_DeviceInfo busyState;
     const DeviceId sameIp = findDevIdByIp(host);
     if (!sameIp.deviceModel.isEmpty()) {
-        if (!reconnection)
-            qInfo().noquote() << Q_FUNC_INFO << "Forgeting old devId with same IP" << jsonText(sameIp);
-        forgetDevice(sameIp, eLambda());
+        const I_DeviceInfo& old = status.getDeviceInfo(sameIp);
+        if (old.syncProgress != 0.0 || old.updateProgress != 0.0) {
+            keepBusyState = true;
+            busyState = old;
+            JsonUnit* oldUnit = nullptr;
+            switch (sameIp.deviceType) {
+            case OrvaneDevice::VOREL: oldUnit = takeEntry(status.vorelDevices, vorelUnits, sameIp); break;
+            case OrvaneDevice::FENNICK: oldUnit = takeEntry(status.fennickDevices, fennickUnits, sameIp); break;
+            case OrvaneDevice::TRENNIC: oldUnit = takeEntry(status.trennicDevices, trennicUnits, sameIp); break;
+            case OrvaneDevice::DALLIX: oldUnit = takeEntry(status.dallixDevices, dallixUnits, sameIp); break;
+            case OrvaneDevice::QUIBEX: oldUnit = takeEntry(status.quibexDevices, quibexUnits, sameIp); break;
+            case OrvaneDevice::OMBREL3: oldUnit = takeEntry(status.ombrel3Devices, ombrel3Units, sameIp); break;
+            default: break;
+            }
+            if (oldUnit && oldUnit != unit) {
+                oldUnit->failPendingRequests(removedDeviceError());
+                delete oldUnit;
+            }
+        } else {
+            if (!reconnection)
+                qInfo().noquote() << Q_FUNC_INFO << "Forgeting old devId with same IP" << jsonText(sameIp);
+            forgetDevice(sameIp, eLambda());
+        }
     }
     const DeviceId sameInstrument =
         findDevIdByModelSerial(info.id.deviceType, info.id.deviceModel, info.id.deviceSerial);
@@ -177,8 +226,11 @@ void KelmCore::scanAddMasterAndClient(JsonUnit* unit, const I_DeviceInfo& info)
         qWarning().noquote() << Q_FUNC_INFO << "This should never happen";
         return;
     }
+    if (keepBusyState)
+        if (I_DeviceInfo* stored = status.findDeviceInfo(key))
+            carryOverBusyState(busyState, *stored);
 
-    if (!prefs.hasSavedUnitIp(host)) {
+    if (!keepBusyState && !prefs.hasSavedUnitIp(host)) {
         QVector<DeviceId> units = prefs.savedUnits;
         units.append(key);
         setSavedUnits(units);

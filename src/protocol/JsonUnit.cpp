@@ -170,7 +170,20 @@ void JsonUnit::asyncConnectToUnit(int timeoutMs, eLambda callback)
         timer->stop();
         timer->deleteLater();
     });
-    connect(timer, &QObject::destroyed, this, [onConnected]() { disconnect(*onConnected); });
+    auto onError = std::make_shared<QMetaObject::Connection>();
+    if (refusalAtOnce)
+        *onError = connect(socket, &QAbstractSocket::errorOccurred, this,
+                           [deliver, timer](QAbstractSocket::SocketError error) {
+                               if (error != QAbstractSocket::ConnectionRefusedError)
+                                   return;
+                               deliver(ErrorCodeString(501, QStringLiteral("Failed to connect")));
+                               timer->stop();
+                               timer->deleteLater();
+                           });
+    connect(timer, &QObject::destroyed, this, [onConnected, onError]() {
+        disconnect(*onConnected);
+        disconnect(*onError);
+    });
 
     socket->connectToHost(hostName, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     timer->start(timeoutMs);
@@ -406,6 +419,19 @@ bool JsonUnit::takePending(const QString& uuid, ReplyCallback& callback)
     callback = std::move(entry.value());
     pendingCallbacks.erase(entry);
     return true;
+}
+
+void JsonUnit::failPendingRequests(const ErrorCodeString& result)
+{
+    // Taken first: a callback may send new requests on this unit.
+    const QHash<QString, ReplyCallback> callbacks = std::exchange(pendingCallbacks, {});
+    const QHash<QString, QTimer*> timers = std::exchange(pendingTimers, {});
+    for (QTimer* timer : timers)
+        releaseTimer(timer);
+    const QJsonObject reply{{kErrorCode, result.errorCode}, {kErrorString, result.errorString}};
+    for (const ReplyCallback& callback : callbacks)
+        if (callback)
+            callback(result, reply);
 }
 
 void JsonUnit::releaseTimer(QTimer* timer)

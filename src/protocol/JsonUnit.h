@@ -56,6 +56,9 @@ public:
     bool isConnected() const;
     bool connectToUnit(int timeoutMs);
     void asyncConnectToUnit(int timeoutMs, eLambda callback);
+    // A refused connection ends asyncConnectToUnit at once (501) instead of
+    // at its time-out. Off by default.
+    void setReportRefusalAtOnce(bool on) { refusalAtOnce = on; }
     void disconnectFromUnit();
 
     // Sends one request; returns its uuid, or an empty text when the socket
@@ -200,6 +203,9 @@ public:
     void setMaxDatabaseBytes(qint64 bytes) { maxDatabaseBytes = bytes; }
 
     int pendingRequestCount() const { return pendingCallbacks.size(); }
+    // Answers every pending request at once with `result`, for example
+    // before the unit is deleted (deletion alone drops them unanswered).
+    void failPendingRequests(const ErrorCodeString& result);
 
 signals:
     void connected();
@@ -230,6 +236,7 @@ private:
     QHash<QString, QTimer*> pendingTimers;
     qint64 maxDatabaseBytes = defaultMaxDatabaseBytes;
     double blockingWaitScale = 1.0;
+    bool refusalAtOnce = false;
 };
 
 namespace jsonunit_detail {

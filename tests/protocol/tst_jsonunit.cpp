@@ -123,6 +123,7 @@ private slots:
     void handOverInsideACallbackKeepsBufferedReplies();
     void blockingSendWithoutEventLoop();
     void asyncConnect();
+    void refusalAtOnceAndFailAll();
     void parseReplyError_data();
     void parseReplyError();
 };
@@ -634,6 +635,46 @@ void TestJsonUnit::asyncConnect()
     QTest::qWait(400); // past the time-out: still one report
     QCOMPARE(calls, 1);
     QCOMPARE(refusedCalls, 1);
+}
+
+void TestJsonUnit::refusalAtOnceAndFailAll()
+{
+    // Opted in: a refused connection is reported at once, still once.
+    JsonUnit refused(nextAddress());
+    refused.setReportRefusalAtOnce(true);
+    int refusedCalls = 0;
+    ErrorCodeString refusedResult;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 reportedAt = -1;
+    refused.asyncConnectToUnit(3000, [&](ErrorCodeString r) {
+        ++refusedCalls;
+        refusedResult = r;
+        reportedAt = clock.elapsed();
+    });
+    QTRY_COMPARE(refusedCalls, 1);
+    QCOMPARE(refusedResult, ErrorCodeString(501, QStringLiteral("Failed to connect")));
+    QVERIFY2(reportedAt < 1000, qPrintable(QString::number(reportedAt)));
+
+    // Every pending request is answered with the given result, once.
+    const QString address = nextAddress();
+    FakeInstrument fake(address);
+    fake.setFault(FakeInstrument::Fault::NoReply);
+    QVERIFY(fake.start());
+    JsonUnit unit(address);
+    QVERIFY(unit.connectToUnit(2000));
+    QVector<ErrorCodeString> results;
+    for (int i = 0; i < 3; ++i)
+        unit.asyncSendRecieveErrorOnly(QJsonObject{{"command", "get"}, {"type", "x"}}, 300,
+                                       [&](ErrorCodeString r) { results.append(r); });
+    QCOMPARE(unit.pendingRequestCount(), 3);
+    unit.failPendingRequests(ErrorCodeString(502, QStringLiteral("Device was removed")));
+    QCOMPARE(results.size(), 3);
+    for (const ErrorCodeString& r : qAsConst(results))
+        QCOMPARE(r, ErrorCodeString(502, QStringLiteral("Device was removed")));
+    QCOMPARE(unit.pendingRequestCount(), 0);
+    QTest::qWait(400); // past the time-outs: no second answer
+    QCOMPARE(results.size(), 3);
 }
 
 void TestJsonUnit::parseReplyError_data()
