@@ -220,13 +220,13 @@ bool KelmCore::beginFetch(const DeviceId& devId, JsonUnit* unit)
 bool KelmCore::endStatusRequest(const DeviceId& devId, JsonUnit* sentOn)
 {
     clearOut(statusRequestsOut, devId, sentOn);
-    return getUnit(devId) == sentOn;
+    return isRegisteredUnit(devId, sentOn);
 }
 
 bool KelmCore::endFetch(const DeviceId& devId, JsonUnit* sentOn)
 {
     clearOut(fetchesOut, devId, sentOn);
-    return getUnit(devId) == sentOn;
+    return isRegisteredUnit(devId, sentOn);
 }
 
 // ---- intake ---------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "app/KelmStatus.h"
 
+#include <QCoreApplication>
+
 #include <tuple>
 
 namespace {
@@ -90,6 +92,48 @@ bool KelmStatus::isAnySyncRunning() const
     return syncRunsIn(vorelDevices) || syncRunsIn(fennickDevices) || syncRunsIn(trennicDevices)
         || syncRunsIn(dallixDevices) || syncRunsIn(quibexDevices) || syncRunsIn(ombrel3Devices)
         || networkSyncProgress > 0;
+}
+
+namespace {
+
+template <typename Map>
+const I_DeviceInfo* firstBusy(const Map& map)
+{
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        if (it.value().updateProgress != 0.0 || it.value().syncProgress != 0.0)
+            return &it.value();
+    return nullptr;
+}
+
+QString syncQuestion()
+{
+    return QCoreApplication::translate("u_MainWindow",
+                                       "A device database sync is in progress.  Closing the application will not "
+                                       "complete the database sync.  Are you sure you want to close Kelmworks?");
+}
+
+} // namespace
+
+QString KelmStatus::closeQuestion() const
+{
+    for (const I_DeviceInfo* busy : {firstBusy(vorelDevices), firstBusy(ombrel3Devices), firstBusy(fennickDevices),
+                                     firstBusy(trennicDevices), firstBusy(quibexDevices), firstBusy(dallixDevices)}) {
+        if (!busy)
+            continue;
+        if (busy->updateProgress != 0.0)
+            return QCoreApplication::translate(
+                "u_MainWindow", "A device update is in progress.  Closing the application during an update may harm "
+                                "the device and make it unbootable.  Are you sure you want to close Kelmworks?");
+        return syncQuestion();
+    }
+    if (networkSyncProgress != 0.0)
+        return syncQuestion();
+    if (standardValidationPercent != 0.0 || vrToRdCalPercent != 0.0 || trFlukeCalPercent != 0.0
+        || evseRolvCalPercent != 0.0 || evseRolvValPercent != 0.0 || evseSarnCalPercent != 0.0)
+        return QCoreApplication::translate("u_MainWindow",
+                                           "A calibration or validation is in progress.  Closing the application will "
+                                           "stop it.  Are you sure you want to close Kelmworks?");
+    return QString();
 }
 
 bool KelmStatus::operator==(const KelmStatus& o) const

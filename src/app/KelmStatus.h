@@ -38,6 +38,12 @@ public:
     // Some device's database sync or the network sync runs.
     bool isAnySyncRunning() const;
 
+    // The question to ask before the program closes, or an empty text when
+    // nothing runs that closing would break: the first device of any family
+    // (in map order) with an update or a database sync running, then the
+    // network sync, then a calibration or validation job.
+    QString closeQuestion() const;
+
     // Fields equal, and each family map either shared with the other's or
     // both empty: device information has no equality of its own, so maps
     // filled independently compare unequal even with the same content.

@@ -189,6 +189,9 @@ private slots:
 
     void init()
     {
+        // Each case starts from no saved preferences: the previous core
+        // wrote its own at destruction.
+        QFile::remove(QDir(KelmCore::appDataPath()).filePath(QStringLiteral("userPrefs.json")));
         core = std::make_unique<KelmCore>();
         connect(&requester, &Requester::scan, core.get(), &KelmCore::scanForDevices);
         connect(&requester, &Requester::forget, core.get(), &KelmCore::forgetDevice);

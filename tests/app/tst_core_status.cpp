@@ -230,7 +230,13 @@ private slots:
         DatabaseHandle db(path);
         QCOMPARE(db.initDatabase().errorCode, 0);
     }
-    void init() { core.reset(new KelmCore()); }
+    void init()
+    {
+        // Each case starts from no saved preferences: the previous core
+        // wrote its own at destruction.
+        QFile::remove(QDir(KelmCore::appDataPath()).filePath(QStringLiteral("userPrefs.json")));
+        core.reset(new KelmCore());
+    }
     void cleanup() { core.reset(); }
 
     void stateMachineStartsPingTimersAtBasePeriod()
@@ -399,14 +405,17 @@ private slots:
         A::ping(*core, OrvaneDevice::VOREL);
         QTRY_VERIFY(!unit->isConnected());
         QVERIFY(!core->currentStatus().getDeviceInfo(id).isConnected);
-        // The next ping finds the socket closed: the flag stays cleared and
-        // no request goes out on the closed socket.
-        const int before = fake.instrument().requestCount();
+        // The next ping finds the socket closed: it clears the flag and
+        // reconnects, which replaces the old driver by a new one.
+        QPointer<JsonUnit> oldUnit(unit);
+        fake.instrument().setSuffix(FakeInstrument::testSuffix());
         A::status(*core).findDeviceInfo(id)->isConnected = true;
         A::ping(*core, OrvaneDevice::VOREL);
         QVERIFY(!core->currentStatus().getDeviceInfo(id).isConnected);
-        QTest::qWait(50);
-        QCOMPARE(fake.instrument().requestCount(), before);
+        QTRY_VERIFY(oldUnit.isNull());
+        QVERIFY(core->getUnit(id));
+        QVERIFY(core->getUnit(id)->isConnected());
+        QVERIFY(core->currentStatus().getDeviceInfo(id).isConnected);
     }
 
     void plainFamiliesStoreOrDisconnect_data()

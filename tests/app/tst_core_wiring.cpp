@@ -7,12 +7,15 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QThread>
+
+#include <memory>
 #include <QtTest>
 
 struct KelmCoreTestAccess
 {
     static bool snapshotInFlight(const KelmCore& core) { return core.snapshotInFlight.load(); }
     static void setSnapshotInFlight(KelmCore& core) { core.snapshotInFlight.store(true); }
+    static void stopStateMachine(KelmCore& core) { core.stateMachineTimer.stop(); }
 };
 
 namespace {
@@ -82,22 +85,34 @@ private slots:
     // the snapshot.
     void snapshotAcknowledgedAfterDelivery()
     {
-        KelmCoreTestAccess::setSnapshotInFlight(*core);
-        bool inFlightWhileTaken = false;
-        QThread* takenIn = nullptr;
-        window.onStatus = [&]() {
-            inFlightWhileTaken = KelmCoreTestAccess::snapshotInFlight(*core);
-            takenIn = QThread::currentThread();
+        // Quiet the status loop so that only the snapshot sent here travels.
+        QMetaObject::invokeMethod(core, [this]() { KelmCoreTestAccess::stopStateMachine(*core); },
+                                  Qt::BlockingQueuedConnection);
+        QTRY_VERIFY(!KelmCoreTestAccess::snapshotInFlight(*core));
+        struct Seen {
+            bool taken = false;
+            bool inFlightWhileTaken = false;
+            QThread* takenIn = nullptr;
         };
-        const int before = window.statuses.size();
+        const auto seen = std::make_shared<Seen>();
+        KelmCore* watched = core;
+        window.onStatus = [this, seen, watched]() {
+            if (seen->taken || window.statuses.last().scanProgress != 42.0)
+                return;
+            seen->taken = true;
+            seen->inFlightWhileTaken = KelmCoreTestAccess::snapshotInFlight(*watched);
+            seen->takenIn = QThread::currentThread();
+        };
         KelmStatus sent;
         sent.scanProgress = 42.0;
-        QMetaObject::invokeMethod(core, [this, sent]() { emit core->systemStatusChanged(sent); });
-        QTRY_COMPARE(window.statuses.size(), before + 1);
+        QMetaObject::invokeMethod(core, [this, sent]() {
+            KelmCoreTestAccess::setSnapshotInFlight(*core);
+            emit core->systemStatusChanged(sent);
+        });
+        QTRY_VERIFY(seen->taken);
         window.onStatus = nullptr;
-        QCOMPARE(window.statuses.last().scanProgress, 42.0);
-        QVERIFY(inFlightWhileTaken);
-        QCOMPARE(takenIn, QThread::currentThread());
+        QVERIFY(seen->inFlightWhileTaken);
+        QCOMPARE(seen->takenIn, QThread::currentThread());
         QTRY_VERIFY(!KelmCoreTestAccess::snapshotInFlight(*core));
     }
 

@@ -28,6 +28,8 @@ private slots:
     void fieldChangesBreakEquality();
     void anySyncRunning_data();
     void anySyncRunning();
+    void closeQuestion_data();
+    void closeQuestion();
     void travelsAsMetaType();
 };
 
@@ -290,6 +292,66 @@ void TestKelmStatus::anySyncRunning()
         status.findDeviceInfo(idOf(family, QStringLiteral("10.0.0.%1").arg(family + 1)))->syncProgress = deviceProgress;
     status.networkSyncProgress = networkProgress;
     QCOMPARE(status.isAnySyncRunning(), running);
+}
+
+void TestKelmStatus::closeQuestion_data()
+{
+    QTest::addColumn<int>("firstFamily");
+    QTest::addColumn<double>("firstUpdate");
+    QTest::addColumn<double>("firstSync");
+    QTest::addColumn<int>("secondFamily");
+    QTest::addColumn<double>("secondUpdate");
+    QTest::addColumn<double>("secondSync");
+    QTest::addColumn<double>("network");
+    QTest::addColumn<double>("job");
+    QTest::addColumn<QString>("question");
+
+    QTest::newRow("idle") << -1 << 0.0 << 0.0 << -1 << 0.0 << 0.0 << 0.0 << 0.0 << QString();
+    for (int family = 0; family < kFamilies; ++family) {
+        QTest::addRow("update %d", family) << family << 35.0 << 0.0 << -1 << 0.0 << 0.0 << 0.0 << 0.0
+                                           << QStringLiteral("update");
+        QTest::addRow("sync %d", family) << family << 0.0 << 12.0 << -1 << 0.0 << 0.0 << 0.0 << 0.0
+                                         << QStringLiteral("sync");
+    }
+    // The first busy device in map order decides, whatever the other does.
+    QTest::newRow("vorel sync before trennic update")
+        << int(OrvaneDevice::VOREL) << 0.0 << 12.0 << int(OrvaneDevice::TRENNIC) << 50.0 << 0.0 << 0.0 << 0.0
+        << QStringLiteral("sync");
+    QTest::newRow("network sync") << -1 << 0.0 << 0.0 << -1 << 0.0 << 0.0 << 0.001 << 0.0 << QStringLiteral("sync");
+    QTest::newRow("job") << -1 << 0.0 << 0.0 << -1 << 0.0 << 0.0 << 0.0 << 40.0 << QStringLiteral("calibration");
+}
+
+void TestKelmStatus::closeQuestion()
+{
+    QFETCH(int, firstFamily);
+    QFETCH(double, firstUpdate);
+    QFETCH(double, firstSync);
+    QFETCH(int, secondFamily);
+    QFETCH(double, secondUpdate);
+    QFETCH(double, secondSync);
+    QFETCH(double, network);
+    QFETCH(double, job);
+    QFETCH(QString, question);
+
+    KelmStatus status = filledStatus();
+    const auto busy = [&status](int family, double update, double sync) {
+        if (family < 0)
+            return;
+        I_DeviceInfo* info = status.findDeviceInfo(idOf(family, QStringLiteral("10.0.0.%1").arg(family + 1)));
+        QVERIFY(info);
+        info->updateProgress = update;
+        info->syncProgress = sync;
+    };
+    busy(firstFamily, firstUpdate, firstSync);
+    busy(secondFamily, secondUpdate, secondSync);
+    status.networkSyncProgress = network;
+    status.evseSarnCalPercent = job;
+
+    const QString asked = status.closeQuestion();
+    if (question.isEmpty())
+        QVERIFY(asked.isEmpty());
+    else
+        QVERIFY2(asked.contains(question), qPrintable(asked));
 }
 
 void TestKelmStatus::travelsAsMetaType()
