@@ -183,11 +183,31 @@ QStringList CustomQuery::getRestrictedKeywords()
 
 QStringList CustomQuery::findRestrictedKeywords(const QString& text)
 {
+    // Statements that write without any of the keywords: they are found
+    // where a statement starts.
+    static const QSet<QString> writingStarts{
+        QStringLiteral("ANALYZE"),  QStringLiteral("ATTACH"),   QStringLiteral("BEGIN"),
+        QStringLiteral("DETACH"),   QStringLiteral("END"),      QStringLiteral("REINDEX"),
+        QStringLiteral("RELEASE"),  QStringLiteral("REPLACE"),  QStringLiteral("ROLLBACK"),
+        QStringLiteral("SAVEPOINT"), QStringLiteral("VACUUM")};
     const QStringList tokens = tokenize(text);
     const QStringList keywords = getRestrictedKeywords();
-    QSet<QString> found(tokens.begin(), tokens.end());
-    found.intersect(QSet<QString>(keywords.begin(), keywords.end()));
-    return found.values();
+    // SQL keywords are not case-sensitive.
+    QStringList found;
+    bool statementStart = true;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const QString& token = tokens.at(i);
+        if (token.startsWith(QLatin1String("--")) || token.startsWith(QLatin1String("/*")))
+            continue;
+        const QString word = token.toUpper();
+        const bool replaceInto = word == QLatin1String("REPLACE") && i + 1 < tokens.size()
+                                 && tokens.at(i + 1).toUpper() == QLatin1String("INTO");
+        if ((keywords.contains(word) || replaceInto || (statementStart && writingStarts.contains(word)))
+            && !found.contains(word))
+            found.append(word);
+        statementStart = token == QLatin1String(";");
+    }
+    return found;
 }
 
 bool CustomQuery::isMultiQuery(const QString& text)

@@ -68,6 +68,8 @@ public:
     void asyncSendRecieveErrorOnly(const QJsonObject& request, int timeoutMs, eLambda callback);
 
     static ErrorCodeString parseReplyError(const QJsonObject& reply);
+    // An integral JSON number within the range of int.
+    static bool readWholeNumber(const QJsonValue& value, int& out);
     // 305 with the field's name in double quotes.
     static ErrorCodeString missingResponseField(const QString& field);
 
@@ -200,6 +202,10 @@ public:
     void setMaxDatabaseBytes(qint64 bytes) { maxDatabaseBytes = bytes; }
 
     int pendingRequestCount() const { return pendingCallbacks.size(); }
+
+protected:
+    // The receive path after the socket: cuts frames and dispatches replies.
+    void receiveBytes(const QByteArray& bytes);
 
 signals:
     void connected();

@@ -105,8 +105,16 @@ private slots:
         QTest::addColumn<QStringList>("problems");
         const QStringList none;
         QTest::newRow("one parameter") << "SELECT * FROM Meter WHERE meterSerial IN ${serials}" << 0 << none;
-        QTest::newRow("lower-case keyword is a second statement")
-            << "select * from Meter; delete from Meter" << 2 << none;
+        QTest::newRow("lower-case keyword") << "select * from Meter; delete from Meter" << 1
+                                            << QStringList{"DELETE"};
+        QTest::newRow("mixed-case keyword") << "Update Meter SET meterSerial = 'x'" << 1 << QStringList{"UPDATE"};
+        QTest::newRow("writing statement without a keyword") << "analyze" << 1 << QStringList{"ANALYZE"};
+        QTest::newRow("VACUUM") << "VACUUM" << 1 << QStringList{"VACUUM"};
+        QTest::newRow("transaction start") << "begin" << 1 << QStringList{"BEGIN"};
+        QTest::newRow("REPLACE INTO after WITH")
+            << "WITH t(k) AS (SELECT 1) REPLACE INTO Tag(recordKey) SELECT k FROM t" << 1 << QStringList{"REPLACE"};
+        QTest::newRow("replace() reads") << "SELECT replace(meterSerial, 'A', 'B') FROM Meter" << 0 << none;
+        QTest::newRow("END of a CASE") << "SELECT CASE WHEN 1 THEN 2 END AS x" << 0 << none;
         QTest::newRow("DELETE") << "DELETE FROM Meter" << 1 << QStringList{"DELETE"};
         QTest::newRow("keyword as column after a dot") << "SELECT m.UPDATE FROM Meter m" << 1
                                                        << QStringList{"UPDATE"};
