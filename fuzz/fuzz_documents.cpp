@@ -166,6 +166,38 @@ QJsonValue written(const T& document)
         return toJsonValue(document);
 }
 
+// Equal, except that a probe calibration image written unsealed
+// ("checksum" 0) is sealed when read back: its checksum key is written only,
+// and reading computes it.
+bool sameDocument(const QJsonValue& once, const QJsonValue& twice)
+{
+    if (once.isObject() && twice.isObject()) {
+        const QJsonObject a = once.toObject();
+        const QJsonObject b = twice.toObject();
+        if (a.keys() != b.keys())
+            return false;
+        for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
+            const bool unsealed = it.key() == QLatin1String("checksum") && a.contains(QStringLiteral("ranges"))
+                                  && it.value().isDouble() && it.value().toDouble() == 0.0;
+            if (!unsealed && !sameDocument(it.value(), b.value(it.key())))
+                return false;
+        }
+        return true;
+    }
+    if (once.isArray() && twice.isArray()) {
+        const QJsonArray a = once.toArray();
+        const QJsonArray b = twice.toArray();
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i) {
+            if (!sameDocument(a.at(i), b.at(i)))
+                return false;
+        }
+        return true;
+    }
+    return once == twice;
+}
+
 template <typename T>
 void roundTrip(const QJsonValue& input)
 {
@@ -173,11 +205,11 @@ void roundTrip(const QJsonValue& input)
     const QJsonValue once = written(first);
     const T second(once);
     const QJsonValue twice = written(second);
-    if (once != twice) {
+    if (!sameDocument(once, twice)) {
         std::fprintf(stderr, "%s\n%s\n",
                      QJsonDocument(QJsonArray{once}).toJson(QJsonDocument::Compact).constData(),
                      QJsonDocument(QJsonArray{twice}).toJson(QJsonDocument::Compact).constData());
-        FUZZ_CHECK(once == twice);
+        FUZZ_CHECK(sameDocument(once, twice));
     }
 }
 
