@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Input in(data, size);
     const int requests = in.byte() % 5;
     const quint8 limitChoice = in.byte();
-    const int pieceSize = 1 + in.byte();
+    const int sliceSize = 1 + in.byte();
 
     {
         FuzzUnit unit(kAddress);
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
 
         while (in.remaining() > 0)
-            unit.receiveBytes(in.take(static_cast<size_t>(pieceSize)));
+            unit.receiveBytes(in.take(static_cast<size_t>(sliceSize)));
 
         for (int i = 0; i < requests; ++i) {
             const Outcome& outcome = *outcomes[static_cast<size_t>(i)];

@@ -37,7 +37,7 @@ def type_list(source):
     return [t.strip() for t in block.split(",")]
 
 
-# --- JsonUnit receive path: 3 requests, no small limit, 255-byte pieces ----
+# --- JsonUnit receive path: 3 requests, no small limit, 255-byte slices ----
 for name, doc in golden("commandset-*.json"):
     frames = b""
     for i, (key, value) in enumerate(doc.items()):
@@ -63,8 +63,8 @@ def frame_op(h0, body, ack):
 def raw_op(data):
     out = b""
     while data:
-        piece, data = data[:64], data[64:]
-        out += bytes([len(piece) - 1]) + piece
+        cut, data = data[:64], data[64:]
+        out += bytes([len(cut) - 1]) + cut
     return out
 
 
@@ -109,9 +109,9 @@ def db_chunks(payload, parts):
     size = (len(payload) + parts - 1) // parts
     out = b""
     for n in range(parts):
-        piece = payload[n * size:(n + 1) * size]
+        cut = payload[n * size:(n + 1) * size]
         out += compact({"chunkNumber": n + 1, "totalChunks": parts,
-                        "data": base64.b64encode(piece).decode()}) + b"\0"
+                        "data": base64.b64encode(cut).decode()}) + b"\0"
     return out
 
 
@@ -123,9 +123,9 @@ def status_chunks(payload, parts):
     size = (len(payload) + parts - 1) // parts
     out = b""
     for n in range(parts):
-        piece = payload[n * size:(n + 1) * size]
+        cut = payload[n * size:(n + 1) * size]
         out += compact({"uuid": "$u", "errorCode": 0, "chunkNumber": n + 1, "totalChunks": parts,
-                        "data": base64.b64encode(piece).decode()}) + b"\0"
+                        "data": base64.b64encode(cut).decode()}) + b"\0"
     return out
 
 
