@@ -190,22 +190,43 @@ QStringList CustomQuery::findRestrictedKeywords(const QString& text)
         QStringLiteral("DETACH"),   QStringLiteral("END"),      QStringLiteral("REINDEX"),
         QStringLiteral("RELEASE"),  QStringLiteral("REPLACE"),  QStringLiteral("ROLLBACK"),
         QStringLiteral("SAVEPOINT"), QStringLiteral("VACUUM")};
-    const QStringList tokens = tokenize(text);
+    // The words as SQL reads them: a token such as "DELETE%" or "DELETE\nFROM"
+    // holds more than one.
+    static const QRegularExpression wordPattern(QStringLiteral("[A-Za-z0-9_$\\x{0080}-\\x{FFFF}]+"));
+    struct Word
+    {
+        QString upper;
+        bool statementStart;
+    };
+    QVector<Word> words;
+    bool statementStart = true;
+    for (const QString& token : tokenize(text)) {
+        if (token == QLatin1String(";")) {
+            statementStart = true;
+            continue;
+        }
+        // Literals, quoted names, comments and parameters hold no keyword.
+        if (token.startsWith(QLatin1Char('\'')) || token.startsWith(QLatin1Char('"'))
+            || token.startsWith(QLatin1String("--")) || token.startsWith(QLatin1String("/*"))
+            || token.startsWith(QLatin1String("${")))
+            continue;
+        QRegularExpressionMatchIterator it = wordPattern.globalMatch(token);
+        while (it.hasNext()) {
+            words.append({it.next().captured(0).toUpper(), statementStart});
+            statementStart = false;
+        }
+    }
+
     const QStringList keywords = getRestrictedKeywords();
     // SQL keywords are not case-sensitive.
     QStringList found;
-    bool statementStart = true;
-    for (int i = 0; i < tokens.size(); ++i) {
-        const QString& token = tokens.at(i);
-        if (token.startsWith(QLatin1String("--")) || token.startsWith(QLatin1String("/*")))
-            continue;
-        const QString word = token.toUpper();
-        const bool replaceInto = word == QLatin1String("REPLACE") && i + 1 < tokens.size()
-                                 && tokens.at(i + 1).toUpper() == QLatin1String("INTO");
-        if ((keywords.contains(word) || replaceInto || (statementStart && writingStarts.contains(word)))
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& word = words.at(i).upper;
+        const bool replaceInto = word == QLatin1String("REPLACE") && i + 1 < words.size()
+                                 && words.at(i + 1).upper == QLatin1String("INTO");
+        if ((keywords.contains(word) || replaceInto || (words.at(i).statementStart && writingStarts.contains(word)))
             && !found.contains(word))
             found.append(word);
-        statementStart = token == QLatin1String(";");
     }
     return found;
 }

@@ -113,6 +113,8 @@ private slots:
         QTest::newRow("transaction start") << "begin" << 1 << QStringList{"BEGIN"};
         QTest::newRow("REPLACE INTO after WITH")
             << "WITH t(k) AS (SELECT 1) REPLACE INTO Tag(recordKey) SELECT k FROM t" << 1 << QStringList{"REPLACE"};
+        QTest::newRow("keyword before a line end") << "DELETE\nFROM Meter" << 1 << QStringList{"DELETE"};
+        QTest::newRow("keyword before a sign") << "begin%x" << 1 << QStringList{"BEGIN"};
         QTest::newRow("replace() reads") << "SELECT replace(meterSerial, 'A', 'B') FROM Meter" << 0 << none;
         QTest::newRow("END of a CASE") << "SELECT CASE WHEN 1 THEN 2 END AS x" << 0 << none;
         QTest::newRow("DELETE") << "DELETE FROM Meter" << 1 << QStringList{"DELETE"};
