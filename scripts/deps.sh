@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing Kelmworks need,
 # when any is missing. As root it runs apt-get; otherwise it prints the line.
+# With --fuzz it adds the compiler and libFuzzer of the fuzz build
+# (scripts/fuzz.sh); the normal set-up does not install them.
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,9 @@ packages=(
     poppler-utils fonts-crosextra-carlito fonts-dejavu-core fonts-liberation2
     xvfb xauth
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

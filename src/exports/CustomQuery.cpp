@@ -183,11 +183,52 @@ QStringList CustomQuery::getRestrictedKeywords()
 
 QStringList CustomQuery::findRestrictedKeywords(const QString& text)
 {
-    const QStringList tokens = tokenize(text);
+    // Statements that write without any of the keywords: they are found
+    // where a statement starts.
+    static const QSet<QString> writingStarts{
+        QStringLiteral("ANALYZE"),  QStringLiteral("ATTACH"),   QStringLiteral("BEGIN"),
+        QStringLiteral("DETACH"),   QStringLiteral("END"),      QStringLiteral("REINDEX"),
+        QStringLiteral("RELEASE"),  QStringLiteral("REPLACE"),  QStringLiteral("ROLLBACK"),
+        QStringLiteral("SAVEPOINT"), QStringLiteral("VACUUM")};
+    // The words as SQL reads them: a token such as "DELETE%" or "DELETE\nFROM"
+    // holds more than one.
+    static const QRegularExpression wordPattern(QStringLiteral("[A-Za-z0-9_$\\x{0080}-\\x{FFFF}]+"));
+    struct Word
+    {
+        QString upper;
+        bool statementStart;
+    };
+    QVector<Word> words;
+    bool statementStart = true;
+    for (const QString& token : tokenize(text)) {
+        if (token == QLatin1String(";")) {
+            statementStart = true;
+            continue;
+        }
+        // Literals, quoted names, comments and parameters hold no keyword.
+        if (token.startsWith(QLatin1Char('\'')) || token.startsWith(QLatin1Char('"'))
+            || token.startsWith(QLatin1String("--")) || token.startsWith(QLatin1String("/*"))
+            || token.startsWith(QLatin1String("${")))
+            continue;
+        QRegularExpressionMatchIterator it = wordPattern.globalMatch(token);
+        while (it.hasNext()) {
+            words.append({it.next().captured(0).toUpper(), statementStart});
+            statementStart = false;
+        }
+    }
+
     const QStringList keywords = getRestrictedKeywords();
-    QSet<QString> found(tokens.begin(), tokens.end());
-    found.intersect(QSet<QString>(keywords.begin(), keywords.end()));
-    return found.values();
+    // SQL keywords are not case-sensitive.
+    QStringList found;
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& word = words.at(i).upper;
+        const bool replaceInto = word == QLatin1String("REPLACE") && i + 1 < words.size()
+                                 && words.at(i + 1).upper == QLatin1String("INTO");
+        if ((keywords.contains(word) || replaceInto || (words.at(i).statementStart && writingStarts.contains(word)))
+            && !found.contains(word))
+            found.append(word);
+    }
+    return found;
 }
 
 bool CustomQuery::isMultiQuery(const QString& text)

@@ -27,6 +27,9 @@ public:
     // The trimmed text without its comments; an unclosed comment stays.
     static QString stripComments(const QString& text);
     static QStringList tokenize(const QString& text);
+    // The restricted keywords in any letter case, and the statements that
+    // write without one (ANALYZE, VACUUM, REPLACE INTO, BEGIN, ...), named in
+    // upper case in order of appearance.
     static QStringList findRestrictedKeywords(const QString& text);
     static QStringList getRestrictedKeywords();
     static bool isMultiQuery(const QString& text);

@@ -1,5 +1,6 @@
 #include "protocol/JsonUnit.h"
 
+#include "protocol/DatabaseDownload.h"
 #include "protocol/HandshakeSecret.h"
 #include "protocol/InstrumentProof.h"
 
@@ -53,31 +54,6 @@ QString failedToSendText()
 QString timedOutText()
 {
     return QStringLiteral("Request timed out");
-}
-
-// An integral JSON number within the range of int.
-bool readWholeNumber(const QJsonValue& value, int& out)
-{
-    if (!value.isDouble())
-        return false;
-    const double d = value.toDouble();
-    if (!std::isfinite(d) || std::trunc(d) != d || d < std::numeric_limits<int>::min()
-        || d > std::numeric_limits<int>::max())
-        return false;
-    out = static_cast<int>(d);
-    return true;
-}
-
-// A short printable form of an untrusted value for an error text.
-QString describe(const QJsonValue& value)
-{
-    if (value.isUndefined())
-        return QStringLiteral("nothing");
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    QString text = QString::fromUtf8(array.mid(1, array.size() - 2));
-    if (text.size() > 40)
-        text = text.left(37) + QStringLiteral("...");
-    return text;
 }
 
 QString timeStamp()
@@ -323,6 +299,18 @@ void JsonUnit::asyncSendRecieveErrorOnly(const QJsonObject& request, int timeout
                            });
 }
 
+bool JsonUnit::readWholeNumber(const QJsonValue& value, int& out)
+{
+    if (!value.isDouble())
+        return false;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || std::trunc(d) != d || d < std::numeric_limits<int>::min()
+        || d > std::numeric_limits<int>::max())
+        return false;
+    out = static_cast<int>(d);
+    return true;
+}
+
 ErrorCodeString JsonUnit::parseReplyError(const QJsonObject& reply)
 {
     const auto code = reply.constFind(kErrorCode);
@@ -342,7 +330,11 @@ ErrorCodeString JsonUnit::missingResponseField(const QString& field)
 
 void JsonUnit::readBuffer()
 {
-    const QByteArray bytes = socket->readAll();
+    receiveBytes(socket->readAll());
+}
+
+void JsonUnit::receiveBytes(const QByteArray& bytes)
+{
     if (!bytes.isEmpty())
         receiveBuffer.append(bytes);
 
@@ -561,60 +553,23 @@ void JsonUnit::asyncRequestElevatedAccess(int timeoutMs, eLambda callback)
 
 ErrorCodeString JsonUnit::getDatabase(QByteArray& database, DoubleLambda progress)
 {
-    QByteArray gathered;
-    int wanted = 1;
-    int expectedTotal = 0;
+    DatabaseDownload download(maxDatabaseBytes, maxDatabaseChunks);
     for (;;) {
         const QJsonObject request{{kCommand, QStringLiteral("get")},
                                   {kType, QStringLiteral("database")},
-                                  {kChunkNumber, wanted}};
+                                  {kChunkNumber, download.nextChunk()}};
         QJsonObject reply;
-        const ErrorCodeString result =
-            blockingSendRecievePacket(request, &reply, downloadChunkTimeoutMs);
+        ErrorCodeString result = blockingSendRecievePacket(request, &reply, downloadChunkTimeoutMs);
+        if (result.errorCode == 0)
+            result = download.take(reply);
         if (result.errorCode != 0)
             return result;
-        if (!reply.contains(kData) || !reply.contains(kChunkNumber)
-            || !reply.contains(kTotalChunks))
-            return missingResponseField(kData);
-
-        // The numbers must be whole numbers, name the chunk asked for, stay
-        // within a total that does not change: otherwise a partial database
-        // could pass for a whole one, or the download never end.
-        const QJsonValue chunkValue = reply.value(kChunkNumber);
-        const QJsonValue totalValue = reply.value(kTotalChunks);
-        int chunk = 0;
-        int total = 0;
-        const bool numbers = readWholeNumber(chunkValue, chunk) && readWholeNumber(totalValue, total);
-        if (!numbers || chunk != wanted || total < 1 || chunk > total
-            || (expectedTotal != 0 && total != expectedTotal) || total > maxDatabaseChunks) {
-            return ErrorCodeString(
-                4, QStringLiteral("Invalid database chunk: asked for chunk %1, the instrument sent "
-                                  "chunkNumber %2 and totalChunks %3")
-                       .arg(wanted)
-                       .arg(describe(chunkValue), describe(totalValue)));
-        }
-        expectedTotal = total;
-
-        const QJsonValue dataValue = reply.value(kData);
-        const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
-            dataValue.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!dataValue.isString() || !decoded) {
-            return ErrorCodeString(
-                4, QStringLiteral("Invalid database chunk %1: \"data\" is not Base64 text").arg(chunk));
-        }
-        if (gathered.size() + qint64(decoded.decoded.size()) > maxDatabaseBytes) {
-            return ErrorCodeString(
-                4, QStringLiteral("The instrument's database is larger than %1 bytes").arg(maxDatabaseBytes));
-        }
-        gathered.append(decoded.decoded);
-
         if (progress)
-            progress(double(chunk) * 100.0 / double(total));
-        if (chunk == total) {
-            database = gathered;
+            progress(download.progress());
+        if (download.isComplete()) {
+            database = download.data();
             return ErrorCodeString();
         }
-        wanted = chunk + 1;
     }
 }
 

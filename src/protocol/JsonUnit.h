@@ -71,6 +71,8 @@ public:
     void asyncSendRecieveErrorOnly(const QJsonObject& request, int timeoutMs, eLambda callback);
 
     static ErrorCodeString parseReplyError(const QJsonObject& reply);
+    // An integral JSON number within the range of int.
+    static bool readWholeNumber(const QJsonValue& value, int& out);
     // 305 with the field's name in double quotes.
     static ErrorCodeString missingResponseField(const QString& field);
 
@@ -206,6 +208,10 @@ public:
     // Answers every pending request at once with `result`, for example
     // before the unit is deleted (deletion alone drops them unanswered).
     void failPendingRequests(const ErrorCodeString& result);
+
+protected:
+    // The receive path after the socket: cuts frames and dispatches replies.
+    void receiveBytes(const QByteArray& bytes);
 
 signals:
     void connected();

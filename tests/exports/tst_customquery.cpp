@@ -105,8 +105,18 @@ private slots:
         QTest::addColumn<QStringList>("problems");
         const QStringList none;
         QTest::newRow("one parameter") << "SELECT * FROM Meter WHERE meterSerial IN ${serials}" << 0 << none;
-        QTest::newRow("lower-case keyword is a second statement")
-            << "select * from Meter; delete from Meter" << 2 << none;
+        QTest::newRow("lower-case keyword") << "select * from Meter; delete from Meter" << 1
+                                            << QStringList{"DELETE"};
+        QTest::newRow("mixed-case keyword") << "Update Meter SET meterSerial = 'x'" << 1 << QStringList{"UPDATE"};
+        QTest::newRow("writing statement without a keyword") << "analyze" << 1 << QStringList{"ANALYZE"};
+        QTest::newRow("VACUUM") << "VACUUM" << 1 << QStringList{"VACUUM"};
+        QTest::newRow("transaction start") << "begin" << 1 << QStringList{"BEGIN"};
+        QTest::newRow("REPLACE INTO after WITH")
+            << "WITH t(k) AS (SELECT 1) REPLACE INTO Tag(recordKey) SELECT k FROM t" << 1 << QStringList{"REPLACE"};
+        QTest::newRow("keyword before a line end") << "DELETE\nFROM Meter" << 1 << QStringList{"DELETE"};
+        QTest::newRow("keyword before a sign") << "begin%x" << 1 << QStringList{"BEGIN"};
+        QTest::newRow("replace() reads") << "SELECT replace(meterSerial, 'A', 'B') FROM Meter" << 0 << none;
+        QTest::newRow("END of a CASE") << "SELECT CASE WHEN 1 THEN 2 END AS x" << 0 << none;
         QTest::newRow("DELETE") << "DELETE FROM Meter" << 1 << QStringList{"DELETE"};
         QTest::newRow("keyword as column after a dot") << "SELECT m.UPDATE FROM Meter m" << 1
                                                        << QStringList{"UPDATE"};
@@ -321,8 +331,9 @@ private slots:
     void writableHandleGivenStillReadsOnly()
     {
         CustomQuery q(DatabaseHandle(path, false));
-        const ErrorCodeString r = q.execQuery(QStringLiteral("insert into Meter(recordKey) values(1)"), nullptr);
-        QCOMPARE(r.errorCode, 1023);
+        // A writable handle refuses user SQL (below); the query's own handle runs it.
+        QCOMPARE(q.execQuery(QStringLiteral("SELECT 1"), nullptr), ErrorCodeString());
+        QCOMPARE(q.execQuery(QStringLiteral("insert into Meter(recordKey) values(1)"), nullptr).errorCode, 1116);
         QCOMPARE(meterCount(), 3);
 
         DatabaseHandle writable(path, false);
@@ -330,8 +341,9 @@ private slots:
                  ErrorCodeString(1023, QStringLiteral("Query refused: the database handle is not read-only")));
     }
 
-    // Texts that pass the keyword list (lower case, no listed keyword) but
-    // would write, attach or reach files: SQLite-level refusal, nothing run.
+    // Texts that would write, attach or reach files: the database layer
+    // refuses them itself, nothing runs, and the query checks refuse them
+    // before (1116) or leave them to that layer.
     void hostileTextsRefused_data()
     {
         QTest::addColumn<QString>("sql");
@@ -370,18 +382,23 @@ private slots:
         const QString target = dir.filePath(QStringLiteral("out%1.db").arg(++row));
         sql.replace(QStringLiteral("%1"), target);
         LogCapture log;
-        CustomQuery q(DatabaseHandle(path, true));
+        DatabaseHandle db(path, true);
         KeyValueArray rows;
-        const ErrorCodeString r = q.execQuery(sql, &rows);
+        const ErrorCodeString r = db.queryUserSql(sql, &rows);
         QVERIFY(!QFile::exists(target));
         QCOMPARE(fileHash(path), before);
         QCOMPARE(meterCount(), 3);
         QCOMPARE(r.toString(), QStringLiteral("1023: Query refused: ") + reason);
         QVERIFY(rows.isEmpty());
-        QVERIFY(log.contains(QStringLiteral("Failed to execute query: 1023: Query refused: ")));
+        QVERIFY(log.contains(QStringLiteral("DB_ERR: 1023: Query refused: ")));
         // The connection is still usable and has no transaction left open.
-        QCOMPARE(q.execQuery(QStringLiteral("SELECT count(*) AS n FROM Meter"), &rows), ErrorCodeString());
+        QCOMPARE(db.queryUserSql(QStringLiteral("SELECT count(*) AS n FROM Meter"), &rows), ErrorCodeString());
         QCOMPARE(rows.value(0).value(QStringLiteral("n")), QStringLiteral("3"));
+
+        CustomQuery q(DatabaseHandle(path, true));
+        const int refused = q.execQuery(sql, &rows).errorCode;
+        QVERIFY2(refused == 1116 || refused == 1023, qPrintable(QString::number(refused)));
+        QCOMPARE(fileHash(path), before);
     }
 
     void readingFormsStillRun_data()

@@ -1,0 +1,114 @@
+// Bytes from an instrument into JsonUnit's receive path: the frame cutter,
+// the JSON parse and the reply dispatch to pending requests. The unit is
+// connected to a sink on 127.55.0.1 that reads and drops what is sent.
+#include "FuzzSupport.h"
+
+#include "protocol/JsonUnit.h"
+
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace {
+
+const QString kAddress = QStringLiteral("127.55.0.1");
+
+QTcpServer* sink()
+{
+    static QTcpServer* server = []() {
+        auto* s = new QTcpServer;
+        if (!s->listen(QHostAddress(kAddress), JsonUnit::port)) {
+            std::fprintf(stderr, "cannot listen on %s\n", qPrintable(kAddress));
+            std::abort();
+        }
+        QObject::connect(s, &QTcpServer::newConnection, s, [s]() {
+            while (QTcpSocket* peer = s->nextPendingConnection()) {
+                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer]() { peer->readAll(); });
+                QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
+            }
+        });
+        return s;
+    }();
+    return server;
+}
+
+class FuzzUnit : public JsonUnit
+{
+public:
+    using JsonUnit::JsonUnit;
+    using JsonUnit::receiveBytes;
+};
+
+struct Outcome
+{
+    int calls = 0;
+    ErrorCodeString result;
+    QJsonObject reply;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::application();
+    sink();
+    fuzz::Input in(data, size);
+    const int requests = in.byte() % 5;
+    const quint8 limitChoice = in.byte();
+    const int sliceSize = 1 + in.byte();
+
+    {
+        FuzzUnit unit(kAddress);
+        FUZZ_CHECK(unit.connectToUnit(2000));
+        static const int limits[] = {16, 256, 4096, FrameSplitter::defaultLimit};
+        unit.setReceiveLimit(limits[limitChoice % 4]);
+
+        std::vector<std::shared_ptr<Outcome>> outcomes;
+        for (int i = 0; i < requests; ++i) {
+            auto outcome = std::make_shared<Outcome>();
+            outcomes.push_back(outcome);
+            const QString uuid = QStringLiteral("u%1").arg(i);
+            QJsonObject request{{QStringLiteral("command"), QStringLiteral("get")},
+                                {QStringLiteral("type"), QStringLiteral("systemStatus")},
+                                {QStringLiteral("uuid"), uuid}};
+            // The first reply sends a follow-up request from inside its callback.
+            const bool nested = i == 0;
+            unit.asyncSendRecievePacket(
+                request, 60000,
+                [outcome, nested, &unit](const ErrorCodeString& result, const QJsonObject& reply) {
+                    ++outcome->calls;
+                    outcome->result = result;
+                    outcome->reply = reply;
+                    if (nested)
+                        unit.asyncSendRecievePacket(QJsonObject{{QStringLiteral("uuid"),
+                                                                 QStringLiteral("u9")}},
+                                                    60000, [](const ErrorCodeString&, const QJsonObject&) {});
+                });
+        }
+
+        while (in.remaining() > 0)
+            unit.receiveBytes(in.take(static_cast<size_t>(sliceSize)));
+
+        for (int i = 0; i < requests; ++i) {
+            const Outcome& outcome = *outcomes[static_cast<size_t>(i)];
+            FUZZ_CHECK(outcome.calls <= 1);
+            if (outcome.calls == 1) {
+                // Only the reply naming this request ends it, and success
+                // needs an errorCode of exactly 0.
+                FUZZ_CHECK(outcome.reply.value(QStringLiteral("uuid")).toString()
+                           == QStringLiteral("u%1").arg(i));
+                if (outcome.result.errorCode == 0)
+                    FUZZ_CHECK(outcome.reply.value(QStringLiteral("errorCode")).toDouble() == 0.0
+                               && outcome.reply.value(QStringLiteral("errorCode")).isDouble());
+            }
+        }
+        FUZZ_CHECK(unit.pendingRequestCount() <= requests + 1);
+    }
+    // Lets the sink take the connection, read it and let it go.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
