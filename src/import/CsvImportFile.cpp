@@ -1,5 +1,7 @@
 #include "import/CsvImportFile.h"
 
+#include "import/CsvFieldSplitter.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -66,4 +68,39 @@ QString CsvImportFile::dataText(const QByteArray& line)
     bytes.replace('\r', QByteArray());
     bytes.replace('\n', QByteArray());
     return QString::fromUtf8(bytes);
+}
+
+ErrorCodeString CsvImportFile::readTable(const QString& path, const char* context, const QStringList& required,
+                                         QStringList& header, QVector<QStringList>& rows)
+{
+    CsvImportFile file;
+    const ErrorCodeString opened = file.open(path, context);
+    if (opened.errorCode != 0)
+        return opened;
+
+    QByteArray line;
+    ErrorCodeString error;
+    if (!file.readLine(line, error))
+        return error;
+    header = headerCells(line);
+    for (const QString& key : required) {
+        if (!header.contains(key))
+            return ErrorCodeString(
+                4, QCoreApplication::translate(context, "CSV file does not include required header of : ") + key);
+    }
+
+    rows.clear();
+    while (!file.atEnd()) {
+        if (!file.readLine(line, error))
+            return error;
+        const QStringList fields = CsvFieldSplitter::split(dataText(line));
+        if (fields.size() < header.size())
+            return ErrorCodeString(4, QCoreApplication::translate(
+                                          context, "CSV file does not match expected format.  A row's column size is "
+                                                   "less than the header column size. Please check your csv file's "
+                                                   "formatting."));
+        rows.append(fields);
+    }
+    file.close();
+    return ErrorCodeString();
 }

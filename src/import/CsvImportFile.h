@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // A CSV file given by the user, read line by line with bounds: a file over
 // maxFileSize() or a line over maxLineSize() is refused with code 4.
@@ -29,6 +30,12 @@ public:
     static QStringList headerCells(QByteArray line);
     // A data line as text: ends at a NUL byte; CR and LF bytes removed.
     static QString dataText(const QByteArray& line);
+
+    // The whole file as a table: opens it, checks that the header holds every
+    // required key and splits each data line into fields (CsvFieldSplitter).
+    // A row shorter than the header is refused. Texts translate in `context`.
+    static ErrorCodeString readTable(const QString& path, const char* context, const QStringList& required,
+                                     QStringList& header, QVector<QStringList>& rows);
 
 private:
     QFile file_;

@@ -1,6 +1,7 @@
 #include "import/DallixDataImporter.h"
 
 #include "import/CsvImportFile.h"
+#include "import/ImportBatches.h"
 #include "import/CsvTemplate.h"
 #include "import/CsvValue.h"
 #include "instruments/tables/CountryStates.h"
@@ -315,16 +316,10 @@ ErrorCodeString DallixDataImporter::save()
         return failure;
 
     ErrorCodeString result;
-    for (int from = 0; from < toWrite.size(); from += 1000) {
-        result = dbHandle.saveEvseCharger(toWrite.mid(from, 1000));
-        if (result.errorCode != 0)
-            errorList.append(tr("Error encountered while saving: ") + result.errorString);
-    }
-    for (int from = 0; from < newCodes.size(); from += 1000) {
-        result = dbHandle.saveLocationCodeLibrary(newCodes.mid(from, 1000));
-        if (result.errorCode != 0)
-            errorList.append(tr("Error encountered while saving: ") + result.errorString);
-    }
+    saveInBatches(
+        toWrite, [this](const auto& batch) { return dbHandle.saveEvseCharger(batch); }, context, errorList, result);
+    saveInBatches(
+        newCodes, [this](const auto& batch) { return dbHandle.saveLocationCodeLibrary(batch); }, context, errorList, result);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "import/CsvFieldSplitter.h"
 #include "import/CsvImportFile.h"
+#include "import/ImportBatches.h"
 #include "import/CsvTemplate.h"
 #include "import/CsvValue.h"
 #include "import/MeterCsvColumns.h"
@@ -309,32 +310,11 @@ const QStringList& TrennicDataImporter::requiredCsvHeaders()
 
 ErrorCodeString TrennicDataImporter::getSiteMapsFromCsv(const QString& filePath)
 {
-    CsvImportFile file;
-    const ErrorCodeString opened = file.open(filePath, context);
-    if (opened.errorCode != 0)
-        return opened;
-
-    QByteArray line;
-    ErrorCodeString error;
-    if (!file.readLine(line, error))
-        return error;
-    const QStringList header = CsvImportFile::headerCells(line);
-    for (const QString& key : requiredCsvHeaders()) {
-        if (!header.contains(key))
-            return ErrorCodeString(4, tr("CSV file does not include required header of : ") + key);
-    }
-
+    QStringList header;
     QVector<QStringList> rows;
-    while (!file.atEnd()) {
-        if (!file.readLine(line, error))
-            return error;
-        const QStringList fields = CsvFieldSplitter::split(CsvImportFile::dataText(line));
-        if (fields.size() < header.size())
-            return ErrorCodeString(4, tr("CSV file does not match expected format.  A row's column size is less than "
-                                         "the header column size. Please check your csv file's formatting."));
-        rows.append(fields);
-    }
-    file.close();
+    const ErrorCodeString read = CsvImportFile::readTable(filePath, context, requiredCsvHeaders(), header, rows);
+    if (read.errorCode != 0)
+        return read;
 
     auto addDefault = [this](const QPair<QString, QString>& pair) {
         if (!assignedDefaults.contains(pair))
@@ -515,16 +495,10 @@ ErrorCodeString TrennicDataImporter::save()
         return failure;
 
     ErrorCodeString result;
-    for (int from = 0; from < toSave.size(); from += 1000) {
-        result = dbHandle.saveMeterStation(toSave.mid(from, 1000));
-        if (result.errorCode != 0)
-            errorList.append(tr("Error encountered while saving: ") + result.errorString);
-    }
-    for (int from = 0; from < newCodes.size(); from += 1000) {
-        result = dbHandle.saveLocationCodeLibrary(newCodes.mid(from, 1000));
-        if (result.errorCode != 0)
-            errorList.append(tr("Error encountered while saving: ") + result.errorString);
-    }
+    saveInBatches(
+        toSave, [this](const auto& batch) { return dbHandle.saveMeterStation(batch); }, context, errorList, result);
+    saveInBatches(
+        newCodes, [this](const auto& batch) { return dbHandle.saveLocationCodeLibrary(batch); }, context, errorList, result);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "import/CsvFieldSplitter.h"
 #include "import/CsvImportFile.h"
+#include "import/ImportBatches.h"
 #include "import/CsvTemplate.h"
 #include "import/MeterCsvColumns.h"
 #include "records/PrepareRevision.h"
@@ -46,32 +47,11 @@ const QStringList& VorelDataImporter::requiredCsvHeaders()
 
 ErrorCodeString VorelDataImporter::getMetersFromCsv(const QString& filePath)
 {
-    CsvImportFile file;
-    const ErrorCodeString opened = file.open(filePath, context);
-    if (opened.errorCode != 0)
-        return opened;
-
-    QByteArray line;
-    ErrorCodeString error;
-    if (!file.readLine(line, error))
-        return error;
-    const QStringList header = CsvImportFile::headerCells(line);
-    for (const QString& key : requiredCsvHeaders()) {
-        if (!header.contains(key))
-            return ErrorCodeString(4, tr("CSV file does not include required header of : ") + key);
-    }
-
+    QStringList header;
     QVector<QStringList> rows;
-    while (!file.atEnd()) {
-        if (!file.readLine(line, error))
-            return error;
-        const QStringList fields = CsvFieldSplitter::split(CsvImportFile::dataText(line));
-        if (fields.size() < header.size())
-            return ErrorCodeString(4, tr("CSV file does not match expected format.  A row's column size is less than "
-                                         "the header column size. Please check your csv file's formatting."));
-        rows.append(fields);
-    }
-    file.close();
+    const ErrorCodeString read = CsvImportFile::readTable(filePath, context, requiredCsvHeaders(), header, rows);
+    if (read.errorCode != 0)
+        return read;
 
     for (const auto& pair : MeterCsvColumns::missingDefaults(header)) {
         if (!assignedDefaults.contains(pair))
@@ -138,11 +118,8 @@ ErrorCodeString VorelDataImporter::save()
         return failure;
 
     ErrorCodeString result;
-    for (int from = 0; from < kept.size(); from += 1000) {
-        result = dbHandle.saveMeters(kept.mid(from, 1000));
-        if (result.errorCode != 0)
-            errorList.append(tr("Error encountered while saving: ") + result.errorString);
-    }
+    saveInBatches(
+        kept, [this](const auto& batch) { return dbHandle.saveMeters(batch); }, context, errorList, result);
     return result;
 }
 
