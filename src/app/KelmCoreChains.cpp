@@ -50,6 +50,42 @@ void usePlaceholderIdentity(Info& info, int type)
     info.id.deviceSerial = FamilyRevisionRules::placeholderSerial();
 }
 
+// Step 1 of every chain: the software revision goes into the information.
+template <typename Driver, typename Info, typename Fail, typename Next>
+void askSoftwareRev(Driver* unit, const Info& info, Fail fail, Next next)
+{
+    unit->asyncGetSoftwareRev(chainStepTimeoutMs, stepReply<Version>(unit, fail, [info, next](Driver* d, Version rev) {
+        Info copy = info;
+        copy.softwareRev = rev;
+        next(d, copy);
+    }));
+}
+
+// The fixed configuration names the instrument: its model and serial become
+// the identity.
+template <typename Fixed, typename Driver, typename Info, typename Fail, typename Next>
+void askFixedConfig(Driver* unit, const Info& info, Fail fail, Next next)
+{
+    unit->asyncGetFixedConfig(chainStepTimeoutMs, stepReply<Fixed>(unit, fail, [info, next](Driver* d, Fixed fixed) {
+        Info copy = info;
+        copy.id.deviceModel = fixed.deviceModel;
+        copy.id.deviceSerial = fixed.deviceSerial;
+        copy.fixedConfig = std::move(fixed);
+        next(d, copy);
+    }));
+}
+
+// The last step of a chain: the preferences go into the information.
+template <typename Prefs, typename Driver, typename Info, typename Fail, typename Next>
+void askPreferences(Driver* unit, const Info& info, Fail fail, Next next)
+{
+    unit->asyncGetUserPreferences(chainStepTimeoutMs, stepReply<Prefs>(unit, fail, [info, next](Driver* d, Prefs prefs) {
+        Info copy = info;
+        copy.preferences = std::move(prefs);
+        next(d, copy);
+    }));
+}
+
 } // namespace
 
 void KelmCore::scanHandOver(JsonUnit* probe, JsonUnit* driver)
@@ -121,12 +157,7 @@ Version KelmCore::localSchemaVersion()
 void KelmCore::scanGetSoftwareRevVorel(JsonVorel* unit, const VorelDeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetSoftwareRev(chainStepTimeoutMs,
-                              stepReply<Version>(unit, fail, [this, info](JsonVorel* d, Version rev) {
-                                  VorelDeviceInfo next = info;
-                                  next.softwareRev = rev;
-                                  scanGetConfigVorel(d, next);
-                              }));
+    askSoftwareRev(unit, info, fail, [this](JsonVorel* d, const VorelDeviceInfo& next) { scanGetConfigVorel(d, next); });
 }
 
 void KelmCore::scanGetConfigVorel(JsonVorel* unit, const VorelDeviceInfo& info)
@@ -160,14 +191,11 @@ void KelmCore::scanGetFixedConfigVorel(JsonVorel* unit, const VorelDeviceInfo& i
 void KelmCore::scanGetPrefsVorel(JsonVorel* unit, const VorelDeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetUserPreferences(
-        chainStepTimeoutMs, stepReply<VorelPreferences>(unit, fail, [this, info](JsonVorel* d, VorelPreferences prefs) {
-            VorelDeviceInfo next = info;
-            next.preferences = std::move(prefs);
-            FamilyRevisionRules::applyPreferenceFlags(OrvaneDevice::VOREL, next.softwareRev,
-                                                      next.fixedConfig.dbSchemaRev, localSchemaVersion(), next);
-            scanAddMasterAndClient(d, next);
-        }));
+    askPreferences<VorelPreferences>(unit, info, fail, [this](JsonVorel* d, VorelDeviceInfo next) {
+        FamilyRevisionRules::applyPreferenceFlags(OrvaneDevice::VOREL, next.softwareRev, next.fixedConfig.dbSchemaRev,
+                                                  localSchemaVersion(), next);
+        scanAddMasterAndClient(d, next);
+    });
 }
 
 void KelmCore::connectToOldVorelDevice(JsonVorel* unit, const VorelDeviceInfo& info)
@@ -257,29 +285,16 @@ void KelmCore::scanGetConfigFennick(JsonFennick* unit, const FennickDeviceInfo& 
 void KelmCore::scanGetFixedConfigFennick(JsonFennick* unit, const FennickDeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetFixedConfig(
-        chainStepTimeoutMs,
-        stepReply<FennickFixedConfig>(unit, fail, [this, info](JsonFennick* d, FennickFixedConfig fixed) {
-            FennickDeviceInfo next = info;
-            next.id.deviceModel = fixed.deviceModel;
-            next.id.deviceSerial = fixed.deviceSerial;
-            next.fixedConfig = std::move(fixed);
-            scanGetPrefsFennick(d, next);
-        }));
+    askFixedConfig<FennickFixedConfig>(unit, info, fail, [this](JsonFennick* d, const FennickDeviceInfo& next) { scanGetPrefsFennick(d, next); });
 }
 
 void KelmCore::scanGetPrefsFennick(JsonFennick* unit, const FennickDeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetUserPreferences(
-        chainStepTimeoutMs,
-        stepReply<FennickPreferences>(unit, fail, [this, info](JsonFennick* d, FennickPreferences prefs) {
-            FennickDeviceInfo next = info;
-            next.preferences = std::move(prefs);
-            FamilyRevisionRules::applyPreferenceFlags(OrvaneDevice::FENNICK, next.softwareRev, Version(), Version(),
-                                                      next);
-            scanAddMasterAndClient(d, next);
-        }));
+    askPreferences<FennickPreferences>(unit, info, fail, [this](JsonFennick* d, FennickDeviceInfo next) {
+        FamilyRevisionRules::applyPreferenceFlags(OrvaneDevice::FENNICK, next.softwareRev, Version(), Version(), next);
+        scanAddMasterAndClient(d, next);
+    });
 }
 
 void KelmCore::scanGetConfigOldFennick(JsonFennick* unit, const FennickDeviceInfo& info)
@@ -314,12 +329,7 @@ void KelmCore::scanGetFixedConfigOldFennick(JsonFennick* unit, const FennickDevi
 void KelmCore::scanGetSoftwareRevTrennic(JsonTrennic* unit, const TrennicDeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetSoftwareRev(chainStepTimeoutMs,
-                              stepReply<Version>(unit, fail, [this, info](JsonTrennic* d, Version rev) {
-                                  TrennicDeviceInfo next = info;
-                                  next.softwareRev = rev;
-                                  scanGetConfigTrennic(d, next);
-                              }));
+    askSoftwareRev(unit, info, fail, [this](JsonTrennic* d, const TrennicDeviceInfo& next) { scanGetConfigTrennic(d, next); });
 }
 
 void KelmCore::scanGetConfigTrennic(JsonTrennic* unit, const TrennicDeviceInfo& info)
@@ -342,29 +352,17 @@ void KelmCore::scanGetConfigTrennic(JsonTrennic* unit, const TrennicDeviceInfo& 
 void KelmCore::scanGetFixedConfigTrennic(JsonTrennic* unit, const TrennicDeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetFixedConfig(
-        chainStepTimeoutMs,
-        stepReply<TrennicFixedConfig>(unit, fail, [this, info](JsonTrennic* d, TrennicFixedConfig fixed) {
-            TrennicDeviceInfo next = info;
-            next.id.deviceModel = fixed.deviceModel;
-            next.id.deviceSerial = fixed.deviceSerial;
-            next.fixedConfig = std::move(fixed);
-            scanGetPrefsTrennic(d, next);
-        }));
+    askFixedConfig<TrennicFixedConfig>(unit, info, fail, [this](JsonTrennic* d, const TrennicDeviceInfo& next) { scanGetPrefsTrennic(d, next); });
 }
 
 void KelmCore::scanGetPrefsTrennic(JsonTrennic* unit, const TrennicDeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetUserPreferences(
-        chainStepTimeoutMs,
-        stepReply<TrennicPreferences1_0_1>(unit, fail, [this, info](JsonTrennic* d, TrennicPreferences1_0_1 prefs) {
-            TrennicDeviceInfo next = info;
-            next.preferences = std::move(prefs);
-            FamilyRevisionRules::applyPreferenceFlags(OrvaneDevice::TRENNIC, next.softwareRev,
-                                                      next.fixedConfig.dbSchemaRev, localSchemaVersion(), next);
-            scanAddMasterAndClient(d, next);
-        }));
+    askPreferences<TrennicPreferences1_0_1>(unit, info, fail, [this](JsonTrennic* d, TrennicDeviceInfo next) {
+        FamilyRevisionRules::applyPreferenceFlags(OrvaneDevice::TRENNIC, next.softwareRev, next.fixedConfig.dbSchemaRev,
+                                                  localSchemaVersion(), next);
+        scanAddMasterAndClient(d, next);
+    });
 }
 
 // ---- Dallix ----------------------------------------------------------------
@@ -372,12 +370,7 @@ void KelmCore::scanGetPrefsTrennic(JsonTrennic* unit, const TrennicDeviceInfo& i
 void KelmCore::scanGetSoftwareRevDallix(JsonDallix* unit, const DallixDeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetSoftwareRev(chainStepTimeoutMs,
-                              stepReply<Version>(unit, fail, [this, info](JsonDallix* d, Version rev) {
-                                  DallixDeviceInfo next = info;
-                                  next.softwareRev = rev;
-                                  scanGetConfigDallix(d, next);
-                              }));
+    askSoftwareRev(unit, info, fail, [this](JsonDallix* d, const DallixDeviceInfo& next) { scanGetConfigDallix(d, next); });
 }
 
 void KelmCore::scanGetConfigDallix(JsonDallix* unit, const DallixDeviceInfo& info)
@@ -419,15 +412,11 @@ void KelmCore::scanGetFixedConfigDallix(JsonDallix* unit, const DallixDeviceInfo
 void KelmCore::scanGetPrefsDallix(JsonDallix* unit, const DallixDeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetUserPreferences(
-        chainStepTimeoutMs,
-        stepReply<DallixPreferences>(unit, fail, [this, info](JsonDallix* d, DallixPreferences prefs) {
-            DallixDeviceInfo next = info;
-            next.preferences = std::move(prefs);
-            FamilyRevisionRules::applyPreferenceFlags(OrvaneDevice::DALLIX, next.softwareRev,
-                                                      next.fixedConfig.dbSchemaRev, localSchemaVersion(), next);
-            scanAddMasterAndClient(d, next);
-        }));
+    askPreferences<DallixPreferences>(unit, info, fail, [this](JsonDallix* d, DallixDeviceInfo next) {
+        FamilyRevisionRules::applyPreferenceFlags(OrvaneDevice::DALLIX, next.softwareRev, next.fixedConfig.dbSchemaRev,
+                                                  localSchemaVersion(), next);
+        scanAddMasterAndClient(d, next);
+    });
 }
 
 // ---- Quibex ----------------------------------------------------------------
@@ -435,12 +424,7 @@ void KelmCore::scanGetPrefsDallix(JsonDallix* unit, const DallixDeviceInfo& info
 void KelmCore::scanGetSoftwareRevQuibex(JsonQuibex* unit, const QuibexDeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetSoftwareRev(chainStepTimeoutMs,
-                              stepReply<Version>(unit, fail, [this, info](JsonQuibex* d, Version rev) {
-                                  QuibexDeviceInfo next = info;
-                                  next.softwareRev = rev;
-                                  scanGetConfigQuibex(d, next);
-                              }));
+    askSoftwareRev(unit, info, fail, [this](JsonQuibex* d, const QuibexDeviceInfo& next) { scanGetConfigQuibex(d, next); });
 }
 
 void KelmCore::scanGetConfigQuibex(JsonQuibex* unit, const QuibexDeviceInfo& info)
@@ -462,28 +446,17 @@ void KelmCore::scanGetConfigQuibex(JsonQuibex* unit, const QuibexDeviceInfo& inf
 void KelmCore::scanGetFixedConfigQuibex(JsonQuibex* unit, const QuibexDeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetFixedConfig(
-        chainStepTimeoutMs, stepReply<Q9FixedConfig>(unit, fail, [this, info](JsonQuibex* d, Q9FixedConfig fixed) {
-            QuibexDeviceInfo next = info;
-            next.id.deviceModel = fixed.deviceModel;
-            next.id.deviceSerial = fixed.deviceSerial;
-            next.fixedConfig = std::move(fixed);
-            scanGetPrefsQuibex(d, next);
-        }));
+    askFixedConfig<Q9FixedConfig>(unit, info, fail, [this](JsonQuibex* d, const QuibexDeviceInfo& next) { scanGetPrefsQuibex(d, next); });
 }
 
 void KelmCore::scanGetPrefsQuibex(JsonQuibex* unit, const QuibexDeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetUserPreferences(
-        chainStepTimeoutMs,
-        stepReply<Q9Preferences_1_0_0>(unit, fail, [this, info](JsonQuibex* d, Q9Preferences_1_0_0 prefs) {
-            QuibexDeviceInfo next = info;
-            next.preferences = std::move(prefs);
-            FamilyRevisionRules::applyPreferenceFlags(OrvaneDevice::QUIBEX, next.softwareRev,
-                                                      next.fixedConfig.dbSchemaRev, localSchemaVersion(), next);
-            scanAddMasterAndClient(d, next);
-        }));
+    askPreferences<Q9Preferences_1_0_0>(unit, info, fail, [this](JsonQuibex* d, QuibexDeviceInfo next) {
+        FamilyRevisionRules::applyPreferenceFlags(OrvaneDevice::QUIBEX, next.softwareRev, next.fixedConfig.dbSchemaRev,
+                                                  localSchemaVersion(), next);
+        scanAddMasterAndClient(d, next);
+    });
 }
 
 // ---- Ombrel3 ---------------------------------------------------------------
@@ -491,12 +464,7 @@ void KelmCore::scanGetPrefsQuibex(JsonQuibex* unit, const QuibexDeviceInfo& info
 void KelmCore::scanGetSoftwareRevOmbrel3(JsonOmbrel3* unit, const Ombrel3DeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetSoftwareRev(chainStepTimeoutMs,
-                              stepReply<Version>(unit, fail, [this, info](JsonOmbrel3* d, Version rev) {
-                                  Ombrel3DeviceInfo next = info;
-                                  next.softwareRev = rev;
-                                  scanGetConfigOmbrel3(d, next);
-                              }));
+    askSoftwareRev(unit, info, fail, [this](JsonOmbrel3* d, const Ombrel3DeviceInfo& next) { scanGetConfigOmbrel3(d, next); });
 }
 
 void KelmCore::scanGetConfigOmbrel3(JsonOmbrel3* unit, const Ombrel3DeviceInfo& info)
@@ -519,27 +487,15 @@ void KelmCore::scanGetConfigOmbrel3(JsonOmbrel3* unit, const Ombrel3DeviceInfo& 
 void KelmCore::scanGetFixedConfigOmbrel3(JsonOmbrel3* unit, const Ombrel3DeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetFixedConfig(
-        chainStepTimeoutMs,
-        stepReply<Ombrel3FixedConfig>(unit, fail, [this, info](JsonOmbrel3* d, Ombrel3FixedConfig fixed) {
-            Ombrel3DeviceInfo next = info;
-            next.id.deviceModel = fixed.deviceModel;
-            next.id.deviceSerial = fixed.deviceSerial;
-            next.fixedConfig = std::move(fixed);
-            scanGetPrefsOmbrel3(d, next);
-        }));
+    askFixedConfig<Ombrel3FixedConfig>(unit, info, fail, [this](JsonOmbrel3* d, const Ombrel3DeviceInfo& next) { scanGetPrefsOmbrel3(d, next); });
 }
 
 void KelmCore::scanGetPrefsOmbrel3(JsonOmbrel3* unit, const Ombrel3DeviceInfo& info)
 {
     const auto fail = [this](JsonUnit* u, const ErrorCodeString& e) { scanStepFailed(Q_FUNC_INFO, u, e); };
-    unit->asyncGetUserPreferences(
-        chainStepTimeoutMs,
-        stepReply<Ombrel3Preferences_1_0_0>(unit, fail, [this, info](JsonOmbrel3* d, Ombrel3Preferences_1_0_0 prefs) {
-            Ombrel3DeviceInfo next = info;
-            next.preferences = std::move(prefs);
-            FamilyRevisionRules::applyPreferenceFlags(OrvaneDevice::OMBREL3, next.softwareRev,
-                                                      next.fixedConfig.dbSchemaRev, localSchemaVersion(), next);
-            scanAddMasterAndClient(d, next);
-        }));
+    askPreferences<Ombrel3Preferences_1_0_0>(unit, info, fail, [this](JsonOmbrel3* d, Ombrel3DeviceInfo next) {
+        FamilyRevisionRules::applyPreferenceFlags(OrvaneDevice::OMBREL3, next.softwareRev, next.fixedConfig.dbSchemaRev,
+                                                  localSchemaVersion(), next);
+        scanAddMasterAndClient(d, next);
+    });
 }
