@@ -1,4 +1,4 @@
-#include "JsonKeyCheck.h"
+#include "core/JsonKeyCheck.h"
 
 #include <deque>
 #include <string>
