@@ -5,6 +5,8 @@
 // request the unit sent last (read back from the sink).
 #include "FuzzSupport.h"
 
+#include "core/JsonKeyCheck.h"
+
 #include "instruments/quibex/JsonQuibex.h"
 #include "protocol/DatabaseDownload.h"
 
@@ -80,6 +82,9 @@ void databaseDownload(fuzz::Input& in)
     int accepted = 0;
     bool ended = false;
     for (const QByteArray& frame : frames) {
+        // JsonUnit drops such a frame before it reaches the download.
+        if (JsonKeyCheck::hasRepeatedKey(frame))
+            continue;
         const ErrorCodeString result = download.take(QJsonDocument::fromJson(frame).object());
         if (ended) {
             FUZZ_CHECK(result.errorCode != 0);

@@ -4,6 +4,8 @@
 // give the same JSON.
 #include "FuzzSupport.h"
 
+#include "core/JsonKeyCheck.h"
+
 #include "instruments/dallix/DallixCableRecord.h"
 #include "instruments/dallix/DallixConfig.h"
 #include "instruments/dallix/DallixFixedConfig.h"
@@ -369,7 +371,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::application();
     fuzz::Input in(data, size);
     const size_t index = in.byte() % Documents::count;
-    const QJsonDocument document = QJsonDocument::fromJson(in.rest());
+    const QByteArray text = in.rest();
+    // Documents come in instrument frames, and JsonUnit drops those with a repeated key.
+    if (JsonKeyCheck::hasRepeatedKey(text))
+        return 0;
+    const QJsonDocument document = QJsonDocument::fromJson(text);
     const QJsonValue input = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
     Documents::run(index, input);
     return 0;

@@ -1,5 +1,7 @@
 #include "protocol/JsonUnit.h"
 
+#include "core/JsonKeyCheck.h"
+
 #include "protocol/DatabaseDownload.h"
 #include "protocol/HandshakeSecret.h"
 #include "protocol/InstrumentProof.h"
@@ -340,6 +342,13 @@ void JsonUnit::receiveBytes(const QByteArray& bytes)
 
     QByteArray frame;
     while (receiveBuffer.takeFrame(frame)) {
+        // Qt's parser leaks on a repeated key: such a frame never reaches it.
+        if (JsonKeyCheck::hasRepeatedKey(frame)) {
+            frame = QByteArray();
+            qInfo().noquote() << Q_FUNC_INFO << "JSON packet dropped" << hostName
+                              << "(repeated key)";
+            continue;
+        }
         const QJsonDocument document = QJsonDocument::fromJson(frame);
         frame = QByteArray(); // the view must not outlive this step
         if (!document.isObject())

@@ -116,6 +116,7 @@ private slots:
     void staleFrameIsDropped_data();
     void staleFrameIsDropped();
     void oversizedFrameIsDroppedAndSkipped();
+    void replyWithRepeatedKeyIsDropped();
     void requestUuids();
     void requestWithoutCallbackIsNotTracked();
     void destroyedUnitAnswersNothing();
@@ -390,6 +391,33 @@ void TestJsonUnit::oversizedFrameIsDroppedAndSkipped()
     QCOMPARE(next.result.errorCode, 0);
     QTRY_COMPARE(lost.count, 1);
     QCOMPARE(lost.result.errorCode, 307);
+}
+
+void TestJsonUnit::replyWithRepeatedKeyIsDropped()
+{
+    auto rig = makeRig();
+    QVERIFY(rig);
+    LogCapture log;
+
+    Calls calls;
+    const QString uuid = rig->unit.asyncSendRecievePacket(get(QStringLiteral("silent")), 600,
+                                                          calls.callback());
+    QVERIFY(rig->fake.waitForRequests(1));
+    rig->fake.sendRaw("{\"uuid\":\"" + uuid.toUtf8()
+                      + "\",\"errorCode\":0,\"pad\":{\"x\":[1]},\"p\\u0061d\":1}"
+                      + QByteArray(1, '\0'));
+    QTRY_VERIFY(log.contains(QStringLiteral("JSON packet dropped ") + rig->unit.host()
+                             + QStringLiteral(" (repeated key)")));
+    QCOMPARE(calls.count, 0);
+    QCOMPARE(rig->unit.pendingRequestCount(), 1);
+
+    QTRY_COMPARE(calls.count, 1);
+    QCOMPARE(calls.result.errorCode, 307);
+
+    Calls next;
+    rig->unit.asyncSendRecievePacket(get(QStringLiteral("echo")), 2000, next.callback());
+    QTRY_COMPARE(next.count, 1);
+    QCOMPARE(next.result.errorCode, 0);
 }
 
 void TestJsonUnit::requestUuids()

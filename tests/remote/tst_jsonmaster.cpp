@@ -222,6 +222,28 @@ private slots:
         QCOMPARE(r.timeouts, 1);
     }
 
+    void replyWithRepeatedKeyIsDropped()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        rig.fake.setFault(FakeInstrument::Fault::NoReply);
+        LogCapture log;
+        Replies r;
+        QJsonObject request = get(QStringLiteral("echo"));
+        request.insert(QStringLiteral("uuid"), QStringLiteral("dup-1"));
+        rig.client.sendJsonMessage(request, 600, r.reply(), r.timeout());
+        QVERIFY(rig.fake.waitForRequests(1));
+        rig.fake.sendRaw(QByteArray("{\"uuid\":\"dup-1\",\"errorCode\":0,\"data\":{\"x\":[1]},"
+                                    "\"d\\u0061ta\":1}")
+                         + QByteArray(1, '\0'));
+        QTRY_COMPARE(log.count(QStringLiteral("JSON packet dropped (repeated key)")), 1);
+        QCOMPARE(r.count, 0);
+        QCOMPARE(r.timeouts, 0);
+        QTRY_COMPARE(r.timeouts, 1);
+        QCOMPARE(r.count, 0);
+        QCOMPARE(rig.client.state(), QAbstractSocket::ConnectedState);
+    }
+
     void blockingSendFromAnotherThread()
     {
         Rig rig;

@@ -1,6 +1,7 @@
 #include "remote/core/JsonMaster.h"
 
 #include "remote/core/HandshakeToken.h"
+#include "remote/core/JsonKeyCheck.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -159,6 +160,12 @@ void JsonMaster::readBufferSlot()
         const QByteArray frame = buffer.left(end);
         buffer.remove(0, end + 1);
 
+        // Qt's parser leaks on a repeated key: such a frame never reaches it.
+        if (JsonKeyCheck::hasRepeatedKey(frame)) {
+            qWarning().noquote() << "void JsonMaster::readBufferSlot():"
+                                 << "JSON packet dropped (repeated key)";
+            continue;
+        }
         const QJsonObject reply = QJsonDocument::fromJson(frame).object();
         const QJsonValue uuidValue = reply.value(kUuid);
         const QString uuid = uuidValue.isString() ? uuidValue.toString() : QString();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+
+// Finds objects that repeat a key in a JSON text before Qt parses it: Qt 5.15's
+// parser leaks the first value of a repeated key when that value is an object
+// or an array, so such text from outside must never reach QJsonDocument.
+class JsonKeyCheck
+{
+public:
+    // Deeper nesting than this is refused by Qt's parser as well.
+    static constexpr int kMaxDepth = 1024;
+
+    // True when an object in `json` repeats a key, or when the text nests deeper
+    // than kMaxDepth. Keys are compared as decoded text, as Qt compares them:
+    // "a" and "\u0061" are the same key. One pass over the bytes; text that is
+    // not valid JSON is only checked as far as it goes.
+    static bool hasRepeatedKey(const QByteArray& json);
+};

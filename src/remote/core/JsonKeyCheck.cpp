@@ -1,0 +1,194 @@
+#include "remote/core/JsonKeyCheck.h"
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace kelmremote {
+
+namespace {
+
+struct Level
+{
+    bool isObject = false;
+    std::unordered_set<std::string_view> keys;
+};
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Reads the 4 hex digits at `p`; -1 when they are not there.
+long readHex4(const char* p, const char* end)
+{
+    if (end - p < 4)
+        return -1;
+    long value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = hexValue(p[i]);
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+void appendUtf8(std::string& out, unsigned long cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes the escapes of the string body [begin, end) into UTF-8. Raw bytes
+// are kept: Qt refuses text that is not valid UTF-8, so raw bytes and decoded
+// escapes only meet where Qt sees the same characters. A surrogate pair becomes
+// its character, a lone surrogate its own 3 bytes.
+std::string decodeKey(const char* p, const char* end)
+{
+    std::string out;
+    out.reserve(size_t(end - p));
+    while (p < end) {
+        if (*p != '\\' || end - p < 2) {
+            out += *p++;
+            continue;
+        }
+        const char kind = p[1];
+        p += 2;
+        switch (kind) {
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+            long unit = readHex4(p, end);
+            if (unit < 0) {
+                out += "\\u"; // invalid: Qt refuses the text anyway
+                break;
+            }
+            p += 4;
+            if (unit >= 0xD800 && unit <= 0xDBFF && end - p >= 6 && p[0] == '\\' && p[1] == 'u') {
+                const long low = readHex4(p + 2, end);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                    p += 6;
+                }
+            }
+            appendUtf8(out, static_cast<unsigned long>(unit));
+            break;
+        }
+        default: out += kind; break; // \" \\ \/ and invalid escapes
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool JsonKeyCheck::hasRepeatedKey(const QByteArray& json)
+{
+    const char* p = json.constData();
+    const char* const end = p + json.size();
+
+    // Levels are kept when closed so their hash sets are reused.
+    std::vector<Level> levels;
+    int depth = 0;
+    std::deque<std::string> decodedKeys; // owns keys that held escapes
+    char lastToken = 0;                  // last structural character outside strings
+
+    while (p < end) {
+        const char c = *p;
+        if (c == '"') {
+            const char* const begin = ++p;
+            bool escaped = false;
+            while (p < end && *p != '"') {
+                if (*p == '\\') {
+                    escaped = true;
+                    ++p;
+                }
+                ++p;
+            }
+            if (p >= end)
+                return false; // unterminated string: nothing more to compare
+            const bool isKey = depth > 0 && levels[size_t(depth - 1)].isObject
+                               && (lastToken == '{' || lastToken == ',');
+            if (isKey) {
+                std::string_view key(begin, size_t(p - begin));
+                if (escaped) {
+                    decodedKeys.push_back(decodeKey(begin, p));
+                    key = decodedKeys.back();
+                }
+                if (!levels[size_t(depth - 1)].keys.insert(key).second)
+                    return true;
+            }
+            lastToken = '"';
+            ++p;
+            continue;
+        }
+        switch (c) {
+        case '{':
+        case '[':
+            if (depth >= kMaxDepth)
+                return true;
+            if (size_t(depth) == levels.size())
+                levels.emplace_back();
+            levels[size_t(depth)].isObject = c == '{';
+            {
+                // clear() walks every bucket: a set grown by a large object is
+                // dropped instead, so many small objects after it stay cheap.
+                auto& keys = levels[size_t(depth)].keys;
+                if (keys.bucket_count() > 64)
+                    keys = std::unordered_set<std::string_view>();
+                else
+                    keys.clear();
+            }
+            ++depth;
+            lastToken = c;
+            break;
+        case '}':
+        case ']':
+            if (depth > 0)
+                --depth;
+            lastToken = c;
+            break;
+        case ',':
+        case ':':
+            lastToken = c;
+            break;
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+            break;
+        default:
+            lastToken = 'v'; // a number, a literal or junk
+            break;
+        }
+        ++p;
+    }
+    return false;
+}
+
+} // namespace kelmremote
