@@ -193,6 +193,9 @@ private:
     // The refusal of a gated request while initialisation failed; code 0
     // when the core is usable.
     ErrorCodeString initGate() const;
+    // The answer of a request whose work comes with a later version: the
+    // gate's refusal when `gated`, else code 10, logged with the device.
+    ErrorCodeString deferredRefusal(const char* slot, const QString& device, bool gated) const;
     void showErrorPopup(const ErrorCodeString& err);
     // The core's own edit of the saved instruments: no validation, no stamp.
     void setSavedUnits(const QVector<DeviceId>& units);
@@ -291,6 +294,15 @@ private:
     // Ends the mark of a reply; true when `sentOn` is still the registered
     // driver of the device (a reply of a replaced driver is dropped).
     bool endStatusRequest(const DeviceId& devId, JsonUnit* sentOn);
+    // Sends the family's status request on `unit`; the reply reaches
+    // `reply` only while `unit` is still the registered driver.
+    // The keep-alive of old software: a handshake whose reply reaches `reply`
+    // on the same terms.
+    void requestKeepAlive(const DeviceId& devId, JsonUnit* unit, bool mapped,
+                          void (KelmCore::*reply)(DeviceId, ErrorCodeString));
+    template <typename Driver, typename Status>
+    void requestStatus(const DeviceId& devId, JsonUnit* unit,
+                       void (KelmCore::*reply)(DeviceId, ErrorCodeString, Status));
     bool endFetch(const DeviceId& devId, JsonUnit* sentOn);
     // Common frame of a reply: the device's driver, or null when the reply is
     // to be dropped; on an error the driver is disconnected and null returned.

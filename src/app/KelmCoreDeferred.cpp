@@ -21,73 +21,56 @@ QString jsonText(const DeviceId& id)
 
 } // namespace
 
+ErrorCodeString KelmCore::deferredRefusal(const char* slot, const QString& device, bool gated) const
+{
+    if (gated) {
+        const ErrorCodeString gate = initGate();
+        if (!gate.isOk())
+            return gate;
+    }
+    qInfo().noquote() << slot << "refused:" << device;
+    return notAvailable();
+}
+
 void KelmCore::softwareUpdateDevice(DeviceId devId, eLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambda)
 {
     Q_UNUSED(quickSync)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::dbSyncWithNetwork(eLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused";
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, QString(), true), retLambda);
 }
 
 void KelmCore::migrateZedraData(QString zedraDbPath, eLambda retLambda)
 {
     Q_UNUSED(zedraDbPath)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused";
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, QString(), true), retLambda);
 }
 
 void KelmCore::fennickSetCtInfo(DeviceId devId, Ct ctInfo, int32_t ratioIndex, eLambda retLambda)
 {
     Q_UNUSED(ctInfo)
     Q_UNUSED(ratioIndex)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::fennickSetVtInfo(DeviceId devId, Vt vtInfo, int32_t ratioIndex, eLambda retLambda)
 {
     Q_UNUSED(vtInfo)
     Q_UNUSED(ratioIndex)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelGotoIdleMode(DeviceId devId, eLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelGotoDriveMode(DeviceId devId, QString wfgSetupName, WfgSetup wfgSetup, QString service, eLambda retLambda)
@@ -95,11 +78,7 @@ void KelmCore::vorelGotoDriveMode(DeviceId devId, QString wfgSetupName, WfgSetup
     Q_UNUSED(wfgSetupName)
     Q_UNUSED(wfgSetup)
     Q_UNUSED(service)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelGotoPulseAlign(DeviceId devId, QString wfgSetupName, WfgSetup wfgSetup, QString service, eLambda retLambda)
@@ -107,186 +86,110 @@ void KelmCore::vorelGotoPulseAlign(DeviceId devId, QString wfgSetupName, WfgSetu
     Q_UNUSED(wfgSetupName)
     Q_UNUSED(wfgSetup)
     Q_UNUSED(service)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelStartSequence(DeviceId devId, Sequence seq, eLambda retLambda)
 {
     Q_UNUSED(seq)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelCancelSequence(DeviceId devId, eLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelSkipCurrentTest(DeviceId devId, eLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelRedoTest(DeviceId devId, int32_t index, int32_t iteration, eLambda retLambda)
 {
     Q_UNUSED(index)
     Q_UNUSED(iteration)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelSetMeterInfos(DeviceId devId, QVector<Meter> meterInfos, QString service, eLambda retLambda)
 {
     Q_UNUSED(meterInfos)
     Q_UNUSED(service)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelSetUserPrefs(DeviceId devId, VorelPreferences vrPrefs, eLambda retLambda)
 {
     Q_UNUSED(vrPrefs)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelSaveMeterSequenceResult(DeviceId devId, eLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelWaveformsGetNames(DeviceId devId, ErrorStringListLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, QStringList(), retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), QStringList(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), QStringList(), retLambda);
 }
 
 void KelmCore::vorelWaveformsRead(DeviceId devId, QString waveformName, ErrorStringLambda retLambda)
 {
     Q_UNUSED(waveformName)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, QString(), retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), QString(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), QString(), retLambda);
 }
 
 void KelmCore::vorelWaveformsWrite(DeviceId devId, QString waveformName, QString waveform, eLambda retLambda)
 {
     Q_UNUSED(waveformName)
     Q_UNUSED(waveform)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelAckInfoReply(DeviceId devId, eLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelContinueReply(DeviceId devId, eLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelInfoReply(DeviceId devId, eLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelErrorReply(DeviceId devId, eLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelBoolReply(bool reply, DeviceId devId, eLambda retLambda)
 {
     Q_UNUSED(reply)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelIntReply(int32_t reply, DeviceId devId, eLambda retLambda)
 {
     Q_UNUSED(reply)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelDoubleReply(double reply, DeviceId devId, eLambda retLambda)
 {
     Q_UNUSED(reply)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelStringReply(QString reply, DeviceId devId, eLambda retLambda)
 {
     Q_UNUSED(reply)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::vorelMeterReadingsReply(double kwhrf, double kwhrr, double kw, double kvarhrf, double kvarhrr, double ckvarhr, DeviceId devId, eLambda retLambda)
@@ -297,99 +200,59 @@ void KelmCore::vorelMeterReadingsReply(double kwhrf, double kwhrr, double kw, do
     Q_UNUSED(kvarhrf)
     Q_UNUSED(kvarhrr)
     Q_UNUSED(ckvarhr)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::ombrel3InfoReply(DeviceId devId, eLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::ombrel3ErrorReply(DeviceId devId, eLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::ombrel3BoolReply(bool reply, DeviceId devId, eLambda retLambda)
 {
     Q_UNUSED(reply)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::ombrel3IntReply(int32_t reply, DeviceId devId, eLambda retLambda)
 {
     Q_UNUSED(reply)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::ombrel3DoubleReply(double reply, DeviceId devId, eLambda retLambda)
 {
     Q_UNUSED(reply)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::ombrel3StringReply(QString reply, DeviceId devId, eLambda retLambda)
 {
     Q_UNUSED(reply)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::ombrel3CancelSequence(DeviceId devId, eLambda retLambda)
 {
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::ombrel3SetCtInfos(DeviceId devId, JArray<Ct, 5> ctInfos, Complex ratio, eLambda retLambda)
 {
     Q_UNUSED(ctInfos)
     Q_UNUSED(ratio)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::ombrel3StartSequence(DeviceId devId, Sequence seq, eLambda retLambda)
 {
     Q_UNUSED(seq)
-    const ErrorCodeString gate = initGate();
-    if (!gate.isOk())
-        return returnResult(gate, retLambda);
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
 void KelmCore::clearFullSyncPopupFlag(DeviceId deviceId)
@@ -402,40 +265,35 @@ void KelmCore::loadItemsAndSequencesToVorel(DeviceId devId, QVector<int64_t> ite
 {
     Q_UNUSED(itemRecordKeys)
     Q_UNUSED(seqRecordKeys)
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
 }
 
 void KelmCore::loadItemsAndSequencesToTrennic(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
 {
     Q_UNUSED(itemRecordKeys)
     Q_UNUSED(seqRecordKeys)
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
 }
 
 void KelmCore::loadItemsAndSequencesToDallix(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
 {
     Q_UNUSED(itemRecordKeys)
     Q_UNUSED(seqRecordKeys)
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
 }
 
 void KelmCore::loadItemsAndSequencesToQuibex(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
 {
     Q_UNUSED(itemRecordKeys)
     Q_UNUSED(seqRecordKeys)
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
 }
 
 void KelmCore::loadItemsAndSequencesToOmbrel3(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
 {
     Q_UNUSED(itemRecordKeys)
     Q_UNUSED(seqRecordKeys)
-    qInfo().noquote() << Q_FUNC_INFO << "refused:" << jsonText(devId);
-    returnResult(notAvailable(), retLambda);
+    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
 }
 
 void KelmCore::genGetMetrologyCalibration(DeviceId devId, ErrorMetCalibrationLambda retLambda)

@@ -103,25 +103,37 @@ void KelmCore::pingFamily(const QList<DeviceId>& devices, QTimer& timer, int& in
         timer.start(int(std::trunc(period)));
 }
 
+void KelmCore::requestKeepAlive(const DeviceId& devId, JsonUnit* unit, bool mapped,
+                                void (KelmCore::*reply)(DeviceId, ErrorCodeString))
+{
+    unit->asyncHandshake(mapped, statusTimeoutMs, [this, devId, unit, reply](ErrorCodeString err) {
+        if (endStatusRequest(devId, unit))
+            (this->*reply)(devId, err);
+    });
+}
+
+template <typename Driver, typename Status>
+void KelmCore::requestStatus(const DeviceId& devId, JsonUnit* unit,
+                             void (KelmCore::*reply)(DeviceId, ErrorCodeString, Status))
+{
+    // Quibex: the plain status form, never the chunked one.
+    static_cast<Driver*>(unit)->asyncGetSystemStatus(statusTimeoutMs,
+                                                     [this, devId, unit, reply](ErrorCodeString err, Status next) {
+                                                         if (endStatusRequest(devId, unit))
+                                                             (this->*reply)(devId, err, next);
+                                                     });
+}
+
 void KelmCore::pingVorel()
 {
     pingFamily(vorelUnits.keys(), vorelPingTimer, vorelPingIndex, fastPeriodMs,
                [this](const DeviceId& devId, JsonUnit* unit) {
                    if (!beginStatusRequest(devId, unit))
                        return;
-                   auto* vorel = static_cast<JsonVorel*>(unit);
-                   if (status.getDeviceInfo(devId).softwareRev < Version(3, 0, 0, 'A')) {
-                       vorel->asyncHandshake(false, statusTimeoutMs, [this, devId, unit](ErrorCodeString err) {
-                           if (endStatusRequest(devId, unit))
-                               gotOldVorelStatus(devId, err);
-                       });
-                       return;
-                   }
-                   vorel->asyncGetSystemStatus(statusTimeoutMs,
-                                               [this, devId, unit](ErrorCodeString err, VorelStatus next) {
-                                                   if (endStatusRequest(devId, unit))
-                                                       gotVorelStatus(devId, err, next);
-                                               });
+                   if (status.getDeviceInfo(devId).softwareRev < Version(3, 0, 0, 'A'))
+                       requestKeepAlive(devId, unit, false, &KelmCore::gotOldVorelStatus);
+                   else
+                       requestStatus<JsonVorel>(devId, unit, &KelmCore::gotVorelStatus);
                });
 }
 
@@ -131,19 +143,10 @@ void KelmCore::pingFennick()
                [this](const DeviceId& devId, JsonUnit* unit) {
                    if (!beginStatusRequest(devId, unit))
                        return;
-                   auto* fennick = static_cast<JsonFennick*>(unit);
-                   if (status.getDeviceInfo(devId).softwareRev < Version(2, 0, 0, 'A')) {
-                       fennick->asyncHandshake(true, statusTimeoutMs, [this, devId, unit](ErrorCodeString err) {
-                           if (endStatusRequest(devId, unit))
-                               gotOldFennickStatus(devId, err);
-                       });
-                       return;
-                   }
-                   fennick->asyncGetSystemStatus(statusTimeoutMs,
-                                                 [this, devId, unit](ErrorCodeString err, FennickStatus next) {
-                                                     if (endStatusRequest(devId, unit))
-                                                         gotFennickStatus(devId, err, next);
-                                                 });
+                   if (status.getDeviceInfo(devId).softwareRev < Version(2, 0, 0, 'A'))
+                       requestKeepAlive(devId, unit, true, &KelmCore::gotOldFennickStatus);
+                   else
+                       requestStatus<JsonFennick>(devId, unit, &KelmCore::gotFennickStatus);
                });
 }
 
@@ -151,13 +154,8 @@ void KelmCore::pingTrennic()
 {
     pingFamily(trennicUnits.keys(), trennicPingTimer, trennicPingIndex, slowPeriodMs,
                [this](const DeviceId& devId, JsonUnit* unit) {
-                   if (!beginStatusRequest(devId, unit))
-                       return;
-                   static_cast<JsonTrennic*>(unit)->asyncGetSystemStatus(
-                       statusTimeoutMs, [this, devId, unit](ErrorCodeString err, TrennicStatus next) {
-                           if (endStatusRequest(devId, unit))
-                               gotTrennicStatus(devId, err, next);
-                       });
+                   if (beginStatusRequest(devId, unit))
+                       requestStatus<JsonTrennic>(devId, unit, &KelmCore::gotTrennicStatus);
                });
 }
 
@@ -165,15 +163,8 @@ void KelmCore::pingQuibex()
 {
     pingFamily(quibexUnits.keys(), quibexPingTimer, quibexPingIndex, slowPeriodMs,
                [this](const DeviceId& devId, JsonUnit* unit) {
-                   if (!beginStatusRequest(devId, unit))
-                       return;
-                   static_cast<JsonQuibex*>(unit)->asyncGetSystemStatus(
-                       statusTimeoutMs,
-                       [this, devId, unit](ErrorCodeString err, Q9Status next) {
-                           if (endStatusRequest(devId, unit))
-                               gotQuibexStatus(devId, err, next);
-                       },
-                       false);
+                   if (beginStatusRequest(devId, unit))
+                       requestStatus<JsonQuibex>(devId, unit, &KelmCore::gotQuibexStatus);
                });
 }
 
@@ -181,13 +172,8 @@ void KelmCore::pingOmbrel3()
 {
     pingFamily(ombrel3Units.keys(), ombrel3PingTimer, ombrel3PingIndex, slowPeriodMs,
                [this](const DeviceId& devId, JsonUnit* unit) {
-                   if (!beginStatusRequest(devId, unit))
-                       return;
-                   static_cast<JsonOmbrel3*>(unit)->asyncGetSystemStatus(
-                       statusTimeoutMs, [this, devId, unit](ErrorCodeString err, Ombrel3Status next) {
-                           if (endStatusRequest(devId, unit))
-                               gotOmbrel3Status(devId, err, next);
-                       });
+                   if (beginStatusRequest(devId, unit))
+                       requestStatus<JsonOmbrel3>(devId, unit, &KelmCore::gotOmbrel3Status);
                });
 }
 
@@ -195,13 +181,8 @@ void KelmCore::pingDallix()
 {
     pingFamily(dallixUnits.keys(), dallixPingTimer, dallixPingIndex, slowPeriodMs,
                [this](const DeviceId& devId, JsonUnit* unit) {
-                   if (!beginStatusRequest(devId, unit))
-                       return;
-                   static_cast<JsonDallix*>(unit)->asyncGetSystemStatus(
-                       statusTimeoutMs, [this, devId, unit](ErrorCodeString err, DallixStatus next) {
-                           if (endStatusRequest(devId, unit))
-                               gotDallixStatus(devId, err, next);
-                       });
+                   if (beginStatusRequest(devId, unit))
+                       requestStatus<JsonDallix>(devId, unit, &KelmCore::gotDallixStatus);
                });
 }
 
