@@ -88,6 +88,7 @@ signals:
     void databaseUpdated();
     void reqVrToRdCalibrationStopCal(eLambda retLambda);
     void reqVrToRdCalibrationUserInput(bool retry, eLambda retLambda);
+    // Calibration and validation jobs (KelmCoreCalibration.cpp).
 
 public slots:
     // Devices, synchronisation and migration.
@@ -163,6 +164,8 @@ public slots:
     void errorPopupClosed(eLambda retLambda);
     void yesNoPopupClosed(bool userInput, eLambda retLambda);
     void handleError(ErrorCodeString err);
+
+    // Calibration and validation jobs (KelmCoreCalibration.cpp).
 
 private slots:
     void processStateMachine();
@@ -323,6 +326,15 @@ private:
     // replaced counts as none.
     QHash<QString, QPointer<JsonUnit>> statusRequestsOut;
     QHash<QString, QPointer<JsonUnit>> fetchesOut;
+
+    // ---- database sync and loading to instruments (KelmCoreSync.cpp) ----
+    // sync members
+
+    // ---- device commands and firmware updates (KelmCoreDeviceCommands.cpp, KelmCoreFirmware.cpp) ----
+    // device command members
+
+    // ---- calibration and validation jobs (KelmCoreCalibration.cpp) ----
+    // calibration members
 
     // ---- members, in construction order ----
     std::function<void(KelmCore*)> mainWindowWiring;
