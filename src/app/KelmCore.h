@@ -330,6 +330,12 @@ private:
     // ---- database sync and loading to instruments (KelmCoreSync.cpp) ----
     // sync members
 
+    // ---- shared network database sync and Zedra migration (KelmCoreNetworkSync.cpp) ----
+    // network sync members
+    // True from the acceptance of a network sync or a Zedra migration to its
+    // final report; device syncs are refused meanwhile.
+    bool networkSyncRunning = false;
+
     // ---- device commands and firmware updates (KelmCoreDeviceCommands.cpp, KelmCoreFirmware.cpp) ----
     // device command members
 
