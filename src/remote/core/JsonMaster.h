@@ -10,10 +10,18 @@
 
 #include <functional>
 
+class QDateTime;
 class QHostAddress;
 class QKeyEvent;
 
 namespace kelmremote {
+
+class Configuration;
+class I_Jsonable;
+class Preferences;
+class Sequence;
+class Site;
+class WaveformSetup;
 
 using jLambda = std::function<void(QJsonObject)>;
 using nLambda = std::function<void()>;
@@ -52,6 +60,62 @@ public:
                                    jLambda resLambda = jLambda(), nLambda timLambda = nLambda());
     ErrorCodeString takeScreenShot(const QString& pageName, jLambda resLambda = jLambda(),
                                    nLambda timLambda = nLambda());
+
+    // Requests of the command dialect (JsonMasterRequests.cpp). Each sends
+    // its arguments unchecked and returns the reply's error result: the
+    // blocking form waits for the reply, the callback form returns 400 at
+    // once and hands the whole reply to resLambda.
+    ErrorCodeString startSequence(const Sequence& sequence, jLambda resLambda = jLambda(),
+                                  nLambda timLambda = nLambda());
+    ErrorCodeString runPulseAlignMode(const WaveformSetup& cdefs, jLambda resLambda = jLambda(),
+                                      nLambda timLambda = nLambda());
+    ErrorCodeString skipCurrentTest(jLambda resLambda = jLambda(), nLambda timLambda = nLambda());
+    ErrorCodeString gotoIdleMode(jLambda resLambda = jLambda(), nLambda timLambda = nLambda());
+    ErrorCodeString setSite(const Site& site, jLambda resLambda = jLambda(),
+                            nLambda timLambda = nLambda());
+    ErrorCodeString beep(quint8 ms, quint8 repeats, jLambda resLambda = jLambda(),
+                         nLambda timLambda = nLambda());
+    ErrorCodeString setUserName(const QString& userName, jLambda resLambda = jLambda(),
+                                nLambda timLambda = nLambda());
+    ErrorCodeString setTime(const QDateTime& time, const QString& timezone,
+                            jLambda resLambda = jLambda(), nLambda timLambda = nLambda());
+    ErrorCodeString setUserPreferences(const Preferences& userPrefs, jLambda resLambda = jLambda(),
+                                       nLambda timLambda = nLambda());
+    ErrorCodeString continueReply(jLambda resLambda = jLambda(), nLambda timLambda = nLambda());
+    ErrorCodeString infoAck(jLambda resLambda = jLambda(), nLambda timLambda = nLambda());
+    ErrorCodeString errorAck(jLambda resLambda = jLambda(), nLambda timLambda = nLambda());
+    ErrorCodeString boolReply(bool response, jLambda resLambda = jLambda(),
+                              nLambda timLambda = nLambda());
+    ErrorCodeString intReply(int response, jLambda resLambda = jLambda(),
+                             nLambda timLambda = nLambda());
+    ErrorCodeString doubleReply(double response, jLambda resLambda = jLambda(),
+                                nLambda timLambda = nLambda());
+    ErrorCodeString stringReply(const QString& response, jLambda resLambda = jLambda(),
+                                nLambda timLambda = nLambda());
+    ErrorCodeString startWfgCalibration(jLambda resLambda = jLambda(),
+                                        nLambda timLambda = nLambda());
+    ErrorCodeString setConfig(const Configuration& config, jLambda resLambda = jLambda(),
+                              nLambda timLambda = nLambda());
+    ErrorCodeString setAndStartAcquire(const I_Jsonable& acquire, jLambda resLambda = jLambda(),
+                                       nLambda timLambda = nLambda());
+    ErrorCodeString getStatus(jLambda resLambda = jLambda(), nLambda timLambda = nLambda());
+    ErrorCodeString setCalibration(const I_Jsonable& calibration, jLambda resLambda = jLambda(),
+                                   nLambda timLambda = nLambda());
+    ErrorCodeString getCalibration(jLambda resLambda = jLambda(), nLambda timLambda = nLambda());
+    ErrorCodeString getTdPowerInst(quint8 powPair, quint8 index, jLambda resLambda = jLambda(),
+                                   nLambda timLambda = nLambda());
+    ErrorCodeString getFdPowerInst(quint8 powPair, quint8 index, jLambda resLambda = jLambda(),
+                                   nLambda timLambda = nLambda());
+    ErrorCodeString getTdPowerSummary(quint8 powPair, jLambda resLambda = jLambda(),
+                                      nLambda timLambda = nLambda());
+    ErrorCodeString getFdPowerSummary(quint8 powPair, jLambda resLambda = jLambda(),
+                                      nLambda timLambda = nLambda());
+    ErrorCodeString getRawData(quint8 chan, jLambda resLambda = jLambda(),
+                               nLambda timLambda = nLambda());
+    ErrorCodeString getVectorData(quint8 chan, jLambda resLambda = jLambda(),
+                                  nLambda timLambda = nLambda());
+    ErrorCodeString getEngData(quint8 chan, jLambda resLambda = jLambda(),
+                               nLambda timLambda = nLambda());
 
     // Deletes the client once no blocking request of it is waiting.
     void deleteWhenIdle();
