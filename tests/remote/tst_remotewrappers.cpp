@@ -291,7 +291,22 @@ private slots:
         GenTestResult moved(std::move(target));
         QCOMPARE(moved.maxBurden(), 2.5);
 
-        // A moved-from wrapper can be assigned to again.
+        // A moved-from wrapper copied or made into a result gives the
+        // fallback kind, not a crash; it can be assigned to again.
+        {
+            LogCapture log;
+            QVERIFY(!target.holdsObject());
+            QCOMPARE(target.toJson(), QJsonObject());
+            const GenTestResult copy(target);
+            QCOMPARE(describe(copy), QStringLiteral("5 meterDriveResult"));
+            GenTestSetup emptied(MeterDemandTest);
+            const GenTestSetup taker(std::move(emptied));
+            QCOMPARE(describe(GenTestResult(emptied)), QStringLiteral("5 meterDriveResult"));
+            QCOMPARE(describe(GenTestSetup(emptied)), QStringLiteral("5 meterDriveSetup"));
+            QCOMPARE(log.messages(), (QStringList{unknown("GenTestResult::GenTestResult(const GenTestResult&)"),
+                                                  unknown("GenTestResult::GenTestResult(const GenTestSetup&)"),
+                                                  unknown("GenTestSetup::GenTestSetup(const GenTestSetup&)")}));
+        }
         target = GenTestResult(MeterAccuracyTest);
         QCOMPARE(target.pulses(), -1);
         GenTestSetup setupSource(MeterDemandTest);

@@ -116,7 +116,7 @@ GenTestResult::GenTestResult(TestType testType)
 
 GenTestResult::GenTestResult(const GenTestSetup& setup)
 {
-    if (!isKnownTestType(setup.getTestType())) {
+    if (!setup.holdsObject() || !isKnownTestType(setup.getTestType())) {
         holdDefault("GenTestResult::GenTestResult(const GenTestSetup&)");
         return;
     }

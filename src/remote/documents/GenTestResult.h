@@ -49,6 +49,8 @@ public:
     static const QVector<TestType>& getCtTestTypes();
 
     TestType getTestType() const { return type; }
+    // False only after the held object was moved away.
+    bool holdsObject() const { return bool(held); }
     bool isMeasuringMeterTest() const;
     // The held result; a moved-from wrapper holds none.
     I_TestResult& result() { return *held; }

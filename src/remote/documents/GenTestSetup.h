@@ -44,6 +44,8 @@ public:
     static const QVector<TestType>& getCtTestTypes();
 
     TestType getTestType() const { return type; }
+    // False only after the held object was moved away.
+    bool holdsObject() const { return bool(held); }
     // The held setup; a moved-from wrapper holds none.
     I_TestSetup& setup() { return *held; }
     const I_TestSetup& setup() const { return *held; }
