@@ -16,7 +16,8 @@ const QString& Ct::staticPrimaryKeyName()
 
 const RecordFields<Ct>& Ct::fields()
 {
-    static const RecordFields<Ct> table = RecordFields<Ct>()
+    using F = RecordFields<Ct>;
+    static const F table = F()
         .text(QStringLiteral("ctManufacturer"), &Ct::ctManufacturer)
         .text(QStringLiteral("ctModel"), &Ct::ctModel)
         .text(QStringLiteral("ctSerialNum"), &Ct::ctSerialNum)

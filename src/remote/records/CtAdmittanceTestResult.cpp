@@ -22,7 +22,8 @@ const QString& CtAdmittanceTestResult::staticJsonName()
 
 const RecordFields<CtAdmittanceTestResult>& CtAdmittanceTestResult::fields()
 {
-    static const RecordFields<CtAdmittanceTestResult> table = RecordFields<CtAdmittanceTestResult>()
+    using F = RecordFields<CtAdmittanceTestResult>;
+    static const F table = F()
         .real(QStringLiteral("millisiemens"), &CtAdmittanceTestResult::millisiemens);
     return table;
 }

@@ -22,7 +22,8 @@ const QString& CtAdmittanceTestSetup::staticJsonName()
 
 const RecordFields<CtAdmittanceTestSetup>& CtAdmittanceTestSetup::fields()
 {
-    static const RecordFields<CtAdmittanceTestSetup> table = RecordFields<CtAdmittanceTestSetup>();
+    using F = RecordFields<CtAdmittanceTestSetup>;
+    static const F table = F();
     return table;
 }
 

@@ -16,8 +16,10 @@ const QString& CtBurdenAndRatioTestMeasurement::staticPrimaryKeyName()
 
 const RecordFields<CtBurdenAndRatioTestMeasurement>& CtBurdenAndRatioTestMeasurement::fields()
 {
-    static const RecordFields<CtBurdenAndRatioTestMeasurement> table = RecordFields<CtBurdenAndRatioTestMeasurement>()
-        .key(QStringLiteral("ctBurdenAndRatioTestResultKey"), &CtBurdenAndRatioTestMeasurement::ctBurdenAndRatioTestResultKey)
+    using F = RecordFields<CtBurdenAndRatioTestMeasurement>;
+    static const F table = F()
+        .key(QStringLiteral("ctBurdenAndRatioTestResultKey"),
+             &CtBurdenAndRatioTestMeasurement::ctBurdenAndRatioTestResultKey)
         .real(QStringLiteral("priCurrent"), &CtBurdenAndRatioTestMeasurement::priCurrent)
         .real(QStringLiteral("secCurrent"), &CtBurdenAndRatioTestMeasurement::secCurrent)
         .real(QStringLiteral("targetBurden"), &CtBurdenAndRatioTestMeasurement::targetBurden)
@@ -25,9 +27,11 @@ const RecordFields<CtBurdenAndRatioTestMeasurement>& CtBurdenAndRatioTestMeasure
         .real(QStringLiteral("deltaPhase"), &CtBurdenAndRatioTestMeasurement::deltaPhase)
         .real(QStringLiteral("ratio"), &CtBurdenAndRatioTestMeasurement::ratio)
         .real(QStringLiteral("RCF"), &CtBurdenAndRatioTestMeasurement::RCF)
-        .real(QStringLiteral("percentRatioError"), &CtBurdenAndRatioTestMeasurement::percentRatioError)
+        .real(QStringLiteral("percentRatioError"),
+              &CtBurdenAndRatioTestMeasurement::percentRatioError)
         .real(QStringLiteral("accuracyClass"), &CtBurdenAndRatioTestMeasurement::accuracyClass)
-        .text(QStringLiteral("accuracyClassANSI"), &CtBurdenAndRatioTestMeasurement::accuracyClassANSI);
+        .text(QStringLiteral("accuracyClassANSI"),
+              &CtBurdenAndRatioTestMeasurement::accuracyClassANSI);
     return table;
 }
 

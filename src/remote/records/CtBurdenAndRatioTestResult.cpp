@@ -22,10 +22,12 @@ const QString& CtBurdenAndRatioTestResult::staticJsonName()
 
 const RecordFields<CtBurdenAndRatioTestResult>& CtBurdenAndRatioTestResult::fields()
 {
-    static const RecordFields<CtBurdenAndRatioTestResult> table = RecordFields<CtBurdenAndRatioTestResult>()
+    using F = RecordFields<CtBurdenAndRatioTestResult>;
+    static const F table = F()
         .real(QStringLiteral("maxBurden"), &CtBurdenAndRatioTestResult::maxBurden)
         .flag(QStringLiteral("includeRatios"), &CtBurdenAndRatioTestResult::includeRatios)
-        .list(QStringLiteral("burdenAndRatioMeasurements"), &CtBurdenAndRatioTestResult::burdenAndRatioMeasurements);
+        .list(QStringLiteral("burdenAndRatioMeasurements"),
+              &CtBurdenAndRatioTestResult::burdenAndRatioMeasurements);
     return table;
 }
 

@@ -22,7 +22,8 @@ const QString& CtBurdenAndRatioTestSetup::staticJsonName()
 
 const RecordFields<CtBurdenAndRatioTestSetup>& CtBurdenAndRatioTestSetup::fields()
 {
-    static const RecordFields<CtBurdenAndRatioTestSetup> table = RecordFields<CtBurdenAndRatioTestSetup>()
+    using F = RecordFields<CtBurdenAndRatioTestSetup>;
+    static const F table = F()
         .real(QStringLiteral("maxBurden"), &CtBurdenAndRatioTestSetup::maxBurden)
         .flag(QStringLiteral("includeRatios"), &CtBurdenAndRatioTestSetup::includeRatios);
     return table;

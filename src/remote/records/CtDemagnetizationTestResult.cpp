@@ -22,10 +22,12 @@ const QString& CtDemagnetizationTestResult::staticJsonName()
 
 const RecordFields<CtDemagnetizationTestResult>& CtDemagnetizationTestResult::fields()
 {
-    static const RecordFields<CtDemagnetizationTestResult> table = RecordFields<CtDemagnetizationTestResult>()
+    using F = RecordFields<CtDemagnetizationTestResult>;
+    static const F table = F()
         .real(QStringLiteral("maxCurrent"), &CtDemagnetizationTestResult::maxCurrent)
         .real(QStringLiteral("minCurrent"), &CtDemagnetizationTestResult::minCurrent)
-        .real(QStringLiteral("maxMinCurrentRatio"), &CtDemagnetizationTestResult::maxMinCurrentRatio)
+        .real(QStringLiteral("maxMinCurrentRatio"),
+              &CtDemagnetizationTestResult::maxMinCurrentRatio)
         .real(QStringLiteral("maxTargetBurden"), &CtDemagnetizationTestResult::maxTargetBurden)
         .real(QStringLiteral("maxMeasuredBurden"), &CtDemagnetizationTestResult::maxMeasuredBurden)
         .numbers(QStringLiteral("measuredCurrent"), &CtDemagnetizationTestResult::measuredCurrent);

@@ -22,8 +22,9 @@ const QString& CtDemagnetizationTestSetup::staticJsonName()
 
 const RecordFields<CtDemagnetizationTestSetup>& CtDemagnetizationTestSetup::fields()
 {
-    static const RecordFields<CtDemagnetizationTestSetup> table = RecordFields<CtDemagnetizationTestSetup>()
-        .real(QStringLiteral("maxBurden"), &CtDemagnetizationTestSetup::maxBurden, RecordFields<CtDemagnetizationTestSetup>::Json);
+    using F = RecordFields<CtDemagnetizationTestSetup>;
+    static const F table = F()
+        .real(QStringLiteral("maxBurden"), &CtDemagnetizationTestSetup::maxBurden, F::Json);
     return table;
 }
 

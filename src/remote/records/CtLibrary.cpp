@@ -16,7 +16,8 @@ const QString& CtLibrary::staticPrimaryKeyName()
 
 const RecordFields<CtLibrary>& CtLibrary::fields()
 {
-    static const RecordFields<CtLibrary> table = RecordFields<CtLibrary>()
+    using F = RecordFields<CtLibrary>;
+    static const F table = F()
         .text(QStringLiteral("ctManufacturer"), &CtLibrary::ctManufacturer)
         .text(QStringLiteral("ctModel"), &CtLibrary::ctModel)
         .text(QStringLiteral("ctMode"), &CtLibrary::ctMode)

@@ -16,7 +16,8 @@ const QString& Customer::staticPrimaryKeyName()
 
 const RecordFields<Customer>& Customer::fields()
 {
-    static const RecordFields<Customer> table = RecordFields<Customer>()
+    using F = RecordFields<Customer>;
+    static const F table = F()
         .text(QStringLiteral("customerName"), &Customer::customerName)
         .text(QStringLiteral("customerID"), &Customer::customerID)
         .text(QStringLiteral("customerAccountNum"), &Customer::customerAccountNum);

@@ -4,8 +4,10 @@ namespace kelmremote {
 
 const RecordFields<I_CtTestResult>& I_CtTestResult::fields()
 {
-    static const RecordFields<I_CtTestResult> table = RecordFields<I_CtTestResult>()
-        .key(QStringLiteral("siteTestSequenceResultKey"), &I_CtTestResult::siteTestSequenceResultKey)
+    using F = RecordFields<I_CtTestResult>;
+    static const F table = F()
+        .key(QStringLiteral("siteTestSequenceResultKey"),
+             &I_CtTestResult::siteTestSequenceResultKey)
         .key(QStringLiteral("ctKey"), &I_CtTestResult::ctKey)
         .byte(QStringLiteral("phase"), &I_CtTestResult::phase);
     return table;

@@ -24,7 +24,8 @@ public:
     Ct ct;
 
 protected:
-    I_CtTestResult(const QString& jsonName, const QString& tableName, const QString& primaryKeyName);
+    I_CtTestResult(const QString& jsonName, const QString& tableName,
+                   const QString& primaryKeyName);
     I_CtTestResult(const QString& jsonName, const QString& tableName, const QString& primaryKeyName,
                    const QJsonObject& json);
     I_CtTestResult(const QString& jsonName, const QString& tableName, const QString& primaryKeyName,

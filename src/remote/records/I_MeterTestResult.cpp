@@ -6,7 +6,8 @@ const RecordFields<I_MeterTestResult>& I_MeterTestResult::fields()
 {
     using F = RecordFields<I_MeterTestResult>;
     static const F table = F()
-        .key(QStringLiteral("meterTestSequenceResultKey"), &I_MeterTestResult::meterTestSequenceResultKey)
+        .key(QStringLiteral("meterTestSequenceResultKey"),
+             &I_MeterTestResult::meterTestSequenceResultKey)
         .key(QStringLiteral("waveformTargetKey"), &I_MeterTestResult::waveformTargetKey)
         .text(QStringLiteral("TAG"), &I_MeterTestResult::TAG)
         .real(QStringLiteral("weight"), &I_MeterTestResult::weight)
@@ -18,8 +19,8 @@ const RecordFields<I_MeterTestResult>& I_MeterTestResult::fields()
         .real(QStringLiteral("registration"), &I_MeterTestResult::registration)
         .nested(QStringLiteral("waveformTarget"), &I_MeterTestResult::waveformTarget)
         .nested(QStringLiteral("metrologyResult"), &I_MeterTestResult::metrologyResult)
-        .real(QStringLiteral("stabalizingTimeRemaining"), &I_MeterTestResult::stabalizingTimeRemaining,
-              F::Json);
+        .real(QStringLiteral("stabalizingTimeRemaining"),
+              &I_MeterTestResult::stabalizingTimeRemaining, F::Json);
     return table;
 }
 

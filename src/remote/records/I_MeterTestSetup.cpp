@@ -4,7 +4,8 @@ namespace kelmremote {
 
 const RecordFields<I_MeterTestSetup>& I_MeterTestSetup::fields()
 {
-    static const RecordFields<I_MeterTestSetup> table = RecordFields<I_MeterTestSetup>()
+    using F = RecordFields<I_MeterTestSetup>;
+    static const F table = F()
         .key(QStringLiteral("waveformSetupKey"), &I_MeterTestSetup::waveformSetupKey)
         .text(QStringLiteral("TAG"), &I_MeterTestSetup::TAG)
         .real(QStringLiteral("weight"), &I_MeterTestSetup::weight)

@@ -4,11 +4,12 @@ namespace kelmremote {
 
 const RecordFields<I_TestResult>& I_TestResult::fields()
 {
-    static const RecordFields<I_TestResult> table = RecordFields<I_TestResult>()
+    using F = RecordFields<I_TestResult>;
+    static const F table = F()
         .integer(QStringLiteral("resultIndex"), &I_TestResult::resultIndex)
         .integer(QStringLiteral("iteration"), &I_TestResult::iteration)
         .flag(QStringLiteral("passed"), &I_TestResult::passed)
-        .flag(QStringLiteral("verifying"), &I_TestResult::verifying, RecordFields<I_TestResult>::Json);
+        .flag(QStringLiteral("verifying"), &I_TestResult::verifying, F::Json);
     return table;
 }
 

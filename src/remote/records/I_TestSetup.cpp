@@ -4,7 +4,8 @@ namespace kelmremote {
 
 const RecordFields<I_TestSetup>& I_TestSetup::fields()
 {
-    static const RecordFields<I_TestSetup> table = RecordFields<I_TestSetup>()
+    using F = RecordFields<I_TestSetup>;
+    static const F table = F()
         .text(QStringLiteral("testType"), &I_TestSetup::testType)
         .key(QStringLiteral("sequenceKey"), &I_TestSetup::sequenceKey)
         .integer(QStringLiteral("testIndex"), &I_TestSetup::testIndex)

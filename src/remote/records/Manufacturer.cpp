@@ -16,7 +16,8 @@ const QString& Manufacturer::staticPrimaryKeyName()
 
 const RecordFields<Manufacturer>& Manufacturer::fields()
 {
-    static const RecordFields<Manufacturer> table = RecordFields<Manufacturer>()
+    using F = RecordFields<Manufacturer>;
+    static const F table = F()
         .text(QStringLiteral("mfgName"), &Manufacturer::mfgName)
         .flag(QStringLiteral("mfgMakesMeters"), &Manufacturer::mfgMakesMeters)
         .flag(QStringLiteral("mfgMakesCTs"), &Manufacturer::mfgMakesCTs)

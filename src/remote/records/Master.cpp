@@ -16,7 +16,8 @@ const QString& Master::staticPrimaryKeyName()
 
 const RecordFields<Master>& Master::fields()
 {
-    static const RecordFields<Master> table = RecordFields<Master>()
+    using F = RecordFields<Master>;
+    static const F table = F()
         .key(QStringLiteral("systemKey"), &Master::systemKey)
         .text(QStringLiteral("masterModel"), &Master::masterModel)
         .text(QStringLiteral("masterSerialNum"), &Master::masterSerialNum)

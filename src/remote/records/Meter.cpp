@@ -16,7 +16,8 @@ const QString& Meter::staticPrimaryKeyName()
 
 const RecordFields<Meter>& Meter::fields()
 {
-    static const RecordFields<Meter> table = RecordFields<Meter>()
+    using F = RecordFields<Meter>;
+    static const F table = F()
         .text(QStringLiteral("meterSerialNum"), &Meter::meterSerialNum)
         .text(QStringLiteral("meterManufacturer"), &Meter::meterManufacturer)
         .text(QStringLiteral("meterModel"), &Meter::meterModel)

@@ -22,7 +22,8 @@ const QString& MeterAccuracyTestResult::staticJsonName()
 
 const RecordFields<MeterAccuracyTestResult>& MeterAccuracyTestResult::fields()
 {
-    static const RecordFields<MeterAccuracyTestResult> table = RecordFields<MeterAccuracyTestResult>()
+    using F = RecordFields<MeterAccuracyTestResult>;
+    static const F table = F()
         .integer(QStringLiteral("pulses"), &MeterAccuracyTestResult::pulses);
     return table;
 }

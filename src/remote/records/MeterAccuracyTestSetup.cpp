@@ -22,7 +22,8 @@ const QString& MeterAccuracyTestSetup::staticJsonName()
 
 const RecordFields<MeterAccuracyTestSetup>& MeterAccuracyTestSetup::fields()
 {
-    static const RecordFields<MeterAccuracyTestSetup> table = RecordFields<MeterAccuracyTestSetup>()
+    using F = RecordFields<MeterAccuracyTestSetup>;
+    static const F table = F()
         .integer(QStringLiteral("pulses"), &MeterAccuracyTestSetup::pulses);
     return table;
 }

@@ -22,7 +22,8 @@ const QString& MeterDemandTestResult::staticJsonName()
 
 const RecordFields<MeterDemandTestResult>& MeterDemandTestResult::fields()
 {
-    static const RecordFields<MeterDemandTestResult> table = RecordFields<MeterDemandTestResult>()
+    using F = RecordFields<MeterDemandTestResult>;
+    static const F table = F()
         .real(QStringLiteral("intervalSeconds"), &MeterDemandTestResult::intervalSeconds)
         .real(QStringLiteral("subIntervalSeconds"), &MeterDemandTestResult::subIntervalSeconds)
         .real(QStringLiteral("intervalMeasured"), &MeterDemandTestResult::intervalMeasured);

@@ -22,7 +22,8 @@ const QString& MeterDemandTestSetup::staticJsonName()
 
 const RecordFields<MeterDemandTestSetup>& MeterDemandTestSetup::fields()
 {
-    static const RecordFields<MeterDemandTestSetup> table = RecordFields<MeterDemandTestSetup>()
+    using F = RecordFields<MeterDemandTestSetup>;
+    static const F table = F()
         .real(QStringLiteral("intervalSeconds"), &MeterDemandTestSetup::intervalSeconds)
         .real(QStringLiteral("subIntervalSeconds"), &MeterDemandTestSetup::subIntervalSeconds)
         .flag(QStringLiteral("synToClock"), &MeterDemandTestSetup::synToClock);

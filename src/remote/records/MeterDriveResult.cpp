@@ -22,7 +22,8 @@ const QString& MeterDriveResult::staticJsonName()
 
 const RecordFields<MeterDriveResult>& MeterDriveResult::fields()
 {
-    static const RecordFields<MeterDriveResult> table = RecordFields<MeterDriveResult>()
+    using F = RecordFields<MeterDriveResult>;
+    static const F table = F()
         .real(QStringLiteral("seconds"), &MeterDriveResult::seconds);
     return table;
 }

@@ -22,7 +22,8 @@ const QString& MeterDriveSetup::staticJsonName()
 
 const RecordFields<MeterDriveSetup>& MeterDriveSetup::fields()
 {
-    static const RecordFields<MeterDriveSetup> table = RecordFields<MeterDriveSetup>()
+    using F = RecordFields<MeterDriveSetup>;
+    static const F table = F()
         .real(QStringLiteral("seconds"), &MeterDriveSetup::seconds);
     return table;
 }

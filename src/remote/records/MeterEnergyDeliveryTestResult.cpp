@@ -22,7 +22,8 @@ const QString& MeterEnergyDeliveryTestResult::staticJsonName()
 
 const RecordFields<MeterEnergyDeliveryTestResult>& MeterEnergyDeliveryTestResult::fields()
 {
-    static const RecordFields<MeterEnergyDeliveryTestResult> table = RecordFields<MeterEnergyDeliveryTestResult>()
+    using F = RecordFields<MeterEnergyDeliveryTestResult>;
+    static const F table = F()
         .real(QStringLiteral("delivered"), &MeterEnergyDeliveryTestResult::delivered);
     return table;
 }
@@ -44,7 +45,8 @@ MeterEnergyDeliveryTestResult::MeterEnergyDeliveryTestResult(const KeyValues& ro
     fields().readRow(row, *this);
 }
 
-MeterEnergyDeliveryTestResult::MeterEnergyDeliveryTestResult(const MeterEnergyDeliveryTestSetup& setup)
+MeterEnergyDeliveryTestResult::MeterEnergyDeliveryTestResult(
+    const MeterEnergyDeliveryTestSetup& setup)
     : I_MeterTestResult(staticJsonName(), staticTableName(), staticPrimaryKeyName(), setup)
 {
 }

@@ -22,7 +22,8 @@ const QString& MeterEnergyDeliveryTestSetup::staticJsonName()
 
 const RecordFields<MeterEnergyDeliveryTestSetup>& MeterEnergyDeliveryTestSetup::fields()
 {
-    static const RecordFields<MeterEnergyDeliveryTestSetup> table = RecordFields<MeterEnergyDeliveryTestSetup>()
+    using F = RecordFields<MeterEnergyDeliveryTestSetup>;
+    static const F table = F()
         .real(QStringLiteral("deliver"), &MeterEnergyDeliveryTestSetup::deliver);
     return table;
 }

@@ -20,8 +20,10 @@ const QString& MeterTestSequenceResult::staticPrimaryKeyName()
 
 const RecordFields<MeterTestSequenceResult>& MeterTestSequenceResult::fields()
 {
-    static const RecordFields<MeterTestSequenceResult> table = RecordFields<MeterTestSequenceResult>()
-        .key(QStringLiteral("siteTestSequenceResultKey"), &MeterTestSequenceResult::siteTestSequenceResultKey)
+    using F = RecordFields<MeterTestSequenceResult>;
+    static const F table = F()
+        .key(QStringLiteral("siteTestSequenceResultKey"),
+             &MeterTestSequenceResult::siteTestSequenceResultKey)
         .key(QStringLiteral("meterKey"), &MeterTestSequenceResult::meterKey)
         .text(QStringLiteral("service"), &MeterTestSequenceResult::service)
         .text(QStringLiteral("sequenceName"), &MeterTestSequenceResult::sequenceName)

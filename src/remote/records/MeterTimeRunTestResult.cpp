@@ -22,7 +22,8 @@ const QString& MeterTimeRunTestResult::staticJsonName()
 
 const RecordFields<MeterTimeRunTestResult>& MeterTimeRunTestResult::fields()
 {
-    static const RecordFields<MeterTimeRunTestResult> table = RecordFields<MeterTimeRunTestResult>()
+    using F = RecordFields<MeterTimeRunTestResult>;
+    static const F table = F()
         .real(QStringLiteral("seconds"), &MeterTimeRunTestResult::seconds)
         .integer(QStringLiteral("pulses"), &MeterTimeRunTestResult::pulses);
     return table;

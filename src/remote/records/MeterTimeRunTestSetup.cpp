@@ -22,7 +22,8 @@ const QString& MeterTimeRunTestSetup::staticJsonName()
 
 const RecordFields<MeterTimeRunTestSetup>& MeterTimeRunTestSetup::fields()
 {
-    static const RecordFields<MeterTimeRunTestSetup> table = RecordFields<MeterTimeRunTestSetup>()
+    using F = RecordFields<MeterTimeRunTestSetup>;
+    static const F table = F()
         .real(QStringLiteral("seconds"), &MeterTimeRunTestSetup::seconds);
     return table;
 }

@@ -22,7 +22,8 @@ const QString& MeterTimedRegisterTestResult::staticJsonName()
 
 const RecordFields<MeterTimedRegisterTestResult>& MeterTimedRegisterTestResult::fields()
 {
-    static const RecordFields<MeterTimedRegisterTestResult> table = RecordFields<MeterTimedRegisterTestResult>()
+    using F = RecordFields<MeterTimedRegisterTestResult>;
+    static const F table = F()
         .real(QStringLiteral("seconds"), &MeterTimedRegisterTestResult::seconds);
     return table;
 }

@@ -22,7 +22,8 @@ const QString& MeterTimedRegisterTestSetup::staticJsonName()
 
 const RecordFields<MeterTimedRegisterTestSetup>& MeterTimedRegisterTestSetup::fields()
 {
-    static const RecordFields<MeterTimedRegisterTestSetup> table = RecordFields<MeterTimedRegisterTestSetup>()
+    using F = RecordFields<MeterTimedRegisterTestSetup>;
+    static const F table = F()
         .real(QStringLiteral("seconds"), &MeterTimedRegisterTestSetup::seconds);
     return table;
 }

@@ -16,7 +16,8 @@ const QString& MetrologyResult::staticPrimaryKeyName()
 
 const RecordFields<MetrologyResult>& MetrologyResult::fields()
 {
-    static const RecordFields<MetrologyResult> table = RecordFields<MetrologyResult>()
+    using F = RecordFields<MetrologyResult>;
+    static const F table = F()
         .real(QStringLiteral("PP1_V"), &MetrologyResult::PP1_V)
         .real(QStringLiteral("PP2_V"), &MetrologyResult::PP2_V)
         .real(QStringLiteral("PP3_V"), &MetrologyResult::PP3_V)

@@ -16,7 +16,8 @@ const QString& Pt::staticPrimaryKeyName()
 
 const RecordFields<Pt>& Pt::fields()
 {
-    static const RecordFields<Pt> table = RecordFields<Pt>()
+    using F = RecordFields<Pt>;
+    static const F table = F()
         .text(QStringLiteral("ptManufacturer"), &Pt::ptManufacturer)
         .text(QStringLiteral("ptModel"), &Pt::ptModel)
         .text(QStringLiteral("ptSerialNum"), &Pt::ptSerialNum)

@@ -16,7 +16,8 @@ const QString& PtLibrary::staticPrimaryKeyName()
 
 const RecordFields<PtLibrary>& PtLibrary::fields()
 {
-    static const RecordFields<PtLibrary> table = RecordFields<PtLibrary>()
+    using F = RecordFields<PtLibrary>;
+    static const F table = F()
         .text(QStringLiteral("ptlManufacturer"), &PtLibrary::ptlManufacturer)
         .text(QStringLiteral("ptlModel"), &PtLibrary::ptlModel)
         .text(QStringLiteral("ptlMode"), &PtLibrary::ptlMode)

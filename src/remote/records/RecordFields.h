@@ -79,7 +79,8 @@ public:
                          if (v.isString())
                              t = v.toString();
                      },
-                     [](const QString& s) { return s; }, [](const QString& t) { return QJsonValue(t); },
+                     [](const QString& s) { return s; },
+                     [](const QString& t) { return QJsonValue(t); },
                      [](const QString& t) { return t; });
     }
 
@@ -124,7 +125,8 @@ public:
                          if (v.isString())
                              t = RecordValue::jsonKey(v);
                      },
-                     RecordValue::rowKey, [](qint64 t) { return QJsonValue(RecordValue::rowText(t)); },
+                     RecordValue::rowKey,
+                     [](qint64 t) { return QJsonValue(RecordValue::rowText(t)); },
                      [](qint64 t) { return RecordValue::rowText(t); });
     }
 
@@ -136,7 +138,8 @@ public:
                          if (v.isString())
                              t = DateTimeText::read(v.toString());
                      },
-                     DateTimeText::read, [](const QDateTime& t) { return QJsonValue(DateTimeText::write(t)); },
+                     DateTimeText::read,
+                     [](const QDateTime& t) { return QJsonValue(DateTimeText::write(t)); },
                      DateTimeText::write);
     }
 
@@ -165,7 +168,9 @@ public:
             if (value.isObject())
                 record.*member = N(value.toObject());
         };
-        field.writeJson = [member](const R& record) { return QJsonValue((record.*member).toJson()); };
+        field.writeJson = [member](const R& record) {
+            return QJsonValue((record.*member).toJson());
+        };
         return add(std::move(field));
     }
 
@@ -267,7 +272,8 @@ private:
         Field field;
         field.name = name;
         field.forms = forms;
-        field.readJson = [member, fromJson](const QJsonObject& json, const QString& key, R& record) {
+        field.readJson = [member, fromJson](const QJsonObject& json, const QString& key,
+                                            R& record) {
             const auto it = json.constFind(key);
             if (it != json.constEnd())
                 fromJson(it.value(), record.*member);

@@ -16,7 +16,8 @@ const QString& Sequence::staticPrimaryKeyName()
 
 const RecordFields<Sequence>& Sequence::fields()
 {
-    static const RecordFields<Sequence> table = RecordFields<Sequence>()
+    using F = RecordFields<Sequence>;
+    static const F table = F()
         .text(QStringLiteral("sequenceName"), &Sequence::sequenceName)
         .text(QStringLiteral("service"), &Sequence::service)
         .real(QStringLiteral("tolerance"), &Sequence::tolerance)

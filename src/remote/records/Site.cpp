@@ -16,7 +16,8 @@ const QString& Site::staticPrimaryKeyName()
 
 const RecordFields<Site>& Site::fields()
 {
-    static const RecordFields<Site> table = RecordFields<Site>()
+    using F = RecordFields<Site>;
+    static const F table = F()
         .text(QStringLiteral("siteID"), &Site::siteID)
         .text(QStringLiteral("siteName"), &Site::siteName)
         .text(QStringLiteral("siteDescription"), &Site::siteDescription)

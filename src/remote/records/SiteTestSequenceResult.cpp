@@ -16,7 +16,8 @@ const QString& SiteTestSequenceResult::staticPrimaryKeyName()
 
 const RecordFields<SiteTestSequenceResult>& SiteTestSequenceResult::fields()
 {
-    static const RecordFields<SiteTestSequenceResult> table = RecordFields<SiteTestSequenceResult>()
+    using F = RecordFields<SiteTestSequenceResult>;
+    static const F table = F()
         .key(QStringLiteral("siteKey"), &SiteTestSequenceResult::siteKey)
         .text(QStringLiteral("sequenceName"), &SiteTestSequenceResult::sequenceName)
         .text(QStringLiteral("socketSerialNum"), &SiteTestSequenceResult::socketSerialNum)

@@ -16,7 +16,8 @@ const QString& System::staticPrimaryKeyName()
 
 const RecordFields<System>& System::fields()
 {
-    static const RecordFields<System> table = RecordFields<System>()
+    using F = RecordFields<System>;
+    static const F table = F()
         .text(QStringLiteral("sysProduct"), &System::sysProduct)
         .text(QStringLiteral("sysSerialNum"), &System::sysSerialNum)
         .text(QStringLiteral("sysHardwareRev"), &System::sysHardwareRev)

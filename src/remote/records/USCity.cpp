@@ -16,7 +16,8 @@ const QString& USCity::staticPrimaryKeyName()
 
 const RecordFields<USCity>& USCity::fields()
 {
-    static const RecordFields<USCity> table = RecordFields<USCity>()
+    using F = RecordFields<USCity>;
+    static const F table = F()
         .text(QStringLiteral("cityName"), &USCity::cityName)
         .text(QStringLiteral("cityCounty"), &USCity::cityCounty)
         .text(QStringLiteral("cityState"), &USCity::cityState)
