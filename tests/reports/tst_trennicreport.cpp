@@ -213,6 +213,9 @@ MeterStationSequenceResult historyVisit(const QString& id, int day, double milli
     v.deviceModel = QStringLiteral("Trennic");
     v.deviceSerial = QStringLiteral("T-42");
     v.sequenceName = QStringLiteral("Site Check");
+    v.service = QStringLiteral("4-Wire, Wye");
+    v.userName = QStringLiteral("tech");
+    v.endTime = at(day, 11);
     for (int p = 0; p < 3; ++p) {
         CtSequenceResult& seq = v.ctSequenceResult[p];
         seq.recordKey = DatabaseHandle::generateRecordKey();
@@ -224,6 +227,7 @@ MeterStationSequenceResult historyVisit(const QString& id, int day, double milli
         seq.ctSerial = QStringLiteral("CT-%1").arg(QChar(char('A' + p)));
         seq.deviceSerial = QStringLiteral("T-42");
         seq.deviceModel = QStringLiteral("Trennic");
+        seq.userName = QStringLiteral("tech");
         CtTestResult t = ctTest(p, TestSetup::CtAdmittance, 2, DatabaseHandle::generateRecordKey());
         t.ctSequenceResultKey = seq.recordKey;
         t.insertedDateTime = at(day);
@@ -323,11 +327,15 @@ private slots:
         QCOMPARE(history.size(), 3);
         QCOMPARE(history.first().value(QStringLiteral("meterStationSequenceResultId")), QStringLiteral("V3"));
 
-        // An older visit is not the newest admittance visit: no history.
+        // An earlier visit sees only the history up to itself.
         MeterStationSequenceResult older = visit();
         older.sequenceResultId = QStringLiteral("V2");
         older.startTime = at(2);
-        QCOMPARE(TrennicReportSequence::admittanceHistory(db, older).size(), 0);
+        QCOMPARE(TrennicReportSequence::admittanceHistory(db, older).size(), 2);
+        // A visit whose newest admittance row is another visit's: none.
+        MeterStationSequenceResult other = visit();
+        other.sequenceResultId = QStringLiteral("V9");
+        QCOMPARE(TrennicReportSequence::admittanceHistory(db, other).size(), 0);
     }
 
     void groupsSpanAllPhases()
