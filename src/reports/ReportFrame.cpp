@@ -157,14 +157,27 @@ void ReportFrame::drawPageFooter(int number)
     const int W = width();
     const int H = height();
     const QFont bold = ReportFonts::calibriBold(10);
+    const QFont normal = ReportFonts::calibri(10);
+    const QString page = QStringLiteral("Page ");
+    if (policy.fractionalFooterMetrics) {
+        const QFontMetricsF boldMetrics(bold, dev);
+        const QFontMetricsF normalMetrics(normal, dev);
+        const double numberWidth = boldMetrics.horizontalAdvance(text);
+        painter.setFont(bold);
+        painter.drawText(QPoint(static_cast<int>(W - numberWidth), static_cast<int>(H - boldMetrics.height())), text);
+        painter.setFont(normal);
+        painter.drawText(QPoint(static_cast<int>(W - numberWidth - normalMetrics.horizontalAdvance(page)),
+                                static_cast<int>(H - normalMetrics.height())),
+                         page);
+        resetPenAndBrush();
+        return;
+    }
     const QFontMetrics boldMetrics(bold, dev);
     const int numberWidth = boldMetrics.horizontalAdvance(text);
     painter.setFont(bold);
     painter.drawText(QPoint(W - numberWidth, H - boldMetrics.height()), text);
 
-    const QFont normal = ReportFonts::calibri(10);
     const QFontMetrics normalMetrics(normal, dev);
-    const QString page = QStringLiteral("Page ");
     painter.setFont(normal);
     painter.drawText(QPoint(W - numberWidth - normalMetrics.horizontalAdvance(page), H - normalMetrics.height()),
                      page);

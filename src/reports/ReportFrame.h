@@ -15,6 +15,7 @@ class QImage;
 class QTableWidget;
 class QTableWidgetItem;
 class MetrologyResult;
+class SiteScanChanResult;
 class ReportPageTarget;
 class Service;
 
@@ -35,6 +36,8 @@ public:
         bool titleBold = false;
         bool resetPenAfterHeader = true;
         bool drawEmptyTableTitle = false; // drawTitledTable with an empty title
+        // Footer measured with fractional metrics, positions cut to whole pixels.
+        bool fractionalFooterMetrics = false;
         // Transformer reports: the built-in logo at the top right on every
         // page, the user's logo (if any) at the top left, a 440 advance.
         bool builtInLogoTopRight = false;
@@ -87,6 +90,11 @@ public:
 
     // The 960-pixel phasor diagram of one measurement, top-left (x, y).
     void drawPhasorDiagram(const MetrologyResult& metrology, const Service& service, int x);
+    // The same diagram of a site scan's channels (entry n: channel n; the
+    // voltages from entries 0-2, the currents from entries 6-8), its left
+    // edge at x + half the device width. The rotation text only for nine
+    // entries; a missing entry draws no phasor.
+    void drawChannelPhasorDiagram(const QVector<SiteScanChanResult>& channels, const Service& service, int x);
 
     void resetPenAndBrush();
 
@@ -110,6 +118,7 @@ public:
 
 private:
     void fail(const QString& text);
+    void drawDiagramFrame(int x, double top);
     void drawPhasor(int cx, int cy, int x, double y, double angle, double length, const QColor& color,
                     Qt::PenStyle style);
 

@@ -2,6 +2,7 @@
 
 #include "instruments/tables/Service.h"
 #include "records/MetrologyResult.h"
+#include "records/SiteScanChanResult.h"
 #include "reports/ReportFonts.h"
 
 #include <QDebug>
@@ -32,6 +33,21 @@ void ReportFrame::drawPhasor(int cx, int cy, int x, double top, double angle, do
     }
 }
 
+void ReportFrame::drawDiagramFrame(int x, double top)
+{
+    const int cx = x + 480;
+    const int cy = static_cast<int>(top + 480);
+    const int t0 = static_cast<int>(top);
+    const int t960 = static_cast<int>(top + 960);
+    painter.drawLine(x, t0, x, t960);
+    painter.drawLine(x, t960, x + 960, t960);
+    painter.drawLine(x + 960, t960, x + 960, t0);
+    painter.drawLine(x + 960, t0, x, t0);
+    painter.drawEllipse(QRect(x + 12, cy - 468, 936, 936));
+    painter.drawLine(x + 12, cy, x + 948, cy);
+    painter.drawLine(cx, static_cast<int>(top + 12), cx, static_cast<int>(top + 948));
+}
+
 void ReportFrame::drawPhasorDiagram(const MetrologyResult& m, const Service& service, int x)
 {
     const double top = y;
@@ -44,15 +60,7 @@ void ReportFrame::drawPhasorDiagram(const MetrologyResult& m, const Service& ser
         painter.drawText(QPoint(x + 12, static_cast<int>(top + 40)), QStringLiteral("Rotation: ") + rotation);
     }
 
-    const int t0 = static_cast<int>(top);
-    const int t960 = static_cast<int>(top + 960);
-    painter.drawLine(x, t0, x, t960);
-    painter.drawLine(x, t960, x + 960, t960);
-    painter.drawLine(x + 960, t960, x + 960, t0);
-    painter.drawLine(x + 960, t0, x, t0);
-    painter.drawEllipse(QRect(x + 12, cy - 468, 936, 936));
-    painter.drawLine(x + 12, cy, x + 948, cy);
-    painter.drawLine(cx, static_cast<int>(top + 12), cx, static_cast<int>(top + 948));
+    drawDiagramFrame(x, top);
 
     const double magnitudes[6] = {m.rmsVa, m.rmsVb, m.rmsVc, m.rmsIa, m.rmsIb, m.rmsIc};
     const double angles[6] = {0.0, m.phaseVb, m.phaseVc, m.phaseIa, m.phaseIb, m.phaseIc};
@@ -61,6 +69,31 @@ void ReportFrame::drawPhasorDiagram(const MetrologyResult& m, const Service& ser
             drawPhasor(cx, cy, x, top, angles[i], 468.0, phaseColors.value(i), Qt::SolidLine);
         if (service.channel(i + 3).magnitude != 0.0 && magnitudes[i + 3] != 0.0)
             drawPhasor(cx, cy, x, top, angles[i + 3], 308.88, phaseColors.value(i), Qt::DashLine);
+    }
+    resetPenAndBrush();
+}
+
+void ReportFrame::drawChannelPhasorDiagram(const QVector<SiteScanChanResult>& channels, const Service& service,
+                                           int x)
+{
+    const int left = x + width() / 2;
+    const double top = y;
+    const int cx = left + 480;
+    const int cy = static_cast<int>(top + 480);
+
+    if (channels.size() == 9) {
+        painter.setFont(ReportFonts::calibri(9));
+        const QString rotation =
+            channels[2].phase >= channels[1].phase ? QStringLiteral("ABC") : QStringLiteral("CBA");
+        painter.drawText(QPoint(left + 12, static_cast<int>(top + 40)), QStringLiteral("Rotation: ") + rotation);
+    }
+    drawDiagramFrame(left, top);
+
+    for (int i = 0; i < 3; ++i) {
+        if (service.channel(i).magnitude != 0.0 && i < channels.size() && channels[i].rms != 0.0)
+            drawPhasor(cx, cy, left, top, channels[i].phase, 468.0, phaseColors.value(i), Qt::SolidLine);
+        if (service.channel(i + 3).magnitude != 0.0 && i + 6 < channels.size() && channels[i + 6].rms != 0.0)
+            drawPhasor(cx, cy, left, top, channels[i + 6].phase, 308.88, phaseColors.value(i), Qt::DashLine);
     }
     resetPenAndBrush();
 }
