@@ -28,6 +28,9 @@ void PromptTicket::deliver(const PromptAnswer& answer)
     if (answered_)
         return;
     answered_ = true;
+    // A receiver may delete the ticket at once.
+    QPointer<PromptTicket> self(this);
     emit answered(answer);
-    deleteLater();
+    if (self)
+        deleteLater();
 }

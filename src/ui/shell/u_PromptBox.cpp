@@ -41,7 +41,9 @@ u_PromptBox::u_PromptBox(const QString& title, const QString& text, const QStrin
         inputWidget = new QLineEdit(this);
         break;
     default:
-        qWarning() << Q_FUNC_INFO << "Unsupported type: " << static_cast<int>(type);
+        qWarning() << "u_PromptBox::u_PromptBox(const QString&, const QString&, const QString&, const QString&, "
+                      "u_PromptBox::Type, QWidget*)"
+                   << "Unsupported type: " << static_cast<int>(type);
         break;
     }
 
@@ -95,7 +97,8 @@ void u_PromptBox::on_btnEnter_clicked()
         emit popupStringReply(static_cast<QLineEdit*>(inputWidget)->text());
         break;
     default:
-        qWarning() << Q_FUNC_INFO << "Unsupported type: " << static_cast<int>(type);
+        qWarning() << "void u_PromptBox::on_btnEnter_clicked()"
+                   << "Unsupported type: " << static_cast<int>(type);
         break;
     }
     accept();

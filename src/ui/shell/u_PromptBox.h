@@ -16,7 +16,8 @@ class u_PromptBox : public Iu_Popup
     Q_OBJECT
 
 public:
-    enum Type { Int = 0, Double = 1, String = 2 };
+    // Fixed underlying type: callers may pass any number (unsupported beyond 2).
+    enum Type : int { Int = 0, Double = 1, String = 2 };
 
     // An empty okText shows "OK"; an empty cancelText hides the cancel button.
     u_PromptBox(const QString& title, const QString& text, const QString& okText, const QString& cancelText,

@@ -14,7 +14,7 @@ u_SharedDbSyncProgressPopup::u_SharedDbSyncProgressPopup(QWidget* parent)
 {
     ui->setupUi(this);
     setStyleSheet(CommonStyleSheet::text());
-    qInfo() << Q_FUNC_INFO;
+    qInfo() << "u_SharedDbSyncProgressPopup::u_SharedDbSyncProgressPopup(QWidget*)";
 }
 
 u_SharedDbSyncProgressPopup::~u_SharedDbSyncProgressPopup()
