@@ -2,6 +2,8 @@
 #include "ui/shell/CommonStyleSheet.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -83,6 +85,54 @@ private slots:
         edit->setStyleSheet(QString());
         QCOMPARE(pixelAt(edit, field), QColor(Qt::white));
         QCOMPARE(pixelAt(edit, QPoint(edit->width() / 2, 0)), QColor(128, 128, 128));
+    }
+
+    void fieldStates_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("border");
+        const QColor white(255, 255, 255), lightGray(211, 211, 211), lightYellow(255, 255, 224);
+        const QColor gray(128, 128, 128), red(255, 0, 0);
+        QTest::newRow("line edit") << "line" << "" << white << gray;
+        QTest::newRow("line edit read-only") << "line" << "readonly" << lightGray << gray;
+        QTest::newRow("line edit disabled") << "line" << "disabled" << lightGray << gray;
+        QTest::newRow("line edit focused") << "line" << "focus" << white << QColor(0x3B, 0x82, 0xF6);
+        QTest::newRow("combo box") << "combo" << "" << white << gray;
+        QTest::newRow("combo box error") << "combo" << "error" << lightYellow << red;
+        QTest::newRow("spin box disabled") << "spin" << "disabled" << lightGray << gray;
+    }
+
+    void fieldStates()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, state);
+        QFETCH(QColor, background);
+        QFETCH(QColor, border);
+        Form form;
+        QWidget* w = nullptr;
+        if (field == QLatin1String("line")) {
+            auto* edit = form.add(new QLineEdit);
+            edit->setReadOnly(state == QLatin1String("readonly"));
+            w = edit;
+        } else if (field == QLatin1String("combo")) {
+            w = form.add(new QComboBox);
+        } else {
+            w = form.add(new QSpinBox);
+        }
+        form.add(new QPushButton(QStringLiteral("other")))->setFocus();
+        if (state == QLatin1String("disabled"))
+            w->setEnabled(false);
+        if (state == QLatin1String("error"))
+            w->setStyleSheet(state);
+        form.show();
+        if (state == QLatin1String("focus")) {
+            w->setFocus();
+            QTRY_VERIFY(w->hasFocus());
+        }
+        QCOMPARE(pixelAt(w, QPoint(w->width() / 2, w->height() / 2)), background);
+        QCOMPARE(pixelAt(w, QPoint(w->width() / 3, 0)), border);
     }
 
     void containerBarFollowsTheKeyword()
