@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -132,6 +136,49 @@ private slots:
         QVERIFY(popup && !popup->isVisible());
         QTRY_VERIFY(!popup);
         QCOMPARE(never.count(), 0);
+    }
+
+    void fileChoicesAnswerWithThePath_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("pick"); // relative to the folder; empty: cancel
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("open file") << Kind::OpenFile << "a.sql" << true;
+        QTest::newRow("save file") << Kind::SaveFile << "new.csv" << true;
+        QTest::newRow("folder") << Kind::Folder << "." << true;
+        QTest::newRow("cancelled") << Kind::OpenFile << "" << false;
+    }
+
+    void fileChoicesAnswerWithThePath()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, pick);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("a.sql")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        PromptQuestion q = PromptQuestion::openFile(QStringLiteral("Pick"), dir.path(), QStringLiteral("*"));
+        q.kind = kind;
+
+        PopupPromptService service;
+        PromptTicket* ticket = service.open(q, nullptr);
+        auto* files = qobject_cast<QFileDialog*>(ticket->popup());
+        QVERIFY(files);
+        QSignalSpy answered(ticket, &PromptTicket::answered);
+        if (pick.isEmpty()) {
+            files->reject();
+        } else {
+            files->selectFile(dir.filePath(pick));
+            QMetaObject::invokeMethod(files, "accept");
+        }
+        QTRY_COMPARE(answered.count(), 1);
+        const auto answer = answered.at(0).at(0).value<PromptAnswer>();
+        QCOMPARE(answer.accepted, accepted);
+        if (accepted)
+            QCOMPARE(QDir::cleanPath(answer.value.toString()), QDir::cleanPath(dir.filePath(pick)));
+        else
+            QVERIFY(answer.value.isNull());
     }
 
     void doubleRecordsAndAnswersFromItsScript()
