@@ -332,7 +332,7 @@ QString expectedText(const QString& token)
 
 void TestCoreCommands::gate_data()
 {
-    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("requestName");
     QTest::addColumn<int>("family");
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("code");
@@ -378,7 +378,7 @@ void TestCoreCommands::gate_data()
 
 void TestCoreCommands::gate()
 {
-    QFETCH(QString, request);
+    QFETCH(QString, requestName);
     QFETCH(int, family);
     QFETCH(int, state);
     QFETCH(int, code);
@@ -406,7 +406,7 @@ void TestCoreCommands::gate()
     });
 
     FakeInstrument& fake = fakeOf(family);
-    const Answer answer = request(request, target);
+    const Answer answer = request(requestName, target);
     QCOMPARE(answer.calls, 1);
     QCOMPARE(answer.thread, QThread::currentThread());
     QCOMPARE(answer.result.errorCode, code);
@@ -422,7 +422,7 @@ void TestCoreCommands::gate()
 
 void TestCoreCommands::commandsReachTheInstrument_data()
 {
-    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("requestName");
     QTest::addColumn<int>("family");
     QTest::addColumn<QString>("shape");
 
@@ -466,7 +466,7 @@ void TestCoreCommands::commandsReachTheInstrument_data()
         {"ombrel3DoubleReply", 5, R"({"command":"waitState","type":"doubleReply","response":1.5})"},
         {"ombrel3StringReply", 5, R"({"command":"waitState","type":"stringReply","response":"no"})"},
         {"ombrel3CancelSequence", 5, R"({"command":"run","mode":"cancelSequence"})"},
-        {"ombrel3SetCtInfos", 5, R"({"command":"set","type":"ctInfo","ctInfo":"<array>","ratio":"<object>"})"},
+        {"ombrel3SetCtInfos", 5, R"({"command":"set","type":"ctInfo","ctInfo":"<array>","ratio":[2,0.5]})"},
         {"ombrel3StartSequence", 5, R"({"command":"run","mode":"sequenceMode","sequence":"<object>"})"},
         {"genGetMetrologyCalibration", 0, R"({"command":"elevated","type":"getCalibration"})"},
     };
@@ -476,22 +476,22 @@ void TestCoreCommands::commandsReachTheInstrument_data()
 
 void TestCoreCommands::commandsReachTheInstrument()
 {
-    QFETCH(QString, request);
+    QFETCH(QString, requestName);
     QFETCH(int, family);
     QFETCH(QString, shape);
     FakeInstrument& fake = fakeOf(family);
 
-    const Answer answer = request(request, idOf(family));
+    const Answer answer = request(requestName, idOf(family));
     QCOMPARE(answer.calls, 1);
     QCOMPARE(answer.thread, QThread::currentThread());
     QCOMPARE(answer.result.errorCode, 0);
     QVERIFY(fake.requestCount() >= 1);
     QString why;
     QVERIFY2(hasShape(fake.lastRequest(), QJsonDocument::fromJson(shape.toUtf8()).object(), &why), qPrintable(why));
-    if (request == QLatin1String("vorelWaveformsRead") || request == QLatin1String("vorelWaveformsGetNames")
-        || request == QLatin1String("genGetMetrologyCalibration"))
+    if (requestName == QLatin1String("vorelWaveformsRead") || requestName == QLatin1String("vorelWaveformsGetNames")
+        || requestName == QLatin1String("genGetMetrologyCalibration"))
         QVERIFY(!answer.payloadEmpty);
-    if (request == QLatin1String("ombrel3SetCtInfos"))
+    if (requestName == QLatin1String("ombrel3SetCtInfos"))
         QCOMPARE(fake.lastRequest().value("ctInfo").toArray().size(), 5);
 }
 

@@ -167,7 +167,8 @@ private slots:
     void packageTable();
     void twoBoardsAreIdentifiedAndUpdated();
     void deviceGoneInTheMiddleOfTheChain();
-    void secondBoardNotIdentified();
+    void chainFailures_data();
+    void chainFailures();
     void oldSoftwareChain_data();
     void oldSoftwareChain();
 };
@@ -371,7 +372,7 @@ void TestCoreFirmware::twoBoardsAreIdentifiedAndUpdated()
     QCOMPARE(answer.calls, 1);
     QCOMPARE(answer.result.errorCode, 0);
     // The file proved the second board and is gone from it.
-    QVERIFY2(main.lastK8800Command().startsWith(QLatin1String("rm -f '/tmp/VrMsTest-")), qPrintable(main.lastK8800Command()));
+    QCOMPARE(QDir(tmp).entryList({QStringLiteral("VrMsTest-*")}, QDir::Files), QStringList());
     QVERIFY(updaterRunning(id.deviceIp));
     QVERIFY(infoOf(id).updateProgress > 0.0);
     QTRY_COMPARE(chainConnections(), 0);
@@ -440,26 +441,58 @@ void TestCoreFirmware::deviceGoneInTheMiddleOfTheChain()
     QTRY_COMPARE(chainConnections(), 0);
 }
 
-void TestCoreFirmware::secondBoardNotIdentified()
+void TestCoreFirmware::chainFailures_data()
 {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("file not listed") << "not listed" << 10003 << "Failed to identify secondary board";
+    QTest::newRow("touch fails") << "touch fails" << 9 << "K8800 unreachable";
+    QTest::newRow("second board absent") << "absent" << 501 << "Failed to connect to secondary board";
+    QTest::newRow("second board refuses elevation") << "elevation" << 403 << "Access denied";
+}
+
+void TestCoreFirmware::chainFailures()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+
     FakeVorel main(ip(5, 1));
     FakeVorel second(ip(5, 2));
-    QVERIFY(main.start() && second.start());
-    QTemporaryDir mainTmp;
-    QTemporaryDir otherTmp;
-    // The K8800 board of this unit is not the board at the address given.
-    const DeviceId id = threePhaseBoard(main, second, mainTmp.path(), ip(5, 2));
-    second.instrument().setHandler("elevated", "linuxCommand", [&otherTmp](const QJsonObject&) {
-        return QJsonObject{{"retVal", 0},
-                           {"response", QDir(otherTmp.path()).entryList(QDir::Files).join(QLatin1Char('\n'))}};
+    QVERIFY(main.start());
+    if (fault != QLatin1String("absent"))
+        QVERIFY(second.start());
+    QTemporaryDir tmp;
+    const DeviceId id = threePhaseBoard(main, second, tmp.path(), ip(5, 2));
+    auto k8800 = std::make_shared<QStringList>();
+    main.instrument().setHandler("elevated", "runK8800LunuxCommand", [k8800, fault](const QJsonObject& r) {
+        const QString command = r.value("linuxCommand").toString();
+        *k8800 << command;
+        if (fault == QLatin1String("touch fails") && command.startsWith(QLatin1String("touch ")))
+            return QJsonObject{{"errorCode", 9}, {"errorString", "K8800 unreachable"}};
+        return QJsonObject{{"retVal", 0}, {"response", ""}};
     });
+    if (fault == QLatin1String("not listed"))
+        second.instrument().setHandler("elevated", "linuxCommand", [](const QJsonObject&) {
+            return QJsonObject{{"retVal", 0}, {"response", "VrMsTest-1.txt.old\nother"}};
+        });
+    if (fault == QLatin1String("elevation"))
+        second.instrument().setSuffix("not the instruments' suffix");
+
     const Answer answer = update(id);
-    QCOMPARE(answer.result.errorCode, 10003);
-    QCOMPARE(answer.result.errorString, QStringLiteral("Failed to identify secondary board"));
-    // The test file is removed from the main board's K8800 side by full path.
-    QVERIFY2(QRegularExpression(QStringLiteral("^rm -f '/tmp/VrMsTest-\\d+\\.txt'$")).match(main.lastK8800Command()).hasMatch(),
-             qPrintable(main.lastK8800Command()));
-    QCOMPARE(QDir(mainTmp.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(answer.calls, 1);
+    QCOMPARE(answer.result.errorCode, code);
+    QCOMPARE(answer.result.errorString, text);
+    // Once the file was made, it is removed again by its full path.
+    if (code == 10003 || code == 9) {
+        QCOMPARE(k8800->size(), 2);
+        const QString file = fileOf(k8800->first(), QStringLiteral("touch"));
+        QVERIFY2(file.startsWith(QLatin1String("VrMsTest-")), qPrintable(k8800->first()));
+        QCOMPARE(k8800->last(), QStringLiteral("rm -f '/tmp/%1'").arg(file));
+    } else {
+        QCOMPARE(k8800->size(), 0);
+    }
     QCOMPARE(infoOf(id).updateProgress, 0.0);
     QVERIFY(!updaterRunning(id.deviceIp));
     QTRY_COMPARE(chainConnections(), 0);
