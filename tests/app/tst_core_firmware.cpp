@@ -60,6 +60,11 @@ struct KelmCoreTestAccess
         delete unit;
     }
 
+    static void clearPrompt(KelmCore& c)
+    {
+        c.status.promptKind = 0;
+        c.status.promptText.clear();
+    }
     static I_DeviceInfo info(KelmCore& c, const DeviceId& id) { return c.status.getDeviceInfo(id); }
     static KelmStatus status(KelmCore& c) { return c.status; }
     static bool updaterRunning(KelmCore& c, const QString& ip) { return !c.firmwareUpdaters.value(ip).isNull(); }
@@ -162,9 +167,11 @@ class TestCoreFirmware : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init() { onCore([this]() { A::clearPrompt(*core); }); }
     void refusals_data();
     void refusals();
     void packageTable();
+    void singleBoardStartsAtOnce();
     void twoBoardsAreIdentifiedAndUpdated();
     void deviceGoneInTheMiddleOfTheChain();
     void chainFailures_data();
@@ -347,6 +354,35 @@ void TestCoreFirmware::packageTable()
     QCOMPARE(FirmwarePackageTable::latestVersion(0), Version(3, 1, 9, 'r'));
     QVERIFY(!FirmwarePackageTable::forDeviceType(6));
     QVERIFY(!FirmwarePackageTable::isNewerThan(-1, Version()));
+}
+
+void TestCoreFirmware::singleBoardStartsAtOnce()
+{
+    // A board without a second board, with an address set for one: it is
+    // never contacted. The updater has no key here and ends with an error.
+    qputenv(FirmwareSettings::keyFileVariable, folder->filePath(QStringLiteral("no-key.ppk")).toUtf8());
+    FakeVorel other(ip(7, 2));
+    QVERIFY(other.start());
+    DeviceId id;
+    onCore([&]() {
+        id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, ip(7, 1), QStringLiteral("RMP-5531"),
+                                                Version(3, 1, 0, 'r'), false, [&](VorelDeviceInfo& info) {
+                                                    info.status.ethernet2 =
+                                                        NetworkInfo(QHostAddress(ip(7, 2)).toIPv4Address(), false);
+                                                });
+    });
+    const Answer answer = update(id);
+    QCOMPARE(answer.calls, 1);
+    QCOMPARE(answer.result.errorCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!updaterRunning(id.deviceIp), 30000);
+    QTRY_COMPARE(infoOf(id).updateProgress, 0.0);
+    KelmStatus snapshot;
+    onCore([&]() { snapshot = A::status(*core); });
+    QCOMPARE(snapshot.promptKind, 4);
+    QVERIFY2(snapshot.promptText.contains(QLatin1String("PPK")), qPrintable(snapshot.promptText));
+    QCOMPARE(other.instrument().connectionCount(), 0);
+    QCOMPARE(other.instrument().requestCount(), 0);
+    onCore([&]() { core->forgetDevice(id, eLambda()); });
 }
 
 // ---- the two-board chain ----------------------------------------------------------
