@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DeviceId.h"
+#include "app/DeviceRequestGate.h"
 #include "app/I_DeviceInfo.h"
 #include "app/KelmPreferences_1_0_3.h"
 #include "app/KelmStatus.h"
@@ -337,7 +338,31 @@ private:
     bool networkSyncRunning = false;
 
     // ---- device commands and firmware updates (KelmCoreDeviceCommands.cpp, KelmCoreFirmware.cpp) ----
+    // The verdict of the request gate on devId, from the core's
+    // initialisation result, driver maps and status; logged with `slot`.
+    ErrorCodeString checkDeviceRequest(const char* slot, const DeviceId& devId,
+                                       const DeviceRequestGate::Request& request) const;
+    // The gate of the Ombrel3 requests; busy, sync and software checks only
+    // with checkBusy.
+    ErrorCodeString checkOmbrel3Request(const DeviceId& devId, bool checkBusy) const;
+    // The two-board identification chains of three-phase Vorel boards; each
+    // answers `retLambda` once, through the requester taken at its start.
+    void update3PhaseUnitNewSoftware(const DeviceId& devId, std::function<void(ErrorCodeString)> retLambda);
+    void update3PhaseUnitOldSoftware(const DeviceId& devId, std::function<void(ErrorCodeString)> retLambda);
+    // Creates, wires and starts the updater of devId (and of its second
+    // board when ipSlave is set).
+    void startFirmwareUpdater(const DeviceId& devId, const QString& ipSlave);
+    // The device's update state: busy (0.001 percent) from acceptance,
+    // cleared when an update attempt ends.
+    void markUpdating(const DeviceId& devId);
+    void clearUpdating(const DeviceId& devId);
+    void firmwareStatus(const DeviceId& devId, const QString& from, const QString& msg, int percent);
+    void firmwareError(const DeviceId& devId, const QString& errStr);
+    void firmwareComplete(const DeviceId& devId);
     // device command members
+    // The running updaters by device address; an entry is null once its
+    // updater has ended and deleted itself.
+    QHash<QString, QPointer<ThreadedWorker>> firmwareUpdaters;
 
     // ---- calibration and validation jobs (KelmCoreCalibration.cpp) ----
     // calibration members

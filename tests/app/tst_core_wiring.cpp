@@ -197,8 +197,18 @@ private slots:
         emitters.value(signal)();
         QTRY_VERIFY(reply.arrived);
         QCOMPARE(reply.thread, QThread::currentThread());
-        QCOMPARE(reply.result.errorCode, 10);
-        QCOMPARE(reply.result.errorString, QStringLiteral("Not available in this version"));
+        // The device requests refuse the unknown board; the others answer
+        // that they are not available yet.
+        ErrorCodeString expected(10, QStringLiteral("Not available in this version"));
+        if (slot.startsWith(QLatin1String("vorel")) || slot == QLatin1String("softwareUpdateDevice")
+            || slot == QLatin1String("genGetMetrologyCalibration"))
+            expected = ErrorCodeString(4, QStringLiteral("Unknown devId"));
+        else if (slot.startsWith(QLatin1String("fennick")))
+            expected = ErrorCodeString(4, QStringLiteral("DevId must be a Fennick device"));
+        else if (slot.startsWith(QLatin1String("ombrel3")))
+            expected = ErrorCodeString(4, QStringLiteral("DevId must be a Ombrel3 device"));
+        QCOMPARE(reply.result.errorCode, expected.errorCode);
+        QCOMPARE(reply.result.errorString, expected.errorString);
         QStringList lines = log.messages().filter(QStringLiteral("KelmCore::") + slot + QLatin1Char('('));
         QCOMPARE(lines.size(), 1);
         if (signal != QLatin1String("performNetworkSharedSync") && signal != QLatin1String("migrateZEDRAData"))
