@@ -193,6 +193,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("zero bytes") << "empty" << "Server database is not valid";
         QTest::newRow("not a database") << "garbage" << "Server database is not valid";
+        QTest::newRow("shared file with a trigger") << "trigger" << "Server database is not valid: Database refused: it holds "
+                                                                    "the trigger \"stamp\"";
         QTest::newRow("newer schema") << "newer"
                                       << "Server database seems to be of a newer version of this Kelmworks version. "
                                          "You may need to update your version of Kelmworks to continue.";
@@ -218,6 +220,12 @@ private slots:
                              .errorCode,
                          0);
             }
+            if (setUp == QLatin1String("trigger"))
+                QCOMPARE(shared.querySqlite3(QStringLiteral("CREATE TRIGGER stamp AFTER INSERT ON \"Tag\" "
+                                                            "BEGIN UPDATE \"Tag\" SET \"tagName\" = 'x'; END;"),
+                                             nullptr)
+                             .errorCode,
+                         0);
             if (setUp == QLatin1String("refusing local"))
                 QCOMPARE(local.querySqlite3(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Tag\" "
                                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END;"),

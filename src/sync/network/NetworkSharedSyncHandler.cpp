@@ -1,5 +1,7 @@
 #include "sync/network/NetworkSharedSyncHandler.h"
 
+#include "database/UntrustedDatabaseCheck.h"
+
 #include "sync/network/SharedDbLock.h"
 #include "sync/network/TempDbPath.h"
 
@@ -130,6 +132,12 @@ std::optional<QString> NetworkSharedSyncHandler::runJob()
     QFile::setPermissions(archivePath, kPrivateFile);
     lock->keepFresh();
 
+    // Nothing of the copy is read before it has passed the check.
+    const ErrorCodeString untrusted = UntrustedDatabaseCheck::check(tmpDb.getDbPath());
+    if (!untrusted.isOk()) {
+        qWarning().noquote() << Q_FUNC_INFO << untrusted.toString();
+        return tr("Server database is not valid") + QStringLiteral(": ") + untrusted.errorString;
+    }
     const Version serverVersion = tmpDb.getSchemaVersion();
     if (serverVersion == Version())
         return tr("Server database is not valid");

@@ -4,6 +4,11 @@
 #include <QDebug>
 #include <QFile>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 SharedDbLock::SharedDbLock(const QString& path, int staleMs)
     : lockPath(path)
     , lockFile(path)
@@ -31,8 +36,15 @@ void SharedDbLock::keepFresh()
     if (!lockFile.isLocked() || sinceRefresh.elapsed() < refreshIntervalMs)
         return;
     sinceRefresh.restart();
+#ifdef Q_OS_UNIX
+    // By path: closing another descriptor of the file would drop the
+    // process's record lock that QLockFile holds on it.
+    const bool refreshed = ::utimensat(AT_FDCWD, QFile::encodeName(lockPath).constData(), nullptr, 0) == 0;
+#else
     QFile file(lockPath);
-    if (!file.open(QIODevice::ReadWrite)
-        || !file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime))
+    const bool refreshed = file.open(QIODevice::ReadWrite)
+                           && file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+#endif
+    if (!refreshed)
         qWarning().noquote() << Q_FUNC_INFO << "Cannot refresh the lock file:" << lockPath;
 }
