@@ -332,6 +332,10 @@ private:
     // sync members
 
     // ---- shared network database sync and Zedra migration (KelmCoreNetworkSync.cpp) ----
+    // Starts a network worker on `sharedFile`, marked running from now on;
+    // its reports go into the status, and `finished` gets its final text
+    // (empty for success) once the status is idle again.
+    void startNetworkSyncWorker(const QString& sharedFile, const std::function<void(const QString&)>& finished);
     // network sync members
     // True from the acceptance of a network sync or a Zedra migration to its
     // final report; device syncs are refused meanwhile.

@@ -38,16 +38,7 @@ void KelmCore::dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambd
     returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
-void KelmCore::dbSyncWithNetwork(eLambda retLambda)
-{
-    returnResult(deferredRefusal(Q_FUNC_INFO, QString(), true), retLambda);
-}
 
-void KelmCore::migrateZedraData(QString zedraDbPath, eLambda retLambda)
-{
-    Q_UNUSED(zedraDbPath)
-    returnResult(deferredRefusal(Q_FUNC_INFO, QString(), true), retLambda);
-}
 
 void KelmCore::clearFullSyncPopupFlag(DeviceId deviceId)
 {

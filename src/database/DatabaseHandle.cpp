@@ -108,9 +108,9 @@ void DatabaseHandle::setDbPath(const QString& dbPath)
     dbPath_ = dbPath;
 }
 
-QMutex& DatabaseHandle::dbMutex()
+QRecursiveMutex& DatabaseHandle::dbMutex()
 {
-    static QMutex mutex;
+    static QRecursiveMutex mutex;
     return mutex;
 }
 

@@ -36,11 +36,12 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class I_DbRecord;
 class I_DbMiniRecord;
-class QMutex;
+class QRecursiveMutex;
 class SqliteConnection;
 
 // The one way to a database file. Every user builds its own handle on the
@@ -111,6 +112,15 @@ public:
 
     // The whole file, read while no transaction of this process runs.
     QByteArray readDatabaseBinary();
+    // A consistent copy of the database, made with SQLite's backup while no
+    // transaction of this process runs, written to a new file beside
+    // `target` and renamed to it; `target` must not exist.
+    ErrorCodeString backupDatabase(const QString& target);
+
+    // Runs `work`, which queries this handle only, as one transaction: the
+    // batches of its calls commit together when it returns code 0 and are
+    // all undone otherwise. The database lock is held throughout.
+    ErrorCodeString runInTransaction(const std::function<ErrorCodeString()>& work);
 
     // --- Record keys -----------------------------------------------------
     static qint64 generateRecordKey();
@@ -429,8 +439,15 @@ public:
     ErrorCodeString deleteTag(int64_t recordKey);
     ErrorCodeString deleteItemTag(int64_t recordKey);
 
+    // --- Replacement under the same key ---------------------------------------
+    // Deletes the stored row of the record's key (with its child rows) and
+    // saves the record, in one transaction: a failed save keeps the old row.
+    ErrorCodeString replaceCt(const Ct& ct);
+    ErrorCodeString replaceVtLibrary(const VtLibrary& entry);
+
 private:
-    static QMutex& dbMutex();
+    // Recursive, so that the operations a transaction runs take it again.
+    static QRecursiveMutex& dbMutex();
     ErrorCodeString openDatabase();
     ErrorCodeString runScript(const QString& path);
     ErrorCodeString runHardDelete(const char* signature, const SqlBatch& batch);

@@ -391,7 +391,10 @@ ErrorCodeString SqliteConnection::runBatch(const SqlBatch& batch, KeyValueArray*
 
 ErrorCodeString SqliteConnection::runBatches(const SqlBatchSource& next, KeyValueArray* rows)
 {
-    ErrorCodeString result = exec("BEGIN TRANSACTION;");
+    // Inside a transaction of beginTransaction() the batches are a savepoint
+    // of it: a failure undoes them alone, and the outer transaction decides.
+    const bool nested = !sqlite3_get_autocommit(db_);
+    ErrorCodeString result = exec(nested ? "SAVEPOINT kelm_batch;" : "BEGIN TRANSACTION;");
     if (result.errorCode != 0)
         return result;
     SqlBatch batch;
@@ -405,6 +408,15 @@ ErrorCodeString SqliteConnection::runBatches(const SqlBatchSource& next, KeyValu
                 break;
         }
     }
+    if (nested) {
+        if (result.errorCode == 0)
+            return exec("RELEASE kelm_batch;");
+        if (!sqlite3_get_autocommit(db_)) {
+            exec("ROLLBACK TO kelm_batch;");
+            exec("RELEASE kelm_batch;");
+        }
+        return result;
+    }
     if (result.errorCode == 0) {
         result = exec("COMMIT;");
         if (result.errorCode == 0)
@@ -415,6 +427,55 @@ ErrorCodeString SqliteConnection::runBatches(const SqlBatchSource& next, KeyValu
     if (!sqlite3_get_autocommit(db_))
         exec("ROLLBACK;");
     return result;
+}
+
+ErrorCodeString SqliteConnection::beginTransaction()
+{
+    if (!sqlite3_get_autocommit(db_))
+        return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("A transaction is already open"));
+    return exec("BEGIN IMMEDIATE TRANSACTION;");
+}
+
+ErrorCodeString SqliteConnection::endTransaction(bool commit)
+{
+    // An error inside may have made SQLite end the transaction already: then
+    // nothing of it is left to commit.
+    if (sqlite3_get_autocommit(db_))
+        return commit ? ErrorCodeString(1000 + SQLITE_ABORT, QStringLiteral("The transaction was rolled back"))
+                      : ErrorCodeString();
+    if (commit) {
+        const ErrorCodeString result = exec("COMMIT;");
+        if (result.errorCode == 0)
+            return result;
+        if (!sqlite3_get_autocommit(db_))
+            exec("ROLLBACK;");
+        return result;
+    }
+    return exec("ROLLBACK;");
+}
+
+ErrorCodeString SqliteConnection::backupTo(const QString& path)
+{
+    sqlite3* target = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", db_, "main");
+        if (backup) {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = finished;
+        } else {
+            rc = sqlite3_errcode(target);
+        }
+    }
+    const QString message = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(rc));
+    const int closed = sqlite3_close(target);
+    if (rc == SQLITE_OK && closed != SQLITE_OK)
+        rc = closed;
+    if (rc == SQLITE_OK)
+        return ErrorCodeString();
+    return ErrorCodeString(1000 + (rc & 0xFF), QStringLiteral("Backup failed: ") + message);
 }
 
 QStringList SqliteConnection::columnNames(const QString& sql, QString* error, bool* prepared)

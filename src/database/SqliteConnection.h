@@ -36,6 +36,16 @@ public:
     // so that a long save never holds all its statements at once.
     ErrorCodeString runBatches(const SqlBatchSource& next, KeyValueArray* rows);
 
+    // One transaction around several runBatch calls, whose batches become
+    // savepoints of it. endTransaction commits (or rolls back with `commit`
+    // false); a transaction that SQLite ended on an error commits nothing.
+    ErrorCodeString beginTransaction();
+    ErrorCodeString endTransaction(bool commit);
+
+    // Copies the whole database into the file at `path` (created when
+    // missing) with SQLite's online backup.
+    ErrorCodeString backupTo(const QString& path);
+
     // Result column names of the first statement of `sql`, without running it.
     // `error` receives SQLite's message when the text does not compile.
     QStringList columnNames(const QString& sql, QString* error, bool* prepared);

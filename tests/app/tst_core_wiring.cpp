@@ -135,8 +135,6 @@ private slots:
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(name);
         QTest::newRow("updateUnit") << "updateUnit" << "softwareUpdateDevice";
         QTest::newRow("genGetMetCalibration") << "genGetMetCalibration" << "genGetMetrologyCalibration";
-        QTest::newRow("performNetworkSharedSync") << "performNetworkSharedSync" << "dbSyncWithNetwork";
-        QTest::newRow("migrateZEDRAData") << "migrateZEDRAData" << "migrateZedraData";
     }
 
     void requestsReachTheirSlots()

@@ -1,0 +1,82 @@
+#include "database/DatabaseHandle.h"
+
+#include "database/DatabaseHandleInternal.h"
+#include "database/SqliteConnection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QTemporaryFile>
+
+using namespace dbhandle_detail;
+
+// --- Transactions and copies ------------------------------------------------
+
+ErrorCodeString DatabaseHandle::runInTransaction(const std::function<ErrorCodeString()>& work)
+{
+    if (!connection_) {
+        const ErrorCodeString opened = openDatabase();
+        if (opened.errorCode != 0)
+            return opened;
+    }
+    QMutexLocker lock(&dbMutex());
+    const ErrorCodeString begun = connection_->beginTransaction();
+    if (begun.errorCode != 0) {
+        logQueryError(begun);
+        return begun;
+    }
+    const ErrorCodeString worked = work();
+    if (!connection_)
+        return ErrorCodeString(3, QStringLiteral("The connection was closed inside a transaction"));
+    const ErrorCodeString ended = connection_->endTransaction(worked.errorCode == 0);
+    if (ended.errorCode != 0)
+        logQueryError(ended);
+    return worked.errorCode != 0 ? worked : ended;
+}
+
+ErrorCodeString DatabaseHandle::backupDatabase(const QString& target)
+{
+    if (QFileInfo::exists(target))
+        return ErrorCodeString(3, QStringLiteral("File already exists: ") + target);
+    if (!connection_) {
+        const ErrorCodeString opened = openDatabase();
+        if (opened.errorCode != 0)
+            return opened;
+    }
+    const QFileInfo info(target);
+    QTemporaryFile copy(info.dir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
+    if (!copy.open())
+        return ErrorCodeString(3, QStringLiteral("Could not create a file beside ") + target);
+    copy.close();
+    ErrorCodeString result;
+    {
+        QMutexLocker lock(&dbMutex());
+        result = connection_->backupTo(copy.fileName());
+    }
+    if (result.errorCode != 0)
+        return result;
+    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::WriteGroup | QFileDevice::ReadOther);
+    if (!copy.rename(target))
+        return ErrorCodeString(3, QStringLiteral("Could not rename the copy to ") + target);
+    copy.setAutoRemove(false);
+    return ErrorCodeString();
+}
+
+// --- Replacement under the same key --------------------------------------------
+
+ErrorCodeString DatabaseHandle::replaceCt(const Ct& ct)
+{
+    return runInTransaction([&]() {
+        const ErrorCodeString deleted = deleteCt(ct.recordKey);
+        return deleted.errorCode != 0 ? deleted : saveCt(ct);
+    });
+}
+
+ErrorCodeString DatabaseHandle::replaceVtLibrary(const VtLibrary& entry)
+{
+    return runInTransaction([&]() {
+        const ErrorCodeString deleted = deleteVtLibrary(entry.recordKey);
+        return deleted.errorCode != 0 ? deleted : saveVtLibrary(entry);
+    });
+}

@@ -1,0 +1,189 @@
+#include "sync/network/NetworkSharedSyncHandler.h"
+
+#include "database/UntrustedDatabaseCheck.h"
+
+#include "sync/network/SharedDbLock.h"
+#include "sync/network/TempDbPath.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+QString appDataPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("NetworkSharedSyncHandler", text);
+}
+
+const QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+// A failure always carries a text, so that it never reads as success.
+QString failure(const QString& text)
+{
+    return text.isEmpty() ? tr("Network database sync failed") : text;
+}
+
+} // namespace
+
+NetworkSharedSyncHandler::NetworkSharedSyncHandler(const QString& sharedDbFile, const QString& localDbPath)
+    : ThreadedWorker(QStringLiteral("NetworkSharedSyncHandler"))
+    , sharedDbFile(sharedDbFile)
+    , localDb(localDbPath)
+    , tmpDb(TempDbPath::next(QDir(appDataPath()).filePath(QStringLiteral("Temp"))))
+{
+    tmpDb.setDefensive(true);
+    progressClock.start();
+}
+
+NetworkSharedSyncHandler::~NetworkSharedSyncHandler()
+{
+    localDb.close();
+    tmpDb.close();
+}
+
+void NetworkSharedSyncHandler::setLockTimes(int tryLock, int stale)
+{
+    tryLockMs = tryLock;
+    staleLockMs = stale;
+}
+
+void NetworkSharedSyncHandler::emitDirect(const QString& msg, double percent)
+{
+    emit syncProgressUpdate(msg, percent);
+}
+
+void NetworkSharedSyncHandler::emitProgress(const QString& msg, double percent)
+{
+    if (lock)
+        lock->keepFresh();
+    if (throttleStarted && progressClock.elapsed() < 3)
+        return;
+    throttleStarted = true;
+    progressClock.restart();
+    emit syncProgressUpdate(msg, percent);
+}
+
+void NetworkSharedSyncHandler::_initialize()
+{
+    const std::optional<QString> failed = runJob();
+    if (lock) {
+        lock->unlock();
+        lock.reset();
+    }
+    const QString text = failed ? failure(*failed) : QString();
+    qInfo().noquote() << Q_FUNC_INFO << (failed ? text : QStringLiteral("done"));
+    emitDirect(text, 100.0);
+}
+
+std::optional<QString> NetworkSharedSyncHandler::runJob()
+{
+    if (sharedDbFile.isEmpty())
+        return tr("No network shared path specified");
+    const QFileInfo shared(sharedDbFile);
+    const QString lockPath = QDir(shared.absolutePath()).filePath(QStringLiteral("kelmLockFile.lck"));
+
+    // Counts as running from here: the core treats any percentage above 0 so.
+    emitDirect(tr("Waiting for database to be free"), 0.001);
+    lock = std::make_unique<SharedDbLock>(lockPath, staleLockMs);
+    if (!lock->tryLock(tryLockMs)) {
+        lock.reset();
+        return tr("Could not get access to the database after 16 hours of trying");
+    }
+    emitDirect(tr("Initializing..."), 1.0);
+
+    // First use: the shared file starts as a consistent copy of kelm.db.
+    if (!shared.exists()) {
+        QDir().mkpath(shared.absolutePath());
+        const ErrorCodeString copied = localDb.backupDatabase(sharedDbFile);
+        if (!copied.isOk()) {
+            qWarning().noquote() << Q_FUNC_INFO << copied.toString();
+            return tr("Failed to make a copy of the data base");
+        }
+        return std::nullopt;
+    }
+
+    const QString tempFolder = QDir(appDataPath()).filePath(QStringLiteral("Temp"));
+    if (!QDir().mkpath(tempFolder))
+        return tr("Failed to create directory: ") + appDataPath() + QStringLiteral("/Temp/");
+    if (!QFile::copy(sharedDbFile, tmpDb.getDbPath()))
+        return tr("Failed to copy network DB");
+    QFile::setPermissions(tmpDb.getDbPath(), kPrivateFile);
+    lock->keepFresh();
+
+    const QString archiveFolder = QDir(appDataPath()).filePath(QStringLiteral("Archives"));
+    const QString archivePath = QDir(archiveFolder)
+                                    .filePath(QStringLiteral("networkSync-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+    if (!QDir().mkpath(archiveFolder))
+        return tr("Failed to create directory: ") + appDataPath() + QStringLiteral("/Archives/");
+    if (!QFile::copy(sharedDbFile, archivePath))
+        return tr("Failed to archive network DB");
+    QFile::setPermissions(archivePath, kPrivateFile);
+    lock->keepFresh();
+
+    // Nothing of the copy is read before it has passed the check.
+    const ErrorCodeString untrusted = UntrustedDatabaseCheck::check(tmpDb.getDbPath());
+    if (!untrusted.isOk()) {
+        qWarning().noquote() << Q_FUNC_INFO << untrusted.toString();
+        return tr("Server database is not valid") + QStringLiteral(": ") + untrusted.errorString;
+    }
+    const Version serverVersion = tmpDb.getSchemaVersion();
+    if (serverVersion == Version())
+        return tr("Server database is not valid");
+    if (serverVersion > localDb.getSchemaVersion())
+        return tr("Server database seems to be of a newer version of this Kelmworks version. You may need to update "
+                  "your version of Kelmworks to continue.");
+    const bool upgraded = serverVersion < DatabaseHandle::CURRENT_SCHEMA_VERSION;
+    const ErrorCodeString init = tmpDb.initDatabase();
+    if (!init.isOk())
+        return tr("Could not update server db: ") + init.toString();
+    lock->keepFresh();
+    if (tmpDb.getSchemaVersion() != localDb.getSchemaVersion())
+        return tr("Something went wrong with trying to update server db to latest revision");
+
+    if (const auto failed = mergeIntoLocal())
+        return failed;
+    if (const auto failed = writeBack())
+        return failed;
+
+    tmpDb.close();
+    if (!QFile::remove(tmpDb.getDbPath()))
+        qWarning().noquote() << Q_FUNC_INFO << "Cannot remove temp db file: " << tmpDb.getDbPath();
+    if (!upgraded && !QFile::remove(archivePath))
+        qWarning().noquote() << Q_FUNC_INFO << "Cannot remove archived db file: " << archivePath;
+    return std::nullopt;
+}
+
+std::optional<QString> NetworkSharedSyncHandler::writeBack()
+{
+    // The new content goes to a file beside the shared one, which replaces
+    // it only when complete; a failure leaves the shared file as it was.
+    const QByteArray bytes = localDb.readDatabaseBinary();
+    if (bytes.isEmpty())
+        return tr("Failed attempt in reading local db file");
+    lock->keepFresh();
+    QSaveFile file(sharedDbFile);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning().noquote() << Q_FUNC_INFO << file.errorString();
+        return tr("Failed attempt in accessing network db file");
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+        qWarning().noquote() << Q_FUNC_INFO << file.errorString();
+        file.cancelWriting();
+        return tr("Failed attempt in writing to network db file");
+    }
+    lock->unlock();
+    lock.reset();
+    return std::nullopt;
+}

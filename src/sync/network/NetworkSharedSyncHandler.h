@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/ThreadedWorker.h"
+#include "database/DatabaseHandle.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SharedDbLock;
+
+// One job that merges a shared database file into the local kelm.db and
+// then writes kelm.db back over the shared file, under a lock file beside
+// it. The merge takes, table by table, the shared records that kelm.db lacks
+// or holds in an older (or invalid) form; everything else keeps its kelm.db
+// version. The same job imports a copy of an older application's database.
+//
+// The shared file is untrusted: the job only copies it and reads the copy
+// through a defensive connection.
+class NetworkSharedSyncHandler : public ThreadedWorker
+{
+    Q_OBJECT
+
+public:
+    NetworkSharedSyncHandler(const QString& sharedDbFile, const QString& localDbPath);
+    ~NetworkSharedSyncHandler() override;
+
+    QString tempDbPath() const { return tmpDb.getDbPath(); }
+
+    // Waits of the lock; the defaults are 16 hours of trying and a lock that
+    // counts as abandoned after 30 minutes without a refresh.
+    void setLockTimes(int tryLockMs, int staleMs);
+
+signals:
+    // Below 100: progress with the current step's text. Exactly 100: the end
+    // of the job, an empty text for success and the failure otherwise.
+    void syncProgressUpdate(QString msg, double processPercent);
+
+protected:
+    void _initialize() override;
+
+private:
+    friend struct NetworkSharedSyncHandlerTestAccess;
+
+    // The steps of the job: nothing on success, else the failure's text.
+    std::optional<QString> runJob();
+    std::optional<QString> mergeIntoLocal();
+    std::optional<QString> writeBack();
+
+    // Reports through the 3 ms throttle; the lock's time is kept fresh here.
+    void emitProgress(const QString& msg, double percent);
+    void emitDirect(const QString& msg, double percent);
+
+    // The one-way merge rule of every table: the shared records of
+    // `serverKeys` that kelm.db is to take, in the order of the keys.
+    enum class PickRule { Plain, NameCheck, ProtectedLowKeys };
+    template <typename Record>
+    QVector<Record> pick(const QVector<qint64>& serverKeys, const QVector<qint64>& localKeys,
+                         const std::function<Record(DatabaseHandle&, qint64)>& read, const QString& fetchText,
+                         const char* signature, PickRule rule);
+    bool takeNewerSequence(const Sequence& local, const Sequence& shared);
+
+    // Writes the picked records, each in one transaction with the delete of
+    // kelm.db's row of the same key; false after a failed save.
+    template <typename Record>
+    bool saveAll(const QVector<Record>& records, const QString& table, const QString& text,
+                 const std::function<ErrorCodeString(DatabaseHandle&, qint64)>& remove,
+                 const std::function<ErrorCodeString(DatabaseHandle&, const Record&)>& save);
+
+    QVector<Sequence> getSequencesToSyncFromTmpDb(QVector<qint64> serverKeys, QVector<qint64> localKeys);
+    QVector<MeterStation> getMeterSitesToSyncFromTmpDb(QVector<qint64> serverKeys, QVector<qint64> localKeys);
+    QVector<Meter> getMeterToSyncFromTmpDb(QVector<qint64> serverKeys, QVector<qint64> localKeys);
+    QVector<Ct> getCtsToSyncFromTmpDb(QVector<qint64> serverKeys, QVector<qint64> localKeys);
+    QVector<Vt> getVtsToSyncFromTmpDb(QVector<qint64> serverKeys, QVector<qint64> localKeys);
+    QVector<EvseCharger> getEvseChargersToSyncFromTmpDb(QVector<qint64> serverKeys, QVector<qint64> localKeys);
+    QVector<MeterStationSequenceResult> getMeterSiteSequenceResultsToSyncFromTmpDb(QVector<qint64> serverKeys,
+                                                                                    QVector<qint64> localKeys);
+    QVector<MeterSequenceResult> getMeterSequenceResultsToSyncFromTmpDb(QVector<qint64> serverKeys,
+                                                                        QVector<qint64> localKeys);
+    QVector<CtSequenceResult> getCtSequenceResultsToSyncFromTmpDb(QVector<qint64> serverKeys,
+                                                                  QVector<qint64> localKeys);
+    QVector<VtSequenceResult> getVtSequenceResultsToSyncFromTmpDb(QVector<qint64> serverKeys,
+                                                                  QVector<qint64> localKeys);
+    QVector<EvseSequenceResult> getEvseSequenceResultsToSyncFromTmpDb(QVector<qint64> serverKeys,
+                                                                      QVector<qint64> localKeys);
+    QVector<LocationCodeLibrary> getLocationCodeLibrarysToSyncFromTmpDb(QVector<qint64> serverKeys,
+                                                                        QVector<qint64> localKeys);
+    QVector<MeterLibrary> getMeterLibrarysToSyncFromTmpDb(QVector<qint64> serverKeys, QVector<qint64> localKeys);
+    QVector<CtLibrary> getCtLibrarysToSyncFromTmpDb(QVector<qint64> serverKeys, QVector<qint64> localKeys);
+    QVector<VtLibrary> getVtLibrarysToSyncFromTmpDb(QVector<qint64> serverKeys, QVector<qint64> localKeys);
+    QVector<SynthWaveform> getSynthWaveformsToSyncFromTmpDb(QVector<qint64> serverKeys, QVector<qint64> localKeys);
+    QVector<EvseChargerLibrary> getEvseChargerLibrariesToSyncFromTmpDb(QVector<qint64> serverKeys,
+                                                                       QVector<qint64> localKeys);
+    QVector<CompanyVehicleLibrary> getCompanyVehicleLibrariesToSyncFromTmpDb(QVector<qint64> serverKeys,
+                                                                             QVector<qint64> localKeys);
+    QVector<Tag> getTagsToSyncFromTmpDb(QVector<qint64> serverKeys, QVector<qint64> localKeys);
+    QVector<ItemTag> getItemTagsToSyncFromTmpDb(QVector<qint64> serverKeys, QVector<qint64> localKeys);
+
+    QString sharedDbFile;
+    DatabaseHandle localDb;
+    DatabaseHandle tmpDb;
+    QElapsedTimer progressClock;
+    bool throttleStarted = false;
+    double fetchedCount = 0.0;
+    double serverKeyTotal = 0.0;
+    double saveTotal = 0.0;
+    double savedCount = 0.0;
+
+    int tryLockMs = 57600000;
+    int staleLockMs = 1800000;
+    std::unique_ptr<SharedDbLock> lock;
+    // kelm.db's keys of each merged table, read before the first pick.
+    QHash<QString, QSet<qint64>> localKeySets;
+};

@@ -1,0 +1,50 @@
+#include "sync/network/SharedDbLock.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
+SharedDbLock::SharedDbLock(const QString& path, int staleMs)
+    : lockPath(path)
+    , lockFile(path)
+    , refreshIntervalMs(staleMs / 10)
+{
+    lockFile.setStaleLockTime(staleMs);
+}
+
+bool SharedDbLock::tryLock(int timeoutMs)
+{
+    const bool locked = lockFile.tryLock(timeoutMs);
+    if (locked)
+        sinceRefresh.start();
+    return locked;
+}
+
+void SharedDbLock::unlock()
+{
+    if (lockFile.isLocked())
+        lockFile.unlock();
+}
+
+void SharedDbLock::keepFresh()
+{
+    if (!lockFile.isLocked() || sinceRefresh.elapsed() < refreshIntervalMs)
+        return;
+    sinceRefresh.restart();
+#ifdef Q_OS_UNIX
+    // By path: closing another descriptor of the file would drop the
+    // process's record lock that QLockFile holds on it.
+    const bool refreshed = ::utimensat(AT_FDCWD, QFile::encodeName(lockPath).constData(), nullptr, 0) == 0;
+#else
+    QFile file(lockPath);
+    const bool refreshed = file.open(QIODevice::ReadWrite)
+                           && file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+#endif
+    if (!refreshed)
+        qWarning().noquote() << Q_FUNC_INFO << "Cannot refresh the lock file:" << lockPath;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QString>
+
+// The lock file beside a shared database. Another installation takes a lock
+// whose file has not been modified for the stale time as abandoned, so a
+// holder that works longer keeps the file's time fresh with keepFresh().
+class SharedDbLock
+{
+public:
+    SharedDbLock(const QString& path, int staleMs);
+
+    bool tryLock(int timeoutMs);
+    void unlock();
+    bool isLocked() const { return lockFile.isLocked(); }
+    QString path() const { return lockPath; }
+
+    // Sets the file's modification time to now when the last refresh is at
+    // least the refresh interval ago (a tenth of the stale time by default).
+    void keepFresh();
+    void setRefreshIntervalMs(qint64 ms) { refreshIntervalMs = ms; }
+
+private:
+    QString lockPath;
+    QLockFile lockFile;
+    QElapsedTimer sinceRefresh;
+    qint64 refreshIntervalMs;
+};

@@ -1,0 +1,193 @@
+#include "database/DatabaseHandle.h"
+#include "support/TestMain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+Tag tag(qint64 key, const QString& name)
+{
+    Tag t;
+    t.recordKey = key;
+    t.tagName = name;
+    t.insertedBy = QStringLiteral("tech");
+    t.insertedDateTime = QDateTime(QDate(2021, 3, 1), QTime(8, 0), Qt::UTC);
+    return t;
+}
+
+Ct ct(qint64 key, const QString& serial, QVector<double> primaries)
+{
+    Ct c;
+    c.recordKey = key;
+    c.ctSerial = serial;
+    c.insertedBy = QStringLiteral("tech");
+    c.insertedDateTime = QDateTime(QDate(2021, 3, 1), QTime(8, 0), Qt::UTC);
+    c.ctRatios.clear();
+    for (int i = 0; i < primaries.size(); ++i) {
+        CtRatio r;
+        r.ctKey = key;
+        r.ctRatioIndex = i;
+        r.priNoml = primaries.at(i);
+        c.ctRatios.append(r);
+    }
+    return c;
+}
+
+VtLibrary vtLibrary(qint64 key, const QString& model, int ratios)
+{
+    VtLibrary v;
+    v.recordKey = key;
+    v.vtModel = model;
+    v.insertedBy = QStringLiteral("tech");
+    v.insertedDateTime = QDateTime(QDate(2021, 3, 1), QTime(8, 0), Qt::UTC);
+    v.vtRatios.clear();
+    for (int i = 0; i < ratios; ++i) {
+        VtLibraryRatio r;
+        r.vtLibraryKey = key;
+        r.vtRatioIndex = i;
+        r.priNoml = 7200.0 * (i + 1);
+        v.vtRatios.append(r);
+    }
+    return v;
+}
+
+} // namespace
+
+class TestTransactions : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString templatePath;
+    QString path;
+    std::unique_ptr<DatabaseHandle> db;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        templatePath = dir.filePath(QStringLiteral("template.db"));
+        DatabaseHandle t(templatePath);
+        QCOMPARE(t.initDatabase().errorCode, 0);
+    }
+
+    void init()
+    {
+        static int n = 0;
+        path = dir.filePath(QStringLiteral("d%1.db").arg(++n));
+        QVERIFY(QFile::copy(templatePath, path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        db.reset(new DatabaseHandle(path));
+    }
+
+    void cleanup() { db.reset(); }
+
+    void transactionCommitsOrUndoesEverything_data()
+    {
+        QTest::addColumn<bool>("succeed");
+        QTest::newRow("work succeeds") << true;
+        QTest::newRow("work fails after writing") << false;
+    }
+
+    void transactionCommitsOrUndoesEverything()
+    {
+        QFETCH(bool, succeed);
+        QCOMPARE(db->saveTag(tag(100, QStringLiteral("before"))).errorCode, 0);
+        const ErrorCodeString result = db->runInTransaction([&]() {
+            db->deleteTag(100);
+            const ErrorCodeString saved = db->saveTag(tag(101, QStringLiteral("new")));
+            return succeed ? saved : ErrorCodeString(4, QStringLiteral("stop"));
+        });
+        QCOMPARE(result.errorCode, succeed ? 0 : 4);
+        // Another connection sees the outcome only.
+        DatabaseHandle other(path, true);
+        QCOMPARE(other.getTag(100).recordKey, succeed ? qint64(0) : qint64(100));
+        QCOMPARE(other.getTag(101).recordKey, succeed ? qint64(101) : qint64(0));
+    }
+
+    // A failed batch inside undoes only itself; the work decides the rest.
+    void failedBatchInsideUndoesOnlyItself()
+    {
+        const ErrorCodeString result = db->runInTransaction([&]() {
+            db->saveTag(tag(100, QStringLiteral("kept")));
+            const ErrorCodeString bad = db->querySqlite3(QStringLiteral("INSERT INTO \"Tag\" (\"recordKey\") VALUES (7777);"
+                                                                        "INSERT INTO \"NoSuchTable\" VALUES (1);"),
+                                                         nullptr);
+            return bad.errorCode != 0 ? ErrorCodeString() : ErrorCodeString(1, QStringLiteral("expected a failure"));
+        });
+        QCOMPARE(result.errorCode, 0);
+        QCOMPARE(db->getTag(100).tagName, QStringLiteral("kept"));
+        KeyValueArray rows;
+        QCOMPARE(db->querySqlite3(QStringLiteral("SELECT * FROM \"Tag\" WHERE \"recordKey\" = 7777"), &rows).errorCode, 0);
+        QVERIFY(rows.isEmpty());
+        // Plain batches after it run in transactions of their own again.
+        QCOMPARE(db->saveTag(tag(102, QStringLiteral("later"))).errorCode, 0);
+        DatabaseHandle other(path, true);
+        QCOMPARE(other.getTag(102).tagName, QStringLiteral("later"));
+    }
+
+    void replaceUnderSameKey_data()
+    {
+        QTest::addColumn<bool>("validReplacement");
+        QTest::newRow("valid") << true;
+        QTest::newRow("invalid replacement keeps the old rows") << false;
+    }
+
+    void replaceUnderSameKey()
+    {
+        QFETCH(bool, validReplacement);
+        QCOMPARE(db->saveCt(ct(300, QStringLiteral("CT-1"), {100, 200, 400})).errorCode, 0);
+        QCOMPARE(db->saveVtLibrary(vtLibrary(400, QStringLiteral("VT model"), 3)).errorCode, 0);
+
+        Ct newCt = ct(300, QStringLiteral("CT-1"), {600});
+        VtLibrary newLibrary = vtLibrary(400, QStringLiteral("VT model 2"), 1);
+        if (!validReplacement) {
+            newCt.ctRatios.clear();
+            newLibrary.vtRatios.clear();
+        }
+        QCOMPARE(db->replaceCt(newCt).errorCode == 0, validReplacement);
+        QCOMPARE(db->replaceVtLibrary(newLibrary).errorCode == 0, validReplacement);
+
+        const Ct storedCt = db->getCt(300, false);
+        const VtLibrary storedLibrary = db->getVtLibrary(400, false);
+        QCOMPARE(storedCt.ctRatios.size(), validReplacement ? 1 : 3);
+        QCOMPARE(storedLibrary.vtRatios.size(), validReplacement ? 1 : 3);
+        QCOMPARE(storedLibrary.vtModel, validReplacement ? QStringLiteral("VT model 2") : QStringLiteral("VT model"));
+        QCOMPARE(db->getNumTableRecords(QStringLiteral("CtRatio")), validReplacement ? 1 : 3);
+    }
+
+    void backupMakesAConsistentCopy()
+    {
+        QCOMPARE(db->saveTag(tag(100, QStringLiteral("copied"))).errorCode, 0);
+        const QString folder = dir.filePath(QStringLiteral("backup"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = QDir(folder).filePath(QStringLiteral("copy.db"));
+        QCOMPARE(db->backupDatabase(target).errorCode, 0);
+        DatabaseHandle copy(target, true);
+        copy.setDefensive(true);
+        QCOMPARE(copy.getTag(100).tagName, QStringLiteral("copied"));
+        QCOMPARE(copy.getSchemaVersion(), DatabaseHandle::CURRENT_SCHEMA_VERSION);
+        copy.close();
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("copy.db")});
+
+        // An existing file is never overwritten.
+        const QByteArray before = [&] {
+            QFile f(target);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        QCOMPARE(db->saveTag(tag(101, QStringLiteral("later"))).errorCode, 0);
+        QVERIFY(db->backupDatabase(target).errorCode != 0);
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestTransactions)
+#include "tst_transactions.moc"

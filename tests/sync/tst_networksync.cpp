@@ -1,0 +1,497 @@
+#include "instruments/tables/MeterFormPreset.h"
+#include "support/LogCapture.h"
+#include "support/TestMain.h"
+#include "support/sync/SyncRecords.h"
+#include "sync/network/NetworkSharedSyncHandler.h"
+#include "sync/network/SharedDbLock.h"
+#include "sync/network/TempDbPath.h"
+
+#include <QMutex>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+using namespace syncrecords;
+
+struct NetworkSharedSyncHandlerTestAccess
+{
+    static void run(NetworkSharedSyncHandler& handler) { handler._initialize(); }
+};
+
+namespace {
+
+struct Report
+{
+    QString msg;
+    double percent;
+};
+using Reports = QVector<Report>;
+
+QString appData(const QString& name = QString())
+{
+    const QDir dir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return name.isEmpty() ? dir.path() : dir.filePath(name);
+}
+
+QStringList filesIn(const QString& folder, const QString& pattern)
+{
+    return QDir(folder).entryList({pattern}, QDir::Files);
+}
+
+// A row the record layer would refuse to write.
+void insertRawTag(DatabaseHandle& db, qint64 key, const QString& name, int d)
+{
+    const SqlStatement insert(QStringLiteral("INSERT INTO \"Tag\" (\"recordKey\", \"tagName\", \"insertedBy\", "
+                                             "\"insertedDateTime\", \"dirty\") VALUES (?, ?, 'tech', ?, 0)"),
+                              {key, name, day(d).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))});
+    QCOMPARE(db.querySqlite3(insert, nullptr).errorCode, 0);
+}
+
+MeterStation station(qint64 key, const Ct& phaseA, int d)
+{
+    MeterStation s = stamped(MeterStation(), key, d);
+    s.meterStationId = QStringLiteral("SITE-1");
+    s.site = stamped(Site(), key + 1, 1);
+    s.site.siteName = QStringLiteral("North yard");
+    s.meter = meter(key + 2, QStringLiteral("M-1"), 1);
+    s.meter.meterForm = 9;
+    s.stationService = getMeterFormPreset(9).services.first().name;
+    s.ct[0] = phaseA;
+    s.ct[1] = ct(key + 3, QStringLiteral("CT-B"), 1);
+    s.ct[2] = ct(key + 4, QStringLiteral("CT-C"), 1);
+    return s;
+}
+
+} // namespace
+
+class TestNetworkSync : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString templatePath;
+    QString localPath;
+    QString sharedPath;
+
+    Reports runJob(const QString& shared, int tryLockMs = 57600000)
+    {
+        NetworkSharedSyncHandler handler(shared, localPath);
+        handler.setLockTimes(tryLockMs, 1800000);
+        Reports reports;
+        connect(&handler, &NetworkSharedSyncHandler::syncProgressUpdate,
+                [&reports](QString msg, double percent) { reports.append({msg, percent}); });
+        NetworkSharedSyncHandlerTestAccess::run(handler);
+        return reports;
+    }
+
+    // Exactly one report at 100, the last one, with `text`.
+    static void checkEnd(const Reports& reports, const QString& text)
+    {
+        QVERIFY(!reports.isEmpty());
+        int finals = 0;
+        for (const Report& r : reports)
+            finals += r.percent == 100.0 ? 1 : 0;
+        QCOMPARE(finals, 1);
+        QCOMPARE(reports.last().percent, 100.0);
+        QCOMPARE(reports.last().msg, text);
+    }
+
+    QString lockPath() const { return QDir(QFileInfo(sharedPath).path()).filePath(QStringLiteral("kelmLockFile.lck")); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        templatePath = dir.filePath(QStringLiteral("template.db"));
+        QVERIFY(makeDatabase(templatePath));
+    }
+
+    void init()
+    {
+        static int n = 0;
+        ++n;
+        QDir(appData()).removeRecursively();
+        QDir().mkpath(appData());
+        localPath = appData(QStringLiteral("kelm.db"));
+        QVERIFY(QFile::copy(templatePath, localPath));
+        sharedPath = QDir(dir.filePath(QStringLiteral("share%1").arg(n))).filePath(QStringLiteral("kelmNetworkShared.db"));
+        QDir().mkpath(QFileInfo(sharedPath).path());
+        QVERIFY(QFile::copy(templatePath, sharedPath));
+        QFile::setPermissions(localPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(sharedPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    void successMergesAndWritesLocalBack()
+    {
+        {
+            DatabaseHandle local(localPath);
+            DatabaseHandle shared(sharedPath);
+            QCOMPARE(local.saveTag(tag(101, QStringLiteral("local only"), 1)).errorCode, 0);
+            QCOMPARE(local.saveTag(tag(103, QStringLiteral("old"), 1)).errorCode, 0);
+            QCOMPARE(shared.saveTag(tag(102, QStringLiteral("shared only"), 1)).errorCode, 0);
+            QCOMPARE(shared.saveTag(tag(103, QStringLiteral("shared newer"), 2)).errorCode, 0);
+        }
+        const Reports reports = runJob(sharedPath);
+        checkEnd(reports, QString());
+        QCOMPARE(reports.first().msg, QStringLiteral("Waiting for database to be free"));
+        QCOMPARE(reports.first().percent, 0.001);
+        QCOMPARE(reports.at(1).msg, QStringLiteral("Initializing..."));
+        QCOMPARE(reports.at(1).percent, 1.0);
+        double last = 0.0;
+        bool started = false;
+        for (int i = 0; i + 1 < reports.size(); ++i) {
+            QVERIFY2(reports.at(i).percent >= last, qPrintable(reports.at(i).msg));
+            QVERIFY(reports.at(i).percent <= 95.0);
+            last = reports.at(i).percent;
+            started = started || (reports.at(i).msg == QLatin1String("Starting Sync...") && last == 5.0);
+        }
+        QVERIFY(started);
+
+        DatabaseHandle local(localPath);
+        QCOMPARE(local.getTag(101).tagName, QStringLiteral("local only"));
+        QCOMPARE(local.getTag(102).tagName, QStringLiteral("shared only"));
+        QCOMPARE(local.getTag(103).tagName, QStringLiteral("shared newer"));
+        local.close();
+        QCOMPARE(fileBytes(sharedPath), fileBytes(localPath));
+        QVERIFY(filesIn(appData(QStringLiteral("Temp")), QStringLiteral("tmpDb-*")).isEmpty());
+        QVERIFY(filesIn(appData(QStringLiteral("Archives")), QStringLiteral("networkSync-*")).isEmpty());
+        QVERIFY(!QFile::exists(lockPath()));
+    }
+
+    void firstUseCopiesLocal()
+    {
+        QVERIFY(QFile::remove(sharedPath));
+        {
+            DatabaseHandle local(localPath);
+            QCOMPARE(local.saveTag(tag(101, QStringLiteral("local"), 1)).errorCode, 0);
+        }
+        checkEnd(runJob(sharedPath), QString());
+        DatabaseHandle shared(sharedPath, true);
+        shared.setDefensive(true); // opens only when the copy passes its integrity check
+        QCOMPARE(shared.getTag(101).tagName, QStringLiteral("local"));
+        QCOMPARE(shared.getSchemaVersion(), DatabaseHandle::CURRENT_SCHEMA_VERSION);
+        QVERIFY(!QDir(appData(QStringLiteral("Temp"))).exists()
+                || filesIn(appData(QStringLiteral("Temp")), QStringLiteral("tmpDb-*")).isEmpty());
+        QVERIFY(filesIn(QFileInfo(sharedPath).path(), QStringLiteral("*.db.*")).isEmpty());
+    }
+
+    void emptyPathEndsAtOnce()
+    {
+        const Reports reports = runJob(QString());
+        QCOMPARE(reports.size(), 1);
+        checkEnd(reports, QStringLiteral("No network shared path specified"));
+    }
+
+    void failuresLeaveSharedUntouched_data()
+    {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("zero bytes") << "empty" << "Server database is not valid";
+        QTest::newRow("not a database") << "garbage" << "Server database is not valid";
+        QTest::newRow("shared file with a trigger") << "trigger" << "Server database is not valid: Database refused: it holds "
+                                                                    "the trigger \"stamp\"";
+        QTest::newRow("newer schema") << "newer"
+                                      << "Server database seems to be of a newer version of this Kelmworks version. "
+                                         "You may need to update your version of Kelmworks to continue.";
+        QTest::newRow("schema without upgrade") << "ancient" << "Could not update server db: 1114: ";
+        QTest::newRow("save fails") << "refusing local" << "Failed to save a record to local DB!";
+        QTest::newRow("shared path is a folder") << "folder" << "Failed to copy network DB";
+    }
+
+    void failuresLeaveSharedUntouched()
+    {
+        QFETCH(QString, setUp);
+        QFETCH(QString, message);
+        {
+            DatabaseHandle local(localPath);
+            DatabaseHandle shared(sharedPath);
+            QCOMPARE(local.saveTag(tag(103, QStringLiteral("old"), 1)).errorCode, 0);
+            QCOMPARE(shared.saveTag(tag(103, QStringLiteral("shared newer"), 2)).errorCode, 0);
+            if (setUp == QLatin1String("newer") || setUp == QLatin1String("ancient")) {
+                const QString version = setUp == QLatin1String("newer") ? QStringLiteral("9.0.0r") : QStringLiteral("3.0.0r");
+                QCOMPARE(shared.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"Version\" SET \"schemaVersion\" = ?"),
+                                                          {version}),
+                                             nullptr)
+                             .errorCode,
+                         0);
+            }
+            if (setUp == QLatin1String("trigger"))
+                QCOMPARE(shared.querySqlite3(QStringLiteral("CREATE TRIGGER stamp AFTER INSERT ON \"Tag\" "
+                                                            "BEGIN UPDATE \"Tag\" SET \"tagName\" = 'x'; END;"),
+                                             nullptr)
+                             .errorCode,
+                         0);
+            if (setUp == QLatin1String("refusing local"))
+                QCOMPARE(local.querySqlite3(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Tag\" "
+                                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
+                                            nullptr)
+                             .errorCode,
+                         0);
+        }
+        if (setUp == QLatin1String("empty"))
+            QVERIFY(writeBytes(sharedPath, QByteArray()));
+        if (setUp == QLatin1String("garbage"))
+            QVERIFY(writeBytes(sharedPath, QByteArray(8192, 'k')));
+        if (setUp == QLatin1String("folder")) {
+            QVERIFY(QFile::remove(sharedPath));
+            QVERIFY(QDir().mkpath(sharedPath));
+        }
+        const QByteArray before = fileBytes(sharedPath);
+
+        const Reports reports = runJob(sharedPath);
+        QVERIFY(!reports.isEmpty());
+        QVERIFY2(reports.last().msg.startsWith(message), qPrintable(reports.last().msg));
+        checkEnd(reports, reports.last().msg);
+        QCOMPARE(fileBytes(sharedPath), before);
+        QVERIFY(!QFile::exists(lockPath()));
+        // The replaced row goes only together with its replacement.
+        DatabaseHandle local(localPath);
+        QCOMPARE(local.getTag(103).tagName, QStringLiteral("old"));
+    }
+
+    void secondInstallationHoldsTheLock()
+    {
+        QProcess holder;
+        holder.start(QStringLiteral(KELM_LOCK_HOLDER), {lockPath()});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
+        {
+            DatabaseHandle shared(sharedPath);
+            QCOMPARE(shared.saveTag(tag(102, QStringLiteral("shared"), 1)).errorCode, 0);
+        }
+        const QByteArray before = fileBytes(sharedPath);
+
+        const Reports refused = runJob(sharedPath, 300);
+        QCOMPARE(refused.size(), 2);
+        QCOMPARE(refused.first().percent, 0.001);
+        checkEnd(refused, QStringLiteral("Could not get access to the database after 16 hours of trying"));
+        QCOMPARE(fileBytes(sharedPath), before);
+
+        // The job waits while the other installation works and goes on when
+        // it lets go.
+        NetworkSharedSyncHandler handler(sharedPath, localPath);
+        handler.setLockTimes(30000, 1800000);
+        QMutex mutex;
+        Reports reports;
+        connect(
+            &handler, &NetworkSharedSyncHandler::syncProgressUpdate, this,
+            [&](QString msg, double percent) {
+                QMutexLocker lock(&mutex);
+                reports.append({msg, percent});
+            },
+            Qt::DirectConnection);
+        std::unique_ptr<QThread> job(QThread::create([&handler]() { NetworkSharedSyncHandlerTestAccess::run(handler); }));
+        job->start();
+        QTest::qWait(400);
+        {
+            QMutexLocker lock(&mutex);
+            QCOMPARE(reports.size(), 1);
+            QCOMPARE(reports.first().msg, QStringLiteral("Waiting for database to be free"));
+        }
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        QCOMPARE(holder.exitCode(), 0);
+        QVERIFY(job->wait(30000));
+        checkEnd(reports, QString());
+        DatabaseHandle local(localPath);
+        QCOMPARE(local.getTag(102).tagName, QStringLiteral("shared"));
+    }
+
+    void lockStaysFreshDuringLongJob()
+    {
+        const QString path = dir.filePath(QStringLiteral("fresh.lck"));
+        SharedDbLock lock(path, 1800000);
+        QVERIFY(lock.tryLock(0));
+        const QDateTime longAgo = QDateTime::currentDateTimeUtc().addSecs(-40 * 60);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+        lock.keepFresh(); // the refresh interval has not passed yet
+        QVERIFY(QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTimeUtc()) > 30 * 60);
+        lock.setRefreshIntervalMs(0);
+        lock.keepFresh();
+        QVERIFY(QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTimeUtc()) < 60);
+        lock.unlock();
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void mergeOutcomes_data()
+    {
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<QString>("local"); // "-": no row; "!": a row without a name
+        QTest::addColumn<int>("localDay");
+        QTest::addColumn<QString>("shared");
+        QTest::addColumn<int>("sharedDay");
+        QTest::addColumn<QString>("expected"); // "-": no row
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("only shared") << qint64(100) << "-" << 0 << "s" << 2 << "s" << false;
+        QTest::newRow("equal") << qint64(100) << "same" << 1 << "same" << 1 << "same" << false;
+        QTest::newRow("shared newer") << qint64(100) << "old" << 1 << "new" << 2 << "new" << false;
+        QTest::newRow("local newer") << qint64(100) << "mine" << 2 << "theirs" << 1 << "mine" << false;
+        QTest::newRow("same time, other content") << qint64(100) << "x" << 1 << "y" << 1 << "x" << true;
+        QTest::newRow("local invalid") << qint64(100) << "!" << 3 << "valid" << 1 << "valid" << false;
+        QTest::newRow("shared invalid, local lacks it") << qint64(100) << "-" << 0 << "!" << 1 << "-" << false;
+        QTest::newRow("protected key, shared newer") << qint64(7) << "mine" << 1 << "theirs" << 2 << "mine" << false;
+        QTest::newRow("protected key absent locally") << qint64(7) << "-" << 0 << "theirs" << 2 << "theirs" << false;
+        QTest::newRow("negative key, shared newer") << qint64(-3) << "mine" << 1 << "theirs" << 2 << "mine" << false;
+        QTest::newRow("key 16, shared newer") << qint64(16) << "mine" << 1 << "theirs" << 2 << "theirs" << false;
+    }
+
+    void mergeOutcomes()
+    {
+        QFETCH(qint64, key);
+        QFETCH(QString, local);
+        QFETCH(int, localDay);
+        QFETCH(QString, shared);
+        QFETCH(int, sharedDay);
+        QFETCH(QString, expected);
+        QFETCH(bool, warned);
+        {
+            DatabaseHandle localDb(localPath);
+            DatabaseHandle sharedDb(sharedPath);
+            localDb.deleteTag(key);
+            sharedDb.deleteTag(key);
+            if (local == QLatin1String("!"))
+                insertRawTag(localDb, key, QString(), localDay);
+            else if (local != QLatin1String("-"))
+                QCOMPARE(localDb.saveTag(tag(key, local, localDay)).errorCode, 0);
+            if (shared == QLatin1String("!"))
+                insertRawTag(sharedDb, key, QString(), sharedDay);
+            else
+                QCOMPARE(sharedDb.saveTag(tag(key, shared, sharedDay)).errorCode, 0);
+        }
+        LogCapture log;
+        checkEnd(runJob(sharedPath), QString());
+        DatabaseHandle localDb(localPath);
+        const Tag after = localDb.getTag(key);
+        if (expected == QLatin1String("-"))
+            QCOMPARE(after.recordKey, qint64(0));
+        else
+            QCOMPARE(after.tagName, expected);
+        QCOMPARE(log.contains(QStringLiteral("2 records with the same key and same inserted date time do not match! "
+                                             "recordKey: ")),
+                 warned);
+        localDb.close();
+        QCOMPARE(fileBytes(sharedPath), fileBytes(localPath));
+    }
+
+    // Tables beyond the inventory, libraries and the three result kinds are
+    // merged too: CTs, VTs and their results.
+    void everyDataTableIsMerged_data()
+    {
+        QTest::addColumn<QString>("table");
+        for (const char* table : {"Ct", "Vt", "CtSequenceResult", "VtSequenceResult", "Meter", "LocationCodeLibrary"})
+            QTest::newRow(table) << QString::fromLatin1(table);
+    }
+
+    void everyDataTableIsMerged()
+    {
+        QFETCH(QString, table);
+        DatabaseHandle local(localPath);
+        DatabaseHandle shared(sharedPath);
+        // Key 500: newer in the shared file; key 501: only there.
+        if (table == QLatin1String("Ct")) {
+            QCOMPARE(local.saveCt(ct(500, QStringLiteral("C-500"), 1, 100.0)).errorCode, 0);
+            QCOMPARE(shared.saveCt(ct(500, QStringLiteral("C-500"), 2, 200.0)).errorCode, 0);
+            QCOMPARE(shared.saveCt(ct(501, QStringLiteral("C-501"), 1)).errorCode, 0);
+        } else if (table == QLatin1String("Vt")) {
+            QCOMPARE(local.saveVt(vt(500, QStringLiteral("V-500"), 1, 7200.0)).errorCode, 0);
+            QCOMPARE(shared.saveVt(vt(500, QStringLiteral("V-500"), 2, 14400.0)).errorCode, 0);
+            QCOMPARE(shared.saveVt(vt(501, QStringLiteral("V-501"), 1)).errorCode, 0);
+        } else if (table == QLatin1String("CtSequenceResult")) {
+            // Results of a CT that neither database holds are cleaned away.
+            QCOMPARE(local.saveCt(ct(3, QStringLiteral("CT-9"), 1)).errorCode, 0);
+            QCOMPARE(shared.saveCt(ct(3, QStringLiteral("CT-9"), 1)).errorCode, 0);
+            QCOMPARE(local.saveCtSequenceResult(ctRun(500, QStringLiteral("{old}"), 1)).errorCode, 0);
+            QCOMPARE(shared.saveCtSequenceResult(ctRun(500, QStringLiteral("{new}"), 2)).errorCode, 0);
+            QCOMPARE(shared.saveCtSequenceResult(ctRun(501, QStringLiteral("{only}"), 1)).errorCode, 0);
+        } else if (table == QLatin1String("VtSequenceResult")) {
+            QCOMPARE(local.saveVt(vt(4, QStringLiteral("VT-9"), 1)).errorCode, 0);
+            QCOMPARE(shared.saveVt(vt(4, QStringLiteral("VT-9"), 1)).errorCode, 0);
+            QCOMPARE(local.saveVtSequenceResult(vtRun(500, QStringLiteral("{old}"), 1)).errorCode, 0);
+            QCOMPARE(shared.saveVtSequenceResult(vtRun(500, QStringLiteral("{new}"), 2)).errorCode, 0);
+            QCOMPARE(shared.saveVtSequenceResult(vtRun(501, QStringLiteral("{only}"), 1)).errorCode, 0);
+        } else if (table == QLatin1String("Meter")) {
+            Meter newer = meter(500, QStringLiteral("M-500"), 2);
+            newer.meterModel = QStringLiteral("newer");
+            QCOMPARE(local.saveMeter(meter(500, QStringLiteral("M-500"), 1)).errorCode, 0);
+            QCOMPARE(shared.saveMeter(newer).errorCode, 0);
+            QCOMPARE(shared.saveMeter(meter(501, QStringLiteral("M-501"), 1)).errorCode, 0);
+        } else {
+            QCOMPARE(local.saveLocationCodeLibrary(locationCode(500, QStringLiteral("old"), 1)).errorCode, 0);
+            QCOMPARE(shared.saveLocationCodeLibrary(locationCode(500, QStringLiteral("new"), 2)).errorCode, 0);
+            QCOMPARE(shared.saveLocationCodeLibrary(locationCode(501, QStringLiteral("only"), 1)).errorCode, 0);
+        }
+        shared.close();
+        local.close();
+
+        checkEnd(runJob(sharedPath), QString());
+
+        if (table == QLatin1String("Ct")) {
+            QCOMPARE(local.getCt(500, false).ctRatios.size(), 1);
+            QCOMPARE(local.getCt(500, false).ctRatios.first().priNoml, 200.0);
+            QCOMPARE(local.getCt(501, false).ctSerial, QStringLiteral("C-501"));
+        } else if (table == QLatin1String("Vt")) {
+            QCOMPARE(local.getVt(500, false).vtRatios.size(), 1);
+            QCOMPARE(local.getVt(500, false).vtRatios.first().priNoml, 14400.0);
+            QCOMPARE(local.getVt(501, false).vtSerial, QStringLiteral("V-501"));
+        } else if (table == QLatin1String("CtSequenceResult")) {
+            QCOMPARE(local.getCtSequenceResult(500).sequenceResultId, QStringLiteral("{new}"));
+            QCOMPARE(local.getCtSequenceResult(501).sequenceResultId, QStringLiteral("{only}"));
+        } else if (table == QLatin1String("VtSequenceResult")) {
+            QCOMPARE(local.getVtSequenceResult(500).sequenceResultId, QStringLiteral("{new}"));
+            QCOMPARE(local.getVtSequenceResult(501).sequenceResultId, QStringLiteral("{only}"));
+        } else if (table == QLatin1String("Meter")) {
+            QCOMPARE(local.getMeter(500, false).meterModel, QStringLiteral("newer"));
+            QCOMPARE(local.getMeter(501, false).meterSerial, QStringLiteral("M-501"));
+        } else {
+            QCOMPARE(local.getLocationCodeLibrary(500, false).locationCode, QStringLiteral("new"));
+            QCOMPARE(local.getLocationCodeLibrary(501, false).locationCode, QStringLiteral("only"));
+        }
+        local.close();
+        QCOMPARE(fileBytes(sharedPath), fileBytes(localPath));
+    }
+
+    // A newer meter site from the shared file replaces kelm.db's row; a CT
+    // that only kelm.db's old version used stays.
+    void siteReplacementKeepsLocalParts()
+    {
+        {
+            DatabaseHandle local(localPath);
+            DatabaseHandle shared(sharedPath);
+            QCOMPARE(local.saveMeterStation(station(600, ct(610, QStringLiteral("CT-local"), 1), 1)).errorCode, 0);
+            QCOMPARE(shared.saveMeterStation(station(600, ct(620, QStringLiteral("CT-shared"), 1), 2)).errorCode, 0);
+        }
+        checkEnd(runJob(sharedPath), QString());
+        DatabaseHandle local(localPath);
+        const MeterStation after = local.getMeterStation(600, false);
+        QCOMPARE(after.insertedDateTime, day(2));
+        QCOMPARE(after.ct[0].ctSerial, QStringLiteral("CT-shared"));
+        QCOMPARE(local.getCt(610, false).ctSerial, QStringLiteral("CT-local"));
+        QCOMPARE(local.getMeter(602, false).meterSerial, QStringLiteral("M-1"));
+    }
+
+    void temporaryNamesNeverRepeat()
+    {
+        const QString folder = dir.filePath(QStringLiteral("names"));
+        QSet<QString> names;
+        const QRegularExpression form(QStringLiteral("^tmpDb-\\d+\\.db$"));
+        for (int i = 0; i < 200; ++i) {
+            const QString path = TempDbPath::next(folder);
+            QCOMPARE(QFileInfo(path).path(), folder);
+            QVERIFY(form.match(QFileInfo(path).fileName()).hasMatch());
+            names.insert(path);
+        }
+        QCOMPARE(names.size(), 200);
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestNetworkSync)
+#include "tst_networksync.moc"
