@@ -93,7 +93,7 @@ void TestBlockingJobWorker::answerFromAnotherThread()
     worker->startWorker(false);
     QVERIFY(waitUntil([control]() { return control.questionOpen(); }));
     QVERIFY(control.answer(yes)); // as the core does, from this thread
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.count() > 0 || done.wait(5000));
     QCOMPARE(done.at(0).at(0).toBool(), yes);
     QCOMPARE(done.at(0).at(1).toBool(), !yes);
 }
@@ -106,7 +106,7 @@ void TestBlockingJobWorker::stopEndsQuestion()
     worker->startWorker(false);
     QVERIFY(waitUntil([control]() { return control.questionOpen(); }));
     QVERIFY(control.stop());
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.count() > 0 || done.wait(5000));
     QCOMPARE(done.at(0).at(0).toBool(), false);
     QCOMPARE(done.at(0).at(1).toBool(), true);
 }
@@ -117,7 +117,7 @@ void TestBlockingJobWorker::stopBeforeQuestionEntersNoLoop()
     QSignalSpy done(worker, &ProbeWorker::finished);
     worker->stopProcess(); // before the thread runs (this thread owns it): the end already holds
     worker->startWorker(false);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.count() > 0 || done.wait(5000));
     QCOMPARE(done.at(0).at(0).toBool(), false);
     QVERIFY(done.at(0).at(2).toLongLong() < 1000);
 }
@@ -131,7 +131,7 @@ void TestBlockingJobWorker::inputWithoutQuestionChangesNothing()
     worker->startWorker(false);
     QVERIFY(waitUntil([ready]() { return ready->load(); }));
     control.answer(false); // no question open: neither a stop nor an answer
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.count() > 0 || done.wait(5000));
     QCOMPARE(done.at(0).at(0).toBool(), true);
     QCOMPARE(done.at(0).at(1).toBool(), false);
 }
@@ -159,7 +159,7 @@ void TestBlockingJobWorker::stopDuringWait()
     worker->startWorker(false);
     QVERIFY(waitUntil([ready]() { return ready->load(); }));
     QVERIFY(control.stop());
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.count() > 0 || done.wait(10000));
     QCOMPARE(done.at(0).at(0).toBool(), false);
     const qint64 elapsed = done.at(0).at(2).toLongLong();
     QVERIFY2(elapsed >= minMs && elapsed <= maxMs, QByteArray::number(elapsed));
@@ -173,7 +173,7 @@ void TestBlockingJobWorker::waitScale()
     BlockingJobWorker::setDefaultWaitScale(before);
     QSignalSpy done(worker, &ProbeWorker::finished);
     worker->startWorker(false);
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.count() > 0 || done.wait(5000));
     QCOMPARE(done.at(0).at(0).toBool(), true);
     QVERIFY(done.at(0).at(2).toLongLong() < 1000);
 }
