@@ -8,10 +8,12 @@
 #include "support/bench/FakeFluke.h"
 #include "support/instrument/FakeMetrology.h"
 #include "support/instrument/FakeTrennic.h"
+#include "support/instrument/FakeVorel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -21,6 +23,7 @@ struct KelmCoreTestAccess
 {
     static KelmStatus& status(KelmCore& c) { return c.status; }
     static bool flukeHeld(KelmCore& c) { return c.trFlukeHandler != nullptr; }
+    static bool validationHeld(KelmCore& c) { return c.standardValidationHandler != nullptr; }
 
     // Registers a Trennic driver for `ip` as a scan would, connected when
     // there is a fake.
@@ -48,6 +51,9 @@ signals:
     void start(TrFlukeCalibrationParams params, eLambda reply);
     void stop(eLambda reply);
     void answer(bool retry, eLambda reply);
+    void startValidation(StandardValidationParams params, eLambda reply);
+    void stopValidation(eLambda reply);
+    void answerValidation(bool retry, eLambda reply);
 };
 
 namespace {
@@ -146,6 +152,7 @@ private slots:
     {
         FakeInstrument::installTestSuffix();
         qRegisterMetaType<TrFlukeCalibrationParams>("TrFlukeCalibrationParams");
+        qRegisterMetaType<StandardValidationParams>("StandardValidationParams");
         QVERIFY(QDir().mkpath(KelmCore::appDataPath()));
     }
     void init()
@@ -155,6 +162,9 @@ private slots:
         connect(&requester, &Requester::start, core.get(), &KelmCore::trFlukeCalibrationStart);
         connect(&requester, &Requester::stop, core.get(), &KelmCore::trFlukeCalibrationStop);
         connect(&requester, &Requester::answer, core.get(), &KelmCore::trFlukeCalibrationUserInput);
+        connect(&requester, &Requester::startValidation, core.get(), &KelmCore::standardValidationStart);
+        connect(&requester, &Requester::stopValidation, core.get(), &KelmCore::standardValidationStop);
+        connect(&requester, &Requester::answerValidation, core.get(), &KelmCore::standardValidationUserInput);
         BlockingJobWorker::setDefaultWaitScale(0.001);
     }
     void cleanup()
@@ -164,7 +174,49 @@ private slots:
             request([&](eLambda r) { emit requester.stop(r); });
             QTRY_VERIFY_WITH_TIMEOUT(!A::flukeHeld(*core), 10000);
         }
+        if (core && A::validationHeld(*core)) {
+            request([&](eLambda r) { emit requester.stopValidation(r); });
+            QTRY_VERIFY_WITH_TIMEOUT(!A::validationHeld(*core), 10000);
+        }
         core.reset();
+    }
+
+    void validationRunsThroughTheCore()
+    {
+        const ErrorCodeString none(4, QStringLiteral("Standards validation has not been initialized"));
+        QCOMPARE(request([&](eLambda r) { emit requester.stopValidation(r); }), none);
+        QCOMPARE(request([&](eLambda r) { emit requester.answerValidation(true, r); }), none);
+
+        FakeVorel board(ip(100));
+        QVERIFY(board.start());
+        // The board finishes each sequence at once with one result.
+        board.instrument().setHandler("run", "sequenceMode", [&board](const QJsonObject&) {
+            const QJsonObject result{{"testIteration", 0}, {"meterMeasured", 1.0},
+                                     {"metrologyResult", QJsonObject{{"totalWh", 1.0}}}};
+            board.setSequenceResults(QJsonArray{QJsonObject{{"results", QJsonArray{result}}}});
+            return QJsonObject();
+        });
+        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, board.address(), true);
+        QTemporaryDir out;
+        StandardValidationParams p;
+        p.technician = QStringLiteral("Ann");
+        p.outputDir = out.path();
+        p.dutIp = board.address();
+        p.refModel1 = QStringLiteral("M");
+        p.refSerial1 = QStringLiteral("S");
+        StandardValidationTestPoint point;
+        point.iterations = 1;
+        p.testPoints = {point, point};
+        QCOMPARE(request([&](eLambda r) { emit requester.startValidation(p, r); }), ErrorCodeString());
+        QCOMPARE(request([&](eLambda r) { emit requester.startValidation(p, r); }),
+                 ErrorCodeString(7, QStringLiteral("Standards validation is already running")));
+        KelmStatus& s = A::status(*core);
+        QTRY_VERIFY_WITH_TIMEOUT(!A::validationHeld(*core), 20000);
+        // The last report stays readable with progress 0.
+        QCOMPARE(s.standardValidationMsg, QStringLiteral("Done"));
+        QCOMPARE(s.standardValidationPercent, 0.0);
+        QCOMPARE(s.standardValidationTryAgainPrompt, false);
+        QCOMPARE(request([&](eLambda r) { emit requester.stopValidation(r); }), none);
     }
 
     void startRefusals_data()
