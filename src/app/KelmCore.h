@@ -5,6 +5,10 @@
 #include "app/I_DeviceInfo.h"
 #include "app/KelmPreferences_1_0_3.h"
 #include "app/KelmStatus.h"
+#include "calibration/common/BlockingJobWorker.h"
+#include "calibration/fluke/TrFlukeCalibrationParams.h"
+#include "calibration/fluke/TrFlukeCalibrationStatus.h"
+#include "calibration/validation/StandardValidationParams.h"
 #include "core/Callbacks.h"
 #include "core/ErrorCodeString.h"
 #include "core/JArray.h"
@@ -42,6 +46,8 @@ class JsonFennick;
 class JsonTrennic;
 class JsonQuibex;
 class JsonDallix;
+class StandardValidationHandler;
+class TrFlukeCalibrationHandler;
 
 // The one worker that owns every instrument connection, the status snapshot,
 // the preferences and the core's database handle. It runs in a thread of its
@@ -167,6 +173,15 @@ public slots:
     void handleError(ErrorCodeString err);
 
     // Calibration and validation jobs (KelmCoreCalibration.cpp).
+    void standardValidationStart(StandardValidationParams standardValidationParams, eLambda retLambda);
+    void standardValidationStop(eLambda retLambda);
+    void standardValidationUserInput(bool retry, eLambda retLambda);
+    void standardValidationStatusChanged(QString msg, double processPercent, bool tryAgainPrompt, int32_t index);
+    void trFlukeCalibrationStart(TrFlukeCalibrationParams trFlukeCalParams, eLambda retLambda);
+    void trFlukeCalibrationStop(eLambda retLambda);
+    void trFlukeCalibrationUserInput(bool retry, eLambda retLambda);
+    void trFlukeCalibrationStatusChanged(TrFlukeCalibrationStatus nStatus);
+    void trFlukeCalibrationEnded(QObject* ptr);
 
 private slots:
     void processStateMachine();
@@ -370,6 +385,17 @@ private:
 
     // ---- calibration and validation jobs (KelmCoreCalibration.cpp) ----
     // calibration members
+    // The refusal of a job start by the DUT's state (the checks shared by
+    // the jobs); code 0 when the job may start.
+    // `outdatedRefused`: the first software flag refuses as well.
+    ErrorCodeString calibrationDutRefusal(const I_DeviceInfo& info, bool outdatedRefused,
+                                          const QString& updateText, const QString& reconnectText) const;
+    // The handler of each job while it runs, with the handle that stops or
+    // answers it from this thread.
+    StandardValidationHandler* standardValidationHandler = nullptr;
+    BlockingJobWorker::Handle standardValidationControl;
+    TrFlukeCalibrationHandler* trFlukeHandler = nullptr;
+    BlockingJobWorker::Handle trFlukeControl;
 
     // ---- members, in construction order ----
     std::function<void(KelmCore*)> mainWindowWiring;

@@ -402,6 +402,11 @@ ErrorCodeString JsonUnit::metrologyStopAcquire()
 
 ErrorCodeString JsonUnit::metrologySetCalibration(const MetCalibration_4_0_0& calibration)
 {
+    // A document that did not read back whole holds defaults: sending it
+    // would wipe the instrument's calibration.
+    const ErrorCodeString intact = calibration.checkReadIntact();
+    if (!intact.isOk())
+        return intact;
     QJsonObject object = elevated("setCalibration");
     object.insert(QStringLiteral("calibration"), calibration.toJsonValue());
     return blockingSendRecievePacket(object, nullptr, blockingWait(commandTimeoutMs));
@@ -410,6 +415,12 @@ ErrorCodeString JsonUnit::metrologySetCalibration(const MetCalibration_4_0_0& ca
 void JsonUnit::asyncMetrologySetCalibration(const MetCalibration_4_0_0& calibration, int timeoutMs,
                                             eLambda callback)
 {
+    const ErrorCodeString intact = calibration.checkReadIntact();
+    if (!intact.isOk()) {
+        if (callback)
+            callback(intact);
+        return;
+    }
     QJsonObject object = elevated("setCalibration");
     object.insert(QStringLiteral("calibration"), calibration.toJsonValue());
     asyncSendRecieveErrorOnly(object, timeoutMs, std::move(callback));

@@ -1,0 +1,211 @@
+#include "app/KelmCore.h"
+
+#include "calibration/common/CalibrationMetaTypes.h"
+#include "calibration/fluke/TrFlukeCalibrationHandler.h"
+#include "calibration/validation/StandardValidationHandler.h"
+#include "instruments/types/NetworkInfo.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+// Calibration and validation jobs: each runs in a handler with a thread of
+// its own. The core starts it, passes stops and answers on through the
+// handler's thread-safe handle, copies its reports into the status and
+// forgets it when it ends. A job that still runs is never deleted under its
+// feet: a second start of the same job is refused.
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("KelmCore", source);
+}
+
+// Progress of a running job, 1 to 99; 1 while the total is not known yet.
+double jobPercent(double index, double count)
+{
+    return count > 0 ? index / count * 98.0 + 1.0 : 1.0;
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(registerCalibrationMetaTypes)
+
+ErrorCodeString KelmCore::calibrationDutRefusal(const I_DeviceInfo& info, bool outdatedRefused,
+                                                const QString& updateText, const QString& reconnectText) const
+{
+    const ErrorCodeString gate = initGate();
+    if (!gate.isOk())
+        return gate;
+    if (info.syncProgress != 0.0)
+        return ErrorCodeString(7, text("Device is currently syncing"));
+    if (info.updateProgress != 0.0)
+        return ErrorCodeString(7, text("Device is currently updating"));
+    if (info.updateRequired || (outdatedRefused && info.softwareOutdated))
+        return ErrorCodeString(3, updateText);
+    if (!info.isConnected)
+        return ErrorCodeString(7, reconnectText);
+    return ErrorCodeString();
+}
+
+void KelmCore::standardValidationStart(StandardValidationParams standardValidationParams, eLambda retLambda)
+{
+    if (standardValidationHandler) {
+        qInfo().noquote() << Q_FUNC_INFO << "refused: a validation runs";
+        returnResult(ErrorCodeString(7, text("Standards validation is already running")), retLambda);
+        return;
+    }
+    // An unknown board is checked against the blank information.
+    DeviceId devId = findDevIdByIp(standardValidationParams.dutIp);
+    if (devId.deviceType == OrvaneDevice::UNKNOWN_DEVICE)
+        devId.deviceType = OrvaneDevice::VOREL;
+    const ErrorCodeString refusal =
+        calibrationDutRefusal(status.getDeviceInfo(devId), false,
+                              text("Device needs a software update before a sync can be done"),
+                              text("Reconnecting to device"));
+    if (!refusal.isOk()) {
+        qInfo().noquote() << Q_FUNC_INFO << "refused:" << standardValidationParams.dutIp << refusal.toString();
+        returnResult(refusal, retLambda);
+        return;
+    }
+    auto* handler = new StandardValidationHandler(standardValidationParams, this);
+    standardValidationHandler = handler;
+    standardValidationControl = handler->handle();
+    connect(handler, &StandardValidationHandler::statusChanged, this, &KelmCore::standardValidationStatusChanged);
+    qInfo().noquote() << Q_FUNC_INFO << "started:" << standardValidationParams.dutIp;
+    handler->startWorker(false);
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::standardValidationStop(eLambda retLambda)
+{
+    if (!standardValidationHandler) {
+        returnResult(ErrorCodeString(4, text("Standards validation has not been initialized")), retLambda);
+        return;
+    }
+    if (!standardValidationHandler->started()) {
+        returnResult(ErrorCodeString(6, text("Standards validation is currently not running")), retLambda);
+        return;
+    }
+    standardValidationControl.stop();
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::standardValidationUserInput(bool retry, eLambda retLambda)
+{
+    if (!standardValidationHandler) {
+        returnResult(ErrorCodeString(4, text("Standards validation has not been initialized")), retLambda);
+        return;
+    }
+    if (!standardValidationHandler->started()) {
+        returnResult(ErrorCodeString(6, text("Standards validation is currently not running")), retLambda);
+        return;
+    }
+    standardValidationControl.answer(retry);
+    status.standardValidationTryAgainPrompt = false;
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::standardValidationStatusChanged(QString msg, double processPercent, bool tryAgainPrompt,
+                                               int32_t index)
+{
+    if (!standardValidationHandler)
+        return;
+    status.standardValidationMsg = msg;
+    status.standardValidationPercent = processPercent;
+    status.standardValidationTryAgainPrompt = tryAgainPrompt;
+    status.standardValidationIndex = index;
+    if (processPercent == 100.0) {
+        // The run has ended: the handler has left its run and does nothing more.
+        qInfo().noquote() << Q_FUNC_INFO << msg;
+        status.standardValidationPercent = 0.0;
+        status.standardValidationTryAgainPrompt = false;
+        standardValidationHandler->deleteLater();
+        standardValidationHandler = nullptr;
+        standardValidationControl = BlockingJobWorker::Handle();
+    }
+}
+
+void KelmCore::trFlukeCalibrationStart(TrFlukeCalibrationParams trFlukeCalParams, eLambda retLambda)
+{
+    if (trFlukeHandler) {
+        qInfo().noquote() << Q_FUNC_INFO << "refused: a calibration runs";
+        returnResult(ErrorCodeString(7, text("CAT. 7281 - Fluke Calibration is already running")), retLambda);
+        return;
+    }
+    const QString ip = ipToString(trFlukeCalParams.dutAddress);
+    const DeviceId devId = findDevIdByIp(ip);
+    if (devId.deviceType == OrvaneDevice::UNKNOWN_DEVICE) {
+        returnResult(ErrorCodeString(3, text("Unknown DUT")), retLambda);
+        return;
+    }
+    // An instrument of another family has no Trennic information: the blank
+    // one stands in and refuses.
+    DeviceId asTrennic = devId;
+    asTrennic.deviceType = OrvaneDevice::TRENNIC;
+    const ErrorCodeString refusal =
+        calibrationDutRefusal(status.getDeviceInfo(asTrennic), true,
+                              text("Device needs a software update before a sync can be done"),
+                              text("Reconnect the device"));
+    if (!refusal.isOk()) {
+        qInfo().noquote() << Q_FUNC_INFO << "refused:" << ip << refusal.toString();
+        returnResult(refusal, retLambda);
+        return;
+    }
+
+    auto* handler = new TrFlukeCalibrationHandler(trFlukeCalParams, this);
+    trFlukeHandler = handler;
+    trFlukeControl = handler->handle();
+    connect(handler, &TrFlukeCalibrationHandler::statusChanged, this, &KelmCore::trFlukeCalibrationStatusChanged);
+    connect(handler, &QObject::destroyed, this, &KelmCore::trFlukeCalibrationEnded);
+    qInfo().noquote() << Q_FUNC_INFO << "started:" << ip;
+    handler->startWorker(false);
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::trFlukeCalibrationStop(eLambda retLambda)
+{
+    if (!trFlukeHandler || !trFlukeControl.stop()) {
+        returnResult(ErrorCodeString(4, text("CAT. 7281 - Fluke Calibration has not been initialized")), retLambda);
+        return;
+    }
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::trFlukeCalibrationUserInput(bool retry, eLambda retLambda)
+{
+    if (!trFlukeHandler) {
+        returnResult(ErrorCodeString(4, text("CAT. 7281 - Fluke Calibration has not been initialized")), retLambda);
+        return;
+    }
+    if (status.trFlukeCalPrompt)
+        trFlukeControl.answer(retry);
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::trFlukeCalibrationStatusChanged(TrFlukeCalibrationStatus nStatus)
+{
+    // Reports come in order before the handler's end; none comes after it.
+    if (!trFlukeHandler)
+        return;
+    status.trFlukeCalMsg = nStatus.statusText;
+    status.trFlukeCalStep = nStatus.currentPoint;
+    status.trFlukeCalPrompt = nStatus.userPrompt;
+    status.trFlukeCalNoText = nStatus.noButtonText;
+    status.trFlukeCalYesText = nStatus.yesButtonText;
+    status.trFlukeCalPercent = jobPercent(nStatus.currentPoint, nStatus.totalPoints);
+}
+
+void KelmCore::trFlukeCalibrationEnded(QObject* ptr)
+{
+    if (!ptr || ptr != trFlukeHandler)
+        return;
+    qInfo().noquote() << Q_FUNC_INFO << status.trFlukeCalMsg;
+    trFlukeHandler = nullptr;
+    trFlukeControl = BlockingJobWorker::Handle();
+    status.trFlukeCalPercent = 0.0;
+    status.trFlukeCalStep = 0.0;
+    status.trFlukeCalPrompt = false;
+    status.trFlukeCalNoText.clear();
+    status.trFlukeCalYesText.clear();
+}
