@@ -37,12 +37,6 @@ void KelmCore::softwareUpdateDevice(DeviceId devId, eLambda retLambda)
     returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
 }
 
-void KelmCore::dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambda)
-{
-    Q_UNUSED(quickSync)
-    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
-}
-
 void KelmCore::dbSyncWithNetwork(eLambda retLambda)
 {
     returnResult(deferredRefusal(Q_FUNC_INFO, QString(), true), retLambda);
@@ -259,41 +253,6 @@ void KelmCore::clearFullSyncPopupFlag(DeviceId deviceId)
 {
     if (I_DeviceInfo* info = status.findDeviceInfo(deviceId))
         info->fullSyncPopup = false;
-}
-
-void KelmCore::loadItemsAndSequencesToVorel(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
-{
-    Q_UNUSED(itemRecordKeys)
-    Q_UNUSED(seqRecordKeys)
-    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
-}
-
-void KelmCore::loadItemsAndSequencesToTrennic(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
-{
-    Q_UNUSED(itemRecordKeys)
-    Q_UNUSED(seqRecordKeys)
-    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
-}
-
-void KelmCore::loadItemsAndSequencesToDallix(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
-{
-    Q_UNUSED(itemRecordKeys)
-    Q_UNUSED(seqRecordKeys)
-    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
-}
-
-void KelmCore::loadItemsAndSequencesToQuibex(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
-{
-    Q_UNUSED(itemRecordKeys)
-    Q_UNUSED(seqRecordKeys)
-    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
-}
-
-void KelmCore::loadItemsAndSequencesToOmbrel3(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
-{
-    Q_UNUSED(itemRecordKeys)
-    Q_UNUSED(seqRecordKeys)
-    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
 }
 
 void KelmCore::genGetMetrologyCalibration(DeviceId devId, ErrorMetCalibrationLambda retLambda)
