@@ -25,21 +25,21 @@ DBDallixSyncHandler::DBDallixSyncHandler(const QString& localDbPath, const QStri
                 [](DatabaseHandle& db, const LocationCodeLibrary& r) { return db.saveLocationCodeLibrary(r); },
                 Loc::DeviceForm::TwoWay, Loc::LocalSide::KeyAndText, "Fetching Location Code Libraries...",
                 "Fetching LocationCodeLibraries...", "Saving LocationCodeLibraries to Local...",
-                "Updating LocationCodeLibraries...", false, true, false}));
+                "Updating LocationCodeLibraries...", false, true, false, nullptr}));
     addTable(FamilyTables::library<EvseChargerLibrary>(
         *this, {QStringLiteral("EvseChargerLibrary"), QStringLiteral("EvseChargerLibs"), nullptr,
                 [](DatabaseHandle& db, qint64 key) { return db.getEvseChargerLibrary(key, false); },
                 [](DatabaseHandle& db, const EvseChargerLibrary& r) { return db.saveEvseLibrary(r); },
                 Evl::DeviceForm::TwoWay, Evl::LocalSide::KeyAndText, "Fetching EvseChargerLibraries...",
                 "Fetching EvseChargerLibraries...", "Saving EvseChargerLibraries to Local...",
-                "Updating EvseChargerLibraries...", false, true, false}));
+                "Updating EvseChargerLibraries...", false, true, false, nullptr}));
     addTable(FamilyTables::library<CompanyVehicleLibrary>(
         *this, {QStringLiteral("CompanyVehicleLibrary"), QStringLiteral("CompanyVehicleLibs"), nullptr,
                 [](DatabaseHandle& db, qint64 key) { return db.getCompanyVehicleLibrary(key, false); },
                 [](DatabaseHandle& db, const CompanyVehicleLibrary& r) { return db.saveCompanyVehicleLibrary(r); },
                 Veh::DeviceForm::TwoWay, Veh::LocalSide::KeyOnly, "Fetching CompanyVehicleLibraries...",
                 "Fetching CompanyVehicleLibraries...", "Saving CompanyVehicleLibraries to Local...",
-                "Updating CompanyVehicleLibraries...", false, true, false}));
+                "Updating CompanyVehicleLibraries...", false, true, false, nullptr}));
 
     selection = RevisionedSelection<EvseCharger, EvseSequenceResult>{
         QStringLiteral("EvseCharger"),

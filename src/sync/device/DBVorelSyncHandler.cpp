@@ -22,7 +22,7 @@ DBVorelSyncHandler::DBVorelSyncHandler(const QString& localDbPath, const QString
                 [](DatabaseHandle& db, qint64 key) { return db.getMeterLibrary(key, false); },
                 [](DatabaseHandle& db, const MeterLibrary& r) { return db.saveMeterLibrary(r); }, Form::TwoWay,
                 Local::KeyAndText, "Fetching MeterLibraries...", "Fetching MeterLibraries...",
-                "Saving MeterLibraries to Local...", "Updating MeterLibraries...", false, true, false}));
+                "Saving MeterLibraries to Local...", "Updating MeterLibraries...", false, true, false, nullptr}));
 
     selection = RevisionedSelection<Meter, MeterSequenceResult>{
         QStringLiteral("Meter"),

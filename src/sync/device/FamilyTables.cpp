@@ -91,6 +91,7 @@ std::unique_ptr<SyncTable> FamilyTables::meterResults(DeviceSyncWorker& worker)
                                                 "Saving MeterSequenceResults to Local...");
     spec.read = [](DatabaseHandle& db, qint64 key) { return db.getMeterSequenceResult(key); };
     spec.save = [](DatabaseHandle& db, const MeterSequenceResult& r) { return db.saveMeterSequenceResult(r); };
+    spec.saveAll = [](DatabaseHandle& db, const QVector<MeterSequenceResult>& rs) { return db.saveMeterSequenceResult(rs); };
     return std::make_unique<KeyedSyncTable<MeterSequenceResult>>(worker, spec);
 }
 
@@ -102,6 +103,7 @@ std::unique_ptr<SyncTable> FamilyTables::evseResults(DeviceSyncWorker& worker)
                                                "Saving EvseSequenceResults to Local...");
     spec.read = [](DatabaseHandle& db, qint64 key) { return db.getEvseSequenceResult(key); };
     spec.save = [](DatabaseHandle& db, const EvseSequenceResult& r) { return db.saveEvseSequenceResult(r); };
+    spec.saveAll = [](DatabaseHandle& db, const QVector<EvseSequenceResult>& rs) { return db.saveEvseSequenceResult(rs); };
     return std::make_unique<KeyedSyncTable<EvseSequenceResult>>(worker, spec);
 }
 
@@ -115,6 +117,7 @@ std::unique_ptr<SyncTable> FamilyTables::meterSiteResults(DeviceSyncWorker& work
     spec.save = [](DatabaseHandle& db, const MeterStationSequenceResult& r) {
         return db.saveMeterStationSequenceResult(r);
     };
+    spec.saveAll = [](DatabaseHandle& db, const QVector<MeterStationSequenceResult>& rs) { return db.saveMeterStationSequenceResult(rs); };
     return std::make_unique<KeyedSyncTable<MeterStationSequenceResult>>(worker, spec);
 }
 
@@ -125,5 +128,6 @@ std::unique_ptr<KeyedSyncTable<CtSequenceResult>> FamilyTables::ctResults(Device
                                              "Saving Ct Sequence Results to Local...");
     spec.read = [](DatabaseHandle& db, qint64 key) { return db.getCtSequenceResult(key); };
     spec.save = [](DatabaseHandle& db, const CtSequenceResult& r) { return db.saveCtSequenceResult(r); };
+    spec.saveAll = [](DatabaseHandle& db, const QVector<CtSequenceResult>& rs) { return db.saveCtSequenceResult(rs); };
     return std::make_unique<KeyedSyncTable<CtSequenceResult>>(worker, spec);
 }

@@ -42,6 +42,9 @@ public:
         bool insertOnly = true;
         // An empty key list is read once more.
         bool rereadEmptyKeys = false;
+        // When set, a whole list is written with it in one transaction
+        // (results: one commit instead of one per record).
+        std::function<ErrorCodeString(DatabaseHandle&, const QVector<T>&)> saveAll;
     };
 
     KeyedSyncTable(DeviceSyncWorker& worker, Spec spec)
@@ -166,6 +169,16 @@ private:
 
     bool write(DatabaseHandle& db, const QVector<T>& list, const char* progressText)
     {
+        if (spec.saveAll && !list.isEmpty()) {
+            const ErrorCodeString saved = spec.saveAll(db, list);
+            if (saved.errorCode != 0) {
+                worker.reportPassFailure(saved);
+                return false;
+            }
+            for (int i = 0; i < list.size(); ++i)
+                worker.countWritten(progressText);
+            return true;
+        }
         for (const T& record : list) {
             if (!spec.insertOnly || !DeviceSyncWorker::holdsKey(db, spec.table, record.recordKey)) {
                 const ErrorCodeString saved = spec.save(db, record);
