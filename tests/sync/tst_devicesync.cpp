@@ -90,7 +90,8 @@ private:
         const QMetaObject::Connection link =
             connect(worker, &DeviceSyncWorker::syncProgressUpdate, this,
                     [&reports](const QString& msg, double percent) { reports.append({msg, percent}); });
-        QPointer<DeviceSyncWorker> guard(worker);
+        // A plain QObject guard: it is read while the worker's thread destroys it.
+        QPointer<QObject> guard(worker);
         worker->startWorker(false);
         QElapsedTimer t;
         t.start();
