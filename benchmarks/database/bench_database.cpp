@@ -7,10 +7,12 @@
 //  - results read back by key, by meter serial (the latest-revision search
 //    of results by item) and the latest revisions of the whole table;
 // each at 10,000 rows and again once the table holds the full count.
-// The file format has no index but the record key: a row read by key stays
-// flat as tables grow, while test results, found through their parent's
-// key, take one scan of their table per read (a search by serial reads the
-// test results of all its sequence results in one scan).
+// The reads run twice: on the file as an instrument keeps it, whose only
+// index is the record key (test results, found through their parent's key,
+// take one scan of their table per read), and with the local indexes that
+// kelm.db gets at start (link and identity columns), under which they stay
+// flat as tables grow. The local indexes are dropped again before the next
+// inserts, so the save figures stay those of the plain file.
 //
 // bench_database [results (100000)] [tests per result (3)]
 
@@ -250,6 +252,20 @@ void printSearches(DatabaseHandle& db, const Fixture& f, int stored, int tests)
     std::printf("  latest of all meters:   %8.3f ms (%d meters)\n", double(t.nsecsElapsed()) / 1e6, ids.size());
 }
 
+void dropLocalIndexes(DatabaseHandle& db)
+{
+    KeyValueArray rows;
+    db.querySqlite3(SqlStatement(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                                "substr(name, 1, length(?)) = ?"),
+                                 {DatabaseHandle::localIndexPrefix(), DatabaseHandle::localIndexPrefix()}),
+                    &rows);
+    SqlBatch drops;
+    for (const KeyValues& row : rows)
+        drops.append(SqlStatement(QStringLiteral("DROP INDEX ") + SqlTemplate::quoteIdentifier(row.value(QStringLiteral("name")))));
+    if (!drops.isEmpty())
+        db.querySqlite3(drops, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -319,8 +335,17 @@ int main(int argc, char** argv)
         std::printf("  plain sqlite3 inserts:  %10.0f rows/s (%lld ms)\n", perSecond(rows, plainNs),
                     plainNs / 1000000);
         std::printf("  layer / plain:          %10.2f x\n", plainNs > 0 ? double(layerNs) / double(plainNs) : 0.0);
-        std::printf("searches with %d results stored:\n", step.to);
+        std::printf("searches with %d results stored, record-key index only:\n", step.to);
         printSearches(db, f, step.to, tests);
+        t.restart();
+        if (db.createLocalIndexes().errorCode != 0) {
+            std::printf("cannot create the local indexes\n");
+            return 1;
+        }
+        std::printf("searches with %d results stored, local indexes (made in %lld ms):\n", step.to,
+                    t.nsecsElapsed() / 1000000);
+        printSearches(db, f, step.to, tests);
+        dropLocalIndexes(db);
     }
     return 0;
 }

@@ -48,6 +48,7 @@ class JsonQuibex;
 class JsonDallix;
 class StandardValidationHandler;
 class TrFlukeCalibrationHandler;
+class DeviceSyncWorker;
 
 // The one worker that owns every instrument connection, the status snapshot,
 // the preferences and the core's database handle. It runs in a thread of its
@@ -344,6 +345,19 @@ private:
     QHash<QString, QPointer<JsonUnit>> fetchesOut;
 
     // ---- database sync and loading to instruments (KelmCoreSync.cpp) ----
+    // 1 (three-phase) for a board whose synthesizer is the three-phase unit, else 0.
+    Sequence::SEQUENCE_DEVICE_TYPE vorelSequenceType(const DeviceId& devId) const;
+    // The schema of the instrument's database, from its fixed configuration.
+    Version deviceDatabaseSchema(const DeviceId& devId) const;
+    // The family's worker, told which instrument it must find at the address;
+    // null for a family without a database.
+    DeviceSyncWorker* createSyncWorker(const DeviceId& devId, bool deleteTmpDbAfter,
+                                       const QVector<int64_t>& sequenceKeys, const QVector<int64_t>& itemKeys,
+                                       const QString& tmpDbPath);
+    // Sends the application's labels into the instrument's preferences.
+    void sendSyncLabels(const DeviceId& devId, JsonUnit* unit);
+    void loadItemsAndSequencesTo(int deviceType, const DeviceId& devId, const QVector<int64_t>& itemRecordKeys,
+                                 const QVector<int64_t>& seqRecordKeys, const eLambda& retLambda);
     // sync members
 
     // ---- shared network database sync and Zedra migration (KelmCoreNetworkSync.cpp) ----

@@ -32,52 +32,9 @@ ErrorCodeString KelmCore::deferredRefusal(const char* slot, const QString& devic
     return notAvailable();
 }
 
-void KelmCore::dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambda)
-{
-    Q_UNUSED(quickSync)
-    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), true), retLambda);
-}
-
-
-
 void KelmCore::clearFullSyncPopupFlag(DeviceId deviceId)
 {
     if (I_DeviceInfo* info = status.findDeviceInfo(deviceId))
         info->fullSyncPopup = false;
-}
-
-void KelmCore::loadItemsAndSequencesToVorel(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
-{
-    Q_UNUSED(itemRecordKeys)
-    Q_UNUSED(seqRecordKeys)
-    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
-}
-
-void KelmCore::loadItemsAndSequencesToTrennic(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
-{
-    Q_UNUSED(itemRecordKeys)
-    Q_UNUSED(seqRecordKeys)
-    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
-}
-
-void KelmCore::loadItemsAndSequencesToDallix(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
-{
-    Q_UNUSED(itemRecordKeys)
-    Q_UNUSED(seqRecordKeys)
-    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
-}
-
-void KelmCore::loadItemsAndSequencesToQuibex(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
-{
-    Q_UNUSED(itemRecordKeys)
-    Q_UNUSED(seqRecordKeys)
-    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
-}
-
-void KelmCore::loadItemsAndSequencesToOmbrel3(DeviceId devId, QVector<int64_t> itemRecordKeys, QVector<int64_t> seqRecordKeys, eLambda retLambda)
-{
-    Q_UNUSED(itemRecordKeys)
-    Q_UNUSED(seqRecordKeys)
-    returnResult(deferredRefusal(Q_FUNC_INFO, jsonText(devId), false), retLambda);
 }
 

@@ -1,7 +1,7 @@
 #include "app/KelmCore.h"
 
 #include "sync/network/NetworkSharedSyncHandler.h"
-#include "sync/network/TempDbPath.h"
+#include "sync/TempDatabaseName.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -100,7 +100,7 @@ void KelmCore::migrateZedraData(QString zedraDbPath, eLambda retLambda)
     // The worker reads only this copy; the chosen file is never opened.
     const QString tempFolder = QDir(appDataPath()).filePath(QStringLiteral("Temp"));
     QDir().mkpath(tempFolder);
-    const QString copyPath = TempDbPath::next(tempFolder);
+    const QString copyPath = TempDatabaseName::next(tempFolder);
     if (!QFile::copy(zedraDbPath, copyPath)) {
         returnResult(ErrorCodeString(3, tr("Failed to make a copy of the ZEDRA database file for migration")),
                      retLambda);

@@ -100,6 +100,10 @@ void KelmCore::prepareDatabase()
         qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB with err:" << initError.toString();
     }
 
+    // Reads through a parent's key; a failure only costs speed.
+    if (initError.isOk())
+        db.createLocalIndexes();
+
     const Version version = db.getSchemaVersion();
     qInfo().noquote() << Q_FUNC_INFO << "DB:" << db.getDbName()
                       << QStringLiteral("%1.%2.%3%4")

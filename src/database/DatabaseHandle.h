@@ -147,6 +147,12 @@ public:
     static const Version OLDEST_UPGRADABLE_VERSION;
 
     ErrorCodeString initDatabase();
+    // Indexes on the link columns (names ending in "Key") and the identity
+    // columns of the local kelm.db, each named with localIndexPrefix();
+    // CREATE INDEX IF NOT EXISTS, so it runs at every start. Never on a copy
+    // bound for an instrument.
+    ErrorCodeString createLocalIndexes();
+    static QString localIndexPrefix();
     Version getSchemaVersion();
     QString getDbName();
     ErrorCodeString checkSchema();
@@ -225,6 +231,9 @@ public:
     ErrorCodeString saveMeters(const QVector<Meter>& meters);
     ErrorCodeString saveCt(const Ct& ct);
     ErrorCodeString saveCt(const QVector<Ct>& cts);
+    // The CT row of the same key and its ratios are deleted and the CT
+    // written, in one transaction; an invalid CT changes nothing.
+    ErrorCodeString replaceCt(const Ct& ct);
     ErrorCodeString saveVt(const Vt& vt);
     ErrorCodeString saveVt(const QVector<Vt>& vts);
     ErrorCodeString saveMeterStation(const MeterStation& station);
@@ -270,6 +279,9 @@ public:
     ErrorCodeString saveCtLibrary(const QVector<CtLibrary>& entries);
     ErrorCodeString saveVtLibrary(const VtLibrary& entry);
     ErrorCodeString saveVtLibrary(const QVector<VtLibrary>& entries);
+    // The entry of the same key and its ratios are deleted and the entry
+    // written, in one transaction; an invalid entry changes nothing.
+    ErrorCodeString replaceVtLibrary(const VtLibrary& entry);
     ErrorCodeString saveEvseLibrary(const EvseChargerLibrary& entry);
     ErrorCodeString saveCompanyVehicleLibrary(const CompanyVehicleLibrary& entry);
 
@@ -439,11 +451,6 @@ public:
     ErrorCodeString deleteTag(int64_t recordKey);
     ErrorCodeString deleteItemTag(int64_t recordKey);
 
-    // --- Replacement under the same key ---------------------------------------
-    // Deletes the stored row of the record's key (with its child rows) and
-    // saves the record, in one transaction: a failed save keeps the old row.
-    ErrorCodeString replaceCt(const Ct& ct);
-    ErrorCodeString replaceVtLibrary(const VtLibrary& entry);
 
 private:
     // Recursive, so that the operations a transaction runs take it again.

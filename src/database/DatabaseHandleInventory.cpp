@@ -613,6 +613,15 @@ ErrorCodeString DatabaseHandle::saveCt(const QVector<Ct>& cts)
                        [](const Ct& c) { return genItemInsertQueries(c); });
 }
 
+ErrorCodeString DatabaseHandle::replaceCt(const Ct& ct)
+{
+    SqlBatch batch{genDeleteQuery(QStringLiteral("Ct"), QStringLiteral("recordKey"), qint64(ct.recordKey)),
+                   genDeleteOrphansQuery(QStringLiteral("CtRatio"), QStringLiteral("ctKey"), {QStringLiteral("recordKey")},
+                                         {QStringLiteral("Ct")})};
+    batch += genItemInsertQueries(ct);
+    return saveOne(*this, "ErrorCodeString DatabaseHandle::replaceCt(const Ct&)", ct, batch);
+}
+
 ErrorCodeString DatabaseHandle::saveVt(const Vt& vt)
 {
     return saveOne(*this, "ErrorCodeString DatabaseHandle::saveVt(const Vt&)", vt, genItemInsertQueries(vt));

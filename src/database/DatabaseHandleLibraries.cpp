@@ -248,6 +248,15 @@ ErrorCodeString DatabaseHandle::saveVtLibrary(const QVector<VtLibrary>& entries)
                     [](const VtLibrary& e) { return genEntryInsert(e, &VtLibrary::vtRatios); });
 }
 
+ErrorCodeString DatabaseHandle::replaceVtLibrary(const VtLibrary& entry)
+{
+    SqlBatch batch{genDeleteQuery(QStringLiteral("VtLibrary"), QStringLiteral("recordKey"), qint64(entry.recordKey)),
+                   genDeleteOrphansQuery(QStringLiteral("VtLibraryRatio"), QStringLiteral("vtLibraryKey"),
+                                         {QStringLiteral("recordKey")}, {QStringLiteral("VtLibrary")})};
+    batch += genEntryInsert(entry, &VtLibrary::vtRatios);
+    return saveOne(*this, "ErrorCodeString DatabaseHandle::replaceVtLibrary(const VtLibrary&)", entry, batch);
+}
+
 ErrorCodeString DatabaseHandle::saveEvseLibrary(const EvseChargerLibrary& entry)
 {
     return saveOne(*this, "ErrorCodeString DatabaseHandle::saveEvseLibrary(const EvseChargerLibrary&)", entry,

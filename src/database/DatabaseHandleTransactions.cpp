@@ -62,21 +62,3 @@ ErrorCodeString DatabaseHandle::backupDatabase(const QString& target)
     copy.setAutoRemove(false);
     return ErrorCodeString();
 }
-
-// --- Replacement under the same key --------------------------------------------
-
-ErrorCodeString DatabaseHandle::replaceCt(const Ct& ct)
-{
-    return runInTransaction([&]() {
-        const ErrorCodeString deleted = deleteCt(ct.recordKey);
-        return deleted.errorCode != 0 ? deleted : saveCt(ct);
-    });
-}
-
-ErrorCodeString DatabaseHandle::replaceVtLibrary(const VtLibrary& entry)
-{
-    return runInTransaction([&]() {
-        const ErrorCodeString deleted = deleteVtLibrary(entry.recordKey);
-        return deleted.errorCode != 0 ? deleted : saveVtLibrary(entry);
-    });
-}

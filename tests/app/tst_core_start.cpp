@@ -206,7 +206,8 @@ private slots:
         QCOMPARE(readFile(appData(QStringLiteral("userPrefs.json"))), file);
     }
 
-    // The common gate, over every gated slot of the core; the loads are not gated.
+    // The common gate, over every gated slot of the core; a load answers a
+    // device of another family before the gate.
     void gate_data()
     {
         QTest::addColumn<QString>("slot");
@@ -223,10 +224,10 @@ private slots:
             "genGetMetCalibration"};
         for (const QString& s : gated)
             QTest::newRow(qPrintable(s)) << s << 3;
-        for (const char* s : {"loadItemsAndSequencesToVorel", "loadItemsAndSequencesToTrennic",
-                              "loadItemsAndSequencesToQuibex", "loadItemsAndSequencesToOmbrel3",
-                              "loadItemsAndSequencesToDallix"})
-            QTest::newRow(s) << QString::fromLatin1(s) << 10;
+        QTest::newRow("loadItemsAndSequencesToVorel") << QStringLiteral("loadItemsAndSequencesToVorel") << 3;
+        for (const char* s : {"loadItemsAndSequencesToTrennic", "loadItemsAndSequencesToQuibex",
+                              "loadItemsAndSequencesToOmbrel3", "loadItemsAndSequencesToDallix"})
+            QTest::newRow(s) << QString::fromLatin1(s) << 6;
     }
 
     void gate()

@@ -4,7 +4,7 @@
 #include "support/sync/SyncRecords.h"
 #include "sync/network/NetworkSharedSyncHandler.h"
 #include "sync/network/SharedDbLock.h"
-#include "sync/network/TempDbPath.h"
+#include "sync/TempDatabaseName.h"
 
 #include <QMutex>
 #include <QProcess>
@@ -484,7 +484,7 @@ private slots:
         QSet<QString> names;
         const QRegularExpression form(QStringLiteral("^tmpDb-\\d+\\.db$"));
         for (int i = 0; i < 200; ++i) {
-            const QString path = TempDbPath::next(folder);
+            const QString path = TempDatabaseName::next(folder);
             QCOMPARE(QFileInfo(path).path(), folder);
             QVERIFY(form.match(QFileInfo(path).fileName()).hasMatch());
             names.insert(path);

@@ -3,7 +3,7 @@
 #include "database/UntrustedDatabaseCheck.h"
 
 #include "sync/network/SharedDbLock.h"
-#include "sync/network/TempDbPath.h"
+#include "sync/TempDatabaseName.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -41,7 +41,7 @@ NetworkSharedSyncHandler::NetworkSharedSyncHandler(const QString& sharedDbFile, 
     : ThreadedWorker(QStringLiteral("NetworkSharedSyncHandler"))
     , sharedDbFile(sharedDbFile)
     , localDb(localDbPath)
-    , tmpDb(TempDbPath::next(QDir(appDataPath()).filePath(QStringLiteral("Temp"))))
+    , tmpDb(TempDatabaseName::next(QDir(appDataPath()).filePath(QStringLiteral("Temp"))))
 {
     tmpDb.setDefensive(true);
     progressClock.start();

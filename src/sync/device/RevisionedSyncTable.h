@@ -1,0 +1,124 @@
+#pragma once
+
+#include "sync/device/DeviceSyncWorker.h"
+#include "sync/device/SyncTable.h"
+
+#include <QDebug>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+// The revisioned inventory item of a family (meters, EVSE chargers, meter
+// sites), identified by a serial or site id that all its revisions share.
+// For each identity current on the instrument it compares the current
+// revisions of both sides and lists the revisions that the other side
+// lacks, whole and as read; it never lists a revision whose key the target
+// holds (except the instrument's current one over an invalid local one).
+template <class T>
+class RevisionedSyncTable : public SyncTable
+{
+public:
+    struct Spec
+    {
+        QString table;
+        QString operation;                                           // for the log
+        std::function<QStringList(DatabaseHandle&)> identities;       // current on the copy
+        std::function<T(DatabaseHandle&, const QString&)> current;
+        std::function<QVector<T>(DatabaseHandle&, const QString&)> revisions;
+        std::function<ErrorCodeString(DatabaseHandle&, const T&)> save;
+        const char* progressText = "";
+        const char* toLocalText = "";
+        const char* toDeviceText = "";
+    };
+
+    RevisionedSyncTable(DeviceSyncWorker& worker, Spec spec)
+        : worker(worker)
+        , spec(std::move(spec))
+    {
+    }
+
+    QVector<T> toLocal;
+    QVector<T> toDevice;
+
+    void readKeys() override { ids = spec.identities(worker.copy()); }
+    int deviceKeyCount() const override { return ids.size(); }
+
+    void examineDevice() override
+    {
+        if (ids.isEmpty())
+            return;
+        const QString signature = worker.signatureOf(spec.operation, QStringLiteral("const QStringList&"));
+        const QVector<qint64> tk = worker.copy().getAllKeys(spec.table);
+        const QVector<qint64> lk = worker.local().getAllKeys(spec.table);
+        const QSet<qint64> tempKeys(tk.cbegin(), tk.cend());
+        const QSet<qint64> localKeys(lk.cbegin(), lk.cend());
+        for (const QString& id : qAsConst(ids)) {
+            examine(signature, id, tempKeys, localKeys);
+            worker.countExamined(spec.progressText);
+        }
+    }
+
+    int countedWrites() const override { return toLocal.size() + toDevice.size(); }
+    bool writeToLocal() override { return write(worker.local(), toLocal, spec.toLocalText); }
+    bool writeToDevice() override { return write(worker.copy(), toDevice, spec.toDeviceText); }
+
+private:
+    void examine(const QString& signature, const QString& id, const QSet<qint64>& tempKeys,
+                 const QSet<qint64>& localKeys)
+    {
+        const T t = spec.current(worker.copy(), id);
+        const T l = spec.current(worker.local(), id);
+        const ErrorCodeString tValid = t.validate(true);
+        if (tValid.errorCode != 0) {
+            qInfo().noquote() << signature << "Found invalid record in tmpDb" << t.recordKey << " err ["
+                              << tValid.errorCode << "]: " << tValid.errorString;
+            return;
+        }
+        if (l.recordKey == 0)
+            return appendMissing(worker.copy(), id, localKeys, toLocal);
+        const ErrorCodeString lValid = l.validate(true);
+        if (lValid.errorCode != 0) {
+            toLocal.append(t);
+            qInfo().noquote() << signature << "Found invalid record in localDb" << l.recordKey << " error: "
+                              << lValid.errorString;
+            return;
+        }
+        const qint64 lTime = l.insertedDateTime.toMSecsSinceEpoch();
+        const qint64 tTime = t.insertedDateTime.toMSecsSinceEpoch();
+        if (l == t || tTime < lTime)
+            return appendMissing(worker.local(), id, tempKeys, toDevice);
+        if (lTime < tTime)
+            return appendMissing(worker.copy(), id, localKeys, toLocal);
+        qWarning().noquote() << signature << worker.conflictWarning() << l.recordKey;
+    }
+
+    void appendMissing(DatabaseHandle& from, const QString& id, const QSet<qint64>& targetKeys, QVector<T>& list)
+    {
+        for (const T& revision : spec.revisions(from, id)) {
+            if (!targetKeys.contains(revision.recordKey))
+                list.append(revision);
+        }
+    }
+
+    bool write(DatabaseHandle& db, const QVector<T>& list, const char* progressText)
+    {
+        for (const T& record : list) {
+            if (!DeviceSyncWorker::holdsKey(db, spec.table, record.recordKey)) {
+                const ErrorCodeString saved = spec.save(db, record);
+                if (saved.errorCode != 0) {
+                    worker.reportPassFailure(saved);
+                    return false;
+                }
+            }
+            worker.countWritten(progressText);
+        }
+        return true;
+    }
+
+    DeviceSyncWorker& worker;
+    Spec spec;
+    QStringList ids;
+};
