@@ -241,8 +241,12 @@ private slots:
         const KeyValueArray rows = ResultCsvRows::buildMeterSiteCsvRows(result, MeterStation(), {});
         QCOMPARE(transformerRows(rows), expected);
         // A default test stands in for a missing one: failed, with the serial.
-        const KeyValues filler = firstWith(rows, QStringLiteral("TAG"), QString());
-        QVERIFY(!filler.contains(QStringLiteral("TAG")) || filler.isEmpty());
+        for (const KeyValues& r : rows) {
+            if (r.contains(QStringLiteral("Phase")) && !r.contains(QStringLiteral("TAG"))) {
+                QCOMPARE(r.value("Pass / Fail"), QStringLiteral("Failed"));
+                QCOMPARE(r.value("CT Serial Number"), QStringLiteral("C") + r.value("Phase"));
+            }
+        }
     }
 
     void vtRoundsFollowTheLargestPhase()

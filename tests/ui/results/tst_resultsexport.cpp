@@ -191,6 +191,7 @@ MeterStation stationRecord(const QString& id)
     s.recordKey = DatabaseHandle::generateRecordKey();
     s.meterStationId = id;
     s.customerName = QStringLiteral("Grid, Co");
+    s.site.recordKey = DatabaseHandle::generateRecordKey();
     s.site.siteName = QStringLiteral("Main Substation");
     s.site.siteAddress = QStringLiteral("12, Elm Road");
     s.site.siteCity = QStringLiteral("Springfield");
@@ -251,6 +252,7 @@ MeterStationSequenceResult siteResult(const QString& id, const MeterStation& sta
         chan.recordKey = DatabaseHandle::generateRecordKey();
         chan.siteScanTestResultKey = scan.recordKey;
         chan.channelNumber = channel;
+        chan.channelType = channel < 3 ? SiteScanChanResult::Voltage : SiteScanChanResult::Current;
         chan.rms = channel < 3 ? 119.9996 : 5.0 + channel;
         chan.phase = -120.0 * channel;
         scan.chanResults.append(chan);
@@ -302,11 +304,11 @@ EvseCharger chargerRecord()
     c.chargerManufacturer = QStringLiteral("Dallix, Inc");
     c.chargerModel = QStringLiteral("DX-50");
     c.customerName = QStringLiteral("Fleet");
-    c.site.siteName = QStringLiteral("Depot");
+    c.site.recordKey = DatabaseHandle::generateRecordKey();
+    c.site.siteName = QStringLiteral("Caf\u00E9 Depot");
     c.site.siteAddress = QStringLiteral("5, Main St");
-    c.site.siteCity = QStringLiteral("Brno");
-    c.site.siteState = QStringLiteral("JM");
-    c.site.siteCountry = QStringLiteral("\u010Cesko");
+    c.site.siteCity = QStringLiteral("Dallas");
+    c.site.siteState = QStringLiteral("TX");
     c.ports = {EvsePort(0, QStringLiteral("Left"), EvsePortCcs1Dc), EvsePort(1, QStringLiteral("Middle"), EvsePortTeslaAc),
                EvsePort(2, QStringLiteral("Right"), EvsePortChademo)};
     for (EvsePort& p : c.ports)
