@@ -5,7 +5,7 @@
 class Meter;
 class MeterTestResult;
 
-// Row pieces that the meter and meter-site layouts share.
+// Row parts that the meter and meter-site layouts share.
 namespace ResultCsvRowParts {
 
 // The ten meter columns.
