@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QJsonDocument>
 
 // Requests whose work comes with a later version of the core: the gated ones
 // pass the initialisation gate first, then all answer with one refusal.
@@ -12,11 +11,6 @@ namespace {
 ErrorCodeString notAvailable()
 {
     return ErrorCodeString(10, QCoreApplication::translate("KelmCore", "Not available in this version"));
-}
-
-QString jsonText(const DeviceId& id)
-{
-    return QString::fromUtf8(QJsonDocument(id.toJson()).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
