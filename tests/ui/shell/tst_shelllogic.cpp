@@ -1,10 +1,12 @@
 #include "support/TestMain.h"
+#include "ui/shell/FontSubstitutions.h"
 #include "ui/shell/OperatorLogin.h"
 #include "ui/shell/PromptTracker.h"
 #include "ui/shell/ShellPageTable.h"
 #include "ui/shell/SingleInstanceLock.h"
 #include "ui/shell/TranslationFiles.h"
 
+#include <QFont>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -115,6 +117,18 @@ private slots:
         QTemporaryDir dir;
         SingleInstanceLock lock(QDir(dir.path()).filePath(QStringLiteral("missing/deeper")));
         QVERIFY(!lock.tryTake());
+    }
+
+    void windowsFontsSubstituted()
+    {
+        FontSubstitutions::install();
+        // Qt keeps family names in lower case.
+        const auto first = [](const char* family) { return QFont::substitutes(QLatin1String(family)).value(0); };
+        QCOMPARE(first("Calibri"), QStringLiteral("carlito"));
+        for (const char* family : {"MS Shell DIg2", "MS Shell Dlg 2", "Segoe UI", "Tahoma"})
+            QCOMPARE(first(family), QStringLiteral("dejavu sans"));
+        QCOMPARE(first("Arial"), QStringLiteral("liberation sans"));
+        QCOMPARE(first("Courier New"), QStringLiteral("liberation mono"));
     }
 
     void operatorLoginNamesTheAccount()
