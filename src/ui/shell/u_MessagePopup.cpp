@@ -1,0 +1,30 @@
+#include "ui/shell/u_MessagePopup.h"
+
+#include "ui/shell/CommonStyleSheet.h"
+#include "ui_u_MessagePopup.h"
+
+u_MessagePopup::u_MessagePopup(const QString& text, QWidget* parent)
+    : u_MessagePopup(QString(), text, parent)
+{
+}
+
+u_MessagePopup::u_MessagePopup(const QString& title, const QString& text, QWidget* parent)
+    : Iu_Popup(KelmPreferences_1_0_3(), parent)
+    , ui(new Ui::u_MessagePopup)
+{
+    ui->setupUi(this);
+    setStyleSheet(CommonStyleSheet::text());
+    setWindowTitle(title);
+    ui->lblMessage->setText(text);
+    resize(sizeHint());
+}
+
+u_MessagePopup::~u_MessagePopup()
+{
+    delete ui;
+}
+
+void u_MessagePopup::on_btnOk_clicked()
+{
+    accept();
+}

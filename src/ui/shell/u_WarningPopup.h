@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/shell/Iu_Popup.h"
+
+namespace Ui {
+class u_WarningPopup;
+}
+
+// An error or warning with the warning picture and one OK button. Every
+// warning shown is logged.
+class u_WarningPopup : public Iu_Popup
+{
+    Q_OBJECT
+
+public:
+    u_WarningPopup(const QString& text, QWidget* parent);
+    u_WarningPopup(const QString& title, const QString& text, QWidget* parent);
+    ~u_WarningPopup() override;
+
+private slots:
+    void on_pushButton_clicked();
+
+private:
+    Ui::u_WarningPopup* ui;
+};
