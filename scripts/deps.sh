@@ -13,6 +13,7 @@ packages=(
     putty-tools openssh-server openssh-client
     poppler-utils fonts-crosextra-carlito fonts-dejavu-core fonts-liberation2
     xvfb xauth
+    qttools5-dev-tools
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)

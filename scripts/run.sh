@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Kelmworks and starts it.
+# Builds Kelmworks and starts it. Without a display it runs the program on a
+# virtual screen (xvfb-run). Prints where the program writes its log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,10 +8,15 @@ bash scripts/deps.sh
 
 build=${KELM_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELM_BUILD_TESTS=OFF -DKELM_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" --target Kelmworks
 
-program="$build/src/app/Kelmworks"
-if [ -x "$program" ]; then
-    exec "$program"
+program="$build/src/main/Kelmworks"
+logs="${XDG_DATA_HOME:-$HOME/.local/share}/Kelmworks/Logs"
+echo "Kelmworks writes its log to $logs (one Log_<date-time>.log file per run)."
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display found: starting Kelmworks under xvfb-run on a virtual screen (1280x1024)."
+    echo "Nothing appears on this machine; stop it with Ctrl+C."
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program"
 fi
-echo "Built every library in $build; the Kelmworks program itself is not part of this build yet."
+exec "$program"

@@ -1,0 +1,86 @@
+#include "ui/shell/KelmworksProgram.h"
+
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "core/MessageLogger.h"
+#include "instruments/types/Version.h"
+#include "ui/shell/FontSubstitutions.h"
+#include "ui/shell/PromptService.h"
+#include "ui/shell/SingleInstanceLock.h"
+#include "ui/shell/u_MainWindow.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+void KelmworksProgram::prepareProcess()
+{
+    qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+}
+
+int KelmworksProgram::run(QApplication& app)
+{
+    FontSubstitutions::install();
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(appData);
+
+    SingleInstanceLock lock(appData);
+    if (!lock.tryTake(10)) {
+        qCritical().noquote() << "Another instance is already running!";
+        PromptService::instance().showWarning(nullptr, QStringLiteral("KELM"),
+                                              QObject::tr("Another instance of KELM is already running!"));
+        return 0;
+    }
+
+    registerKelmCoreMetaTypes();
+    QThread::currentThread()->setObjectName(QStringLiteral("KELM"));
+    MessageLogger::init(QDir(appData).filePath(QStringLiteral("Logs/")), MessageLogger::DefaultMaxFileBytes,
+                        MessageLogger::DefaultMaxDirBytes);
+    qInfo() << "KELM Version" << programVersion().toString();
+    qInfo().noquote() << "Log file:" << MessageLogger::currentFilePath();
+
+    QPointer<u_MainWindow> window = u_MainWindow::instance();
+    KelmCore* core = KelmCore::instance();
+    wireCoreToMainWindow(core, window.data());
+    QObject::connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
+
+    // The window hands the core over for deletion in the core's own thread
+    // and goes on once it is queued there; the end of the run waits for that
+    // thread. The thread's own quit would need this thread's event loop,
+    // which has ended by then, so the core's destruction quits it directly.
+    QPointer<QThread> coreThread;
+    bool handedOver = false;
+    QObject::connect(window, &u_MainWindow::aboutToClose, window, [&coreThread, &handedOver, core]() {
+        QThread* thread = core->thread();
+        // A core not started yet is deleted at the end of the run.
+        if (handedOver || thread == QThread::currentThread())
+            return;
+        handedOver = true;
+        coreThread = thread;
+        QObject::connect(core, &QObject::destroyed, thread, [thread]() { thread->quit(); }, Qt::DirectConnection);
+        QMetaObject::invokeMethod(core, &QObject::deleteLater, Qt::BlockingQueuedConnection);
+    });
+    QTimer::singleShot(30, Qt::PreciseTimer, core, &ThreadedWorker::startWorkerNonBlocking);
+
+    const int code = app.exec();
+
+    // The core writes the preferences and removes its temporary folder when
+    // it is deleted. A close confirmed while an instrument was busy, or a
+    // rejected login, leaves it alive: it is shut down here all the same.
+    if (!handedOver) {
+        if (!KelmCore::shutDownAndWait(core, shutDownWaitMs))
+            qWarning().noquote() << "The core did not shut down in time";
+    } else if (coreThread && !coreThread->wait(shutDownWaitMs)) {
+        qWarning().noquote() << "The core did not shut down in time";
+    }
+    delete window.data();
+    qInfo() << "Closed with error code: " << code;
+    MessageLogger::close();
+    return code;
+}

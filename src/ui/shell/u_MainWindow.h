@@ -1,0 +1,177 @@
+#pragma once
+
+#include "app/DeviceId.h"
+#include "app/KelmPreferences_1_0_3.h"
+#include "app/KelmStatus.h"
+#include "core/Callbacks.h"
+#include "core/JArray.h"
+#include "instruments/types/Complex.h"
+#include "instruments/types/MetCalibrationCallbacks.h"
+#include "instruments/vorel/VorelPreferences.h"
+#include "records/Ct.h"
+#include "records/KelmTags.h"
+#include "records/Meter.h"
+#include "records/Sequence.h"
+#include "records/Vt.h"
+#include "records/WfgSetup.h"
+#include "ui/shell/PromptTracker.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QTranslator>
+#include <QVector>
+
+class Iu_Widget;
+class PromptTicket;
+class u_SharedDbSyncProgressPopup;
+class QPushButton;
+
+namespace Ui {
+class u_MainWindow;
+}
+
+// The one top-level window: the side bar and the page stack, the request
+// signals that reach the core, and the receiver of the core's status,
+// preferences and database notices, which it hands to the page on screen.
+class u_MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The process's window, created on the first call (GUI thread only).
+    static u_MainWindow* instance();
+
+    explicit u_MainWindow(QWidget* parent = nullptr);
+    ~u_MainWindow() override;
+
+    QWidget* createPage(const QString& pageName);
+    QWidget* findOrCreatePage(const QString& pageName);
+    bool showPage(const QString& pageName);
+    // The page on screen, or null.
+    Iu_Widget* currentPage() const;
+
+    const KelmStatus& getLastStatus() const { return lastStatus; }
+    const KelmPreferences_1_0_3& getPreferences() const { return preferences; }
+    const KelmTags& getTags() const { return tags; }
+
+    // Shows the progress of a network database job (shared database sync,
+    // old data migration) until a status reports its end; made once, then
+    // reused.
+    u_SharedDbSyncProgressPopup* showNetworkJobProgress(const QString& title, const QString& infoText);
+
+    void loadTranslation(const QString& languageCode);
+    QString getCurrentLanguage() const { return currentLanguage; }
+
+public slots:
+    // Runs once the core has set itself up: the login, then the window.
+    void initialize();
+    void onSideBarBtnClicked(const QString& pageName, QPushButton* btn);
+    QWidget* jumpToPage(const QString& pageName);
+
+    void kelmStatusUpdated(KelmStatus status);
+    void preferencesUpdated(KelmPreferences nPrefs);
+    void databaseUpdated();
+
+signals:
+    void setNewPreferences(KelmPreferences prefs, eLambda retLambda = eLambda());
+    void beginDeviceScan(QVector<QString> ipList, eLambda retLambda = eLambda());
+    void forgetDevice(DeviceId devId, eLambda retLambda = eLambda());
+    void dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambda = eLambda());
+    void clearFullSyncPopupFlag(DeviceId devId);
+    void loadItemsAndSequencesToVorel(DeviceId devId, QVector<int64_t> itemRecordKeys,
+                                      QVector<int64_t> seqRecordKeys, eLambda retLambda);
+    void loadItemsAndSequencesToTrennic(DeviceId devId, QVector<int64_t> itemRecordKeys,
+                                        QVector<int64_t> seqRecordKeys, eLambda retLambda);
+    void loadItemsAndSequencesToDallix(DeviceId devId, QVector<int64_t> itemRecordKeys,
+                                       QVector<int64_t> seqRecordKeys, eLambda retLambda);
+    void loadItemsAndSequencesToQuibex(DeviceId devId, QVector<int64_t> itemRecordKeys,
+                                       QVector<int64_t> seqRecordKeys, eLambda retLambda);
+    void loadItemsAndSequencesToOmbrel3(DeviceId devId, QVector<int64_t> itemRecordKeys,
+                                        QVector<int64_t> seqRecordKeys, eLambda retLambda);
+    void updateUnit(DeviceId devId, eLambda retLambda = eLambda());
+    void performNetworkSharedSync(eLambda retLambda = eLambda());
+    void migrateZEDRAData(QString zedraDbPath, eLambda retLambda = eLambda());
+    void infoPopupClosed(eLambda retLambda);
+    void errorPopupClosed(eLambda retLambda);
+    void yesNoPopupClosed(bool userInput, eLambda retLambda);
+    void continuePressed(eLambda retLambda);
+
+    void fennickSetCtInfo(DeviceId devId, Ct ctInfo, int32_t ratioIndex, eLambda retLambda);
+    void fennickSetVtInfo(DeviceId devId, Vt vtInfo, int32_t ratioIndex, eLambda retLambda);
+
+    void vorelGotoIdleMode(DeviceId devId, eLambda retLambda);
+    void vorelGotoDriveMode(DeviceId devId, QString wfgSetupName, WfgSetup wfgSetup, QString service,
+                            eLambda retLambda);
+    void vorelGotoPulseAlign(DeviceId devId, QString wfgSetupName, WfgSetup wfgSetup, QString service,
+                             eLambda retLambda);
+    void vorelStartSequence(DeviceId devId, Sequence seq, eLambda retLambda);
+    void vorelCancelSequence(DeviceId devId, eLambda retLambda);
+    void vorelSkipCurrentTest(DeviceId devId, eLambda retLambda);
+    void vorelRedoTest(DeviceId devId, int32_t index, int32_t iteration, eLambda retLambda);
+    void vorelSetMeterInfos(DeviceId devId, QVector<Meter> meterInfo, QString service, eLambda retLambda);
+    void vorelSetUserPrefs(DeviceId devId, VorelPreferences userPrefs, eLambda retLambda);
+    void vorelSaveMeterSequenceResult(DeviceId devId, eLambda retLambda);
+    void vorelWaveformsGetNames(DeviceId devId, ErrorStringListLambda retLambda);
+    void vorelWaveformsRead(DeviceId devId, QString waveformName, ErrorStringLambda retLambda);
+    void vorelInfoReply(DeviceId devId, eLambda retLambda);
+    void vorelErrorReply(DeviceId devId, eLambda retLambda);
+    void vorelBoolReply(bool reply, DeviceId devId, eLambda retLambda);
+    void vorelIntReply(int32_t reply, DeviceId devId, eLambda retLambda);
+    void vorelDoubleReply(double reply, DeviceId devId, eLambda retLambda);
+    void vorelStringReply(QString reply, DeviceId devId, eLambda retLambda);
+    void vorelMeterReadingsReply(double kwhrf, double kwhrr, double kw, double kvarhrf, double kvarhrr,
+                                 double ckvarhr, DeviceId devId, eLambda retLambda);
+
+    void ombrel3InfoReply(DeviceId devId, eLambda retLambda);
+    void ombrel3ErrorReply(DeviceId devId, eLambda retLambda);
+    void ombrel3BoolReply(bool reply, DeviceId devId, eLambda retLambda);
+    void ombrel3IntReply(int32_t reply, DeviceId devId, eLambda retLambda);
+    void ombrel3DoubleReply(double reply, DeviceId devId, eLambda retLambda);
+    void ombrel3StringReply(QString reply, DeviceId devId, eLambda retLambda);
+    void ombrel3CancelSequence(DeviceId devId, eLambda retLambda);
+    void ombrel3SetCtInfos(DeviceId devId, JArray<Ct, 5> ctInfos, Complex ratio, eLambda retLambda);
+    void ombrel3StartSequence(DeviceId devId, Sequence seq, eLambda retLambda);
+
+    void genGetMetCalibration(DeviceId devId, ErrorMetCalibrationLambda retLambda);
+
+    // Stay in the GUI thread.
+    void refreshDB();
+    void aboutToClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void on_btnDevices_clicked();
+    void on_btnDatabase_clicked();
+    void on_btnItems_clicked();
+    void on_btnSequences_clicked();
+    void on_btnTestResults_clicked();
+    void on_btnImport_clicked();
+    void on_btnVorelTesting_clicked();
+    void on_btnBulkMeterTesting_clicked();
+    void on_btnManualMeterTesting_clicked();
+    void on_btnFennickTesting_clicked();
+    void on_btnFennickXATesting_clicked();
+
+private:
+    void showPopupHandler(const KelmStatus& status);
+    // Shows or hides a family's side-bar entry after new preferences.
+    void applyFamilyButton(int family, QPushButton* button, const KelmPreferences& nPrefs);
+    void warnOfSmallScreens();
+
+    Ui::u_MainWindow* ui;
+    // The popup raised for the core's prompt, until it is answered or
+    // withdrawn.
+    QPointer<PromptTicket> currentPopup;
+    // A top-level window of its own, deleted with the main window.
+    u_SharedDbSyncProgressPopup* networkSyncPopup = nullptr;
+    PromptTracker promptTracker;
+    KelmStatus lastStatus;
+    KelmPreferences_1_0_3 preferences;
+    KelmTags tags;
+    QTranslator translator;
+    QString currentLanguage;
+};

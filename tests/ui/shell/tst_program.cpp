@@ -1,0 +1,199 @@
+#include "app/KelmPreferencesFile.h"
+#include "support/TestMain.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "ui/shell/KelmworksProgram.h"
+#include "ui/shell/SingleInstanceLock.h"
+#include "ui/shell/u_Login.h"
+#include "ui/shell/u_MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QString appData()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+template <typename T>
+T* topLevel()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget* w : widgets)
+        if (auto* t = qobject_cast<T*>(w))
+            return t;
+    return nullptr;
+}
+
+// Calls `step` once the login is on screen, from the program's event loop;
+// ends the loop with 77 when it never shows.
+void whenLoginShows(const std::function<void(u_Login*)>& step)
+{
+    auto* poll = new QTimer(qApp);
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 60000;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, step, deadline]() {
+        u_Login* login = topLevel<u_Login>();
+        if (login && login->isVisible()) {
+            poll->deleteLater();
+            step(login);
+        } else if (QDateTime::currentMSecsSinceEpoch() > deadline) {
+            poll->deleteLater();
+            QCoreApplication::exit(77);
+        }
+    });
+    poll->start(20);
+}
+
+QString logText()
+{
+    QDir logs(QDir(appData()).filePath(QStringLiteral("Logs")));
+    QString all;
+    for (const QString& name : logs.entryList({QStringLiteral("Log_*.log")}, QDir::Files, QDir::Name)) {
+        QFile f(logs.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            all += QString::fromUtf8(f.readAll());
+    }
+    return all;
+}
+
+} // namespace
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // First, while no run has made the log folder.
+    void secondInstanceRefused()
+    {
+        QDir().mkpath(appData());
+        QLockFile other(QDir(appData()).filePath(QStringLiteral("Orvane.lock")));
+        QVERIFY(other.tryLock(0));
+        ScriptedPromptService prompts;
+        QCOMPARE(KelmworksProgram::run(*qApp), 0);
+        QCOMPARE(prompts.questions().size(), 1);
+        QCOMPARE(prompts.questions().first().kind, PromptQuestion::Kind::Warning);
+        QCOMPARE(prompts.questions().first().title, QStringLiteral("KELM"));
+        QCOMPARE(prompts.questions().first().text, QStringLiteral("Another instance of KELM is already running!"));
+        QVERIFY(!topLevel<u_MainWindow>());
+        QVERIFY(!QDir(QDir(appData()).filePath(QStringLiteral("Logs"))).exists());
+    }
+
+    // A fresh data folder, as far as the login, which is refused.
+    void startsAsFarAsTheLogin()
+    {
+        QDir(appData()).removeRecursively();
+        ScriptedPromptService prompts;
+        bool lockHeld = false;
+        bool windowHidden = false;
+        QString proposed;
+        QString version;
+        QString guiThreadName;
+        whenLoginShows([&](u_Login* login) {
+            SingleInstanceLock again(appData());
+            lockHeld = !again.tryTake(0);
+            u_MainWindow* window = topLevel<u_MainWindow>();
+            windowHidden = window && !window->isVisible();
+            proposed = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->text();
+            version = login->findChild<QLabel*>(QStringLiteral("lblSwVersion"))->text();
+            guiThreadName = QThread::currentThread()->objectName();
+            QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnExit")), Qt::LeftButton);
+        });
+        QCOMPARE(KelmworksProgram::run(*qApp), 0);
+        QVERIFY(lockHeld);
+        QVERIFY(windowHidden);
+        QCOMPARE(proposed, KelmPreferences().userName);
+        QCOMPARE(version, QStringLiteral("v2.1.3r"));
+        QCOMPARE(guiThreadName, QStringLiteral("KELM"));
+        for (const char* type : {"ErrorStringLambda", "I_DeviceInfo", "KelmStatus", "KelmPreferences", "DeviceId",
+                                 "eLambda", "QVector<int64_t>", "JArray<Ct,5>"})
+            QVERIFY2(QMetaType::type(type) != QMetaType::UnknownType, type);
+
+        const QString log = logText();
+        QVERIFY(log.startsWith(QStringLiteral("Info     ")));
+        QVERIFY(log.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral("KELM Version \"2.1.3r\"")));
+        QVERIFY(log.trimmed().section(QLatin1Char('\n'), -1).contains(QStringLiteral("Closed with error code:  0")));
+        // The core was set up and shut down: its database exists, its
+        // temporary folder is gone; the lock is free again.
+        QVERIFY(QFile::exists(QDir(appData()).filePath(QStringLiteral("kelm.db"))));
+        QVERIFY(!QDir(QDir(appData()).filePath(QStringLiteral("Temp"))).exists());
+        QVERIFY(SingleInstanceLock(appData()).tryTake(0));
+        QVERIFY(!topLevel<u_MainWindow>());
+    }
+
+    // The login name reaches the core, which writes it into the preferences
+    // when it shuts down after the window closed; the log names the account.
+    void loginThenClose()
+    {
+        ScriptedPromptService prompts;
+        bool shownAfterLogin = false;
+        whenLoginShows([&](u_Login* login) {
+            auto* field = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral(" Ann Lee "));
+            QTest::keyClick(field, Qt::Key_Return);
+            QTimer::singleShot(0, qApp, [&shownAfterLogin]() {
+                u_MainWindow* window = topLevel<u_MainWindow>();
+                shownAfterLogin = window && window->isVisible();
+                // Give the core time to take the name before the close.
+                QTimer::singleShot(300, qApp, []() {
+                    if (u_MainWindow* w = topLevel<u_MainWindow>())
+                        w->findChild<QAction*>(QStringLiteral("actionQuit"))->trigger();
+                });
+            });
+        });
+        QCOMPARE(KelmworksProgram::run(*qApp), 0);
+        QVERIFY(shownAfterLogin);
+        const KelmPreferences saved =
+            KelmPreferencesFile::read(QDir(appData()).filePath(QStringLiteral("userPrefs.json")));
+        QCOMPARE(saved.userName, QStringLiteral("Ann Lee"));
+        QVERIFY(logText().contains(QStringLiteral("Login of operator \"Ann Lee\"")));
+        QVERIFY(!QDir(QDir(appData()).filePath(QStringLiteral("Temp"))).exists());
+    }
+    // A name the core refuses (under three characters) is reported and does
+    // not pass for the name in use.
+    void refusedNameReported()
+    {
+        ScriptedPromptService prompts;
+        QString nameAfterRefusal;
+        whenLoginShows([&](u_Login* login) {
+            auto* field = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral("JS"));
+            QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
+            auto* poll = new QTimer(qApp);
+            QObject::connect(poll, &QTimer::timeout, poll, [poll, &prompts, &nameAfterRefusal]() {
+                if (!prompts.texts().join(QLatin1Char('|')).contains(QStringLiteral("Failed to set the user name")))
+                    return;
+                poll->deleteLater();
+                u_MainWindow* w = topLevel<u_MainWindow>();
+                nameAfterRefusal = w->getPreferences().userName;
+                w->findChild<QAction*>(QStringLiteral("actionQuit"))->trigger();
+            });
+            poll->start(20);
+        });
+        QTimer::singleShot(60000, qApp, []() { QCoreApplication::exit(77); });
+        QCOMPARE(KelmworksProgram::run(*qApp), 0);
+        QCOMPARE(prompts.questions().last().title, QStringLiteral("Error"));
+        QCOMPARE(prompts.questions().last().text,
+                 QStringLiteral("Failed to set the user name with message: 10004: Username should be at least 3 chars"));
+        QCOMPARE(nameAfterRefusal, QStringLiteral("Ann Lee"));
+        const KelmPreferences saved =
+            KelmPreferencesFile::read(QDir(appData()).filePath(QStringLiteral("userPrefs.json")));
+        QCOMPARE(saved.userName, QStringLiteral("Ann Lee"));
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestProgram)
+#include "tst_program.moc"

@@ -1,0 +1,144 @@
+#include "support/TestMain.h"
+#include "ui/shell/FontSubstitutions.h"
+#include "ui/shell/OperatorLogin.h"
+#include "ui/shell/PromptTracker.h"
+#include "ui/shell/ShellPageTable.h"
+#include "ui/shell/SingleInstanceLock.h"
+#include "ui/shell/TranslationFiles.h"
+
+#include <QFont>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Popup = PromptTracker::Popup;
+Q_DECLARE_METATYPE(PromptTracker::Popup)
+
+class TestShellLogic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each row feeds a run of snapshots (kind:text, separated by "|") and
+    // lists what each one raises ("-" nothing changed, "0" withdrawn without
+    // a popup, "I", "E", "Y", "?" raised).
+    void promptTracker_data()
+    {
+        QTest::addColumn<QString>("snapshots");
+        QTest::addColumn<QString>("actions");
+        QTest::newRow("no prompt at start") << "0:" << "-";
+        QTest::newRow("one info raised once over ten snapshots")
+            << "3:a|3:a|3:a|3:a|3:a|3:a|3:a|3:a|3:a|3:a" << "I|-|-|-|-|-|-|-|-|-";
+        // Snapshots queued before the core took the answer still carry the
+        // prompt: they raise nothing; a snapshot without it ends the memory.
+        QTest::newRow("answered prompt stays quiet until withdrawn") << "4:e|4:e|0:|4:e" << "E|-|0|E";
+        QTest::newRow("error replaced by yes/no") << "4:e|5:q" << "E|Y";
+        QTest::newRow("same kind, new text raises again") << "3:a|3:b" << "I|I";
+        QTest::newRow("kind back to 0 with another text") << "3:a|0:x" << "I|0";
+        QTest::newRow("continue prompts raise nothing") << "1:c|2:c" << "0|0";
+        QTest::newRow("unknown kind reported once") << "7:z|7:z|7:z" << "?|-|-";
+        QTest::newRow("negative kind is unknown") << "-1:z" << "?";
+    }
+
+    void promptTracker()
+    {
+        QFETCH(QString, snapshots);
+        QFETCH(QString, actions);
+        PromptTracker tracker;
+        QStringList got;
+        for (const QString& snap : snapshots.split(QLatin1Char('|'))) {
+            const int colon = snap.indexOf(QLatin1Char(':'));
+            const PromptTracker::Decision d = tracker.take(snap.left(colon).toInt(), snap.mid(colon + 1));
+            if (!d.changed) {
+                QCOMPARE(d.raise, Popup::None);
+                got << QStringLiteral("-");
+                continue;
+            }
+            switch (d.raise) {
+            case Popup::None: got << QStringLiteral("0"); break;
+            case Popup::Info: got << QStringLiteral("I"); break;
+            case Popup::Error: got << QStringLiteral("E"); break;
+            case Popup::YesNo: got << QStringLiteral("Y"); break;
+            case Popup::Unknown: got << QStringLiteral("?"); break;
+            }
+        }
+        QCOMPARE(got.join(QLatin1Char('|')), actions);
+    }
+
+    void translationFiles_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("fr_CA") << "fr_CA" << ":/resources/translation/Translation_fr.qm";
+        QTest::newRow("es_MX") << "es_MX" << ":/resources/translation/Translation_es.qm";
+        QTest::newRow("cut at the last underscore") << "sr_Latn_RS" << ":/resources/translation/Translation_sr_Latn.qm";
+        QTest::newRow("no underscore") << "C" << ":/resources/translation/Translation_C.qm";
+    }
+
+    void translationFiles()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, path);
+        QCOMPARE(TranslationFiles::pathFor(TranslationFiles::languageOfLocale(locale)), path);
+    }
+
+    void pageTable()
+    {
+        QCOMPARE(ShellPageTable::pageNames().size(), 9);
+        QCOMPARE(ShellPageTable::pageNames().first(), QStringLiteral("u_Devices"));
+        QCOMPARE(ShellPageTable::buttonFor(QStringLiteral("u_Ombrel3Testing")), QStringLiteral("btnFennickXATesting"));
+        QCOMPARE(ShellPageTable::buttonFor(QStringLiteral("u_DbItems")), QStringLiteral("btnItems"));
+        QVERIFY(ShellPageTable::buttonFor(QStringLiteral("u_Nothing")).isEmpty());
+        for (const QString& name : ShellPageTable::pageNames())
+            QVERIFY2(!ShellPageTable::buttonFor(name).isEmpty(), qPrintable(name));
+    }
+
+    // A second holder of the same folder is refused; once the first lets go
+    // the lock is free at once; another user's folder has its own lock.
+    void singleInstanceLock()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir otherUser;
+        auto first = std::make_unique<SingleInstanceLock>(dir.path());
+        QVERIFY(first->tryTake());
+        QCOMPARE(first->path(), QDir(dir.path()).filePath(QStringLiteral("Orvane.lock")));
+        SingleInstanceLock second(dir.path());
+        QVERIFY(!second.tryTake());
+        SingleInstanceLock elsewhere(otherUser.path());
+        QVERIFY(elsewhere.tryTake());
+        first.reset();
+        QVERIFY(second.tryTake());
+    }
+
+    void lockRefusedWithoutFolder()
+    {
+        QTemporaryDir dir;
+        SingleInstanceLock lock(QDir(dir.path()).filePath(QStringLiteral("missing/deeper")));
+        QVERIFY(!lock.tryTake());
+    }
+
+    void windowsFontsSubstituted()
+    {
+        FontSubstitutions::install();
+        // Qt keeps family names in lower case.
+        const auto first = [](const char* family) { return QFont::substitutes(QLatin1String(family)).value(0); };
+        QCOMPARE(first("Calibri"), QStringLiteral("carlito"));
+        for (const char* family : {"MS Shell DIg2", "MS Shell Dlg 2", "Segoe UI", "Tahoma"})
+            QCOMPARE(first(family), QStringLiteral("dejavu sans"));
+        QCOMPARE(first("Arial"), QStringLiteral("liberation sans"));
+        QCOMPARE(first("Courier New"), QStringLiteral("liberation mono"));
+    }
+
+    void operatorLoginNamesTheAccount()
+    {
+        const QString text = OperatorLogin::logText(QStringLiteral("JS"));
+        QVERIFY(text.contains(QStringLiteral("\"JS\"")));
+        QVERIFY(!OperatorLogin::osAccount().isEmpty());
+        QVERIFY(text.contains(QLatin1Char('"') + OperatorLogin::osAccount() + QLatin1Char('"')));
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestShellLogic)
+#include "tst_shelllogic.moc"
