@@ -195,11 +195,16 @@ private slots:
         emitters.value(signal)();
         QTRY_VERIFY(reply.arrived);
         QCOMPARE(reply.thread, QThread::currentThread());
-        // The device requests refuse the unknown board; the others answer
-        // that they are not available yet.
+        // The device requests refuse the unknown board (loads to another
+        // family first refuse the type); the others answer that they are
+        // not available yet.
         ErrorCodeString expected(10, QStringLiteral("Not available in this version"));
-        if (slot.startsWith(QLatin1String("vorel")) || slot == QLatin1String("softwareUpdateDevice")
-            || slot == QLatin1String("genGetMetrologyCalibration"))
+        if (slot.startsWith(QLatin1String("loadItemsAndSequencesTo"))
+            && slot != QLatin1String("loadItemsAndSequencesToVorel"))
+            expected = ErrorCodeString(6, QStringLiteral("Wrong device type"));
+        else if (slot.startsWith(QLatin1String("vorel")) || slot == QLatin1String("softwareUpdateDevice")
+                 || slot == QLatin1String("genGetMetrologyCalibration") || slot == QLatin1String("dbSyncWithDevice")
+                 || slot == QLatin1String("loadItemsAndSequencesToVorel"))
             expected = ErrorCodeString(4, QStringLiteral("Unknown devId"));
         else if (slot.startsWith(QLatin1String("fennick")))
             expected = ErrorCodeString(4, QStringLiteral("DevId must be a Fennick device"));
@@ -207,6 +212,9 @@ private slots:
             expected = ErrorCodeString(4, QStringLiteral("DevId must be a Ombrel3 device"));
         QCOMPARE(reply.result.errorCode, expected.errorCode);
         QCOMPARE(reply.result.errorString, expected.errorString);
+        // The sync gate refuses without a log line of its own.
+        if (slot == QLatin1String("dbSyncWithDevice") || slot.startsWith(QLatin1String("loadItemsAndSequencesTo")))
+            return;
         QStringList lines = log.messages().filter(QStringLiteral("KelmCore::") + slot + QLatin1Char('('));
         QCOMPARE(lines.size(), 1);
         if (signal != QLatin1String("performNetworkSharedSync") && signal != QLatin1String("migrateZEDRAData"))
