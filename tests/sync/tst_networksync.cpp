@@ -52,6 +52,27 @@ void insertRawTag(DatabaseHandle& db, qint64 key, const QString& name, int d)
     QCOMPARE(db.querySqlite3(insert, nullptr).errorCode, 0);
 }
 
+// Rows of `table` whose `column` holds `key`.
+int countRows(const QString& path, const QString& table, const QString& column, qint64 key)
+{
+    DatabaseHandle db(path, true);
+    KeyValueArray rows;
+    const SqlStatement count(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\" WHERE \"%2\" = ?").arg(table, column),
+                             {key});
+    if (db.querySqlite3(count, &rows).errorCode != 0 || rows.size() != 1)
+        return -1;
+    return rows.first().value(QStringLiteral("n")).toInt();
+}
+
+// Blanks a column of a saved row, which makes the record invalid.
+void blank(const QString& path, const QString& table, const QString& column, qint64 key)
+{
+    DatabaseHandle db(path);
+    const SqlStatement update(
+        QStringLiteral("UPDATE \"%1\" SET \"%2\" = '' WHERE \"recordKey\" = ?").arg(table, column), {key});
+    QCOMPARE(db.querySqlite3(update, nullptr).errorCode, 0);
+}
+
 MeterStation station(qint64 key, const Ct& phaseA, int d)
 {
     MeterStation s = stamped(MeterStation(), key, d);
@@ -379,7 +400,66 @@ private slots:
                                              "recordKey: ")),
                  warned);
         localDb.close();
-        QCOMPARE(fileBytes(sharedPath), fileBytes(localPath));
+        if (local == QLatin1String("-") && shared == QLatin1String("!"))
+            QCOMPARE(countRows(sharedPath, QStringLiteral("Tag"), QStringLiteral("recordKey"), key), 1);
+        else
+            QCOMPARE(fileBytes(sharedPath), fileBytes(localPath));
+    }
+
+    // Shared records that the merge does not take, and that kelm.db lacks,
+    // stay in the shared file with their parts; kelm.db does not get them.
+    void unpickedSharedRecordsStay_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("blanked"); // "": a valid shared record
+        QTest::addColumn<int>("localDay");    // 0: kelm.db lacks the record
+        QTest::newRow("invalid meter") << "Meter" << "meterSerial" << 0;
+        QTest::newRow("invalid CT with its ratio") << "Ct" << "ctSerial" << 0;
+        QTest::newRow("valid CT merges") << "Ct" << "" << 0;
+        QTest::newRow("older shared CT, kelm.db's stays whole") << "Ct" << "" << 2;
+    }
+
+    void unpickedSharedRecordsStay()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, blanked);
+        QFETCH(int, localDay);
+        const qint64 key = 700;
+        {
+            DatabaseHandle shared(sharedPath);
+            DatabaseHandle local(localPath);
+            QCOMPARE(local.saveTag(tag(101, QStringLiteral("local only"), 1)).errorCode, 0);
+            if (table == QLatin1String("Meter")) {
+                QCOMPARE(shared.saveMeter(meter(key, QStringLiteral("M-700"), 1)).errorCode, 0);
+            } else {
+                QCOMPARE(shared.saveCt(ct(key, QStringLiteral("C-700"), 1, 200.0)).errorCode, 0);
+                if (localDay != 0)
+                    QCOMPARE(local.saveCt(ct(key, QStringLiteral("C-700"), localDay, 100.0)).errorCode, 0);
+            }
+        }
+        if (!blanked.isEmpty())
+            blank(sharedPath, table, blanked, key);
+
+        checkEnd(runJob(sharedPath), QString());
+
+        const bool kept = !blanked.isEmpty();
+        QCOMPARE(countRows(localPath, table, QStringLiteral("recordKey"), key), kept ? 0 : 1);
+        if (!kept) {
+            DatabaseHandle local(localPath);
+            QCOMPARE(local.getCt(key, false).ctRatios.size(), 1);
+            QCOMPARE(local.getCt(key, false).ctRatios.first().priNoml, localDay != 0 ? 100.0 : 200.0);
+            local.close();
+            QCOMPARE(fileBytes(sharedPath), fileBytes(localPath));
+            return;
+        }
+        QCOMPARE(countRows(sharedPath, table, QStringLiteral("recordKey"), key), 1);
+        if (table == QLatin1String("Ct")) {
+            QCOMPARE(countRows(sharedPath, QStringLiteral("CtRatio"), QStringLiteral("ctKey"), key), 1);
+            QCOMPARE(countRows(localPath, QStringLiteral("CtRatio"), QStringLiteral("ctKey"), key), 0);
+        }
+        // The rest of the shared file is kelm.db's.
+        QCOMPARE(countRows(sharedPath, QStringLiteral("Tag"), QStringLiteral("recordKey"), 101), 1);
+        QVERIFY(filesIn(appData(QStringLiteral("Temp")), QStringLiteral("tmpDb-*")).isEmpty());
     }
 
     // Tables beyond the inventory, libraries and the three result kinds are

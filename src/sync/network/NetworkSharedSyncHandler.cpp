@@ -1,5 +1,6 @@
 #include "sync/network/NetworkSharedSyncHandler.h"
 
+#include "database/MissingRowsCopy.h"
 #include "database/UntrustedDatabaseCheck.h"
 
 #include "sync/network/SharedDbLock.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace {
@@ -169,9 +171,36 @@ std::optional<QString> NetworkSharedSyncHandler::writeBack()
 {
     // The new content goes to a file beside the shared one, which replaces
     // it only when complete; a failure leaves the shared file as it was.
-    const QByteArray bytes = localDb.readDatabaseBinary();
+    QByteArray bytes = localDb.readDatabaseBinary();
     if (bytes.isEmpty())
         return tr("Failed attempt in reading local db file");
+    lock->keepFresh();
+
+    // Shared rows that the merge did not take, and that kelm.db lacks, stay
+    // in the shared file: they go into a private copy of kelm.db, which is
+    // what is written back. kelm.db itself is not changed.
+    tmpDb.close();
+    const QString copyPath = TempDatabaseName::next(QDir(appDataPath()).filePath(QStringLiteral("Temp")));
+    const auto removeCopy = qScopeGuard([&copyPath]() { QFile::remove(copyPath); });
+    {
+        QFile copy(copyPath);
+        if (!copy.open(QIODevice::WriteOnly) || !copy.setPermissions(kPrivateFile)
+            || copy.write(bytes) != bytes.size() || !copy.flush()) {
+            qWarning().noquote() << Q_FUNC_INFO << copy.errorString();
+            return tr("Failed attempt in reading local db file");
+        }
+    }
+    const ErrorCodeString kept = MissingRowsCopy::copy(copyPath, tmpDb.getDbPath());
+    if (!kept.isOk()) {
+        qWarning().noquote() << Q_FUNC_INFO << kept.toString();
+        return tr("Failed to keep the network DB's records: ") + kept.errorString;
+    }
+    {
+        QFile copy(copyPath);
+        if (!copy.open(QIODevice::ReadOnly))
+            return tr("Failed attempt in reading local db file");
+        bytes = copy.readAll();
+    }
     lock->keepFresh();
     QSaveFile file(sharedDbFile);
     if (!file.open(QIODevice::WriteOnly)) {
