@@ -1,0 +1,109 @@
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeVorel.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "ui/shell/u_Login.h"
+#include "ui/shell/u_MainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Kept with the build as an artefact of the run.
+QString screenshotPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_MainWindow.png"));
+}
+
+} // namespace
+
+// The main window on a real X server (Xvfb): the test program starts itself
+// again under xvfb-run, where the window logs in, finds a fake test board
+// and leaves a screenshot.
+class TestMainWindowXvfb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void screenshotAfterLogin()
+    {
+        if (qgetenv("KELM_UNDER_XVFB") != "1") {
+            const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+            if (xvfbRun.isEmpty())
+                QSKIP("xvfb-run is not installed");
+            QFile::remove(screenshotPath());
+            QProcess inner;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("KELM_UNDER_XVFB"), QStringLiteral("1"));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            inner.setProcessEnvironment(env);
+            inner.setProcessChannelMode(QProcess::ForwardedChannels);
+            inner.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                                  QCoreApplication::applicationFilePath(), QStringLiteral("screenshotAfterLogin")});
+            QVERIFY(inner.waitForFinished(240000));
+            QCOMPARE(inner.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(inner.exitCode(), 0);
+            const QImage shot(screenshotPath());
+            QVERIFY(!shot.isNull());
+            QVERIFY(shot.width() >= 1024 && shot.height() >= 700);
+            return;
+        }
+
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        FakeInstrument::installTestSuffix();
+        registerKelmCoreMetaTypes();
+        ScriptedPromptService prompts;
+        FakeVorel board(QStringLiteral("127.73.9.1"));
+        QVERIFY(board.start());
+
+        auto* window = new u_MainWindow;
+        KelmCore* core = new KelmCore;
+        wireCoreToMainWindow(core, window);
+        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, [&poll]() {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* login = qobject_cast<u_Login*>(w);
+                if (!login || !login->isVisible())
+                    continue;
+                poll.stop();
+                auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+                name->selectAll();
+                QTest::keyClick(name, Qt::Key_Delete);
+                QTest::keyClicks(name, QStringLiteral("Ann Lee"));
+                QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
+            }
+        });
+        poll.start(20);
+        core->startWorker(false);
+
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // No resolution warning on this screen.
+        QVERIFY(prompts.questions().isEmpty());
+        emit window->beginDeviceScan(QVector<QString>{board.address()});
+        QTRY_VERIFY_WITH_TIMEOUT(!window->getLastStatus().vorelDevices.isEmpty(), 30000);
+        QCOMPARE(window->getLastStatus().vorelDevices.firstKey().deviceIp, board.address());
+        QTRY_COMPARE(window->getPreferences().userName, QStringLiteral("Ann Lee"));
+
+        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
+        const QImage shot = window->grab().toImage();
+        QVERIFY(shot.save(screenshotPath()));
+
+        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
+        delete window;
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestMainWindowXvfb)
+#include "tst_mainwindow_xvfb.moc"
