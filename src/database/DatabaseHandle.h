@@ -30,6 +30,7 @@
 #include "records/WfgSetup.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -341,6 +342,11 @@ public:
     QVector<SiteScanChanResult> getSiteScanChanResultsBySiteScanTestResultKey(int64_t key);
     QVector<SiteScanTestResult> getSiteScanTestResultsByMeterStationSequenceResultKey(int64_t key);
     MeterStationSequenceResult getMeterStationSequenceResult(int64_t recordKey);
+    // The results of many keys, whole, read with a few statements per table
+    // instead of a few per result; a key without a row is absent.
+    QHash<qint64, MeterSequenceResult> getMeterSequenceResults(const QVector<qint64>& keys);
+    QHash<qint64, EvseSequenceResult> getEvseSequenceResults(const QVector<qint64>& keys);
+    QHash<qint64, CtSequenceResult> getCtSequenceResults(const QVector<qint64>& keys);
 
     // --- Result saves and deletes -----------------------------------------
     // A save replaces a stored tree of the same key in one transaction.

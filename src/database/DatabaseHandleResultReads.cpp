@@ -86,11 +86,30 @@ QHash<qint64, QVector<MeterTestResult>> meterTestResultsOf(DatabaseHandle& db, c
         QStringLiteral("SELECT * FROM MeterTestResult WHERE meterSequenceResultKey IN (%1) AND dirty = 0 "
                        "ORDER by testIndex ASC, testIteration ASC"),
         QStringLiteral("meterSequenceResultKey"), keys);
+    QVector<qint64> targetKeys;
+    QVector<qint64> metrologyKeys;
+    for (const QVector<MeterTestResult>& list : qAsConst(lists)) {
+        for (const MeterTestResult& test : list) {
+            targetKeys.append(test.wfgTarget.recordKey);
+            if (test.metrologyResult.recordKey != 0)
+                metrologyKeys.append(test.metrologyResult.recordKey);
+        }
+    }
+    const QHash<qint64, QVector<WfgTarget>> targets = readLists<WfgTarget>(
+        db, "WfgTarget DatabaseHandle::getWaveformTarget(int64_t)",
+        QStringLiteral("SELECT * FROM WfgTarget WHERE recordKey IN (%1)"), QStringLiteral("recordKey"), targetKeys);
+    const QHash<qint64, QVector<MetrologyResult>> metrology = readLists<MetrologyResult>(
+        db, "MetrologyResult DatabaseHandle::getMetrologyResult(int64_t)",
+        QStringLiteral("SELECT * FROM MetrologyResult WHERE recordKey IN (%1)"), QStringLiteral("recordKey"),
+        metrologyKeys);
     for (QVector<MeterTestResult>& list : lists) {
         for (MeterTestResult& test : list) {
-            test.wfgTarget = db.getWaveformTarget(test.wfgTarget.recordKey);
-            if (test.metrologyResult.recordKey != 0)
-                test.metrologyResult = db.getMetrologyResult(test.metrologyResult.recordKey);
+            const QVector<WfgTarget> target = targets.value(test.wfgTarget.recordKey);
+            test.wfgTarget = target.isEmpty() ? WfgTarget() : target.first();
+            if (test.metrologyResult.recordKey != 0) {
+                const QVector<MetrologyResult> found = metrology.value(test.metrologyResult.recordKey);
+                test.metrologyResult = found.isEmpty() ? MetrologyResult() : found.first();
+            }
         }
         sortTests(list);
     }
@@ -155,6 +174,32 @@ QHash<qint64, QVector<VtTestResult>> vtTestResultsOf(DatabaseHandle& db, const Q
         [](const VtTestResult&) { return true; });
 }
 
+// Results of many keys with their test results, by key.
+template <class Seq, class Children>
+QHash<qint64, Seq> readResultsByKeys(DatabaseHandle& db, const char* signature, const QString& tableName,
+                                     const QVector<qint64>& keys, Children children)
+{
+    QHash<qint64, Seq> out;
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE \"recordKey\" IN (%2)")
+                            .arg(SqlTemplate::quoteIdentifier(tableName), QStringLiteral("%1"));
+    QVector<qint64> found;
+    for (int from = 0; from < keys.size(); from += kKeysPerStatement) {
+        KeyValueArray rows;
+        if (!query(db, signature, withKeyList(sql, keys, from), rows))
+            return QHash<qint64, Seq>();
+        for (const KeyValues& row : qAsConst(rows)) {
+            const Seq result(row);
+            if (!out.contains(result.recordKey))
+                found.append(result.recordKey);
+            out.insert(result.recordKey, result);
+        }
+    }
+    const auto lists = children(db, found);
+    for (Seq& result : out)
+        result.results = lists.value(result.recordKey);
+    return out;
+}
+
 } // namespace
 
 EvseSequenceResult DatabaseHandle::getEvseSequenceResult(int64_t recordKey)
@@ -192,6 +237,27 @@ MeterSequenceResult DatabaseHandle::getMeterSequenceResult(int64_t recordKey)
     if (result.recordKey != 0)
         result.results = getMeterTestResultsByMeterSequenceResultKey(result.recordKey);
     return result;
+}
+
+QHash<qint64, MeterSequenceResult> DatabaseHandle::getMeterSequenceResults(const QVector<qint64>& keys)
+{
+    return readResultsByKeys<MeterSequenceResult>(
+        *this, "QHash<qint64, MeterSequenceResult> DatabaseHandle::getMeterSequenceResults(const QVector<qint64>&)",
+        QStringLiteral("MeterSequenceResult"), keys, &meterTestResultsOf);
+}
+
+QHash<qint64, EvseSequenceResult> DatabaseHandle::getEvseSequenceResults(const QVector<qint64>& keys)
+{
+    return readResultsByKeys<EvseSequenceResult>(
+        *this, "QHash<qint64, EvseSequenceResult> DatabaseHandle::getEvseSequenceResults(const QVector<qint64>&)",
+        QStringLiteral("EvseSequenceResult"), keys, &evseTestResultsOf);
+}
+
+QHash<qint64, CtSequenceResult> DatabaseHandle::getCtSequenceResults(const QVector<qint64>& keys)
+{
+    return readResultsByKeys<CtSequenceResult>(
+        *this, "QHash<qint64, CtSequenceResult> DatabaseHandle::getCtSequenceResults(const QVector<qint64>&)",
+        QStringLiteral("CtSequenceResult"), keys, &ctTestResultsOf);
 }
 
 QVector<MeterTestResult> DatabaseHandle::getMeterTestResultsByMeterSequenceResultKey(int64_t key)

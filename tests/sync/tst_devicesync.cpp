@@ -31,7 +31,8 @@ struct Report
 };
 
 enum class Fault { None, NoInstrument, OtherSerial, DownloadRefused, ChangedBeforeUpload };
-enum class Situation { DeviceOnly, LocalOnly, DeviceNewer, LocalNewer, LocalNewerDirty, DeviceNewerDirty, Tie, Equal };
+enum class Situation { DeviceOnly, LocalOnly, DeviceNewer, LocalNewer, LocalNewerDirty, DeviceNewerDirty, Tie, Equal,
+                       DeviceInvalid, LocalInvalid };
 
 QString nextAddress()
 {
@@ -461,6 +462,88 @@ private slots:
             QCOMPARE(r, device);
         for (const LocationCodeLibrary& r : qAsConst(table->toDevice))
             QCOMPARE(r, local);
+    }
+
+    // The outcome of one result key, alone or behind enough other instrument
+    // results that the records are read in more than one batch.
+    void resultOutcomes_data()
+    {
+        QTest::addColumn<Situation>("situation");
+        QTest::addColumn<int>("others");   // instrument-only results with lower keys
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("device only") << Situation::DeviceOnly << 0 << true << 0;
+        QTest::newRow("device newer") << Situation::DeviceNewer << 0 << true << 0;
+        QTest::newRow("local newer") << Situation::LocalNewer << 0 << false << 0;
+        QTest::newRow("equal") << Situation::Equal << 0 << false << 0;
+        QTest::newRow("tie") << Situation::Tie << 0 << false << 1;
+        QTest::newRow("invalid on the device") << Situation::DeviceInvalid << 0 << false << 0;
+        QTest::newRow("invalid in kelm.db") << Situation::LocalInvalid << 0 << true << 0;
+        QTest::newRow("device newer, second batch") << Situation::DeviceNewer << 2100 << true << 0;
+        QTest::newRow("tie, second batch") << Situation::Tie << 2100 << false << 1;
+    }
+    void resultOutcomes()
+    {
+        QFETCH(Situation, situation);
+        QFETCH(int, others);
+        QFETCH(bool, copied);
+        QFETCH(int, warnings);
+
+        const QString devicePath = newPath(QStringLiteral("device"));
+        const QString kelmPath = newPath(QStringLiteral("kelm"));
+        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, devicePath));
+        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, kelmPath));
+        const Meter meter = SyncFixtures::meter(QStringLiteral("M-R1"), 1);
+        QVector<MeterSequenceResult> before;
+        for (int i = 0; i < others; ++i)
+            before.append(SyncFixtures::result(meter, 2, 1));
+        MeterSequenceResult device = SyncFixtures::result(meter, 10, 2);
+        MeterSequenceResult local = device;
+        local.socketSerial = QStringLiteral("SK-2");
+        switch (situation) {
+        case Situation::DeviceNewer: device.insertedDateTime = SyncFixtures::at(20); break;
+        case Situation::LocalNewer: local.insertedDateTime = SyncFixtures::at(20); break;
+        case Situation::Equal: local = device; break;
+        default: break;
+        }
+        {
+            DatabaseHandle d(devicePath);
+            DatabaseHandle l(kelmPath);
+            QCOMPARE(d.saveMeters({meter}).errorCode, 0);
+            QCOMPARE(l.saveMeters({meter}).errorCode, 0);
+            before.append(device);
+            QCOMPARE(d.saveMeterSequenceResult(before).errorCode, 0);
+            if (situation != Situation::DeviceOnly)
+                QCOMPARE(l.saveMeterSequenceResult(local).errorCode, 0);
+            const SqlStatement spoil(QStringLiteral("UPDATE MeterSequenceResult SET sequenceName = '' WHERE recordKey = ?"),
+                                     {device.recordKey});
+            if (situation == Situation::DeviceInvalid)
+                QCOMPARE(d.querySqlite3(spoil, nullptr).errorCode, 0);
+            if (situation == Situation::LocalInvalid)
+                QCOMPARE(l.querySqlite3(spoil, nullptr).errorCode, 0);
+        }
+
+        DBVorelSyncHandler worker(kelmPath, QStringLiteral("127.70.250.4"), false, 0, {}, {}, devicePath);
+        KeyedSyncTable<MeterSequenceResult>* table = nullptr;
+        for (int i = 0; i < worker.tableCount() && !table; ++i)
+            table = dynamic_cast<KeyedSyncTable<MeterSequenceResult>*>(&worker.table(i));
+        QVERIFY(table);
+        LogCapture log;
+        table->readKeys();
+        table->examineDevice();
+        QVERIFY(table->toDevice.isEmpty());
+        QCOMPARE(table->toLocal.size(), others + (copied ? 1 : 0));
+        QCOMPARE(log.count(QStringLiteral("same inserted date time do not match")), warnings);
+        QCOMPARE(log.count(QStringLiteral("Found invalid record in tmpDb")), situation == Situation::DeviceInvalid ? 1 : 0);
+        // Listed whole, as a read of the one result gives it, in the copy's key order.
+        DatabaseHandle d(devicePath);
+        for (int i = 0; i < table->toLocal.size(); ++i)
+            QCOMPARE(table->toLocal.at(i), d.getMeterSequenceResult(before.at(i).recordKey));
+        QVERIFY(table->writeToLocal());
+        DatabaseHandle l(kelmPath);
+        const MeterSequenceResult stored = l.getMeterSequenceResult(device.recordKey);
+        QCOMPARE(stored.socketSerial, copied || situation == Situation::Equal ? device.socketSerial : local.socketSerial);
+        QCOMPARE(stored.results.size(), 2);
     }
 };
 

@@ -92,7 +92,9 @@ std::unique_ptr<SyncTable> FamilyTables::meterResults(DeviceSyncWorker& worker)
     spec.read = [](DatabaseHandle& db, qint64 key) { return db.getMeterSequenceResult(key); };
     spec.save = [](DatabaseHandle& db, const MeterSequenceResult& r) { return db.saveMeterSequenceResult(r); };
     spec.saveAll = [](DatabaseHandle& db, const QVector<MeterSequenceResult>& rs) { return db.saveMeterSequenceResult(rs); };
-    return std::make_unique<KeyedSyncTable<MeterSequenceResult>>(worker, spec);
+    auto table = std::make_unique<KeyedSyncTable<MeterSequenceResult>>(worker, spec);
+    table->setReadMany([](DatabaseHandle& db, const QVector<qint64>& keys) { return db.getMeterSequenceResults(keys); });
+    return table;
 }
 
 std::unique_ptr<SyncTable> FamilyTables::evseResults(DeviceSyncWorker& worker)
@@ -104,7 +106,9 @@ std::unique_ptr<SyncTable> FamilyTables::evseResults(DeviceSyncWorker& worker)
     spec.read = [](DatabaseHandle& db, qint64 key) { return db.getEvseSequenceResult(key); };
     spec.save = [](DatabaseHandle& db, const EvseSequenceResult& r) { return db.saveEvseSequenceResult(r); };
     spec.saveAll = [](DatabaseHandle& db, const QVector<EvseSequenceResult>& rs) { return db.saveEvseSequenceResult(rs); };
-    return std::make_unique<KeyedSyncTable<EvseSequenceResult>>(worker, spec);
+    auto table = std::make_unique<KeyedSyncTable<EvseSequenceResult>>(worker, spec);
+    table->setReadMany([](DatabaseHandle& db, const QVector<qint64>& keys) { return db.getEvseSequenceResults(keys); });
+    return table;
 }
 
 std::unique_ptr<SyncTable> FamilyTables::meterSiteResults(DeviceSyncWorker& worker)
@@ -129,5 +133,7 @@ std::unique_ptr<KeyedSyncTable<CtSequenceResult>> FamilyTables::ctResults(Device
     spec.read = [](DatabaseHandle& db, qint64 key) { return db.getCtSequenceResult(key); };
     spec.save = [](DatabaseHandle& db, const CtSequenceResult& r) { return db.saveCtSequenceResult(r); };
     spec.saveAll = [](DatabaseHandle& db, const QVector<CtSequenceResult>& rs) { return db.saveCtSequenceResult(rs); };
-    return std::make_unique<KeyedSyncTable<CtSequenceResult>>(worker, spec);
+    auto table = std::make_unique<KeyedSyncTable<CtSequenceResult>>(worker, spec);
+    table->setReadMany([](DatabaseHandle& db, const QVector<qint64>& keys) { return db.getCtSequenceResults(keys); });
+    return table;
 }

@@ -4,6 +4,7 @@
 #include "sync/device/SyncTable.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -46,12 +47,17 @@ public:
         // (results: one commit instead of one per record).
         std::function<ErrorCodeString(DatabaseHandle&, const QVector<T>&)> saveAll;
     };
+    using ReadMany = std::function<QHash<qint64, T>(DatabaseHandle&, const QVector<qint64>&)>;
 
     KeyedSyncTable(DeviceSyncWorker& worker, Spec spec)
         : worker(worker)
         , spec(std::move(spec))
     {
     }
+
+    // When set, the device-side examination reads its records with it, many
+    // keys at a time, instead of one `read` per key.
+    void setReadMany(ReadMany read) { readMany = std::move(read); }
 
     QVector<T> toLocal;
     QVector<T> toDevice;
@@ -68,9 +74,28 @@ public:
     void examineDevice() override
     {
         const QString signature = worker.signatureOf(QStringLiteral("get%1ToSyncFromTmpDb").arg(spec.plural), kArgs);
-        for (qint64 key : qAsConst(deviceKeys)) {
-            examineDeviceKey(signature, key);
-            worker.countExamined(spec.deviceText);
+        if (!readMany) {
+            for (qint64 key : qAsConst(deviceKeys)) {
+                examineDeviceKey(signature, key, spec.read(worker.copy(), key), nullptr);
+                worker.countExamined(spec.deviceText);
+            }
+            return;
+        }
+        const T none;
+        for (int from = 0; from < deviceKeys.size(); from += kKeysPerRead) {
+            const QVector<qint64> chunk = deviceKeys.mid(from, kKeysPerRead);
+            const QHash<qint64, T> device = readMany(worker.copy(), chunk);
+            QVector<qint64> shared;
+            for (qint64 key : chunk) {
+                if (localSet.contains(key))
+                    shared.append(key);
+            }
+            const QHash<qint64, T> local = shared.isEmpty() ? QHash<qint64, T>() : readMany(worker.local(), shared);
+            for (qint64 key : chunk) {
+                const auto found = local.constFind(key);
+                examineDeviceKey(signature, key, device.value(key), found == local.cend() ? &none : &found.value());
+                worker.countExamined(spec.deviceText);
+            }
         }
     }
 
@@ -90,6 +115,7 @@ public:
     bool writeToDevice() override { return write(worker.copy(), toDevice, spec.toDeviceText); }
 
 private:
+    static constexpr int kKeysPerRead = 2000;
     static inline const QString kArgs = QStringLiteral("const QVector<long long int>&, const QVector<long long int>&");
 
     QVector<qint64> readFrom(DatabaseHandle& db) const
@@ -100,9 +126,10 @@ private:
         return keys;
     }
 
-    void examineDeviceKey(const QString& signature, qint64 key)
+    // `localRead` is the kelm.db record when it was read already (a default
+    // record when the key has no row there).
+    void examineDeviceKey(const QString& signature, qint64 key, const T& device, const T* localRead)
     {
-        const T device = spec.read(worker.copy(), key);
         const ErrorCodeString valid = device.validate(true);
         if (valid.errorCode != 0) {
             qInfo().noquote() << signature << "Found invalid record in tmpDb" << key << " err [" << valid.errorCode
@@ -113,7 +140,7 @@ private:
             toLocal.append(device);
             return;
         }
-        const T local = spec.read(worker.local(), key);
+        const T local = localRead ? *localRead : spec.read(worker.local(), key);
         if (local.validate(true).errorCode != 0) {
             toLocal.append(device);
             return;
@@ -179,21 +206,30 @@ private:
                 worker.countWritten(progressText);
             return true;
         }
-        for (const T& record : list) {
-            if (!spec.insertOnly || !DeviceSyncWorker::holdsKey(db, spec.table, record.recordKey)) {
-                const ErrorCodeString saved = spec.save(db, record);
-                if (saved.errorCode != 0) {
-                    worker.reportPassFailure(saved);
-                    return false;
+        if (list.isEmpty())
+            return true;
+        // One transaction for the list: one commit instead of one per record.
+        const ErrorCodeString saved = db.runInTransaction([&]() {
+            for (const T& record : list) {
+                if (!spec.insertOnly || !DeviceSyncWorker::holdsKey(db, spec.table, record.recordKey)) {
+                    const ErrorCodeString one = spec.save(db, record);
+                    if (one.errorCode != 0)
+                        return one;
                 }
+                worker.countWritten(progressText);
             }
-            worker.countWritten(progressText);
+            return ErrorCodeString();
+        });
+        if (saved.errorCode != 0) {
+            worker.reportPassFailure(saved);
+            return false;
         }
         return true;
     }
 
     DeviceSyncWorker& worker;
     Spec spec;
+    ReadMany readMany;
     QVector<qint64> deviceKeys;
     QVector<qint64> localKeys;
     QSet<qint64> deviceSet;

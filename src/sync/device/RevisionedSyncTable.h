@@ -103,17 +103,25 @@ private:
         }
     }
 
+    // The whole list in one transaction: one commit instead of one per record.
     bool write(DatabaseHandle& db, const QVector<T>& list, const char* progressText)
     {
-        for (const T& record : list) {
-            if (!DeviceSyncWorker::holdsKey(db, spec.table, record.recordKey)) {
-                const ErrorCodeString saved = spec.save(db, record);
-                if (saved.errorCode != 0) {
-                    worker.reportPassFailure(saved);
-                    return false;
+        if (list.isEmpty())
+            return true;
+        const ErrorCodeString saved = db.runInTransaction([&]() {
+            for (const T& record : list) {
+                if (!DeviceSyncWorker::holdsKey(db, spec.table, record.recordKey)) {
+                    const ErrorCodeString one = spec.save(db, record);
+                    if (one.errorCode != 0)
+                        return one;
                 }
+                worker.countWritten(progressText);
             }
-            worker.countWritten(progressText);
+            return ErrorCodeString();
+        });
+        if (saved.errorCode != 0) {
+            worker.reportPassFailure(saved);
+            return false;
         }
         return true;
     }
