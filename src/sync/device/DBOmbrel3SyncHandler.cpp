@@ -11,25 +11,25 @@ namespace {
 enum TableIndex { SequenceTable, CtTable, CtLibraryTable, VtLibraryTable, ResultTable };
 
 template <class T>
-typename KeyedSyncTable<T>::Spec keyed(const QString& table, const QString& plural,
+typename KeyedSyncTable<T>::Layout keyed(const QString& table, const QString& plural,
                                        std::function<T(DatabaseHandle&, qint64)> read,
                                        std::function<ErrorCodeString(DatabaseHandle&, const T&)> save,
                                        typename KeyedSyncTable<T>::DeviceForm form, const char* fetchText,
                                        const char* toLocal, const char* toDevice, bool insertOnly)
 {
-    typename KeyedSyncTable<T>::Spec spec;
-    spec.table = table;
-    spec.plural = plural;
-    spec.read = std::move(read);
-    spec.save = std::move(save);
-    spec.form = form;
-    spec.localSide = KeyedSyncTable<T>::LocalSide::KeyOnly;
-    spec.deviceText = fetchText;
-    spec.localText = fetchText;
-    spec.toLocalText = toLocal;
-    spec.toDeviceText = toDevice;
-    spec.insertOnly = insertOnly;
-    return spec;
+    typename KeyedSyncTable<T>::Layout layout;
+    layout.table = table;
+    layout.plural = plural;
+    layout.read = std::move(read);
+    layout.save = std::move(save);
+    layout.form = form;
+    layout.localSide = KeyedSyncTable<T>::LocalSide::KeyOnly;
+    layout.deviceText = fetchText;
+    layout.localText = fetchText;
+    layout.toLocalText = toLocal;
+    layout.toDeviceText = toDevice;
+    layout.insertOnly = insertOnly;
+    return layout;
 }
 
 } // namespace

@@ -13,24 +13,24 @@ namespace {
 
 // The one-way library tables of these instruments, with a kelm.db side.
 template <class T>
-typename KeyedSyncTable<T>::Spec oneWay(const QString& table, const QString& plural,
+typename KeyedSyncTable<T>::Layout oneWay(const QString& table, const QString& plural,
                                         std::function<T(DatabaseHandle&, qint64)> read,
                                         std::function<ErrorCodeString(DatabaseHandle&, const T&)> save,
                                         const char* fetchText, const char* toLocal, const char* toDevice)
 {
-    typename KeyedSyncTable<T>::Spec spec;
-    spec.table = table;
-    spec.plural = plural;
-    spec.read = std::move(read);
-    spec.save = std::move(save);
-    spec.form = KeyedSyncTable<T>::DeviceForm::OneWay;
-    spec.localSide = KeyedSyncTable<T>::LocalSide::KeyOnly;
-    spec.deviceText = fetchText;
-    spec.localText = fetchText;
-    spec.toLocalText = toLocal;
-    spec.toDeviceText = toDevice;
-    spec.localCounted = false;
-    return spec;
+    typename KeyedSyncTable<T>::Layout layout;
+    layout.table = table;
+    layout.plural = plural;
+    layout.read = std::move(read);
+    layout.save = std::move(save);
+    layout.form = KeyedSyncTable<T>::DeviceForm::OneWay;
+    layout.localSide = KeyedSyncTable<T>::LocalSide::KeyOnly;
+    layout.deviceText = fetchText;
+    layout.localText = fetchText;
+    layout.toLocalText = toLocal;
+    layout.toDeviceText = toDevice;
+    layout.localCounted = false;
+    return layout;
 }
 
 } // namespace

@@ -31,8 +31,8 @@ public:
     static std::unique_ptr<KeyedSyncTable<CtSequenceResult>> ctResults(DeviceSyncWorker& worker);
 
     template <class T>
-    static std::unique_ptr<SyncTable> library(DeviceSyncWorker& worker, typename KeyedSyncTable<T>::Spec spec)
+    static std::unique_ptr<SyncTable> library(DeviceSyncWorker& worker, typename KeyedSyncTable<T>::Layout layout)
     {
-        return std::make_unique<KeyedSyncTable<T>>(worker, std::move(spec));
+        return std::make_unique<KeyedSyncTable<T>>(worker, std::move(layout));
     }
 };

@@ -24,7 +24,7 @@ public:
     enum class DeviceForm { TwoWay, OneWay };
     enum class LocalSide { None, KeyAndText, KeyOnly };
 
-    struct Spec
+    struct Layout
     {
         QString table;
         QString plural;                          // names the examinations in the log
@@ -49,9 +49,9 @@ public:
     };
     using ReadMany = std::function<QHash<qint64, T>(DatabaseHandle&, const QVector<qint64>&)>;
 
-    KeyedSyncTable(DeviceSyncWorker& worker, Spec spec)
+    KeyedSyncTable(DeviceSyncWorker& worker, Layout layout)
         : worker(worker)
-        , spec(std::move(spec))
+        , layout(std::move(layout))
     {
     }
 
@@ -73,11 +73,11 @@ public:
 
     void examineDevice() override
     {
-        const QString signature = worker.signatureOf(QStringLiteral("get%1ToSyncFromTmpDb").arg(spec.plural), kArgs);
+        const QString signature = worker.signatureOf(QStringLiteral("get%1ToSyncFromTmpDb").arg(layout.plural), kArgs);
         if (!readMany) {
             for (qint64 key : qAsConst(deviceKeys)) {
-                examineDeviceKey(signature, key, spec.read(worker.copy(), key), nullptr);
-                worker.countExamined(spec.deviceText);
+                examineDeviceKey(signature, key, layout.read(worker.copy(), key), nullptr);
+                worker.countExamined(layout.deviceText);
             }
             return;
         }
@@ -94,25 +94,25 @@ public:
             for (qint64 key : chunk) {
                 const auto found = local.constFind(key);
                 examineDeviceKey(signature, key, device.value(key), found == local.cend() ? &none : &found.value());
-                worker.countExamined(spec.deviceText);
+                worker.countExamined(layout.deviceText);
             }
         }
     }
 
     void examineLocal() override
     {
-        if (spec.localSide == LocalSide::None)
+        if (layout.localSide == LocalSide::None)
             return;
-        const QString signature = worker.signatureOf(QStringLiteral("get%1ToSyncFromLocalDb").arg(spec.plural), kArgs);
+        const QString signature = worker.signatureOf(QStringLiteral("get%1ToSyncFromLocalDb").arg(layout.plural), kArgs);
         for (qint64 key : qAsConst(localKeys)) {
             examineLocalKey(signature, key);
-            worker.countExamined(spec.localText);
+            worker.countExamined(layout.localText);
         }
     }
 
-    int countedWrites() const override { return toDevice.size() + (spec.localCounted ? toLocal.size() : 0); }
-    bool writeToLocal() override { return write(worker.local(), toLocal, spec.toLocalText); }
-    bool writeToDevice() override { return write(worker.copy(), toDevice, spec.toDeviceText); }
+    int countedWrites() const override { return toDevice.size() + (layout.localCounted ? toLocal.size() : 0); }
+    bool writeToLocal() override { return write(worker.local(), toLocal, layout.toLocalText); }
+    bool writeToDevice() override { return write(worker.copy(), toDevice, layout.toDeviceText); }
 
 private:
     static constexpr int kKeysPerRead = 2000;
@@ -120,9 +120,9 @@ private:
 
     QVector<qint64> readFrom(DatabaseHandle& db) const
     {
-        QVector<qint64> keys = spec.keys ? spec.keys(db) : db.getAllKeys(spec.table);
-        if (keys.isEmpty() && spec.rereadEmptyKeys)
-            keys = spec.keys ? spec.keys(db) : db.getAllKeys(spec.table);
+        QVector<qint64> keys = layout.keys ? layout.keys(db) : db.getAllKeys(layout.table);
+        if (keys.isEmpty() && layout.rereadEmptyKeys)
+            keys = layout.keys ? layout.keys(db) : db.getAllKeys(layout.table);
         return keys;
     }
 
@@ -140,7 +140,7 @@ private:
             toLocal.append(device);
             return;
         }
-        const T local = localRead ? *localRead : spec.read(worker.local(), key);
+        const T local = localRead ? *localRead : layout.read(worker.local(), key);
         if (local.validate(true).errorCode != 0) {
             toLocal.append(device);
             return;
@@ -152,7 +152,7 @@ private:
         if (localTime < deviceTime) {
             toLocal.append(device);
         } else if (deviceTime < localTime) {
-            if (spec.form == DeviceForm::TwoWay && !local.dirty)
+            if (layout.form == DeviceForm::TwoWay && !local.dirty)
                 toDevice.append(local);
         } else {
             qWarning().noquote() << signature << worker.conflictWarning() << key;
@@ -161,10 +161,10 @@ private:
 
     void examineLocalKey(const QString& signature, qint64 key)
     {
-        const T local = spec.read(worker.local(), key);
+        const T local = layout.read(worker.local(), key);
         const ErrorCodeString valid = local.validate(true);
         if (valid.errorCode != 0) {
-            if (spec.localSide == LocalSide::KeyAndText)
+            if (layout.localSide == LocalSide::KeyAndText)
                 qInfo().noquote() << signature << "Found invalid record in localDb" << key << " "
                                   << valid.errorString;
             else
@@ -175,7 +175,7 @@ private:
             toDevice.append(local);
             return;
         }
-        const T device = spec.read(worker.copy(), key);
+        const T device = layout.read(worker.copy(), key);
         if (device.validate(true).errorCode != 0) {
             toDevice.append(local);
             return;
@@ -196,8 +196,8 @@ private:
 
     bool write(DatabaseHandle& db, const QVector<T>& list, const char* progressText)
     {
-        if (spec.saveAll && !list.isEmpty()) {
-            const ErrorCodeString saved = spec.saveAll(db, list);
+        if (layout.saveAll && !list.isEmpty()) {
+            const ErrorCodeString saved = layout.saveAll(db, list);
             if (saved.errorCode != 0) {
                 worker.reportPassFailure(saved);
                 return false;
@@ -211,8 +211,8 @@ private:
         // One transaction for the list: one commit instead of one per record.
         const ErrorCodeString saved = db.runInTransaction([&]() {
             for (const T& record : list) {
-                if (!spec.insertOnly || !DeviceSyncWorker::holdsKey(db, spec.table, record.recordKey)) {
-                    const ErrorCodeString one = spec.save(db, record);
+                if (!layout.insertOnly || !DeviceSyncWorker::holdsKey(db, layout.table, record.recordKey)) {
+                    const ErrorCodeString one = layout.save(db, record);
                     if (one.errorCode != 0)
                         return one;
                 }
@@ -228,7 +228,7 @@ private:
     }
 
     DeviceSyncWorker& worker;
-    Spec spec;
+    Layout layout;
     ReadMany readMany;
     QVector<qint64> deviceKeys;
     QVector<qint64> localKeys;

@@ -21,7 +21,7 @@ template <class T>
 class RevisionedSyncTable : public SyncTable
 {
 public:
-    struct Spec
+    struct Layout
     {
         QString table;
         QString operation;                                           // for the log
@@ -34,43 +34,43 @@ public:
         const char* toDeviceText = "";
     };
 
-    RevisionedSyncTable(DeviceSyncWorker& worker, Spec spec)
+    RevisionedSyncTable(DeviceSyncWorker& worker, Layout layout)
         : worker(worker)
-        , spec(std::move(spec))
+        , layout(std::move(layout))
     {
     }
 
     QVector<T> toLocal;
     QVector<T> toDevice;
 
-    void readKeys() override { ids = spec.identities(worker.copy()); }
+    void readKeys() override { ids = layout.identities(worker.copy()); }
     int deviceKeyCount() const override { return ids.size(); }
 
     void examineDevice() override
     {
         if (ids.isEmpty())
             return;
-        const QString signature = worker.signatureOf(spec.operation, QStringLiteral("const QStringList&"));
-        const QVector<qint64> tk = worker.copy().getAllKeys(spec.table);
-        const QVector<qint64> lk = worker.local().getAllKeys(spec.table);
+        const QString signature = worker.signatureOf(layout.operation, QStringLiteral("const QStringList&"));
+        const QVector<qint64> tk = worker.copy().getAllKeys(layout.table);
+        const QVector<qint64> lk = worker.local().getAllKeys(layout.table);
         const QSet<qint64> tempKeys(tk.cbegin(), tk.cend());
         const QSet<qint64> localKeys(lk.cbegin(), lk.cend());
         for (const QString& id : qAsConst(ids)) {
             examine(signature, id, tempKeys, localKeys);
-            worker.countExamined(spec.progressText);
+            worker.countExamined(layout.progressText);
         }
     }
 
     int countedWrites() const override { return toLocal.size() + toDevice.size(); }
-    bool writeToLocal() override { return write(worker.local(), toLocal, spec.toLocalText); }
-    bool writeToDevice() override { return write(worker.copy(), toDevice, spec.toDeviceText); }
+    bool writeToLocal() override { return write(worker.local(), toLocal, layout.toLocalText); }
+    bool writeToDevice() override { return write(worker.copy(), toDevice, layout.toDeviceText); }
 
 private:
     void examine(const QString& signature, const QString& id, const QSet<qint64>& tempKeys,
                  const QSet<qint64>& localKeys)
     {
-        const T t = spec.current(worker.copy(), id);
-        const T l = spec.current(worker.local(), id);
+        const T t = layout.current(worker.copy(), id);
+        const T l = layout.current(worker.local(), id);
         const ErrorCodeString tValid = t.validate(true);
         if (tValid.errorCode != 0) {
             qInfo().noquote() << signature << "Found invalid record in tmpDb" << t.recordKey << " err ["
@@ -97,7 +97,7 @@ private:
 
     void appendMissing(DatabaseHandle& from, const QString& id, const QSet<qint64>& targetKeys, QVector<T>& list)
     {
-        for (const T& revision : spec.revisions(from, id)) {
+        for (const T& revision : layout.revisions(from, id)) {
             if (!targetKeys.contains(revision.recordKey))
                 list.append(revision);
         }
@@ -110,8 +110,8 @@ private:
             return true;
         const ErrorCodeString saved = db.runInTransaction([&]() {
             for (const T& record : list) {
-                if (!DeviceSyncWorker::holdsKey(db, spec.table, record.recordKey)) {
-                    const ErrorCodeString one = spec.save(db, record);
+                if (!DeviceSyncWorker::holdsKey(db, layout.table, record.recordKey)) {
+                    const ErrorCodeString one = layout.save(db, record);
                     if (one.errorCode != 0)
                         return one;
                 }
@@ -127,6 +127,6 @@ private:
     }
 
     DeviceSyncWorker& worker;
-    Spec spec;
+    Layout layout;
     QStringList ids;
 };
