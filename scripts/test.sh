@@ -12,8 +12,12 @@ jobs=$(nproc)
 # With debug information ccache would also key on the build folder.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
-# Optimised like a user build (-O2 -g), with the sanitizers on top.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELM_SANITIZE=ON -DKELM_BUILD_TESTS=ON >/dev/null
+# Room for a sanitized build and its older objects.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+# Optimised like a user build (-O2 -g), with the sanitizers on top. The areas
+# are shared libraries here, so the test programs do not each carry a copy.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELM_SANITIZE=ON -DKELM_BUILD_TESTS=ON \
+    -DKELM_SHARED_LIBS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # Leak detection is off: Qt keeps process-wide caches (fonts, plugins,

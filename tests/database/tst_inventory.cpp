@@ -1,10 +1,10 @@
 #include "database/DatabaseHandle.h"
+#include "support/TemplateDatabaseCopies.h"
 #include "instruments/tables/MeterFormPreset.h"
 #include "records/EvsePortType.h"
 #include "support/TestMain.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -104,17 +104,12 @@ class TestInventory : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        templatePath = dir.filePath(QStringLiteral("template.db"));
-        DatabaseHandle db(templatePath);
-        QCOMPARE(db.initDatabase().errorCode, 0);
+        QVERIFY(databases.prepare());
     }
     void init()
     {
-        static int n = 0;
-        path = dir.filePath(QStringLiteral("d%1.db").arg(++n));
-        QVERIFY(QFile::copy(templatePath, path));
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        path = databases.nextCopy();
+        QVERIFY(!path.isEmpty());
         db.reset(new DatabaseHandle(path));
     }
     void cleanup() { db.reset(); }
@@ -357,8 +352,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir dir;
-    QString templatePath;
+    TemplateDatabaseCopies databases;
     QString path;
     std::unique_ptr<DatabaseHandle> db;
 };

@@ -1,8 +1,8 @@
 #include "database/DatabaseHandle.h"
+#include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -85,17 +85,12 @@ class TestResults : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        templatePath = dir.filePath(QStringLiteral("template.db"));
-        DatabaseHandle db(templatePath);
-        QCOMPARE(db.initDatabase().errorCode, 0);
+        QVERIFY(databases.prepare());
     }
     void init()
     {
-        static int n = 0;
-        path = dir.filePath(QStringLiteral("d%1.db").arg(++n));
-        QVERIFY(QFile::copy(templatePath, path));
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        path = databases.nextCopy();
+        QVERIFY(!path.isEmpty());
         db.reset(new DatabaseHandle(path));
     }
     void cleanup() { db.reset(); }
@@ -386,8 +381,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir dir;
-    QString templatePath;
+    TemplateDatabaseCopies databases;
     QString path;
     std::unique_ptr<DatabaseHandle> db;
 };

@@ -1,8 +1,8 @@
 #include "database/DatabaseHandle.h"
+#include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -61,26 +61,20 @@ class TestTransactions : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QString templatePath;
+    TemplateDatabaseCopies databases;
     QString path;
     std::unique_ptr<DatabaseHandle> db;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        templatePath = dir.filePath(QStringLiteral("template.db"));
-        DatabaseHandle t(templatePath);
-        QCOMPARE(t.initDatabase().errorCode, 0);
+        QVERIFY(databases.prepare());
     }
 
     void init()
     {
-        static int n = 0;
-        path = dir.filePath(QStringLiteral("d%1.db").arg(++n));
-        QVERIFY(QFile::copy(templatePath, path));
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        path = databases.nextCopy();
+        QVERIFY(!path.isEmpty());
         db.reset(new DatabaseHandle(path));
     }
 
@@ -163,7 +157,7 @@ private slots:
     void backupMakesAConsistentCopy()
     {
         QCOMPARE(db->saveTag(tag(100, QStringLiteral("copied"))).errorCode, 0);
-        const QString folder = dir.filePath(QStringLiteral("backup"));
+        const QString folder = databases.filePath(QStringLiteral("backup"));
         QVERIFY(QDir().mkpath(folder));
         const QString target = QDir(folder).filePath(QStringLiteral("copy.db"));
         QCOMPARE(db->backupDatabase(target).errorCode, 0);

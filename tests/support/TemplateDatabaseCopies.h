@@ -1,0 +1,40 @@
+#pragma once
+
+#include "database/DatabaseHandle.h"
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+// A database initialised once per test program; every test works on a fresh
+// copy of it in the same temporary folder.
+class TemplateDatabaseCopies
+{
+public:
+    // Makes the template; false when the folder or the schema fails.
+    bool prepare()
+    {
+        if (!dir.isValid())
+            return false;
+        templatePath = dir.filePath(QStringLiteral("template.db"));
+        DatabaseHandle db(templatePath);
+        return db.initDatabase().errorCode == 0;
+    }
+
+    // A new writable copy of the template; empty when the copy fails.
+    QString nextCopy()
+    {
+        const QString path = dir.filePath(QStringLiteral("d%1.db").arg(++copies));
+        if (!QFile::copy(templatePath, path))
+            return QString();
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
+
+    QString filePath(const QString& name) const { return dir.filePath(name); }
+
+private:
+    QTemporaryDir dir;
+    QString templatePath;
+    int copies = 0;
+};
