@@ -54,7 +54,7 @@ u_MainWindow::u_MainWindow(QWidget* parent)
 
     onSideBarBtnClicked(QStringLiteral("u_Devices"), ui->btnDevices);
 
-    connect(ui->actionQuit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actQuit, &QAction::triggered, this, &QWidget::close);
     warnOfSmallScreens();
 }
 
