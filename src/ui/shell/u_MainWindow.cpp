@@ -8,6 +8,7 @@
 #include "ui/shell/PromptService.h"
 #include "ui/shell/PromptTicket.h"
 #include "ui/shell/ShellPageTable.h"
+#include "ui/shell/SharedDbLocation.h"
 #include "ui/shell/ShellResources.h"
 #include "ui/shell/TranslationFiles.h"
 #include "ui/shell/u_Login.h"
@@ -54,7 +55,14 @@ u_MainWindow::u_MainWindow(QWidget* parent)
 
     onSideBarBtnClicked(QStringLiteral("u_Devices"), ui->btnDevices);
 
-    connect(ui->actionQuit, &QAction::triggered, this, &QWidget::close);
+    connectMenuActions();
+
+    scanTimer.setSingleShot(true);
+    scanTimer.setTimerType(Qt::PreciseTimer);
+    connect(&scanTimer, &QTimer::timeout, this, &u_MainWindow::onScanTimeout);
+    scanClock.start();
+    qApp->installEventFilter(this);
+
     warnOfSmallScreens();
 }
 
@@ -340,6 +348,7 @@ void u_MainWindow::preferencesUpdated(KelmPreferences nPrefs)
     applyFamilyButton(5, ui->btnFennickXATesting, nPrefs);
 
     preferences = nPrefs;
+    ui->actSyncWithNetworkDriveDatabase->setEnabled(SharedDbLocation::isAvailable(nPrefs.networkSharedDbPath));
 }
 
 void u_MainWindow::databaseUpdated()
@@ -384,6 +393,7 @@ void u_MainWindow::initialize()
             self, tr("Error"), tr("Failed to set the user name with message: ") + err.toString());
     };
     QTimer::singleShot(0, this, [this, sent, onReply]() { emit setNewPreferences(sent, onReply); });
+    ui->menuDeveloper->menuAction()->setVisible(false);
     show();
 }
 

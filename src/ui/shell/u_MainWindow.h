@@ -14,11 +14,15 @@
 #include "records/Sequence.h"
 #include "records/Vt.h"
 #include "records/WfgSetup.h"
+#include "ui/shell/MenuSettings.h"
 #include "ui/shell/PromptTracker.h"
+#include "ui/shell/ScannerInput.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QTranslator>
 #include <QVector>
 
@@ -63,11 +67,23 @@ public:
     void loadTranslation(const QString& languageCode);
     QString getCurrentLanguage() const { return currentLanguage; }
 
+    // Where "Remote Control" looks for Kelmremote; the program's folder
+    // unless set.
+    void setRemoteControlFolder(const QString& folder) { remoteControlFolder = folder; }
+
+    // Watches every key press of the application for barcode-scanner input.
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
 public slots:
     // Runs once the core has set itself up: the login, then the window.
     void initialize();
     void onSideBarBtnClicked(const QString& pageName, QPushButton* btn);
     QWidget* jumpToPage(const QString& pageName);
+
+    // Ends a scanner capture and hands its text on.
+    void commitScanBuffer();
+    // Gives a scanned text to the page on screen, else to the focused field.
+    void updateScannerField(QString text);
 
     void kelmStatusUpdated(KelmStatus status);
     void preferencesUpdated(KelmPreferences nPrefs);
@@ -157,6 +173,25 @@ private slots:
     void on_btnFennickXATesting_clicked();
 
 private:
+    // Menu actions, connected in the constructor.
+    void on_actMigrateZedraDataTriggered();
+    void on_actSyncWithNetworkDriveDatabaseTriggered();
+    void on_actRemoteControlTriggered();
+    void on_actContactSupportTriggered();
+    void on_actUserManualTriggered();
+    void on_actAboutTriggered();
+    void on_actTrennicTriggered();
+    void on_actDallixTriggered();
+    void on_actFennickComparatorTriggered();
+    void on_actVorelTriggered();
+    void on_actQuibexTriggered();
+    void on_actSvt6100QbTriggered();
+    void openWebPage(MenuSettings::Page page);
+    void connectMenuActions();
+
+    bool carryOutScan(const ScannerInput::Outcome& outcome, QWidget* target);
+    void onScanTimeout();
+
     void showPopupHandler(const KelmStatus& status);
     // Shows or hides a family's side-bar entry after new preferences.
     void applyFamilyButton(int family, QPushButton* button, const KelmPreferences& nPrefs);
@@ -174,4 +209,13 @@ private:
     KelmTags tags;
     QTranslator translator;
     QString currentLanguage;
+    QString remoteControlFolder;
+
+    ScannerInput scanner;
+    // The widget that received the start marker.
+    QPointer<QWidget> scanTarget;
+    QTimer scanTimer;
+    QElapsedTimer scanClock;
+    // Set while the window sends its own keys, which the filter lets pass.
+    bool scanErasing = false;
 };

@@ -432,7 +432,7 @@ private slots:
         QSignalSpy aboutToClose(&w, &u_MainWindow::aboutToClose);
         // The close runs inside an event loop of its own, which "Yes" ends
         // with code 0; otherwise the guard ends it with 99.
-        QTimer::singleShot(0, &w, [&w]() { w.findChild<QAction*>(QStringLiteral("actionQuit"))->trigger(); });
+        QTimer::singleShot(0, &w, [&w]() { w.findChild<QAction*>(QStringLiteral("actQuit"))->trigger(); });
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, []() { QCoreApplication::exit(99); });

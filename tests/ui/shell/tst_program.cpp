@@ -149,7 +149,7 @@ private slots:
                 // Give the core time to take the name before the close.
                 QTimer::singleShot(300, qApp, []() {
                     if (u_MainWindow* w = topLevel<u_MainWindow>())
-                        w->findChild<QAction*>(QStringLiteral("actionQuit"))->trigger();
+                        w->findChild<QAction*>(QStringLiteral("actQuit"))->trigger();
                 });
             });
         });
@@ -179,7 +179,7 @@ private slots:
                 poll->deleteLater();
                 u_MainWindow* w = topLevel<u_MainWindow>();
                 nameAfterRefusal = w->getPreferences().userName;
-                w->findChild<QAction*>(QStringLiteral("actionQuit"))->trigger();
+                w->findChild<QAction*>(QStringLiteral("actQuit"))->trigger();
             });
             poll->start(20);
         });
