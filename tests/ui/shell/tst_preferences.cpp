@@ -242,7 +242,7 @@ private slots:
         QTest::newRow("capital JPEG") << "photo.JPEG" << "user-report-logo.jpg";
         QTest::newRow("Jpg") << "photo.Jpg" << "user-report-logo.jpg";
         QTest::newRow("bmp") << "logo.v2.bmp" << "user-report-logo.bmp";
-        QTest::newRow("other picture kind") << "logo.gif" << "user-report-logo.png";
+        QTest::newRow("other picture kind") << "logo.img" << "user-report-logo.png";
     }
 
     void logoFileNames()
@@ -257,7 +257,7 @@ private slots:
         QImage picture(8, 4, QImage::Format_RGB32);
         picture.fill(Qt::red);
         const QString source = dir->filePath(chosen);
-        const char* format = chosen.endsWith(QLatin1String("gif")) ? "BMP" : nullptr; // no gif writer here
+        const char* format = chosen.endsWith(QLatin1String("img")) ? "BMP" : nullptr;
         QVERIFY(picture.save(source, format ? format : QFileInfo(chosen).suffix().toUpper().toLatin1().constData()));
 
         KelmPreferences edited;
