@@ -12,6 +12,7 @@
 #include "ui/shell/ShellResources.h"
 #include "ui/shell/TranslationFiles.h"
 #include "ui/shell/u_Login.h"
+#include "ui/shell/u_Preferences.h"
 #include "ui/shell/u_SharedDbSyncProgressPopup.h"
 
 #include "ui_u_MainWindow.h"
@@ -63,6 +64,7 @@ u_MainWindow::u_MainWindow(QWidget* parent)
     scanClock.start();
     qApp->installEventFilter(this);
 
+    connect(ui->actPreferences, &QAction::triggered, this, &u_MainWindow::on_actPreferencesTriggered);
     warnOfSmallScreens();
 }
 
@@ -85,6 +87,17 @@ void u_MainWindow::warnOfSmallScreens()
             return;
         }
     }
+}
+
+void u_MainWindow::on_actPreferencesTriggered()
+{
+    u_Preferences dialog(preferences, nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    emit setNewPreferences(dialog.getPreferences(), [](const ErrorCodeString& result) {
+        if (!result.isOk())
+            PromptService::instance().showWarning(nullptr, tr("Failed to save preferences"), result.errorString);
+    });
 }
 
 // ---- pages and side bar ----

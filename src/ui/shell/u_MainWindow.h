@@ -196,6 +196,9 @@ private:
     // Shows or hides a family's side-bar entry after new preferences.
     void applyFamilyButton(int family, QPushButton* button, const KelmPreferences& nPrefs);
     void warnOfSmallScreens();
+    // Edit > Preferences: the dialog on a copy of the preferences; accepted
+    // ones go to the core.
+    void on_actPreferencesTriggered();
 
     Ui::u_MainWindow* ui;
     // The popup raised for the core's prompt, until it is answered or
