@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 #include "calibration/common/BlockingJobWorker.h"
+#include "calibration/vorel/VorelToRdCalibrationHandler.h"
 #include "instruments/types/MetCalibration_4_0_0.h"
 #include "instruments/vorel/JsonVorel.h"
 #include "support/CallbackReply.h"

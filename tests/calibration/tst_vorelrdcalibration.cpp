@@ -164,7 +164,7 @@ private:
     H* handler = nullptr;
     QVector<VorelToRdCalibrationStatus> statuses;
     int sequencesStarted = 0;
-    double refCurrent = 5.0;
+    std::atomic<double> refCurrent{5.0};
     std::atomic<int> failInstant{0};
     QVector<double> dutCurrents;
 };
@@ -246,7 +246,7 @@ void TestVorelRdCalibration::init()
         }
         case 47: {
             // VARh 0.5 and VAh 1: 30 degrees on every phase.
-            const float v = r.payload.value(1) == 1 ? 0.5f : 1.0f;
+            const float v = r.payload.size() > 1 && r.payload.at(1) == 1 ? 0.5f : 1.0f;
             return FakeRdStandard::data(47, rdBytes(v) + rdBytes(v) + rdBytes(v) + rdBytes(0) + rdBytes(0));
         }
         default:

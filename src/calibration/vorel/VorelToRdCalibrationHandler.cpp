@@ -211,8 +211,10 @@ void VorelToRdCalibrationHandler::processConnectDut()
             QTimer::singleShot(0, this, [this, done, prefs]() {
                 VorelPreferences quiet = prefs;
                 quiet.captureTestNotes = false;
-                if (done(7, dut->setUserPreferences(quiet), QString()))
+                if (done(7, dut->setUserPreferences(quiet), QString())) {
                     vrPrefs = prefs;
+                    notesToRestore = true;
+                }
             });
         });
         break;
@@ -486,9 +488,12 @@ void VorelToRdCalibrationHandler::processCleanUp()
     dut->gotoIdleMode();
     if (file.isOpen())
         file.close();
-    if (vrPrefs.captureTestNotes) {
+    // Only preferences this run changed go back.
+    if (notesToRestore) {
         const ErrorCodeString err = dut->setUserPreferences(vrPrefs);
-        if (!err.isOk()) {
+        if (err.isOk()) {
+            notesToRestore = false;
+        } else {
             status.userInputState = VorelToRdCalibrationStatus::errorQuestion;
             status.userInputStateMsg = err.errorString;
         }

@@ -154,6 +154,7 @@ private:
     QString refSwRev;
     const bool warmup = true;
     bool correctionsDone = false;
+    bool notesToRestore = false;
 
     VorelToRdCalibrationStatus status;
 
