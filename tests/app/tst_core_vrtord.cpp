@@ -169,6 +169,8 @@ private slots:
             stop();
             QTRY_VERIFY_WITH_TIMEOUT(!A::held(*core), 10000);
         }
+        // A released job is deleted in its own thread.
+        QTest::qWait(100);
         core.reset();
     }
 

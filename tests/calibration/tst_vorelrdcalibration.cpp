@@ -258,11 +258,15 @@ void TestVorelRdCalibration::init()
 void TestVorelRdCalibration::cleanup()
 {
     if (handler) {
-        QMetaObject::invokeMethod(handler, [h = handler]() { h->stopCal(eLambda()); }, Qt::QueuedConnection);
+        // The job ends and goes before its fakes do.
+        auto gone = std::make_shared<std::atomic<bool>>(false);
+        connect(handler, &QObject::destroyed, handler, [gone]() { *gone = true; }, Qt::DirectConnection);
+        if (!waitEnded(0))
+            QMetaObject::invokeMethod(handler, [h = handler]() { h->stopCal(eLambda()); }, Qt::QueuedConnection);
         waitEnded(10000);
         handler->deleteLater();
         handler = nullptr;
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitFor([gone]() { return gone->load(); }, 10000));
     }
     metrology.reset();
     unit.reset();
