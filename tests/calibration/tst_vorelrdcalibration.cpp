@@ -725,25 +725,22 @@ void TestVorelRdCalibration::goldenRunAppliesCorrections()
         "REF IA_Phase,DUT IA_Phase,DUT IA_Phase_Err,,REF IB_Phase,DUT IB_Phase,DUT IB_Phase_Err,,"
         "REF IC_Phase,DUT IC_Phase,DUT IC_Phase_Err\n";
     const QByteArray voltages = "120,120.12,0.1000000000000038,1000.000000000038,,";
+    const QByteArray phases = "0,0,0,,120,120.1,-0.09999999999990905,,240,240.0999999999999,-0.09999999999990905,,"
+                              "30,29.89999999999998,0.1000000000000227,,150,149.9,0.1000000000000227,,"
+                              "270,269.9,0.1000000000000227,\n";
     const QByteArray expected =
         "Tech,Calibration Type,App Manufacturer,App Name,App Sw Rev,DUT Manufacturer,DUT Model,DUT Serial,"
         "DUT Sw Rev,Ref Manufacturer,Ref Model,Ref Serial,Ref Sw Rev,Temperature,Humidity,Date,Time,Applied CAL\n"
         "Ann,Vorel - RD Cal,Orvane,Kelmworks,2.1.3r,Orvane,VPA,V-1,3.1.9r,Radian,RD-33,123456,1.2.3,23.5,41," +
         created.toString("yyyy-MM-dd,hh:mm:ss").toLatin1() + ",Yes\n\n" + heading +
-        "120,5,15,1,,"
-        + voltages + voltages + voltages
-        + "5,5.005,0.09999999999999787,999.9999999999787,,"
-          "5,5.005,0.09999999999999787,999.9999999999787,,"
-          "5,5.005,0.09999999999999787,999.9999999999787,,"
-          "0,0,0,,120,120.1,0.09999999999999432,,240,240.1,-0.09999999999999432,,"
-          "30.00000000000001,29.9,0.1000000000000121,,150,149.9,0.09999999999999432,,270,269.9,0.1000000000000227,\n"
-          "120,10,15,1,,"
-        + voltages + voltages + voltages
-        + "10,10.01,0.09999999999999787,999.9999999999787,,"
-          "10,10.01,0.09999999999999787,999.9999999999787,,"
-          "10,10.01,0.09999999999999787,999.9999999999787,,"
-          "0,0,0,,120,120.1,0.09999999999999432,,240,240.1,-0.09999999999999432,,"
-          "30.00000000000001,29.9,0.1000000000000121,,150,149.9,0.09999999999999432,,270,269.9,0.1000000000000227,\n";
+        "120,5,15,1,," + voltages + voltages + voltages +
+        "5,5.004999999999999,0.09999999999998009,999.9999999998009,,"
+        "5,5.004999999999999,0.09999999999998009,999.9999999998009,,"
+        "5,5.004999999999999,0.09999999999998009,999.9999999998009,," + phases +
+        "120,10,15,1,," + voltages + voltages + voltages +
+        "10,10.01,0.09999999999998009,999.9999999998009,,"
+        "10,10.01,0.09999999999998009,999.9999999998009,,"
+        "10,10.01,0.09999999999998009,999.9999999998009,," + phases;
     QCOMPARE(file.readAll(), expected);
 
     // Model VPA corrects channels 0 and 3 only; the unit got the corrected
@@ -801,7 +798,7 @@ void TestVorelRdCalibration::retryAfterMissedPulseStaysAligned()
     QCOMPARE(first.value(47), QByteArray("0"));    // REF IA_Phase: no angle read
     QCOMPARE(second.value(1), QByteArray("10"));
     QCOMPARE(second.value(20), QByteArray("10"));  // REF IA of its own point
-    QCOMPARE(second.value(47), QByteArray("30.00000000000001"));
+    QCOMPARE(second.value(47), QByteArray("30"));
     QCOMPARE(second.value(51), QByteArray("150"));
     // Nothing was sent without applyAdjustments; the file says so.
     QCOMPARE(metrology->calibrationsSet(), 0);
