@@ -151,6 +151,7 @@ private slots:
     {
         FakeInstrument::installTestSuffix();
         VorelToRdCalibrationHandler::registerMetaTypes();
+        qRegisterMetaType<KelmStatus>("KelmStatus");
         QVERIFY(QDir().mkpath(KelmCore::appDataPath()));
     }
     void init()
@@ -183,7 +184,9 @@ private slots:
         VorelToRdCalibrationParams p;
         p.dutId.deviceIp = ip(200);
         p.testPoints = {VorelToRdCalibrationParams::TestPoint()};
-        QCOMPARE(start(p), ErrorCodeString(7, QStringLiteral("Reconnecting to device")));
+        // An unknown board is checked against the blank information.
+        QCOMPARE(start(p).toString(),
+                 ErrorCodeString(3, QStringLiteral("Device needs a software update before a sync can be done")).toString());
 
         Rig rig;
         makeRig(rig, QStringLiteral("3.1.9r"));

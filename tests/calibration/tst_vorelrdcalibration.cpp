@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -767,6 +768,7 @@ void TestVorelRdCalibration::goldenRunAppliesCorrections()
 void TestVorelRdCalibration::retryAfterMissedPulseStaysAligned()
 {
     VorelToRdCalibrationParams p = params({point(120, 5), point(120, 10)});
+    p.dutId.deviceModel = QStringLiteral("RMP-6531"); // no channels to correct
     start(p);
     // Point 1 misses the last pulse: the REF's accumulation is never read.
     refCurrent = 5.0;
@@ -800,6 +802,10 @@ void TestVorelRdCalibration::retryAfterMissedPulseStaysAligned()
     QCOMPARE(second.value(20), QByteArray("10"));  // REF IA of its own point
     QCOMPARE(second.value(47), QByteArray("30"));
     QCOMPARE(second.value(51), QByteArray("150"));
+    // What was left uncorrected is named.
+    QVERIFY(std::any_of(statuses.cbegin(), statuses.cend(), [](const VorelToRdCalibrationStatus& st) {
+        return st.statusMsg == QLatin1String("Not corrected: model RMP-6531: no channels to correct");
+    }));
     // Nothing was sent without applyAdjustments; the file says so.
     QCOMPARE(metrology->calibrationsSet(), 0);
     QVERIFY(lines[1].endsWith(",No"));
