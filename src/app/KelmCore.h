@@ -9,6 +9,8 @@
 #include "calibration/fluke/TrFlukeCalibrationParams.h"
 #include "calibration/fluke/TrFlukeCalibrationStatus.h"
 #include "calibration/validation/StandardValidationParams.h"
+#include "calibration/vorel/VorelToRdCalibrationParams.h"
+#include "calibration/vorel/VorelToRdCalibrationStatus.h"
 #include "core/Callbacks.h"
 #include "core/ErrorCodeString.h"
 #include "core/JArray.h"
@@ -48,6 +50,7 @@ class JsonQuibex;
 class JsonDallix;
 class StandardValidationHandler;
 class TrFlukeCalibrationHandler;
+class VorelToRdCalibrationHandler;
 class DeviceSyncWorker;
 
 // The one worker that owns every instrument connection, the status snapshot,
@@ -183,6 +186,10 @@ public slots:
     void trFlukeCalibrationUserInput(bool retry, eLambda retLambda);
     void trFlukeCalibrationStatusChanged(TrFlukeCalibrationStatus nStatus);
     void trFlukeCalibrationEnded(QObject* ptr);
+    void vrToRdCalibrationStart(VorelToRdCalibrationParams vrToRdCalibrationParams, eLambda retLambda);
+    void vrToRdCalibrationStop(eLambda retLambda);
+    void vrToRdCalibrationUserInput(bool retry, eLambda retLambda);
+    void vrToRdCalibrationStatusChanged(VorelToRdCalibrationStatus nStatus);
 
 private slots:
     void processStateMachine();
@@ -410,6 +417,10 @@ private:
     BlockingJobWorker::Handle standardValidationControl;
     TrFlukeCalibrationHandler* trFlukeHandler = nullptr;
     BlockingJobWorker::Handle trFlukeControl;
+    // The Vorel-to-RD job is reached only by queued signals; releasing it
+    // cuts them first, so a handler on its way out hears no more requests.
+    VorelToRdCalibrationHandler* vrToRdHandler = nullptr;
+    void releaseVrToRdHandler();
 
     // ---- members, in construction order ----
     std::function<void(KelmCore*)> mainWindowWiring;

@@ -3,6 +3,7 @@
 #include "calibration/common/CalibrationMetaTypes.h"
 #include "calibration/fluke/TrFlukeCalibrationHandler.h"
 #include "calibration/validation/StandardValidationHandler.h"
+#include "calibration/vorel/VorelToRdCalibrationHandler.h"
 #include "instruments/types/NetworkInfo.h"
 
 #include <QCoreApplication>
@@ -208,4 +209,125 @@ void KelmCore::trFlukeCalibrationEnded(QObject* ptr)
     status.trFlukeCalPrompt = false;
     status.trFlukeCalNoText.clear();
     status.trFlukeCalYesText.clear();
+}
+
+// ---- Vorel-to-RD calibration ----
+
+namespace {
+
+void registerVorelToRdTypes()
+{
+    VorelToRdCalibrationHandler::registerMetaTypes();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(registerVorelToRdTypes)
+
+void KelmCore::releaseVrToRdHandler()
+{
+    if (!vrToRdHandler)
+        return;
+    disconnect(this, nullptr, vrToRdHandler, nullptr);
+    vrToRdHandler->deleteLater();
+    vrToRdHandler = nullptr;
+}
+
+void KelmCore::vrToRdCalibrationStart(VorelToRdCalibrationParams vrToRdCalibrationParams, eLambda retLambda)
+{
+    const VorelToRdCalibrationParams& p = vrToRdCalibrationParams;
+    if (vrToRdHandler) {
+        qInfo().noquote() << Q_FUNC_INFO << "refused: a calibration runs";
+        returnResult(ErrorCodeString(7, text("VR to RD Cal is already running")), retLambda);
+        return;
+    }
+    // An unknown board is checked against the blank information.
+    DeviceId devId = findDevIdByIp(p.dutId.deviceIp);
+    if (devId.deviceType == OrvaneDevice::UNKNOWN_DEVICE)
+        devId.deviceType = OrvaneDevice::VOREL;
+    ErrorCodeString refusal = calibrationDutRefusal(status.getDeviceInfo(devId), false,
+                                                    text("Device needs a software update before a sync can be done"),
+                                                    text("Reconnecting to device"));
+    // Without points the job would run a default point nobody asked for.
+    if (refusal.isOk() && p.testPoints.isEmpty())
+        refusal = ErrorCodeString(4, text("Test points must be provided"));
+    if (!refusal.isOk()) {
+        qInfo().noquote() << Q_FUNC_INFO << "refused:" << p.dutId.deviceIp << refusal.toString();
+        returnResult(refusal, retLambda);
+        return;
+    }
+
+    auto* handler = new VorelToRdCalibrationHandler(p, this);
+    vrToRdHandler = handler;
+    connect(handler, &VorelToRdCalibrationHandler::statusChanged, this, &KelmCore::vrToRdCalibrationStatusChanged);
+    connect(this, &KelmCore::reqVrToRdCalibrationStopCal, handler, &VorelToRdCalibrationHandler::stopCal);
+    connect(this, &KelmCore::reqVrToRdCalibrationUserInput, handler, &VorelToRdCalibrationHandler::userInput);
+    // The handler follows the board through every snapshot; the board's
+    // entry is picked in the handler's thread from the snapshot's copy.
+    const DeviceId dutId = p.dutId;
+    connect(this, &KelmCore::systemStatusChanged, handler, [handler, dutId](const KelmStatus& snapshot) {
+        const auto it = snapshot.vorelDevices.constFind(dutId);
+        if (it != snapshot.vorelDevices.constEnd())
+            handler->newVorelStatus(it->status);
+    });
+    qInfo().noquote() << Q_FUNC_INFO << "started:" << p.dutId.deviceIp;
+    handler->startWorker(false);
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::vrToRdCalibrationStop(eLambda retLambda)
+{
+    if (!vrToRdHandler) {
+        returnResult(ErrorCodeString(4, text("VR to RD Cal has not been initialized")), retLambda);
+        return;
+    }
+    const QPointer<QObject> requester(sender());
+    // Compared only, never followed: the handler may be gone when this runs.
+    const VorelToRdCalibrationHandler* stopped = vrToRdHandler;
+    emit reqVrToRdCalibrationStopCal([this, requester, stopped, retLambda](ErrorCodeString err) {
+        if (err.isOk() && stopped == vrToRdHandler)
+            releaseVrToRdHandler();
+        returnResultTo(err, requester.data(), retLambda);
+    });
+}
+
+void KelmCore::vrToRdCalibrationUserInput(bool retry, eLambda retLambda)
+{
+    if (!vrToRdHandler) {
+        returnResult(ErrorCodeString(4, text("VR to RD Cal has not been initialized")), retLambda);
+        return;
+    }
+    if (status.vrToRdCalPrompt) {
+        // The requester is answered here, once, in its own thread.
+        emit reqVrToRdCalibrationUserInput(retry, eLambda());
+        status.vrToRdCalPrompt = false;
+        emit systemStatusChanged(status);
+    }
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::vrToRdCalibrationStatusChanged(VorelToRdCalibrationStatus nStatus)
+{
+    // Reports of a handler already released (its last ticks) change nothing.
+    if (!vrToRdHandler || sender() != vrToRdHandler)
+        return;
+    if (nStatus.operatingMode != VorelToRdCalibrationStatus::idle) {
+        status.vrToRdCalMsg = nStatus.userInputStateMsg;
+        status.vrToRdCalLog = nStatus.statusMsg;
+        status.vrToRdCalNoText = nStatus.boolReplyButtons.value(0);
+        status.vrToRdCalYesText = nStatus.boolReplyButtons.value(1);
+        status.vrToRdCalStep = nStatus.testIndex;
+        status.vrToRdCalPercent = nStatus.totalTests > 0 ? (nStatus.testIndex + 1) * 100.0 / nStatus.totalTests : 1.0;
+        status.vrToRdCalPrompt = nStatus.userInputState != VorelToRdCalibrationStatus::noQuestion;
+        return;
+    }
+    qInfo().noquote() << Q_FUNC_INFO << "ended:" << nStatus.statusMsg;
+    releaseVrToRdHandler();
+    status.vrToRdCalMsg.clear();
+    status.vrToRdCalLog.clear();
+    status.vrToRdCalNoText.clear();
+    status.vrToRdCalYesText.clear();
+    status.vrToRdCalStep = 0.0;
+    status.vrToRdCalPercent = 0.0;
+    status.vrToRdCalPrompt = false;
 }
