@@ -8,6 +8,7 @@
 #include "support/instrument/FakeEvseBench.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -75,6 +76,7 @@ private slots:
     void cleanup();
     void runWithCorrections();
     void stopWhileAskingToApply();
+    void portTypeTwo();
     void refusals_data();
     void refusals();
     void correctionsTable_data();
@@ -229,6 +231,27 @@ void TestEvseRolvCalibration::stopWhileAskingToApply()
     QVERIFY(file.open(QIODevice::ReadOnly));
     file.readLine();
     QVERIFY(file.readLine().endsWith(",No\n"));
+}
+
+void TestEvseRolvCalibration::portTypeTwo()
+{
+    EvseRolvCalibrationParams p = params({point(240, 10, 0, 1, 1)});
+    p.portType = 2;
+    const Run r = run(p, {true});
+    QCOMPARE(r.statuses.last().msg, QStringLiteral("Done"));
+    // Three power pairs, the CCS2 copy, and a file named after no port.
+    const QJsonArray pairs = bench->dutMetrology.lastAcquire().value("powerPair").toArray();
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(pairs.at(k).toObject().value("ena").toBool(), true);
+        QCOMPARE(pairs.at(k).toObject().value("v1").toInt(), k);
+        QCOMPARE(pairs.at(k).toObject().value("i1").toInt(), k + 3);
+    }
+    QCOMPARE(bench->dutMetrology.linuxCommands(),
+             (QVector<QString>{"cp /home/root/Dallix/MET_Calibration.json "
+                               "/home/root/Dallix/MET_Calibration_CCS2_AC.json; sync;"}));
+    const QDir folder = jobFolder();
+    QVERIFY(folder.exists(QStringLiteral("Calibration_W7180-W7-1-") + folder.dirName() +
+                          QStringLiteral("-Unknown.json")));
 }
 
 void TestEvseRolvCalibration::refusals_data()
