@@ -6,6 +6,12 @@
 #include "app/KelmPreferences_1_0_3.h"
 #include "app/KelmStatus.h"
 #include "calibration/common/BlockingJobWorker.h"
+#include "calibration/evse/EvseRolvCalibrationParams.h"
+#include "calibration/evse/EvseRolvCalibrationStatus.h"
+#include "calibration/evse/EvseRolvValidationParams.h"
+#include "calibration/evse/EvseRolvValidationStatus.h"
+#include "calibration/evse/EvseSarnCalibrationParams.h"
+#include "calibration/evse/EvseSarnCalibrationStatus.h"
 #include "calibration/fluke/TrFlukeCalibrationParams.h"
 #include "calibration/fluke/TrFlukeCalibrationStatus.h"
 #include "calibration/validation/StandardValidationParams.h"
@@ -51,6 +57,9 @@ class JsonDallix;
 class StandardValidationHandler;
 class TrFlukeCalibrationHandler;
 class VorelToRdCalibrationHandler;
+class EvseRolvCalibrationHandler;
+class EvseRolvValidationHandler;
+class EvseSarnCalibrationHandler;
 class DeviceSyncWorker;
 
 // The one worker that owns every instrument connection, the status snapshot,
@@ -190,6 +199,22 @@ public slots:
     void vrToRdCalibrationStop(eLambda retLambda);
     void vrToRdCalibrationUserInput(bool retry, eLambda retLambda);
     void vrToRdCalibrationStatusChanged(VorelToRdCalibrationStatus nStatus);
+    // The Dallix jobs (KelmCoreEvseCalibration.cpp).
+    void evseRolvCalibrationStart(EvseRolvCalibrationParams evseRolvCalParams, eLambda retLambda);
+    void evseRolvCalibrationStop(eLambda retLambda);
+    void evseRolvCalibrationUserInput(bool retry, eLambda retLambda);
+    void evseRolvCalibrationStatusChanged(EvseRolvCalibrationStatus nStatus);
+    void evseRolvCalibrationEnded(QObject* ptr);
+    void evseRolvValidationStart(EvseRolvValidationParams evseRolvValParams, eLambda retLambda);
+    void evseRolvValidationStop(eLambda retLambda);
+    void evseRolvValidationUserInput(bool retry, eLambda retLambda);
+    void evseRolvValidationStatusChanged(EvseRolvValidationStatus nStatus);
+    void evseRolvValidationEnded(QObject* ptr);
+    void evseSarnCalibrationStart(EvseSarnCalibrationParams evseSarnCalParams, eLambda retLambda);
+    void evseSarnCalibrationStop(eLambda retLambda);
+    void evseSarnCalibrationUserInput(bool retry, eLambda retLambda);
+    void evseSarnCalibrationStatusChanged(EvseSarnCalibrationStatus nStatus);
+    void evseSarnCalibrationEnded(QObject* ptr);
 
 private slots:
     void processStateMachine();
@@ -421,6 +446,14 @@ private:
     // cuts them first, so a handler on its way out hears no more requests.
     VorelToRdCalibrationHandler* vrToRdHandler = nullptr;
     void releaseVrToRdHandler();
+    // The Dallix jobs: the DUT checks of their starts (code 0: may start).
+    ErrorCodeString evseDutRefusal(const QString& dutIp, bool softwareChecked, bool modeChecked) const;
+    EvseRolvCalibrationHandler* evseRolvCalHandler = nullptr;
+    BlockingJobWorker::Handle evseRolvCalControl;
+    EvseRolvValidationHandler* evseRolvValHandler = nullptr;
+    BlockingJobWorker::Handle evseRolvValControl;
+    EvseSarnCalibrationHandler* evseSarnCalHandler = nullptr;
+    BlockingJobWorker::Handle evseSarnCalControl;
 
     // ---- members, in construction order ----
     std::function<void(KelmCore*)> mainWindowWiring;

@@ -94,7 +94,8 @@ void BlockingJobWorker::userInput(bool tryAgain)
     if (!promptOpen.load())
         return;
     answer.store(tryAgain);
-    stopFlag.store(!tryAgain);
+    if (answerStops)
+        stopFlag.store(!tryAgain);
     promptAnswered.store(true);
     QMetaObject::invokeMethod(
         this,

@@ -64,7 +64,8 @@ public slots:
     // worker was built so, a running wait.
     void stopProcess();
     // Only while a question is open: stores the answer, sets the stop flag
-    // to its opposite (a No also stops) and ends the question.
+    // to its opposite (a No also stops; see setAnswerStops) and ends the
+    // question.
     void userInput(bool tryAgain);
 
 protected:
@@ -76,12 +77,15 @@ protected:
     bool waitForAnswer();
     // Clears the stop flag (a Yes answer does it too).
     void clearStop() { stopFlag.store(false); }
+    // With false an answer leaves the stop flag alone (set before start).
+    void setAnswerStops(bool stops) { answerStops = stops; }
 
     int scaled(int ms) const;
 
 private:
     Handle ownHandle;
     const bool stopEndsWait;
+    bool answerStops = true;
     double waitScale;
     std::atomic<bool> stopFlag{false};
     std::atomic<bool> answer{false};

@@ -216,3 +216,15 @@ bool CalibrationResultSeries::operator==(const CalibrationResultSeries& other) c
     }
     return true;
 }
+
+void CalibrationResultSeries::setReference(int sequence, int element, double reference)
+{
+    if (sequence < 0 || sequence >= SequenceCount || element < 0)
+        return;
+    if (isAngle(sequence)) {
+        if (element < angles[sequence].size())
+            angles[sequence][element].setReference(reference);
+    } else if (element < running[sequence].size()) {
+        running[sequence][element].setScale(reference);
+    }
+}

@@ -53,6 +53,10 @@ public:
     // The element of an angle sequence.
     const AngleStats& angle(int sequence, int element) const { return angles[sequence][element]; }
 
+    // Replaces the reference of one element (an angle's is normalised);
+    // an element out of range is ignored.
+    void setReference(int sequence, int element, double reference);
+
     // Mean and reference of any element (an angle's circular mean).
     double mean(int sequence, int element) const;
     double reference(int sequence, int element) const;

@@ -1,0 +1,286 @@
+#include "app/KelmCore.h"
+
+#include "calibration/evse/EvseMetaTypes.h"
+#include "calibration/evse/EvseRolvCalibrationHandler.h"
+#include "calibration/evse/EvseRolvValidationHandler.h"
+#include "calibration/evse/EvseSarnCalibrationHandler.h"
+#include "instruments/dallix/DallixDeviceInfo.h"
+#include "instruments/types/NetworkInfo.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+// The Dallix jobs (EVSE AC calibration, AC validation, DC calibration):
+// each runs in a handler with a thread of its own that deletes itself at
+// its end. As with the other jobs, a start while the same job runs is
+// refused rather than deleting the handler inside its run.
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("KelmCore", source);
+}
+
+double jobPercent(double index, double count)
+{
+    return count > 0 ? index / count * 98.0 + 1.0 : 1.0;
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(registerEvseMetaTypes)
+
+ErrorCodeString KelmCore::evseDutRefusal(const QString& dutIp, bool softwareChecked, bool modeChecked) const
+{
+    const DeviceId devId = findDevIdByIp(dutIp);
+    if (devId.deviceSerial.isEmpty())
+        return ErrorCodeString(3, text("Unknown DUT"));
+    // An instrument of another family has no Dallix entry: a blank one
+    // stands in, without being added to the map.
+    DeviceId asDallix = devId;
+    asDallix.deviceType = OrvaneDevice::DALLIX;
+    const auto found = status.dallixDevices.constFind(asDallix);
+    const DallixDeviceInfo info = found != status.dallixDevices.constEnd() ? found.value() : DallixDeviceInfo();
+    const ErrorCodeString gate = initGate();
+    if (!gate.isOk())
+        return gate;
+    if (info.syncProgress != 0.0)
+        return ErrorCodeString(7, text("Device is currently syncing"));
+    if (info.updateProgress != 0.0)
+        return ErrorCodeString(7, text("Device is currently updating"));
+    if (softwareChecked && (info.softwareOutdated || info.updateRequired))
+        return ErrorCodeString(3, text("Device needs a software update before a calibration can be done"));
+    if (!info.isConnected)
+        return ErrorCodeString(7, text("Reconnect the device"));
+    if (modeChecked && info.status.operatingMode != DallixStatus::extCalibration)
+        return ErrorCodeString(7, text("Device is not in Calibration mode"));
+    return ErrorCodeString();
+}
+
+// ---- EVSE AC calibration
+
+void KelmCore::evseRolvCalibrationStart(EvseRolvCalibrationParams evseRolvCalParams, eLambda retLambda)
+{
+    if (evseRolvCalHandler) {
+        qInfo().noquote() << Q_FUNC_INFO << "refused: a calibration runs";
+        returnResult(ErrorCodeString(7, text("EVSE - ROLV Calibration is already running")), retLambda);
+        return;
+    }
+    const QString ip = ipToString(evseRolvCalParams.dutAddress);
+    const ErrorCodeString refusal = evseDutRefusal(ip, true, true);
+    if (!refusal.isOk()) {
+        qInfo().noquote() << Q_FUNC_INFO << "refused:" << ip << refusal.toString();
+        returnResult(refusal, retLambda);
+        return;
+    }
+    auto* handler = new EvseRolvCalibrationHandler(evseRolvCalParams, this);
+    evseRolvCalHandler = handler;
+    evseRolvCalControl = handler->handle();
+    connect(handler, &EvseRolvCalibrationHandler::statusChanged, this, &KelmCore::evseRolvCalibrationStatusChanged);
+    connect(handler, &QObject::destroyed, this, &KelmCore::evseRolvCalibrationEnded);
+    qInfo().noquote() << Q_FUNC_INFO << "started:" << ip;
+    handler->startWorker(false);
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::evseRolvCalibrationStop(eLambda retLambda)
+{
+    if (!evseRolvCalHandler || !evseRolvCalControl.stop()) {
+        returnResult(ErrorCodeString(4, text("EVSE - ROLV Calibration has not been initialized")), retLambda);
+        return;
+    }
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::evseRolvCalibrationUserInput(bool retry, eLambda retLambda)
+{
+    if (!evseRolvCalHandler) {
+        returnResult(ErrorCodeString(4, text("EVSE - ROLV Calibration has not been initialized")), retLambda);
+        return;
+    }
+    if (status.evseRolvCalPrompt)
+        evseRolvCalControl.answer(retry);
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::evseRolvCalibrationStatusChanged(EvseRolvCalibrationStatus nStatus)
+{
+    if (!evseRolvCalHandler)
+        return;
+    status.evseRolvCalMsg = nStatus.msg;
+    status.evseRolvCalLog = nStatus.logText;
+    status.evseRolvCalStep = nStatus.index;
+    status.evseRolvCalPrompt = nStatus.tryAgainPrompt;
+    status.evseRolvCalNoText = nStatus.noText;
+    status.evseRolvCalYesText = nStatus.yesText;
+    status.evseRolvCalPercent = jobPercent(nStatus.index, nStatus.count);
+}
+
+void KelmCore::evseRolvCalibrationEnded(QObject* ptr)
+{
+    if (!ptr || ptr != evseRolvCalHandler)
+        return;
+    qInfo().noquote() << Q_FUNC_INFO << status.evseRolvCalMsg;
+    evseRolvCalHandler = nullptr;
+    evseRolvCalControl = BlockingJobWorker::Handle();
+    status.evseRolvCalPrompt = false;
+    status.evseRolvCalPercent = 0.0;
+    status.evseRolvCalStep = 0.0;
+    status.evseRolvCalNoText.clear();
+    status.evseRolvCalYesText.clear();
+}
+
+// ---- EVSE AC validation
+
+void KelmCore::evseRolvValidationStart(EvseRolvValidationParams evseRolvValParams, eLambda retLambda)
+{
+    if (evseRolvValHandler) {
+        qInfo().noquote() << Q_FUNC_INFO << "refused: a validation runs";
+        returnResult(ErrorCodeString(7, text("EVSE - ROLV Validation is already running")), retLambda);
+        return;
+    }
+    const QString ip = ipToString(evseRolvValParams.dutAddress);
+    const ErrorCodeString refusal = evseDutRefusal(ip, false, true);
+    if (!refusal.isOk()) {
+        qInfo().noquote() << Q_FUNC_INFO << "refused:" << ip << refusal.toString();
+        returnResult(refusal, retLambda);
+        return;
+    }
+    auto* handler = new EvseRolvValidationHandler(evseRolvValParams, this);
+    evseRolvValHandler = handler;
+    evseRolvValControl = handler->handle();
+    connect(handler, &EvseRolvValidationHandler::statusChanged, this, &KelmCore::evseRolvValidationStatusChanged);
+    connect(handler, &QObject::destroyed, this, &KelmCore::evseRolvValidationEnded);
+    qInfo().noquote() << Q_FUNC_INFO << "started:" << ip;
+    handler->startWorker(false);
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::evseRolvValidationStop(eLambda retLambda)
+{
+    if (!evseRolvValHandler || !evseRolvValControl.stop()) {
+        returnResult(ErrorCodeString(4, text("EVSE - ROLV Validation has not been initialized")), retLambda);
+        return;
+    }
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::evseRolvValidationUserInput(bool retry, eLambda retLambda)
+{
+    if (!evseRolvValHandler) {
+        returnResult(ErrorCodeString(4, text("EVSE - ROLV Validation has not been initialized")), retLambda);
+        return;
+    }
+    if (status.evseRolvValPrompt)
+        evseRolvValControl.answer(retry);
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::evseRolvValidationStatusChanged(EvseRolvValidationStatus nStatus)
+{
+    if (!evseRolvValHandler)
+        return;
+    status.evseRolvValMsg = nStatus.msg;
+    status.evseRolvValLog = nStatus.logText;
+    status.evseRolvValStep = nStatus.index;
+    status.evseRolvValPrompt = nStatus.tryAgainPrompt;
+    status.evseRolvValNoText = nStatus.noText;
+    status.evseRolvValYesText = nStatus.yesText;
+    status.evseRolvValPercent = jobPercent(nStatus.index, nStatus.count);
+    status.evseRolvValResults = {nStatus.standardEnergy, nStatus.dutEnergy, nStatus.errPpm, nStatus.voltage,
+                                 nStatus.current};
+    status.evseRolvValResultIndex = nStatus.iteration;
+    status.evseRolvValNewResult = nStatus.newResult;
+}
+
+void KelmCore::evseRolvValidationEnded(QObject* ptr)
+{
+    if (!ptr || ptr != evseRolvValHandler)
+        return;
+    qInfo().noquote() << Q_FUNC_INFO << status.evseRolvValMsg;
+    evseRolvValHandler = nullptr;
+    evseRolvValControl = BlockingJobWorker::Handle();
+    status.evseRolvValPrompt = false;
+    status.evseRolvValPercent = 0.0;
+    status.evseRolvValStep = 0.0;
+    status.evseRolvValNoText.clear();
+    status.evseRolvValYesText.clear();
+}
+
+// ---- EVSE DC calibration
+
+void KelmCore::evseSarnCalibrationStart(EvseSarnCalibrationParams evseSarnCalParams, eLambda retLambda)
+{
+    if (evseSarnCalHandler) {
+        qInfo().noquote() << Q_FUNC_INFO << "refused: a calibration runs";
+        returnResult(ErrorCodeString(7, text("EVSE - DC Calibration is already running")), retLambda);
+        return;
+    }
+    const QString ip = ipToString(evseSarnCalParams.dutAddress);
+    const ErrorCodeString refusal = evseDutRefusal(ip, true, false);
+    if (!refusal.isOk()) {
+        qInfo().noquote() << Q_FUNC_INFO << "refused:" << ip << refusal.toString();
+        returnResult(refusal, retLambda);
+        return;
+    }
+    auto* handler = new EvseSarnCalibrationHandler(evseSarnCalParams, this);
+    evseSarnCalHandler = handler;
+    evseSarnCalControl = handler->handle();
+    connect(handler, &EvseSarnCalibrationHandler::statusChanged, this, &KelmCore::evseSarnCalibrationStatusChanged);
+    connect(handler, &QObject::destroyed, this, &KelmCore::evseSarnCalibrationEnded);
+    qInfo().noquote() << Q_FUNC_INFO << "started:" << ip;
+    handler->startWorker(false);
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::evseSarnCalibrationStop(eLambda retLambda)
+{
+    if (!evseSarnCalHandler || !evseSarnCalControl.stop()) {
+        returnResult(ErrorCodeString(4, text("EVSE - DC Calibration has not been initialized")), retLambda);
+        return;
+    }
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::evseSarnCalibrationUserInput(bool retry, eLambda retLambda)
+{
+    if (!evseSarnCalHandler) {
+        returnResult(ErrorCodeString(4, text("EVSE DC Calibration has not been initialized")), retLambda);
+        return;
+    }
+    if (status.evseSarnCalPrompt || status.evseSarnCalProgressPrompt)
+        evseSarnCalControl.answer(retry);
+    returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::evseSarnCalibrationStatusChanged(EvseSarnCalibrationStatus nStatus)
+{
+    if (!evseSarnCalHandler)
+        return;
+    status.evseSarnCalMsg = nStatus.msg;
+    status.evseSarnCalLog = nStatus.logText;
+    status.evseSarnCalStep = nStatus.index;
+    status.evseSarnCalPrompt = nStatus.tryAgainPrompt;
+    status.evseSarnCalProgressPrompt = nStatus.timedPrompt;
+    status.evseSarnCalProgressValue = nStatus.timedPromptMs;
+    status.evseSarnCalNoText = nStatus.noText;
+    status.evseSarnCalYesText = nStatus.yesText;
+    status.evseSarnCalPercent = jobPercent(nStatus.index, nStatus.count);
+}
+
+void KelmCore::evseSarnCalibrationEnded(QObject* ptr)
+{
+    if (!ptr || ptr != evseSarnCalHandler)
+        return;
+    qInfo().noquote() << Q_FUNC_INFO << status.evseSarnCalMsg;
+    evseSarnCalHandler = nullptr;
+    evseSarnCalControl = BlockingJobWorker::Handle();
+    status.evseSarnCalPrompt = false;
+    status.evseSarnCalProgressPrompt = false;
+    status.evseSarnCalProgressValue = 0;
+    status.evseSarnCalPercent = 0.0;
+    status.evseSarnCalStep = 0.0;
+    status.evseSarnCalNoText.clear();
+    status.evseSarnCalYesText.clear();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "calibration/evse/EvseCalTestPoint.h"
+#include "instruments/types/NetworkInfo.h"
+#include "instruments/types/Version.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+
+// The start request of an EVSE AC calibration of a Dallix tester.
+class EvseRolvCalibrationParams
+{
+public:
+    QString technician;
+    QString appName;
+    Version appVersion;
+    NetworkInfo dutAddress;
+    NetworkInfo standardAddress;
+    QVector<EvseCalTestPoint> testPoints;
+    QString outputDir;
+    double temperature = 25.0;
+    double humidity = 50.0;
+    int32_t portType = 0; // EvsePortType of the tester's port
+    bool applyCorrection = false; // correct the DUT's calibration at the end (after a Yes)
+};
+
+Q_DECLARE_METATYPE(EvseRolvCalibrationParams)
