@@ -87,7 +87,7 @@ class TestFullSyncDialog : public QObject
                               Sequence::SEQUENCE_DEVICE_TYPE seqType = Sequence::VorelSeriesParallel)
     {
         I_DeviceInfo info;
-        info.id.deviceType = deviceType;
+        info.id.deviceType = OrvaneDevice::ORVANE_DEVICE_TYPE(deviceType);
         info.id.deviceModel = QStringLiteral("Model-X");
         info.id.deviceSerial = QStringLiteral("SN42");
         info.id.deviceIp = QStringLiteral("127.84.0.1");
@@ -129,7 +129,9 @@ private slots:
         QVERIFY(!isChecked(items, rowOf(items, 102)));
         QVERIFY(child<QGroupBox>(d, "grpTags")->isVisible());
         QVERIFY(!child<QPushButton>(d, "btnBack")->isVisible());
-        QCOMPARE(child<QLabel>(d, "lblSelectionInfoSequences")->text(), QStringLiteral("Selected: 1/5"));
+        // The database's built-in sequences count as well.
+        QCOMPARE(child<QLabel>(d, "lblSelectionInfoSequences")->text(),
+                 QStringLiteral("Selected: 1/%1").arg(d->picker().sequencesTotal()));
         delete d;
     }
 
@@ -203,7 +205,8 @@ private slots:
         QVERIFY(!isChecked(items, 3));
 
         QTest::mouseClick(child<QPushButton>(d, "btnSelectAllSequences"), Qt::LeftButton);
-        QCOMPARE(child<QLabel>(d, "lblSelectionInfoSequences")->text(), QStringLiteral("Selected: 5/5"));
+        const qint64 total = d->picker().sequencesTotal();
+        QCOMPARE(child<QLabel>(d, "lblSelectionInfoSequences")->text(), QStringLiteral("Selected: %1/%1").arg(total));
         delete d;
     }
 
@@ -276,7 +279,12 @@ private slots:
         QCOMPARE(next->text(), QStringLiteral("BEGIN UPLOAD"));
         QVERIFY(child<QPushButton>(d, "btnBack")->isVisible());
         auto* sequences = child<QListView>(d, "lstSequences");
+        auto* search = child<QLineEdit>(d, "txtSearchSequences");
+        QTest::keyClicks(search, QStringLiteral("Seq B"));
+        QCOMPARE(sequences->model()->rowCount(), 1);
         clickText(sequences, rowOf(sequences, 702)); // unchecks
+        search->clear();
+        QTest::keyClicks(search, QStringLiteral("Seq D"));
         clickText(sequences, rowOf(sequences, 704));
         QTest::mouseClick(next, Qt::LeftButton);
         QCOMPARE(upload.size(), 1);
