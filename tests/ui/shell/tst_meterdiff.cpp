@@ -19,8 +19,8 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
-#include <cmath>
 #include <limits>
+#include <memory>
 
 using Mutation = void (*)(Meter&);
 Q_DECLARE_METATYPE(Mutation)
