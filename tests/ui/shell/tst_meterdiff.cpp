@@ -573,7 +573,7 @@ private slots:
         QCOMPARE(background("txtMtrModelDb"), QColor(Qt::yellow));  // read-only
         QCOMPARE(background("txtMtrModelNew"), QColor(Qt::yellow)); // disabled
         QCOMPARE(background("lblMtrModelNew"), QColor(Qt::yellow));
-        QCOMPARE(background("txtMtrManufacturerDb"), QColor(Qt::lightGray));
+        QCOMPARE(background("txtMtrManufacturerDb"), QColor("lightgray")); // the sheet's colour name
     }
 };
 
