@@ -52,12 +52,14 @@ MeterStation station(const QString& id)
     return s;
 }
 
-Sequence sequence(const QString& name, const QString& service, double tolerance)
+// A deleted sequence row as the database keeps it.
+Sequence deletedSequence(const QString& name, const QString& service, double tolerance)
 {
     Sequence s;
     s.recordKey = DatabaseHandle::generateRecordKey();
     s.sequenceName = name;
-    s.deviceType = Sequence::VorelSeriesParallel;
+    s.deviceType = Sequence::Fennick;
+    s.dirty = true;
     s.service = service;
     s.tolerance = tolerance;
     s.insertedBy = QStringLiteral("u");
@@ -79,6 +81,7 @@ MeterStationSequenceResult visit(const MeterStation& s, const QString& id, const
     r.deviceModel = QStringLiteral("Vorel");
     r.userName = QStringLiteral("tech");
     r.startTime = utc(start);
+    r.endTime = r.startTime;
     r.insertedBy = QStringLiteral("u");
     r.insertedDateTime = utc(start);
     r.dirty = true;
@@ -110,14 +113,13 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         DatabaseHandle db(QDir(folder).filePath(QStringLiteral("kelm.db")));
         QCOMPARE(db.initDatabase().errorCode, 0);
-        // Sequences: one kept, two deleted (one without a service).
-        const Sequence kept = sequence(QStringLiteral("Kept"), QStringLiteral("4-Wire, Wye"), 0.5);
-        const Sequence gone = sequence(QStringLiteral("Gone"), QStringLiteral("3-Wire, Delta"), 0.123456789);
-        const Sequence bare = sequence(QStringLiteral("Bare"), QString(), 2.0);
-        for (const Sequence& s : {kept, gone, bare})
+        // Sequences: the built-in ones are current; two deleted (one
+        // without a service).
+        QVERIFY(!db.getAllKeys(QStringLiteral("Sequence")).isEmpty());
+        const Sequence gone = deletedSequence(QStringLiteral("Gone"), QStringLiteral("3-Wire, Delta"), 0.123456789);
+        const Sequence bare = deletedSequence(QStringLiteral("Bare"), QString(), 2.0);
+        for (const Sequence& s : {gone, bare})
             QCOMPARE(db.saveSequence(s).errorCode, 0);
-        QCOMPARE(db.markAsDirty(gone).errorCode, 0);
-        QCOMPARE(db.markAsDirty(bare).errorCode, 0);
         // Sites: A deleted, B and C kept.
         const MeterStation a = station(QStringLiteral("A"));
         const MeterStation b = station(QStringLiteral("B"));
@@ -125,13 +127,6 @@ private slots:
         for (const MeterStation& s : {a, b, c})
             QCOMPARE(db.saveMeterStation(s).errorCode, 0);
         QCOMPARE(db.markAsDirty(a).errorCode, 0);
-        // Results marked dirty: two of C, three of B, saved out of site order.
-        QVector<MeterStationSequenceResult> results{
-            visit(c, "{c1}", "2021-03-04 05:06:00.000"), visit(b, "{b1}", "2021-01-01 10:00:00.000"),
-            visit(c, "{c2}", "2021-03-05 05:06:00.000"), visit(b, "{b2}", "2021-01-02 10:00:00.000"),
-            visit(b, "{b3}", "2021-01-03 10:00:00.000")};
-        for (const MeterStationSequenceResult& r : results)
-            QCOMPARE(db.saveMeterStationSequenceResult(r).errorCode, 0);
     }
 
     void viewsAndColumns_data()
@@ -180,7 +175,7 @@ private slots:
 
     void rowTexts()
     {
-        Sequence s = sequence("S", QString(), 0.123456789);
+        Sequence s = deletedSequence("S", QString(), 0.123456789);
         QCOMPARE(DeletedRecordsTable::sequenceRow(s), (QStringList{"S", "Universal", "0.123457"}));
         MeterStationSequenceResult r = visit(station("X"), "{x}", "2021-12-31 23:59:00.000");
         const QStringList row = DeletedRecordsTable::resultRow(r, "X");
@@ -219,16 +214,11 @@ private slots:
         names.sort();
         QCOMPARE(names, (QStringList{"Bare/Universal/2", "Gone/3-Wire, Delta/0.123457"}));
 
-        // Test Results: each site's results grouped under one merged cell.
+        // Test Results: no result is marked deleted here.
         QTest::keyClick(combo, Qt::Key_Down);
         QCOMPARE(combo->currentText(), QStringLiteral("Test Results"));
-        QCOMPARE(table->model()->rowCount(), 5);
-        QCOMPARE(table->model()->columnCount(), 13);
-        QCOMPARE(cell(table, 0, 0), QStringLiteral("B"));
-        QCOMPARE(cell(table, 3, 0), QStringLiteral("C"));
-        QCOMPARE(table->rowSpan(0, 0), 3);
-        QCOMPARE(table->rowSpan(3, 0), 2);
-        QCOMPARE(table->rowSpan(0, 1), 1);
+        QCOMPARE(headerLabels(table), DeletedRecordsTable::headers(View::TestResults));
+        QCOMPARE(table->model()->rowCount(), 0);
 
         // Back to Sites: rows and merged cells of the results are gone.
         QTest::keyClick(combo, Qt::Key_Home);

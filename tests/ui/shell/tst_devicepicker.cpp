@@ -141,11 +141,14 @@ private slots:
         // Disconnected C is not listed even though it was given as ticked.
         QCOMPARE(picker.listPicker()->getCheckedItems(), QStringList{"D"});
         QCOMPARE(picker.listPicker()->model()->keys(), (QStringList{"A", "B", "D"}));
-        clickIndicator(view, 0); // A
+        // Space ticks the current row, A.
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Space);
         QTest::mouseClick(picker.findChild<QPushButton*>("btnDone"), Qt::LeftButton);
         QCOMPARE(picker.result(), int(QDialog::Accepted));
-        // B (10.0.0.3) would come first; A and D in address order.
-        QCOMPARE(serials(picker.getPickedDevices()), (QStringList{"A", "D"}));
+        // In address order: D (10.0.0.9) before A (10.0.0.20).
+        QCOMPARE(serials(picker.getPickedDevices()), (QStringList{"D", "A"}));
     }
 
     void singleChoice()
