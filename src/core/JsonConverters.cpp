@@ -1,5 +1,7 @@
 #include "core/JsonConverters.h"
 
+#include "core/UtcDateTimeScope.h"
+
 #include <cmath>
 #include <limits>
 
@@ -82,7 +84,8 @@ QDateTime dateTimeFromUtcText(const QString& text)
         return QDateTime();
     if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second, msec))
         return QDateTime();
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec), Qt::UTC).toLocalTime();
+    const QDateTime utc(QDate(year, month, day), QTime(hour, minute, second, msec), Qt::UTC);
+    return UtcDateTimeScope::active() ? utc : utc.toLocalTime();
 }
 
 QJsonValue toJsonValue(bool v) { return QJsonValue(v); }

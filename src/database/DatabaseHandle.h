@@ -188,6 +188,10 @@ public:
     // The newest revision, of any meter, holding `value` in `column`.
     Meter findMeter(const QString& column, const QString& value);
     QVector<Meter> getAllRevisionsOfMeter(const QString& serial);
+    // Many serials at once, by serial: what getMeter(serial) and
+    // getAllRevisionsOfMeter give for each (serials without one are absent).
+    QHash<QString, Meter> getMeters(const QStringList& serials);
+    QHash<QString, QVector<Meter>> getAllRevisionsOfMeters(const QStringList& serials);
     QStringList getAllMeterSerials();
     QStringList getMeterFieldList(const QString& field, const QMap<QString, QString>& conditions);
     QVector<long long int> getRecordKeysOfLatestMeters();

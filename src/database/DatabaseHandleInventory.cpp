@@ -45,6 +45,19 @@ SqlStatement allRevisions(const QString& tableName, const QString& idColumn, con
                         {id});
 }
 
+// "<column> IN (?, ...)" over `count` texts of `ids` from `from`.
+SqlStatement amongTexts(const QString& column, const QStringList& ids, int from, int count)
+{
+    QVector<QVariant> params;
+    params.reserve(count);
+    QString marks;
+    for (int i = from; i < from + count; ++i) {
+        params.append(ids.at(i));
+        marks += i == from ? QStringLiteral("?") : QStringLiteral(",?");
+    }
+    return SqlStatement(QStringLiteral("%1 IN (%2)").arg(SqlTemplate::quoteIdentifier(column), marks), params);
+}
+
 bool readUsedCount(DatabaseHandle& db, const char* signature, const QString& script, const QString& serial)
 {
     KeyValueArray rows;
@@ -152,6 +165,52 @@ QVector<Meter> DatabaseHandle::getAllRevisionsOfMeter(const QString& serial)
     for (const KeyValues& row : qAsConst(rows))
         meters.append(Meter(row));
     return meters;
+}
+
+QHash<QString, Meter> DatabaseHandle::getMeters(const QStringList& serials)
+{
+    static const char* signature = "QHash<QString, Meter> DatabaseHandle::getMeters(const QStringList&)";
+    const QString id = QStringLiteral("meterSerial");
+    QHash<QString, Meter> out;
+    for (int from = 0; from < serials.size(); from += kKeysPerStatement) {
+        const int count = qMin(kKeysPerStatement, serials.size() - from);
+        KeyValueArray rows;
+        // The grouping of getMeter(serial), over the rows of many serials.
+        if (!query(*this, signature,
+                   latestSearch(QStringLiteral("Meter"), id, amongTexts(id, serials, from, count), {kAll}, kInserted,
+                                QStringLiteral("DESC")),
+                   rows))
+            return QHash<QString, Meter>();
+        for (const KeyValues& row : qAsConst(rows)) {
+            const Meter meter(row);
+            out.insert(meter.meterSerial, meter);
+        }
+    }
+    return out;
+}
+
+QHash<QString, QVector<Meter>> DatabaseHandle::getAllRevisionsOfMeters(const QStringList& serials)
+{
+    static const char* signature =
+        "QHash<QString, QVector<Meter>> DatabaseHandle::getAllRevisionsOfMeters(const QStringList&)";
+    const QString id = QStringLiteral("meterSerial");
+    QHash<QString, QVector<Meter>> out;
+    for (int from = 0; from < serials.size(); from += kKeysPerStatement) {
+        const int count = qMin(kKeysPerStatement, serials.size() - from);
+        const SqlStatement among = amongTexts(id, serials, from, count);
+        KeyValueArray rows;
+        if (!query(*this, signature,
+                   SqlStatement(QStringLiteral("SELECT * FROM \"Meter\" WHERE %1 ORDER BY \"insertedDateTime\" DESC")
+                                    .arg(among.sql),
+                                among.params),
+                   rows))
+            return QHash<QString, QVector<Meter>>();
+        for (const KeyValues& row : qAsConst(rows)) {
+            const Meter meter(row);
+            out[meter.meterSerial].append(meter);
+        }
+    }
+    return out;
 }
 
 QStringList DatabaseHandle::getAllMeterSerials()

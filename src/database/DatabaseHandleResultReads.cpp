@@ -12,6 +12,25 @@ using namespace dbhandle_detail;
 
 namespace {
 
+// Reads by many keys take more keys a statement than other reads: where
+// the link column has no index (a copy from an instrument has none), each
+// statement scans the child table once.
+constexpr int kResultKeysPerStatement = 2000;
+
+SqlStatement withResultKeys(const QString& sql, const QVector<qint64>& keys, int from)
+{
+    const int count = qMin(kResultKeysPerStatement, keys.size() - from);
+    QVector<QVariant> params;
+    params.reserve(count);
+    QString marks;
+    marks.reserve(2 * count);
+    for (int i = from; i < from + count; ++i) {
+        params.append(keys.at(i));
+        marks += i == from ? QLatin1String("?") : QLatin1String(",?");
+    }
+    return SqlStatement(sql.arg(marks), params);
+}
+
 template <class Rec>
 QVector<Rec> readList(DatabaseHandle& db, const char* signature, const QString& sql, qint64 key)
 {
@@ -33,9 +52,9 @@ QHash<qint64, QVector<Rec>> readLists(DatabaseHandle& db, const char* signature,
                                       const QString& linkColumn, const QVector<qint64>& keys)
 {
     QHash<qint64, QVector<Rec>> out;
-    for (int from = 0; from < keys.size(); from += kKeysPerStatement) {
+    for (int from = 0; from < keys.size(); from += kResultKeysPerStatement) {
         KeyValueArray rows;
-        if (!query(db, signature, withKeyList(sql, keys, from), rows))
+        if (!query(db, signature, withResultKeys(sql, keys, from), rows))
             return QHash<qint64, QVector<Rec>>();
         for (const KeyValues& row : qAsConst(rows))
             out[row.value(linkColumn).toLongLong()].append(Rec(row));
@@ -183,9 +202,9 @@ QHash<qint64, Seq> readResultsByKeys(DatabaseHandle& db, const char* signature, 
     const QString sql = QStringLiteral("SELECT * FROM %1 WHERE \"recordKey\" IN (%2)")
                             .arg(SqlTemplate::quoteIdentifier(tableName), QStringLiteral("%1"));
     QVector<qint64> found;
-    for (int from = 0; from < keys.size(); from += kKeysPerStatement) {
+    for (int from = 0; from < keys.size(); from += kResultKeysPerStatement) {
         KeyValueArray rows;
-        if (!query(db, signature, withKeyList(sql, keys, from), rows))
+        if (!query(db, signature, withResultKeys(sql, keys, from), rows))
             return QHash<qint64, Seq>();
         for (const KeyValues& row : qAsConst(rows)) {
             const Seq result(row);

@@ -22,15 +22,13 @@ QString decode(const unsigned char* text, int bytes)
     return QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
 }
 
-int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
+// Texts and blobs are bound in place: `held` keeps their bytes until the
+// statement's bindings are cleared, which spares SQLite a copy of each.
+int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v, QVector<QByteArray>& held)
 {
     if (!v.isValid())
         return sqlite3_bind_null(stmt, index);
     switch (static_cast<int>(v.type())) {
-    case QMetaType::QString: {
-        const QByteArray utf8 = v.toString().toUtf8();
-        return sqlite3_bind_text(stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
-    }
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -42,14 +40,12 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
     case QMetaType::Double:
     case QMetaType::Float:
         return sqlite3_bind_double(stmt, index, v.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = v.toByteArray();
-        return sqlite3_bind_blob(stmt, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-    }
-    default: {
-        const QByteArray utf8 = v.toString().toUtf8();
-        return sqlite3_bind_text(stmt, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
-    }
+    case QMetaType::QByteArray:
+        held.append(v.toByteArray());
+        return sqlite3_bind_blob(stmt, index, held.last().constData(), held.last().size(), SQLITE_STATIC);
+    default:
+        held.append(v.toString().toUtf8());
+        return sqlite3_bind_text(stmt, index, held.last().constData(), held.last().size(), SQLITE_STATIC);
     }
 }
 
@@ -254,11 +250,18 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
     // A text given without values runs as sqlite3_exec would run it: any
     // parameter in it stays NULL.
     const int count = params.isEmpty() ? 0 : sqlite3_bind_parameter_count(stmt);
+    QVector<QByteArray> held;
+    held.reserve(count);
     for (int i = 1; i <= count; ++i) {
-        if (paramIndex >= params.size())
+        if (paramIndex >= params.size()) {
+            sqlite3_clear_bindings(stmt);
             return ErrorCodeString(1000 + SQLITE_RANGE, QStringLiteral("Missing value for parameter %1").arg(i));
-        if (bindValue(stmt, i, params.at(paramIndex++)) != SQLITE_OK)
-            return lastError();
+        }
+        if (bindValue(stmt, i, params.at(paramIndex++), held) != SQLITE_OK) {
+            const ErrorCodeString error = lastError();
+            sqlite3_clear_bindings(stmt);
+            return error;
+        }
     }
     ErrorCodeString result;
     const int columns = sqlite3_column_count(stmt);

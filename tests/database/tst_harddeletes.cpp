@@ -27,9 +27,10 @@ class TestHardDeletes : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(databases.prepare());
         // Only the schema: the built-in rows are not part of these cases.
-        QCOMPARE(db.querySqlite3(QStringLiteral("DELETE FROM TestSetup; DELETE FROM Sequence;"), nullptr).errorCode, 0);
+        QVERIFY(databases.prepare([](DatabaseHandle& db) {
+            return db.querySqlite3(QStringLiteral("DELETE FROM TestSetup; DELETE FROM Sequence;"), nullptr).errorCode == 0;
+        }));
     }
     void init()
     {

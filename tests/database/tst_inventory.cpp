@@ -145,6 +145,43 @@ private slots:
         QCOMPARE(db->getMeter(QStringLiteral("M")).recordKey, qint64(100));
     }
 
+    // The reads of many serials give what the reads of one serial give:
+    // a dirty latest revision, equal times, quotes, more serials than one
+    // statement takes, and a serial without rows.
+    void metersOfManySerials()
+    {
+        Meter a = meter(QStringLiteral("it's_%"), 1);
+        Meter c = meter(a.meterSerial, 3);
+        c.dirty = true;
+        QVector<Meter> meters{a, meter(a.meterSerial, 2), c, meter(QStringLiteral("M"), 1, 900),
+                              meter(QStringLiteral("M"), 1, 100)};
+        for (int i = 0; i < 600; ++i)
+            meters.append(meter(QStringLiteral("S%1").arg(i), 1 + i % 5));
+        for (int i = 0; i < 600; i += 7)
+            meters.append(meter(QStringLiteral("S%1").arg(i), 6));
+        QCOMPARE(db->saveMeters(meters).errorCode, 0);
+        QStringList serials{QStringLiteral("none"), a.meterSerial, QStringLiteral("M")};
+        for (int i = 599; i >= 0; --i)
+            serials.append(QStringLiteral("S%1").arg(i));
+
+        const QHash<QString, Meter> current = db->getMeters(serials);
+        const QHash<QString, QVector<Meter>> revisions = db->getAllRevisionsOfMeters(serials);
+        QCOMPARE(current.size(), 601);
+        QCOMPARE(revisions.size(), 602);
+        for (const QString& serial : qAsConst(serials)) {
+            QCOMPARE(current.value(serial), db->getMeter(serial));
+            QVector<qint64> many;
+            for (const Meter& m : revisions.value(serial))
+                many.append(m.recordKey);
+            QVector<qint64> one;
+            for (const Meter& m : db->getAllRevisionsOfMeter(serial))
+                one.append(m.recordKey);
+            QCOMPARE(many, one);
+        }
+        QCOMPARE(current.value(QStringLiteral("M")).recordKey, qint64(100));
+        QVERIFY(!current.contains(a.meterSerial));
+    }
+
     void findMeterByColumn()
     {
         Meter a1 = meter(QStringLiteral("A"), 1);

@@ -6,19 +6,22 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // A database initialised once per test program; every test works on a fresh
 // copy of it in the same temporary folder.
 class TemplateDatabaseCopies
 {
 public:
-    // Makes the template; false when the folder or the schema fails.
-    bool prepare()
+    // Makes the template, then lets the test trim it; false when the folder,
+    // the schema or the trimming fails.
+    bool prepare(const std::function<bool(DatabaseHandle&)>& adjust = {})
     {
         if (!dir.isValid())
             return false;
         templatePath = dir.filePath(QStringLiteral("template.db"));
         DatabaseHandle db(templatePath);
-        return db.initDatabase().errorCode == 0;
+        return db.initDatabase().errorCode == 0 && (!adjust || adjust(db));
     }
 
     // A new writable copy of the template; empty when the copy fails.

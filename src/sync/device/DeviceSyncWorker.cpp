@@ -1,5 +1,6 @@
 #include "sync/device/DeviceSyncWorker.h"
 
+#include "core/UtcDateTimeScope.h"
 #include "database/UntrustedDatabaseCheck.h"
 #include "protocol/JsonUnit.h"
 #include "sync/TempDatabaseName.h"
@@ -194,6 +195,7 @@ void DeviceSyncWorker::_initialize()
 
 bool DeviceSyncWorker::updatePass()
 {
+    const UtcDateTimeScope utcReads;
     setBands(20, 40, 40, 80);
     for (auto& t : tables)
         t->readKeys();
@@ -282,7 +284,13 @@ void DeviceSyncWorker::executeSyncProcess()
     if (!(tmpDb.getSchemaVersion() == localDb.getSchemaVersion()))
         return finish(text("Something went wrong with trying to update device db to latest revision"));
 
-    if (!(selectionMode ? selectionPass() : updatePass()))
+    bool passed = false;
+    {
+        // The passes only compare and copy records: their date-times stay in UTC.
+        const UtcDateTimeScope utcReads;
+        passed = selectionMode ? selectionPass() : updatePass();
+    }
+    if (!passed)
         return;
 
     sequenceKeysOnDevice = tmpDb.getRecordKeysOfLatestSequences(sequenceType);

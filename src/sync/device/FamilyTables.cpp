@@ -46,6 +46,8 @@ std::unique_ptr<SyncTable> FamilyTables::meters(DeviceSyncWorker& worker)
     layout.identities = [](DatabaseHandle& db) { return db.getAllMeterSerials(); };
     layout.current = [](DatabaseHandle& db, const QString& id) { return db.getMeter(id); };
     layout.revisions = [](DatabaseHandle& db, const QString& id) { return db.getAllRevisionsOfMeter(id); };
+    layout.currentMany = [](DatabaseHandle& db, const QStringList& ids) { return db.getMeters(ids); };
+    layout.revisionsMany = [](DatabaseHandle& db, const QStringList& ids) { return db.getAllRevisionsOfMeters(ids); };
     layout.save = [](DatabaseHandle& db, const Meter& m) { return db.saveMeter(m); };
     layout.progressText = "Fetching Meters...";
     layout.toLocalText = "Saving Meters to Local...";

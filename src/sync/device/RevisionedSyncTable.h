@@ -4,6 +4,7 @@
 #include "sync/device/SyncTable.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,10 @@ public:
         const char* progressText = "";
         const char* toLocalText = "";
         const char* toDeviceText = "";
+        // When both are set, `current` and `revisions` of many identities
+        // are read at once, by identity.
+        std::function<QHash<QString, T>(DatabaseHandle&, const QStringList&)> currentMany;
+        std::function<QHash<QString, QVector<T>>(DatabaseHandle&, const QStringList&)> revisionsMany;
     };
 
     RevisionedSyncTable(DeviceSyncWorker& worker, Layout layout)
@@ -55,9 +60,21 @@ public:
         const QVector<qint64> lk = worker.local().getAllKeys(layout.table);
         const QSet<qint64> tempKeys(tk.cbegin(), tk.cend());
         const QSet<qint64> localKeys(lk.cbegin(), lk.cend());
-        for (const QString& id : qAsConst(ids)) {
-            examine(signature, id, tempKeys, localKeys);
-            worker.countExamined(layout.progressText);
+        if (!layout.currentMany || !layout.revisionsMany) {
+            for (const QString& id : qAsConst(ids)) {
+                examine(signature, id, tempKeys, localKeys, nullptr);
+                worker.countExamined(layout.progressText);
+            }
+            return;
+        }
+        for (int from = 0; from < ids.size(); from += kIdsPerRead) {
+            const QStringList chunk = ids.mid(from, kIdsPerRead);
+            const Reads reads{layout.currentMany(worker.copy(), chunk), layout.currentMany(worker.local(), chunk),
+                              layout.revisionsMany(worker.copy(), chunk), layout.revisionsMany(worker.local(), chunk)};
+            for (const QString& id : chunk) {
+                examine(signature, id, tempKeys, localKeys, &reads);
+                worker.countExamined(layout.progressText);
+            }
         }
     }
 
@@ -66,11 +83,28 @@ public:
     bool writeToDevice() override { return write(worker.copy(), toDevice, layout.toDeviceText); }
 
 private:
-    void examine(const QString& signature, const QString& id, const QSet<qint64>& tempKeys,
-                 const QSet<qint64>& localKeys)
+    static constexpr int kIdsPerRead = 2000;
+
+    // The reads of a chunk of identities on both sides.
+    struct Reads
     {
-        const T t = layout.current(worker.copy(), id);
-        const T l = layout.current(worker.local(), id);
+        QHash<QString, T> copyCurrent;
+        QHash<QString, T> localCurrent;
+        QHash<QString, QVector<T>> copyRevisions;
+        QHash<QString, QVector<T>> localRevisions;
+    };
+
+    void examine(const QString& signature, const QString& id, const QSet<qint64>& tempKeys,
+                 const QSet<qint64>& localKeys, const Reads* reads)
+    {
+        const T t = reads ? reads->copyCurrent.value(id) : layout.current(worker.copy(), id);
+        const T l = reads ? reads->localCurrent.value(id) : layout.current(worker.local(), id);
+        auto copyRevisions = [&]() {
+            return reads ? reads->copyRevisions.value(id) : layout.revisions(worker.copy(), id);
+        };
+        auto localRevisions = [&]() {
+            return reads ? reads->localRevisions.value(id) : layout.revisions(worker.local(), id);
+        };
         const ErrorCodeString tValid = t.validate(true);
         if (tValid.errorCode != 0) {
             qInfo().noquote() << signature << "Found invalid record in tmpDb" << t.recordKey << " err ["
@@ -78,7 +112,7 @@ private:
             return;
         }
         if (l.recordKey == 0)
-            return appendMissing(worker.copy(), id, localKeys, toLocal);
+            return appendMissing(copyRevisions(), localKeys, toLocal);
         const ErrorCodeString lValid = l.validate(true);
         if (lValid.errorCode != 0) {
             toLocal.append(t);
@@ -89,15 +123,15 @@ private:
         const qint64 lTime = l.insertedDateTime.toMSecsSinceEpoch();
         const qint64 tTime = t.insertedDateTime.toMSecsSinceEpoch();
         if (l == t || tTime < lTime)
-            return appendMissing(worker.local(), id, tempKeys, toDevice);
+            return appendMissing(localRevisions(), tempKeys, toDevice);
         if (lTime < tTime)
-            return appendMissing(worker.copy(), id, localKeys, toLocal);
+            return appendMissing(copyRevisions(), localKeys, toLocal);
         qWarning().noquote() << signature << worker.conflictWarning() << l.recordKey;
     }
 
-    void appendMissing(DatabaseHandle& from, const QString& id, const QSet<qint64>& targetKeys, QVector<T>& list)
+    void appendMissing(const QVector<T>& revisions, const QSet<qint64>& targetKeys, QVector<T>& list)
     {
-        for (const T& revision : layout.revisions(from, id)) {
+        for (const T& revision : revisions) {
             if (!targetKeys.contains(revision.recordKey))
                 list.append(revision);
         }
