@@ -125,6 +125,47 @@ ErrorCodeString EvseJobWorker::wait(int ms)
     return waitFor(ms) ? ErrorCodeString() : ErrorCodeString(3, QStringLiteral("Canceled"));
 }
 
+ErrorCodeString EvseJobWorker::acquirePair(const MetAcquire& standardAcquire, const MetAcquire& dutAcquire,
+                                           PairedReading& reading, const std::function<void()>& started,
+                                           const std::function<ErrorCodeString()>& stopAnswer)
+{
+    ErrorCodeString err;
+    if (!(err = standard->metrologySetAndStartAcquire(standardAcquire, true)).isOk() ||
+        !(err = dut->metrologySetAndStartAcquire(dutAcquire, true)).isOk())
+        return err;
+    if (started)
+        started();
+    int state = 0;
+    do {
+        if (stopRequested())
+            return stopAnswer();
+        if (!(err = wait(100)).isOk() || !(err = dut->metrologyGetStatus(state)).isOk())
+            return err;
+    } while (state != 0);
+
+    if (stopRequested())
+        return stopAnswer();
+    if (!(err = dut->metrologyGetTdResults(reading.dutTd)).isOk() ||
+        !(err = standard->metrologyGetTdResults(reading.standardTd)).isOk())
+        return err;
+    if (stopRequested())
+        return stopAnswer();
+    if (!(err = dut->metrologyGetFdResults(reading.dutFd)).isOk() ||
+        !(err = standard->metrologyGetFdResults(reading.standardFd)).isOk())
+        return err;
+    if (stopRequested())
+        return stopAnswer();
+    if (!(err = dut->getSystemStatus(reading.dutStatus)).isOk())
+        return err;
+    if (!(err = standard->getSystemStatus(reading.standardStatus)).isOk()) {
+        showMessage(QStringLiteral("rolvStandard.getSystemStatus err: ") + err.toString());
+        return err;
+    }
+    if (stopRequested())
+        return stopAnswer();
+    return ErrorCodeString();
+}
+
 ErrorCodeString EvseJobWorker::connectDut(const QString& notDallixText, bool calibrating)
 {
     showMessage(QStringLiteral("Connecting to DUT"));

@@ -5,13 +5,17 @@
 #include "calibration/evse/EvseCalTestPoint.h"
 #include "core/ErrorCodeString.h"
 #include "core/QFileFlush.h"
+#include "instruments/dallix/DallixStatus.h"
 #include "instruments/dallix/DallixConfig.h"
 #include "instruments/dallix/DallixFixedConfig.h"
 #include "instruments/types/MetCalibration_4_0_0.h"
 #include "instruments/types/NetworkInfo.h"
 #include "instruments/types/Version.h"
 #include "instruments/vorel/VorelFixedConfig.h"
+#include "instruments/vorel/VorelStatus.h"
 #include "protocol/MetAcquire.h"
+#include "protocol/MetFdResults.h"
+#include "protocol/MetTdResults.h"
 
 #include <QDateTime>
 #include <QString>
@@ -91,6 +95,22 @@ protected:
     // Drives an AC standard and checks its outputs: five tries within 10 %,
     // then the question whether to try again.
     ErrorCodeString driveRolvStandard(const WfgSetup& setup, int settleMs);
+    // What one AC acquisition of both instruments reads back.
+    struct PairedReading
+    {
+        MetTdResults dutTd;
+        MetTdResults standardTd;
+        MetFdResults dutFd;
+        MetFdResults standardFd;
+        DallixStatus dutStatus;
+        VorelStatus standardStatus;
+    };
+    // Starts both acquisitions, calls `started`, waits for the DUT's to end,
+    // then reads both sides' results and statuses. A stop asked between the
+    // steps ends it with `stopAnswer()`.
+    ErrorCodeString acquirePair(const MetAcquire& standardAcquire, const MetAcquire& dutAcquire,
+                                PairedReading& reading, const std::function<void()>& started,
+                                const std::function<ErrorCodeString()>& stopAnswer);
     // Writes one row; 103 when the file has no name; a failed write closes it.
     ErrorCodeString writeRow(const QString& row);
     // Copies the tester's live calibration file to the one of its port

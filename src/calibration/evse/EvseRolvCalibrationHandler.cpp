@@ -203,45 +203,15 @@ ErrorCodeString EvseRolvCalibrationHandler::runTestPoint(int i)
     const MetAcquire standardAcquire = rolvStandardAcquire(p);
     const MetAcquire dutAcquire = rolvDutAcquire(p, params.portType);
     for (int n = 0; n < p.iterations; ++n) {
-        if (!(err = standard->metrologySetAndStartAcquire(standardAcquire, true)).isOk() ||
-            !(err = dut->metrologySetAndStartAcquire(dutAcquire, true)).isOk())
+        PairedReading reading;
+        if (!(err = acquirePair(standardAcquire, dutAcquire, reading, {}, [this] { return stopResult(); })).isOk())
             return err;
-        int state = 0;
-        do {
-            if (stopRequested())
-                return stopResult();
-            if (!(err = wait(100)).isOk() || !(err = dut->metrologyGetStatus(state)).isOk())
-                return err;
-        } while (state != 0);
-
-        if (stopRequested())
-            return stopResult();
-        MetTdResults dutTd;
-        MetTdResults standardTd;
-        MetFdResults dutFd;
-        MetFdResults standardFd;
-        if (!(err = dut->metrologyGetTdResults(dutTd)).isOk() ||
-            !(err = standard->metrologyGetTdResults(standardTd)).isOk())
-            return err;
-        if (stopRequested())
-            return stopResult();
-        if (!(err = dut->metrologyGetFdResults(dutFd)).isOk() ||
-            !(err = standard->metrologyGetFdResults(standardFd)).isOk())
-            return err;
-
-        if (stopRequested())
-            return stopResult();
-        DallixStatus dutStatus;
-        if (!(err = dut->getSystemStatus(dutStatus)).isOk())
-            return err;
-        VorelStatus standardStatus;
-        if (!(err = standard->getSystemStatus(standardStatus)).isOk()) {
-            showMessage(QStringLiteral("rolvStandard.getSystemStatus err: ") + err.toString());
-            return err;
-        }
-
-        if (stopRequested())
-            return stopResult();
+        const MetTdResults& dutTd = reading.dutTd;
+        const MetTdResults& standardTd = reading.standardTd;
+        const MetFdResults& dutFd = reading.dutFd;
+        const MetFdResults& standardFd = reading.standardFd;
+        const DallixStatus& dutStatus = reading.dutStatus;
+        const VorelStatus& standardStatus = reading.standardStatus;
         dutSeries.last().addMeasurement(dutTd, dutFd, dutTemperatures(dutStatus.temperatures));
         standardSeries.last().addMeasurement(standardTd, standardFd,
                                              standardTemperatures(standardStatus.temperatures, false));

@@ -160,46 +160,15 @@ ErrorCodeString EvseRolvValidationHandler::runTestPoint(int i)
     const MetAcquire standardAcquire = rolvStandardAcquire(p);
     const MetAcquire dutAcquire = rolvDutAcquire(p, params.portType);
     for (int n = 0; n < p.iterations; ++n) {
-        if (!(err = standard->metrologySetAndStartAcquire(standardAcquire, true)).isOk() ||
-            !(err = dut->metrologySetAndStartAcquire(dutAcquire, true)).isOk())
+        PairedReading reading;
+        const auto started = [this] {
+            status.newResult = false;
+            publish();
+        };
+        if (!(err = acquirePair(standardAcquire, dutAcquire, reading, started, [this] { return stopResult(); })).isOk())
             return err;
-        status.newResult = false;
-        publish();
-        int state = 0;
-        do {
-            if (stopRequested())
-                return stopResult();
-            if (!(err = wait(100)).isOk() || !(err = dut->metrologyGetStatus(state)).isOk())
-                return err;
-        } while (state != 0);
-
-        if (stopRequested())
-            return stopResult();
-        MetTdResults dutTd;
-        MetTdResults standardTd;
-        MetFdResults dutFd;
-        MetFdResults standardFd;
-        if (!(err = dut->metrologyGetTdResults(dutTd)).isOk() ||
-            !(err = standard->metrologyGetTdResults(standardTd)).isOk())
-            return err;
-        if (stopRequested())
-            return stopResult();
-        if (!(err = dut->metrologyGetFdResults(dutFd)).isOk() ||
-            !(err = standard->metrologyGetFdResults(standardFd)).isOk())
-            return err;
-        if (stopRequested())
-            return stopResult();
-
-        DallixStatus dutStatus;
-        if (!(err = dut->getSystemStatus(dutStatus)).isOk())
-            return err;
-        VorelStatus standardStatus;
-        if (!(err = standard->getSystemStatus(standardStatus)).isOk()) {
-            showMessage(QStringLiteral("rolvStandard.getSystemStatus err: ") + err.toString());
-            return err;
-        }
-        if (stopRequested())
-            return stopResult();
+        const MetFdResults& dutFd = reading.dutFd;
+        const MetFdResults& standardFd = reading.standardFd;
 
         const std::array<double, 6> values{standardFd.chanSum.value(0).acRms, standardFd.chanSum.value(3).acRms,
                                            standardFd.powerSum[0].realEnergy, dutFd.chanSum.value(0).acRms,
