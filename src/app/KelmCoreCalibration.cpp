@@ -1,5 +1,7 @@
 #include "app/KelmCore.h"
 
+#include "app/CalibrationJobRequests.h"
+
 #include "calibration/common/CalibrationMetaTypes.h"
 #include "calibration/fluke/TrFlukeCalibrationHandler.h"
 #include "calibration/validation/StandardValidationHandler.h"
@@ -17,16 +19,8 @@
 
 namespace {
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("KelmCore", source);
-}
-
-// Progress of a running job, 1 to 99; 1 while the total is not known yet.
-double jobPercent(double index, double count)
-{
-    return count > 0 ? index / count * 98.0 + 1.0 : 1.0;
-}
+constexpr auto text = &CalibrationJobRequests::text;
+constexpr auto jobPercent = &CalibrationJobRequests::percent;
 
 } // namespace
 
@@ -166,22 +160,14 @@ void KelmCore::trFlukeCalibrationStart(TrFlukeCalibrationParams trFlukeCalParams
 
 void KelmCore::trFlukeCalibrationStop(eLambda retLambda)
 {
-    if (!trFlukeHandler || !trFlukeControl.stop()) {
-        returnResult(ErrorCodeString(4, text("CAT. 7281 - Fluke Calibration has not been initialized")), retLambda);
-        return;
-    }
-    returnResult(ErrorCodeString(), retLambda);
+    returnResult(CalibrationJobRequests::stop(trFlukeHandler, trFlukeControl, text("CAT. 7281 - Fluke Calibration has not been initialized")), retLambda);
 }
 
 void KelmCore::trFlukeCalibrationUserInput(bool retry, eLambda retLambda)
 {
-    if (!trFlukeHandler) {
-        returnResult(ErrorCodeString(4, text("CAT. 7281 - Fluke Calibration has not been initialized")), retLambda);
-        return;
-    }
-    if (status.trFlukeCalPrompt)
-        trFlukeControl.answer(retry);
-    returnResult(ErrorCodeString(), retLambda);
+    returnResult(CalibrationJobRequests::answer(trFlukeHandler, status.trFlukeCalPrompt, trFlukeControl, retry,
+                                                text("CAT. 7281 - Fluke Calibration has not been initialized")),
+                 retLambda);
 }
 
 void KelmCore::trFlukeCalibrationStatusChanged(TrFlukeCalibrationStatus nStatus)

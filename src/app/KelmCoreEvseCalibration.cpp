@@ -1,5 +1,7 @@
 #include "app/KelmCore.h"
 
+#include "app/CalibrationJobRequests.h"
+
 #include "calibration/evse/EvseMetaTypes.h"
 #include "calibration/evse/EvseRolvCalibrationHandler.h"
 #include "calibration/evse/EvseRolvValidationHandler.h"
@@ -17,15 +19,8 @@
 
 namespace {
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("KelmCore", source);
-}
-
-double jobPercent(double index, double count)
-{
-    return count > 0 ? index / count * 98.0 + 1.0 : 1.0;
-}
+constexpr auto text = &CalibrationJobRequests::text;
+constexpr auto jobPercent = &CalibrationJobRequests::percent;
 
 } // namespace
 
@@ -86,22 +81,14 @@ void KelmCore::evseRolvCalibrationStart(EvseRolvCalibrationParams evseRolvCalPar
 
 void KelmCore::evseRolvCalibrationStop(eLambda retLambda)
 {
-    if (!evseRolvCalHandler || !evseRolvCalControl.stop()) {
-        returnResult(ErrorCodeString(4, text("EVSE - ROLV Calibration has not been initialized")), retLambda);
-        return;
-    }
-    returnResult(ErrorCodeString(), retLambda);
+    returnResult(CalibrationJobRequests::stop(evseRolvCalHandler, evseRolvCalControl, text("EVSE - ROLV Calibration has not been initialized")), retLambda);
 }
 
 void KelmCore::evseRolvCalibrationUserInput(bool retry, eLambda retLambda)
 {
-    if (!evseRolvCalHandler) {
-        returnResult(ErrorCodeString(4, text("EVSE - ROLV Calibration has not been initialized")), retLambda);
-        return;
-    }
-    if (status.evseRolvCalPrompt)
-        evseRolvCalControl.answer(retry);
-    returnResult(ErrorCodeString(), retLambda);
+    returnResult(CalibrationJobRequests::answer(evseRolvCalHandler, status.evseRolvCalPrompt, evseRolvCalControl, retry,
+                                                text("EVSE - ROLV Calibration has not been initialized")),
+                 retLambda);
 }
 
 void KelmCore::evseRolvCalibrationStatusChanged(EvseRolvCalibrationStatus nStatus)
@@ -159,22 +146,14 @@ void KelmCore::evseRolvValidationStart(EvseRolvValidationParams evseRolvValParam
 
 void KelmCore::evseRolvValidationStop(eLambda retLambda)
 {
-    if (!evseRolvValHandler || !evseRolvValControl.stop()) {
-        returnResult(ErrorCodeString(4, text("EVSE - ROLV Validation has not been initialized")), retLambda);
-        return;
-    }
-    returnResult(ErrorCodeString(), retLambda);
+    returnResult(CalibrationJobRequests::stop(evseRolvValHandler, evseRolvValControl, text("EVSE - ROLV Validation has not been initialized")), retLambda);
 }
 
 void KelmCore::evseRolvValidationUserInput(bool retry, eLambda retLambda)
 {
-    if (!evseRolvValHandler) {
-        returnResult(ErrorCodeString(4, text("EVSE - ROLV Validation has not been initialized")), retLambda);
-        return;
-    }
-    if (status.evseRolvValPrompt)
-        evseRolvValControl.answer(retry);
-    returnResult(ErrorCodeString(), retLambda);
+    returnResult(CalibrationJobRequests::answer(evseRolvValHandler, status.evseRolvValPrompt, evseRolvValControl, retry,
+                                                text("EVSE - ROLV Validation has not been initialized")),
+                 retLambda);
 }
 
 void KelmCore::evseRolvValidationStatusChanged(EvseRolvValidationStatus nStatus)
@@ -236,22 +215,14 @@ void KelmCore::evseSarnCalibrationStart(EvseSarnCalibrationParams evseSarnCalPar
 
 void KelmCore::evseSarnCalibrationStop(eLambda retLambda)
 {
-    if (!evseSarnCalHandler || !evseSarnCalControl.stop()) {
-        returnResult(ErrorCodeString(4, text("EVSE - DC Calibration has not been initialized")), retLambda);
-        return;
-    }
-    returnResult(ErrorCodeString(), retLambda);
+    returnResult(CalibrationJobRequests::stop(evseSarnCalHandler, evseSarnCalControl, text("EVSE - DC Calibration has not been initialized")), retLambda);
 }
 
 void KelmCore::evseSarnCalibrationUserInput(bool retry, eLambda retLambda)
 {
-    if (!evseSarnCalHandler) {
-        returnResult(ErrorCodeString(4, text("EVSE DC Calibration has not been initialized")), retLambda);
-        return;
-    }
-    if (status.evseSarnCalPrompt || status.evseSarnCalProgressPrompt)
-        evseSarnCalControl.answer(retry);
-    returnResult(ErrorCodeString(), retLambda);
+    returnResult(CalibrationJobRequests::answer(evseSarnCalHandler, status.evseSarnCalPrompt || status.evseSarnCalProgressPrompt, evseSarnCalControl, retry,
+                                                text("EVSE DC Calibration has not been initialized")),
+                 retLambda);
 }
 
 void KelmCore::evseSarnCalibrationStatusChanged(EvseSarnCalibrationStatus nStatus)
