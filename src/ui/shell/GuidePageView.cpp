@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPushButton>
+#include <QWidget>
 
 void GuidePageView::showPage(const GuidePageTables::Page& page, QLabel* image, QLabel* text, bool scaled)
 {
@@ -26,4 +27,24 @@ void GuidePageView::showButtons(const GuidePager& pager, QPushButton* back, QPus
         next->setText(QObject::tr("NEXT"));
         next->setStyleSheet(QString());
     }
+}
+
+void GuidePageView::next(GuidePager& pager, QWidget* guide, const std::function<void()>& showCurrentPage)
+{
+    switch (pager.next()) {
+    case GuidePager::Step::Close:
+        guide->close();
+        break;
+    case GuidePager::Step::Show:
+        showCurrentPage();
+        break;
+    case GuidePager::Step::None:
+        break;
+    }
+}
+
+void GuidePageView::back(GuidePager& pager, const std::function<void()>& showCurrentPage)
+{
+    if (pager.back() == GuidePager::Step::Show)
+        showCurrentPage();
 }

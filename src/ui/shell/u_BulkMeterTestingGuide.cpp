@@ -33,20 +33,10 @@ void u_BulkMeterTestingGuide::showCurrentPage()
 
 void u_BulkMeterTestingGuide::on_btnNext_clicked()
 {
-    switch (pager.next()) {
-    case GuidePager::Step::Close:
-        close();
-        break;
-    case GuidePager::Step::Show:
-        showCurrentPage();
-        break;
-    case GuidePager::Step::None:
-        break;
-    }
+    GuidePageView::next(pager, this, [this] { showCurrentPage(); });
 }
 
 void u_BulkMeterTestingGuide::on_btnBack_clicked()
 {
-    if (pager.back() == GuidePager::Step::Show)
-        showCurrentPage();
+    GuidePageView::back(pager, [this] { showCurrentPage(); });
 }

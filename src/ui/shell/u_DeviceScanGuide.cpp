@@ -40,20 +40,10 @@ void u_DeviceScanGuide::showCurrentPage()
 
 void u_DeviceScanGuide::on_btnNext_clicked()
 {
-    switch (pager.next()) {
-    case GuidePager::Step::Close:
-        close();
-        break;
-    case GuidePager::Step::Show:
-        showCurrentPage();
-        break;
-    case GuidePager::Step::None:
-        break;
-    }
+    GuidePageView::next(pager, this, [this] { showCurrentPage(); });
 }
 
 void u_DeviceScanGuide::on_btnBack_clicked()
 {
-    if (pager.back() == GuidePager::Step::Show)
-        showCurrentPage();
+    GuidePageView::back(pager, [this] { showCurrentPage(); });
 }
