@@ -4,9 +4,9 @@ arrows and drop-down arrow of the style sheet and the check-box and radio
 indicators. Usage: make-shell-pictures.py <repository root>"""
 import math
 import os
-import struct
 import sys
-import zlib
+
+from png_writer import png
 
 BLUE = (59, 130, 246, 255)
 GRAY = (128, 128, 128, 255)
@@ -14,37 +14,6 @@ LIGHT = (211, 211, 211, 255)
 WHITE = (255, 255, 255, 255)
 BLACK = (0, 0, 0, 255)
 CLEAR = (255, 255, 255, 0)
-
-
-def chunk(kind, data):
-    c = struct.pack(">I", len(data)) + kind + data
-    return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-
-def png(w, h, pixel):
-    # Four samples a pixel, for smooth edges.
-    rows = bytearray()
-    for y in range(h):
-        rows.append(0)
-        for x in range(w):
-            acc = [0, 0, 0, 0]
-            for sy in (0.25, 0.75):
-                for sx in (0.25, 0.75):
-                    r, g, b, a = pixel(x + sx, y + sy)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
-            a = acc[3]
-            if a == 0:
-                rows.extend((0, 0, 0, 0))
-            else:
-                rows.extend((acc[0] // a, acc[1] // a, acc[2] // a, a // 4))
-    data = b"\x89PNG\r\n\x1a\n"
-    data += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    data += chunk(b"IEND", b"")
-    return data
 
 
 def inside_triangle(x, y, pts):
