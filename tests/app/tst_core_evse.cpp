@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 #include "calibration/common/BlockingJobWorker.h"
+#include "calibration/evse/EvseRolvValidationHandler.h"
 #include "instruments/dallix/DallixDeviceInfo.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/types/MetCalibration_4_0_0.h"
@@ -20,6 +21,7 @@ struct KelmCoreTestAccess
     static KelmStatus& status(KelmCore& c) { return c.status; }
     static bool calibrationHeld(KelmCore& c) { return c.evseRolvCalHandler != nullptr; }
     static bool validationHeld(KelmCore& c) { return c.evseRolvValHandler != nullptr; }
+    static EvseRolvValidationHandler* validationHandler(KelmCore& c) { return c.evseRolvValHandler; }
     static bool dcHeld(KelmCore& c) { return c.evseSarnCalHandler != nullptr; }
 
     // Registers a Dallix tester for `ip` as a scan would.
@@ -247,14 +249,17 @@ private slots:
         QCOMPARE(ask([&](eLambda r) { emit requester.startVal(p, r); }),
                  ErrorCodeString(7, "EVSE - ROLV Validation is already running"));
         KelmStatus& s = A::status(*core);
-        double highest = 0.0;
+        // A new result is announced in one report and withdrawn in the next;
+        // both can arrive between two looks at the core's status.
         bool announced = false;
+        connect(A::validationHandler(*core), &EvseRolvValidationHandler::statusChanged, &requester,
+                [&announced](const EvseRolvValidationStatus& reported) { announced = announced || reported.newResult; });
+        double highest = 0.0;
         QElapsedTimer clock;
         clock.start();
         while (A::validationHeld(*core) && clock.elapsed() < 30000) {
             QTest::qWait(2);
             highest = qMax(highest, s.evseRolvValPercent);
-            announced = announced || s.evseRolvValNewResult;
         }
         QVERIFY(!A::validationHeld(*core));
         QCOMPARE(highest, 50.0); // point 2 of 2
