@@ -3,9 +3,9 @@
 with the page number and a marked spot that moves from page to page.
 Usage: make-dialog-pictures.py <repository root>"""
 import os
-import struct
 import sys
-import zlib
+
+from png_writer import encode
 
 BACK = (236, 239, 244)
 WHITE = (255, 255, 255)
@@ -60,15 +60,7 @@ class Canvas:
 
     def png(self):
         raw = b"".join(b"\x00" + bytes(r) for r in self.rows)
-
-        def chunk(kind, data):
-            c = struct.pack(">I", len(data)) + kind + data
-            return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-        return (b"\x89PNG\r\n\x1a\n"
-                + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw, 9))
-                + chunk(b"IEND", b""))
+        return encode(self.w, self.h, raw, 2)
 
 
 def page(w, h, index, count):

@@ -3,9 +3,9 @@
 login background and logo) into the resources folder given as argument."""
 import math
 import os
-import struct
 import sys
-import zlib
+
+from png_writer import encode
 
 CLEAR = (0, 0, 0, 0)
 WHITE = (255, 255, 255, 255)
@@ -18,14 +18,7 @@ def write_png(path, w, h, pixel):
         for x in range(w):
             rows.extend(pixel(x, y))
 
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    png += chunk(b"IEND", b"")
+    png = encode(w, h, rows, 6)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(png)

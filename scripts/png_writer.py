@@ -1,5 +1,5 @@
-"""PNG encoding shared by the picture scripts: RGBA pixels from a function,
-four samples a pixel for smooth edges."""
+"""PNG encoding shared by the picture scripts: rows as they are, or RGBA
+pixels from a function with four samples a pixel for smooth edges."""
 import struct
 import zlib
 
@@ -7,6 +7,15 @@ import zlib
 def chunk(kind, data):
     c = struct.pack(">I", len(data)) + kind + data
     return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def encode(w, h, raw, colour_type):
+    """A PNG file of filtered rows `raw` (each row a 0 byte, then the
+    samples): colour type 2 is RGB, 6 is RGBA."""
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, colour_type, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + chunk(b"IEND", b""))
 
 
 def png(w, h, pixel):
@@ -28,8 +37,4 @@ def png(w, h, pixel):
                 rows.extend((0, 0, 0, 0))
             else:
                 rows.extend((acc[0] // a, acc[1] // a, acc[2] // a, a // 4))
-    data = b"\x89PNG\r\n\x1a\n"
-    data += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    data += chunk(b"IEND", b"")
-    return data
+    return encode(w, h, rows, 6)
