@@ -179,6 +179,9 @@ public slots:
 
     // Preferences and the core's own prompts.
     void setUserPreferences(KelmPreferences nPrefs, eLambda retLambda);
+    // Replaces only the two scan lists, so that a dialog holding an older
+    // copy of the preferences never undoes another change.
+    void setScanLists(QStringList scanIpList, QStringList scanSubnetList, eLambda retLambda);
     void userInputContinue(eLambda retLambda);
     void infoPopupClosed(eLambda retLambda);
     void errorPopupClosed(eLambda retLambda);

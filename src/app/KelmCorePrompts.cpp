@@ -21,6 +21,25 @@ void KelmCore::setUserPreferences(KelmPreferences nPrefs, eLambda retLambda)
     returnResult(ErrorCodeString(), retLambda);
 }
 
+void KelmCore::setScanLists(QStringList scanIpList, QStringList scanSubnetList, eLambda retLambda)
+{
+    for (const QString& ip : qAsConst(scanIpList)) {
+        if (!KelmPreferences::isDottedIpv4(ip))
+            return returnResult(ErrorCodeString(4, QStringLiteral("Invalid IP in scan list: ") + ip), retLambda);
+    }
+    for (const QString& subnet : qAsConst(scanSubnetList)) {
+        if (!KelmPreferences::isDottedSubnet(subnet))
+            return returnResult(ErrorCodeString(4, QStringLiteral("Invalid subnet in scan list: ") + subnet),
+                                retLambda);
+    }
+    if (prefs.scanIpList != scanIpList || prefs.scanSubnetList != scanSubnetList) {
+        prefs.scanIpList = scanIpList;
+        prefs.scanSubnetList = scanSubnetList;
+        emit userPrefChanged(prefs);
+    }
+    returnResult(ErrorCodeString(), retLambda);
+}
+
 namespace {
 
 ErrorCodeString unexpectedAnswer(const char* text)

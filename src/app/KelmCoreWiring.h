@@ -31,6 +31,7 @@ void connectCoreToMainWindow(Core* core, Window* window)
     });
 
     QObject::connect(window, &Window::setNewPreferences, core, &Core::setUserPreferences);
+    QObject::connect(window, &Window::setScanLists, core, &Core::setScanLists);
     QObject::connect(window, &Window::beginDeviceScan, core, &Core::scanForDevices);
     QObject::connect(window, &Window::forgetDevice, core, &Core::forgetDevice);
     QObject::connect(window, &Window::dbSyncWithDevice, core, &Core::dbSyncWithDevice);

@@ -411,6 +411,43 @@ private slots:
         QCOMPARE(DatabaseHandle::getCurrentUser(), QStringLiteral("Field Tech"));
     }
 
+    void setScanListsChangesOnlyTheLists()
+    {
+        Harness h;
+        KelmCoreTestAccess::prefs(*h.core).userName = QStringLiteral("Core User");
+        KelmCoreTestAccess::prefs(*h.core).maxNumOfRecordsPerPage = 9;
+        h.window.preferences.clear();
+
+        Reply accepted;
+        emit h.window.setScanLists(QStringList{QStringLiteral("127.60.4.1"), QStringLiteral("127.60.4.2")},
+                                   QStringList{QStringLiteral("127.60.5")}, accepted.callback());
+        QTRY_VERIFY(accepted.arrived);
+        QCOMPARE(accepted.result.errorCode, 0);
+        QCOMPARE(h.window.preferences.size(), 1);
+        const KelmPreferences got = h.window.preferences.first();
+        QCOMPARE(got.scanIpList, (QStringList{QStringLiteral("127.60.4.1"), QStringLiteral("127.60.4.2")}));
+        QCOMPARE(got.scanSubnetList, QStringList{QStringLiteral("127.60.5")});
+        QCOMPARE(got.userName, QStringLiteral("Core User"));
+        QCOMPARE(got.maxNumOfRecordsPerPage, 9);
+
+        // The same lists again change nothing and announce nothing.
+        Reply same;
+        emit h.window.setScanLists(got.scanIpList, got.scanSubnetList, same.callback());
+        QTRY_VERIFY(same.arrived);
+        QCOMPARE(same.result.errorCode, 0);
+        QCOMPARE(h.window.preferences.size(), 1);
+
+        // An entry that is not an address or a prefix is refused whole.
+        Reply refused;
+        emit h.window.setScanLists(QStringList{QStringLiteral("127.60.4.3")}, QStringList{QStringLiteral("127.60")},
+                                   refused.callback());
+        QTRY_VERIFY(refused.arrived);
+        QCOMPARE(refused.result.errorCode, 4);
+        QCOMPARE(refused.result.errorString, QStringLiteral("Invalid subnet in scan list: 127.60"));
+        QCOMPARE(KelmCoreTestAccess::prefs(*h.core).scanIpList, got.scanIpList);
+        QCOMPARE(h.window.preferences.size(), 1);
+    }
+
     void prompts_data()
     {
         QTest::addColumn<QString>("slot");

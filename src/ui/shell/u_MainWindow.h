@@ -91,6 +91,7 @@ public slots:
 
 signals:
     void setNewPreferences(KelmPreferences prefs, eLambda retLambda = eLambda());
+    void setScanLists(QStringList scanIpList, QStringList scanSubnetList, eLambda retLambda = eLambda());
     void beginDeviceScan(QVector<QString> ipList, eLambda retLambda = eLambda());
     void forgetDevice(DeviceId devId, eLambda retLambda = eLambda());
     void dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambda = eLambda());

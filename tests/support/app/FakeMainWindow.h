@@ -34,6 +34,7 @@ public slots:
 
 signals:
     void setNewPreferences(KelmPreferences nPrefs, eLambda retLambda);
+    void setScanLists(QStringList scanIpList, QStringList scanSubnetList, eLambda retLambda);
     void beginDeviceScan(QVector<QString> ipList, eLambda retLambda);
     void forgetDevice(DeviceId devId, eLambda retLambda);
     void dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambda);

@@ -90,6 +90,11 @@ public slots:
         record("setUserPreferences", QStringList{summary(a0)});
         answer([cb](const ErrorCodeString& result) { cb(result); }, bool(cb));
     }
+    void setScanLists(QStringList a0, QStringList a1, eLambda cb)
+    {
+        record("setScanLists", QStringList{a0.join(QLatin1Char(',')), a1.join(QLatin1Char(','))});
+        answer([cb](const ErrorCodeString& result) { cb(result); }, bool(cb));
+    }
     void scanForDevices(QVector<QString> a0, eLambda cb)
     {
         record("scanForDevices", QStringList{summary(a0)});
@@ -384,6 +389,7 @@ private slots:
         const DeviceId dev(OrvaneDevice::VOREL, QStringLiteral("VR-3"), QStringLiteral("SN-1"), QStringLiteral("127.73.0.9"));
         const QVector<int64_t> keys{1, 2, 3};
         QTest::newRow("setNewPreferences") << QStringLiteral("setUserPreferences") << 1 << true << Emitter([dev, keys](u_MainWindow* w, const Reply& r) { emit w->setNewPreferences(KelmPreferences(), r.callback()); });
+        QTest::newRow("setScanLists") << QStringLiteral("setScanLists") << 2 << true << Emitter([](u_MainWindow* w, const Reply& r) { emit w->setScanLists(QStringList{QStringLiteral("127.73.0.9")}, QStringList{QStringLiteral("127.73.0")}, r.callback()); });
         QTest::newRow("beginDeviceScan") << QStringLiteral("scanForDevices") << 1 << true << Emitter([dev, keys](u_MainWindow* w, const Reply& r) { emit w->beginDeviceScan(QVector<QString>{QStringLiteral("127.73.0.1")}, r.callback()); });
         QTest::newRow("forgetDevice") << QStringLiteral("forgetDevice") << 1 << true << Emitter([dev, keys](u_MainWindow* w, const Reply& r) { emit w->forgetDevice(dev, r.callback()); });
         QTest::newRow("dbSyncWithDevice") << QStringLiteral("dbSyncWithDevice") << 2 << true << Emitter([dev, keys](u_MainWindow* w, const Reply& r) { emit w->dbSyncWithDevice(dev, true, r.callback()); });
