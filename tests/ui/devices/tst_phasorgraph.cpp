@@ -3,6 +3,7 @@
 #include "ui/devices/u_PhasorGraph.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPolarChart>
@@ -188,6 +189,17 @@ private slots:
         graph->activatePlots({});
         for (QLineSeries* s : lines(front) + lines(back))
             QCOMPARE(s->opacity(), 1.0);
+    }
+
+    void viewsFollowTheGroupBox()
+    {
+        host->resize(420, 360);
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        auto* box = host->findChild<QGroupBox*>();
+        QVERIFY(box);
+        QTRY_COMPARE(box->size(), host->size());
+        QCOMPARE(front->scene()->views().first()->geometry(), box->geometry());
+        QCOMPARE(back->scene()->views().first()->geometry(), box->geometry());
     }
 
     void hostDestructionReleasesEverything()
