@@ -59,12 +59,12 @@ private slots:
     void on_txtMeterSerial_textEdited(QString arg1);
 
 private:
-    // Their widgets are not on the form; invokable, but not slots, so that
-    // the form's connection by name does not look for them.
-    Q_INVOKABLE void on_btnRemoveMeter_clicked();
-    Q_INVOKABLE void on_btnSaveResults_clicked();
-    Q_INVOKABLE void on_chkUtilitySerial_toggled(bool checked);
-    Q_INVOKABLE void on_chkCommSerial_toggled(bool checked);
+    // Their widgets are not on the form. Plain members: the form's
+    // connection by name would warn about every meta-object method.
+    void on_btnRemoveMeter_clicked();
+    void on_btnSaveResults_clicked();
+    void on_chkUtilitySerial_toggled(bool checked);
+    void on_chkCommSerial_toggled(bool checked);
 
     void applyPreferences();
     void apply(const MeterSocketDisplay& display);
