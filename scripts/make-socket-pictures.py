@@ -21,11 +21,12 @@ COLOURS = {
 
 
 def meter(colour):
-    size = 96
+    size = 64
     c = size / 2
+    k = size / 96.0
 
     def pixel(x, y):
-        dx, dy = x - c, y - c
+        dx, dy = (x - c) / k, (y - c) / k
         r = math.hypot(dx, dy)
         # Square socket base behind the meter.
         if abs(dx) <= 44 and 30 <= dy <= 46:
