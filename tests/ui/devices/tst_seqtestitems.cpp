@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(&row, "txtTag")->text(), QStringLiteral("MINE"));
     }
 
-    void meterRowSignals()
+    void rowSignals()
     {
         u_SeqTestItem row(meterTest(1, QStringLiteral("A")), nullptr);
         QTRY_COMPARE(row.getTitle(), QStringLiteral("2"));
@@ -131,6 +131,18 @@ private slots:
         QCOMPARE(removed.count(), 1);
         QCOMPARE(duplicated.count(), 1);
         QCOMPARE(duplicated.first().first().value<TestSetup>().mtTag, QStringLiteral("A"));
+
+        u_SeqEvseTestItem evseRow(evseTest(TestSetup::EvseSimulation, QStringLiteral("NL")), nullptr);
+        QSignalSpy evseUp(&evseRow, &u_SeqEvseTestItem::moveUp);
+        QSignalSpy evseDown(&evseRow, &u_SeqEvseTestItem::moveDown);
+        QSignalSpy evseRemoved(&evseRow, &u_SeqEvseTestItem::deleteClicked);
+        QTest::mouseClick(child<QPushButton>(&evseRow, "btnMovUp"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&evseRow, "btnMovDown"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&evseRow, "btnRemove"), Qt::LeftButton);
+        QCOMPARE(evseUp.count(), 1);
+        QCOMPARE(evseDown.count(), 1);
+        QCOMPARE(evseRemoved.count(), 1);
+        QVERIFY(evseRow.findChild<QPushButton*>(QStringLiteral("btnDuplicate")) == nullptr);
     }
 
     void editAppliesOnlyOnSuccess_data()
