@@ -329,8 +329,13 @@ void ConsoleDataGenerator::generateRandomMeterStationSequence()
     if (k == 1) {
         if (below(8) % 2 == 1)
             appendSetup(s, accuracyTest());
-        else
-            appendSetup(s, testOfType(TestSetup::allTestTypes().at(6 + below(3))));
+        else {
+            TestSetup t = testOfType(TestSetup::allTestTypes().at(6 + below(3)));
+            // A meter test is stored only with a tag: the readings get theirs.
+            if (TestSetup::isMeterTest(t.testType))
+                t.mtTag = t.getDefaultTag();
+            appendSetup(s, t);
+        }
     }
     appendSetup(s, testOfType(TestSetup::SiteScanSimple));
     warnIfFailed(db.saveSequence(s), "Could not save generated random sequence: ");
