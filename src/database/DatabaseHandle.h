@@ -94,6 +94,8 @@ public:
     // text is refused with 1023 before anything of it runs. An empty text
     // gives 1111.
     ErrorCodeString queryUserSql(const QString& sql, KeyValueArray* result);
+    // The same with values bound to the text's parameters, in order.
+    ErrorCodeString queryUserSql(const QString& sql, const QVector<QVariant>& values, KeyValueArray* result);
 
     // Name written into insertedBy of rows whose record carries none.
     static void setCurrentUser(const QString& name);

@@ -9,6 +9,12 @@
 
 ErrorCodeString DatabaseHandle::queryUserSql(const QString& sql, KeyValueArray* result)
 {
+    return queryUserSql(sql, {}, result);
+}
+
+ErrorCodeString DatabaseHandle::queryUserSql(const QString& sql, const QVector<QVariant>& values,
+                                             KeyValueArray* result)
+{
     if (sql.isEmpty())
         return ErrorCodeString(1111, QStringLiteral("Empty SQL string"));
     if (!readOnly_) {
@@ -23,7 +29,7 @@ ErrorCodeString DatabaseHandle::queryUserSql(const QString& sql, KeyValueArray* 
             return opened;
     }
     QMutexLocker lock(&dbMutex());
-    const ErrorCodeString error = connection_->runUserQuery(sql, result);
+    const ErrorCodeString error = connection_->runUserQuery(sql, values, result);
     if (error.errorCode != 0)
         logQueryError(error);
     return error;

@@ -503,7 +503,8 @@ QStringList SqliteConnection::columnNames(const QString& sql, QString* error, bo
     return names;
 }
 
-ErrorCodeString SqliteConnection::runUserQuery(const QString& sql, KeyValueArray* rows)
+ErrorCodeString SqliteConnection::runUserQuery(const QString& sql, const QVector<QVariant>& values,
+                                               KeyValueArray* rows)
 {
     const QByteArray text = sql.toUtf8();
     const char* end = text.constData() + text.size();
@@ -546,7 +547,9 @@ ErrorCodeString SqliteConnection::runUserQuery(const QString& sql, KeyValueArray
         return refused(QStringLiteral("the statement would change a database"));
 
     int paramIndex = 0;
-    ErrorCodeString result = step(cleanup.stmt, {}, paramIndex, rows);
+    ErrorCodeString result = step(cleanup.stmt, values, paramIndex, rows);
+    if (result.errorCode == 0 && paramIndex != values.size())
+        result = tooManyValues();
     if (result.errorCode != 0 && !guard.refusal.isEmpty())
         result = refused(guard.refusal);
     return result;

@@ -57,7 +57,8 @@ public:
     // files and load no code, and a few read-only pragmas. A refusal is code
     // 1000 + SQLITE_AUTH with "Query refused: " and the reason; nothing of the
     // text has run then. Rows are appended to `rows` when given.
-    ErrorCodeString runUserQuery(const QString& sql, KeyValueArray* rows);
+    // `values` are bound to the statement's parameters in order.
+    ErrorCodeString runUserQuery(const QString& sql, const QVector<QVariant>& values, KeyValueArray* rows);
 
 private:
     ErrorCodeString runStatement(const SqlStatement& statement, KeyValueArray* rows);

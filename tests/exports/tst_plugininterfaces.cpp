@@ -1,0 +1,313 @@
+#include "exports/MeasurementCanadaSettings_1_0_0.h"
+#include "exports/plugin-api/I_Pellory.h"
+#include "exports/plugin-api/I_Tarnwick.h"
+#include "support/LogCapture.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The interface with only what it must have: every column's raw text is the
+// row's own text, so defaults and allowed lists are the interface's rule.
+class Exporter : public I_Pellory
+{
+public:
+    void editSettings() override {}
+    QString version() override { return QStringLiteral("t"); }
+    QString exportFileName() override { return fileName; }
+    QString computeColumnValue(QString serial, QString column) override
+    {
+        for (const auto& row : qAsConst(rows))
+            if (row.value(QStringLiteral("Meter Number")) == serial)
+                return row.value(column);
+        return QString();
+    }
+    bool afterExport(QString& error) override { return step(QStringLiteral("after"), error); }
+    bool pushExport(QString& error) override { return step(QStringLiteral("push"), error); }
+    void initColumnValues() override { ++prepared; }
+    void applyPushMethod(QString) override {}
+
+    bool step(const QString& name, QString& error)
+    {
+        steps.append(name);
+        if (name == failAt) {
+            error = name + QStringLiteral(" failed");
+            return false;
+        }
+        return true;
+    }
+
+    QString fileName = QStringLiteral("out.csv");
+    QString failAt;
+    QStringList steps;
+    int prepared = 0;
+};
+
+QMap<QString, QString> row(const QString& serial, const QString& type, const QString& kwh = QString())
+{
+    return {{QStringLiteral("Meter Number"), serial}, {QStringLiteral("Meter Type"), type},
+            {QStringLiteral("KWH Reading Found"), kwh}};
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestPluginInterfaces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QFile::remove(I_Pellory::settingsPath());
+    }
+
+    void columnsOfTheLayout()
+    {
+        Exporter e;
+        e.initExporter();
+        e.initExporter();
+        QCOMPARE(e.prepared, 2);
+        QCOMPARE(e.columns.size(), 138);
+        QCOMPARE(e.columns.first(), QStringLiteral("Type Serv Group"));
+        QCOMPARE(e.columns.at(28), QStringLiteral("Meter Type"));
+        QCOMPARE(e.columns.at(112), QStringLiteral("Meter Type"));
+        QCOMPARE(e.columns.at(93), QStringLiteral("IN_REVLTN_PWR_FACT_RES_LEF"));
+        QCOMPARE(e.columns.last(), QStringLiteral("Reading Truncation"));
+        const QMetaObject* meta = e.metaObject();
+        const QMetaProperty p94 = meta->property(meta->indexOfProperty("IN_REVLTN_PWR_FACT_RES_LEF"));
+        QVERIFY(p94.isValid());
+        QVERIFY(!p94.isWritable());
+        QVERIFY(p94.isConstant());
+        QCOMPARE(meta->property(meta->indexOfProperty("IN_AMR_MOD_TYPE")).read(&e).toString(),
+                 QStringLiteral("Meter Type"));
+    }
+
+    void columnRule_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<bool>("hasAllowed");
+        QTest::addColumn<bool>("hasDefault");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("allowed value kept") << "GAS" << true << true << "GAS";
+        QTest::newRow("outside the list gets the default") << "WATER" << true << true << "DEF";
+        QTest::newRow("outside the list, no default") << "WATER" << true << false << "";
+        QTest::newRow("list is case-exact") << "gas" << true << true << "DEF";
+        QTest::newRow("no list keeps a value") << "WATER" << false << true << "WATER";
+        QTest::newRow("no list, empty gets the default") << "" << false << true << "DEF";
+        QTest::newRow("no list, no default") << "" << false << false << "";
+    }
+    void columnRule()
+    {
+        QFETCH(QString, raw);
+        QFETCH(bool, hasAllowed);
+        QFETCH(bool, hasDefault);
+        QFETCH(QString, expected);
+        Exporter e;
+        const QString column = QStringLiteral("Meter Type");
+        e.setData({QStringLiteral("M1")}, {row(QStringLiteral("M1"), raw)});
+        if (hasAllowed)
+            e.setAllowedValues({{column, {QStringLiteral("ELEC"), QStringLiteral("GAS")}}});
+        if (hasDefault)
+            e.setDefaultValues({{column, QStringLiteral("DEF")}});
+        QCOMPARE(e.getColumnValue(QStringLiteral("M1"), column), expected);
+    }
+
+    void exportWritesTheBillingLayout()
+    {
+        QTemporaryDir dir;
+        Exporter e;
+        e.initExporter();
+        e.columns = QStringList{QStringLiteral("Meter Number"), QStringLiteral("Meter Type"),
+                                 QStringLiteral("KWH Reading Found")};
+        e.defaultExportDir = dir.path() + QLatin1Char('/');
+        // Listed twice: two lines; "m2" differs in case only: no line; M3
+        // has no row: no line. A field's line feed becomes CR LF too.
+        e.setData({QStringLiteral("M1"), QStringLiteral("m2"), QStringLiteral("M1"), QStringLiteral("M3"),
+                   QStringLiteral("M2")},
+                  {row(QStringLiteral("M1"), QStringLiteral("A,B"), QStringLiteral("12.5")),
+                   row(QStringLiteral("M2"), QStringLiteral("x\ny"))});
+        QSignalSpy finished(&e, &I_Pellory::exportFinished);
+        QVERIFY(e.exportCsv());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toString(), QString());
+        QCOMPARE(e.exportDir, e.defaultExportDir);
+        QCOMPARE(e.filePath, dir.filePath(QStringLiteral("out.csv")));
+        QCOMPARE(readAll(e.filePath), QByteArray("M1,A,B,12.5\r\nM1,A,B,12.5\r\nM2,x\r\ny,"));
+        QCOMPARE(e.steps, QStringList({QStringLiteral("after"), QStringLiteral("push")}));
+    }
+
+    void exportFolderWithoutSeparator()
+    {
+        QTemporaryDir dir;
+        Exporter e;
+        e.columns = QStringList{QStringLiteral("Meter Number")};
+        e.exportDir = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(e.exportDir));
+        e.setData({QStringLiteral("M1")}, {row(QStringLiteral("M1"), QString())});
+        QVERIFY(e.exportCsv());
+        QCOMPARE(e.filePath, dir.filePath(QStringLiteral("out/out.csv")));
+        QCOMPARE(readAll(e.filePath), QByteArray("M1"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("outout.csv"))));
+    }
+
+    void noLineForAnySerialWritesAnEmptyFile()
+    {
+        QTemporaryDir dir;
+        Exporter e;
+        e.initExporter();
+        e.exportDir = dir.path() + QLatin1Char('/');
+        e.setData({QStringLiteral("X")}, {row(QStringLiteral("M1"), QString())});
+        QVERIFY(e.exportCsv());
+        QCOMPARE(readAll(e.filePath), QByteArray());
+    }
+
+    void failuresEndTheRunOnce_data()
+    {
+        QTest::addColumn<QString>("failAt");
+        QTest::addColumn<bool>("creatable");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("file cannot be created") << "" << false << QStringList();
+        QTest::newRow("after-export step") << "after" << true << QStringList({QStringLiteral("after")});
+        QTest::newRow("push step") << "push" << true
+                                   << QStringList({QStringLiteral("after"), QStringLiteral("push")});
+    }
+    void failuresEndTheRunOnce()
+    {
+        QFETCH(QString, failAt);
+        QFETCH(bool, creatable);
+        QFETCH(QStringList, steps);
+        QTemporaryDir dir;
+        Exporter e;
+        e.columns = QStringList{QStringLiteral("Meter Number")};
+        e.failAt = failAt;
+        e.exportDir = creatable ? dir.path() + QLatin1Char('/') : dir.filePath(QStringLiteral("missing/"));
+        e.setData({QStringLiteral("M1")}, {row(QStringLiteral("M1"), QString())});
+        QStringList statuses;
+        connect(&e, &I_Pellory::updateStatus, this, [&](const QString& s) { statuses.append(s); });
+        QSignalSpy finished(&e, &I_Pellory::exportFinished);
+        QVERIFY(!e.exportCsv());
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!finished.first().first().toString().isEmpty());
+        QCOMPARE(e.steps, steps);
+        if (!creatable) {
+            QCOMPARE(statuses, QStringList({QStringLiteral("Initializing CSV export ..."),
+                                             QStringLiteral("Creating export file...")}));
+        } else {
+            QCOMPARE(finished.first().first().toString(), failAt + QStringLiteral(" failed"));
+            QCOMPARE(statuses.size(), 4);
+        }
+        // The settings are written before the end is announced.
+        QVERIFY(QFile::exists(I_Pellory::settingsPath()));
+    }
+
+    void settingsFile()
+    {
+        const QString path = I_Pellory::settingsPath();
+        QDir().mkpath(QFileInfo(path).path());
+        Exporter e;
+        e.jsonSettings = QJsonObject{{QStringLiteral("kept"), 1}};
+        auto write = [&](const QByteArray& bytes) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write("{ not json");
+        {
+            LogCapture log;
+            e.readSettings();
+            QVERIFY(log.contains(QStringLiteral("Failed to parse settings file: ")));
+        }
+        QCOMPARE(e.jsonSettings.value(QStringLiteral("kept")).toInt(), 1);
+        write("[1, 2]");
+        e.readSettings();
+        QVERIFY(e.jsonSettings.isEmpty());
+        e.jsonSettings = QJsonObject{{QStringLiteral("push"), QStringLiteral("ftp")}};
+        QCOMPARE(e.writeSettings(), QString());
+        Exporter other;
+        other.initExporter();
+        QCOMPARE(other.jsonSettings.value(QStringLiteral("push")).toString(), QStringLiteral("ftp"));
+    }
+
+    void unsupportedPushMethodIsLogged()
+    {
+        Exporter e;
+        LogCapture log;
+        e.setPushMethod(QStringLiteral("ftp"));
+        QVERIFY(log.contains(QStringLiteral("Unsupported push method")));
+    }
+
+    void tarnwickQueryWithoutReceiver()
+    {
+        struct Creator : I_Tarnwick
+        {
+            void editSettings() override {}
+            QString version() override { return QStringLiteral("1.0.0"); }
+            QString settingsFilePath() override { return QString(); }
+            bool run() override { return true; }
+            QString dbSchemaVersion() override { return QStringLiteral("4.1.12r"); }
+        } creator;
+        QString error = QStringLiteral("as passed");
+        QVERIFY(creator.dbQuery(QStringLiteral("SELECT 1"), error).isEmpty());
+        QCOMPARE(error, QStringLiteral("as passed"));
+    }
+
+    void inspectionSettings_data()
+    {
+        QTest::addColumn<QJsonValue>("json");
+        QTest::addColumn<QString>("rev");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("exclErr");
+        QTest::addColumn<bool>("exclEmpty");
+        QTest::newRow("not an object") << QJsonValue(3) << "1.0.0r" << "" << true << true;
+        QTest::newRow("all keys") << QJsonValue(QJsonObject{{"rev", "1.0.0r"},
+                                                            {"evseRepReportExportPath", "/x"},
+                                                            {"evseRepReportExclErrTests", false},
+                                                            {"evseRepReportExclEmptyRes", false}})
+                                  << "1.0.0r" << "/x" << false << false;
+        QTest::newRow("wrong types keep defaults")
+            << QJsonValue(QJsonObject{{"evseRepReportExclErrTests", "false"}, {"evseRepReportExportPath", 5}})
+            << "1.0.0r" << "" << true << true;
+        QTest::newRow("rev not a text") << QJsonValue(QJsonObject{{"rev", 7}}) << "0.0.0A" << "" << true << true;
+    }
+    void inspectionSettings()
+    {
+        QFETCH(QJsonValue, json);
+        QFETCH(QString, rev);
+        QFETCH(QString, path);
+        QFETCH(bool, exclErr);
+        QFETCH(bool, exclEmpty);
+        const MeasurementCanadaSettings_1_0_0 s(json);
+        QCOMPARE(s.rev.toString(), rev);
+        QCOMPARE(s.evseRepReportExportPath, path);
+        QCOMPARE(s.evseRepReportExclErrTests, exclErr);
+        QCOMPARE(s.evseRepReportExclEmptyRes, exclEmpty);
+        QCOMPARE(MeasurementCanadaSettings_1_0_0(s.toJsonValue()), s);
+    }
+
+    void inspectionSettingsDefaultsJson()
+    {
+        const QJsonObject o = MeasurementCanadaSettings_1_0_0().toJsonValue().toObject();
+        QCOMPARE(o.value(QStringLiteral("rev")).toString(), QStringLiteral("1.0.0r"));
+        QCOMPARE(o.value(QStringLiteral("evseRepReportExportPath")).toString(), QString());
+        QVERIFY(o.value(QStringLiteral("evseRepReportExclErrTests")).toBool());
+        QVERIFY(o.value(QStringLiteral("evseRepReportExclEmptyRes")).toBool());
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestPluginInterfaces)
+#include "tst_plugininterfaces.moc"
