@@ -1,4 +1,6 @@
 #include "database/DatabaseHandle.h"
+#include "instruments/tables/CurrentRange.h"
+#include "instruments/tables/MeterFormPreset.h"
 #include "records/MeterLibrary.h"
 #include "records/MeterStation.h"
 #include "records/PrepareRevision.h"
@@ -337,6 +339,30 @@ private slots:
         QCOMPARE(cls->currentText(), QString("200"));
         QCOMPARE(ta->maximum(), 200.0);
         QCOMPARE(ta->value(), 30.0);
+
+        // Form 3 has no library entry: ratings from its preset, Kt = Kh.
+        auto* form = child<QComboBox>(&editor, "cmbMtrForm");
+        auto* kh = child<QDoubleSpinBox>(&editor, "spnMtrKh");
+        auto* kt = child<QDoubleSpinBox>(&editor, "spnMtrKt");
+        form->setFocus();
+        QTest::keyClick(form, Qt::Key_Up);
+        QCOMPARE(form->currentText(), QString("3"));
+        const MeterFormPreset preset = getMeterFormPreset(3);
+        QCOMPARE(kh->value(), preset.kh);
+        QCOMPARE(kt->value(), preset.kh);
+        QCOMPARE(child<QComboBox>(&editor, "cmbVoltage")->currentData().toDouble(), preset.voltage);
+        QCOMPARE(cls->currentText(), QString::number(preset.meterClass));
+        QCOMPARE(ta->value(), getRangeByValue(preset.meterClass).testAmps);
+        // Form 2 has one: everything from the library entry.
+        QTest::keyClick(form, Qt::Key_Down);
+        QCOMPARE(form->currentText(), QString("2"));
+        QCOMPARE(cls->currentText(), QString("200"));
+        QCOMPARE(ta->value(), 30.0);
+        QCOMPARE(kh->value(), 7.2);
+        QCOMPARE(kt->value(), 7.2);
+        QCOMPARE(child<QComboBox>(&editor, "cmbVoltage")->currentText(), QString("240.00"));
+        QCOMPARE(child<QLineEdit>(&editor, "txtFunctionalityCode")->text(), QString("F2"));
+        QVERIFY(child<QCheckBox>(&editor, "chkMtrKYZ")->isChecked());
     }
 
     void saves_data()
