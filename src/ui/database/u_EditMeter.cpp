@@ -4,17 +4,13 @@
 #include "instruments/tables/MeterFormPreset.h"
 #include "records/MeterLibrary.h"
 #include "records/MeterLists.h"
-#include "records/PrepareRevision.h"
 #include "ui/database/ComboItems.h"
 #include "ui/database/FieldMarks.h"
 #include "ui/shell/CommonStyleSheet.h"
-#include "ui/shell/PromptService.h"
-#include "ui/shell/u_MeterInfoDiff.h"
 #include "ui_u_EditMeter.h"
 
 #include <QAction>
 #include <QCompleter>
-#include <QDateTime>
 #include <QStringListModel>
 
 #include <functional>

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QAction;
+class QDoubleSpinBox;
 class QIcon;
 class QLineEdit;
 
@@ -61,7 +62,7 @@ private:
     bool storedMeter(const QString& serial, Meter* out = nullptr);
     void onIconAction(QAction* action);
     void setSerialSignalsBlocked(bool blocked);
-    void setSpin(class QDoubleSpinBox* box, double value);
+    void setSpin(QDoubleSpinBox* box, double value);
     void setTestAmpsRange(double classAmps, double testAmps);
 
     bool saveMeterInfo();
