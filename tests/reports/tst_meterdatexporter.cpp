@@ -2,6 +2,8 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -63,6 +65,49 @@ void exampleSite(MeterStationSequenceResult& result, MeterStation& station)
 QString deg()
 {
     return QString(QChar(0x00B0));
+}
+
+const QDateTime kStart(QDate(2026, 3, 14), QTime(15, 9, 26), Qt::UTC);
+
+template <typename Result>
+void stamp(Result& r, const QString& id)
+{
+    r.recordKey = DatabaseHandle::generateRecordKey();
+    r.sequenceResultId = id;
+    r.sequenceName = QStringLiteral("Standard");
+    r.deviceModel = QStringLiteral("Quibex Q5");
+    r.deviceSerial = QStringLiteral("Q-1");
+    r.userName = QStringLiteral("tech");
+    r.startTime = kStart;
+    r.endTime = kStart.addSecs(3600);
+}
+
+Meter meterRecord(const QString& utilitySerial, int revision, qint64 previous)
+{
+    Meter m;
+    m.recordKey = DatabaseHandle::generateRecordKey();
+    m.meterSerial = QStringLiteral("M-1");
+    m.meterUtilitySerial = utilitySerial;
+    m.modificationNum = revision;
+    m.previousKey = previous;
+    return m;
+}
+
+MeterSequenceResult meterRun(const QString& id, const Meter& meter)
+{
+    MeterSequenceResult r;
+    stamp(r, id);
+    r.meterKey = meter.recordKey;
+    r.meterSerial = meter.meterSerial;
+    r.service = QStringLiteral("4-Wire, Wye");
+    r.socketSerial = QStringLiteral("SK-1");
+    r.testLocation = QStringLiteral("Bay 3");
+    MeterTestResult t = meterTest(QStringLiteral("FL"), -0.25);
+    t.recordKey = DatabaseHandle::generateRecordKey();
+    t.meterSequenceResultKey = r.recordKey;
+    t.tag = QStringLiteral("FL");
+    r.results << t;
+    return r;
 }
 
 } // namespace
@@ -319,6 +364,93 @@ private slots:
         QCOMPARE(QFileInfo(exporter.filePath()).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
         QCOMPARE(exporter.createDatFile().errorCode, 0);
         QVERIFY(QFile::exists(exporter.filePath()));
+    }
+
+    void loadsFromDatabase_data()
+    {
+        QTest::addColumn<bool>("stationResults");
+        QTest::addColumn<bool>("latest");
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("meter result, its revision") << false << false << QByteArray("        Bay 3000U-OLD0000000M-1");
+        QTest::newRow("meter result, latest") << false << true << QByteArray("        Bay 3000U-NEW0000000M-1");
+        QTest::newRow("site result, its revision") << true << false << QByteArray("       LC-OLD000U-OLD0000000M-1");
+        QTest::newRow("site result, latest") << true << true << QByteArray("       LC-NEW000U-NEW0000000M-1");
+    }
+    void loadsFromDatabase()
+    {
+        QFETCH(bool, stationResults);
+        QFETCH(bool, latest);
+        QFETCH(QByteArray, head);
+        const QString dbPath =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("kelm.db"));
+        QFile::remove(dbPath);
+        QVERIFY(QDir().mkpath(QFileInfo(dbPath).absolutePath()));
+        qint64 key = 0;
+        {
+            DatabaseHandle db(dbPath);
+            QCOMPARE(db.initDatabase().errorCode, 0);
+            const Meter oldMeter = meterRecord(QStringLiteral("U-OLD"), 0, 0);
+            const Meter newMeter = meterRecord(QStringLiteral("U-NEW"), 1, oldMeter.recordKey);
+            QCOMPARE(db.saveMeter(oldMeter).toString(), ErrorCodeString().toString());
+            QCOMPARE(db.saveMeter(newMeter).toString(), ErrorCodeString().toString());
+            if (!stationResults) {
+                const MeterSequenceResult run = meterRun(QStringLiteral("{m}"), oldMeter);
+                QCOMPARE(db.saveMeterSequenceResult(run).toString(), ErrorCodeString().toString());
+                key = run.recordKey;
+            } else {
+                MeterStation oldStation;
+                oldStation.recordKey = DatabaseHandle::generateRecordKey();
+                oldStation.meterStationId = QStringLiteral("ST-1");
+                oldStation.site.recordKey = DatabaseHandle::generateRecordKey();
+                oldStation.site.siteName = QStringLiteral("Yard");
+                oldStation.site.siteLocationCode = QStringLiteral("LC-OLD");
+                oldStation.meter = oldMeter;
+                for (int p = 0; p < 3; ++p) {
+                    Ct& ct = oldStation.ct[p];
+                    ct.recordKey = DatabaseHandle::generateRecordKey();
+                    ct.ctSerial = QStringLiteral("CT-%1").arg(p);
+                    ct.ctRatios.first().ctKey = ct.recordKey;
+                    Vt& vt = oldStation.vt[p];
+                    vt.recordKey = DatabaseHandle::generateRecordKey();
+                    vt.vtSerial = QStringLiteral("VT-%1").arg(p);
+                    vt.vtRatios.first().vtKey = vt.recordKey;
+                    QCOMPARE(db.saveCt(ct).toString(), ErrorCodeString().toString());
+                    QCOMPARE(db.saveVt(vt).toString(), ErrorCodeString().toString());
+                }
+                MeterStation newStation = oldStation;
+                newStation.recordKey = DatabaseHandle::generateRecordKey();
+                newStation.modificationNum = 1;
+                newStation.previousKey = oldStation.recordKey;
+                newStation.site.recordKey = DatabaseHandle::generateRecordKey();
+                newStation.site.siteLocationCode = QStringLiteral("LC-NEW");
+                newStation.site.modificationNum = 1;
+                newStation.site.previousKey = oldStation.site.recordKey;
+                newStation.meter = newMeter;
+                QCOMPARE(db.saveMeterStation(oldStation).toString(), ErrorCodeString().toString());
+                QCOMPARE(db.saveMeterStation(newStation).toString(), ErrorCodeString().toString());
+                MeterStationSequenceResult visit;
+                stamp(visit, QStringLiteral("{s}"));
+                visit.meterStationKey = oldStation.recordKey;
+                visit.meterStationId = oldStation.meterStationId;
+                visit.service = QStringLiteral("4-Wire, Wye");
+                visit.meterSequenceResult = meterRun(QStringLiteral("{s-m}"), oldMeter);
+                QCOMPARE(db.saveMeterStationSequenceResult(visit).toString(), ErrorCodeString().toString());
+                key = visit.recordKey;
+            }
+        }
+        KelmPreferences prefs;
+        prefs.useLatestRevisionsForReports = latest;
+        QTemporaryDir out;
+        MeterDatExporter exporter(out.path(), QStringLiteral("x"), {key}, prefs, stationResults);
+        QCOMPARE(exporter.createDatFile().errorCode, 0);
+        QFile file(exporter.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray record = file.readAll();
+        QCOMPARE(record.size(), 651);
+        QCOMPARE(record.left(31), head);
+        QCOMPARE(field(record, 32, 4), QByteArray("tech"));
+        QCOMPARE(field(record, 85, 5), QByteArray("09975"));
+        QCOMPARE(field(record, 82, 2), QByteArray("29"));
     }
 
     void writeFailures()
