@@ -1,5 +1,6 @@
 #include "reports/ReportFonts.h"
 #include "reports/station/QuibexReportCreator.h"
+#include "reports/station/QuibexReportSequence.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/paint/RecordingPaintDevice.h"
@@ -644,6 +645,77 @@ private slots:
         QCOMPARE(creator.drawHarmonicsLog().errorCode, 0);
         QCOMPARE(bars(zero).size(), 0);
         QCOMPARE(zero.findTexts(QStringLiteral("100")).size(), 2);
+    }
+
+    void sequence_data()
+    {
+        QTest::addColumn<bool>("included");
+        QTest::newRow("everything") << true;
+        QTest::newRow("no options") << false;
+    }
+    void sequence()
+    {
+        QFETCH(bool, included);
+        QuibexReportSequence::Conditions conditions;
+        conditions.asFoundAsLeft = conditions.harmonicsLinear = conditions.harmonicsLog = included;
+        RecordingPaintDevice dev;
+        QStringList failures;
+        QVERIFY(QuibexReportSequence::run(options(), visit(), station(), conditions,
+                                          [&](QuibexReportSequence::Step, const QString& text) { failures << text; },
+                                          &dev));
+        QVERIFY(failures.isEmpty());
+        QStringList order;
+        const QStringList wanted{QStringLiteral("Meter Station Test Report"),
+                                 QStringLiteral("As Found As Left Table (Registration)"),
+                                 QStringLiteral("FL Meter Accuracy Test 1-1"), QStringLiteral("LL Meter Demand Test 2-1"),
+                                 QStringLiteral("FL Meter Accuracy Test 3-1"), QStringLiteral("PF Meter Time Run Test 4-1"),
+                                 QStringLiteral("LL Meter Accuracy Test 5-1"),
+                                 QStringLiteral("Nth Harmonic As Percentage of Fundamental (Linear)"),
+                                 QStringLiteral("Nth Harmonic As Percentage of Fundamental (Logarithmic)")};
+        for (const QString& t : dev.texts()) {
+            if (wanted.contains(t))
+                order << t;
+        }
+        QStringList expected = wanted;
+        if (!included) {
+            expected.removeAt(8);
+            expected.removeAt(7);
+            expected.removeAt(1);
+        }
+        QCOMPARE(order, expected);
+        QCOMPARE(dev.findTexts(QStringLiteral("Page ")).size(), dev.pageCount());
+        QVERIFY(dev.texts().filter(QStringLiteral("Site Measurements")).isEmpty());
+    }
+
+    void sequenceFailures()
+    {
+        MeterStationSequenceResult v = visit();
+        v.ssResults.clear();
+        QuibexReportSequence::Conditions conditions;
+        conditions.harmonicsLog = true;
+        RecordingPaintDevice dev;
+        QVector<QuibexReportSequence::Step> steps;
+        QStringList texts;
+        QVERIFY(QuibexReportSequence::run(options(), v, station(), conditions,
+                                          [&](QuibexReportSequence::Step step, const QString& text) {
+                                              steps << step;
+                                              texts << text;
+                                          },
+                                          &dev));
+        QCOMPARE(steps, (QVector<QuibexReportSequence::Step>{QuibexReportSequence::Step::HarmonicsLinear,
+                                                             QuibexReportSequence::Step::HarmonicsLog}));
+        QCOMPARE(texts, (QStringList{"Could not add Linear Harmonics Chart.4: No harmonics data available",
+                                     "Could not add Logarithmic Harmonics Chart.4: No harmonics data available"}));
+        // The report is still completed, its last page with a footer.
+        QCOMPARE(dev.findTexts(QStringLiteral("Page ")).size(), dev.pageCount());
+
+        const ErrorCodeString e(4, QStringLiteral("x"));
+        QCOMPARE(QuibexReportSequence::pageMessage(QuibexReportSequence::Step::InfoPage, QStringLiteral("/r/a.pdf"), e),
+                 QStringLiteral("Could not add site test first page. /r/a.pdf. 4: x"));
+        QCOMPARE(QuibexReportSequence::pageMessage(QuibexReportSequence::Step::AsFoundAsLeft, QStringLiteral("/r/a.pdf"), e),
+                 QStringLiteral("Error adding afal table. /r/a.pdf. 4: x"));
+        MeterTestResult demand = meterTest(TestSetup::MeterDemand, QStringLiteral("FL"), 0, 2);
+        QCOMPARE(QuibexReportSequence::testMessage(demand, e), QStringLiteral("Could not add Meter Demand Test: 2-04: x"));
     }
 
     void realPdf()
