@@ -3,6 +3,7 @@
 #include "reports/AsFoundAsLeftTable.h"
 #include "reports/MeterTestBlocks.h"
 #include "reports/ReportFonts.h"
+#include "reports/ReportInfoBoxes.h"
 #include "reports/VorelReportCreator.h"
 
 #include <QTableWidget>
@@ -108,78 +109,19 @@ ErrorCodeString TrennicReportCreator::drawTimedRegisterTests(const MeterTestResu
 
 // --- Information page ---------------------------------------------------
 
-void TrennicReportCreator::drawTitleBar(const QString& title)
-{
-    const double Ht = frame.lineHeight(ReportFonts::calibri(12));
-    const QRectF bar(0, frame.y, frame.width(), Ht);
-    frame.painter.drawRect(bar);
-    frame.painter.setFont(ReportFonts::calibriBold(12));
-    frame.painter.drawText(bar.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
-    frame.y += Ht;
-}
-
-void TrennicReportCreator::drawBox(double x, double width, const QString& label, const QString& value)
-{
-    const double J = frame.lineHeight(ReportFonts::calibri(9)) + frame.lineHeight(ReportFonts::calibriBold(10));
-    const QRectF box(x, frame.y, width, J);
-    frame.painter.drawRect(box);
-    const QRectF inner = box.adjusted(20, 0, 0, 0);
-    frame.painter.setFont(ReportFonts::calibri(9));
-    frame.painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, label);
-    frame.painter.setFont(ReportFonts::calibriBold(10));
-    frame.painter.drawText(inner, Qt::AlignHCenter | Qt::AlignBottom, value);
-}
-
-void TrennicReportCreator::drawCapabilities(double x, double width)
-{
-    drawBox(x, width, QStringLiteral("Capabilities:"), QString());
-    const double H9 = frame.lineHeight(ReportFonts::calibri(9));
-    const double J = H9 + frame.lineHeight(ReportFonts::calibriBold(10));
-    const QFont captionFont = ReportFonts::calibriBold(10);
-    const double s = J / 3;
-    const Meter& meter = station.meter;
-    const QVector<QPair<QString, bool>> items{{QStringLiteral("Bidirectional"), meter.isBidirectional},
-                                              {QStringLiteral("KYZ"), meter.hasKYZ},
-                                              {QStringLiteral("Demand"), meter.hasDemand},
-                                              {QStringLiteral("Vec. Arithmetic"), meter.vectorialArithmatic}};
-    double captions = 0.0;
-    for (const auto& item : items)
-        captions += frame.textWidth(captionFont, item.first);
-    const double gap = (width - (4 * s + 40 + 160.0 / 3 + captions)) / 5;
-    const double top = frame.y;
-    const double right = x + width;
-    double left = x + 20 + gap;
-    for (const auto& item : items) {
-        const QRectF square(left, top + H9 + 10, s, s);
-        frame.painter.drawRect(square);
-        if (item.second) {
-            const QPen before = frame.painter.pen();
-            QPen pen = before;
-            pen.setWidthF(s / 8);
-            frame.painter.setPen(pen);
-            frame.painter.drawPath(VorelReportCreator::checkMark(square));
-            frame.painter.setPen(before);
-        }
-        const double captionLeft = left + s + 40.0 / 3;
-        frame.painter.setFont(captionFont);
-        frame.painter.drawText(QRectF(captionLeft, top, right - captionLeft, J), Qt::AlignLeft | Qt::AlignBottom,
-                               item.first);
-        left = captionLeft + frame.textWidth(captionFont, item.first) + gap;
-    }
-}
-
 void TrennicReportCreator::drawTransformerRow(int phase, const QString& serial, const QString& model,
                                               const QString& manufacturer, double priNoml, double secNoml,
                                               const QString& accClass, const QString& burdenClass)
 {
     const double W = frame.width();
-    drawBox(0, W / 16, QStringLiteral("Phase:"), phaseNames().at(phase));
-    drawBox(W / 16, 5 * W / 16, QStringLiteral("Serial #:"), serial);
-    drawBox(3 * W / 8, W / 8, QStringLiteral("Model:"), model);
-    drawBox(W / 2, W / 8, QStringLiteral("Manufacturer:"), manufacturer);
-    drawBox(5 * W / 8, W / 8, QStringLiteral("Ratio:"), general(priNoml) + QLatin1Char(':') + general(secNoml));
-    drawBox(3 * W / 4, W / 8, QStringLiteral("Acc. Class:"), accClass);
-    drawBox(7 * W / 8, W / 8, QStringLiteral("Bur. Class:"), burdenClass);
+    ReportInfoBoxes boxes(frame);
+    boxes.drawBox(0, W / 16, QStringLiteral("Phase:"), phaseNames().at(phase));
+    boxes.drawBox(W / 16, 5 * W / 16, QStringLiteral("Serial #:"), serial);
+    boxes.drawBox(3 * W / 8, W / 8, QStringLiteral("Model:"), model);
+    boxes.drawBox(W / 2, W / 8, QStringLiteral("Manufacturer:"), manufacturer);
+    boxes.drawBox(5 * W / 8, W / 8, QStringLiteral("Ratio:"), general(priNoml) + QLatin1Char(':') + general(secNoml));
+    boxes.drawBox(3 * W / 4, W / 8, QStringLiteral("Acc. Class:"), accClass);
+    boxes.drawBox(7 * W / 8, W / 8, QStringLiteral("Bur. Class:"), burdenClass);
 }
 
 ErrorCodeString TrennicReportCreator::drawInfoPage()
@@ -191,31 +133,32 @@ ErrorCodeString TrennicReportCreator::drawInfoPage()
 
     const double W = frame.width();
     const double Q = W / 4;
-    const double J = frame.lineHeight(ReportFonts::calibri(9)) + frame.lineHeight(ReportFonts::calibriBold(10));
+    ReportInfoBoxes boxes(frame);
+    const double J = boxes.rowHeight();
     frame.painter.setBrush(Qt::NoBrush);
 
-    drawTitleBar(QStringLiteral("Device Information"));
-    drawBox(0, Q, QStringLiteral("Model:"), result.deviceModel);
-    drawBox(Q, Q, QStringLiteral("Software Version:"), result.deviceSoftwareRev.toString());
-    drawBox(2 * Q, Q, QStringLiteral("Serial Number:"), result.deviceSerial);
-    drawBox(3 * Q, Q, QStringLiteral("Calibration Date:"), ReportFrame::formatDateTime(result.deviceCalDate));
+    boxes.drawBand(QStringLiteral("Device Information"));
+    boxes.drawBox(0, Q, QStringLiteral("Model:"), result.deviceModel);
+    boxes.drawBox(Q, Q, QStringLiteral("Software Version:"), result.deviceSoftwareRev.toString());
+    boxes.drawBox(2 * Q, Q, QStringLiteral("Serial Number:"), result.deviceSerial);
+    boxes.drawBox(3 * Q, Q, QStringLiteral("Calibration Date:"), ReportFrame::formatDateTime(result.deviceCalDate));
     frame.y += J + 80;
 
-    drawTitleBar(QStringLiteral("Meter ") + o.nomSite + QStringLiteral(" Information"));
-    drawBox(0, Q, QStringLiteral("Meter ") + o.nomSite + QStringLiteral(" ID:"), station.meterStationId);
-    drawBox(Q, Q, o.nomLocID + QLatin1Char(':'), station.site.siteName);
-    drawBox(2 * Q, Q, QStringLiteral("Service:"), service.name);
-    drawBox(3 * Q, Q, QStringLiteral("Customer:"), station.customerName);
+    boxes.drawBand(QStringLiteral("Meter ") + o.nomSite + QStringLiteral(" Information"));
+    boxes.drawBox(0, Q, QStringLiteral("Meter ") + o.nomSite + QStringLiteral(" ID:"), station.meterStationId);
+    boxes.drawBox(Q, Q, o.nomLocID + QLatin1Char(':'), station.site.siteName);
+    boxes.drawBox(2 * Q, Q, QStringLiteral("Service:"), service.name);
+    boxes.drawBox(3 * Q, Q, QStringLiteral("Customer:"), station.customerName);
     frame.y += J;
-    drawBox(0, W, QStringLiteral("Address:"), station.site.getFullAddress(false, true, false));
+    boxes.drawBox(0, W, QStringLiteral("Address:"), station.site.getFullAddress(false, true, false));
     frame.y += J + 80;
 
     const Meter& m = station.meter;
-    drawTitleBar(QStringLiteral("Meter Information"));
-    drawBox(0, 5 * W / 16, o.nomMeterSN + QLatin1Char(':'), m.meterSerial);
-    drawBox(5 * W / 16, 5 * W / 16, QStringLiteral("Catalog #:"), m.meterCatalogNum);
-    drawBox(10 * W / 16, 3 * W / 16, QStringLiteral("Model:"), m.meterModel);
-    drawBox(13 * W / 16, 3 * W / 16, QStringLiteral("Manufacturer:"), m.meterManufacturer);
+    boxes.drawBand(QStringLiteral("Meter Information"));
+    boxes.drawBox(0, 5 * W / 16, o.nomMeterSN + QLatin1Char(':'), m.meterSerial);
+    boxes.drawBox(5 * W / 16, 5 * W / 16, QStringLiteral("Catalog #:"), m.meterCatalogNum);
+    boxes.drawBox(10 * W / 16, 3 * W / 16, QStringLiteral("Model:"), m.meterModel);
+    boxes.drawBox(13 * W / 16, 3 * W / 16, QStringLiteral("Manufacturer:"), m.meterManufacturer);
     frame.y += J;
     const QVector<QPair<double, QPair<QString, QString>>> row2{
         {0.1, {QStringLiteral("Form:"), QString::number(m.meterForm) + m.meterBase}},
@@ -227,16 +170,16 @@ ErrorCodeString TrennicReportCreator::drawInfoPage()
         {0.187, {QStringLiteral("Accuracy Class:"), fixed(m.meterAccuracyClass, 2)}}};
     double x = 0.0;
     for (const auto& box : row2) {
-        drawBox(x, box.first * W, box.second.first, box.second.second);
+        boxes.drawBox(x, box.first * W, box.second.first, box.second.second);
         x += box.first * W;
     }
     frame.y += J;
-    drawBox(0, Q, o.nomUtilitySerial + QLatin1Char(':'), m.meterUtilitySerial);
-    drawBox(Q, Q, o.nomCommSerial + QLatin1Char(':'), m.meterComSerial);
-    drawCapabilities(2 * Q, 2 * Q);
+    boxes.drawBox(0, Q, o.nomUtilitySerial + QLatin1Char(':'), m.meterUtilitySerial);
+    boxes.drawBox(Q, Q, o.nomCommSerial + QLatin1Char(':'), m.meterComSerial);
+    boxes.drawCapabilities(2 * Q, 2 * Q, station.meter);
     frame.y += J + 80;
 
-    drawTitleBar(QStringLiteral("CT Information"));
+    boxes.drawBand(QStringLiteral("CT Information"));
     for (int i = 0; i < 3; ++i) {
         const Ct& ct = station.ct[i];
         if (ct.recordKey == 0)
@@ -254,7 +197,7 @@ ErrorCodeString TrennicReportCreator::drawInfoPage()
         anyVt = anyVt || station.vt[i].recordKey != 0;
     if (anyVt) {
         frame.y += J + 80;
-        drawTitleBar(QStringLiteral("VT Information"));
+        boxes.drawBand(QStringLiteral("VT Information"));
         for (int i = 0; i < 3; ++i) {
             const Vt& vt = station.vt[i];
             if (vt.recordKey == 0)
@@ -268,19 +211,19 @@ ErrorCodeString TrennicReportCreator::drawInfoPage()
     }
 
     frame.y += J + 80;
-    drawTitleBar(QStringLiteral("Test Session Information"));
-    drawBox(0, 3 * W / 8, QStringLiteral("Sequence Name:"), result.sequenceName);
-    drawBox(3 * W / 8, W / 8, QStringLiteral("Tech:"), result.userName);
-    drawBox(W / 2, W / 4, QStringLiteral("Test Date:"), ReportFrame::formatDateTime(result.startTime));
-    drawBox(3 * W / 4, W / 4, QStringLiteral("Test Location:"),
+    boxes.drawBand(QStringLiteral("Test Session Information"));
+    boxes.drawBox(0, 3 * W / 8, QStringLiteral("Sequence Name:"), result.sequenceName);
+    boxes.drawBox(3 * W / 8, W / 8, QStringLiteral("Tech:"), result.userName);
+    boxes.drawBox(W / 2, W / 4, QStringLiteral("Test Date:"), ReportFrame::formatDateTime(result.startTime));
+    boxes.drawBox(3 * W / 4, W / 4, QStringLiteral("Test Location:"),
             fixed(result.gpsLatitude, 5) + QStringLiteral("°, ") + fixed(result.gpsLongitude, 5)
                 + QStringLiteral("°"));
     frame.y += J;
-    drawBox(0, W, QStringLiteral("Test Reason:"), result.testReason);
+    boxes.drawBox(0, W, QStringLiteral("Test Reason:"), result.testReason);
     frame.y += J;
-    drawBox(0, W, QStringLiteral("User Notes:"), result.preTestNotes);
+    boxes.drawBox(0, W, QStringLiteral("User Notes:"), result.preTestNotes);
     frame.y += J;
-    drawBox(0, W, QStringLiteral("Post-Test Notes:"), result.postTestNotes);
+    boxes.drawBox(0, W, QStringLiteral("Post-Test Notes:"), result.postTestNotes);
     frame.y += J + 80;
 
     frame.startNewPage();

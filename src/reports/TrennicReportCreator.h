@@ -89,7 +89,6 @@ private:
     };
 
     enum class BurdenChart { RatioChange, DeltaCurrent };
-    enum class HarmonicsScale { Linear, Log };
 
     PhaseSelection selectPhases(const QVector<CtTestResult>& results) const;
     // Drawable phases: a result whose test error is neither "Skipped" nor "Invalid".
@@ -105,15 +104,11 @@ private:
     void drawBurdenChart(const QVector<CtTestResult>& results, BurdenChart kind);
     void drawParallelogram(int cx, int cy, double h);
     void drawPoint(int x, int y);
-    ErrorCodeString drawHarmonics(HarmonicsScale scale);
 
     template <typename Result>
     ErrorCodeString drawVerification(const QVector<Result>& results, const QString& prefix,
                                      const std::array<qint64, 3>& sequenceKeys);
 
-    void drawTitleBar(const QString& title);
-    void drawBox(double x, double width, const QString& label, const QString& value);
-    void drawCapabilities(double x, double width);
     void drawTransformerRow(int phase, const QString& serial, const QString& model, const QString& manufacturer,
                             double priNoml, double secNoml, const QString& accClass, const QString& burdenClass);
 
