@@ -121,15 +121,28 @@ private slots:
         db.reset();
     }
 
+    void storedSiteReadsBackUnchanged_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("seven decimals") << 45.1234567 << -122.7654321 << "45.12345670, -122.76543210";
+        QTest::newRow("more than the field shows") << 45.123456789012 << -0.000000001 << "45.12345679, -0.00000000";
+    }
+
     // A stored site shown and read back unchanged is the stored site: its
     // position keeps every digit, so a save finds nothing new.
     void storedSiteReadsBackUnchanged()
     {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
         SitePage page(*db, SiteSection::Editor::Charger);
-        const Site stored = db->getSite(QStringLiteral("North Yard"));
+        Site stored = db->getSite(QStringLiteral("North Yard"));
         QVERIFY(stored.recordKey != 0);
+        stored.siteLatitude = latitude;
+        stored.siteLongitude = longitude;
         page.section->populateSiteInfo(stored);
-        QCOMPARE(page.w.txtGPS->text(), QStringLiteral("45.12345670, -122.76543210"));
+        QTEST(page.w.txtGPS->text(), "shown");
         QVERIFY(page.w.txtGPS->actions().isEmpty());
 
         Site read;
@@ -137,8 +150,8 @@ private slots:
         read.recordKey = stored.recordKey;
         read.insertedBy = stored.insertedBy;
         read.insertedDateTime = stored.insertedDateTime;
-        QCOMPARE(read.siteLatitude, 45.1234567);
-        QCOMPARE(read.siteLongitude, -122.7654321);
+        QCOMPARE(read.siteLatitude, latitude);
+        QCOMPARE(read.siteLongitude, longitude);
         QVERIFY(read == stored);
     }
 
