@@ -317,8 +317,11 @@ private slots:
             QVERIFY2(texts.last().startsWith(warning), qPrintable(texts.last()));
             return;
         }
-        if (now.recordKey == before.recordKey)
+        if (now.recordKey == before.recordKey) {
+            // Unchanged: closed without a message; refused: only the question.
+            QCOMPARE(texts.size(), accepted ? 0 : 1);
             return;
+        }
         QCOMPARE(now.insertedBy, QStringLiteral("editor"));
         QCOMPARE(texts.last(), QStringLiteral("Successfully saved charger: CH-1"));
         QCOMPARE(now.defaultSequence, QStringLiteral("Old Seq"));
