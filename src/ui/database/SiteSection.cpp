@@ -2,20 +2,19 @@
 
 #include "database/DatabaseHandle.h"
 #include "instruments/tables/CountryStates.h"
+#include "ui/database/ComboItems.h"
+#include "ui/database/FieldMarks.h"
 #include "ui/shell/PromptService.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
-#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringListModel>
 
 namespace {
 const QString noCode = QStringLiteral("---");
-const QString invalidIconPath = QStringLiteral(":/resources/ui-elements/invalid.png");
-const QString restoreIconPath = QStringLiteral(":/resources/ui-elements/restore.png");
 } // namespace
 
 SiteSection::SiteSection(const SiteSectionWidgets& widgets, DatabaseHandle& db, const QString& userName,
@@ -52,7 +51,7 @@ void SiteSection::addNameCompletion()
     connect(completer, QOverload<const QString&>::of(&QCompleter::activated), this,
             [this](const QString& name) { populateSiteInfo(db.getSite(name)); });
 
-    restore = new QAction(QIcon(restoreIconPath), QStringLiteral("Undo Changes"), w.txtSiteName);
+    restore = new QAction(FieldMarks::restoreIcon(), QStringLiteral("Undo Changes"), w.txtSiteName);
     restore->setToolTip(QStringLiteral("Restore Original Site Info"));
     const QList<QAction*> existing = w.txtSiteName->actions();
     if (existing.isEmpty())
@@ -250,28 +249,15 @@ void SiteSection::deleteLocationCode()
 
 void SiteSection::markFieldInvalid(QLineEdit* field, const QString& tip)
 {
-    if (field->actions().isEmpty())
-        field->addAction(QIcon(invalidIconPath), QLineEdit::TrailingPosition);
-    field->setToolTip(tip);
+    FieldMarks::markFieldInvalid(field, tip);
 }
 
 void SiteSection::clearFieldMark(QWidget* field)
 {
-    const QList<QAction*> actions = field->actions();
-    for (QAction* action : actions) {
-        field->removeAction(action);
-        if (action->parent() == field)
-            action->deleteLater();
-    }
-    field->setToolTip(QString());
+    FieldMarks::clearFieldMark(field);
 }
 
 void SiteSection::selectOrAddItem(QComboBox* box, const QString& text)
 {
-    int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0) {
-        box->addItem(text);
-        index = box->count() - 1;
-    }
-    box->setCurrentIndex(index);
+    ComboItems::selectOrAddItem(box, text);
 }

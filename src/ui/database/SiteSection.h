@@ -65,12 +65,10 @@ public:
 
     QString warningTitle() const;
 
-    // Field marks: one trailing invalid icon with its tool tip; clearing
-    // removes every action of the field.
+    // The section's names for the shared field marks and choice items
+    // (FieldMarks, ComboItems).
     static void markFieldInvalid(QLineEdit* field, const QString& tip);
     static void clearFieldMark(QWidget* field);
-    // Selects the item of that exact text, adding it at the end when the box
-    // has none, so that a stored value survives a save.
     static void selectOrAddItem(QComboBox* box, const QString& text);
 
     static QString gpsText(double latitude, double longitude);

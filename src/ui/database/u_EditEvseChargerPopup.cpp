@@ -1,7 +1,8 @@
 #include "ui/database/u_EditEvseChargerPopup.h"
 
+#include "ui/database/ComboItems.h"
 #include "ui/database/EvseChargerRules.h"
-#include "ui/database/EvsePortCheck.h"
+#include "ui/database/FieldMarks.h"
 #include "ui/database/SiteSection.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/database/u_EditEvsePortPopup.h"
@@ -165,7 +166,7 @@ void u_EditEvseChargerPopup::populateChargerInfo(const EvseCharger& shown)
     if (shown.defaultSequence.isEmpty())
         ui->cmbChargerDefSeq->setCurrentIndex(0);
     else
-        SiteSection::selectOrAddItem(ui->cmbChargerDefSeq, shown.defaultSequence);
+        ComboItems::selectOrAddItem(ui->cmbChargerDefSeq, shown.defaultSequence);
     populatePortsTable(shown);
     section->populateSiteInfo(shown.site);
 }
@@ -213,9 +214,9 @@ void u_EditEvseChargerPopup::on_txtChargerSerial_textChanged(QString arg1)
 {
     const QString serial = arg1.trimmed();
     if (serial == charger.chargerSerial || db.getEvseCharger(serial).recordKey == 0)
-        SiteSection::clearFieldMark(ui->txtChargerSerial);
+        FieldMarks::clearFieldMark(ui->txtChargerSerial);
     else
-        SiteSection::markFieldInvalid(ui->txtChargerSerial, QStringLiteral("Charger Serial not unique!"));
+        FieldMarks::markFieldInvalid(ui->txtChargerSerial, QStringLiteral("Charger Serial not unique!"));
 }
 
 void u_EditEvseChargerPopup::createPortContextMenu(QPoint pos)

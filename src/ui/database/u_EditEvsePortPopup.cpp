@@ -1,7 +1,7 @@
 #include "ui/database/u_EditEvsePortPopup.h"
 
 #include "ui/database/EvsePortCheck.h"
-#include "ui/database/SiteSection.h"
+#include "ui/database/FieldMarks.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/PromptService.h"
 #include "ui_u_EditEvsePortPopup.h"
@@ -12,7 +12,6 @@ u_EditEvsePortPopup::u_EditEvsePortPopup(KelmPreferences preferences, EvsePort p
     , port(port)
     , ui(new Ui::u_EditEvsePortPopup)
     , existingPortNames(existingPortNames)
-    , invalidIcon(QStringLiteral(":/resources/ui-elements/invalid.png"))
 {
     ui->setupUi(this);
     setStyleSheet(CommonStyleSheet::text());
@@ -53,11 +52,9 @@ void u_EditEvsePortPopup::on_txtPortID_textChanged()
 {
     const EvsePort p = portFromFields();
     if (!p.portName.isEmpty() && validatePort(p).errorCode != 0) {
-        if (ui->txtPortID->actions().isEmpty())
-            ui->txtPortID->addAction(invalidIcon, QLineEdit::TrailingPosition);
-        ui->txtPortID->setToolTip(tr("Port name should be unique"));
+        FieldMarks::markFieldInvalid(ui->txtPortID, tr("Port name should be unique"));
     } else {
-        SiteSection::clearFieldMark(ui->txtPortID);
+        FieldMarks::clearFieldMark(ui->txtPortID);
     }
 }
 

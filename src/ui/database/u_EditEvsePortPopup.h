@@ -4,7 +4,6 @@
 #include "records/EvsePort.h"
 #include "ui/shell/Iu_Popup.h"
 
-#include <QIcon>
 #include <QStringList>
 
 namespace Ui {
@@ -36,5 +35,4 @@ private:
 
     Ui::u_EditEvsePortPopup* ui;
     QStringList existingPortNames;
-    QIcon invalidIcon;
 };
