@@ -1,21 +1,50 @@
 #pragma once
 
+#include "records/CtRatio.h"
+#include "records/VtRatio.h"
+
 #include <QDialog>
+
+class QComboBox;
 
 namespace Ui {
 class u_EditRatio;
 }
 
-// The ratio editor's dialog: builds its form on itself with the universal
-// style sheet. The transformer editors fill and read the fields.
+// Adds or edits one tap of a CT or a VT; the constructor taken decides the
+// kind. Stored values that a field cannot show come back unchanged unless
+// the user changes that field; key and index come back as handed in.
 class u_EditRatio : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit u_EditRatio(QWidget* parent);
+    u_EditRatio(const CtRatio& ratio, bool secondaryEditable, QWidget* parent);
+    u_EditRatio(const CtRatio& ratio, bool secondaryEditable, bool requireNonZeroPrimary, QWidget* parent);
+    u_EditRatio(const VtRatio& ratio, bool secondaryEditable, QWidget* parent);
+    u_EditRatio(const VtRatio& ratio, bool secondaryEditable, bool requireNonZeroPrimary, QWidget* parent);
     ~u_EditRatio() override;
 
+    CtRatio getCtRatio() const;
+    VtRatio getVtRatio() const;
+
+    // Selects the item of that text, adding it at the end when the list has
+    // none; the item's data is `data`, or the text when `data` is invalid.
+    static void selectOrAddItem(QComboBox* combo, const QString& text, const QVariant& data = QVariant());
+
+private slots:
+    void on_btnSave_clicked();
+    void on_btnCancel_clicked();
+
 private:
+    void setUpForm();
+    void showNominals(double priNoml, double secNoml, bool secondaryEditable);
+
     Ui::u_EditRatio* ui;
+    bool requireNonZeroPrimary = false;
+    CtRatio storedCt;
+    VtRatio storedVt;
+    int shownPri = 0;
+    int shownSec = 0;
+    double shownRf = 0.0;
 };

@@ -187,6 +187,8 @@ private:
     void on_actVorelTriggered();
     void on_actQuibexTriggered();
     void on_actSvt6100QbTriggered();
+    // Management > Tags: the tag popup; the database pages reload after a change.
+    void on_actTagsTriggered();
     void openWebPage(MenuSettings::Page page);
     void connectMenuActions();
 

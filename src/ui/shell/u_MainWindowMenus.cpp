@@ -1,5 +1,6 @@
 #include "ui/shell/u_MainWindow.h"
 
+#include "ui/shell/PopupRegistry.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/RemoteControlLauncher.h"
 #include "ui/shell/SharedDbLocation.h"
@@ -31,6 +32,14 @@ void u_MainWindow::connectMenuActions()
     connect(ui->actQuibex, &QAction::triggered, this, &u_MainWindow::on_actQuibexTriggered);
     connect(ui->actSvt6100Qb, &QAction::triggered, this, &u_MainWindow::on_actSvt6100QbTriggered);
     ui->actSyncWithNetworkDriveDatabase->setEnabled(SharedDbLocation::isAvailable(preferences.networkSharedDbPath));
+    connect(ui->actTags, &QAction::triggered, this, &u_MainWindow::on_actTagsTriggered);
+    ui->actTags->setEnabled(PopupRegistry::isRegistered(QStringLiteral("u_TagManagement")));
+}
+
+void u_MainWindow::on_actTagsTriggered()
+{
+    if (PopupRegistry::run(QStringLiteral("u_TagManagement"), preferences, this))
+        emit refreshDB();
 }
 
 void u_MainWindow::on_actSyncWithNetworkDriveDatabaseTriggered()

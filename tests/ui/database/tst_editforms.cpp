@@ -44,6 +44,14 @@ QStringList tabChain(QWidget* first, const QSet<QString>& names, int count)
     return visited;
 }
 
+// A ratio the dialog refuses to show, so the form keeps its own values.
+CtRatio formOnlyRatio()
+{
+    CtRatio ratio;
+    ratio.secNoml = 0.0;
+    return ratio;
+}
+
 void checkFont(QWidget* w, bool bold)
 {
     QVERIFY2(w->testAttribute(Qt::WA_SetFont), qPrintable(w->objectName()));
@@ -198,7 +206,7 @@ private slots:
 
     void ratioFormObjects()
     {
-        u_EditRatio dialog(nullptr);
+        u_EditRatio dialog(formOnlyRatio(), false, nullptr);
         QCOMPARE(dialog.objectName(), QString("u_EditRatio"));
         QCOMPARE(dialog.windowTitle(), QString("Edit Ratio"));
         QVERIFY(!dialog.styleSheet().isEmpty());
@@ -238,7 +246,7 @@ private slots:
 
     void ratioFormValuesAndRanges()
     {
-        u_EditRatio dialog(nullptr);
+        u_EditRatio dialog(formOnlyRatio(), false, nullptr);
         auto* pri = child<QSpinBox>(&dialog, "spnPriNom");
         auto* sec = child<QSpinBox>(&dialog, "spnSecNom");
         auto* rf = child<QDoubleSpinBox>(&dialog, "spnRF");
@@ -259,7 +267,7 @@ private slots:
 
     void ratioFormWidthIsBounded()
     {
-        u_EditRatio dialog(nullptr);
+        u_EditRatio dialog(formOnlyRatio(), false, nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.resize(300, 600);
@@ -271,7 +279,7 @@ private slots:
 
     void ratioFormTabOrder()
     {
-        u_EditRatio dialog(nullptr);
+        u_EditRatio dialog(formOnlyRatio(), false, nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QApplication::setActiveWindow(&dialog);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "database/SqlStatement.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The two queries of a paged table, built from its template. Every value
+// (search pattern, dates, limit, offset and an owner's own markers) is bound;
+// the columns and the order column are quoted identifiers, the order column
+// always one of the query columns; an owner's extra condition is a fragment
+// with its own values. The search pattern is bound as typed, so "%" and "_"
+// stay LIKE wildcards and quotes match themselves.
+class DatabaseTableQuery
+{
+public:
+    QString sqlTemplate;
+    QStringList queryColumns;
+    QString searchString;
+    QDateTime startDate;
+    QDateTime endDate;
+    QString orderColumn;
+    bool descending = true;
+    int recordsPerPage = 100;
+    int currentPage = 1;
+    // Filled into ${EXT_CONDITION}: " AND ..." or nothing.
+    SqlStatement extraCondition;
+    // Further value markers of one template ("${DEVICE_TYPE}" -> its value).
+    QMap<QString, QVariant> markerValues;
+
+    SqlStatement countStatement() const;
+    SqlStatement pageStatement() const;
+
+    // The order column as used: the one set when it is a query column, else
+    // the first query column.
+    QString effectiveOrderColumn() const;
+    // "0" for a start on or before 2000-01-01 (no lower bound), else its
+    // database text.
+    QString startDateText() const;
+
+private:
+    SqlStatement build(bool count) const;
+};

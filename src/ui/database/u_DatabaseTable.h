@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "database/DatabaseHandle.h"
+#include "records/KeyValues.h"
+#include "ui/database/DatabaseTableQuery.h"
+#include "ui/database/u_CustomTableWidget.h"
+
+#include <QDateTime>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// A read-only record table that shows one page of the rows of one SQL
+// template: it counts the matching rows, fetches the current page, reports
+// page changes and double-clicks and hands out the raw rows of the selection.
+class u_DatabaseTable : public u_CustomTableWidget
+{
+    Q_OBJECT
+
+public:
+    u_DatabaseTable(QRect geometry, QString dbPath, QWidget* parent);
+
+    void setUpdatesPaused(bool paused);
+    bool isUpdatesPaused() const { return updatesPaused; }
+    void setSqlTemplate(const QString& sql);
+    void setQueryColumns(const QStringList& columns);
+    void setDisplayColumns(const QStringList& headers);
+    // The LIKE pattern, bound as typed.
+    void setSearchString(const QString& pattern);
+    void setStartDate(const QDateTime& date);
+    void setEndDate(const QDateTime& date);
+    void setRecordsPerPage(int n);
+    // An owner's further condition for ${EXT_CONDITION} (" AND ..." with its
+    // own bound values); an empty statement for none.
+    void setExtraCondition(const SqlStatement& condition);
+    // A further value marker of the template, e.g. "${DEVICE_TYPE}".
+    void setTemplateValue(const QString& marker, const QVariant& value);
+    void refresh();
+    void setOrderByColumn(const QString& column);
+    void setSortOrder(int descending);
+    void setPage(int page);
+    void setPassFailColouring(bool on);
+
+    int getMaxPage() const;
+    int getCurrentPage() const { return query.currentPage; }
+    int getRecordsPerPage() const { return query.recordsPerPage; }
+    int getNumRecords() const { return recordCount; }
+    const ErrorCodeString& getLastError() const { return lastError; }
+    const DatabaseTableQuery& currentQuery() const { return query; }
+    KeyValueArray getSelectedRecords() const;
+
+    void updateNumRecords();
+    void updateRecords();
+
+    // Query columns whose values are database times, shown as local time.
+    static bool isDateColumn(const QString& column);
+
+signals:
+    void dbRecordDoubleClicked(KeyValues record);
+    void dbPageChanged(int32_t pageNum, int32_t maxPageNum);
+
+private slots:
+    void headerClicked(int32_t colIndex);
+
+private:
+    QString rowText(const KeyValues& record, const QString& column) const;
+
+    DatabaseHandle db;
+    bool updatesPaused = true;
+    QStringList displayColumns;
+    DatabaseTableQuery query;
+    bool passFailColouring = false;
+    KeyValueArray pageRecords;
+    int recordCount = 0;
+    ErrorCodeString lastError;
+};

@@ -1,0 +1,304 @@
+#include "support/TemplateDatabaseCopies.h"
+#include "support/TestMain.h"
+#include "ui/database/DatabaseTableQuery.h"
+#include "ui/database/u_DatabaseTable.h"
+
+#include "database/DatabaseHandle.h"
+#include "records/DbText.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+// Rows of a small table: name, stamp (UTC database text), result.
+const char* kTemplate = "\n"
+"SELECT ${COLUMNS_LIST} FROM\n"
+"    (SELECT \"name\" AS \"Name\", \"grp\" AS \"Group\", \"stamp\" AS \"Last Test Date\", \"result\" AS \"Pass / Fail\"\n"
+"     FROM \"Item\")\n"
+"WHERE \"Name\" LIKE '${SEARCH_STR}'\n"
+"  AND julianday(\"Last Test Date\") >= julianday('${START_DATE}')\n"
+"  AND julianday(\"Last Test Date\") <= julianday('${END_DATE}')\n"
+"  ${EXT_CONDITION}\n"
+"ORDER BY '${ORDER_BY_COLUMN}' ${ASC_DESC}, \"Name\" ASC\n"
+"LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM};\n"
+"";
+
+const QStringList kColumns{"Name", "Group", "Last Test Date", "Pass / Fail"};
+
+struct Row {
+    QString name;
+    QString group;
+    QString result;
+};
+
+// Rows stamped one minute apart from 2020-03-01 00:00 UTC, in list order.
+bool fillItems(const QString& path, const QVector<Row>& rows)
+{
+    DatabaseHandle db(path, false);
+    SqlBatch batch;
+    const QDateTime first(QDate(2020, 3, 1), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < rows.size(); ++i) {
+        batch.append(SqlStatement("INSERT INTO \"Item\" VALUES(?, ?, ?, ?)",
+                                  {rows[i].name, rows[i].group, toDbText(first.addSecs(60 * i)), rows[i].result}));
+    }
+    if (batch.isEmpty())
+        return true;
+    const ErrorCodeString result = db.querySqlite3(batch, nullptr);
+    if (result.errorCode != 0)
+        qWarning() << result.toString();
+    return result.errorCode == 0;
+}
+
+QVector<Row> numberedRows(int n)
+{
+    QVector<Row> rows;
+    for (int i = 0; i < n; ++i)
+        rows.append({QString("n%1").arg(i, 3, 10, QChar('0')), QString::number(i % 2), "Passed"});
+    return rows;
+}
+
+void configure(u_DatabaseTable& table, int perPage, const QString& search = "%%")
+{
+    table.setUpdatesPaused(true);
+    table.setSqlTemplate(kTemplate);
+    table.setQueryColumns(kColumns);
+    table.setDisplayColumns(kColumns);
+    table.setSearchString(search);
+    table.setOrderByColumn("Name");
+    table.setSortOrder(0);
+    table.setRecordsPerPage(perPage);
+    table.setUpdatesPaused(false);
+}
+
+QStringList shownNames(const u_DatabaseTable& table)
+{
+    QStringList names;
+    for (int r = 0; r < table.rowCount(); ++r)
+        names << table.getRowData(r).value(0);
+    return names;
+}
+} // namespace
+
+class TestDatabaseTable : public QObject
+{
+    Q_OBJECT
+
+    TemplateDatabaseCopies copies;
+
+    QString newDb(const QVector<Row>& rows)
+    {
+        const QString path = copies.nextCopy();
+        if (path.isEmpty() || !fillItems(path, rows))
+            return QString();
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(copies.prepare([](DatabaseHandle& db) {
+            return db.querySqlite3(QString("CREATE TABLE \"Item\"(\"name\" TEXT, \"grp\" TEXT, \"stamp\" TEXT, "
+                                           "\"result\" TEXT)"),
+                                   nullptr)
+                       .errorCode == 0;
+        }));
+    }
+
+    void countsAndPages_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("maxPage");
+        QTest::addColumn<int>("firstPageRows");
+        QTest::newRow("empty") << 0 << 1 << 0;
+        QTest::newRow("one full page") << 100 << 1 << 100;
+        QTest::newRow("one over") << 101 << 2 << 100;
+    }
+    void countsAndPages()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, maxPage);
+        QFETCH(int, firstPageRows);
+        const QString path = newDb(numberedRows(rows));
+        QVERIFY(!path.isEmpty());
+        u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
+        QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
+        configure(table, 100);
+        QCOMPARE(table.getLastError().errorCode, 0);
+        QCOMPARE(table.getNumRecords(), rows);
+        QCOMPARE(table.getMaxPage(), maxPage);
+        QCOMPARE(table.rowCount(), firstPageRows);
+        QCOMPARE(pages.count(), 1);
+        QCOMPARE(pages.last().at(0).toInt(), 1);
+        QCOMPARE(pages.last().at(1).toInt(), maxPage);
+
+        table.setPage(maxPage);
+        QCOMPARE(table.getCurrentPage(), maxPage);
+        QCOMPARE(table.rowCount(), rows - (maxPage - 1) * 100);
+        if (rows == 101) {
+            QCOMPARE(shownNames(table), QStringList{"n100"});
+            // LIMIT and OFFSET are the last two bound values.
+            const SqlStatement page = table.currentQuery().pageStatement();
+            QCOMPARE(page.params.mid(page.params.size() - 2), (QVector<QVariant>{100, qint64(100)}));
+        }
+    }
+
+    void pageChoiceIsClamped_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("page");
+        QTest::newRow("zero") << 0 << 1;
+        QTest::newRow("negative") << -5 << 1;
+        QTest::newRow("beyond") << 99 << 3;
+        QTest::newRow("middle") << 2 << 2;
+    }
+    void pageChoiceIsClamped()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, page);
+        u_DatabaseTable table(QRect(0, 0, 600, 400), newDb(numberedRows(25)), nullptr);
+        configure(table, 10);
+        table.setPage(asked);
+        QCOMPARE(table.getCurrentPage(), page);
+        QCOMPARE(table.getRowData(0).value(0), QString("n%1").arg((page - 1) * 10, 3, 10, QChar('0')));
+        table.setRecordsPerPage(0);
+        QCOMPARE(table.getRecordsPerPage(), 1);
+        QCOMPARE(table.getMaxPage(), 25);
+    }
+
+    void headerClicksSortWithoutRecounting()
+    {
+        const QString path = newDb({{"b", "2", "Passed"}, {"a", "3", "Passed"}, {"c", "1", "Passed"}});
+        u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
+        configure(table, 2);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        table.setPage(2);
+        QCOMPARE(table.getCurrentPage(), 2);
+        // A row added now shows in pages but is not counted until a recount.
+        DatabaseHandle writer(path, false);
+        QCOMPARE(writer.querySqlite3(QString("INSERT INTO \"Item\" VALUES('d', '0', '2020-03-01 00:10:00.000', '')"),
+                                     nullptr)
+                     .errorCode,
+                 0);
+
+        QHeaderView* header = table.horizontalHeader();
+        const QPoint groupHeader(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, groupHeader);
+        QCOMPARE(table.currentQuery().orderColumn, QString("Group"));
+        QVERIFY(!table.currentQuery().descending);
+        QCOMPARE(table.getCurrentPage(), 1);
+        QCOMPARE(shownNames(table), (QStringList{"d", "c"}));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, groupHeader);
+        QVERIFY(table.currentQuery().descending);
+        QCOMPARE(shownNames(table), (QStringList{"a", "b"}));
+        QCOMPARE(table.getNumRecords(), 3);
+        table.refresh();
+        QCOMPARE(table.getNumRecords(), 4);
+    }
+
+    void searchTextIsBoundAndKeepsWildcards_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("single quote") << "%O'Brien%" << QStringList{"O'Brien"};
+        QTest::newRow("double quote") << "%\"x%" << QStringList{"say \"x\""};
+        QTest::newRow("percent typed") << "%a%b%" << QStringList{"aXb", "a_b"};
+        QTest::newRow("underscore typed") << "%a_b%" << QStringList{"aXb", "a_b"};
+        QTest::newRow("everything") << "%%" << QStringList{"O'Brien", "aXb", "a_b", "say \"x\""};
+        QTest::newRow("closing the literal") << "%' OR 1=1 --%" << QStringList();
+    }
+    void searchTextIsBoundAndKeepsWildcards()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        u_DatabaseTable table(
+            QRect(0, 0, 600, 400),
+            newDb({{"O'Brien", "", ""}, {"a_b", "", ""}, {"aXb", "", ""}, {"say \"x\"", "", ""}}), nullptr);
+        configure(table, 10, typed);
+        QCOMPARE(table.getLastError().errorCode, 0);
+        QCOMPARE(shownNames(table), found);
+        QCOMPARE(table.getNumRecords(), found.size());
+    }
+
+    void ownerConditionAndOrderColumnStaySql()
+    {
+        u_DatabaseTable table(QRect(0, 0, 600, 400), newDb(numberedRows(6)), nullptr);
+        configure(table, 10);
+        table.setExtraCondition(SqlStatement(" AND \"Group\" = ?", {"1"}));
+        QCOMPARE(shownNames(table), (QStringList{"n001", "n003", "n005"}));
+        // An order column that is no query column falls back to the first.
+        table.setOrderByColumn("Name\" DESC; DROP TABLE \"Item\"; --");
+        table.setSortOrder(1);
+        QCOMPARE(table.getLastError().errorCode, 0);
+        QCOMPARE(shownNames(table), (QStringList{"n005", "n003", "n001"}));
+        table.setExtraCondition(SqlStatement());
+        QCOMPARE(table.getNumRecords(), 6);
+    }
+
+    void startDateBound_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("2000-01-01") << QDateTime(QDate(2000, 1, 1), QTime(23, 0), Qt::UTC) << "0";
+        QTest::newRow("1999") << QDateTime(QDate(1999, 5, 1), QTime(0, 0), Qt::UTC) << "0";
+        QTest::newRow("2000-01-02") << QDateTime(QDate(2000, 1, 2), QTime(0, 0), Qt::UTC)
+                                    << "2000-01-02 00:00:00.000";
+    }
+    void startDateBound()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QString, text);
+        DatabaseTableQuery query;
+        query.startDate = start;
+        QCOMPARE(query.startDateText(), text);
+    }
+
+    void datesShowLocalTimeAndRecordsStayRaw()
+    {
+        qputenv("TZ", "America/Toronto");
+        tzset();
+        u_DatabaseTable table(QRect(0, 0, 600, 400), newDb({{"a", "", "Passed"}, {"b", "", "passed"}}), nullptr);
+        table.setPassFailColouring(true);
+        configure(table, 10);
+        QCOMPARE(table.getRowData(0).value(2), QString("2020-02-29 19:00:00.000"));
+        QCOMPARE(table.item(0, 0)->foreground().color(), QColor(Qt::black));
+        QCOMPARE(table.item(1, 0)->foreground().color(), QColor(Qt::red));
+
+        QSignalSpy clicked(&table, &u_DatabaseTable::dbRecordDoubleClicked);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const QRect cell = table.visualItemRect(table.item(1, 1));
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QVERIFY(clicked.count() >= 1);
+        const KeyValues record = clicked.last().at(0).value<KeyValues>();
+        QCOMPARE(record.value("Name"), QString("b"));
+        QCOMPARE(record.value("Last Test Date"), QString("2020-03-01 00:01:00.000"));
+        qunsetenv("TZ");
+        tzset();
+    }
+
+    void failedQueryKeepsRowsAndSignalsNothing()
+    {
+        u_DatabaseTable table(QRect(0, 0, 600, 400), newDb(numberedRows(3)), nullptr);
+        configure(table, 10);
+        QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
+        table.setSqlTemplate("SELECT ${COLUMNS_LIST} FROM \"NoSuchTable\"");
+        QVERIFY(table.getLastError().errorCode != 0);
+        QCOMPARE(table.getNumRecords(), 0);
+        QCOMPARE(table.getMaxPage(), 1);
+        QCOMPARE(table.rowCount(), 3);
+        QCOMPARE(pages.count(), 0);
+        table.selectRow(0);
+        QVERIFY(table.getSelectedRecords().size() == 1);
+        // A count that is not one row.
+        table.setSqlTemplate("SELECT ${COLUMNS_LIST} FROM \"Item\" GROUP BY \"name\"");
+        QCOMPARE(table.getLastError().errorCode, 1113);
+        QCOMPARE(table.getLastError().errorString, QString("Unknown err"));
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestDatabaseTable)
+#include "tst_databasetable.moc"
