@@ -1,6 +1,7 @@
 #include "ui/database/u_EditRatio.h"
 
 #include "instruments/tables/AccuracyClass.h"
+#include "ui/database/ComboItems.h"
 #include "instruments/tables/Burden.h"
 #include "records/VtAccuracyClass.h"
 #include "records/VtBurden.h"
@@ -41,13 +42,14 @@ u_EditRatio::u_EditRatio(const CtRatio& ratio, bool secondaryEditable, QWidget* 
     fillReversed(ui->cmbBurdenMin, letteredBurdenClassNames());
 
     showNominals(ratio.priNoml, ratio.secNoml, secondaryEditable);
-    selectOrAddItem(ui->cmbBurdenClass, ratio.maxBurdenClass);
-    selectOrAddItem(ui->cmbBurdenMin, ratio.minBurdenClass);
+    ComboItems::selectOrAddData(ui->cmbBurdenClass, ratio.maxBurdenClass, ratio.maxBurdenClass);
+    ComboItems::selectOrAddData(ui->cmbBurdenMin, ratio.minBurdenClass, ratio.minBurdenClass);
     shownRf = RatioFieldValues::shownDecimal(ratio.ratingFactor, ui->spnRF->minimum(), ui->spnRF->maximum());
     ui->spnRF->setValue(shownRf);
     shownRf = ui->spnRF->value();
-    selectOrAddItem(ui->cmbAccClass, ratio.accClass);
-    selectOrAddItem(ui->cmbTestMaxBurden, RatioFieldValues::testBurdenText(ratio.maxTestBurden), ratio.maxTestBurden);
+    ComboItems::selectOrAddData(ui->cmbAccClass, ratio.accClass, ratio.accClass);
+    ComboItems::selectOrAddData(ui->cmbTestMaxBurden, RatioFieldValues::testBurdenText(ratio.maxTestBurden),
+                                ratio.maxTestBurden);
 }
 
 u_EditRatio::u_EditRatio(const CtRatio& ratio, bool secondaryEditable, bool requireNonZero, QWidget* parent)
@@ -71,8 +73,8 @@ u_EditRatio::u_EditRatio(const VtRatio& ratio, bool secondaryEditable, QWidget* 
     fillReversed(ui->cmbBurdenClass, vtBurdenNames());
     ui->cmbBurdenMin->clear();
     showNominals(ratio.priNoml, ratio.secNoml, secondaryEditable);
-    selectOrAddItem(ui->cmbBurdenClass, ratio.burdenClass);
-    selectOrAddItem(ui->cmbAccClass, ratio.accClass);
+    ComboItems::selectOrAddData(ui->cmbBurdenClass, ratio.burdenClass, ratio.burdenClass);
+    ComboItems::selectOrAddData(ui->cmbAccClass, ratio.accClass, ratio.accClass);
     for (QWidget* w : std::initializer_list<QWidget*>{ui->lblRatingFactor, ui->spnRF, ui->cmbBurdenMin, ui->lblMaxBurden,
                                                       ui->cmbTestMaxBurden, ui->lblBurdenMin, ui->lblMaxBurdenT})
         w->hide();
@@ -106,16 +108,6 @@ void u_EditRatio::showNominals(double priNoml, double secNoml, bool secondaryEdi
     ui->spnPriNom->setValue(shownPri);
     ui->spnSecNom->setValue(shownSec);
     ui->spnSecNom->setEnabled(secondaryEditable);
-}
-
-void u_EditRatio::selectOrAddItem(QComboBox* combo, const QString& text, const QVariant& data)
-{
-    int index = combo->findText(text, Qt::MatchExactly);
-    if (index < 0) {
-        combo->addItem(text, data.isValid() ? data : QVariant(text));
-        index = combo->count() - 1;
-    }
-    combo->setCurrentIndex(index);
 }
 
 CtRatio u_EditRatio::getCtRatio() const

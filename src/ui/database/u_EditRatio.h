@@ -5,8 +5,6 @@
 
 #include <QDialog>
 
-class QComboBox;
-
 namespace Ui {
 class u_EditRatio;
 }
@@ -27,10 +25,6 @@ public:
 
     CtRatio getCtRatio() const;
     VtRatio getVtRatio() const;
-
-    // Selects the item of that text, adding it at the end when the list has
-    // none; the item's data is `data`, or the text when `data` is invalid.
-    static void selectOrAddItem(QComboBox* combo, const QString& text, const QVariant& data = QVariant());
 
 private slots:
     void on_btnSave_clicked();
