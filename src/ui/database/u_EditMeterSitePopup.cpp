@@ -2,7 +2,6 @@
 
 #include "instruments/tables/AccuracyClass.h"
 #include "instruments/tables/Burden.h"
-#include "instruments/tables/CountryStates.h"
 #include "instruments/tables/CurrentRange.h"
 #include "instruments/tables/MeterFormPreset.h"
 #include "instruments/tables/Service.h"
@@ -11,6 +10,7 @@
 #include "records/VtAccuracyClass.h"
 #include "records/VtBurden.h"
 #include "ui/database/MeterSiteRecords.h"
+#include "ui/database/SiteSection.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui_u_EditMeterSitePopup.h"
 
@@ -83,6 +83,8 @@ u_EditMeterSitePopup::u_EditMeterSitePopup(const KelmPreferences& prefs, const Q
     isEdit = station.recordKey != 0;
 
     ui->setupUi(this);
+    siteSection = new SiteSection(SiteSectionWidgets::of(ui), db, this->prefs.userName, SiteSection::Editor::MeterSite,
+                                  this);
     setStyleSheet(editorStyleSheet());
     setWindowTitle(isEdit ? tr("Edit Meter Site Info") : tr("New Meter Site Info"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -124,6 +126,8 @@ u_EditMeterSitePopup::u_EditMeterSitePopup(const KelmPreferences& prefs, const Q
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 
+    siteSection->addNameCompletion();
+
     auto* codes = new QCompleter(new QStringListModel(db.getAllUniqueMeterFunctionalityCodes(), this), this);
     ui->txtFunctionalityCode->setCompleter(codes);
 
@@ -159,6 +163,7 @@ u_EditMeterSitePopup::u_EditMeterSitePopup(const KelmPreferences& prefs, const Q
             station.ct[i] = Ct();
             station.vt[i] = Vt();
         }
+        on_txtSiteName_textChanged(QString());
         ui->txtSiteID->setFocus(Qt::OtherFocusReason);
     } else {
         ui->txtSiteID->setFocus(Qt::OtherFocusReason);
@@ -188,14 +193,8 @@ u_EditMeterSitePopup::~u_EditMeterSitePopup()
 
 void u_EditMeterSitePopup::selectOrAddItem(QComboBox* box, const QString& text)
 {
-    if (!box)
-        return;
-    int idx = box->findData(text, Qt::DisplayRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (idx < 0) {
-        box->addItem(text);
-        idx = box->count() - 1;
-    }
-    box->setCurrentIndex(idx);
+    if (box)
+        SiteSection::selectOrAddItem(box, text);
 }
 
 void u_EditMeterSitePopup::selectOrAddData(QComboBox* box, const QString& text, const QVariant& data)
@@ -212,9 +211,7 @@ void u_EditMeterSitePopup::selectOrAddData(QComboBox* box, const QString& text, 
 
 void u_EditMeterSitePopup::fillSelectionLists()
 {
-    ui->cmbCountry->clear();
-    ui->cmbCountry->addItems(getCountryNames());
-
+    siteSection->fillChoices();
     ui->cmbForm->clear();
     for (const MeterFormPreset& preset : meterFormPresets())
         ui->cmbForm->addItem(QString::number(preset.form), int(preset.form));
@@ -248,39 +245,17 @@ void u_EditMeterSitePopup::fillSelectionLists()
         for (const QString& name : vtBurdenNames())
             vtBurdenBoxes[i]->insertItem(0, name, name);
     }
-
-    ui->cmbLocationCode->clear();
-    ui->cmbLocationCode->addItem(QStringLiteral("---"));
-    ui->cmbLocationCode->addItems(db.getAllLocationCodeLibraries());
-    ui->cmbLocationCode->setCurrentIndex(0);
 }
 
 void u_EditMeterSitePopup::populateStationInfo()
 {
-    const Site& site = station.site;
     ui->txtSiteID->setText(station.meterStationId);
-    ui->txtSiteName->setText(site.siteName);
-    ui->txtAddress1->setText(site.siteAddress);
-    ui->txtAddress2->setText(site.siteAddress2);
-    ui->txtCity->setText(site.siteCity);
-    ui->txtSiteDescription->setText(site.siteDescription);
-    ui->txtZipCode->setText(site.siteZipCode);
+    // The shared section shows the position with eight decimals and adds a
+    // stored country, state or code that its boxes do not list.
+    siteSection->populateSiteInfo(station.site);
     ui->txtNotes->setText(station.stationNotes);
     ui->txtCustomer->setText(station.customerName);
-    ui->txtGPS->setText(QString::number(site.siteLatitude, 'f', 8) + QStringLiteral(", ")
-                        + QString::number(site.siteLongitude, 'f', 8));
     ui->spnCalFrequency->setValue(station.stationCalPeriod);
-    selectText(ui->cmbCountry, site.siteCountry);
-    ui->cmbStateProvince->clear();
-    ui->cmbStateProvince->addItems(getStatesOfCountry(ui->cmbCountry->currentText()));
-    const int state = ui->cmbStateProvince->findText(site.siteState, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (state >= 0)
-        ui->cmbStateProvince->setCurrentIndex(state);
-    const int code = ui->cmbLocationCode->findText(site.siteLocationCode, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    ui->cmbLocationCode->setCurrentIndex(code >= 0 ? code : 0);
-    const bool none = ui->cmbLocationCode->currentText() == QLatin1String("---");
-    ui->btnEditLocationCode->setEnabled(!none);
-    ui->btnDeleteLocationCode->setEnabled(!none);
 }
 
 void u_EditMeterSitePopup::populateMeterInfo(Meter meter)
@@ -546,4 +521,44 @@ void u_EditMeterSitePopup::showEvent(QShowEvent* event)
     Iu_Popup::showEvent(event);
     updateCtVtAvailability();
     QTimer::singleShot(0, this, [this] { updateSideButtonIcons(); });
+}
+
+void u_EditMeterSitePopup::on_cmbCountry_currentIndexChanged(const QString& arg1)
+{
+    siteSection->countryChanged(arg1);
+}
+
+void u_EditMeterSitePopup::on_txtSiteName_textChanged(const QString& arg1)
+{
+    siteSection->siteNameChanged(arg1);
+}
+
+void u_EditMeterSitePopup::on_txtGPS_textChanged(const QString& arg1)
+{
+    siteSection->gpsChanged(arg1);
+}
+
+void u_EditMeterSitePopup::on_btnEditLocationCode_clicked()
+{
+    siteSection->editLocationCode();
+}
+
+void u_EditMeterSitePopup::on_btnAddLocationCode_clicked()
+{
+    siteSection->addLocationCode();
+}
+
+void u_EditMeterSitePopup::on_btnDeleteLocationCode_clicked()
+{
+    siteSection->deleteLocationCode();
+}
+
+void u_EditMeterSitePopup::on_cmbLocationCode_activated(const QString& locationCode)
+{
+    siteSection->locationCodeActivated(locationCode);
+}
+
+void u_EditMeterSitePopup::revertSiteInfo()
+{
+    siteSection->revertSiteInfo();
 }

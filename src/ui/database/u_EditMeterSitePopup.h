@@ -17,6 +17,7 @@ class QGroupBox;
 class QLineEdit;
 class QSpinBox;
 class Service;
+class SiteSection;
 class TransformerColumn;
 
 namespace Ui {
@@ -49,6 +50,7 @@ private slots:
     void on_btnMeterInfo_clicked();
     void on_btnCtInfo_clicked();
     void on_btnVtInfo_clicked();
+    void on_cmbCountry_currentIndexChanged(const QString& arg1);
     void on_cmbForm_activated(int index);
     void on_cmbService_activated(const QString& serviceText);
     void on_btnCancel_clicked();
@@ -63,6 +65,13 @@ private slots:
     void on_txtVT3Serial_textChanged(const QString& arg1);
     void on_btnCTCopyAToAll_clicked();
     void on_btnVTCopyAToAll_clicked();
+    void on_txtSiteName_textChanged(const QString& arg1);
+    void on_txtGPS_textChanged(const QString& arg1);
+    void on_btnEditLocationCode_clicked();
+    void on_btnAddLocationCode_clicked();
+    void on_btnDeleteLocationCode_clicked();
+    void on_cmbLocationCode_activated(const QString& locationCode);
+    void revertSiteInfo();
 
 private:
     // Frame, pages and meter.
@@ -97,18 +106,17 @@ private:
     void markFieldInvalid(QLineEdit* field, const QString& tip);
     void clearFieldMark(QWidget* field);
 
-    // Site page.
-    Site getSiteFromFields();
 
     // Saving.
     Meter meterFromFields();
-    MeterStation getStationFromFields();
+    MeterStation getStationFromFields(const Site& site);
     void resolveRecordRevisions(MeterStation& built);
     bool saveStation();
     bool askRevisionReason(MeterStation& built);
     void refuse(const QString& text);
 
     Ui::u_EditMeterSitePopup* ui;
+    SiteSection* siteSection = nullptr;
     QString stationId;
     MeterStation station;
     // Line edits that carry the invalid mark; the save makes its own checks.

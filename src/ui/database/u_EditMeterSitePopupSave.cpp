@@ -1,6 +1,7 @@
 #include "ui/database/u_EditMeterSitePopup.h"
 
 #include "ui/database/MeterSiteRecords.h"
+#include "ui/database/SiteSection.h"
 #include "ui/database/TransformerColumn.h"
 #include "ui/shell/PromptService.h"
 #include "ui_u_EditMeterSitePopup.h"
@@ -119,7 +120,7 @@ Meter u_EditMeterSitePopup::meterFromFields()
     return meter;
 }
 
-MeterStation u_EditMeterSitePopup::getStationFromFields()
+MeterStation u_EditMeterSitePopup::getStationFromFields(const Site& site)
 {
     MeterStation built = station;
     built.meterStationId = ui->txtSiteID->text().trimmed();
@@ -128,7 +129,7 @@ MeterStation u_EditMeterSitePopup::getStationFromFields()
     built.stationCalPeriod = ui->spnCalFrequency->value();
     built.defaultSequence =
         ui->cmbDefaultSequence->currentIndex() != 0 ? ui->cmbDefaultSequence->currentText() : QString();
-    built.site = getSiteFromFields();
+    built.site = site;
 
     built.meter = meterFromFields();
     if (built.meter.meterSerial.isEmpty())
@@ -214,12 +215,14 @@ bool u_EditMeterSitePopup::askRevisionReason(MeterStation& built)
 bool u_EditMeterSitePopup::saveStation()
 {
     const bool sc = MeterSiteRecords::isSelfContained(currentForm());
-    if (!ui->txtGPS->text().trimmed().isEmpty() && !Site::isValidGpsString(ui->txtGPS->text())) {
-        refuse(tr("Failed to save site: The GPS value is invalid."));
+    Site site;
+    const ErrorCodeString siteErr = siteSection->getSiteFromFields(site);
+    if (siteErr.errorCode != 0) {
+        refuse(tr("Failed to save site: ") + siteErr.errorString);
         setActivePage(0);
         return false;
     }
-    MeterStation built = getStationFromFields();
+    MeterStation built = getStationFromFields(site);
     if (sc) {
         for (int i = 0; i < 3; ++i) {
             built.ct[i] = Ct();
@@ -314,31 +317,4 @@ void u_EditMeterSitePopup::on_btnSave_clicked()
 void u_EditMeterSitePopup::on_btnCancel_clicked()
 {
     reject();
-}
-
-// Until the shared site section is merged: the site of the site page.
-Site u_EditMeterSitePopup::getSiteFromFields()
-{
-    Site site;
-    const QString name = ui->txtSiteName->text().trimmed();
-    if (name.isEmpty())
-        return site;
-    site.siteName = name;
-    site.siteAddress = ui->txtAddress1->text().trimmed();
-    site.siteAddress2 = ui->txtAddress2->text().trimmed();
-    site.siteCity = ui->txtCity->text().trimmed();
-    site.siteState = ui->cmbStateProvince->currentText();
-    site.siteZipCode = ui->txtZipCode->text().trimmed();
-    site.siteCountry = ui->cmbCountry->currentText();
-    site.siteDescription = ui->txtSiteDescription->text().trimmed();
-    site.siteLocationCode = ui->cmbLocationCode->currentIndex() > 0 ? ui->cmbLocationCode->currentText() : QString();
-    const QString gps = ui->txtGPS->text();
-    if (gps == QString::number(station.site.siteLatitude, 'f', 8) + QStringLiteral(", ")
-                   + QString::number(station.site.siteLongitude, 'f', 8)) {
-        site.siteLatitude = station.site.siteLatitude;
-        site.siteLongitude = station.site.siteLongitude;
-    } else {
-        Site::parseGpsString(gps, site.siteLatitude, site.siteLongitude);
-    }
-    return site;
 }

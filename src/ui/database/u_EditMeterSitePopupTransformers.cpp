@@ -2,6 +2,7 @@
 
 #include "instruments/tables/Service.h"
 #include "ui/database/MeterSiteRecords.h"
+#include "ui/database/SiteSection.h"
 #include "ui/database/TransformerColumn.h"
 #include "ui_u_EditMeterSitePopup.h"
 
@@ -275,9 +276,7 @@ void u_EditMeterSitePopup::markFieldInvalid(QLineEdit* field, const QString& tip
     if (!field)
         return;
     // The tip always says why the field is marked now.
-    if (!markedFields.contains(field) && field->actions().isEmpty())
-        field->addAction(QIcon(QStringLiteral(":/resources/ui-elements/invalid.png")), QLineEdit::TrailingPosition);
-    field->setToolTip(tip);
+    SiteSection::markFieldInvalid(field, tip);
     markedFields.insert(field);
 }
 
@@ -285,10 +284,6 @@ void u_EditMeterSitePopup::clearFieldMark(QWidget* field)
 {
     if (!field)
         return;
-    for (QAction* a : field->actions()) {
-        field->removeAction(a);
-        a->deleteLater();
-    }
-    field->setToolTip(QString());
+    SiteSection::clearFieldMark(field);
     markedFields.remove(qobject_cast<QLineEdit*>(field));
 }

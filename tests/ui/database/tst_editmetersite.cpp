@@ -416,7 +416,9 @@ private slots:
             << "ST-1" << QStringList{"txtVT3Serial=VT-OTHER"}
             << "Failed to save site: VT serial numbers must be unique or not used by any other station." << 3;
         QTest::newRow("invalid GPS") << "ST-1" << QStringList{"txtGPS=95, 10"}
-                                     << "Failed to save site: The GPS value is invalid." << 0;
+                                     << "Failed to save site: GPS: invalid value \"95, 10\". Enter the latitude (-90 to 90), a "
+                                        "comma and the longitude (-180 to 180)."
+                                     << 0;
         QTest::newRow("temporary station ID kept")
             << "TMPSTATION-1" << QStringList{"txtSiteName=Yard"} << proper + "Site" << -1;
         QTest::newRow("temporary meter serial kept")
