@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMetaMethod>
 #include <QStandardPaths>
 
 #include <memory>
@@ -191,6 +194,12 @@ T* child(QWidget* w, const char* name)
     return found;
 }
 
+template <typename T>
+T* child(QWidget* w, const QByteArray& name)
+{
+    return child<T>(w, name.constData());
+}
+
 // Types over the text of a line edit as the user would.
 void retype(QWidget* dialog, const char* name, const QString& text)
 {
@@ -266,6 +275,125 @@ private slots:
     {
         prompts.reset();
         db.reset();
+    }
+
+    // The slots in their order, with the signatures the form connects by name.
+    void formSlots()
+    {
+        const QStringList expected{
+            "on_btnSiteInfo_clicked()", "on_btnMeterInfo_clicked()", "on_btnCtInfo_clicked()",
+            "on_btnVtInfo_clicked()", "on_cmbCountry_currentIndexChanged(QString)", "on_cmbForm_activated(int)",
+            "on_cmbService_activated(QString)", "on_btnCancel_clicked()", "on_btnSave_clicked()",
+            "on_txtSiteID_textChanged(QString)", "on_txtMtrSerial_textChanged(QString)",
+            "on_txtCT1Serial_textChanged(QString)", "on_txtCT2Serial_textChanged(QString)",
+            "on_txtCT3Serial_textChanged(QString)", "on_txtVT1Serial_textChanged(QString)",
+            "on_txtVT2Serial_textChanged(QString)", "on_txtVT3Serial_textChanged(QString)",
+            "on_btnCTCopyAToAll_clicked()", "on_btnVTCopyAToAll_clicked()", "on_txtSiteName_textChanged(QString)",
+            "on_txtGPS_textChanged(QString)", "on_btnEditLocationCode_clicked()", "on_btnAddLocationCode_clicked()",
+            "on_btnDeleteLocationCode_clicked()", "on_cmbLocationCode_activated(QString)", "revertSiteInfo()"};
+        const QMetaObject& mo = u_EditMeterSitePopup::staticMetaObject;
+        QStringList names;
+        for (int i = mo.methodOffset(); i < mo.methodCount(); ++i)
+            names << QString::fromLatin1(mo.method(i).methodSignature());
+        QCOMPARE(names, expected);
+        QCOMPARE(QString(mo.superClass()->className()), QStringLiteral("Iu_Popup"));
+    }
+
+    void formRanges_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::newRow("calibration frequency") << "spnCalFrequency" << 1.0 << 99.0;
+        QTest::newRow("Kh") << "spnMtrKh" << 0.0 << 99.99;
+        QTest::newRow("Kt") << "spnMtrKt" << 0.1 << 99.99;
+        QTest::newRow("TA") << "spnMtrTA" << 1.0 << 50.0;
+        QTest::newRow("multiplier") << "spnMtrMult" << 0.0 << 9999.99;
+        QTest::newRow("CT primary") << "spnCT2PriNom" << 0.0 << 5000.0;
+        QTest::newRow("CT secondary") << "spnCT3SecNom" << 0.0 << 5000.0;
+        QTest::newRow("rating factor") << "spnCT1RF" << 1.0 << 4.0;
+        QTest::newRow("VT primary") << "spnVT1PriNom" << 0.0 << 999999.0;
+        QTest::newRow("VT secondary") << "spnVT2SecNom" << 0.0 << 5000.0;
+    }
+
+    void formRanges()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        u_EditMeterSitePopup dialog(prefs, QString(), nullptr);
+        auto* spin = dialog.findChild<QAbstractSpinBox*>(name);
+        QVERIFY(spin);
+        if (auto* d = qobject_cast<QDoubleSpinBox*>(spin)) {
+            QCOMPARE(d->minimum(), minimum);
+            QCOMPARE(d->maximum(), maximum);
+        } else {
+            auto* i = qobject_cast<QSpinBox*>(spin);
+            QCOMPARE(double(i->minimum()), minimum);
+            QCOMPARE(double(i->maximum()), maximum);
+        }
+        QCOMPARE(dialog.findChild<QStackedWidget*>("stkInfoPage")->currentIndex(), 0);
+        QVERIFY(dialog.findChild<QSpinBox*>("spnCalFrequency")->wrapping());
+        QVERIFY(!child<QLineEdit>(&dialog, "txtMtrForm")->isEnabled());
+        QVERIFY(child<QLineEdit>(&dialog, "txtMtrForm")->isReadOnly());
+        QVERIFY(!child<QPushButton>(&dialog, "btnCancel")->autoDefault());
+    }
+
+    // Labels follow the nomenclature and the serial rows the preferred order.
+    void labelsAndSerialOrder()
+    {
+        KelmPreferences own = prefs;
+        own.nomUtilitySerial = QStringLiteral("Utility #");
+        own.meterWidgetsOrder = QStringList{"Utility Serial", "Comm Serial", "Meter SN"};
+        u_EditMeterSitePopup dialog(own, QStringLiteral("ST-1"), nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit Meter Site Info"));
+        QCOMPARE(child<QLabel>(&dialog, "lblStationId")->text(), QStringLiteral("Site ID:"));
+        QCOMPARE(child<QLabel>(&dialog, "lblUtilitySerial")->text(), QStringLiteral("Utility #:"));
+        auto* grid = child<QGridLayout>(&dialog, "gridLayoutMeter");
+        QCOMPARE(grid->itemAtPosition(0, 1)->widget()->objectName(), QStringLiteral("txtMtrUtilSerial"));
+        QCOMPARE(grid->itemAtPosition(1, 1)->widget()->objectName(), QStringLiteral("txtMtrComSerial"));
+        QCOMPARE(grid->itemAtPosition(2, 0)->widget()->objectName(), QStringLiteral("lblMeterSerial"));
+        QVERIFY(child<QLineEdit>(&dialog, "txtSiteID")->isReadOnly());
+        u_EditMeterSitePopup fresh(own, QString(), nullptr);
+        QCOMPARE(fresh.windowTitle(), QStringLiteral("New Meter Site Info"));
+        QVERIFY(!child<QLineEdit>(&fresh, "txtSiteID")->isReadOnly());
+        QVERIFY(child<QLineEdit>(&fresh, "txtAddress1")->isReadOnly());
+    }
+
+    // Phases B and C take A's ratio and classes and keep their serials; the
+    // service decides the phases shown and the copy buttons.
+    void copyPhaseAAndServicePhases()
+    {
+        auto dialog = open(QStringLiteral("ST-1"));
+        click(dialog.get(), "btnCtInfo");
+        QVERIFY(choose(dialog.get(), "cmbCT1BurdenClass", QStringLiteral("B-2")));
+        QVERIFY(choose(dialog.get(), "cmbCT1MaxBurden", QStringLiteral("2.00")));
+        click(dialog.get(), "btnCTCopyAToAll");
+        for (const char* phase : {"2", "3"}) {
+            const QByteArray p(phase);
+            QCOMPARE(child<QSpinBox>(dialog.get(), "spnCT" + p + "PriNom")->value(), 400);
+            QCOMPARE(child<QComboBox>(dialog.get(), "cmbCT" + p + "BurdenClass")->currentText(), QStringLiteral("B-2"));
+            QCOMPARE(child<QComboBox>(dialog.get(), "cmbCT" + p + "AccClass")->currentText(), QStringLiteral("0.6"));
+            QCOMPARE(child<QComboBox>(dialog.get(), "cmbCT" + p + "MaxBurden")->currentText(), QStringLiteral("2.00"));
+        }
+        QCOMPARE(child<QLineEdit>(dialog.get(), "txtCT2Serial")->text(), QStringLiteral("CTB"));
+        QCOMPARE(child<QLineEdit>(dialog.get(), "txtCT3Serial")->text(), QStringLiteral("CTC"));
+
+        // The pages' own visibility: choosing a form may show another page.
+        QWidget* ctPage = child<QWidget>(dialog.get(), "pageCtInfo");
+        QWidget* vtPage = child<QWidget>(dialog.get(), "pageVtInfo");
+        QVERIFY(choose(dialog.get(), "cmbForm", QStringLiteral("45")));
+        QVERIFY(choose(dialog.get(), "cmbService", QStringLiteral("4-Wire, Delta (3V2I)")));
+        QVERIFY(!child<QLineEdit>(dialog.get(), "txtCT2Serial")->isVisibleTo(ctPage));
+        QVERIFY(child<QLineEdit>(dialog.get(), "txtCT3Serial")->isVisibleTo(ctPage));
+        QVERIFY(child<QLineEdit>(dialog.get(), "txtVT2Serial")->isVisibleTo(vtPage));
+        QVERIFY(child<QPushButton>(dialog.get(), "btnCTCopyAToAll")->isVisibleTo(ctPage));
+        QVERIFY(choose(dialog.get(), "cmbForm", QStringLiteral("3")));
+        QCOMPARE(child<QComboBox>(dialog.get(), "cmbService")->currentText(), QStringLiteral("2-Wire, 1 Ph"));
+        QVERIFY(!child<QPushButton>(dialog.get(), "btnCTCopyAToAll")->isVisibleTo(ctPage));
+        QVERIFY(!child<QPushButton>(dialog.get(), "btnVTCopyAToAll")->isVisibleTo(vtPage));
+        click(dialog.get(), "btnCtInfo");
+        dialog->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("tst_editmetersite-ct.png"));
     }
 
     void unchangedSaveWritesNothing()
