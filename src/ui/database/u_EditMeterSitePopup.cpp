@@ -24,6 +24,12 @@
 
 #include <algorithm>
 
+// Outside any namespace: the resource's initialiser is a global function.
+static void initSideBarPictures()
+{
+    Q_INIT_RESOURCE(siteeditor);
+}
+
 namespace {
 const QString sideButton = QStringLiteral("sideButton");
 const QString sideButtonSelected = QStringLiteral("sideButtonSelected");
@@ -79,6 +85,7 @@ u_EditMeterSitePopup::u_EditMeterSitePopup(const KelmPreferences& prefs, const Q
     , ui(new Ui::u_EditMeterSitePopup)
     , stationId(meterStationId)
 {
+    initSideBarPictures();
     station = db.getMeterStation(meterStationId, false);
     isEdit = station.recordKey != 0;
 

@@ -620,6 +620,7 @@ private slots:
         QCOMPARE(child<QStackedWidget>(dialog.get(), "stkInfoPage")->currentIndex(), 1);
         QCOMPARE(child<QPushButton>(dialog.get(), "btnMeterInfo")->styleSheet(), QStringLiteral("sideButtonSelected"));
         QCOMPARE(child<QPushButton>(dialog.get(), "btnCtInfo")->styleSheet(), QStringLiteral("sideButton"));
+        QVERIFY(QFile::exists(QStringLiteral(":/resources/icons/ct-icon-disabled.png")));
         prompts->scriptValue(QStringLiteral("self-contained"));
         QVERIFY(save(dialog.get()));
         const MeterStation after = db->getMeterStation(QStringLiteral("ST-1"), false);
