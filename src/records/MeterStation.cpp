@@ -189,3 +189,14 @@ bool MeterStation::equipmentDiffers(const MeterStation& other) const
     return stationService != other.stationService || meter != other.meter || ct != other.ct
         || vt != other.vt;
 }
+
+bool MeterStation::hasMajorChanges(const MeterStation& other) const
+{
+    if (stationService != other.stationService || meter.isOtherMeter(other.meter))
+        return true;
+    for (int i = 0; i < 3; ++i) {
+        if (ct[i].ratiosDiffer(other.ct[i]) || vt[i].ratiosDiffer(other.vt[i]))
+            return true;
+    }
+    return false;
+}

@@ -36,6 +36,10 @@ public:
     // Other service, meter or transformers; identity, site and revision
     // fields are not looked at.
     bool equipmentDiffers(const MeterStation& other) const;
+    // Called on the stored station with the edited one: true when a change
+    // can make its stored test results inconsistent (another service, another
+    // meter, or another serial or ratio table of a phase's CT or VT).
+    bool hasMajorChanges(const MeterStation& other) const;
 
     static const RecordFields<MeterStation>& fields();
 

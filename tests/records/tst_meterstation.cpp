@@ -57,6 +57,8 @@ private slots:
     void rowReading();
     void maxCtTestBurden();
     void equality();
+    void majorChanges_data();
+    void majorChanges();
 };
 
 void TestMeterStation::validation_data()
@@ -287,6 +289,72 @@ void TestMeterStation::equality()
     MeterStation copy = a;
     copy.ct[0].ctRatios[0].priNoml = 300;
     QCOMPARE(a.ct[0].ctRatios[0].priNoml, 0.0);
+}
+
+void TestMeterStation::majorChanges_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("major");
+    QTest::newRow("nothing changed") << 0 << false;
+    QTest::newRow("another service") << 1 << true;
+    QTest::newRow("another meter serial") << 2 << true;
+    QTest::newRow("another meter form") << 3 << true;
+    QTest::newRow("meter notes, model and Kh") << 4 << false;
+    QTest::newRow("phase C CT primary") << 5 << true;
+    QTest::newRow("phase B VT serial") << 6 << true;
+    QTest::newRow("CT notes and revision fields") << 7 << false;
+    QTest::newRow("an extra CT ratio") << 8 << true;
+    QTest::newRow("CT ratios re-keyed to the new revision") << 9 << false;
+    QTest::newRow("site, customer, id and notes") << 10 << false;
+}
+
+void TestMeterStation::majorChanges()
+{
+    QFETCH(int, change);
+    QFETCH(bool, major);
+    MeterStation stored = station(QStringLiteral("4-Wire, Wye"));
+    stored.meter.meterSerial = QStringLiteral("M1");
+    for (int i = 0; i < 3; ++i) {
+        stored.ct[i] = keyedCt(100 + i, QStringLiteral("CT%1").arg(i), 1);
+        stored.ct[i].ctRatios[0].ctKey = 100 + i;
+        stored.ct[i].ctRatios[0].priNoml = 200;
+        stored.vt[i].recordKey = 200 + i;
+        stored.vt[i].vtSerial = QStringLiteral("VT%1").arg(i);
+        stored.vt[i].vtRatios[0].vtKey = 200 + i;
+    }
+    MeterStation edited = stored;
+    switch (change) {
+    case 1: edited.stationService = QStringLiteral("4-Wire, Delta"); break;
+    case 2: edited.meter.meterSerial = QStringLiteral("M2"); break;
+    case 3: edited.meter.meterForm = 5; break;
+    case 4:
+        edited.meter.meterNotes = QStringLiteral("n");
+        edited.meter.meterModel = QStringLiteral("X");
+        edited.meter.meterKh = 7.2;
+        break;
+    case 5: edited.ct[2].ctRatios[0].priNoml = 400; break;
+    case 6: edited.vt[1].vtSerial = QStringLiteral("other"); break;
+    case 7:
+        edited.ct[0].ctNotes = QStringLiteral("n");
+        edited.ct[0].modificationNum = 9;
+        edited.ct[0].revReason = QStringLiteral("r");
+        break;
+    case 8: edited.ct[1].ctRatios.append(CtRatio()); break;
+    case 9:
+        // A new revision of the CT carries its rows under its own key.
+        edited.ct[0].recordKey = 900;
+        edited.ct[0].ctRatios[0].ctKey = 900;
+        break;
+    case 10:
+        edited.site.siteName = QStringLiteral("S");
+        edited.customerName = QStringLiteral("C");
+        edited.meterStationId = QStringLiteral("other");
+        edited.stationNotes = QStringLiteral("n");
+        break;
+    default: break;
+    }
+    QCOMPARE(stored.hasMajorChanges(edited), major);
+    QCOMPARE(edited.hasMajorChanges(stored), major);
 }
 
 KELM_TEST_GUILESS_MAIN(TestMeterStation)

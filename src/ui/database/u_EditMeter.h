@@ -1,21 +1,79 @@
 #pragma once
 
+#include "records/Meter.h"
+#include "ui/database/KeptNumbers.h"
 #include "ui/shell/Iu_Popup.h"
+
+#include <QStringList>
+
+class QAction;
+class QIcon;
+class QLineEdit;
 
 namespace Ui {
 class u_EditMeter;
 }
 
-// The meter editor's popup: builds its fixed form on itself with the
-// universal style sheet. The record editor fills and checks the fields.
+// The meter editor: creates a meter, edits a stored one (mode 1) or sets the
+// meter information of a test socket (mode 2). Marks on the three serial
+// fields tell when a serial belongs to a stored meter; Continue checks the
+// serials and saves the form as a new revision.
 class u_EditMeter : public Iu_Popup
 {
     Q_OBJECT
 
 public:
-    u_EditMeter(const KelmPreferences& prefs, QWidget* parent);
+    enum Mode { NewMeter = 0, EditMeter = 1, SetInfo = 2 };
+
+    u_EditMeter(const KelmPreferences& prefs, const Meter& meter, bool setInfoOnly, QWidget* parent);
     ~u_EditMeter() override;
 
+    Meter getMeter() const { return meter; }
+    int getMode() const { return mode; }
+
+    // Meter::operator== without the revision fields (key, user, time,
+    // modification number, previous key, reason).
+    static bool isSameMeterInfo(const Meter& a, const Meter& b);
+
+signals:
+    void iconActionClicked(QAction* action);
+
+private slots:
+    void on_cmbMtrForm_activated(const QString& arg1);
+    void on_txtMtrSerial_textChanged(const QString& arg1);
+    void on_txtMtrUtilSerial_textChanged(const QString& arg1);
+    void on_txtMtrComSerial_textChanged(const QString& arg1);
+    void on_btnContinue_clicked();
+    void on_btnCancel_clicked();
+    void on_cmbMtrClass_activated(const QString& arg1);
+    void revertMeterInfo(QLineEdit* clickedField);
+
 private:
+    void fillLists();
+    void placeSerialRows();
+    void showMeter(const Meter& m, bool overwrite);
+    Meter meterFromForm() const;
+    void applyLibraryDefaults(int form);
+    void refreshSerialMarks();
+    bool formDiffersFrom(const Meter& m) const;
+    bool findUtilitySerialOwner(const QString& text, QString& owner);
+    bool findCommSerialOwner(const QString& text, QString& owner);
+    bool storedMeter(const QString& serial, Meter* out = nullptr);
+    void onIconAction(QAction* action);
+    void setSerialSignalsBlocked(bool blocked);
+    void setSpin(class QDoubleSpinBox* box, double value);
+    void setTestAmpsRange(double classAmps, double testAmps);
+
+    bool saveMeterInfo();
+    bool checkMixedSerials(const Meter& f);
+    void stampNewRevision(Meter& m);
+
+    void setIconAction(QLineEdit* field, const QIcon& icon, const QString& toolTip);
+    static void removeIconAction(QLineEdit* field, const QIcon& icon);
+
     Ui::u_EditMeter* ui;
+    Meter meter;
+    const int mode;
+    QStringList manufacturers;
+    KeptNumbers keptNumbers;
 };

@@ -1,3 +1,4 @@
+#include "instruments/tables/CurrentRange.h"
 #include "support/TestMain.h"
 #include "ui/database/u_EditMeter.h"
 #include "ui/database/u_EditRatio.h"
@@ -59,9 +60,9 @@ class TestEditForms : public QObject
 private slots:
     void meterFormObjects()
     {
-        u_EditMeter dialog(KelmPreferences(), nullptr);
+        u_EditMeter dialog(KelmPreferences(), Meter(), false, nullptr);
         QCOMPARE(dialog.objectName(), QString("u_EditMeter"));
-        QCOMPARE(dialog.windowTitle(), QString("Dialog"));
+        QCOMPARE(dialog.windowTitle(), QString("New Meter Info"));
         QVERIFY(!dialog.styleSheet().isEmpty());
         const QStringList labels{"lblMeterSerial", "lblForm",      "lblBase",  "lblUtilitySerial", "lblKh",
                                  "lblKt",          "lblComSerial", "lblTa",    "lblClass",         "lblManufacturer",
@@ -107,22 +108,17 @@ private slots:
         QCOMPARE(child<QPushButton>(&dialog, "btnContinue")->text(), QString("CONTINUE"));
     }
 
-    void meterFormStartsEmpty()
+    void meterFormFieldFormats()
     {
-        u_EditMeter dialog(KelmPreferences(), nullptr);
-        for (QComboBox* c : dialog.findChildren<QComboBox*>())
-            QCOMPARE(c->count(), 0);
-        for (QLineEdit* e : dialog.findChildren<QLineEdit*>()) {
-            if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
-                QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
-        }
-        for (QCheckBox* c : dialog.findChildren<QCheckBox*>())
-            QVERIFY(!c->isChecked());
+        u_EditMeter dialog(KelmPreferences(), Meter(), false, nullptr);
+        QVERIFY(!child<QComboBox>(&dialog, "cmbMtrForm")->isEditable());
+        QVERIFY(child<QComboBox>(&dialog, "cmMeterNote")->isEditable());
         auto* kh = child<QDoubleSpinBox>(&dialog, "spnMtrKh");
+        kh->setValue(12);
         QCOMPARE(kh->text(), QString("12.000"));
-        QCOMPARE(child<QDoubleSpinBox>(&dialog, "spnMtrKt")->text(), QString("12.000"));
-        QCOMPARE(child<QDoubleSpinBox>(&dialog, "spnMtrTA")->text(), QString("1.00"));
-        QCOMPARE(child<QDoubleSpinBox>(&dialog, "spnMtrMult")->text(), QString("1.00"));
+        auto* mult = child<QDoubleSpinBox>(&dialog, "spnMtrMult");
+        mult->setValue(1);
+        QCOMPARE(mult->text(), QString("1.00"));
         QCOMPARE(kh->alignment(), Qt::AlignCenter);
     }
 
@@ -135,7 +131,9 @@ private slots:
         QTest::addColumn<int>("decimals");
         QTest::newRow("Kh: the spin box's own maximum") << "spnMtrKh" << 0.0 << 99.99 << 0.001 << 3;
         QTest::newRow("Kt") << "spnMtrKt" << 0.0 << 99.99 << 0.001 << 3;
-        QTest::newRow("TA") << "spnMtrTA" << 1.0 << 50.0 << 0.01 << 2;
+        // A new meter's test amps go up to the class amperes of its form 2 class.
+        const double classAmps = getRangeByName(QString::number(Meter(2).meterClass)).classAmps;
+        QTest::newRow("TA") << "spnMtrTA" << 1.0 << classAmps << 0.01 << 2;
         QTest::newRow("multiplier") << "spnMtrMult" << 0.01 << 9999.99 << 0.01 << 2;
     }
 
@@ -146,7 +144,7 @@ private slots:
         QFETCH(double, maximum);
         QFETCH(double, step);
         QFETCH(int, decimals);
-        u_EditMeter dialog(KelmPreferences(), nullptr);
+        u_EditMeter dialog(KelmPreferences(), Meter(), false, nullptr);
         auto* spin = child<QDoubleSpinBox>(&dialog, name);
         QCOMPARE(spin->minimum(), minimum);
         QCOMPARE(spin->maximum(), maximum);
@@ -160,7 +158,7 @@ private slots:
 
     void meterFormKeepsItsSize()
     {
-        u_EditMeter dialog(KelmPreferences(), nullptr);
+        u_EditMeter dialog(KelmPreferences(), Meter(), false, nullptr);
         child<QLabel>(&dialog, "lblFunctionalityCode")->setText(QString(300, QLatin1Char('x')));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -171,11 +169,12 @@ private slots:
 
     void meterFormTabOrderAndEnter()
     {
-        u_EditMeter dialog(KelmPreferences(), nullptr);
+        u_EditMeter dialog(KelmPreferences(), Meter(), false, nullptr);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QApplication::setActiveWindow(&dialog);
-        const QStringList order{"txtMtrSerial",   "txtMtrUtilSerial",    "txtMtrComSerial",  "txtMtrManufacturer",
+        // The serial rows follow the preferences' order: serial, comm, utility.
+        const QStringList order{"txtMtrSerial",   "txtMtrComSerial",     "txtMtrUtilSerial", "txtMtrManufacturer",
                                 "txtMtrModel",    "txtMtrCatNo",         "cmbMtrForm",       "cmbMtrBase",
                                 "spnMtrKh",       "spnMtrKt",            "spnMtrTA",         "cmbMtrClass",
                                 "cmbVoltage",     "cmbMtrAccClass",      "spnMtrMult",       "txtFunctionalityCode",
