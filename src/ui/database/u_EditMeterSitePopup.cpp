@@ -9,6 +9,7 @@
 #include "records/Sequence.h"
 #include "records/VtAccuracyClass.h"
 #include "records/VtBurden.h"
+#include "ui/database/FieldMarks.h"
 #include "ui/database/MeterSiteRecords.h"
 #include "ui/database/SiteSection.h"
 #include "ui/shell/CommonStyleSheet.h"
@@ -143,10 +144,10 @@ u_EditMeterSitePopup::u_EditMeterSitePopup(const KelmPreferences& prefs, const Q
     ui->txtMtrManufacturer->addItems(meterManufacturers);
     ui->txtMtrManufacturer->model()->sort(0);
 
-    auto* restoreMeter = new QAction(QIcon(QStringLiteral(":/resources/ui-elements/restore.png")),
+    auto* restoreMeter = new QAction(FieldMarks::restoreIcon(),
                                      QStringLiteral("Undo Changes"), this);
     restoreMeter->setToolTip(QStringLiteral("Restore original Meter Info"));
-    auto* meterUsed = new QAction(QIcon(QStringLiteral(":/resources/ui-elements/invalid.png")),
+    auto* meterUsed = new QAction(FieldMarks::invalidIcon(),
                                   QStringLiteral("Undo Changes"), this);
     meterUsed->setToolTip(tr("A Meter with the same serial number is already used by another site."));
     ui->txtMtrSerial->addAction(restoreMeter, QLineEdit::TrailingPosition);

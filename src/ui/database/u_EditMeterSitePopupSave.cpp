@@ -12,18 +12,6 @@
 namespace {
 const char phaseLetters[] = "ABC";
 
-// Another service, another meter, or transformers with other serials or ratios.
-bool hasMajorChanges(const MeterStation& stored, const MeterStation& edited)
-{
-    if (stored.stationService != edited.stationService || stored.meter.isOtherMeter(edited.meter))
-        return true;
-    for (int i = 0; i < 3; ++i) {
-        if (stored.ct[i].ratiosDiffer(edited.ct[i]) || stored.vt[i].ratiosDiffer(edited.vt[i]))
-            return true;
-    }
-    return false;
-}
-
 double keptSpinValue(double stored, const QDoubleSpinBox* spin)
 {
     return TransformerColumn::keptValue(stored, spin->value(), spin->minimum(), spin->maximum(), spin->decimals());
@@ -267,7 +255,7 @@ bool u_EditMeterSitePopup::saveStation()
 
     ErrorCodeString err;
     if (hasPermanentId) {
-        if (station.recordKey != 0 && hasMajorChanges(station, built) && !askRevisionReason(built))
+        if (station.recordKey != 0 && station.hasMajorChanges(built) && !askRevisionReason(built))
             return false;
         if (built == station)
             return true;

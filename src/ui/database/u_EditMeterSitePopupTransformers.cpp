@@ -2,7 +2,7 @@
 
 #include "instruments/tables/Service.h"
 #include "ui/database/MeterSiteRecords.h"
-#include "ui/database/SiteSection.h"
+#include "ui/database/FieldMarks.h"
 #include "ui/database/TransformerColumn.h"
 #include "ui_u_EditMeterSitePopup.h"
 
@@ -276,7 +276,7 @@ void u_EditMeterSitePopup::markFieldInvalid(QLineEdit* field, const QString& tip
     if (!field)
         return;
     // The tip always says why the field is marked now.
-    SiteSection::markFieldInvalid(field, tip);
+    FieldMarks::markFieldInvalid(field, tip);
     markedFields.insert(field);
 }
 
@@ -284,6 +284,6 @@ void u_EditMeterSitePopup::clearFieldMark(QWidget* field)
 {
     if (!field)
         return;
-    SiteSection::clearFieldMark(field);
+    FieldMarks::clearFieldMark(field);
     markedFields.remove(qobject_cast<QLineEdit*>(field));
 }
