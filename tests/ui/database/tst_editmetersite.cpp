@@ -149,6 +149,9 @@ bool buildFixture(DatabaseHandle& db)
                        1);
     freeCt.isRef = true;
     freeCt.ctNotes = QStringLiteral("reference CT");
+    Vt freeVt = makeVt(QStringLiteral("VT-FREE"));
+    freeVt.vtNotes = QStringLiteral("reference VT");
+    freeVt.vtRetired = true;
 
     MeterStationSequenceResult visit;
     stamp(visit);
@@ -182,7 +185,7 @@ bool buildFixture(DatabaseHandle& db)
 
     return db.saveMeterStation(main).errorCode == 0 && db.saveMeterStation(other).errorCode == 0
         && db.saveMeterStation(temporary).errorCode == 0 && db.saveMeter(freeMeter).errorCode == 0
-        && db.saveCt(freeCt).errorCode == 0 && db.saveMeterStationSequenceResult(visit).errorCode == 0;
+        && db.saveCt(freeCt).errorCode == 0 && db.saveVt(freeVt).errorCode == 0 && db.saveMeterStationSequenceResult(visit).errorCode == 0;
 }
 
 template <typename T>
@@ -501,10 +504,14 @@ private slots:
     {
         const Meter freeMeter = db->getMeter(QStringLiteral("M-FREE"));
         const Ct freeCt = db->getCt(QStringLiteral("CT-FREE"));
+        const Vt freeVt = db->getVt(QStringLiteral("VT-FREE"));
         auto dialog = open(QStringLiteral("ST-1"));
         retype(dialog.get(), "txtMtrSerial", QStringLiteral("M-FREE"));
         click(dialog.get(), "btnCtInfo");
         retype(dialog.get(), "txtCT2Serial", QStringLiteral("CT-FREE"));
+        click(dialog.get(), "btnVtInfo");
+        retype(dialog.get(), "txtVT3Serial", QStringLiteral("VT-FREE"));
+        retype(dialog.get(), "txtVT3Model", QStringLiteral("V2"));
         prompts->scriptValue(QString());
         QVERIFY(save(dialog.get()));
         const MeterStation after = db->getMeterStation(QStringLiteral("ST-1"), false);
@@ -516,6 +523,11 @@ private slots:
         // The column shows what CT-FREE's default tap holds: its stored
         // revision is used as it is.
         QCOMPARE(after.ct[1], freeCt);
+        // A changed VT is the next revision of the stored one, retired flag and notes kept.
+        QCOMPARE(after.vt[2].vtModel, QStringLiteral("V2"));
+        QCOMPARE(after.vt[2].previousKey, freeVt.recordKey);
+        QVERIFY(after.vt[2].vtRetired);
+        QCOMPARE(after.vt[2].vtNotes, freeVt.vtNotes);
         QVERIFY(!db->isCtUsedAtAnyMeterStation(QStringLiteral("CTB")));
     }
 
