@@ -43,6 +43,8 @@ void answerCustomValues(const QString& value)
         auto* edit = popup->findChild<QLineEdit*>(QStringLiteral("txtField"));
         QTest::keyClicks(edit, value);
         QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(popup->grab().save(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("custom_export_params.png"))));
         QTest::mouseClick(popup->findChild<QPushButton*>(QStringLiteral("btnProceed")), Qt::LeftButton);
     });
 }
@@ -124,6 +126,9 @@ private slots:
         QVERIFY(!exportButton->isEnabled());
         QVERIFY(openFile->isVisible());
         QCOMPARE(prompts.questions().size(), 0);
+        // A picture beside the test program for a look.
+        QVERIFY(wizard.grab().save(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("custom_export_wizard.png"))));
     }
 
     void existingFileNotReplaced()
