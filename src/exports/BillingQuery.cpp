@@ -7,7 +7,11 @@
 
 SqlStatement BillingQuery::withSerials(const QString& query, const QStringList& serials)
 {
-    static const QString placeholder = QStringLiteral("${serials}");
+    return withList(query, QStringLiteral("${serials}"), serials);
+}
+
+SqlStatement BillingQuery::withList(const QString& query, const QString& placeholder, const QStringList& serials)
+{
     QString list;
     QVector<QVariant> once;
     if (serials.size() <= kMaxListedValues) {

@@ -16,6 +16,8 @@ public:
     static constexpr int kMaxListedValues = 500;
 
     static SqlStatement withSerials(const QString& query, const QStringList& serials);
+    // The same for any list marker, e.g. "${resultKeys}".
+    static SqlStatement withList(const QString& query, const QString& placeholder, const QStringList& values);
     // The default query of the billing export.
     static QString defaultQuery();
 };
