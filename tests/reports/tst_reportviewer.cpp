@@ -587,6 +587,33 @@ private slots:
         QCOMPARE(catcher.urls.size(), 1);
     }
 
+    // A failed page names the PDF, a failed test block its stored position;
+    // the report goes on and is opened.
+    void trennicFailureMessages()
+    {
+        ScriptedPromptService prompts;
+        MeterStationSequenceResult v = visit(QStringLiteral("Trennic T3"));
+        v.ssResults << test<SiteScanTestResult>(TestSetup::SiteScanPlus, 5, 0); // no measurements
+        v.ctSequenceResult[0].results << test<CtTestResult>(TestSetup::CtVerification, 2, 0);
+        for (int p = 0; p < 3; ++p)
+            v.ctSequenceResult[p].results << test<CtTestResult>(TestSetup::CtVerification, 2, 0);
+        u_ReportViewer d(v, station(), prefs, nullptr);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        child<QLineEdit>(&d, "txtFileName")->setText(QStringLiteral("trennic-failures"));
+        QTest::mouseClick(child<QPushButton>(&d, "btnExport"), Qt::LeftButton);
+        const QString pdf = QDir(out.path()).filePath(QStringLiteral("trennic-failures.pdf"));
+        const QStringList texts = prompts.texts();
+        QVERIFY2(texts.size() >= 2, qPrintable(texts.join(QLatin1Char('\n'))));
+        QVERIFY2(texts.first().startsWith(QStringLiteral("Error adding sitescan info. ") + pdf + QStringLiteral(". 4: ")),
+                 qPrintable(texts.first()));
+        QVERIFY2(texts.contains(QStringLiteral("Could not add CT Verification Test: 2-04: Too many results supplied.")),
+                 qPrintable(texts.join(QLatin1Char('\n'))));
+        for (const PromptQuestion& q : prompts.questions())
+            QCOMPARE(q.title, QStringLiteral("Export Report Error"));
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(pdf)});
+    }
+
     void browseAndCancel()
     {
         ScriptedPromptService prompts;

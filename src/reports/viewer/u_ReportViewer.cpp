@@ -515,16 +515,20 @@ bool u_ReportViewer::buildTrennicPDF(const QString& pdfPath)
     conditions.harmonicsLinear = checkedAndShown(ui->chkLinearHarmonics);
     conditions.harmonicsLog = checkedAndShown(ui->chkLogarithmicHarmonics);
     const KeyValueArray history = TrennicReportSequence::admittanceHistory(db, stationResult);
-    return TrennicReportSequence::run(
+    // Pages name the PDF, tests their stored position, charts only the error.
+    return TrennicReportSequence::runPositioned(
         options, chosen, station, conditions, history,
-        [&](TrennicReportSequence::Step step, const QString& message, const ErrorCodeString& error) {
+        [&](TrennicReportSequence::Step step, const QString& message, const ErrorCodeString& error,
+            const QString& position) {
             switch (step) {
             case TrennicReportSequence::Step::InfoPage:
             case TrennicReportSequence::Step::SiteMeasurements:
             case TrennicReportSequence::Step::AsFoundAsLeft:
                 warnExport(message + pdfPath + QStringLiteral(". ") + error.toString());
                 break;
-            default: warnExport(message + error.toString()); break;
+            case TrennicReportSequence::Step::HarmonicsLinear:
+            case TrennicReportSequence::Step::HarmonicsLog: warnExport(message + error.toString()); break;
+            default: warnExport(message + position + error.toString()); break;
             }
         });
 }
