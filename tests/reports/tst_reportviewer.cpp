@@ -614,6 +614,28 @@ private slots:
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(pdf)});
     }
 
+    // The presets are exclusive and only "All Tests Performed" checks rows.
+    void presets()
+    {
+        const std::unique_ptr<u_ReportViewer> d = dialogOf(QStringLiteral("meter"), QString(), prefs);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QTest::mouseClick(child<QPushButton>(d.get(), "btnDeselectAll"), Qt::LeftButton);
+        QVERIFY(pickerOf(d.get())->getCheckedItems().isEmpty());
+        auto* all = child<QCheckBox>(d.get(), "chkAllTestPerformedPreset");
+        auto* first = child<QCheckBox>(d.get(), "chkFirstValidTestsPreset");
+        auto* last = child<QCheckBox>(d.get(), "chkLastValidTestsPreset");
+        first->setChecked(true);
+        QVERIFY(pickerOf(d.get())->getCheckedItems().isEmpty());
+        last->setChecked(true);
+        QVERIFY(!first->isChecked());
+        all->setChecked(true);
+        QVERIFY(!last->isChecked());
+        QCOMPARE(pickerOf(d.get())->getCheckedItems().size(), 2);
+        first->setChecked(true);
+        QVERIFY(!all->isChecked());
+    }
+
     void browseAndCancel()
     {
         ScriptedPromptService prompts;
