@@ -51,11 +51,34 @@ bool TrennicReportSequence::run(const ReportOptions& options, const MeterStation
                                 const KeyValueArray& admittanceRows, const FailureSink& sink,
                                 ReportPageTarget* target)
 {
+    PositionedFailureSink positioned;
+    if (sink)
+        positioned = [&sink](Step step, const QString& message, const ErrorCodeString& error, const QString&) {
+            sink(step, message, error);
+        };
+    return runPositioned(options, visit, station, conditions, admittanceRows, positioned, target);
+}
+
+namespace {
+template <typename Test>
+QString positionOf(const Test& test)
+{
+    return QString::number(test.testIndex) + QLatin1Char('-') + QString::number(test.testIteration);
+}
+} // namespace
+
+bool TrennicReportSequence::runPositioned(const ReportOptions& options, const MeterStationSequenceResult& visit,
+                                          const MeterStation& station, const Conditions& conditions,
+                                          const KeyValueArray& admittanceRows, const PositionedFailureSink& sink,
+                                          ReportPageTarget* target)
+{
     TrennicReportCreator creator(options, visit, station, target);
+    QString position;
     auto report = [&](Step step, const ErrorCodeString& error,
                       TestSetup::TestType type = TestSetup::MeterAccuracy) {
         if (error.errorCode != 0 && sink)
-            sink(step, failureMessage(step, type), error);
+            sink(step, failureMessage(step, type), error, position);
+        position.clear();
     };
 
     report(Step::InfoPage, creator.drawInfoPage());
@@ -65,6 +88,7 @@ bool TrennicReportSequence::run(const ReportOptions& options, const MeterStation
         report(Step::AsFoundAsLeft, creator.drawAsFoundAsLeft());
 
     for (const MeterTestResult& test : visit.meterSequenceResult.results) {
+        position = positionOf(test);
         switch (test.testType) {
         case TestSetup::MeterAccuracy: report(Step::MeterTest, creator.drawAccuracyTests(test), test.testType); break;
         case TestSetup::MeterTimeRun: report(Step::MeterTest, creator.drawTimeRunTests(test), test.testType); break;
@@ -79,18 +103,27 @@ bool TrennicReportSequence::run(const ReportOptions& options, const MeterStation
         }
     }
 
-    for (const QVector<CtTestResult>& group : SiteResultGroups::ctGroups(visit, {TestSetup::CtVerification}))
+    for (const QVector<CtTestResult>& group : SiteResultGroups::ctGroups(visit, {TestSetup::CtVerification})) {
+        position = positionOf(group.first());
         report(Step::CtVerification, creator.drawCtVerification(group));
+    }
     for (const QVector<CtTestResult>& group : SiteResultGroups::ctGroups(
-             visit, {TestSetup::CtRatio, TestSetup::CtBurden, TestSetup::CtRatioAndBurden}))
+             visit, {TestSetup::CtRatio, TestSetup::CtBurden, TestSetup::CtRatioAndBurden})) {
+        position = positionOf(group.first());
         report(Step::CtRatioAndBurden, creator.drawCtRatioAndBurden(group));
+    }
 
     if (!admittanceRows.isEmpty()
-        && admittanceRows.first().value(QStringLiteral("meterStationSequenceResultId")) == visit.sequenceResultId)
+        && admittanceRows.first().value(QStringLiteral("meterStationSequenceResultId")) == visit.sequenceResultId) {
+        position = admittanceRows.first().value(QStringLiteral("testIndex")) + QLatin1Char('-')
+                   + admittanceRows.first().value(QStringLiteral("testIteration"));
         report(Step::Admittance, creator.drawAdmittanceTests(admittanceRows));
+    }
 
-    for (const QVector<VtTestResult>& group : SiteResultGroups::vtGroups(visit, {TestSetup::VtVerification}))
+    for (const QVector<VtTestResult>& group : SiteResultGroups::vtGroups(visit, {TestSetup::VtVerification})) {
+        position = positionOf(group.first());
         report(Step::VtVerification, creator.drawVtVerification(group));
+    }
 
     if (conditions.harmonicsLinear)
         report(Step::HarmonicsLinear, creator.drawHarmonicsLinear());

@@ -49,6 +49,12 @@ public:
     // "Could not add site test first page. ") and the page's error.
     using FailureSink = std::function<void(Step step, const QString& message, const ErrorCodeString& error)>;
 
+    // The same with the stored position of the failed page's test: its
+    // testIndex and testIteration counted from 0 ("2-0"), the first of a
+    // group's results, the first admittance row's; empty for other pages.
+    using PositionedFailureSink = std::function<void(Step step, const QString& message, const ErrorCodeString& error,
+                                                     const QString& position)>;
+
     // The test results page: site measurements when the visit has site
     // scans, every other page always.
     static Conditions resultsPageConditions(const MeterStationSequenceResult& visit);
@@ -63,6 +69,10 @@ public:
     static bool run(const ReportOptions& options, const MeterStationSequenceResult& visit, const MeterStation& station,
                     const Conditions& conditions, const KeyValueArray& admittanceRows, const FailureSink& sink,
                     ReportPageTarget* target = nullptr);
+    static bool runPositioned(const ReportOptions& options, const MeterStationSequenceResult& visit,
+                              const MeterStation& station, const Conditions& conditions,
+                              const KeyValueArray& admittanceRows, const PositionedFailureSink& sink,
+                              ReportPageTarget* target = nullptr);
 
     // The caller's message for a failed page of that step; meter tests name
     // their kind.

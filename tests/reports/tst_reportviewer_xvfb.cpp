@@ -1,0 +1,104 @@
+#include "reports/viewer/u_ReportViewer.h"
+#include "support/TestMain.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "ui/devices/CheckBoxListModel.h"
+#include "ui/devices/u_CheckBoxListPicker.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+// Kept with the build as an artefact of the run.
+QString screenshotPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_ReportViewer.png"));
+}
+
+MeterStationSequenceResult visit()
+{
+    MeterStationSequenceResult v;
+    v.deviceModel = QStringLiteral("Trennic T3");
+    v.startTime = QDateTime(QDate(2026, 5, 3), QTime(10, 30));
+    v.endTime = QDateTime(QDate(2026, 5, 3), QTime(11, 45));
+    v.insertedDateTime = v.startTime;
+    for (int i = 0; i < 3; ++i) {
+        MeterTestResult t;
+        t.recordKey = 10 + i;
+        t.testType = i == 1 ? TestSetup::MeterDemand : TestSetup::MeterAccuracy;
+        t.testIndex = i;
+        t.passed = i != 2;
+        v.meterSequenceResult.results << t;
+    }
+    for (int p = 0; p < 3; ++p) {
+        CtTestResult c;
+        c.recordKey = 20 + p;
+        c.testType = TestSetup::CtRatio;
+        c.testIndex = 3;
+        c.passed = p != 1;
+        v.ctSequenceResult[p].results << c;
+    }
+    return v;
+}
+
+} // namespace
+
+// The report dialog on a real X server (Xvfb): the test program starts
+// itself again under xvfb-run, where the dialog opens for a Trennic site
+// visit without a site scan and leaves a screenshot.
+class TestReportViewerXvfb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void screenshotOfSiteVisit()
+    {
+        if (qgetenv("KELM_UNDER_XVFB") != "1") {
+            const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+            if (xvfbRun.isEmpty())
+                QSKIP("xvfb-run is not installed");
+            QFile::remove(screenshotPath());
+            QProcess inner;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("KELM_UNDER_XVFB"), QStringLiteral("1"));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            inner.setProcessEnvironment(env);
+            inner.setProcessChannelMode(QProcess::ForwardedChannels);
+            inner.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                                  QCoreApplication::applicationFilePath(), QStringLiteral("screenshotOfSiteVisit")});
+            QVERIFY(inner.waitForFinished(240000));
+            QCOMPARE(inner.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(inner.exitCode(), 0);
+            const QImage shot(screenshotPath());
+            QVERIFY(!shot.isNull());
+            QVERIFY(shot.width() >= 800 && shot.height() >= 660);
+            return;
+        }
+
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ScriptedPromptService prompts;
+        KelmPreferences prefs;
+        MeterStation station;
+        station.meterStationId = QStringLiteral("ST-9");
+        u_ReportViewer dialog(visit(), station, prefs, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* picker = dialog.findChild<u_CheckBoxListPicker*>();
+        QCOMPARE(picker->model()->keys().size(), 4);
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("lblWarning"))->isVisible());
+
+        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
+        const QImage shot = dialog.grab().toImage();
+        QVERIFY(shot.save(screenshotPath()));
+        QVERIFY(prompts.questions().isEmpty());
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestReportViewerXvfb)
+#include "tst_reportviewer_xvfb.moc"
