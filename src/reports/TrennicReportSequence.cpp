@@ -37,7 +37,7 @@ QString TrennicReportSequence::failureMessage(Step step, TestSetup::TestType met
         default: return QStringLiteral("Could not add Meter Accuracy Test: ");
         }
     case Step::CtVerification: return QStringLiteral("Could not add CT Verification Test: ");
-    case Step::CtRatioAndBurden: return QStringLiteral("Could not add CT Ratio and Burden Test: ");
+    case Step::CtRatioAndBurden: return QStringLiteral("Could not add Ratio with Burden Test: ");
     case Step::Admittance: return QStringLiteral("Could not add Admittance Test: ");
     case Step::VtVerification: return QStringLiteral("Could not add VT Verification Test: ");
     case Step::HarmonicsLinear: return QStringLiteral("Could not add Linear Harmonics Chart.");
