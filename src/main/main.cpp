@@ -1,3 +1,4 @@
+#include "ui/devices/u_Devices.h"
 #include "ui/shell/KelmworksProgram.h"
 
 #include <QApplication>
@@ -7,5 +8,7 @@ int main(int argc, char** argv)
     KelmworksProgram::prepareProcess();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Kelmworks"));
+    // Before the main window exists: it opens on the devices page.
+    u_Devices::registerPage();
     return KelmworksProgram::run(app);
 }
