@@ -2,6 +2,7 @@
 
 #include "instruments/tables/OrvaneDevice.h"
 #include "ui/devices/DeviceCellRules.h"
+#include "ui/devices/u_DeviceCellHelp.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/PromptService.h"
 
@@ -195,5 +196,10 @@ void u_DeviceCell::on_u_DeviceCell_customContextMenuRequested(const QPoint& pos)
 
 bool u_DeviceCell::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease && (watched == ui->helpIcon || watched == ui->lblHelpIcon)) {
+        u_DeviceCellHelp help(devId, ui->btnDevice->icon(), items, this);
+        help.exec();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
