@@ -1,0 +1,156 @@
+#include "support/TestMain.h"
+#include "ui/devices/u_AdvancedConsole.h"
+
+#include "database/DatabaseHandle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTextEdit>
+
+namespace {
+QTextEdit* area(u_AdvancedConsole& console)
+{
+    auto* edit = console.findChild<QTextEdit*>(QStringLiteral("txtConsole"));
+    if (!edit)
+        qFatal("missing txtConsole");
+    return edit;
+}
+
+// Types the text at the end and presses Return.
+QString enter(u_AdvancedConsole& console, const QString& typed)
+{
+    QTextEdit* edit = area(console);
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    return edit->toPlainText();
+}
+} // namespace
+
+class TestAdvancedConsole : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commands_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty line") << "" << " is not a valid command\n";
+        QTest::newRow("versions") << "versions" << "versions\nTrennic: 1.4.10r\nDallix: 1.4.11r\n";
+        QTest::newRow("unknown") << "reboot now" << "reboot now\nreboot is not a valid command\n";
+        QTest::newRow("database is no command") << "database a b" << "database a b\ndatabase is not a valid command\n";
+        QTest::newRow("clear") << "clear" << "\n";
+        QTest::newRow("clear upper case, more words") << "CLEAR all of it" << "\n";
+        QTest::newRow("blank before clear") << " clear" << " clear\n is not a valid command\n";
+        QTest::newRow("generate in a release") << "Generate meter 2"
+                                               << "Generate meter 2\nGenerate cannot be done in release version of the app\n";
+        QTest::newRow("meter codes not available") << "hlnupdate" << "hlnupdate\nhlnupdate is not available in this version\n";
+    }
+
+    void commands()
+    {
+        QFETCH(QString, typed);
+        u_AdvancedConsole console(KelmPreferences(), nullptr);
+        console.setAppVersion(Version(2, 1, 3, 'r'));
+        QTEST(enter(console, typed), "shown");
+    }
+
+    void lastLineOnlyIsEditable()
+    {
+        u_AdvancedConsole console(KelmPreferences(), nullptr);
+        QTextEdit* edit = area(console);
+        enter(console, QStringLiteral("versions"));
+        const QString before = edit->toPlainText();
+
+        // Backspace cannot remove the line break before the empty line.
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->toPlainText(), before);
+
+        // On an earlier line: keys and Return do nothing, arrows move.
+        edit->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(edit, QStringLiteral("xy"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->toPlainText(), before);
+        QTest::keyClick(edit, Qt::Key_Down);
+        QCOMPARE(edit->textCursor().blockNumber(), 1);
+
+        // Back on the last line typing and Backspace work as usual.
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edit, QStringLiteral("abc"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->toPlainText(), before + QStringLiteral("ab"));
+
+        // A command typed before any line break is read from the whole text.
+        u_AdvancedConsole fresh(KelmPreferences(), nullptr);
+        QTest::keyClick(area(fresh), Qt::Key_Backspace);
+        QVERIFY(area(fresh)->toPlainText().isEmpty());
+        QCOMPARE(enter(fresh, QStringLiteral("versions")), QStringLiteral("versions\nTrennic: 1.4.10r\nDallix: 1.4.11r\n"));
+    }
+
+    void logsCommand_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QStringList>("emitted");
+        const QString syntax = QStringLiteral("The correct  syntax is: logs [masterSerialNumber] [localFilePath]");
+        const QString tmp = QDir::tempPath().toLower();
+        QTest::newRow("directory, upper case") << "logs VKB-7 " + QDir::tempPath()
+                                               << QStringList{"executing logs command..."}
+                                               << QStringList{"vkb-7", tmp};
+        QTest::newRow("missing directory") << "LOGS sn /no/such/folder"
+                                           << QStringList{"The specified localFilePath does not exists",
+                                                          "executing logs command..."}
+                                           << QStringList{"sn", "/no/such/folder"};
+        QTest::newRow("a file") << "logs sn /proc/version"
+                                << QStringList{"The specified localFilePath is not a directory", "executing logs command..."}
+                                << QStringList{"sn", "/proc/version"};
+        QTest::newRow("one argument") << "logs sn" << QStringList{syntax} << QStringList();
+        QTest::newRow("three arguments") << "logs a b c" << QStringList{syntax} << QStringList();
+        QTest::newRow("two blanks") << "logs a  b" << QStringList{syntax} << QStringList();
+    }
+
+    void logsCommand()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, printed);
+        QFETCH(QStringList, emitted);
+        u_AdvancedConsole console(KelmPreferences(), nullptr);
+        QSignalSpy spy(&console, &u_AdvancedConsole::executeLogsCommand);
+        const QString shown = enter(console, typed);
+        QCOMPARE(shown, typed + QLatin1Char('\n') + printed.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QCOMPARE(spy.count(), emitted.isEmpty() ? 0 : 1);
+        if (!emitted.isEmpty())
+            QCOMPARE((QStringList{spy.first().at(0).toString(), spy.first().at(1).toString()}), emitted);
+    }
+
+    void commandResultLines()
+    {
+        u_AdvancedConsole console(KelmPreferences(), nullptr);
+        console.commandResult(QStringLiteral("logs"), ErrorCodeString());
+        console.commandResult(QStringLiteral("logs"), ErrorCodeString(3, QStringLiteral("No answer")));
+        QCOMPARE(area(console)->toPlainText(),
+                 QStringLiteral("logs done.\nFailed in executing logs command: No answer"));
+    }
+
+    void generateOutsideARelease()
+    {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
+        QCOMPARE(DatabaseHandle(path).initDatabase().errorCode, 0);
+
+        u_AdvancedConsole console(KelmPreferences(), nullptr);
+        console.setAppVersion(Version(2, 1, 3, 'b'));
+        QCOMPARE(enter(console, QStringLiteral("GENERATE METER 2")), QStringLiteral("GENERATE METER 2\nDone.\n"));
+        QCOMPARE(enter(console, QStringLiteral("generate meters 5")).section(QLatin1Char('\n'), -2, -2),
+                 QStringLiteral("meters: not a generatable item"));
+        QCOMPARE(DatabaseHandle(path).getAllMeterSerials().size(), 2);
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestAdvancedConsole)
+#include "tst_advancedconsole.moc"
