@@ -3,7 +3,9 @@
 #include "instruments/tables/OrvaneDevice.h"
 #include "sync/picker/u_FullSync.h"
 #include "ui/devices/DevicePageRules.h"
+#include "ui/devices/u_AdvancedConsole.h"
 #include "ui/devices/u_DeviceCell.h"
+#include "ui/devices/u_DeviceScanPopup.h"
 #include "ui/devices/u_FlowLayout.h"
 #include "ui/shell/PageRegistry.h"
 #include "ui/shell/PromptService.h"
@@ -12,6 +14,7 @@
 
 #include "ui_u_Devices.h"
 
+#include <QAction>
 #include <QDebug>
 #include <QHash>
 #include <QTimer>
@@ -55,11 +58,30 @@ u_Devices::u_Devices(u_MainWindow* parent)
     ui->scrDeviceCellsContents->setLayout(flowLayout);
 
     scanGuide = new u_DeviceScanGuide(this);
+    wireDeveloperConsole();
 }
 
 u_Devices::~u_Devices()
 {
+    // The scan dialog sends its lists when it goes; while the page (and the
+    // window around it) is being torn down nobody may take them.
+    if (scanPopup)
+        disconnect(scanPopup, nullptr, this, nullptr);
     delete ui;
+}
+
+void u_Devices::wireDeveloperConsole()
+{
+    u_MainWindow* window = mainWindow;
+    auto* action = window ? window->findChild<QAction*>(QStringLiteral("actDeveloperConsole")) : nullptr;
+    if (!action)
+        return;
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, window, [window]() {
+        auto* console = new u_AdvancedConsole(window->getPreferences(), nullptr);
+        connect(console, &QDialog::finished, console, &QObject::deleteLater);
+        console->exec();
+    });
 }
 
 void u_Devices::registerPage()
@@ -235,6 +257,38 @@ void u_Devices::showFullSyncPopup(I_DeviceInfo devInfo, Sequence::SEQUENCE_DEVIC
         if (popup->isVisible())
             popup->init();
     });
+}
+
+void u_Devices::on_btnScan_clicked()
+{
+    if (scanPopup) {
+        scanPopup->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (DevicePageRules::scanBarValue(lastStatus.scanProgress) >= 0) {
+        PromptService::instance().showWarning(this, QObject::tr("Scan In Progress"),
+                                              QObject::tr("There is already a device scan in progress."));
+        return;
+    }
+    u_MainWindow* window = mainWindow;
+    auto* popup = new u_DeviceScanPopup(this, getKelmPreferences());
+    scanPopup = popup;
+    connect(popup, &u_DeviceScanPopup::beginDeviceScan, this,
+            [window](QVector<QString> ipList, eLambda retLambda) { emit window->beginDeviceScan(ipList, retLambda); });
+    // Only the two lists the dialog owns change; every other field is the
+    // window's current one, never the copy the dialog was opened with.
+    connect(popup, &u_DeviceScanPopup::updatePrefs, this,
+            [window](QStringList ips, QStringList subnets, eLambda retLambda) {
+                KelmPreferences prefs = window->getPreferences();
+                prefs.scanIpList = ips;
+                prefs.scanSubnetList = subnets;
+                emit window->setNewPreferences(prefs, retLambda);
+            });
+    connect(popup, &QDialog::finished, this, [this, popup]() {
+        popup->deleteLater();
+        scanPopup = nullptr;
+    });
+    popup->show();
 }
 
 void u_Devices::on_btnHelp_clicked()

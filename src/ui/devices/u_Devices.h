@@ -11,6 +11,7 @@
 
 class u_DeviceCell;
 class u_DeviceScanGuide;
+class u_DeviceScanPopup;
 class u_FlowLayout;
 class u_FullSync;
 
@@ -43,15 +44,19 @@ public slots:
     void showFullSyncPopup(I_DeviceInfo devInfo, Sequence::SEQUENCE_DEVICE_TYPE seqDevType);
 
 private slots:
+    void on_btnScan_clicked();
     void on_btnHelp_clicked();
 
 private:
     void updateDevicesDisplayed(const KelmStatus& status);
     u_DeviceCell* createDeviceCell(const I_DeviceInfo& info, const Version& dbSchemaRev);
     void contextMenuSelected(const QString& menuItem, const DeviceId& devId);
+    // Enables the window's Developer Console action, which opens the console.
+    void wireDeveloperConsole();
 
     Ui::u_Devices* ui;
     QPointer<u_FullSync> fullSyncPopup;
+    QPointer<u_DeviceScanPopup> scanPopup;
     u_FlowLayout* flowLayout = nullptr;
     QVector<u_DeviceCell*> deviceCells;
     KelmStatus lastStatus;

@@ -3,13 +3,16 @@
 #include "support/ui/ScriptedPromptService.h"
 #include "sync/picker/u_FullSync.h"
 #include "ui/devices/DevicePageRules.h"
+#include "ui/devices/u_AdvancedConsole.h"
 #include "ui/devices/u_DeviceCell.h"
+#include "ui/devices/u_DeviceScanPopup.h"
 #include "ui/devices/u_Devices.h"
 #include "ui/devices/u_FlowLayout.h"
 #include "ui/shell/PageRegistry.h"
 #include "ui/shell/u_DeviceScanGuide.h"
 #include "ui/shell/u_MainWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -463,6 +466,80 @@ private slots:
         auto* label = child<QLabel>(page, "lblSupportedDevices");
         QCOMPARE(label->text(), QStringLiteral("Meter Test Boards, Orvane Quibex, Ombrel3"));
         QCOMPARE(label->styleSheet(), QStringLiteral("color: #3B82F6;"));
+    }
+
+    void scanButton()
+    {
+        QVector<QVector<QString>> scans;
+        QVector<KelmPreferences> sentPrefs;
+        connect(window, &u_MainWindow::beginDeviceScan, this,
+                [&scans](QVector<QString> ips, eLambda) { scans.append(ips); });
+        connect(window, &u_MainWindow::setNewPreferences, this,
+                [&sentPrefs](KelmPreferences p, eLambda) { sentPrefs.append(p); });
+        KelmPreferences prefs = prefsFor({0, 2});
+        prefs.scanIpList = QStringList{QStringLiteral("127.88.3.1"), QStringLiteral("127.88.3.2")};
+        prefs.scanSubnetList = QStringList{QStringLiteral("127.88.4")};
+        window->preferencesUpdated(prefs);
+
+        auto* scan = child<QPushButton>(page, "btnScan");
+        QTest::mouseClick(scan, Qt::LeftButton);
+        QCOMPARE(page->findChildren<u_DeviceScanPopup*>().size(), 1);
+        QTest::mouseClick(scan, Qt::LeftButton);
+        QCOMPARE(page->findChildren<u_DeviceScanPopup*>().size(), 1);
+        QPointer<u_DeviceScanPopup> popup = page->findChild<u_DeviceScanPopup*>();
+        QVERIFY(popup->isVisible());
+
+        QTest::mouseClick(child<QPushButton>(popup, "btnBeginScan"), Qt::LeftButton);
+        QCOMPARE(scans.size(), 1);
+        // The subnet as the dialog expands it, handed on unchanged.
+        QVERIFY(scans.first().size() > 200);
+        QVERIFY(scans.first().contains(QStringLiteral("127.88.4.1")));
+
+        // The preferences changed meanwhile: only the lists come from the
+        // dialog, everything else is the window's current value.
+        prefs.userName = QStringLiteral("Newer Name");
+        prefs.scanIpList.clear();
+        window->preferencesUpdated(prefs);
+        QTest::mouseClick(child<QPushButton>(popup, "btnCancel"), Qt::LeftButton);
+        QTRY_VERIFY(!popup);
+        QVERIFY(!sentPrefs.isEmpty());
+        QCOMPARE(sentPrefs.last().userName, QStringLiteral("Newer Name"));
+        QCOMPARE(sentPrefs.last().scanIpList,
+                 (QStringList{QStringLiteral("127.88.3.1"), QStringLiteral("127.88.3.2")}));
+        QCOMPARE(sentPrefs.last().supportedDevices, (QVector<int>{0, 2}));
+
+        // While a scan runs only the warning shows.
+        KelmStatus running;
+        running.scanProgress = 12.5;
+        window->kelmStatusUpdated(running);
+        QTest::mouseClick(scan, Qt::LeftButton);
+        QVERIFY(page->findChildren<u_DeviceScanPopup*>().isEmpty());
+        QCOMPARE(prompts->questions().size(), 1);
+        QCOMPARE(prompts->questions().first().title, QStringLiteral("Scan In Progress"));
+        QCOMPARE(prompts->questions().first().text, QStringLiteral("There is already a device scan in progress."));
+    }
+
+    void developerConsoleAction()
+    {
+        auto* action = window->findChild<QAction*>(QStringLiteral("actDeveloperConsole"));
+        QVERIFY(action && action->isEnabled());
+        QString title;
+        QTimer::singleShot(0, this, [&title]() {
+            auto* console = qobject_cast<u_AdvancedConsole*>(QApplication::activeModalWidget());
+            if (!console)
+                return;
+            title = console->windowTitle();
+            console->reject();
+        });
+        action->trigger();
+        QCOMPARE(title, QStringLiteral("Developer Console"));
+        const auto consoles = []() {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                n += qobject_cast<u_AdvancedConsole*>(w) ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE(consoles(), 0);
     }
 
     void helpShowsGuideFromStart()
