@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QStyle>
 
 static void initDevicePictures()
@@ -31,7 +32,10 @@ u_DeviceCell::u_DeviceCell(const I_DeviceInfo& info, const Version& schemaRev, Q
     static const bool picturesReady = (initDevicePictures(), true);
     Q_UNUSED(picturesReady);
     ui->setupUi(this);
-    setStyleSheet(CommonStyleSheet::text());
+    // On a page the universal sheet comes from the window and the page; a
+    // copy per tile would only make every tile slower to build and style.
+    if (!parent)
+        setStyleSheet(CommonStyleSheet::text());
     setUpHelpIcon();
 
     ui->lblSerialNumber->setText(devId.deviceSerial);
@@ -39,8 +43,15 @@ u_DeviceCell::u_DeviceCell(const I_DeviceInfo& info, const Version& schemaRev, Q
     ui->lblIpAddress->setText(devId.deviceIp);
 
     const QString picture = DeviceCellRules::picturePath(devId.deviceType, devId.deviceModel);
-    if (!picture.isEmpty())
-        ui->btnDevice->setIcon(QIcon(picture));
+    if (!picture.isEmpty()) {
+        // Decoded once for all tiles of a model.
+        QPixmap image;
+        if (!QPixmapCache::find(picture, &image)) {
+            image = QPixmap(picture);
+            QPixmapCache::insert(picture, image);
+        }
+        ui->btnDevice->setIcon(QIcon(image));
+    }
     if (devId.deviceType == OrvaneDevice::FENNICK) {
         ui->btnSync->hide();
         ui->btnLoad->hide();
@@ -81,10 +92,17 @@ void u_DeviceCell::setUpHelpIcon()
     label->setToolTip(tip);
     label->setCursor(Qt::PointingHandCursor);
     label->setAlignment(Qt::AlignCenter);
-    QIcon symbol = style()->standardIcon(QStyle::SP_MessageBoxQuestion);
-    if (symbol.isNull())
-        symbol = style()->standardIcon(QStyle::SP_MessageBoxInformation);
-    label->setPixmap(symbol.pixmap(64, 64).scaled(14, 14, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // The style looks the icon up in the icon themes on disk: once is enough.
+    const QString cacheKey = QStringLiteral("u_DeviceCell/help/") + style()->objectName();
+    QPixmap mark;
+    if (!QPixmapCache::find(cacheKey, &mark)) {
+        QIcon symbol = style()->standardIcon(QStyle::SP_MessageBoxQuestion);
+        if (symbol.isNull())
+            symbol = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        mark = symbol.pixmap(64, 64).scaled(14, 14, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmapCache::insert(cacheKey, mark);
+    }
+    label->setPixmap(mark);
     icon->installEventFilter(this);
     label->installEventFilter(this);
 

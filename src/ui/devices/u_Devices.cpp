@@ -170,7 +170,9 @@ void u_Devices::updateDevicesDisplayed(const KelmStatus& status)
 
 u_DeviceCell* u_Devices::createDeviceCell(const I_DeviceInfo& info, const Version& dbSchemaRev)
 {
-    auto* cell = new u_DeviceCell(info, dbSchemaRev, this);
+    // Made where the layout keeps it: moving a styled tile there later would
+    // style it all over again.
+    auto* cell = new u_DeviceCell(info, dbSchemaRev, ui->scrDeviceCellsContents);
     cell->setMinimumWidth(350);
 
     QPointer<u_Devices> self(this);
