@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QStyle>
 
 static void initDevicePictures()
@@ -190,8 +191,11 @@ void u_DeviceCell::on_btnUpdateSoftware_clicked()
     case DeviceCellRules::UpdateStep::Ask: {
         PromptQuestion question = PromptQuestion::yesNo(step.title, step.text, tr("Yes"), tr("No"));
         question.warningIcon = true;
-        if (PromptService::instance().ask(question, this).accepted)
-            emit updateUnit(devId);
+        // The tile may be gone when the question returns.
+        const QPointer<u_DeviceCell> self(this);
+        const DeviceId id = devId;
+        if (PromptService::instance().ask(question, this).accepted && self)
+            emit self->updateUnit(id);
         return;
     }
     }
@@ -215,8 +219,11 @@ void u_DeviceCell::on_u_DeviceCell_customContextMenuRequested(const QPoint& pos)
 bool u_DeviceCell::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease && (watched == ui->helpIcon || watched == ui->lblHelpIcon)) {
-        u_DeviceCellHelp help(devId, ui->btnDevice->icon(), items, this);
-        help.exec();
+        // The page may remove this tile while the window runs; the window
+        // goes with it, and nothing of the tile is touched afterwards.
+        QPointer<u_DeviceCellHelp> help = new u_DeviceCellHelp(devId, ui->btnDevice->icon(), items, this);
+        help->exec();
+        delete help.data();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -240,6 +240,22 @@ private slots:
         QCOMPARE(page->tiles().last()->deviceId().deviceSerial, QStringLiteral("NEW"));
     }
 
+    void tileLeavesWhileItsHelpIsOpen()
+    {
+        window->kelmStatusUpdated(snapshot({"2:127.88.0.1"}));
+        QPointer<u_DeviceCell> cell = tile(QStringLiteral("127.88.0.1"));
+        bool helpSeen = false;
+        QTimer::singleShot(0, this, [&]() {
+            helpSeen = qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr;
+            window->kelmStatusUpdated(KelmStatus());
+        });
+        QTest::mouseRelease(child<QLabel>(cell, "lblHelpIcon"), Qt::LeftButton);
+        QVERIFY(helpSeen);
+        QTRY_VERIFY(!cell);
+        QVERIFY(page->tiles().isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     void unsupportedFamiliesHaveNoTiles()
     {
         const KelmStatus s = snapshot({"2:127.88.0.1", "0:127.88.0.2", "1:127.88.0.3"});
