@@ -1,4 +1,5 @@
 #include "ui/database/u_TagManagement.h"
+#include "ui/devices/u_Devices.h"
 #include "ui/shell/KelmworksProgram.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@ int main(int argc, char** argv)
     KelmworksProgram::prepareProcess();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Kelmworks"));
+    // Before the main window exists: it opens on the devices page.
+    u_Devices::registerPage();
     u_TagManagement::registerWithMainWindow();
     return KelmworksProgram::run(app);
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/I_DeviceInfo.h"
+#include "app/KelmStatus.h"
+#include "instruments/types/Version.h"
+#include "records/Sequence.h"
+#include "ui/shell/Iu_Widget.h"
+
+#include <QPointer>
+#include <QVector>
+
+class u_DeviceCell;
+class u_DeviceScanGuide;
+class u_DeviceScanPopup;
+class u_FlowLayout;
+class u_FullSync;
+
+namespace Ui {
+class u_Devices;
+}
+
+// The start page: one tile per connected instrument of the supported
+// families, kept current with every status snapshot. Tile buttons, the scan
+// dialog and the full-sync picker become requests of the main window; the
+// context menu of a tile leads to the testing page that suits it.
+class u_Devices : public Iu_Widget
+{
+    Q_OBJECT
+
+public:
+    explicit u_Devices(u_MainWindow* parent);
+    ~u_Devices() override;
+
+    // Makes the main window create this page for "u_Devices".
+    static void registerPage();
+
+    void systemStatusUpdated(const KelmStatus& status) override;
+    void userPrefUpdated(const KelmPreferences& prefs) override;
+
+    // The tiles in layout order.
+    QVector<u_DeviceCell*> tiles() const;
+
+public slots:
+    void showFullSyncPopup(I_DeviceInfo devInfo, Sequence::SEQUENCE_DEVICE_TYPE seqDevType);
+
+private slots:
+    void on_btnScan_clicked();
+    void on_btnHelp_clicked();
+
+private:
+    void updateDevicesDisplayed(const KelmStatus& status);
+    u_DeviceCell* createDeviceCell(const I_DeviceInfo& info, const Version& dbSchemaRev);
+    void contextMenuSelected(const QString& menuItem, const DeviceId& devId);
+    // Enables the window's Developer Console action, which opens the console.
+    void wireDeveloperConsole();
+
+    Ui::u_Devices* ui;
+    QPointer<u_FullSync> fullSyncPopup;
+    QPointer<u_DeviceScanPopup> scanPopup;
+    u_FlowLayout* flowLayout = nullptr;
+    QVector<u_DeviceCell*> deviceCells;
+    KelmStatus lastStatus;
+    u_DeviceScanGuide* scanGuide = nullptr;
+};

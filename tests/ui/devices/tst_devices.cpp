@@ -1,0 +1,571 @@
+#include "support/LogCapture.h"
+#include "support/TestMain.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "sync/picker/u_FullSync.h"
+#include "ui/devices/DevicePageRules.h"
+#include "ui/devices/u_AdvancedConsole.h"
+#include "ui/devices/u_DeviceCell.h"
+#include "ui/devices/u_DeviceScanPopup.h"
+#include "ui/devices/u_Devices.h"
+#include "ui/devices/u_FlowLayout.h"
+#include "ui/shell/PageRegistry.h"
+#include "ui/shell/u_DeviceScanGuide.h"
+#include "ui/shell/u_MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <memory>
+#include <type_traits>
+
+// Stands for the manual testing page: the devices page reaches it by class
+// name and hands it the identity through its invokable slot.
+class u_ManualMeterTesting : public Iu_Widget
+{
+    Q_OBJECT
+
+public:
+    explicit u_ManualMeterTesting(u_MainWindow* w)
+        : Iu_Widget(w)
+    {
+    }
+    Q_INVOKABLE void setSelectedDevice(const DeviceId& id) { selected.append(id); }
+    static QVector<DeviceId> selected;
+};
+QVector<DeviceId> u_ManualMeterTesting::selected;
+
+namespace {
+
+DeviceId idOf(int family, const QString& ip, const QString& serial = QString())
+{
+    return DeviceId(static_cast<OrvaneDevice::ORVANE_DEVICE_TYPE>(family), QStringLiteral("M%1").arg(family),
+                    serial.isEmpty() ? QStringLiteral("SN-") + ip : serial, ip);
+}
+
+template <typename Info>
+Info info(int family, const QString& ip)
+{
+    Info i;
+    i.id = idOf(family, ip);
+    i.isConnected = true;
+    i.updateRequired = false;
+    i.softwareRev = Version(9, 0, 0, 'r');
+    if constexpr (!std::is_same_v<Info, FennickDeviceInfo>)
+        i.fixedConfig.dbSchemaRev = Version(4, 1, 12, 'r');
+    return i;
+}
+
+// A snapshot from "family:ip" texts.
+KelmStatus snapshot(const QStringList& devices)
+{
+    KelmStatus s;
+    for (const QString& d : devices) {
+        const int family = d.section(QLatin1Char(':'), 0, 0).toInt();
+        const QString ip = d.section(QLatin1Char(':'), 1);
+        switch (family) {
+        case 0: {
+            auto v = info<VorelDeviceInfo>(0, ip);
+            s.vorelDevices.insert(v.id, v);
+            break;
+        }
+        case 1: {
+            auto v = info<FennickDeviceInfo>(1, ip);
+            s.fennickDevices.insert(v.id, v);
+            break;
+        }
+        case 2: {
+            auto v = info<TrennicDeviceInfo>(2, ip);
+            s.trennicDevices.insert(v.id, v);
+            break;
+        }
+        case 3: {
+            auto v = info<DallixDeviceInfo>(3, ip);
+            s.dallixDevices.insert(v.id, v);
+            break;
+        }
+        case 4: {
+            auto v = info<QuibexDeviceInfo>(4, ip);
+            s.quibexDevices.insert(v.id, v);
+            break;
+        }
+        default: {
+            auto v = info<Ombrel3DeviceInfo>(5, ip);
+            s.ombrel3Devices.insert(v.id, v);
+            break;
+        }
+        }
+    }
+    return s;
+}
+
+KelmPreferences prefsFor(const QVector<int>& families)
+{
+    KelmPreferences p;
+    p.supportedDevices = families;
+    p.unsupportedDevices.clear();
+    return p;
+}
+
+template <typename T>
+T* child(QWidget* w, const char* name)
+{
+    T* found = w->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+// What one request of the page reached the window with.
+struct Request
+{
+    QString name;
+    DeviceId id;
+    eLambda reply;
+    QVector<int64_t> items;
+};
+
+} // namespace
+
+class TestDevices : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPromptService> prompts;
+    u_MainWindow* window = nullptr;
+    u_Devices* page = nullptr;
+    QVector<Request> requests;
+
+    QStringList tileIps() const
+    {
+        QStringList out;
+        for (u_DeviceCell* c : page->tiles())
+            out << QString::number(c->deviceId().deviceType) + QLatin1Char(':') + c->deviceId().deviceIp;
+        return out;
+    }
+    u_DeviceCell* tile(const QString& ip) const
+    {
+        for (u_DeviceCell* c : page->tiles())
+            if (c->deviceId().deviceIp == ip)
+                return c;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        DeviceId::registerMetaType();
+        u_Devices::registerPage();
+        PageRegistry::registerPage(QStringLiteral("u_ManualMeterTesting"),
+                                   [](u_MainWindow* w) -> Iu_Widget* { return new u_ManualMeterTesting(w); });
+    }
+
+    void init()
+    {
+        prompts = std::make_unique<ScriptedPromptService>();
+        window = new u_MainWindow;
+        page = window->findChild<u_Devices*>(QStringLiteral("u_Devices"));
+        QVERIFY(page);
+        window->preferencesUpdated(prefsFor({0, 1, 2, 3, 4, 5}));
+        window->resize(1400, 900);
+        window->show();
+        prompts->clear();
+        requests.clear();
+        const auto record = [this](const QString& name) {
+            return [this, name](DeviceId id, auto... rest) {
+                Request r{name, id, eLambda(), {}};
+                const auto take = [&r](const auto& arg) {
+                    using A = std::decay_t<decltype(arg)>;
+                    if constexpr (std::is_same_v<A, eLambda>)
+                        r.reply = arg;
+                    else if constexpr (std::is_same_v<A, QVector<int64_t>>)
+                        r.items += arg;
+                    else if constexpr (std::is_same_v<A, bool>)
+                        r.name += arg ? QStringLiteral(":quick") : QStringLiteral(":full");
+                };
+                (take(rest), ...);
+                Q_UNUSED(take);
+                requests.append(r);
+            };
+        };
+        connect(window, &u_MainWindow::forgetDevice, this, record(QStringLiteral("forget")));
+        connect(window, &u_MainWindow::dbSyncWithDevice, this, record(QStringLiteral("sync")));
+        connect(window, &u_MainWindow::updateUnit, this, record(QStringLiteral("update")));
+        connect(window, &u_MainWindow::clearFullSyncPopupFlag, this, record(QStringLiteral("clearFlag")));
+        connect(window, &u_MainWindow::loadItemsAndSequencesToTrennic, this, record(QStringLiteral("loadTrennic")));
+    }
+
+    void cleanup()
+    {
+        delete window;
+        window = nullptr;
+        prompts.reset();
+    }
+
+    void tilesFollowSnapshots()
+    {
+        window->kelmStatusUpdated(snapshot({"2:127.88.0.1", "0:127.88.0.2"}));
+        QCOMPARE(tileIps(), (QStringList{"0:127.88.0.2", "2:127.88.0.1"}));
+        QPointer<u_DeviceCell> first = tile(QStringLiteral("127.88.0.2"));
+
+        // New ones come after the existing tiles, by family, then address.
+        window->kelmStatusUpdated(snapshot({"2:127.88.0.1", "0:127.88.0.2", "4:127.88.0.5", "0:127.88.0.10",
+                                            "0:127.88.0.9"}));
+        QCOMPARE(tileIps(), (QStringList{"0:127.88.0.2", "2:127.88.0.1", "0:127.88.0.9", "0:127.88.0.10",
+                                         "4:127.88.0.5"}));
+        QCOMPARE(tile(QStringLiteral("127.88.0.2")), first.data());
+
+        // Two leave at once: gone from the layout at once, destroyed later.
+        QPointer<u_DeviceCell> leaving = tile(QStringLiteral("127.88.0.1"));
+        window->kelmStatusUpdated(snapshot({"4:127.88.0.5", "0:127.88.0.10", "0:127.88.0.9"}));
+        QCOMPARE(tileIps(), (QStringList{"0:127.88.0.9", "0:127.88.0.10", "4:127.88.0.5"}));
+        QVERIFY(leaving && first);
+        QTRY_VERIFY(!leaving && !first);
+        // The next snapshot runs over the layout with nothing left behind.
+        window->kelmStatusUpdated(snapshot({"4:127.88.0.5", "0:127.88.0.10", "0:127.88.0.9"}));
+        QCOMPARE(page->findChildren<u_DeviceCell*>().size(), 3);
+
+        // The same instrument under another serial is another tile.
+        KelmStatus renamed = snapshot({"4:127.88.0.5"});
+        auto v = info<VorelDeviceInfo>(0, QStringLiteral("127.88.0.9"));
+        v.id.deviceSerial = QStringLiteral("NEW");
+        renamed.vorelDevices.insert(v.id, v);
+        window->kelmStatusUpdated(renamed);
+        QCOMPARE(tileIps(), (QStringList{"4:127.88.0.5", "0:127.88.0.9"}));
+        QCOMPARE(page->tiles().last()->deviceId().deviceSerial, QStringLiteral("NEW"));
+    }
+
+    void tileLeavesWhileItsHelpIsOpen()
+    {
+        window->kelmStatusUpdated(snapshot({"2:127.88.0.1"}));
+        QPointer<u_DeviceCell> cell = tile(QStringLiteral("127.88.0.1"));
+        bool helpSeen = false;
+        QTimer::singleShot(0, this, [&]() {
+            helpSeen = qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr;
+            window->kelmStatusUpdated(KelmStatus());
+        });
+        QTest::mouseRelease(child<QLabel>(cell, "lblHelpIcon"), Qt::LeftButton);
+        QVERIFY(helpSeen);
+        QTRY_VERIFY(!cell);
+        QVERIFY(page->tiles().isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void unsupportedFamiliesHaveNoTiles()
+    {
+        const KelmStatus s = snapshot({"2:127.88.0.1", "0:127.88.0.2", "1:127.88.0.3"});
+        window->preferencesUpdated(prefsFor({0, 1}));
+        window->kelmStatusUpdated(s);
+        QCOMPARE(tileIps(), (QStringList{"0:127.88.0.2", "1:127.88.0.3"}));
+        window->preferencesUpdated(prefsFor({1, 2}));
+        window->kelmStatusUpdated(s);
+        QCOMPARE(tileIps(), (QStringList{"1:127.88.0.3", "2:127.88.0.1"}));
+        window->preferencesUpdated(prefsFor({0, 1, 2}));
+        window->kelmStatusUpdated(s);
+        QCOMPARE(tileIps(), (QStringList{"1:127.88.0.3", "2:127.88.0.1", "0:127.88.0.2"}));
+        window->preferencesUpdated(prefsFor({}));
+        window->kelmStatusUpdated(s);
+        QVERIFY(page->tiles().isEmpty());
+        QCOMPARE(child<QLabel>(page, "lblSupportedDevices")->text(), QString());
+    }
+
+    void tilesShowTheSnapshot()
+    {
+        KelmStatus s = snapshot({"0:127.88.0.2"});
+        window->kelmStatusUpdated(s);
+        u_DeviceCell* cell = tile(QStringLiteral("127.88.0.2"));
+        auto* bar = child<QProgressBar>(cell, "progressBar");
+        QCOMPARE(bar->value(), 0);
+        s.vorelDevices.first().syncProgress = 42.0;
+        window->kelmStatusUpdated(s);
+        QCOMPARE(bar->value(), 42);
+        QCOMPARE(child<QStackedWidget>(cell, "stkSync")->currentIndex(), 1);
+        // The instrument's own database schema decides the sync buttons.
+        s.vorelDevices.first().syncProgress = 0.0;
+        s.vorelDevices.first().fixedConfig.dbSchemaRev = Version(4, 1, 11, 'r');
+        window->kelmStatusUpdated(s);
+        QVERIFY(!child<QPushButton>(cell, "btnSync")->isEnabled());
+        // A comparator compares the local schema with itself.
+        window->kelmStatusUpdated(snapshot({"1:127.88.0.3"}));
+        QCOMPARE(page->tiles().size(), 1);
+        QVERIFY(child<QPushButton>(page->tiles().first(), "btnForgetUnit")->isEnabled());
+    }
+
+    void tileButtonsBecomeRequests()
+    {
+        KelmStatus s = snapshot({"0:127.88.0.2"});
+        s.vorelDevices.first().softwareRev = Version(3, 0, 0, 'A');
+        window->kelmStatusUpdated(s);
+        u_DeviceCell* cell = tile(QStringLiteral("127.88.0.2"));
+        const DeviceId id = cell->deviceId();
+        QTest::mouseClick(child<QPushButton>(cell, "btnForgetUnit"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(cell, "btnSync"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(cell, "btnLoad"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(cell, "btnUpdateSoftware"), Qt::LeftButton);
+        QCOMPARE(requests.size(), 4);
+        QCOMPARE(requests[0].name, QStringLiteral("forget"));
+        QCOMPARE(requests[1].name, QStringLiteral("sync:quick"));
+        QCOMPARE(requests[2].name, QStringLiteral("sync:full"));
+        QCOMPARE(requests[3].name, QStringLiteral("update"));
+        for (const Request& r : qAsConst(requests))
+            QCOMPARE(r.id, id);
+
+        requests[0].reply(ErrorCodeString());
+        QVERIFY(prompts->questions().isEmpty());
+        requests[1].reply(ErrorCodeString(7, QStringLiteral("Sync is currently in progress")));
+        QCOMPARE(prompts->questions().size(), 1);
+        QCOMPARE(prompts->questions().first().kind, PromptQuestion::Kind::Warning);
+        QCOMPARE(prompts->questions().first().title, QStringLiteral("Error"));
+        QCOMPARE(prompts->questions().first().text, QStringLiteral("7: Sync is currently in progress"));
+        // A reply after the page is gone shows nothing.
+        const eLambda late = requests[2].reply;
+        delete window;
+        window = nullptr;
+        late(ErrorCodeString(4, QStringLiteral("Unknown devId")));
+        QCOMPARE(prompts->questions().size(), 1);
+    }
+
+    void contextMenuItems_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("accuracyCapable");
+        QTest::addColumn<bool>("updateRequired");
+        QTest::addColumn<bool>("inSnapshot");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("vorel accuracy") << 0 << true << false << true
+                                        << QStringList{"Add to Bulk Meter Testing", "Manual Test"};
+        QTest::newRow("vorel plain") << 0 << false << false << true << QStringList{"Manual Test"};
+        QTest::newRow("needs update") << 0 << true << true << true << QStringList();
+        QTest::newRow("not in snapshot") << 0 << true << false << false << QStringList();
+        QTest::newRow("fennick") << 1 << false << false << true << QStringList{"Fennick Testing"};
+        QTest::newRow("ombrel3") << 5 << false << false << true << QStringList{"Ombrel3 Testing"};
+        QTest::newRow("trennic") << 2 << false << false << true << QStringList();
+        QTest::newRow("quibex") << 4 << false << false << true << QStringList();
+    }
+    void contextMenuItems()
+    {
+        QFETCH(int, family);
+        QFETCH(bool, accuracyCapable);
+        QFETCH(bool, updateRequired);
+        QFETCH(bool, inSnapshot);
+        QFETCH(QStringList, items);
+        KelmStatus s = snapshot({QString::number(family) + QStringLiteral(":127.88.0.7")});
+        const I_DeviceInfo& held = s.getDeviceInfo(idOf(family, QStringLiteral("127.88.0.7")));
+        VorelDeviceInfo asked;
+        asked.id = held.id;
+        if (family == 0) {
+            VorelDeviceInfo& board = s.vorelDevices.first();
+            board.config.accuracyCapable = accuracyCapable;
+            board.updateRequired = updateRequired;
+        }
+        if (!inSnapshot)
+            s = KelmStatus();
+        QCOMPARE(DevicePageRules::contextMenuItems(s, asked), items);
+    }
+
+    void contextMenuLeadsToTestingPage()
+    {
+        KelmStatus s = snapshot({"0:127.88.0.2"});
+        window->kelmStatusUpdated(s);
+        u_DeviceCell* cell = tile(QStringLiteral("127.88.0.2"));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 30));
+        QApplication::sendEvent(cell, &click);
+        QMenu* menu = cell->findChild<QMenu*>();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        u_ManualMeterTesting::selected.clear();
+        menu->actions().first()->trigger();
+        menu->close();
+        QCOMPARE(window->currentPage()->objectName(), QStringLiteral("u_ManualMeterTesting"));
+        QVERIFY(u_ManualMeterTesting::selected.isEmpty());
+        QTRY_COMPARE(u_ManualMeterTesting::selected.size(), 1);
+        QCOMPARE(u_ManualMeterTesting::selected.first(), cell->deviceId());
+    }
+
+    void contextMenuFailures()
+    {
+        LogCapture log;
+        window->kelmStatusUpdated(snapshot({"5:127.88.0.4", "1:127.88.0.3"}));
+        // The Ombrel3 page is still a placeholder: not the page asked for.
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 30));
+        u_DeviceCell* ombrel = tile(QStringLiteral("127.88.0.4"));
+        QApplication::sendEvent(ombrel, &click);
+        ombrel->findChild<QMenu*>()->actions().first()->trigger();
+        QVERIFY(log.contains(QStringLiteral("Internal error! Failed to jump to u_Ombrel3Testing page")));
+        QVERIFY(!log.contains(QStringLiteral("u_Ombrel3Testing page!")));
+        QVERIFY(prompts->questions().isEmpty());
+
+        // An entry of another family: the page is switched, the user warned.
+        window->jumpToPage(QStringLiteral("u_Devices"));
+        window->kelmStatusUpdated(snapshot({"1:127.88.0.3"}));
+        u_DeviceCell* comparator = tile(QStringLiteral("127.88.0.3"));
+        emit comparator->contextMenuSelected(QStringLiteral("Manual Test"));
+        QCOMPARE(prompts->questions().size(), 1);
+        QCOMPARE(prompts->questions().first().text, QStringLiteral("Feature not supported for this device"));
+        QCOMPARE(window->currentPage()->objectName(), QStringLiteral("u_ManualMeterTesting"));
+    }
+
+    void fullSyncPicker()
+    {
+        KelmStatus s = snapshot({"2:127.88.0.1"});
+        s.trennicDevices.first().fullSyncPopup = true;
+        window->kelmStatusUpdated(s);
+        window->kelmStatusUpdated(s);
+        QCOMPARE(page->findChildren<u_FullSync*>().size(), 1);
+        // A second request while it is open is dropped.
+        page->showFullSyncPopup(s.trennicDevices.first(), Sequence::Cat7281);
+        QCOMPARE(page->findChildren<u_FullSync*>().size(), 1);
+        QPointer<u_FullSync> picker = page->findChild<u_FullSync*>();
+        QVERIFY(picker->isVisible());
+
+        emit picker->beginDataUpload({11, 12}, {21});
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].name, QStringLiteral("loadTrennic"));
+        QCOMPARE(requests[0].id, s.trennicDevices.firstKey());
+        QCOMPARE(requests[0].items, (QVector<int64_t>{11, 12, 21}));
+        picker->reject();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[1].name, QStringLiteral("clearFlag"));
+        QTRY_VERIFY(!picker);
+        requests[0].reply(ErrorCodeString(10001, QStringLiteral("Sync failed: disk full")));
+        QCOMPARE(prompts->questions().size(), 1);
+        QCOMPARE(prompts->questions().first().title, QStringLiteral("Full sync failed"));
+        QCOMPARE(prompts->questions().first().text, QStringLiteral("Sync failed: disk full"));
+
+        // A comparator has no picker: the flag is cleared at once.
+        const auto comparator = info<FennickDeviceInfo>(1, QStringLiteral("127.88.0.3"));
+        page->showFullSyncPopup(comparator, Sequence::Fennick);
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests[2].name, QStringLiteral("clearFlag"));
+        QVERIFY(page->findChildren<u_FullSync*>().isEmpty());
+
+        LogCapture log;
+        I_DeviceInfo unknown;
+        unknown.id.deviceType = static_cast<OrvaneDevice::ORVANE_DEVICE_TYPE>(9);
+        page->showFullSyncPopup(unknown, Sequence::Fennick);
+        QVERIFY(log.contains(QStringLiteral("Invalid device")));
+        QCOMPARE(requests.size(), 3);
+    }
+
+    void scanProgress_data()
+    {
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<int>("shown"); // -1 hidden
+        QTest::newRow("none") << 0.0 << -1;
+        QTest::newRow("done") << 100.0 << -1;
+        QTest::newRow("half a percent") << 0.5 << 0;
+        QTest::newRow("almost") << 99.9 << 99;
+        QTest::newRow("half") << 50.0 << 50;
+    }
+    void scanProgress()
+    {
+        QFETCH(double, progress);
+        QFETCH(int, shown);
+        KelmStatus s;
+        s.scanProgress = progress;
+        window->kelmStatusUpdated(s);
+        auto* bar = child<QProgressBar>(page, "prgScanBar");
+        QCOMPARE(child<QStackedWidget>(page, "stkProgressContainer")->currentIndex(), shown < 0 ? 0 : 1);
+        QCOMPARE(bar->isVisible(), shown >= 0);
+        if (shown >= 0)
+            QCOMPARE(bar->value(), shown);
+    }
+
+    void supportedDevicesLabel()
+    {
+        window->preferencesUpdated(prefsFor({5, 0, 4}));
+        auto* label = child<QLabel>(page, "lblSupportedDevices");
+        QCOMPARE(label->text(), QStringLiteral("Meter Test Boards, Orvane Quibex, Ombrel3"));
+        QCOMPARE(label->styleSheet(), QStringLiteral("color: #3B82F6;"));
+    }
+
+    void scanButton()
+    {
+        QVector<QVector<QString>> scans;
+        QVector<KelmPreferences> sentPrefs;
+        connect(window, &u_MainWindow::beginDeviceScan, this,
+                [&scans](QVector<QString> ips, eLambda) { scans.append(ips); });
+        connect(window, &u_MainWindow::setNewPreferences, this,
+                [&sentPrefs](KelmPreferences p, eLambda) { sentPrefs.append(p); });
+        KelmPreferences prefs = prefsFor({0, 2});
+        prefs.scanIpList = QStringList{QStringLiteral("127.88.3.1"), QStringLiteral("127.88.3.2")};
+        prefs.scanSubnetList = QStringList{QStringLiteral("127.88.4")};
+        window->preferencesUpdated(prefs);
+
+        auto* scan = child<QPushButton>(page, "btnScan");
+        QTest::mouseClick(scan, Qt::LeftButton);
+        QCOMPARE(page->findChildren<u_DeviceScanPopup*>().size(), 1);
+        QTest::mouseClick(scan, Qt::LeftButton);
+        QCOMPARE(page->findChildren<u_DeviceScanPopup*>().size(), 1);
+        QPointer<u_DeviceScanPopup> popup = page->findChild<u_DeviceScanPopup*>();
+        QVERIFY(popup->isVisible());
+
+        QTest::mouseClick(child<QPushButton>(popup, "btnBeginScan"), Qt::LeftButton);
+        QCOMPARE(scans.size(), 1);
+        // The subnet as the dialog expands it, handed on unchanged.
+        QVERIFY(scans.first().size() > 200);
+        QVERIFY(scans.first().contains(QStringLiteral("127.88.4.1")));
+
+        // The preferences changed meanwhile: only the lists come from the
+        // dialog, everything else is the window's current value.
+        prefs.userName = QStringLiteral("Newer Name");
+        prefs.scanIpList.clear();
+        window->preferencesUpdated(prefs);
+        QTest::mouseClick(child<QPushButton>(popup, "btnCancel"), Qt::LeftButton);
+        QTRY_VERIFY(!popup);
+        QVERIFY(!sentPrefs.isEmpty());
+        QCOMPARE(sentPrefs.last().userName, QStringLiteral("Newer Name"));
+        QCOMPARE(sentPrefs.last().scanIpList,
+                 (QStringList{QStringLiteral("127.88.3.1"), QStringLiteral("127.88.3.2")}));
+        QCOMPARE(sentPrefs.last().supportedDevices, (QVector<int>{0, 2}));
+
+        // While a scan runs only the warning shows.
+        KelmStatus running;
+        running.scanProgress = 12.5;
+        window->kelmStatusUpdated(running);
+        QTest::mouseClick(scan, Qt::LeftButton);
+        QVERIFY(page->findChildren<u_DeviceScanPopup*>().isEmpty());
+        QCOMPARE(prompts->questions().size(), 1);
+        QCOMPARE(prompts->questions().first().title, QStringLiteral("Scan In Progress"));
+        QCOMPARE(prompts->questions().first().text, QStringLiteral("There is already a device scan in progress."));
+    }
+
+    void developerConsoleAction()
+    {
+        auto* action = window->findChild<QAction*>(QStringLiteral("actDeveloperConsole"));
+        QVERIFY(action && action->isEnabled());
+        QString title;
+        QTimer::singleShot(0, this, [&title]() {
+            auto* console = qobject_cast<u_AdvancedConsole*>(QApplication::activeModalWidget());
+            if (!console)
+                return;
+            title = console->windowTitle();
+            console->reject();
+        });
+        action->trigger();
+        QCOMPARE(title, QStringLiteral("Developer Console"));
+        const auto consoles = []() {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                n += qobject_cast<u_AdvancedConsole*>(w) ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE(consoles(), 0);
+    }
+
+    void helpShowsGuideFromStart()
+    {
+        QTest::mouseClick(child<QPushButton>(page, "btnHelp"), Qt::LeftButton);
+        auto* guide = page->findChild<u_DeviceScanGuide*>();
+        QVERIFY(guide && guide->isVisible());
+        QCOMPARE(guide->currentPage(), 0);
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestDevices)
+#include "tst_devices.moc"

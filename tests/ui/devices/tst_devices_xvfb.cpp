@@ -1,0 +1,171 @@
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeQuibex.h"
+#include "support/instrument/FakeTrennic.h"
+#include "support/instrument/FakeVorel.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "ui/devices/u_DeviceCell.h"
+#include "ui/devices/u_DeviceScanPopup.h"
+#include "ui/devices/u_Devices.h"
+#include "ui/shell/u_Login.h"
+#include "ui/shell/u_MainWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Kept with the build as an artefact of the run.
+QString screenshotPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_Devices.png"));
+}
+
+const QString subnet = QStringLiteral("127.88.7");
+
+void identify(FakeInstrument& fake, const QString& name, const QString& rev)
+{
+    fake.setHandler(QStringLiteral("get"), QStringLiteral("softwareName"),
+                    [name](const QJsonObject&) { return QJsonObject{{"softwareName", name}}; });
+    fake.setHandler(QStringLiteral("get"), QStringLiteral("softwareRev"),
+                    [rev](const QJsonObject&) { return QJsonObject{{"softwareRev", rev}}; });
+}
+
+QJsonObject fixedConfig(const QString& model, const QString& serial)
+{
+    return QJsonObject{{"deviceModel", model}, {"deviceSerial", serial}, {"dbSchemaRev", "4.1.12r"}};
+}
+
+void logIn()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* login = qobject_cast<u_Login*>(w);
+        if (!login || !login->isVisible())
+            continue;
+        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
+        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
+    }
+}
+
+} // namespace
+
+// The devices page on a real X server (Xvfb) with the real core: the test
+// program starts itself again under xvfb-run, where the page scans a
+// loopback subnet holding three instruments of different families, shows
+// their tiles and leaves a screenshot.
+class TestDevicesXvfb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scanShowsTiles()
+    {
+        if (qgetenv("KELM_UNDER_XVFB") != "1") {
+            const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+            if (xvfbRun.isEmpty())
+                QSKIP("xvfb-run is not installed");
+            QFile::remove(screenshotPath());
+            QProcess inner;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("KELM_UNDER_XVFB"), QStringLiteral("1"));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            inner.setProcessEnvironment(env);
+            inner.setProcessChannelMode(QProcess::ForwardedChannels);
+            inner.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                                  QCoreApplication::applicationFilePath(), QStringLiteral("scanShowsTiles")});
+            QVERIFY(inner.waitForFinished(240000));
+            QCOMPARE(inner.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(inner.exitCode(), 0);
+            const QImage shot(screenshotPath());
+            QVERIFY(!shot.isNull());
+            QVERIFY(shot.width() >= 1024 && shot.height() >= 700);
+            return;
+        }
+
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        FakeInstrument::installTestSuffix();
+        registerKelmCoreMetaTypes();
+        u_Devices::registerPage();
+        ScriptedPromptService prompts;
+
+        FakeVorel vorel(subnet + QStringLiteral(".11"));
+        QJsonObject vorelFixed = FakeVorel::defaultFixedConfig();
+        vorelFixed.insert("dbSchemaRev", "4.1.12r");
+        vorel.setFixedConfig(vorelFixed);
+        vorel.setSoftwareName(QStringLiteral("Vorel"));
+        vorel.setSoftwareRev(QStringLiteral("3.2.1r"));
+        FakeTrennic trennic(subnet + QStringLiteral(".12"));
+        trennic.setDocument("fixedConfig", fixedConfig("CAT7281", "T-0042"));
+        identify(trennic, QStringLiteral("Trennic"), QStringLiteral("1.4.10r"));
+        FakeQuibex quibex(subnet + QStringLiteral(".13"));
+        quibex.setDocument("fixedConfig", fixedConfig("Q9", "Q-0042"));
+        identify(quibex, QStringLiteral("Quibex"), QStringLiteral("1.0.6r"));
+        QVERIFY(vorel.start());
+        QVERIFY(trennic.start());
+        QVERIFY(quibex.start());
+
+        auto* window = new u_MainWindow;
+        KelmCore* core = new KelmCore;
+        wireCoreToMainWindow(core, window);
+        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, &logIn);
+        poll.start(20);
+        core->startWorker(false);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
+        poll.stop();
+        window->resize(1280, 960);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* page = window->findChild<u_Devices*>(QStringLiteral("u_Devices"));
+        QVERIFY(page && page->isVisible());
+
+        // Only the loopback subnet is offered to the scan.
+        QTRY_COMPARE_WITH_TIMEOUT(window->getPreferences().userName, QStringLiteral("Ann Lee"), 15000);
+        KelmPreferences prefs = window->getPreferences();
+        prefs.scanIpList.clear();
+        prefs.scanSubnetList = QStringList{subnet};
+        emit window->setNewPreferences(prefs);
+        QTRY_COMPARE_WITH_TIMEOUT(window->getPreferences().scanSubnetList, QStringList{subnet}, 15000);
+
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnScan")), Qt::LeftButton);
+        auto* popup = page->findChild<u_DeviceScanPopup*>();
+        QVERIFY(popup);
+        QCOMPARE(popup->findChild<QComboBox*>(QStringLiteral("cmbScanType"))->currentText(), QStringLiteral("Subnet"));
+        QTest::mouseClick(popup->findChild<QPushButton*>(QStringLiteral("btnBeginScan")), Qt::LeftButton);
+
+        QTRY_COMPARE_WITH_TIMEOUT(page->tiles().size(), 3, 90000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->getLastStatus().scanProgress, 0.0, 90000);
+        QStringList shown;
+        for (u_DeviceCell* cell : page->tiles())
+            shown << cell->findChild<QLabel*>(QStringLiteral("lblIpAddress"))->text();
+        QCOMPARE(shown, (QStringList{subnet + ".11", subnet + ".12", subnet + ".13"}));
+        QVERIFY(prompts.questions().isEmpty());
+        // The Quibex tester below its required software offers the update.
+        QTRY_VERIFY(page->tiles().last()->findChild<QPushButton*>(QStringLiteral("btnUpdateSoftware"))->isVisible());
+
+        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
+        QTest::qWait(200);
+        const QImage shot = window->grab().toImage();
+        QVERIFY(shot.save(screenshotPath()));
+
+        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
+        delete window;
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestDevicesXvfb)
+#include "tst_devices_xvfb.moc"
