@@ -305,6 +305,7 @@ private slots:
         QVERIFY(query->text().size() < longQuery.size());
         QVERIFY(longQuery.startsWith(query->text()));
         QVERIFY(query->actions().first()->isVisible());
+        QVERIFY(!query->actions().first()->icon().pixmap(16, 16).isNull());
         QCOMPARE(query->property("ValueBuffer").toString(), longQuery);
 
         // Data of another type leaves the row as it was.
