@@ -171,6 +171,44 @@ private slots:
         QCOMPARE(lines.at(45), QByteArray("45,\"v,45\""));
     }
 
+    void exportButton_data()
+    {
+        QTest::addColumn<QString>("choice"); // relative to a fresh folder; empty cancels
+        QTest::addColumn<QStringList>("popups");
+        QTest::newRow("written") << "out.csv" << QStringList{"Export Query Results", "Export successful!"};
+        QTest::newRow("folder is a file") << "blocker/out.csv" << QStringList{"Export Query Results", "Export failed!"};
+        QTest::newRow("cancelled") << "" << QStringList{"Export Query Results"};
+    }
+
+    void exportButton()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QStringList, popups);
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ScriptedPromptService prompts;
+        if (choice.isEmpty())
+            prompts.scriptNo();
+        else
+            prompts.scriptValue(dir.filePath(choice));
+        u_CustomQueryBuilder dialog(KelmPreferences(), nullptr);
+        dialog.show();
+        typeQuery(&dialog, QStringLiteral("SELECT n FROM t WHERE n <= 2"));
+        QTest::mouseClick(button(&dialog, "btnRun"), Qt::LeftButton);
+        QTest::mouseClick(button(&dialog, "btnExport"), Qt::LeftButton);
+        QStringList seen;
+        for (const PromptQuestion& q : prompts.questions())
+            seen.append(q.kind == PromptQuestion::Kind::SaveFile ? q.title : q.text);
+        QCOMPARE(seen, popups);
+        if (choice == QLatin1String("out.csv")) {
+            QFile f(dir.filePath(choice));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("n\n1\n2\n"));
+        }
+    }
+
     void runOutcomes_data()
     {
         QTest::addColumn<QString>("query");
