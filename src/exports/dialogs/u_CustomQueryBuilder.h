@@ -1,0 +1,67 @@
+#pragma once
+
+#include "exports/CustomQuery.h"
+#include "exports/dialogs/Iu_ListItemBuilder.h"
+
+#include <QMap>
+
+#include <functional>
+
+namespace Ui {
+class u_CustomQueryBuilder;
+}
+
+// Writes, checks, runs and saves one saved query. Save puts the edited item
+// into itemData and accepts; the opener stores it. In restricted mode
+// (execRunOnly) the query runs at once and editing waits for "Enable EDIT".
+class u_CustomQueryBuilder : public Iu_ListItemBuilder
+{
+    Q_OBJECT
+
+public:
+    // Asks the values of the named parameters; values holds the previous
+    // run's values to preset, and receives the answers. False when the user
+    // closed the dialog without proceeding.
+    using ParamAsker = std::function<bool(QWidget* parent, const QStringList& names, QMap<QString, QString>& values)>;
+
+    u_CustomQueryBuilder(const KelmPreferences& prefs, QWidget* parent);
+    ~u_CustomQueryBuilder() override;
+
+    bool isDataSupported(const QVariant& data) override;
+    int execRunOnly();
+    // Writes every row of the last run as CSV; the old file stays on failure.
+    bool saveAsCsv(const QString& filePath);
+
+    // The parameter dialog; by default one text prompt per parameter.
+    void setParamAsker(ParamAsker asker) { paramAsker = std::move(asker); }
+
+signals:
+    void validateQueryName(QString name, bool& isOk);
+
+protected:
+    void displayData(const QVariant& data) override;
+
+private slots:
+    void on_btnRun_clicked();
+    void on_btnViewQuery_clicked();
+    void on_lblQureyStat_linkActivated(const QString& link);
+    void on_lblQueryParam_linkActivated(const QString& link);
+    void on_btnPrev_clicked();
+    void on_btnNext_clicked();
+    void on_btnExport_clicked();
+    void on_btnSave_clicked();
+    void on_txtName_textChanged(const QString& arg1);
+    void on_btnEnaEdit_clicked();
+    void checkQueryText();
+    void showPage();
+
+private:
+    void displayResultRows(int firstRow, int lastRow);
+    void enterRestrictedMode();
+    int pageSize() const;
+
+    Ui::u_CustomQueryBuilder* ui;
+    CustomQuery customQuery;
+    bool runOnly = false;
+    ParamAsker paramAsker;
+};
