@@ -3,6 +3,7 @@
 #include "records/Meter.h"
 #include "reports/ReportFonts.h"
 #include "reports/ReportFrame.h"
+#include "reports/ReportOptions.h"
 #include "reports/VorelReportCreator.h"
 
 #include <QPair>
@@ -74,4 +75,36 @@ void ReportInfoBoxes::drawCapabilities(double x, double width, const Meter& mete
                                item.first);
         left = captionLeft + frame.textWidth(captionFont, item.first) + gap;
     }
+}
+
+void ReportInfoBoxes::drawMeterInformation(const Meter& m, const ReportOptions& options)
+{
+    const double W = frame.width();
+    const double Q = W / 4;
+    const double J = rowHeight();
+    const auto fixed = [](double value, int decimals) { return QString::number(value, 'f', decimals); };
+    drawBand(QStringLiteral("Meter Information"));
+    drawBox(0, 5 * W / 16, options.nomMeterSN + QLatin1Char(':'), m.meterSerial);
+    drawBox(5 * W / 16, 5 * W / 16, QStringLiteral("Catalog #:"), m.meterCatalogNum);
+    drawBox(10 * W / 16, 3 * W / 16, QStringLiteral("Model:"), m.meterModel);
+    drawBox(13 * W / 16, 3 * W / 16, QStringLiteral("Manufacturer:"), m.meterManufacturer);
+    frame.y += J;
+    const QVector<QPair<double, QPair<QString, QString>>> row2{
+        {0.1, {QStringLiteral("Form:"), QString::number(m.meterForm) + m.meterBase}},
+        {0.15, {QStringLiteral("Kh / Kt:"), fixed(m.meterKh, 3) + QStringLiteral(" / ") + fixed(m.meterKt, 3)}},
+        {0.15, {QStringLiteral("TA:"), fixed(m.meterTA, 2) + QStringLiteral(" A")}},
+        {0.1, {QStringLiteral("Class:"), QString::number(m.meterClass)}},
+        {0.125, {QStringLiteral("Multiplier:"), fixed(m.multiplier, 2)}},
+        {0.188, {QStringLiteral("Voltage:"), fixed(m.meterVoltage, 2) + QStringLiteral(" V")}},
+        {0.187, {QStringLiteral("Accuracy Class:"), fixed(m.meterAccuracyClass, 2)}}};
+    double x = 0.0;
+    for (const auto& box : row2) {
+        drawBox(x, box.first * W, box.second.first, box.second.second);
+        x += box.first * W;
+    }
+    frame.y += J;
+    drawBox(0, Q, options.nomUtilitySerial + QLatin1Char(':'), m.meterUtilitySerial);
+    drawBox(Q, Q, options.nomCommSerial + QLatin1Char(':'), m.meterComSerial);
+    drawCapabilities(2 * Q, 2 * Q, m);
+    frame.y += J + 80;
 }

@@ -4,6 +4,7 @@
 
 class Meter;
 class ReportFrame;
+class ReportOptions;
 
 // The labelled boxes of the meter-site reports' information page: a band
 // with a bold Calibri 12 heading, boxes with a Calibri 9 label at the top
@@ -23,6 +24,9 @@ public:
     // "Capabilities:" with Bidirectional, KYZ, Demand and Vec. Arithmetic,
     // checked by the meter's flags, spread with equal gaps over the box.
     void drawCapabilities(double x, double width, const Meter& meter);
+    // The "Meter Information" band with its three rows of boxes; y moves
+    // below them and the gap after.
+    void drawMeterInformation(const Meter& meter, const ReportOptions& options);
 
 private:
     ReportFrame& frame;

@@ -1,6 +1,7 @@
 #include "reports/viewer/u_ReportViewer.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/XvfbRun.h"
 #include "ui/devices/CheckBoxListModel.h"
 #include "ui/devices/u_CheckBoxListPicker.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -59,22 +59,12 @@ class TestReportViewerXvfb : public QObject
 private slots:
     void screenshotOfSiteVisit()
     {
-        if (qgetenv("KELM_UNDER_XVFB") != "1") {
-            const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-            if (xvfbRun.isEmpty())
-                QSKIP("xvfb-run is not installed");
+        if (!XvfbRun::isInner()) {
             QFile::remove(screenshotPath());
-            QProcess inner;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("KELM_UNDER_XVFB"), QStringLiteral("1"));
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            inner.setProcessEnvironment(env);
-            inner.setProcessChannelMode(QProcess::ForwardedChannels);
-            inner.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                                  QCoreApplication::applicationFilePath(), QStringLiteral("screenshotOfSiteVisit")});
-            QVERIFY(inner.waitForFinished(240000));
-            QCOMPARE(inner.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(inner.exitCode(), 0);
+            const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotOfSiteVisit");
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("xvfb-run is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
             const QImage shot(screenshotPath());
             QVERIFY(!shot.isNull());
             QVERIFY(shot.width() >= 800 && shot.height() >= 660);

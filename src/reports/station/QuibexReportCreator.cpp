@@ -93,31 +93,7 @@ ErrorCodeString QuibexReportCreator::drawInfoPage()
     boxes.drawBox(0, W, QStringLiteral("Address:"), station.site.getFullAddress(false, true, false));
     frame.y += J + 80;
 
-    const Meter& m = station.meter;
-    boxes.drawBand(QStringLiteral("Meter Information"));
-    boxes.drawBox(0, 5 * W / 16, o.nomMeterSN + QLatin1Char(':'), m.meterSerial);
-    boxes.drawBox(5 * W / 16, 5 * W / 16, QStringLiteral("Catalog #:"), m.meterCatalogNum);
-    boxes.drawBox(10 * W / 16, 3 * W / 16, QStringLiteral("Model:"), m.meterModel);
-    boxes.drawBox(13 * W / 16, 3 * W / 16, QStringLiteral("Manufacturer:"), m.meterManufacturer);
-    frame.y += J;
-    const QVector<QPair<double, QPair<QString, QString>>> row2{
-        {0.1, {QStringLiteral("Form:"), QString::number(m.meterForm) + m.meterBase}},
-        {0.15, {QStringLiteral("Kh / Kt:"), fixed(m.meterKh, 3) + QStringLiteral(" / ") + fixed(m.meterKt, 3)}},
-        {0.15, {QStringLiteral("TA:"), fixed(m.meterTA, 2) + QStringLiteral(" A")}},
-        {0.1, {QStringLiteral("Class:"), QString::number(m.meterClass)}},
-        {0.125, {QStringLiteral("Multiplier:"), fixed(m.multiplier, 2)}},
-        {0.188, {QStringLiteral("Voltage:"), fixed(m.meterVoltage, 2) + QStringLiteral(" V")}},
-        {0.187, {QStringLiteral("Accuracy Class:"), fixed(m.meterAccuracyClass, 2)}}};
-    double x = 0.0;
-    for (const auto& box : row2) {
-        boxes.drawBox(x, box.first * W, box.second.first, box.second.second);
-        x += box.first * W;
-    }
-    frame.y += J;
-    boxes.drawBox(0, Q, o.nomUtilitySerial + QLatin1Char(':'), m.meterUtilitySerial);
-    boxes.drawBox(Q, Q, o.nomCommSerial + QLatin1Char(':'), m.meterComSerial);
-    boxes.drawCapabilities(2 * Q, 2 * Q, m);
-    frame.y += J + 80;
+    boxes.drawMeterInformation(station.meter, o);
 
     const MeterSequenceResult& meterResult = result.meterSequenceResult;
     boxes.drawBand(QStringLiteral("Test Session Information"));

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 #include <cstdint>
 
 class QCheckBox;
@@ -101,6 +103,12 @@ private:
     void setVtFieldsVisible(int phase, bool visible);
     void validateCtSerials();
     void validateVtSerials();
+    // Marks each phase's serial that repeats another shown phase's, or that
+    // another site uses.
+    void validateTransformerSerials(const QVector<QLineEdit*>& edits, const QVector<QGroupBox*>& groups,
+                                    const QStringList& stored,
+                                    const std::function<bool(const QString&)>& usedElsewhere,
+                                    const QString& repeatedText, const QString& usedText);
 
     // Field marks.
     void markFieldInvalid(QLineEdit* field, const QString& tip);

@@ -167,34 +167,29 @@ void u_EditMeterSitePopup::readVtFromFields(int phase, Vt& vt)
 
 void u_EditMeterSitePopup::validateCtSerials()
 {
-    for (int i = 0; i < 3; ++i) {
-        QLineEdit* field = ctSerialEdits[i];
-        const QString text = field->text();
-        if (text.isEmpty()) {
-            clearFieldMark(field);
-            continue;
-        }
-        bool repeated = false;
-        for (int j = 0; j < 3 && !repeated; ++j)
-            repeated = j != i && ctGroups[j]->isVisible() && text == ctSerialEdits[j]->text();
-        if (repeated) {
-            markFieldInvalid(field, QStringLiteral("CT Serial not unique"));
-            continue;
-        }
-        bool loaded = false;
-        for (int j = 0; j < 3; ++j)
-            loaded = loaded || station.ct[j].ctSerial == text;
-        if (!loaded && db.isCtUsedAtAnyMeterStation(text))
-            markFieldInvalid(field, tr("A CT with the same serial is already used by another site."));
-        else
-            clearFieldMark(field);
-    }
+    const QStringList stored{station.ct[0].ctSerial, station.ct[1].ctSerial, station.ct[2].ctSerial};
+    validateTransformerSerials(ctSerialEdits, ctGroups, stored,
+                               [this](const QString& serial) { return db.isCtUsedAtAnyMeterStation(serial); },
+                               QStringLiteral("CT Serial not unique"),
+                               tr("A CT with the same serial is already used by another site."));
 }
 
 void u_EditMeterSitePopup::validateVtSerials()
 {
+    const QStringList stored{station.vt[0].vtSerial, station.vt[1].vtSerial, station.vt[2].vtSerial};
+    validateTransformerSerials(vtSerialEdits, vtGroups, stored,
+                               [this](const QString& serial) { return db.isVtUsedAtAnyMeterStation(serial); },
+                               QStringLiteral("VT Serial not unique"),
+                               QStringLiteral("A VT with the same serial is already used by another site."));
+}
+
+void u_EditMeterSitePopup::validateTransformerSerials(const QVector<QLineEdit*>& edits,
+                                                      const QVector<QGroupBox*>& groups, const QStringList& stored,
+                                                      const std::function<bool(const QString&)>& usedElsewhere,
+                                                      const QString& repeatedText, const QString& usedText)
+{
     for (int i = 0; i < 3; ++i) {
-        QLineEdit* field = vtSerialEdits[i];
+        QLineEdit* field = edits[i];
         const QString text = field->text();
         if (text.isEmpty()) {
             clearFieldMark(field);
@@ -202,16 +197,14 @@ void u_EditMeterSitePopup::validateVtSerials()
         }
         bool repeated = false;
         for (int j = 0; j < 3 && !repeated; ++j)
-            repeated = j != i && vtGroups[j]->isVisible() && text == vtSerialEdits[j]->text();
+            repeated = j != i && groups[j]->isVisible() && text == edits[j]->text();
         if (repeated) {
-            markFieldInvalid(field, QStringLiteral("VT Serial not unique"));
+            markFieldInvalid(field, repeatedText);
             continue;
         }
-        bool loaded = false;
-        for (int j = 0; j < 3; ++j)
-            loaded = loaded || station.vt[j].vtSerial == text;
-        if (!loaded && db.isVtUsedAtAnyMeterStation(text))
-            markFieldInvalid(field, QStringLiteral("A VT with the same serial is already used by another site."));
+        // A serial the site already holds is its own, not another site's.
+        if (!stored.contains(text) && usedElsewhere(text))
+            markFieldInvalid(field, usedText);
         else
             clearFieldMark(field);
     }

@@ -1,6 +1,7 @@
 #include "database/DatabaseHandle.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/XvfbRun.h"
 #include "ui/database/u_EditMeterSitePopup.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
@@ -36,23 +36,13 @@ class TestEditMeterSiteXvfb : public QObject
 private slots:
     void screenshotOfEachPage()
     {
-        if (qgetenv("KELM_UNDER_XVFB") != "1") {
-            const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-            if (xvfbRun.isEmpty())
-                QSKIP("xvfb-run is not installed");
+        if (!XvfbRun::isInner()) {
             for (const QString& page : pages)
                 QFile::remove(screenshotPath(page));
-            QProcess inner;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("KELM_UNDER_XVFB"), QStringLiteral("1"));
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            inner.setProcessEnvironment(env);
-            inner.setProcessChannelMode(QProcess::ForwardedChannels);
-            inner.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1024x24"),
-                                  QCoreApplication::applicationFilePath(), QStringLiteral("screenshotOfEachPage")});
-            QVERIFY(inner.waitForFinished(240000));
-            QCOMPARE(inner.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(inner.exitCode(), 0);
+            const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotOfEachPage", QStringLiteral("1600x1024x24"));
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("xvfb-run is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
             for (const QString& page : pages) {
                 const QImage shot(screenshotPath(page));
                 QVERIFY2(!shot.isNull(), qPrintable(page));

@@ -5,6 +5,7 @@
 #include "support/instrument/FakeTrennic.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/XvfbRun.h"
 #include "ui/devices/u_DeviceCell.h"
 #include "ui/devices/u_DeviceScanPopup.h"
 #include "ui/devices/u_Devices.h"
@@ -18,7 +19,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -74,22 +74,12 @@ class TestDevicesXvfb : public QObject
 private slots:
     void scanShowsTiles()
     {
-        if (qgetenv("KELM_UNDER_XVFB") != "1") {
-            const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-            if (xvfbRun.isEmpty())
-                QSKIP("xvfb-run is not installed");
+        if (!XvfbRun::isInner()) {
             QFile::remove(screenshotPath());
-            QProcess inner;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("KELM_UNDER_XVFB"), QStringLiteral("1"));
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            inner.setProcessEnvironment(env);
-            inner.setProcessChannelMode(QProcess::ForwardedChannels);
-            inner.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                                  QCoreApplication::applicationFilePath(), QStringLiteral("scanShowsTiles")});
-            QVERIFY(inner.waitForFinished(240000));
-            QCOMPARE(inner.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(inner.exitCode(), 0);
+            const XvfbRun::Outcome run = XvfbRun::runSelf("scanShowsTiles");
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("xvfb-run is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
             const QImage shot(screenshotPath());
             QVERIFY(!shot.isNull());
             QVERIFY(shot.width() >= 1024 && shot.height() >= 700);

@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/XvfbRun.h"
 #include "ui/shell/u_Login.h"
 #include "ui/shell/u_MainWindow.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -37,22 +37,12 @@ class TestMainWindowXvfb : public QObject
 private slots:
     void screenshotAfterLogin()
     {
-        if (qgetenv("KELM_UNDER_XVFB") != "1") {
-            const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-            if (xvfbRun.isEmpty())
-                QSKIP("xvfb-run is not installed");
+        if (!XvfbRun::isInner()) {
             QFile::remove(screenshotPath());
-            QProcess inner;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("KELM_UNDER_XVFB"), QStringLiteral("1"));
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            inner.setProcessEnvironment(env);
-            inner.setProcessChannelMode(QProcess::ForwardedChannels);
-            inner.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                                  QCoreApplication::applicationFilePath(), QStringLiteral("screenshotAfterLogin")});
-            QVERIFY(inner.waitForFinished(240000));
-            QCOMPARE(inner.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(inner.exitCode(), 0);
+            const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotAfterLogin");
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("xvfb-run is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
             const QImage shot(screenshotPath());
             QVERIFY(!shot.isNull());
             QVERIFY(shot.width() >= 1024 && shot.height() >= 700);
