@@ -119,6 +119,25 @@ Iu_ListItemBuilder* u_ListPresenter::makeBuilder()
     return builder;
 }
 
+std::optional<QVariant> u_ListPresenter::askBuilder(const QVariant* start)
+{
+    QPointer<Iu_ListItemBuilder> builder = makeBuilder();
+    if (!builder)
+        return std::nullopt;
+    if (start)
+        builder->setData(*start);
+    centre(builder);
+    const bool accepted = builder->exec() != 0;
+    // The builder may have gone while it ran.
+    if (!builder)
+        return std::nullopt;
+    const QVariant data = builder->itemData;
+    builder->deleteLater();
+    if (!accepted)
+        return std::nullopt;
+    return data;
+}
+
 void u_ListPresenter::centre(QWidget* dialog) const
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -138,19 +157,10 @@ void u_ListPresenter::setBusy(bool busy)
 
 void u_ListPresenter::on_btnAdd_clicked()
 {
-    QPointer<Iu_ListItemBuilder> builder = makeBuilder();
-    if (!builder)
+    const std::optional<QVariant> built = askBuilder(nullptr);
+    if (!built)
         return;
-    centre(builder);
-    if (builder->exec() == 0) {
-        if (builder)
-            builder->deleteLater();
-        return;
-    }
-    if (!builder)
-        return;
-    const QVariant data = builder->itemData;
-    builder->deleteLater();
+    const QVariant data = *built;
     QPointer<u_ListPresenter> self = this;
     bool opOk = false;
     setBusy(true);
@@ -174,20 +184,10 @@ void u_ListPresenter::editItem()
         return;
     }
     const QVariant old = row->itemData;
-    QPointer<Iu_ListItemBuilder> builder = makeBuilder();
-    if (!builder)
+    const std::optional<QVariant> built = askBuilder(&old);
+    if (!built)
         return;
-    builder->setData(old);
-    centre(builder);
-    if (builder->exec() == 0) {
-        if (builder)
-            builder->deleteLater();
-        return;
-    }
-    if (!builder)
-        return;
-    const QVariant data = builder->itemData;
-    builder->deleteLater();
+    const QVariant data = *built;
     QPointer<u_ListPresenter> self = this;
     bool opOk = true;
     setBusy(true);

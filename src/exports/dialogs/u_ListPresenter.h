@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <optional>
+
 class Iu_ListItem;
 class Iu_ListItemBuilder;
 class QLabel;
@@ -57,6 +59,9 @@ private slots:
 
 private:
     Iu_ListItemBuilder* makeBuilder();
+    // The data of a new builder (started from `start` when given) once the
+    // user accepts it; nothing when cancelled or gone.
+    std::optional<QVariant> askBuilder(const QVariant* start);
     void centre(QWidget* dialog) const;
     // The buttons and rows stay disabled while the owner answers.
     void setBusy(bool busy);
