@@ -139,13 +139,21 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(page->tiles().size(), 3, 90000);
         QTRY_COMPARE_WITH_TIMEOUT(window->getLastStatus().scanProgress, 0.0, 90000);
+        // Instruments answering in different snapshots keep their arrival
+        // order, so only the set of tiles is fixed here.
         QStringList shown;
-        for (u_DeviceCell* cell : page->tiles())
+        u_DeviceCell* quibexTile = nullptr;
+        for (u_DeviceCell* cell : page->tiles()) {
             shown << cell->findChild<QLabel*>(QStringLiteral("lblIpAddress"))->text();
+            if (cell->deviceId().deviceIp == subnet + QStringLiteral(".13"))
+                quibexTile = cell;
+        }
+        shown.sort();
         QCOMPARE(shown, (QStringList{subnet + ".11", subnet + ".12", subnet + ".13"}));
         QVERIFY(prompts.questions().isEmpty());
         // The Quibex tester below its required software offers the update.
-        QTRY_VERIFY(page->tiles().last()->findChild<QPushButton*>(QStringLiteral("btnUpdateSoftware"))->isVisible());
+        QVERIFY(quibexTile);
+        QTRY_VERIFY(quibexTile->findChild<QPushButton*>(QStringLiteral("btnUpdateSoftware"))->isVisible());
 
         QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
         QTest::qWait(200);
