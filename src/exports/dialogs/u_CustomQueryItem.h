@@ -2,10 +2,7 @@
 
 #include "exports/dialogs/Iu_ListItem.h"
 
-#include <QSet>
-
-#include <functional>
-
+class LineEditElider;
 class QLineEdit;
 
 namespace Ui {
@@ -36,10 +33,8 @@ private slots:
     void on_btnRun_clicked();
 
 private:
-    void setupElideAction(QLineEdit* edit, std::function<QString(const QString&)> formatter = {});
     void setEditValue(QLineEdit* edit, const QString& text);
-    void elideEdit(QLineEdit* edit);
 
     Ui::u_CustomQueryItem* ui;
-    QSet<QLineEdit*> elidedEdits;
+    LineEditElider* elider;
 };
