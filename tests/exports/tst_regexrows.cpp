@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -378,6 +379,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QVERIFY(!page.findChild<QCheckBox*>(QStringLiteral("chkHeaderRegEx"))->isVisible());
         QVERIFY(!page.findChild<QWidget*>(QStringLiteral("grpHeaderRegExDef"))->isVisible());
+    }
+
+    // The help links' tips; the worked example's picture is in the resources.
+    void helpLinks()
+    {
+        const QString tip = u_ExportFieldsPage::helpToolTip(QStringLiteral("regExHelp"));
+        const QRegularExpressionMatch src = QRegularExpression(QStringLiteral("src=\"([^\"]+)\"")).match(tip);
+        QVERIFY(src.hasMatch());
+        QCOMPARE(QImage(src.captured(1)).size(), QSize(891, 405));
+        QVERIFY(u_ExportFieldsPage::helpToolTip(QStringLiteral("regExLink")).contains(QLatin1String("Perl")));
+        QVERIFY(u_ExportFieldsPage::helpToolTip(QStringLiteral("other")).isEmpty());
     }
 };
 
