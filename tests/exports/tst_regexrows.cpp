@@ -5,6 +5,7 @@
 #include "exports/dialogs/u_ExportFieldsPage.h"
 #include "exports/dialogs/u_RegExRow.h"
 #include "support/TestMain.h"
+#include "support/ui/XvfbRun.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -390,6 +391,51 @@ private slots:
         QCOMPARE(QImage(src.captured(1)).size(), QSize(891, 405));
         QVERIFY(u_ExportFieldsPage::helpToolTip(QStringLiteral("regExLink")).contains(QLatin1String("Perl")));
         QVERIFY(u_ExportFieldsPage::helpToolTip(QStringLiteral("other")).isEmpty());
+    }
+
+    // The page on a real X server (the program starts itself again under
+    // xvfb-run) with a header rule and rows, one of them wrong, left as a
+    // screenshot with the build.
+    void screenshotUnderXvfb()
+    {
+        const QString path = QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(QStringLiteral("screenshots/u_ExportFieldsPage.png"));
+        if (!XvfbRun::isInner()) {
+            QFile::remove(path);
+            const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotUnderXvfb");
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("xvfb-run is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
+            const QImage shot(path);
+            QVERIFY(!shot.isNull());
+            QVERIFY(shot.width() >= 800 && shot.height() >= 600);
+            return;
+        }
+
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        CustomExport stored;
+        stored.processHeader = true;
+        stored.headerRegExDef[0] = QStringLiteral("([^,]*),([^,]*)");
+        stored.headerRegExDef[1] = QStringLiteral("Meter,Site");
+        const QStringList rules{QStringLiteral("([^,]*),([^,]*)"), QStringLiteral("${2}: meter ${1}"),
+                                QStringLiteral("site first"),      QStringLiteral("(\\w+)-(\\d+)"),
+                                QStringLiteral("${1}${3}"),        QString()};
+        for (int i = 0; i < rules.size(); i += 3) {
+            CustomExport::RegExDef def;
+            def[0] = rules.at(i);
+            def[1] = rules.at(i + 1);
+            def[2] = rules.at(i + 2);
+            stored.regExDef.append(def);
+        }
+        u_ExportFieldsPage page;
+        page.resize(900, 720);
+        page.setDefinition(stored);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(colours(page.rows().last()->formatEdit()), QStringLiteral("${1}=m ${3}=y"));
+        QTest::qWait(50);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(page.grab().toImage().save(path));
     }
 };
 
