@@ -61,9 +61,9 @@ def picture(case, screen, keys, socket):
 def main(root):
     folder = os.path.join(root, "resources", "device-images")
     os.makedirs(folder, exist_ok=True)
-    for name, spec in PICTURES.items():
+    for name, shape in PICTURES.items():
         with open(os.path.join(folder, name), "wb") as f:
-            f.write(picture(*spec))
+            f.write(picture(*shape))
 
 
 if __name__ == "__main__":
