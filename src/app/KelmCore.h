@@ -457,6 +457,13 @@ private:
     BlockingJobWorker::Handle evseRolvValControl;
     EvseSarnCalibrationHandler* evseSarnCalHandler = nullptr;
     BlockingJobWorker::Handle evseSarnCalControl;
+    // Starts a job of a handler that reports its status and ends by deleting
+    // itself, unless one runs or `refusal` says no (KelmCoreJobStart.h).
+    template <class Handler, class Params, class Status>
+    void startBlockingJob(const char* function, Handler*& running, BlockingJobWorker::Handle& control,
+                          const Params& params, const QString& dutIp, const QString& alreadyRunning,
+                          const std::function<ErrorCodeString()>& refusal, void (KelmCore::*statusSlot)(Status),
+                          void (KelmCore::*endedSlot)(QObject*), const eLambda& retLambda);
 
     // ---- members, in construction order ----
     std::function<void(KelmCore*)> mainWindowWiring;

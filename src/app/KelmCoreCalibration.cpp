@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 
 #include "app/CalibrationJobRequests.h"
+#include "app/KelmCoreJobStart.h"
 
 #include "calibration/common/CalibrationMetaTypes.h"
 #include "calibration/fluke/TrFlukeCalibrationHandler.h"
@@ -123,39 +124,23 @@ void KelmCore::standardValidationStatusChanged(QString msg, double processPercen
 
 void KelmCore::trFlukeCalibrationStart(TrFlukeCalibrationParams trFlukeCalParams, eLambda retLambda)
 {
-    if (trFlukeHandler) {
-        qInfo().noquote() << Q_FUNC_INFO << "refused: a calibration runs";
-        returnResult(ErrorCodeString(7, text("CAT. 7281 - Fluke Calibration is already running")), retLambda);
-        return;
-    }
     const QString ip = ipToString(trFlukeCalParams.dutAddress);
-    const DeviceId devId = findDevIdByIp(ip);
-    if (devId.deviceType == OrvaneDevice::UNKNOWN_DEVICE) {
-        returnResult(ErrorCodeString(3, text("Unknown DUT")), retLambda);
-        return;
-    }
-    // An instrument of another family has no Trennic information: the blank
-    // one stands in and refuses.
-    DeviceId asTrennic = devId;
-    asTrennic.deviceType = OrvaneDevice::TRENNIC;
-    const ErrorCodeString refusal =
-        calibrationDutRefusal(status.getDeviceInfo(asTrennic), true,
-                              text("Device needs a software update before a sync can be done"),
-                              text("Reconnect the device"));
-    if (!refusal.isOk()) {
-        qInfo().noquote() << Q_FUNC_INFO << "refused:" << ip << refusal.toString();
-        returnResult(refusal, retLambda);
-        return;
-    }
-
-    auto* handler = new TrFlukeCalibrationHandler(trFlukeCalParams, this);
-    trFlukeHandler = handler;
-    trFlukeControl = handler->handle();
-    connect(handler, &TrFlukeCalibrationHandler::statusChanged, this, &KelmCore::trFlukeCalibrationStatusChanged);
-    connect(handler, &QObject::destroyed, this, &KelmCore::trFlukeCalibrationEnded);
-    qInfo().noquote() << Q_FUNC_INFO << "started:" << ip;
-    handler->startWorker(false);
-    returnResult(ErrorCodeString(), retLambda);
+    const auto refusal = [&] {
+        const DeviceId devId = findDevIdByIp(ip);
+        if (devId.deviceType == OrvaneDevice::UNKNOWN_DEVICE)
+            return ErrorCodeString(3, text("Unknown DUT"));
+        // An instrument of another family has no Trennic information: the
+        // blank one stands in and refuses.
+        DeviceId asTrennic = devId;
+        asTrennic.deviceType = OrvaneDevice::TRENNIC;
+        return calibrationDutRefusal(status.getDeviceInfo(asTrennic), true,
+                                     text("Device needs a software update before a sync can be done"),
+                                     text("Reconnect the device"));
+    };
+    startBlockingJob<TrFlukeCalibrationHandler>(Q_FUNC_INFO, trFlukeHandler, trFlukeControl, trFlukeCalParams, ip,
+                                                text("CAT. 7281 - Fluke Calibration is already running"), refusal,
+                                                &KelmCore::trFlukeCalibrationStatusChanged,
+                                                &KelmCore::trFlukeCalibrationEnded, retLambda);
 }
 
 void KelmCore::trFlukeCalibrationStop(eLambda retLambda)

@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 
 #include "app/CalibrationJobRequests.h"
+#include "app/KelmCoreJobStart.h"
 
 #include "calibration/evse/EvseMetaTypes.h"
 #include "calibration/evse/EvseRolvCalibrationHandler.h"
@@ -57,26 +58,11 @@ ErrorCodeString KelmCore::evseDutRefusal(const QString& dutIp, bool softwareChec
 
 void KelmCore::evseRolvCalibrationStart(EvseRolvCalibrationParams evseRolvCalParams, eLambda retLambda)
 {
-    if (evseRolvCalHandler) {
-        qInfo().noquote() << Q_FUNC_INFO << "refused: a calibration runs";
-        returnResult(ErrorCodeString(7, text("EVSE - ROLV Calibration is already running")), retLambda);
-        return;
-    }
     const QString ip = ipToString(evseRolvCalParams.dutAddress);
-    const ErrorCodeString refusal = evseDutRefusal(ip, true, true);
-    if (!refusal.isOk()) {
-        qInfo().noquote() << Q_FUNC_INFO << "refused:" << ip << refusal.toString();
-        returnResult(refusal, retLambda);
-        return;
-    }
-    auto* handler = new EvseRolvCalibrationHandler(evseRolvCalParams, this);
-    evseRolvCalHandler = handler;
-    evseRolvCalControl = handler->handle();
-    connect(handler, &EvseRolvCalibrationHandler::statusChanged, this, &KelmCore::evseRolvCalibrationStatusChanged);
-    connect(handler, &QObject::destroyed, this, &KelmCore::evseRolvCalibrationEnded);
-    qInfo().noquote() << Q_FUNC_INFO << "started:" << ip;
-    handler->startWorker(false);
-    returnResult(ErrorCodeString(), retLambda);
+    startBlockingJob<EvseRolvCalibrationHandler>(Q_FUNC_INFO, evseRolvCalHandler, evseRolvCalControl, evseRolvCalParams, ip,
+                                                 text("EVSE - ROLV Calibration is already running"),
+                                                 [&] { return evseDutRefusal(ip, true, true); },
+                                                 &KelmCore::evseRolvCalibrationStatusChanged, &KelmCore::evseRolvCalibrationEnded, retLambda);
 }
 
 void KelmCore::evseRolvCalibrationStop(eLambda retLambda)
@@ -122,26 +108,11 @@ void KelmCore::evseRolvCalibrationEnded(QObject* ptr)
 
 void KelmCore::evseRolvValidationStart(EvseRolvValidationParams evseRolvValParams, eLambda retLambda)
 {
-    if (evseRolvValHandler) {
-        qInfo().noquote() << Q_FUNC_INFO << "refused: a validation runs";
-        returnResult(ErrorCodeString(7, text("EVSE - ROLV Validation is already running")), retLambda);
-        return;
-    }
     const QString ip = ipToString(evseRolvValParams.dutAddress);
-    const ErrorCodeString refusal = evseDutRefusal(ip, false, true);
-    if (!refusal.isOk()) {
-        qInfo().noquote() << Q_FUNC_INFO << "refused:" << ip << refusal.toString();
-        returnResult(refusal, retLambda);
-        return;
-    }
-    auto* handler = new EvseRolvValidationHandler(evseRolvValParams, this);
-    evseRolvValHandler = handler;
-    evseRolvValControl = handler->handle();
-    connect(handler, &EvseRolvValidationHandler::statusChanged, this, &KelmCore::evseRolvValidationStatusChanged);
-    connect(handler, &QObject::destroyed, this, &KelmCore::evseRolvValidationEnded);
-    qInfo().noquote() << Q_FUNC_INFO << "started:" << ip;
-    handler->startWorker(false);
-    returnResult(ErrorCodeString(), retLambda);
+    startBlockingJob<EvseRolvValidationHandler>(Q_FUNC_INFO, evseRolvValHandler, evseRolvValControl, evseRolvValParams, ip,
+                                                text("EVSE - ROLV Validation is already running"),
+                                                [&] { return evseDutRefusal(ip, false, true); },
+                                                &KelmCore::evseRolvValidationStatusChanged, &KelmCore::evseRolvValidationEnded, retLambda);
 }
 
 void KelmCore::evseRolvValidationStop(eLambda retLambda)
@@ -191,26 +162,11 @@ void KelmCore::evseRolvValidationEnded(QObject* ptr)
 
 void KelmCore::evseSarnCalibrationStart(EvseSarnCalibrationParams evseSarnCalParams, eLambda retLambda)
 {
-    if (evseSarnCalHandler) {
-        qInfo().noquote() << Q_FUNC_INFO << "refused: a calibration runs";
-        returnResult(ErrorCodeString(7, text("EVSE - DC Calibration is already running")), retLambda);
-        return;
-    }
     const QString ip = ipToString(evseSarnCalParams.dutAddress);
-    const ErrorCodeString refusal = evseDutRefusal(ip, true, false);
-    if (!refusal.isOk()) {
-        qInfo().noquote() << Q_FUNC_INFO << "refused:" << ip << refusal.toString();
-        returnResult(refusal, retLambda);
-        return;
-    }
-    auto* handler = new EvseSarnCalibrationHandler(evseSarnCalParams, this);
-    evseSarnCalHandler = handler;
-    evseSarnCalControl = handler->handle();
-    connect(handler, &EvseSarnCalibrationHandler::statusChanged, this, &KelmCore::evseSarnCalibrationStatusChanged);
-    connect(handler, &QObject::destroyed, this, &KelmCore::evseSarnCalibrationEnded);
-    qInfo().noquote() << Q_FUNC_INFO << "started:" << ip;
-    handler->startWorker(false);
-    returnResult(ErrorCodeString(), retLambda);
+    startBlockingJob<EvseSarnCalibrationHandler>(Q_FUNC_INFO, evseSarnCalHandler, evseSarnCalControl, evseSarnCalParams, ip,
+                                                 text("EVSE - DC Calibration is already running"),
+                                                 [&] { return evseDutRefusal(ip, true, false); },
+                                                 &KelmCore::evseSarnCalibrationStatusChanged, &KelmCore::evseSarnCalibrationEnded, retLambda);
 }
 
 void KelmCore::evseSarnCalibrationStop(eLambda retLambda)
