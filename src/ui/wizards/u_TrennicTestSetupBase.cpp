@@ -100,10 +100,15 @@ void u_TrennicTestSetupBase::findControls()
         page.iterations = find((QSpinBox*)nullptr, QStringLiteral("spnIter") + suffix);
         page.tolerance = find((QDoubleSpinBox*)nullptr, QStringLiteral("spnTol") + suffix);
         page.measureType = find((QComboBox*)nullptr, QStringLiteral("cmbMeasType") + suffix);
-        // Any change of the value ends a held tolerance.
+        // A change of the value or an edit of the text ends a held
+        // tolerance; its word goes when the editing ends.
         QDoubleSpinBox* box = page.tolerance;
-        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, box] {
-            if (heldTolerances.remove(box) > 0)
+        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                [this, box] { heldTolerances.remove(box); });
+        if (auto* edit = box->findChild<QLineEdit*>())
+            connect(edit, &QLineEdit::textEdited, this, [this, box] { heldTolerances.remove(box); });
+        connect(box, &QDoubleSpinBox::editingFinished, this, [this, box] {
+            if (!heldTolerances.contains(box))
                 box->setSpecialValueText(QString());
         });
     }
