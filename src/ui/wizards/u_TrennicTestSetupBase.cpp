@@ -24,6 +24,15 @@ QTime timeOfSeconds(double seconds)
 
 const QString adv = QStringLiteral("ADV");
 
+// A control of the form by its object name; both families' forms have it.
+template <typename T>
+T* control(QObject* host, const QString& name)
+{
+    T* found = host->findChild<T*>(name);
+    Q_ASSERT_X(found, "u_TrennicTestSetupBase", qPrintable(name));
+    return found;
+}
+
 } // namespace
 
 u_TrennicTestSetupBase::u_TrennicTestSetupBase(const TestSetup& testSetup, const Service& service,
@@ -51,35 +60,29 @@ QString u_TrennicTestSetupBase::signature(const char* returnType, const char* re
 
 void u_TrennicTestSetupBase::findControls()
 {
-    const auto find = [this](auto* type, const QString& name) {
-        using T = std::remove_pointer_t<decltype(type)>;
-        T* found = findChild<T*>(name);
-        Q_ASSERT_X(found, "u_TrennicTestSetupBase", qPrintable(name));
-        return found;
-    };
-    stack = find((QStackedWidget*)nullptr, QStringLiteral("stackedWidget"));
-    btnNext = find((QPushButton*)nullptr, QStringLiteral("btnNext"));
-    btnBack = find((QPushButton*)nullptr, QStringLiteral("btnBack"));
-    cmbMeterTestType = find((QComboBox*)nullptr, QStringLiteral("cmbMeterTestType"));
-    cmbLoadType = find((QComboBox*)nullptr, QStringLiteral("cmbLoadType"));
-    lblMeterTestTypeNote = find((QLabel*)nullptr, QStringLiteral("lblMeterTestTypeNote"));
-    lblLoadTypeNote = find((QLabel*)nullptr, QStringLiteral("lblLoadTypeNote"));
-    txtTestTag = find((QLineEdit*)nullptr, QStringLiteral("txtTestTag"));
+    stack = control<QStackedWidget>(this, QStringLiteral("stackedWidget"));
+    btnNext = control<QPushButton>(this, QStringLiteral("btnNext"));
+    btnBack = control<QPushButton>(this, QStringLiteral("btnBack"));
+    cmbMeterTestType = control<QComboBox>(this, QStringLiteral("cmbMeterTestType"));
+    cmbLoadType = control<QComboBox>(this, QStringLiteral("cmbLoadType"));
+    lblMeterTestTypeNote = control<QLabel>(this, QStringLiteral("lblMeterTestTypeNote"));
+    lblLoadTypeNote = control<QLabel>(this, QStringLiteral("lblLoadTypeNote"));
+    txtTestTag = control<QLineEdit>(this, QStringLiteral("txtTestTag"));
     const QString phases = QStringLiteral("ABC");
     for (int i = 0; i < 3; ++i) {
-        m_irmsSpins[size_t(i)] = find((QDoubleSpinBox*)nullptr, QStringLiteral("spnIrms") + phases[i]);
-        m_phaseSpins[size_t(i)] = find((QDoubleSpinBox*)nullptr, QStringLiteral("spnIph") + phases[i]);
-        m_harmCombos[size_t(i)] = find((QComboBox*)nullptr, QStringLiteral("cmbHarm") + phases[i]);
-        m_taChecks[size_t(i)] = find((QCheckBox*)nullptr, QStringLiteral("chkUseTa") + phases[i]);
+        m_irmsSpins[size_t(i)] = control<QDoubleSpinBox>(this, QStringLiteral("spnIrms") + phases[i]);
+        m_phaseSpins[size_t(i)] = control<QDoubleSpinBox>(this, QStringLiteral("spnIph") + phases[i]);
+        m_harmCombos[size_t(i)] = control<QComboBox>(this, QStringLiteral("cmbHarm") + phases[i]);
+        m_taChecks[size_t(i)] = control<QCheckBox>(this, QStringLiteral("chkUseTa") + phases[i]);
     }
-    spnPulsesAcc = find((QSpinBox*)nullptr, QStringLiteral("spnPulsesAcc"));
-    teTimeTimRun = find((QTimeEdit*)nullptr, QStringLiteral("teTimeTimRun"));
-    teTimeTmdReg = find((QTimeEdit*)nullptr, QStringLiteral("teTimeTmdReg"));
-    teTimeDrive = find((QTimeEdit*)nullptr, QStringLiteral("teTimeDrive"));
-    teIntervalDem = find((QTimeEdit*)nullptr, QStringLiteral("teIntervalDem"));
-    teSubIntervalDem = find((QTimeEdit*)nullptr, QStringLiteral("teSubIntervalDem"));
-    chkSyncToClock = find((QCheckBox*)nullptr, QStringLiteral("chkSyncToClock"));
-    spnEnergyED = find((QDoubleSpinBox*)nullptr, QStringLiteral("spnEnergyED"));
+    spnPulsesAcc = control<QSpinBox>(this, QStringLiteral("spnPulsesAcc"));
+    teTimeTimRun = control<QTimeEdit>(this, QStringLiteral("teTimeTimRun"));
+    teTimeTmdReg = control<QTimeEdit>(this, QStringLiteral("teTimeTmdReg"));
+    teTimeDrive = control<QTimeEdit>(this, QStringLiteral("teTimeDrive"));
+    teIntervalDem = control<QTimeEdit>(this, QStringLiteral("teIntervalDem"));
+    teSubIntervalDem = control<QTimeEdit>(this, QStringLiteral("teSubIntervalDem"));
+    chkSyncToClock = control<QCheckBox>(this, QStringLiteral("chkSyncToClock"));
+    spnEnergyED = control<QDoubleSpinBox>(this, QStringLiteral("spnEnergyED"));
 
     // Form order of the parameter pages and the suffix of their controls.
     const std::array<std::pair<TestSetup::TestType, const char*>, 5> withTolerance{{
@@ -96,10 +99,10 @@ void u_TrennicTestSetupBase::findControls()
         page.type = withTolerance[i].first;
         page.page = stack->widget(pages.firstMeter + int(i));
         page.firstInput = firstInputs[i];
-        page.weight = find((QDoubleSpinBox*)nullptr, QStringLiteral("spnWeight") + suffix);
-        page.iterations = find((QSpinBox*)nullptr, QStringLiteral("spnIter") + suffix);
-        page.tolerance = find((QDoubleSpinBox*)nullptr, QStringLiteral("spnTol") + suffix);
-        page.measureType = find((QComboBox*)nullptr, QStringLiteral("cmbMeasType") + suffix);
+        page.weight = control<QDoubleSpinBox>(this, QStringLiteral("spnWeight") + suffix);
+        page.iterations = control<QSpinBox>(this, QStringLiteral("spnIter") + suffix);
+        page.tolerance = control<QDoubleSpinBox>(this, QStringLiteral("spnTol") + suffix);
+        page.measureType = control<QComboBox>(this, QStringLiteral("cmbMeasType") + suffix);
         // A change of the value or an edit of the text ends a held
         // tolerance; its word goes when the editing ends.
         QDoubleSpinBox* box = page.tolerance;
