@@ -146,6 +146,7 @@ bool u_EditSettings::isWordText(const QString& text)
     return word.match(text).hasMatch();
 }
 
+// The test button stays hidden; a click does nothing.
 void u_EditSettings::on_btnTest_clicked() {}
 
 void u_EditSettings::on_btnBrowse_clicked()
