@@ -14,6 +14,7 @@ packages=(
     poppler-utils fonts-crosextra-carlito fonts-dejavu-core fonts-liberation2
     xvfb xauth
     qttools5-dev-tools
+    libssh-dev libsodium-dev qtkeychain-qt5-dev gnome-keyring dbus dbus-x11
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)

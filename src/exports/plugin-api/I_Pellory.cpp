@@ -370,6 +370,8 @@ QString I_Pellory::writeSettings()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return tr("Failed to open settings file: ") + file.errorString();
+    // The plug-in's settings may hold sealed secrets: the user's alone.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = QJsonDocument(jsonSettings).toJson(QJsonDocument::Indented);
     if (file.write(bytes) != bytes.size() || !file.commit())
         return tr("Failed to write to settings file: ") + file.errorString();

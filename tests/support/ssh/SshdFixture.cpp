@@ -124,6 +124,65 @@ exec unshare "${unshare_args[@]}" /bin/bash -c "$bind"'; eval "$2"' kelmshell "$
 
 } // namespace
 
+void SshdFixture::usePasswordAccount(const QString& account, const QString& password)
+{
+    accountName = account;
+    accountPassword = password;
+}
+
+QString SshdFixture::accountHome() const
+{
+    return file(QStringLiteral("home"));
+}
+
+void SshdFixture::setSftpFileSizeLimit(int blocks)
+{
+    const QString limit = file(QStringLiteral("control/sftp-fsize"));
+    if (blocks > 0)
+        writeFile(limit, QByteArray::number(blocks), ownerOnly);
+    else
+        QFile::remove(limit);
+}
+
+bool SshdFixture::writePasswordAccount()
+{
+    const QString sftpServer = findSftpServer();
+    if (sftpServer.isEmpty()) {
+        error = QStringLiteral("no sftp-server program");
+        return false;
+    }
+    QProcess hasher;
+    hasher.start(findProgram(QStringLiteral("openssl")),
+                 {QStringLiteral("passwd"), QStringLiteral("-6"), QStringLiteral("-stdin")});
+    hasher.write(accountPassword.toUtf8() + '\n');
+    hasher.closeWriteChannel();
+    if (!hasher.waitForFinished(30000) || hasher.exitCode() != 0) {
+        error = QStringLiteral("openssl passwd failed");
+        return false;
+    }
+    const QByteArray hash = hasher.readAllStandardOutput().trimmed();
+    QFile passwd(QStringLiteral("/etc/passwd"));
+    QFile shadow(QStringLiteral("/etc/shadow"));
+    if (hash.isEmpty() || !passwd.open(QIODevice::ReadOnly) || !shadow.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read the account files");
+        return false;
+    }
+    const QByteArray name = accountName.toUtf8();
+    const QByteArray passwdText = passwd.readAll() + name + ":x:0:0:Kelm test account:"
+                                  + QFile::encodeName(accountHome()) + ":/bin/sh\n";
+    const QByteArray shadowText = shadow.readAll() + name + ':' + hash + ":19000:0:99999:7:::\n";
+    const QString wrapper = QStringLiteral("#!/bin/sh\n"
+                                           "limit=$(cat %1 2>/dev/null)\n"
+                                           "[ -n \"$limit\" ] && ulimit -f \"$limit\"\n"
+                                           "exec %2\n")
+                                .arg(shellWord(file(QStringLiteral("control/sftp-fsize"))), shellWord(sftpServer));
+    return QDir(rootFolder()).mkpath(QStringLiteral("home"))
+           && writeFile(file(QStringLiteral("passwd")), passwdText,
+                        ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther)
+           && writeFile(file(QStringLiteral("shadow")), shadowText, ownerOnly)
+           && writeFile(file(QStringLiteral("sftp-limited.sh")), wrapper.toUtf8(), script);
+}
+
 SshdFixture::SshdFixture(const QString& address, quint16 port)
     : address(address)
     , portNumber(port)
@@ -270,11 +329,13 @@ bool SshdFixture::writeConfig()
         QStringLiteral("AuthorizedKeysFile %1").arg(configWord(file(QStringLiteral("authorized_keys")))),
         QStringLiteral("StrictModes no"),
         QStringLiteral("PubkeyAuthentication yes"),
-        QStringLiteral("PasswordAuthentication no"),
+        QStringLiteral("PasswordAuthentication %1").arg(accountName.isEmpty() ? "no" : "yes"),
+        QStringLiteral("PermitEmptyPasswords no"),
         QStringLiteral("KbdInteractiveAuthentication no"),
         QStringLiteral("HostbasedAuthentication no"),
-        QStringLiteral("PermitRootLogin prohibit-password"),
-        QStringLiteral("AllowUsers %1").arg(userName),
+        // The test account has uid 0.
+        QStringLiteral("PermitRootLogin %1").arg(accountName.isEmpty() ? "prohibit-password" : "yes"),
+        QStringLiteral("AllowUsers %1 %2").arg(userName, accountName).trimmed(),
         QStringLiteral("UsePAM no"),
         QStringLiteral("UseDNS no"),
         QStringLiteral("PrintMotd no"),
@@ -282,7 +343,9 @@ bool SshdFixture::writeConfig()
         QStringLiteral("X11Forwarding no"),
         QStringLiteral("AllowTcpForwarding no"),
         QStringLiteral("AllowAgentForwarding no"),
-        QStringLiteral("Subsystem sftp internal-sftp"),
+        QStringLiteral("Subsystem sftp %1")
+            .arg(accountName.isEmpty() ? QStringLiteral("internal-sftp")
+                                       : configWord(file(QStringLiteral("sftp-limited.sh")))),
         QStringLiteral("LogLevel INFO"),
         // bash started by sshd reads the account's ~/.bashrc unless it
         // believes it is nested: the sessions start without it.
@@ -326,6 +389,11 @@ SshdFixture::Start SshdFixture::start()
                 return Start::Unavailable;
             }
         }
+        if (!accountName.isEmpty() && (::geteuid() != 0 || findProgram(QStringLiteral("openssl")).isEmpty()
+                                       || findProgram(QStringLiteral("unshare")).isEmpty())) {
+            error = QStringLiteral("a password account needs root, openssl and unshare");
+            return Start::Unavailable;
+        }
         if (userName.isEmpty()) {
             error = QStringLiteral("the current user has no name");
             return Start::Unavailable;
@@ -346,6 +414,8 @@ SshdFixture::Start SshdFixture::start()
             || !QFile::setPermissions(clientPpkPath(), ownerOnly)
             || !writeFile(file(QStringLiteral("authorized_keys")), clientPublicKey() + '\n', ownerOnly)
             || !writeConfig())
+            return Start::Failed;
+        if (!accountName.isEmpty() && !writePasswordAccount())
             return Start::Failed;
         if (instrumentShell) {
             if (!writeInstrumentShell())
@@ -376,9 +446,22 @@ SshdFixture::Start SshdFixture::launch()
     server->setStandardOutputFile(log);
     server->setStandardErrorFile(log, QIODevice::Append);
     server->setStandardInputFile(QProcess::nullDevice());
-    server->start(findProgram(QStringLiteral("sshd")),
-                  {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"),
-                   file(QStringLiteral("sshd_config"))});
+    const QStringList serverArguments{QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"),
+                                      file(QStringLiteral("sshd_config"))};
+    if (accountName.isEmpty()) {
+        server->start(findProgram(QStringLiteral("sshd")), serverArguments);
+    } else {
+        // The account files of the namespace; unshare and sh exec, so the
+        // process is sshd's own.
+        server->start(findProgram(QStringLiteral("unshare")),
+                      QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                  QStringLiteral("private"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                  QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/shadow "
+                                                 "&& shift 2 && exec \"$@\""),
+                                  QStringLiteral("kelmsshd"), file(QStringLiteral("passwd")),
+                                  file(QStringLiteral("shadow")), findProgram(QStringLiteral("sshd"))}
+                          + serverArguments);
+    }
     if (!server->waitForStarted(10000)) {
         error = QStringLiteral("sshd does not start: ") + server->errorString();
         server.reset();

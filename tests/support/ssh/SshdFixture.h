@@ -23,6 +23,12 @@ class QTemporaryDir;
 // with "logout", records the lines, and can be told to delay or hang. SFTP
 // sessions see the same private /tmp and /opt.
 //
+// With a password account, the server runs in a mount namespace of its own
+// whose /etc/passwd and /etc/shadow also hold a test account (uid 0, its
+// home in the fixture's folder) that logs in with a password; its sftp
+// subsystem is sftp-server under an optional file-size limit. This needs
+// root.
+//
 // The server stops in the destructor.
 class SshdFixture
 {
@@ -37,6 +43,14 @@ public:
     // Before start(): logins run the fake instrument shell with this host
     // name in the prompt.
     void useInstrumentShell(const QString& promptHost);
+
+    // Before start(): the test account and its password.
+    void usePasswordAccount(const QString& account, const QString& password);
+    // The account's login folder.
+    QString accountHome() const;
+    // SFTP sessions from now on run under this file-size limit, in blocks of
+    // 512 bytes (ulimit -f); 0 lifts it.
+    void setSftpFileSizeLimit(int blocks);
 
     // Unavailable: sshd or a key tool is missing, the address cannot be
     // bound, or the instrument shell cannot have its private folders here.
@@ -79,6 +93,7 @@ private:
     bool makeHostKey();
     bool writeConfig();
     bool writeInstrumentShell();
+    bool writePasswordAccount();
     Start launch();
     QString file(const QString& name) const;
 
@@ -87,6 +102,8 @@ private:
     QString userName;
     QString promptHost;
     bool instrumentShell = false;
+    QString accountName;
+    QString accountPassword;
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<QProcess> server;
     bool prepared = false;

@@ -1,0 +1,40 @@
+#include "plugins/csv-exporter/PelloryDialogPrompts.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace pellory {
+
+void PelloryDialogPrompts::warning(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
+
+void PelloryDialogPrompts::information(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::information(parent, title, text, QMessageBox::Ok);
+}
+
+QString PelloryDialogPrompts::existingDirectory(const QString& caption)
+{
+    return QFileDialog::getExistingDirectory(nullptr, caption, QString(),
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+}
+
+bool PelloryDialogPrompts::acceptHostKey(const QString& host, int port, const QString& fingerprint)
+{
+    const QString text =
+        QCoreApplication::translate("PelloryPlugin",
+                                    "The SFTP server %1, port %2, is not known yet.\n"
+                                    "Its host key fingerprint is:\n%3\n\n"
+                                    "Trust this server and store its key?")
+            .arg(host)
+            .arg(port)
+            .arg(fingerprint);
+    return QMessageBox::question(nullptr, QCoreApplication::translate("PelloryPlugin", "KELM"), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+} // namespace pellory

@@ -1,0 +1,50 @@
+#include "SecretServiceSession.h"
+#include "plugins/csv-exporter/PasswordSeal.h"
+#include "plugins/csv-exporter/SealKeyStore.h"
+#include "support/TestMain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using pellory::SealKeyStore;
+
+// The seal's key in the desktop key store: a Secret Service of the test's
+// own session keeps it, and no key file is written.
+class TestSealKeyStore : public QObject
+{
+    Q_OBJECT
+
+    SecretServiceSession session;
+
+private slots:
+    void initTestCase()
+    {
+        const QString why = session.start();
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
+
+    // A key kept in the file while no key store answered moves into the
+    // key store, so older seals still open; from then on the key store
+    // alone gives it and no key file is written.
+    void keyKeptInTheKeyStore()
+    {
+        QTemporaryDir folder;
+        const QString oldFile = folder.filePath(QStringLiteral("old/seal.key"));
+        const QByteArray fileKey = SealKeyStore(oldFile, false).key();
+        QCOMPARE(fileKey.size(), pellory::PasswordSeal::keySize);
+
+        SealKeyStore moved(oldFile);
+        QCOMPARE(moved.key(), fileKey);
+        QCOMPARE(moved.place(), SealKeyStore::Place::Keychain);
+
+        const QString newFile = folder.filePath(QStringLiteral("new/seal.key"));
+        SealKeyStore later(newFile);
+        QCOMPARE(later.key(), fileKey);
+        QCOMPARE(later.place(), SealKeyStore::Place::Keychain);
+        QVERIFY(!QFile::exists(newFile));
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestSealKeyStore)
+#include "tst_sealkeystore.moc"
