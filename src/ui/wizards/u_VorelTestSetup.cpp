@@ -50,9 +50,14 @@ u_VorelTestSetup::u_VorelTestSetup(const TestSetup& setup, const Service& servic
         setMeasureItems(box);
 
     for (QDoubleSpinBox* box : {ui->spnTolAcc, ui->spnTolTimRun, ui->spnTolDem, ui->spnTolED, ui->spnTolTmdReg}) {
-        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, box] {
-            // The first change by the user ends "the meter's own" tolerance.
-            if (meterOwnTolerance.remove(box)) {
+        // A value off the special one ends "the meter's own" tolerance (Return
+        // re-emits the value unchanged); the range closes once editing ends.
+        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, box](double value) {
+            if (value != box->minimum())
+                meterOwnTolerance.remove(box);
+        });
+        connect(box, &QDoubleSpinBox::editingFinished, this, [this, box] {
+            if (!meterOwnTolerance.contains(box) && box->minimum() < 0.01) {
                 box->setSpecialValueText(QString());
                 box->setMinimum(0.01);
             }
