@@ -76,6 +76,10 @@ u_VorelTestSetup::u_VorelTestSetup(const TestSetup& setup, const Service& servic
 
 u_VorelTestSetup::~u_VorelTestSetup()
 {
+    // Children dying later (focus leaving a box) must not reach this half-destroyed wizard.
+    graphTimer.stop();
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     delete ui;
 }
 

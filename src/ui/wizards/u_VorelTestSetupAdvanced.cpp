@@ -46,7 +46,10 @@ void u_VorelTestSetup::buildAdvancedPage()
 
 QStringList u_VorelTestSetup::getHarmonicFiles()
 {
-    return QStringList{QStringLiteral("SINUSOIDAL")} + stdWaveformNames() + db.getAllSynthWaveformNames();
+    QStringList names = QStringList{QStringLiteral("SINUSOIDAL")} + stdWaveformNames() + db.getAllSynthWaveformNames();
+    // A library waveform named like a built-in one is listed once.
+    names.removeDuplicates();
+    return names;
 }
 
 void u_VorelTestSetup::fillWaveformBoxes()
@@ -357,8 +360,14 @@ void u_VorelTestSetup::iRms_valueChanged(int channel, double value)
 
 void u_VorelTestSetup::setTaAffixes(QDoubleSpinBox* box, bool shown)
 {
-    box->setPrefix(shown ? QStringLiteral("@") : QString());
-    box->setSuffix(shown ? QStringLiteral("TA") : QString());
+    // Setting an affix rewrites the text; unchanged ones are left alone so
+    // that typing "0.05" is not cut short at "0".
+    const QString prefix = shown ? QStringLiteral("@") : QString();
+    const QString suffix = shown ? QStringLiteral("TA") : QString();
+    if (box->prefix() != prefix)
+        box->setPrefix(prefix);
+    if (box->suffix() != suffix)
+        box->setSuffix(suffix);
 }
 
 void u_VorelTestSetup::on_chkTaIa_toggled(bool checked)

@@ -76,7 +76,8 @@ private slots:
         QTest::newRow("accuracy FL kept")
             << fresh << "4-Wire, Wye" << QStringList{"next", "next", "next"}
             << QStringList{"1 NEXT", "3 DONE", "accepted"}
-            << QVariantMap{{"testType", 0}, {"mtTag", "FL ACC"}, {"pulses", 5}, {"weight", 3.0}, {"tolerance", 0.5}};
+            << QVariantMap{{"testType", 0}, {"mtTag", "FL ACC"}, {"pulses", 5}, {"weight", 3.0}, {"tolerance", 0.5},
+                           {"rmsVa", 0.0}, {"rmsIa", 0.0}};
         QTest::newRow("accuracy LL defaults")
             << fresh << "4-Wire, Wye" << QStringList{"next", "load=LL / SLL", "next", "next"}
             << QStringList{"1 NEXT", "3 DONE", "accepted"}
