@@ -1,9 +1,11 @@
 #include "VorelWizardDriver.h"
 
 #include "instruments/tables/Service.h"
+#include "records/Sequence.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "app/PreferenceTables.h"
 #include "ui/devices/u_PhasorGraph.h"
 #include "ui/devices/u_WaveformGraph.h"
 #include "ui/wizards/u_VorelTestSetup.h"
@@ -103,6 +105,20 @@ private slots:
         QCOMPARE(items("cmbHarmIb"), (QStringList{"SINUSOIDAL", "Quad_I.ansi", "Pulse_I.ansi", "Peaked_I.ansi",
                                                   "MZCV_I.ansi", "MZCC_I.ansi", "90_deg_I.ansi", "lib amp",
                                                   "Bob's wave", "Mixed_I.lib"}));
+    }
+
+    void coloursFromPreferences()
+    {
+        KelmPreferences prefs;
+        prefs.phaseAColor = colorNameToIndex(QStringLiteral("Green"));
+        prefs.phaseCColor = colorNameToIndex(QStringLiteral("Purple"));
+        u_VorelTestSetup wizard(newEditorTest(), getService("4-Wire, Wye"), false, prefs, nullptr);
+        const QString green = colorFromName(QStringLiteral("Green")).name();
+        const QString purple = colorFromName(QStringLiteral("Purple")).name();
+        QVERIFY(child<QLabel>(&wizard, "lblIa")->styleSheet().contains("background-color:" + green));
+        QVERIFY(spin(&wizard, "spnPhaseVc")->styleSheet().contains("border-color:" + purple));
+        QVERIFY(child<QLabel>(&wizard, "lblICLegend")->text().contains("color:" + purple));
+        QVERIFY(child<QLabel>(&wizard, "lblVALegend")->text().contains("color:" + green));
     }
 
     void spServiceMirrors()
@@ -348,6 +364,46 @@ private slots:
         QCOMPARE(prompts.questions().first().kind, PromptQuestion::Kind::Warning);
         QTEST(prompts.questions().first().title, "title");
         QTEST(prompts.questions().first().text, "text");
+    }
+
+    // An ADV test whose Ic had a library waveform, edited on a service without
+    // Ic: the channel leaves with a plain sine and the sequence saves.
+    void advancedTestOnAServiceWithoutItsChannels()
+    {
+        DatabaseHandle db(databasePath());
+        TestSetup held = newEditorTest();
+        held.wfgSetupName = QStringLiteral("ADV");
+        held.mtTag = QStringLiteral("Moved");
+        held.wfgSetup.rmsVa = 120;
+        held.wfgSetup.rmsIa = -1;
+        held.wfgSetup.rmsIc = -1;
+        held.wfgSetup.phaseIc = 240;
+        held.wfgSetup.waveformIc = db.getSynthWaveform(QStringLiteral("lib amp"));
+        QCOMPARE(held.wfgSetup.waveformIc.waveformName, QStringLiteral("lib amp"));
+        u_VorelTestSetup wizard(held, getService("2-Wire, 1 Ph"), false, KelmPreferences(), nullptr);
+        QVERIFY(openAdvanced(wizard));
+        ScriptedPromptService prompts;
+        TestSetup built = finish(wizard);
+        QVERIFY(prompts.questions().isEmpty());
+        QCOMPARE(built.wfgSetup.rmsIc, 0.0);
+        QCOMPARE(built.wfgSetup.phaseIc, 0.0);
+        QCOMPARE(built.wfgSetup.waveformIc, SynthWaveform());
+        QCOMPARE(built.validateForService(QStringLiteral("2-Wire, 1 Ph")).errorCode, 0);
+
+        Sequence sequence;
+        sequence.recordKey = DatabaseHandle::generateRecordKey();
+        sequence.sequenceName = QStringLiteral("moved adv");
+        sequence.deviceType = Sequence::VorelThreePhase;
+        sequence.service = QStringLiteral("2-Wire, 1 Ph");
+        sequence.insertedDateTime = QDateTime::currentDateTimeUtc();
+        built.recordKey = DatabaseHandle::generateRecordKey();
+        built.sequenceKey = sequence.recordKey;
+        built.wfgSetup.recordKey = DatabaseHandle::generateRecordKey();
+        sequence.setups = {built};
+        QCOMPARE(db.saveSequence(sequence).errorCode, 0);
+        const Sequence read = db.getSequence(QStringLiteral("moved adv"), Sequence::VorelThreePhase);
+        QCOMPARE(read.setups.size(), 1);
+        QCOMPARE(read.setups.first().wfgSetup.rmsIa, -1.0);
     }
 
     // A library waveform deleted while the wizard is open: a sine and one warning.
