@@ -11,6 +11,8 @@
 #include "ui/wizards/u_VorelTestSetup.h"
 
 #include <QApplication>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -119,6 +121,28 @@ private slots:
         QVERIFY(spin(&wizard, "spnPhaseVc")->styleSheet().contains("border-color:" + purple));
         QVERIFY(child<QLabel>(&wizard, "lblICLegend")->text().contains("color:" + purple));
         QVERIFY(child<QLabel>(&wizard, "lblVALegend")->text().contains("color:" + green));
+    }
+
+    // Hovering a legend label draws that channel in full and dims the others.
+    void legendHover()
+    {
+        u_VorelTestSetup wizard(newEditorTest(), getService("4-Wire, Wye"), false, KelmPreferences(), nullptr);
+        QVERIFY(openAdvanced(wizard));
+        auto* view = child<QWidget>(&wizard, "widWaveform1")->findChild<QtCharts::QChartView*>();
+        QVERIFY(view);
+        const auto opacities = [view] {
+            QMap<QString, double> byName;
+            for (QtCharts::QAbstractSeries* series : view->chart()->series())
+                byName[series->name()] = series->opacity();
+            return byName;
+        };
+        auto* legend = child<QLabel>(&wizard, "lblIBLegend");
+        QTest::mouseMove(legend, legend->rect().center());
+        QCOMPARE(opacities().value("IB"), 1.0);
+        QCOMPARE(opacities().value("VA"), 0.1);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(legend, &leave);
+        QCOMPARE(opacities().value("VA"), 1.0);
     }
 
     void spServiceMirrors()
