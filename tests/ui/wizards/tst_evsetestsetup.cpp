@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimeEdit>
+#include <QTranslator>
 
 namespace {
 // The editor's default for a new test: LL, 10 %, 0:15:00, 0.1 kWh.
@@ -427,6 +428,32 @@ private slots:
         QCOMPARE(s.testIterations, 3);
         QCOMPARE(s.evseSimTargetSeconds, 5400.0);
         QCOMPARE(s.evseSimTargetEnergy, 2500.0);
+    }
+
+    // The form's texts and the run-time ones come from the application's
+    // translation; the codes and long names stay as they are.
+    void frenchTexts()
+    {
+        QTranslator french;
+        QVERIFY(french.load(QStringLiteral(":/resources/translation/Translation_fr.qm")));
+        QCoreApplication::installTranslator(&french);
+        u_EvseTestSetup dialog(editorDefault(), QStringLiteral("AC"), false, nullptr);
+        QCoreApplication::removeTranslator(&french);
+        Wizard w(dialog);
+        QVERIFY(showAndActivate(dialog));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Choisir le type de test"));
+        QCOMPARE(w.next()->text(), QStringLiteral("SUIVANT"));
+        QCOMPARE(w.back()->text(), QStringLiteral("RETOUR"));
+        QCOMPARE(w.tests()->currentText(), QStringLiteral("LL"));
+        QCOMPARE(w.get<QLabel>("lblTime")->text(), QStringLiteral("Durée :"));
+        QCoreApplication::installTranslator(&french);
+        QVERIFY(w.choose(QStringLiteral("GFCI")));
+        QCOMPARE(w.next()->text(), QStringLiteral("TERMINÉ"));
+        QVERIFY(w.choose(QStringLiteral("LL")));
+        w.clickNext();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Setup Light Load Test"));
+        QCOMPARE(w.next()->text(), QStringLiteral("TERMINÉ"));
+        QCoreApplication::removeTranslator(&french);
     }
 
     void foreignTestTypeIsLogged()
