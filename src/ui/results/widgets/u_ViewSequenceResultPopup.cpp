@@ -19,10 +19,22 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kHeaderColor(244, 188, 190);
 const QString kKelm = QStringLiteral("KELM");
+
+// The stored revision without its removed test results.
+EvseSequenceResult readEvseRevision(DatabaseHandle& db, qint64 key)
+{
+    EvseSequenceResult result = db.getEvseSequenceResult(key);
+    result.results.erase(std::remove_if(result.results.begin(), result.results.end(),
+                                        [](const EvseTestResult& test) { return test.dirty; }),
+                         result.results.end());
+    return result;
+}
 
 } // namespace
 
@@ -281,7 +293,7 @@ void u_ViewSequenceResultPopup::removeEvseTestResult(int testIndex, int testIter
     }
     if (!reportRemoval(db.saveEvseSequenceResult(revision)))
         return;
-    shown.evseResult = db.getEvseSequenceResult(revision.recordKey);
+    shown.evseResult = readEvseRevision(db, revision.recordKey);
     buildCsv();
     fillTable();
 }
@@ -377,7 +389,7 @@ void u_ViewSequenceResultPopup::editEvseTestResult(const EvseTestResult& editedR
     reviser.revise(revision);
     if (!reportUpdate(db.saveEvseSequenceResult(revision)))
         return;
-    shown.evseResult = db.getEvseSequenceResult(revision.recordKey);
+    shown.evseResult = readEvseRevision(db, revision.recordKey);
     buildCsv();
     fillTable();
 }
