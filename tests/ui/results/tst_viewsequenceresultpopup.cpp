@@ -3,10 +3,12 @@
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/results/widgets/u_EditTestResultParams.h"
+#include "reports/viewer/u_ReportViewer.h"
 #include "ui/results/widgets/u_ViewSequenceResultPopup.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QDoubleSpinBox>
 #include <QMenu>
 #include <QPushButton>
@@ -329,6 +331,36 @@ private slots:
         }
         QVERIFY2(headers >= 2, "a result of one block only");
         QVERIFY(rowWith(table, QStringLiteral("Result Index")) > 0);
+    }
+
+    void pdfOpensViewerOfKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("meter") << int(MeterKind) << QStringLiteral("Meter Serial Number:");
+        QTest::newRow("CT") << int(FennickCt) << QStringLiteral("CT Serial:");
+        QTest::newRow("VT, no CT copy") << int(Ombrel3Vt) << QStringLiteral("VT Serial:");
+        QTest::newRow("meter site") << int(QuibexSite) << QStringLiteral("Site ID:");
+        QTest::newRow("EVSE") << int(EvseKind) << QStringLiteral("Charger Serial:");
+    }
+
+    void pdfOpensViewerOfKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, header);
+        auto popup = open(Kind(kind));
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* viewer = qobject_cast<u_ReportViewer*>(QApplication::activeModalWidget());
+            if (!viewer)
+                return;
+            shown = viewer->findChild<QLabel*>(QStringLiteral("lblSiteIdHeader"))->text();
+            QCOMPARE(viewer->parentWidget(), popup.get());
+            viewer->reject();
+        });
+        QTest::mouseClick(button(*popup, "btnPdf"), Qt::LeftButton);
+        QCOMPARE(shown, header);
+        QVERIFY(!popup->findChild<u_ReportViewer*>());
     }
 
     void modeFiveWithoutResults()
