@@ -4,11 +4,13 @@
 #include "exports/dialogs/CustomQueryListOwner.h"
 #include "exports/dialogs/u_CustomExportParam.h"
 #include "exports/dialogs/u_CustomQueryBuilder.h"
+#include "exports/dialogs/u_CustomQueryItem.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -163,6 +165,55 @@ private slots:
         QVERIFY(!free);
         owner.validateQueryName(QStringLiteral("b"), free);
         QVERIFY(free);
+    }
+
+    // "run" on a row: the editor in run-only mode; an edit made there is
+    // stored, and the row takes it only when the store succeeded.
+    void runOperation_data()
+    {
+        QTest::addColumn<int>("replyCode");
+        QTest::newRow("stored") << 0;
+        QTest::newRow("refused") << 10004;
+    }
+
+    void runOperation()
+    {
+        QFETCH(int, replyCode);
+        ScriptedPromptService prompts;
+        FakeCore core;
+        core.codes = {replyCode};
+        CustomQueryListOwner owner(prefsWith({{"A", "SELECT s FROM t"}}), core.sender(), nullptr);
+        QWidget listWindow;
+        auto* row = new u_CustomQueryItem(&listWindow);
+        const QVariant stored = item(QStringLiteral("A"), QStringLiteral("SELECT s FROM t"));
+        row->setData(stored);
+        const QString edited = QStringLiteral("SELECT s FROM t WHERE s = 'm1'");
+        bool ran = false;
+        whenModal([&ran, edited](QWidget* popup) {
+            auto* editor = qobject_cast<u_CustomQueryBuilder*>(popup);
+            QVERIFY(editor);
+            QTRY_VERIFY(child<QGroupBox>(editor, "grpRunMode")->isVisible());
+            ran = child<QTableWidget>(editor, "tblOutput")->rowCount() == 2;
+            QTest::mouseClick(child<QPushButton>(editor, "btnEnaEdit"), Qt::LeftButton);
+            child<QPlainTextEdit>(editor, "txtQuery")->setPlainText(edited);
+            QTest::mouseClick(child<QPushButton>(editor, "btnSave"), Qt::LeftButton);
+        });
+        bool ok = false;
+        owner.runCustomQueryItem(row, stored, QStringLiteral("run"), ok);
+        QVERIFY(ran);
+        QCOMPARE(core.sent.size(), 1);
+        QCOMPARE(ok, replyCode == 0);
+        const QString kept = replyCode == 0 ? edited : QStringLiteral("SELECT s FROM t");
+        QCOMPARE(owner.preferences().customQueries.value(QStringLiteral("A")), kept);
+        QCOMPARE(row->itemData.value<CustomQueryItem>().query, kept);
+        QCOMPARE(prompts.texts().last(), replyCode == 0 ? QStringLiteral("Successfully saved item!")
+                                                        : QStringLiteral("Failed to edit item!"));
+
+        // Another operation, or no row, does nothing.
+        owner.runCustomQueryItem(row, stored, QStringLiteral("Run"), ok);
+        owner.runCustomQueryItem(nullptr, stored, QStringLiteral("run"), ok);
+        QCOMPARE(core.sent.size(), 1);
+        QVERIFY(ok);
     }
 
     // The editor the owner makes asks the parameters with the parameter dialog.

@@ -163,7 +163,8 @@ void CustomQueryListOwner::runCustomQueryItem(Iu_ListItem* uListitem, QVariant i
     if (op != QLatin1String("run"))
         return;
     QPointer<Iu_ListItem> row(uListitem);
-    QPointer<u_CustomQueryBuilder> builder = makeBuilder(window);
+    // Made as the list's own editors are: a child of the list.
+    QPointer<u_CustomQueryBuilder> builder = makeBuilder(uListitem->window());
     builder->setData(itemData);
     const int result = builder->execRunOnly();
     if (!builder)
