@@ -54,8 +54,9 @@ void u_CustomExports::addCustomExportItem(const CustomExport& cexport, int index
     // The row holds its definition at once; the list may be asked for it
     // before the event loop runs.
     row->setCustomExport(cexport);
+    // After the rows in the layout; rows being deleted are out of it already.
     if (index == -1)
-        index = findChildren<u_CustomExportItem*>().size() - 1;
+        index = rows().size();
     ui->vLayout->insertWidget(index, row);
     connect(row, &u_CustomExportItem::editClicked, this, &u_CustomExports::editCustomExport, Qt::DirectConnection);
     connect(row, &u_CustomExportItem::deleteClicked, this, &u_CustomExports::deleteCustomExport,
