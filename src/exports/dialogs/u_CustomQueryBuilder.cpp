@@ -7,12 +7,16 @@
 #include "ui/shell/PromptService.h"
 #include "ui_u_CustomQueryBuilder.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QMetaMethod>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolTip>
 #include <QtDebug>
+
+#include <memory>
 
 namespace {
 
@@ -333,4 +337,65 @@ void u_CustomQueryBuilder::on_lblQureyStat_linkActivated(const QString& link)
                                + CustomQuery::getRestrictedKeywords().join(QStringLiteral("</b><br/>&nbsp;&nbsp;<b>"))
                                + QStringLiteral("</b>");
     QToolTip::showText(QCursor::pos(), tip, this);
+}
+
+bool u_CustomQueryBuilder::saveChangesToActiveQueryIfNeeded(const QString& action)
+{
+    const QString title = tr("KELM Custom Query");
+    const QString name = ui->txtName->text();
+    const QString query = ui->txtQuery->toPlainText();
+    if (name == tr("<p><span style=\"font-weight:normal; font-style:italic; color:#5a5a5a;\">[Unsaved Query]</span></p>"))
+        return true;
+    if (!prefs.customQueries.contains(name)) {
+        PromptService::instance().showWarning(this, title, tr("Internal error. Cannot find active query info!"));
+        return false;
+    }
+    if (prefs.customQueries.value(name).trimmed() == query.trimmed())
+        return true;
+
+    QStringList problems;
+    const int r = CustomQuery::checkQuery(query, problems);
+    PromptService::ThreeWayChoice choice;
+    if (r != CustomQuery::QueryOk) {
+        const QString text = tr("<b>[%1]</b> has one or more errors:<br/><br/>").arg(name)
+                             + QueryEditorText::checkText(r, problems)
+                             + tr(".<br/><br/>Changes should be <b>discarded</b> first") + action + QLatin1Char('.');
+        choice = PromptService::instance().askThreeWay(this, title, text, QString(), tr("Discard"), tr("Cancel"));
+    } else {
+        const QString text = tr("Save changes to <b>[%1]</b> first").arg(name) + action + QLatin1Char('?');
+        choice = PromptService::instance().askThreeWay(this, title, text, tr("Save"), tr("Discard"), tr("Cancel"));
+    }
+    if (choice == PromptService::ThreeWayChoice::Alternative)
+        return true;
+    if (choice == PromptService::ThreeWayChoice::Cancel)
+        return false;
+
+    KelmPreferences copy = prefs;
+    copy.customQueries.insert(name, query);
+    struct Wait
+    {
+        bool done = false;
+        ErrorCodeString result;
+    };
+    auto wait = std::make_shared<Wait>();
+    // Without a receiver no reply would ever come.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&u_CustomQueryBuilder::updatePreferences))) {
+        wait->result = ErrorCodeString(1, QStringLiteral("No receiver for the preferences"));
+        wait->done = true;
+    } else {
+        emit updatePreferences(copy, [wait](ErrorCodeString result) {
+            wait->result = result;
+            wait->done = true;
+        });
+    }
+    while (!wait->done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (!wait->result.isOk()) {
+        qCritical().noquote() << "bool u_CustomQueryBuilder::saveChangesToActiveQueryIfNeeded(const QString&)"
+                              << "Failed to save updates to active query: " + wait->result.toString();
+        PromptService::instance().showWarning(this, title, tr("Failed to save changes: Operation canceled!"));
+        return false;
+    }
+    prefs = copy;
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Callbacks.h"
 #include "exports/CustomQuery.h"
 #include "exports/dialogs/Iu_ListItemBuilder.h"
 
@@ -35,8 +36,15 @@ public:
     // The parameter dialog; by default one text prompt per parameter.
     void setParamAsker(ParamAsker asker) { paramAsker = std::move(asker); }
 
+    // Offers to save the changed text of the saved query on screen before
+    // `action` (Save, Discard or Cancel); true when the action may go on.
+    // Sends the changed preferences through updatePreferences and waits for
+    // the reply, so connect that signal first.
+    bool saveChangesToActiveQueryIfNeeded(const QString& action);
+
 signals:
     void validateQueryName(QString name, bool& isOk);
+    void updatePreferences(KelmPreferences prefs, eLambda retLambda);
 
 protected:
     void displayData(const QVariant& data) override;

@@ -8,6 +8,8 @@
 #include "ui/shell/u_YesNoPopup.h"
 
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 
 namespace {
@@ -27,6 +29,23 @@ QDialog* makePromptBox(const PromptQuestion& q, QWidget* parent, const std::shar
     QObject::connect(box, &Iu_Popup::popupIntReply, box, [value](int v) { *value = v; });
     QObject::connect(box, &Iu_Popup::popupDoubleReply, box, [value](double v) { *value = v; });
     QObject::connect(box, &Iu_Popup::popupStringReply, box, [value](const QString& v) { *value = v; });
+    return box;
+}
+
+// Buttons named btnYes, btnAlt and btnNo; the no (cancel) button is the
+// default and the escape button.
+QDialog* makeThreeWayBox(const PromptQuestion& q, QWidget* parent)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, q.title, q.text, QMessageBox::NoButton, parent);
+    if (!q.yesText.isEmpty())
+        box->addButton(q.yesText, QMessageBox::AcceptRole)->setObjectName(QStringLiteral("btnYes"));
+    if (!q.altText.isEmpty())
+        box->addButton(q.altText, QMessageBox::DestructiveRole)->setObjectName(QStringLiteral("btnAlt"));
+    QPushButton* no = box->addButton(q.noText.isEmpty() ? QMessageBox::tr("Cancel") : q.noText,
+                                     QMessageBox::RejectRole);
+    no->setObjectName(QStringLiteral("btnNo"));
+    box->setDefaultButton(no);
+    box->setEscapeButton(no);
     return box;
 }
 
@@ -77,6 +96,8 @@ QDialog* PopupPromptService::makePopup(const PromptQuestion& q, QWidget* parent,
     case Kind::SaveFile:
     case Kind::Folder:
         return makeFileDialog(q, parent);
+    case Kind::ThreeWay:
+        return makeThreeWayBox(q, parent);
     }
     return new u_MessagePopup(q.title, q.text, parent);
 }
@@ -84,6 +105,16 @@ QDialog* PopupPromptService::makePopup(const PromptQuestion& q, QWidget* parent,
 PromptAnswer PopupPromptService::answerOf(const PromptQuestion& q, const QDialog& popup, int result,
                                           const QVariant& value)
 {
+    if (q.kind == Kind::ThreeWay) {
+        const auto* box = qobject_cast<const QMessageBox*>(&popup);
+        const QAbstractButton* clicked = box ? box->clickedButton() : nullptr;
+        const QString name = clicked ? clicked->objectName() : QString();
+        if (name == QLatin1String("btnYes"))
+            return PromptAnswer::yes();
+        if (name == QLatin1String("btnAlt"))
+            return PromptAnswer::alternative();
+        return PromptAnswer::no();
+    }
     if (result != QDialog::Accepted)
         return PromptAnswer::no();
     switch (q.kind) {

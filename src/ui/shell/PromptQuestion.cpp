@@ -66,3 +66,12 @@ PromptQuestion PromptQuestion::folder(const QString& caption, const QString& dir
     q.kind = Kind::Folder;
     return q;
 }
+
+PromptQuestion PromptQuestion::threeWay(const QString& title, const QString& text, const QString& yesText,
+                                        const QString& altText, const QString& noText)
+{
+    PromptQuestion q = yesNo(title, text, yesText, noText);
+    q.kind = Kind::ThreeWay;
+    q.altText = altText;
+    return q;
+}

@@ -20,6 +20,7 @@ public:
         OpenFile,    // choice of an existing file
         SaveFile,    // choice of a file name to write
         Folder,      // choice of an existing folder
+        ThreeWay,    // question with yes, alternative and no (cancel) buttons
     };
 
     static PromptQuestion message(const QString& title, const QString& text);
@@ -35,12 +36,16 @@ public:
     static PromptQuestion openFile(const QString& caption, const QString& directory, const QString& filter);
     static PromptQuestion saveFile(const QString& caption, const QString& directory, const QString& filter);
     static PromptQuestion folder(const QString& caption, const QString& directory);
+    // An empty yesText or altText leaves that button out; noText cancels.
+    static PromptQuestion threeWay(const QString& title, const QString& text, const QString& yesText,
+                                   const QString& altText, const QString& noText);
 
     Kind kind = Kind::Message;
     QString title;      // window title; the caption of a file choice
     QString text;       // message or question
     QString yesText;    // yes button; OK button of a value prompt
     QString noText;     // no button; cancel button of a value prompt
+    QString altText;    // ThreeWay: the middle button
     bool warningIcon = false; // the warning picture beside a yes/no question
     int timeoutMs = 0;        // TimedYesNo
     QString placeholder;      // TextValue

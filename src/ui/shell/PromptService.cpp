@@ -78,6 +78,16 @@ QString PromptService::chooseFolder(QWidget* parent, const QString& caption, con
     return answer.accepted ? answer.value.toString() : QString();
 }
 
+PromptService::ThreeWayChoice PromptService::askThreeWay(QWidget* parent, const QString& title, const QString& text,
+                                                        const QString& yesText, const QString& altText,
+                                                        const QString& noText)
+{
+    const PromptAnswer answer = ask(PromptQuestion::threeWay(title, text, yesText, altText, noText), parent);
+    if (!answer.accepted)
+        return ThreeWayChoice::Cancel;
+    return answer.isAlternative ? ThreeWayChoice::Alternative : ThreeWayChoice::Yes;
+}
+
 PromptService& PromptService::instance()
 {
     if (PromptService* service = installed())

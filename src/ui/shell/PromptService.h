@@ -41,6 +41,10 @@ public:
     QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& directory,
                            const QString& filter);
     QString chooseFolder(QWidget* parent, const QString& caption, const QString& directory);
+    enum class ThreeWayChoice { Yes, Alternative, Cancel };
+    // Save / Discard / Cancel and the like; closing the popup cancels.
+    ThreeWayChoice askThreeWay(QWidget* parent, const QString& title, const QString& text, const QString& yesText,
+                               const QString& altText, const QString& noText);
 
     // The service in use: the one set, else the popups of the application.
     static PromptService& instance();

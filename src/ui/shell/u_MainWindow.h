@@ -189,6 +189,10 @@ private:
     void on_actSvt6100QbTriggered();
     // Management > Tags: the tag popup; the database pages reload after a change.
     void on_actTagsTriggered();
+    // Management > Custom Query, Custom Exports: the lists of the exports
+    // area; they change the preferences through setNewPreferences.
+    void on_actCustomQueryTriggered();
+    void on_actCustomExportsTriggered();
     void openWebPage(MenuSettings::Page page);
     void connectMenuActions();
 

@@ -32,6 +32,11 @@ void u_MainWindow::connectMenuActions()
     connect(ui->actQuibex, &QAction::triggered, this, &u_MainWindow::on_actQuibexTriggered);
     connect(ui->actSvt6100Qb, &QAction::triggered, this, &u_MainWindow::on_actSvt6100QbTriggered);
     ui->actSyncWithNetworkDriveDatabase->setEnabled(SharedDbLocation::isAvailable(preferences.networkSharedDbPath));
+    // Management > Custom Query and Custom Exports: popups of the exports area.
+    connect(ui->actCustomQuery, &QAction::triggered, this, &u_MainWindow::on_actCustomQueryTriggered);
+    ui->actCustomQuery->setEnabled(PopupRegistry::isRegistered(QStringLiteral("CustomQueryListOwner")));
+    connect(ui->actCustomExports, &QAction::triggered, this, &u_MainWindow::on_actCustomExportsTriggered);
+    ui->actCustomExports->setEnabled(PopupRegistry::isRegistered(QStringLiteral("u_CustomExports")));
     connect(ui->actTags, &QAction::triggered, this, &u_MainWindow::on_actTagsTriggered);
     ui->actTags->setEnabled(PopupRegistry::isRegistered(QStringLiteral("u_TagManagement")));
 }
@@ -168,4 +173,14 @@ void u_MainWindow::on_actQuibexTriggered()
 void u_MainWindow::on_actSvt6100QbTriggered()
 {
     openWebPage(MenuSettings::Page::Svt6100Qb);
+}
+
+void u_MainWindow::on_actCustomQueryTriggered()
+{
+    PopupRegistry::run(QStringLiteral("CustomQueryListOwner"), preferences, this);
+}
+
+void u_MainWindow::on_actCustomExportsTriggered()
+{
+    PopupRegistry::run(QStringLiteral("u_CustomExports"), preferences, this);
 }

@@ -30,6 +30,8 @@ public:
     void script(const PromptAnswer& answer) { answers.enqueue(answer); }
     void scriptYes() { script(PromptAnswer::yes()); }
     void scriptNo() { script(PromptAnswer::no()); }
+    // The middle button of a three-way question.
+    void scriptAlternative() { script(PromptAnswer::alternative()); }
     void scriptValue(const QVariant& value) { script(PromptAnswer::withValue(value)); }
     int scriptLeft() const { return answers.size(); }
 

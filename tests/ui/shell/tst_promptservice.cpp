@@ -109,6 +109,44 @@ private slots:
         QCOMPARE(answer.value, value);
     }
 
+    void threeWayAnswers_data()
+    {
+        QTest::addColumn<QString>("yesText");
+        QTest::addColumn<QString>("action"); // button name or "Escape" / "Return"
+        QTest::addColumn<int>("choice");
+        const int yes = int(PromptService::ThreeWayChoice::Yes);
+        const int alt = int(PromptService::ThreeWayChoice::Alternative);
+        const int cancel = int(PromptService::ThreeWayChoice::Cancel);
+        QTest::newRow("save") << "Save" << "btnYes" << yes;
+        QTest::newRow("discard") << "Save" << "btnAlt" << alt;
+        QTest::newRow("cancel") << "Save" << "btnNo" << cancel;
+        QTest::newRow("Escape") << "Save" << "Escape" << cancel;
+        QTest::newRow("Return takes the default, cancel") << "Save" << "Return" << cancel;
+        QTest::newRow("two buttons, discard") << "" << "btnAlt" << alt;
+    }
+
+    void threeWayAnswers()
+    {
+        QFETCH(QString, yesText);
+        QFETCH(QString, action);
+        QFETCH(int, choice);
+        whenModal([yesText, action](QWidget* popup) {
+            QCOMPARE(popup->findChild<QPushButton*>(QStringLiteral("btnYes")) != nullptr, !yesText.isEmpty());
+            QCOMPARE(popup->findChild<QPushButton*>(QStringLiteral("btnAlt"))->text(), QStringLiteral("Discard"));
+            if (action == QLatin1String("Escape"))
+                QTest::keyClick(popup, Qt::Key_Escape);
+            else if (action == QLatin1String("Return"))
+                QTest::keyClick(popup, Qt::Key_Return);
+            else
+                click(popup, action);
+        });
+        PopupPromptService service;
+        const PromptService::ThreeWayChoice got =
+            service.askThreeWay(nullptr, QStringLiteral("T"), QStringLiteral("Save first?"), yesText,
+                                QStringLiteral("Discard"), QStringLiteral("Cancel"));
+        QCOMPARE(int(got), choice);
+    }
+
     void openDeliversOnceAndWithdrawClosesThePopup()
     {
         QWidget owner;

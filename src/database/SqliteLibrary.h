@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Facts about the SQLite library the program runs with.
+class SqliteLibrary
+{
+public:
+    SqliteLibrary() = delete;
+
+    // The library's version text, e.g. "3.40.1".
+    static QString version();
+};
