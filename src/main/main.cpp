@@ -1,3 +1,4 @@
+#include "import/dialogs/u_Defaults.h"
 #include "ui/database/u_TagManagement.h"
 #include "ui/devices/u_Devices.h"
 #include "ui/shell/KelmworksProgram.h"
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     // Before the main window exists: it opens on the devices page.
     u_Devices::registerPage();
     u_TagManagement::registerWithMainWindow();
+    u_Defaults::registerWithMainWindow();
     return KelmworksProgram::run(app);
 }

@@ -189,6 +189,8 @@ private:
     void on_actSvt6100QbTriggered();
     // Management > Tags: the tag popup; the database pages reload after a change.
     void on_actTagsTriggered();
+    // Management > Defaults: the defaults editor; nothing is reloaded after it.
+    void on_actDefaultsTriggered();
     void openWebPage(MenuSettings::Page page);
     void connectMenuActions();
 
