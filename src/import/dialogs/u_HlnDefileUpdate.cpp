@@ -1,5 +1,6 @@
 #include "import/dialogs/u_HlnDefileUpdate.h"
 
+#include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/PromptService.h"
 #include "ui_u_HlnDefileUpdate.h"
 
@@ -22,6 +23,8 @@ u_HlnDefileUpdate::u_HlnDefileUpdate(const KelmPreferences_1_0_3& prefs, QWidget
     , importDb(localDatabasePath(), false)
 {
     ui->setupUi(this);
+    // The universal sheet: black text on white, the form's font, the style classes.
+    setStyleSheet(CommonStyleSheet::text());
     setWindowTitle(tr("Update Default HLN Codes"));
     ui->cmbDefaultHlnCodeSheet->clear();
     ui->cmbDefaultHlnCodeSheet->addItems({tr("Digit 1-2"), tr("Digit 3")});
