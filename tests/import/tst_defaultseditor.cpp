@@ -349,7 +349,9 @@ private slots:
         typeCode(d, "ABX");
         QCOMPARE(text(d, "cmbManufacturer_CHC"), QStringLiteral("Maker X"));
 
+        // A code without a manufacturer empties the box.
         typeCode(d, "AB");
+        QCOMPARE(text(d, "cmbManufacturer_CHC"), QString());
         click(d, "btnSaveCodeDefault_CHC");
         QCOMPARE(prompts.texts(), QStringList{"Successfully saved: AB"});
         QCOMPARE(label(d, "labelSaveHLNDefaults"), QStringLiteral("Custom Override of Default: "));
