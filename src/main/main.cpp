@@ -1,4 +1,5 @@
 #include "exports/dialogs/CustomExportsMenu.h"
+#include "import/dialogs/u_Defaults.h"
 #include "ui/database/u_TagManagement.h"
 #include "ui/devices/u_Devices.h"
 #include "ui/shell/KelmworksProgram.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
     u_Devices::registerPage();
     u_TagManagement::registerWithMainWindow();
     CustomExportsMenu::registerWithMainWindow();
+    u_Defaults::registerWithMainWindow();
     return KelmworksProgram::run(app);
 }

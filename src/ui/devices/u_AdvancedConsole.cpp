@@ -1,5 +1,6 @@
 #include "ui/devices/u_AdvancedConsole.h"
 
+#include "import/dialogs/u_HlnDefileUpdate.h"
 #include "ui/devices/ConsoleDataGenerator.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui_u_AdvancedConsole.h"
@@ -83,8 +84,8 @@ bool u_AdvancedConsole::runCommandLine()
         else
             runGenerateCommand(line);
     } else if (command == QLatin1String("hlnupdate")) {
-        // The meter-code tables dialog is not part of the program yet.
-        print(word + tr(" is not available in this version"));
+        u_HlnDefileUpdate dialog(prefs, this);
+        dialog.exec();
     } else {
         print(word + QStringLiteral(" is not a valid command"));
     }

@@ -193,6 +193,8 @@ private:
     // area; they change the preferences through setNewPreferences.
     void on_actCustomQueryTriggered();
     void on_actCustomExportsTriggered();
+    // Management > Defaults: the defaults editor; nothing is reloaded after it.
+    void on_actDefaultsTriggered();
     void openWebPage(MenuSettings::Page page);
     void connectMenuActions();
 

@@ -39,6 +39,14 @@ void u_MainWindow::connectMenuActions()
     ui->actCustomExports->setEnabled(PopupRegistry::isRegistered(QStringLiteral("u_CustomExports")));
     connect(ui->actTags, &QAction::triggered, this, &u_MainWindow::on_actTagsTriggered);
     ui->actTags->setEnabled(PopupRegistry::isRegistered(QStringLiteral("u_TagManagement")));
+
+    connect(ui->actDefaults, &QAction::triggered, this, &u_MainWindow::on_actDefaultsTriggered);
+    ui->actDefaults->setEnabled(PopupRegistry::isRegistered(QStringLiteral("u_Defaults")));
+}
+
+void u_MainWindow::on_actDefaultsTriggered()
+{
+    PopupRegistry::run(QStringLiteral("u_Defaults"), preferences, this);
 }
 
 void u_MainWindow::on_actTagsTriggered()

@@ -2,12 +2,14 @@
 #include "ui/devices/u_AdvancedConsole.h"
 
 #include "database/DatabaseHandle.h"
+#include "import/dialogs/u_HlnDefileUpdate.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 QTextEdit* area(u_AdvancedConsole& console)
@@ -47,7 +49,6 @@ private slots:
         QTest::newRow("blank before clear") << " clear" << " clear\n is not a valid command\n";
         QTest::newRow("generate in a release") << "Generate meter 2"
                                                << "Generate meter 2\nGenerate cannot be done in release version of the app\n";
-        QTest::newRow("meter codes not available") << "hlnupdate" << "hlnupdate\nhlnupdate is not available in this version\n";
     }
 
     void commands()
@@ -149,6 +150,24 @@ private slots:
         QCOMPARE(enter(console, QStringLiteral("generate meters 5")).section(QLatin1Char('\n'), -2, -2),
                  QStringLiteral("meters: not a generatable item"));
         QCOMPARE(DatabaseHandle(path).getAllMeterSerials().size(), 2);
+    }
+
+    // "hlnupdate" runs the default-code update dialog over the console.
+    void hlnupdateOpensTheCodeUpdate()
+    {
+        u_AdvancedConsole console(KelmPreferences(), nullptr);
+        QWidget* opened = nullptr;
+        QWidget* parent = nullptr;
+        QTimer::singleShot(0, this, [&opened, &parent] {
+            opened = qobject_cast<u_HlnDefileUpdate*>(QApplication::activeModalWidget());
+            if (opened) {
+                parent = opened->parentWidget();
+                static_cast<QDialog*>(opened)->reject();
+            }
+        });
+        QCOMPARE(enter(console, QStringLiteral("HlnUpdate")), QStringLiteral("HlnUpdate\n"));
+        QVERIFY(opened);
+        QCOMPARE(parent, &console);
     }
 };
 
