@@ -1,4 +1,6 @@
 #include "exports/dialogs/u_CustomExportsBuilder.h"
+
+#include "exports/dialogs/DbSchemaPicture.h"
 #include "ui_u_CustomExportsBuilder.h"
 
 #include "database/SqliteLibrary.h"
@@ -231,14 +233,19 @@ void u_CustomExportsBuilder::on_btnDBSchema_clicked()
     static const QString copy =
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Temp//DB_Schema.png");
     if (!QFile::exists(copy)) {
-        if (!QFile::exists(resource)) {
-            qWarning().noquote() << Q_FUNC_INFO << "Resource file doesn't exits!";
-            return;
-        }
         QDir().mkpath(QFileInfo(copy).absolutePath());
-        if (!QFile::copy(resource, copy)) {
-            qWarning().noquote() << Q_FUNC_INFO << "Failed to copy resource file to temp dir!";
-            return;
+        if (QFile::exists(resource)) {
+            if (!QFile::copy(resource, copy)) {
+                qWarning().noquote() << Q_FUNC_INFO << "Failed to copy resource file to temp dir!";
+                return;
+            }
+        } else {
+            // Without a shipped picture, the one of the user's own database.
+            const QImage picture = DbSchemaPicture::render(DbSchemaPicture::readTables(db));
+            if (picture.isNull() || !picture.save(copy, "PNG")) {
+                qWarning().noquote() << Q_FUNC_INFO << "Resource file doesn't exits!";
+                return;
+            }
         }
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(copy)))
