@@ -8,6 +8,7 @@
 #include "exports/dialogs/u_ExportFieldsPage.h"
 #include "exports/dialogs/u_ListPresenter.h"
 #include "exports/dialogs/u_RegExRow.h"
+#include "support/BareUserDatabase.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/XvfbRun.h"
@@ -169,14 +170,7 @@ class TestCustomExports : public QObject
 private slots:
     void initTestCase()
     {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QVERIFY(QDir().mkpath(folder));
-        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
-        QFile empty(path);
-        QVERIFY(empty.open(QIODevice::WriteOnly));
-        empty.close();
-        DatabaseHandle db(path, false);
-        QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Item(serial TEXT);"), nullptr).errorCode, 0);
+        QVERIFY(makeBareUserDatabase(QStringLiteral("CREATE TABLE Item(serial TEXT);")));
     }
 
     void opening_data()

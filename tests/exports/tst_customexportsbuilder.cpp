@@ -3,6 +3,7 @@
 #include "exports/dialogs/u_CustomExportsBuilder.h"
 #include "exports/dialogs/u_ExportFieldsPage.h"
 #include "exports/dialogs/u_RegExRow.h"
+#include "support/BareUserDatabase.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 
@@ -93,14 +94,7 @@ class TestCustomExportsBuilder : public QObject
 private slots:
     void initTestCase()
     {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QVERIFY(QDir().mkpath(folder));
-        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
-        QFile empty(path);
-        QVERIFY(empty.open(QIODevice::WriteOnly));
-        empty.close();
-        DatabaseHandle db(path, false);
-        QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Item(serial TEXT, kind TEXT);"), nullptr).errorCode, 0);
+        QVERIFY(makeBareUserDatabase(QStringLiteral("CREATE TABLE Item(serial TEXT, kind TEXT);")));
     }
 
     void nameCheck_data()

@@ -2,6 +2,7 @@
 #include "exports/CustomQueryItem.h"
 #include "exports/QueryEditorText.h"
 #include "exports/dialogs/u_CustomQueryBuilder.h"
+#include "support/BareUserDatabase.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 
@@ -88,19 +89,9 @@ class TestCustomQueryBuilder : public QObject
 private slots:
     void initTestCase()
     {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QVERIFY(QDir().mkpath(folder));
-        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
-        QFile empty(path); // an empty file is an empty database
-        QVERIFY(empty.open(QIODevice::WriteOnly));
-        empty.close();
-        DatabaseHandle db(path, false);
-        QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE t(n INTEGER, s TEXT);"), nullptr).errorCode, 0);
-        QCOMPARE(db.querySqlite3(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                                "WHERE i < 45) INSERT INTO t SELECT i, 'v,' || i FROM c;"),
-                                 nullptr)
-                     .errorCode,
-                 0);
+        QVERIFY(makeBareUserDatabase(QStringLiteral("CREATE TABLE t(n INTEGER, s TEXT); "
+                                                    "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                                    "WHERE i < 45) INSERT INTO t SELECT i, 'v,' || i FROM c;")));
     }
 
     void liveCheck_data()

@@ -5,6 +5,7 @@
 #include "exports/dialogs/u_CustomExportParam.h"
 #include "exports/dialogs/u_CustomQueryBuilder.h"
 #include "exports/dialogs/u_CustomQueryItem.h"
+#include "support/BareUserDatabase.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 
@@ -91,17 +92,7 @@ class TestCustomQueryList : public QObject
 private slots:
     void initTestCase()
     {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QVERIFY(QDir().mkpath(folder));
-        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
-        QFile empty(path);
-        QVERIFY(empty.open(QIODevice::WriteOnly));
-        empty.close();
-        DatabaseHandle db(path, false);
-        QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE t(s TEXT); INSERT INTO t VALUES('m1'), ('m2');"),
-                                 nullptr)
-                     .errorCode,
-                 0);
+        QVERIFY(makeBareUserDatabase(QStringLiteral("CREATE TABLE t(s TEXT); INSERT INTO t VALUES('m1'), ('m2');")));
     }
 
     // saveCustomQuery and deleteCustomQuery: what is sent, and what the

@@ -1,6 +1,7 @@
 #include "exports/dialogs/u_CustomExports.h"
 #include "ui_u_CustomExports.h"
 
+#include "exports/dialogs/ListColumnLabels.h"
 #include "exports/dialogs/CustomExportListEdits.h"
 #include "exports/dialogs/u_CustomExportItem.h"
 #include "exports/dialogs/u_CustomExportsBuilder.h"
@@ -76,31 +77,8 @@ void u_CustomExports::alignElemLabels()
         qWarning().noquote() << Q_FUNC_INFO << ": Internal Error: CustomExportItem is null";
         return;
     }
-    const QMap<QString, int> dims = row->getWidgetElemDimensions();
-    QLayout* labelLayout = ui->grpLabels->layout();
-    const QMargins margins = labelLayout->contentsMargins();
-    labelLayout->setContentsMargins(ui->scrollAreaWidgetContents->layout()->contentsMargins().left(), margins.top(),
-                                    margins.right(), margins.bottom());
-    labelLayout->setSpacing(dims.value(QStringLiteral("spacing"), 0));
-    if (elemLabels.isEmpty()) {
-        auto* box = qobject_cast<QBoxLayout*>(labelLayout);
-        if (!box) {
-            qWarning().noquote() << Q_FUNC_INFO << "Failed to reference label container layout!";
-        } else {
-            const QStringList names = u_CustomExportItem::getWidgetElemNames();
-            for (int i = 0; i < names.size(); ++i) {
-                auto* label = new QLabel(names.at(i), ui->grpLabels);
-                label->setStyleSheet(QStringLiteral("text-transform: uppercase;"));
-                box->insertWidget(i, label);
-                elemLabels.insert(names.at(i), label);
-            }
-        }
-    }
-    for (auto it = elemLabels.cbegin(); it != elemLabels.cend(); ++it) {
-        const int width = dims.value(it.key(), 0);
-        it.value()->setMinimumWidth(width);
-        it.value()->setMaximumWidth(width);
-    }
+    ListColumnLabels::align(ui->grpLabels, ui->scrollAreaWidgetContents->layout()->contentsMargins().left(),
+                            u_CustomExportItem::getWidgetElemNames(), row->getWidgetElemDimensions(), elemLabels);
 }
 
 void u_CustomExports::resizeEvent(QResizeEvent* event)

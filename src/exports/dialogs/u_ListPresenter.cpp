@@ -1,5 +1,6 @@
 #include "exports/dialogs/u_ListPresenter.h"
 
+#include "exports/dialogs/ListColumnLabels.h"
 #include "exports/dialogs/Iu_ListItem.h"
 #include "exports/dialogs/Iu_ListItemBuilder.h"
 #include "ui/shell/CommonStyleSheet.h"
@@ -76,31 +77,8 @@ void u_ListPresenter::alignElemLabels()
         qWarning() << Q_FUNC_INFO << "No list item found.";
         return;
     }
-    const QMap<QString, int> dims = row->getWidgetElemDimensions();
-    QLayout* labelLayout = ui->grpLabels->layout();
-    const QMargins margins = labelLayout->contentsMargins();
-    labelLayout->setContentsMargins(ui->scrollAreaWidgetContents->layout()->contentsMargins().left(), margins.top(),
-                                    margins.right(), margins.bottom());
-    labelLayout->setSpacing(dims.value(QStringLiteral("spacing"), 0));
-    if (!ui->grpLabels->findChild<QLabel*>()) {
-        auto* box = qobject_cast<QBoxLayout*>(labelLayout);
-        if (!box) {
-            qWarning() << Q_FUNC_INFO << "Failed to reference label container layout!";
-        } else {
-            const QStringList names = row->getWidgetElemLabels();
-            for (int i = 0; i < names.size(); ++i) {
-                auto* label = new QLabel(names.at(i), ui->grpLabels);
-                label->setStyleSheet(QStringLiteral("text-transform: uppercase;"));
-                box->insertWidget(i, label);
-                elemLabels.insert(names.at(i), label);
-            }
-        }
-    }
-    for (auto it = elemLabels.cbegin(); it != elemLabels.cend(); ++it) {
-        const int width = dims.value(it.key(), 0);
-        it.value()->setMinimumWidth(width);
-        it.value()->setMaximumWidth(width);
-    }
+    ListColumnLabels::align(ui->grpLabels, ui->scrollAreaWidgetContents->layout()->contentsMargins().left(),
+                            row->getWidgetElemLabels(), row->getWidgetElemDimensions(), elemLabels);
 }
 
 void u_ListPresenter::resizeEvent(QResizeEvent* event)
