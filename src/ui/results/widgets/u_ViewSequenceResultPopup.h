@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "ui/results/widgets/SequenceResultLines.h"
+#include "ui/shell/Iu_Popup.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QPoint>
+#include <QPointer>
+
+class QMenu;
+class QTableWidgetItem;
+
+namespace Ui {
+class u_ViewSequenceResultPopup;
+}
+
+// Shows one saved sequence result as the text lines of its CSV export, and
+// exports it (PDF report dialog, CSV, DAT for meter and meter-site results).
+// A single test result can be removed ("Delete" in the table's menu) or its
+// parameters edited; either saves a new revision of the whole result and
+// shows it.
+class u_ViewSequenceResultPopup : public Iu_Popup
+{
+    Q_OBJECT
+
+public:
+    u_ViewSequenceResultPopup(const MeterSequenceResult& result, const Meter& meter, const KelmPreferences& prefs,
+                              QWidget* parent);
+    // mode: 1 (Fennick comparator) or 5 (Ombrel3 test set).
+    u_ViewSequenceResultPopup(const CtSequenceResult& result, const Ct& ct, int mode, const KelmPreferences& prefs,
+                              QWidget* parent);
+    u_ViewSequenceResultPopup(const VtSequenceResult& result, const Vt& vt, int mode, const KelmPreferences& prefs,
+                              QWidget* parent);
+    // Mode 4 when the result's deviceModel contains "Quibex", else 2.
+    u_ViewSequenceResultPopup(const MeterStationSequenceResult& result, const MeterStation& station,
+                              const KelmPreferences& prefs, QWidget* parent);
+    u_ViewSequenceResultPopup(const EvseSequenceResult& result, const EvseCharger& charger,
+                              const KelmPreferences& prefs, QWidget* parent);
+    ~u_ViewSequenceResultPopup() override;
+
+    int reportMode() const { return mode; }
+    // The records shown; after a removal or edit, the revision saved.
+    const ShownSequenceResult& shownRecords() const { return shown; }
+
+private slots:
+    void on_btnPdf_clicked();
+    void on_btnCsv_clicked();
+    void on_btnDat_clicked();
+    void on_btnEdit_clicked();
+    void on_tblTestResults_customContextMenuRequested(QPoint pos);
+    void tableItemSelectionChanged();
+
+private:
+    void setUp(bool followSelection, bool datShown);
+    void buildCsv();
+    void fillTable();
+    static QTableWidgetItem* makeTableItem(const QString& text, const QColor& color);
+    ErrorCodeString writeTableToCsv(const QString& path);
+
+    // The table line of the selection; -1.
+    int selectedLine() const;
+    // The shown test result at the line can be edited.
+    bool editable(int line) const;
+    void removeTestResult(int testIndex, int testIteration);
+    void removeMeterTestResult(int testIndex, int testIteration);
+    void removeMeterSiteTestResult(int testIndex, int testIteration);
+    void removeEvseTestResult(int testIndex, int testIteration);
+    void editMeterTestResult(const MeterTestResult& edited);
+    void editEvseTestResult(const EvseTestResult& edited);
+    // Shows the saved revision, or the failure; true when saved.
+    bool reportRemoval(const ErrorCodeString& saved);
+    bool reportUpdate(const ErrorCodeString& saved);
+
+    Ui::u_ViewSequenceResultPopup* ui;
+    int mode = 0;
+    ShownSequenceResult shown;
+    SequenceResultLines lines;
+    QString exportItemId;
+    QDateTime sessionStart;
+    QPointer<QMenu> menu;
+};
