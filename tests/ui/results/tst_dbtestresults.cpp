@@ -6,6 +6,7 @@
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/results/widgets/ResultMenuGroups.h"
 #include "ui/results/widgets/u_DbTestResults.h"
+#include "ui/results/widgets/u_ViewSequenceResultPopup.h"
 #include "ui/shell/u_MainWindow.h"
 
 #include <QAction>
@@ -583,6 +584,85 @@ private slots:
         QVERIFY(!entries.contains(ResultMenuGroups::csvUnified()));
         QVERIFY(entries.contains(ResultMenuGroups::remove()));
         QVERIFY(entries.contains(ResultMenuGroups::customExport()));
+    }
+
+    void viewOpensThePopup_data()
+    {
+        QTest::addColumn<QVector<int>>("families");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("meter") << allFamilies << "Meters" << "M-1" << 0;
+        QTest::newRow("site meter opens the visit") << allFamilies << "Meters" << "ST-1-M" << 2;
+        QTest::newRow("fennick ct") << QVector<int>{1} << "Cts" << "CT-F1" << 1;
+        QTest::newRow("site ct opens the visit") << allFamilies << "Cts" << "CT-SB" << 2;
+        QTest::newRow("site") << allFamilies << "Meter Sites" << "ST-1" << 2;
+        QTest::newRow("evse") << allFamilies << "EVSE Chargers" << "EV-1" << 3;
+    }
+    void viewOpensThePopup()
+    {
+        QFETCH(QVector<int>, families);
+        QFETCH(QString, kind);
+        QFETCH(QString, row);
+        QFETCH(int, mode);
+        window->preferencesUpdated(prefsFor(families));
+        selectKind(kind);
+        int shownMode = -1;
+        const auto modeOf = [&shownMode](QWidget* w) {
+            if (auto* p = qobject_cast<u_ViewSequenceResultPopup*>(w))
+                shownMode = p->reportMode();
+        };
+        // From the menu, and by a double-click on the row.
+        selectRows({row});
+        QCOMPARE(openMenu().first(), ResultMenuGroups::view());
+        QCOMPARE(closeModalOf([this] { chooseFromMenu(ResultMenuGroups::view()); }, modeOf),
+                 QStringLiteral("u_ViewSequenceResultPopup"));
+        QCOMPARE(shownMode, mode);
+        shownMode = -1;
+        table()->clearSelection();
+        const QRect rect = table()->visualItemRect(table()->item(rowOf(row), 1));
+        const auto doubleClick = [&] {
+            QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, rect.center());
+            QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, rect.center());
+        };
+        QCOMPARE(closeModalOf(doubleClick, modeOf),
+                 QStringLiteral("u_ViewSequenceResultPopup"));
+        QCOMPARE(shownMode, mode);
+        QVERIFY(prompts->questions().isEmpty());
+    }
+
+    void viewSiteCtWithoutItsVisit()
+    {
+        // A site instrument's CT result that no visit holds opens by itself.
+        DatabaseHandle db(dbPath);
+        const Ct ct = db.getCt(QStringLiteral("CT-F1"));
+        CtSequenceResult lone = ResultsPageSeed::ctResult(ct, QStringLiteral("CAT. 7281"),
+                                                          ResultsPageSeed::local(2024, 9, 1, 9, 0));
+        QCOMPARE(db.saveCtSequenceResult(lone).errorCode, 0);
+        selectKind(QStringLiteral("Cts"));
+        selectRows({QStringLiteral("CT-F1")});
+        LogCapture log;
+        int shownMode = -1;
+        QCOMPARE(closeModalOf([this] { chooseFromMenu(ResultMenuGroups::view()); },
+                              [&shownMode](QWidget* w) {
+                                  shownMode = qobject_cast<u_ViewSequenceResultPopup*>(w)->reportMode();
+                              }),
+                 QStringLiteral("u_ViewSequenceResultPopup"));
+        QCOMPARE(shownMode, 1);
+        QVERIFY(log.contains(QStringLiteral("Missing MeterStationSequenceResult linkage for CAT7281 CT result.")));
+
+        // A site instrument's meter result without its visit cannot be shown.
+        const Meter meter = db.getMeter(QStringLiteral("M-1"));
+        QCOMPARE(db.saveMeterSequenceResult(ResultsPageSeed::meterResult(meter, QStringLiteral("CAT. 7281"),
+                                                                         ResultsPageSeed::local(2024, 9, 2, 9, 0), true))
+                     .errorCode,
+                 0);
+        selectKind(QStringLiteral("Meters"));
+        clickRow(0);
+        QCOMPARE(closeModalOf([this] { chooseFromMenu(ResultMenuGroups::view()); }), QString());
+        QCOMPARE(prompts->texts(),
+                 QStringList{"Failed to open sequence result.\nCould not resolve Meter Station Sequence Result for "
+                             "this Meter Sequence Result."});
     }
 
     void customExportOpensTheWizard()

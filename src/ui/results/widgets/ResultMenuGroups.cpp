@@ -20,13 +20,12 @@ QString ResultMenuGroups::csvByLine() { return tr("Export to CSV (By line)"); }
 QString ResultMenuGroups::dat() { return tr("Export to DAT"); }
 QString ResultMenuGroups::customExport() { return tr("Custom Export"); }
 
-QVector<QStringList> ResultMenuGroups::groups(const QString& kind, int selectedRows, bool commonTestDevice,
-                                              bool canView)
+QVector<QStringList> ResultMenuGroups::groups(const QString& kind, int selectedRows, bool commonTestDevice)
 {
     QVector<QStringList> out;
     if (selectedRows <= 0)
         return out;
-    if (selectedRows == 1 && canView)
+    if (selectedRows == 1)
         out.append(QStringList{view()});
     out.append(QStringList{remove()});
     QStringList exports{pdf(), csv()};

@@ -18,10 +18,8 @@ public:
     static QString dat();
     static QString customExport();
 
-    // No group for no selected row; "View Sequence Result" only for one row
-    // and when `canView`.
-    static QVector<QStringList> groups(const QString& kind, int selectedRows, bool commonTestDevice,
-                                       bool canView = true);
+    // No group for no selected row; "View Sequence Result" only for one row.
+    static QVector<QStringList> groups(const QString& kind, int selectedRows, bool commonTestDevice);
     // Whether the selected rows share one test device: the "Test Device"
     // texts of the selected rows, in selection order; false for fewer than
     // two rows.

@@ -50,6 +50,7 @@ u_DbTestResults::u_DbTestResults(u_MainWindow* parent)
     ui->btnDat->hide();
     ui->dateTo->setDate(QDate::currentDate());
 
+    connect(resultsTable, &u_DatabaseTable::dbRecordDoubleClicked, this, &u_DbTestResults::rowDblClicked);
     connect(resultsTable, &u_DatabaseTable::getContextMenu, this, &u_DbTestResults::fillContextMenu,
             Qt::DirectConnection);
     connect(resultsTable, &u_DatabaseTable::contextMenuSelected, this, &u_DbTestResults::onContextMenuSelected);

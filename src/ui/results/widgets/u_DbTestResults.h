@@ -43,6 +43,7 @@ public:
     u_DatabaseTable* table() const { return resultsTable; }
 
     // The actions of the context menu, on the selected rows.
+    void viewSequenceResult();
     void deleteSequenceResult();
     void createPdfReport();
     void createCSVFiles(int mode);
@@ -54,6 +55,7 @@ public:
 
 private slots:
     void updatePageInfo(int32_t pageNum, int32_t maxPageNum);
+    void rowDblClicked(KeyValues keyValues);
     void on_cmbItem_currentIndexChanged(QString arg1);
     void on_txtSearch_textChanged(QString arg1);
     void on_btnPrev_clicked();

@@ -62,12 +62,14 @@ bool u_DbTestResults::selectionSharesTestDevice() const
 void u_DbTestResults::fillContextMenu(QVector<QStringList>& menuToDisplay, QMap<QString, QStringList>&)
 {
     menuToDisplay += ResultMenuGroups::groups(ui->cmbItem->currentText(), selectedRowCount(),
-                                              selectionSharesTestDevice(), false);
+                                              selectionSharesTestDevice());
 }
 
 void u_DbTestResults::onContextMenuSelected(const QString& menuItem)
 {
-    if (menuItem == ResultMenuGroups::remove())
+    if (menuItem == ResultMenuGroups::view())
+        viewSequenceResult();
+    else if (menuItem == ResultMenuGroups::remove())
         deleteSequenceResult();
     else if (menuItem == ResultMenuGroups::pdf())
         createPdfReport();
