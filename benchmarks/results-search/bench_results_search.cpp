@@ -180,6 +180,8 @@ void line(const QString& label, const Timing& page, const Timing& plain)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Figures appear as they come, also when written to a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int meterResults = argc > 1 ? qMax(10, QString::fromLocal8Bit(argv[1]).toInt()) : 200000;
     const int siteResults = argc > 2 ? qMax(10, QString::fromLocal8Bit(argv[2]).toInt()) : 20000;
     QTemporaryDir dir;
