@@ -137,15 +137,14 @@ Timing templateSearch(DatabaseHandle& db, const QString& templatePath, const QSt
     return t;
 }
 
-// The same rows by hand: the newest revision of each result, the serial
-// column alone searched, with the same LIMIT.
+// The same rows by hand: the newest revision of each result unless it is
+// deleted, the serial column alone searched, with the same LIMIT.
 Timing plainSearch(DatabaseHandle& db, bool sites, const QString& pattern)
 {
     const QString table = sites ? QStringLiteral("MeterStationSequenceResult") : QStringLiteral("MeterSequenceResult");
     const QString serial = sites ? QStringLiteral("meterStationId") : QStringLiteral("meterSerial");
-    const QString latest = QStringLiteral("FROM \"%1\" r WHERE r.\"dirty\" = 0 AND r.\"%2\" LIKE ? AND NOT EXISTS "
-                                          "(SELECT 1 FROM \"%1\" n WHERE n.\"sequenceResultId\" = r.\"sequenceResultId\" "
-                                          "AND n.\"insertedDateTime\" > r.\"insertedDateTime\")")
+    const QString latest = QStringLiteral("FROM (SELECT *, MAX(\"insertedDateTime\") FROM \"%1\" "
+                                          "GROUP BY \"sequenceResultId\") r WHERE r.\"dirty\" = 0 AND r.\"%2\" LIKE ?")
                                .arg(table, serial);
     Timing t;
     QElapsedTimer clock;
