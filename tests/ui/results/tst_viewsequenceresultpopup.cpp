@@ -605,6 +605,7 @@ private slots:
         QVERIFY(qAbs(shown.averageError - 1.15) < 1e-9);
         QVERIFY(resultRows(*db).contains(before));
         QVERIFY(rowWith(table, QStringLiteral("1.150%")) > 0);
+        QVERIFY(!button(*popup, "btnEdit")->isVisible()); // the rebuilt table has no selection
     }
 
     void editSiteMeterTest()

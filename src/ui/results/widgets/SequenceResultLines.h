@@ -1,37 +1,12 @@
 #pragma once
 
 #include "app/KelmPreferences_1_0_3.h"
-#include "records/Ct.h"
-#include "records/CtSequenceResult.h"
-#include "records/EvseCharger.h"
-#include "records/EvseSequenceResult.h"
-#include "records/Meter.h"
-#include "records/MeterSequenceResult.h"
-#include "records/MeterStation.h"
-#include "records/MeterStationSequenceResult.h"
-#include "records/Vt.h"
-#include "records/VtSequenceResult.h"
+#include "ui/results/widgets/ShownSequenceResult.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QStringList>
 #include <QVector>
-
-// The records shown by the sequence result popup: the result and the item
-// of one kind; the others stay default (recordKey 0).
-struct ShownSequenceResult
-{
-    MeterSequenceResult meterResult;
-    CtSequenceResult ctResult;
-    VtSequenceResult vtResult;
-    MeterStationSequenceResult siteResult;
-    EvseSequenceResult evseResult;
-    Meter meter;
-    Ct ct;
-    Vt vt;
-    MeterStation station;
-    EvseCharger charger;
-};
 
 // The text lines of one shown sequence result, as the popup's table shows
 // them and its CSV export writes them: header lines (the first line and

@@ -136,6 +136,7 @@ void u_ViewSequenceResultPopup::fillTable()
     const QSignalBlocker blocker(table);
     table->setRowCount(0);
     table->setColumnCount(0);
+    ui->btnEdit->hide();
     const QVector<QStringList>& csv = lines.lines();
     if (csv.isEmpty())
         return;
