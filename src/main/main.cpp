@@ -2,6 +2,7 @@
 #include "import/dialogs/u_Defaults.h"
 #include "ui/database/u_TagManagement.h"
 #include "ui/devices/u_Devices.h"
+#include "ui/results/widgets/u_DbTestResults.h"
 #include "ui/shell/KelmworksProgram.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Kelmworks"));
     // Before the main window exists: it opens on the devices page.
     u_Devices::registerPage();
+    u_DbTestResults::registerPage();
     u_TagManagement::registerWithMainWindow();
     CustomExportsMenu::registerWithMainWindow();
     u_Defaults::registerWithMainWindow();
