@@ -5,9 +5,10 @@
 WITH
     LatestCtRows AS
     (
-        SELECT *, MAX("insertedDateTime") AS "latestTime"
-        FROM "Ct"
-        GROUP BY "ctSerial"
+        SELECT t.*, k."latestTime"
+        FROM "Ct" t
+        INNER JOIN (SELECT "recordKey", MAX("insertedDateTime") AS "latestTime"
+                    FROM "Ct" GROUP BY "ctSerial") k ON t."recordKey" = k."recordKey"
     ),
     Cts AS
     (
@@ -16,9 +17,10 @@ WITH
     ),
     LatestResultRows AS
     (
-        SELECT *, MAX("insertedDateTime") AS "latestTime"
-        FROM "CtSequenceResult"
-        GROUP BY "sequenceResultId"
+        SELECT t.*, k."latestTime"
+        FROM "CtSequenceResult" t
+        INNER JOIN (SELECT "recordKey", MAX("insertedDateTime") AS "latestTime"
+                    FROM "CtSequenceResult" GROUP BY "sequenceResultId") k ON t."recordKey" = k."recordKey"
     ),
     CtResults AS
     (

@@ -4,9 +4,10 @@
 WITH
     LatestSiteRows AS
     (
-        SELECT *, MAX("insertedDateTime") AS "latestTime"
-        FROM "Site"
-        GROUP BY "siteName"
+        SELECT t.*, k."latestTime"
+        FROM "Site" t
+        INNER JOIN (SELECT "recordKey", MAX("insertedDateTime") AS "latestTime"
+                    FROM "Site" GROUP BY "siteName") k ON t."recordKey" = k."recordKey"
     ),
     Sites AS
     (
@@ -31,9 +32,10 @@ WITH
     ),
     LatestResultRows AS
     (
-        SELECT *, MAX("insertedDateTime") AS "latestTime"
-        FROM "EvseSequenceResult"
-        GROUP BY "sequenceResultId"
+        SELECT t.*, k."latestTime"
+        FROM "EvseSequenceResult" t
+        INNER JOIN (SELECT "recordKey", MAX("insertedDateTime") AS "latestTime"
+                    FROM "EvseSequenceResult" GROUP BY "sequenceResultId") k ON t."recordKey" = k."recordKey"
     ),
     EvseResults AS
     (

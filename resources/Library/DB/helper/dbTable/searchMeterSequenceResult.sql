@@ -18,9 +18,10 @@ WITH
     ),
     LatestResultRows AS
     (
-        SELECT *, MAX("insertedDateTime") AS "latestTime"
-        FROM "MeterSequenceResult"
-        GROUP BY "sequenceResultId"
+        SELECT t.*, k."latestTime"
+        FROM "MeterSequenceResult" t
+        INNER JOIN (SELECT "recordKey", MAX("insertedDateTime") AS "latestTime"
+                    FROM "MeterSequenceResult" GROUP BY "sequenceResultId") k ON t."recordKey" = k."recordKey"
     ),
     MeterResults AS
     (

@@ -4,9 +4,10 @@
 WITH
     LatestSiteRows AS
     (
-        SELECT *, MAX("insertedDateTime") AS "latestTime"
-        FROM "Site"
-        GROUP BY "siteName"
+        SELECT t.*, k."latestTime"
+        FROM "Site" t
+        INNER JOIN (SELECT "recordKey", MAX("insertedDateTime") AS "latestTime"
+                    FROM "Site" GROUP BY "siteName") k ON t."recordKey" = k."recordKey"
     ),
     Sites AS
     (
@@ -31,9 +32,10 @@ WITH
     ),
     LatestResultRows AS
     (
-        SELECT *, MAX("insertedDateTime") AS "latestTime"
-        FROM "MeterStationSequenceResult"
-        GROUP BY "sequenceResultId"
+        SELECT t.*, k."latestTime"
+        FROM "MeterStationSequenceResult" t
+        INNER JOIN (SELECT "recordKey", MAX("insertedDateTime") AS "latestTime"
+                    FROM "MeterStationSequenceResult" GROUP BY "sequenceResultId") k ON t."recordKey" = k."recordKey"
     ),
     SiteResults AS
     (

@@ -6,15 +6,17 @@
 WITH
     LatestVtRows AS
     (
-        SELECT *, MAX("insertedDateTime") AS "latestTime"
-        FROM "Vt"
-        GROUP BY "vtSerial"
+        SELECT t.*, k."latestTime"
+        FROM "Vt" t
+        INNER JOIN (SELECT "recordKey", MAX("insertedDateTime") AS "latestTime"
+                    FROM "Vt" GROUP BY "vtSerial") k ON t."recordKey" = k."recordKey"
     ),
     LatestResultRows AS
     (
-        SELECT *, MAX("insertedDateTime") AS "latestTime"
-        FROM "VtSequenceResult"
-        GROUP BY "sequenceResultId"
+        SELECT t.*, k."latestTime"
+        FROM "VtSequenceResult" t
+        INNER JOIN (SELECT "recordKey", MAX("insertedDateTime") AS "latestTime"
+                    FROM "VtSequenceResult" GROUP BY "sequenceResultId") k ON t."recordKey" = k."recordKey"
     ),
     VtResults AS
     (
