@@ -97,6 +97,19 @@ bool EvseTestSetupRules::allowedOnCharger(const TestSetup& setup, const QString&
              && (setup.evseSimTestName == QLatin1String("NL") || setup.evseSimTestName == QLatin1String("SL")));
 }
 
+TestSetup::TestType EvseTestSetupRules::testTypeOf(const QString& code)
+{
+    if (isSimulation(code))
+        return TestSetup::EvseSimulation;
+    if (code == QLatin1String("MITM"))
+        return TestSetup::EvseManInTheMiddle;
+    if (code == QLatin1String("GFCI"))
+        return TestSetup::EvseGfci;
+    if (code == QLatin1String("DIODE"))
+        return TestSetup::EvseDiode;
+    return static_cast<TestSetup::TestType>(-1);
+}
+
 TestSetup EvseTestSetupRules::defaultSetup(const QString& code)
 {
     static const QHash<QString, SimulationDefaults> simulations{
@@ -106,22 +119,15 @@ TestSetup EvseTestSetupRules::defaultSetup(const QString& code)
     };
     TestSetup setup;
     setup.testIterations = 1;
+    setup.testType = testTypeOf(code);
     if (isSimulation(code)) {
         const SimulationDefaults values = simulations.value(code);
-        setup.testType = TestSetup::EvseSimulation;
         setup.evseSimTestName = code;
         setup.evseSimTargetCurrent = values.current;
         setup.evseSimTargetSeconds = values.seconds;
         setup.evseSimTargetEnergy = values.energy;
     } else if (code == QLatin1String("MITM")) {
-        setup.testType = TestSetup::EvseManInTheMiddle;
         setup.evseSimTestName = code;
-    } else if (code == QLatin1String("GFCI")) {
-        setup.testType = TestSetup::EvseGfci;
-    } else if (code == QLatin1String("DIODE")) {
-        setup.testType = TestSetup::EvseDiode;
-    } else {
-        setup.testType = static_cast<TestSetup::TestType>(-1);
     }
     return setup;
 }
@@ -202,27 +208,20 @@ TestSetup EvseTestSetupRules::build(const TestSetup& held, const QString& code, 
     TestSetup setup = held;
     setup.resetTestParameters();
     const double wh = whFromKWh(page.energyKWh);
+    setup.testType = testTypeOf(code);
     if (isSimulation(code)) {
-        setup.testType = TestSetup::EvseSimulation;
         setup.evseSimTestName = code;
         setup.testIterations = page.iterations;
         setup.evseSimTargetSeconds = page.seconds;
         setup.evseSimTargetEnergy = wh;
         setup.evseSimTargetCurrent = storedCurrent(code, page.load, page.absolute);
     } else if (code == QLatin1String("MITM")) {
-        setup.testType = TestSetup::EvseManInTheMiddle;
         setup.evseSimTestName = code;
         setup.testIterations = page.iterations;
         setup.evseSimTargetSeconds = page.seconds;
         setup.mtTargetSeconds = page.seconds;
         setup.evseSimTargetEnergy = wh;
         setup.mtTargetEnergyDeliver = wh;
-    } else if (code == QLatin1String("GFCI")) {
-        setup.testType = TestSetup::EvseGfci;
-    } else if (code == QLatin1String("DIODE")) {
-        setup.testType = TestSetup::EvseDiode;
-    } else {
-        setup.testType = static_cast<TestSetup::TestType>(-1);
     }
     return setup;
 }

@@ -62,6 +62,8 @@ public:
     static bool allowedOnCharger(const TestSetup& setup, const QString& chargerType);
     // A default-constructed set-up with the code's type and values; type -1
     // for an unknown code.
+    // The test type a code builds; -1 for an unknown code.
+    static TestSetup::TestType testTypeOf(const QString& code);
     static TestSetup defaultSetup(const QString& code);
     // The set-up the wizard opens with: the given one, or the LL defaults
     // when the charger type does not allow it.
