@@ -15,6 +15,7 @@ packages=(
     xvfb xauth
     qttools5-dev-tools
     libssh-dev libsodium-dev qtkeychain-qt5-dev gnome-keyring dbus dbus-x11
+    libquazip1-qt5-dev python3-openpyxl
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
