@@ -40,9 +40,11 @@ def build_template(path):
     ws["A3"].font = Font(name="Calibri", size=16, bold=True)
     ws["A11"] = "EVSE Installation Address (If Different)"
     ws["A21"] = "EVSE Manufacturer"
-    ws.merge_cells("A22:E23")
-    ws.merge_cells("A25:E26")
-    ws.merge_cells("A28:E29")
+    # The header's value cells are the top-left cells of their merged areas.
+    ws.merge_cells("C11:J11")
+    ws.merge_cells("C22:E23")
+    ws.merge_cells("C25:E26")
+    ws.merge_cells("C28:E29")
     ws["A40"] = 12.5
     ws["B40"] = "=A40*2"
     ws["C40"] = 0.25

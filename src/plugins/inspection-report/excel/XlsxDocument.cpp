@@ -41,14 +41,16 @@ QString XlsxDocument::resolve(const QString& sourcePart, const QString& target)
     if (target.startsWith(QLatin1Char('/')))
         return QDir::cleanPath(target).mid(1);
     const QString folder = QFileInfo(sourcePart).path();
-    const QString joined = QDir::cleanPath((folder == QLatin1String(".") ? QString() : folder + QLatin1Char('/')) + target);
+    const bool atRoot = folder.isEmpty() || folder == QLatin1String(".");
+    const QString joined = QDir::cleanPath((atRoot ? QString() : folder + QLatin1Char('/')) + target);
     return joined.startsWith(QLatin1String("../")) ? QString() : joined;
 }
 
 QString XlsxDocument::relsPathOf(const QString& part)
 {
     const QFileInfo info(part);
-    const QString folder = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
+    const bool atRoot = info.path().isEmpty() || info.path() == QLatin1String(".");
+    const QString folder = atRoot ? QString() : info.path() + QLatin1Char('/');
     return folder + QStringLiteral("_rels/") + info.fileName() + QStringLiteral(".rels");
 }
 
@@ -389,7 +391,7 @@ bool XlsxDocument::writeParts(QString* error)
             stringsPart = QFileInfo(workbookPart).path() + QStringLiteral("/sharedStrings.xml");
             addRelationship(workbookRels, relType("sharedStrings"), relative(workbookPart, stringsPart));
             addOverride(stringsPart, QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"));
-            workbookModified = true;
+            package.setPart(relsPathOf(workbookPart), workbookRels.toXml());
         }
         package.setPart(stringsPart, strings.toXml());
     }

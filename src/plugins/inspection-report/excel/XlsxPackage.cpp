@@ -13,6 +13,21 @@ namespace tarnwick {
 
 namespace {
 
+// Reads at most limit + 1 bytes in chunks, so a part that claims one size and
+// holds another cannot make it allocate the whole limit.
+QByteArray readBounded(QIODevice& in, qint64 limit)
+{
+    QByteArray all;
+    char chunk[65536];
+    while (all.size() <= limit) {
+        const qint64 n = in.read(chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        all.append(chunk, int(n));
+    }
+    return all;
+}
+
 bool fail(QString* error, const QString& text)
 {
     if (error)
@@ -49,14 +64,14 @@ bool XlsxPackage::load(const QString& path, QString* error)
             QuaZipFile raw(&zip);
             if (!raw.open(QIODevice::ReadOnly, &e.method, &e.level, true))
                 return fail(error, QStringLiteral("unreadable part: %1").arg(info.name));
-            e.stored = raw.read(maxPartSize + 1);
+            e.stored = readBounded(raw, maxPartSize);
             raw.close();
         }
         {
             QuaZipFile plain(&zip);
             if (!plain.open(QIODevice::ReadOnly))
                 return fail(error, QStringLiteral("unreadable part: %1").arg(info.name));
-            e.data = plain.read(maxPartSize + 1);
+            e.data = readBounded(plain, maxPartSize);
             plain.close();
             if (plain.getZipError() != UNZ_OK || e.data.size() != qint64(info.uncompressedSize))
                 return fail(error, QStringLiteral("damaged part: %1").arg(info.name));

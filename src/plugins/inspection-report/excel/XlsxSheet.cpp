@@ -37,7 +37,15 @@ bool parseTypedInput(const QString& text, TypedInput& out)
 
     auto m = percent.match(text);
     if (m.hasMatch()) {
-        const double v = m.captured(2).toDouble() / 100.0;
+        // Shifted in decimal, so "0.0051%" reads as 0.000051 exactly as typed.
+        QString digits = m.captured(2);
+        int exponent = -2;
+        const int e = digits.indexOf(QRegularExpression(QStringLiteral("[eE]")));
+        if (e >= 0) {
+            exponent += digits.mid(e + 1).toInt();
+            digits.truncate(e);
+        }
+        const double v = (digits + QLatin1Char('e') + QString::number(exponent)).toDouble();
         if (!std::isfinite(v))
             return false;
         out.value = m.captured(1) == QLatin1String("-") ? -v : v;
