@@ -74,8 +74,15 @@ ExcelLineChart ExcelWorksheet::createLineChart(const QString& title, const Excel
     auto chart = QSharedPointer<XlsxChart>::create();
     chart->partName = part;
     chart->relationshipId = relId;
-    chart->anchorId = sheet.addAnchor(chartFrame(sheet.drawing.prefix(), id, QStringLiteral("Chart %1").arg(id - 1 > 0 ? id - 1 : id),
-                                                 relId, left, top, width, height));
+    // Named as Excel numbers them: Chart 1, Chart 2 ... on each sheet.
+    QStringList names;
+    for (quint64 anchor : sheet.anchorIds())
+        names << sheet.anchorName(anchor);
+    int n = 1;
+    while (names.contains(QStringLiteral("Chart %1").arg(n)))
+        ++n;
+    chart->anchorId = sheet.addAnchor(chartFrame(sheet.drawing.prefix(), id, QStringLiteral("Chart %1").arg(n), relId, left,
+                                                 top, width, height));
     chart->title = title;
     chart->hasTitle = true;
     chart->hasLegend = true;
