@@ -23,6 +23,7 @@ private slots:
     void merges();
     void shapesRemovedByName();
     void unsavedWorkbookIsSavedAtItsEnd();
+    void secondNameAndDeferredRelease();
     void failures();
 
 private:
@@ -290,6 +291,33 @@ void TestXlsxWorkbook::unsavedWorkbookIsSavedAtItsEnd()
     ExcelWorkbook book = excel.getWorkbook();
     QCOMPARE(book.getActiveWorksheet().getCell(QStringLiteral("C22")).getValue(), QStringLiteral("Maker"));
     book.close();
+}
+
+void TestXlsxWorkbook::secondNameAndDeferredRelease()
+{
+    const QString second = dir.filePath(QStringLiteral("second.xlsx"));
+    auto* excel = new Excelifier(file, second, nullptr);
+    QVERIFY(QFileInfo::exists(second));
+    ExcelWorkbook kept = excel->getWorkbook();
+    {
+        ExcelWorkbook book = excel->getWorkbook();
+        book.getActiveWorksheet().getCell(QStringLiteral("C25")).setValue(QStringLiteral("Model"));
+        // From now on the workbook is the second file: saving leaves the first as it was.
+        book.save();
+        book.close();
+        excel->quit();
+    }
+    excel->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The workbook object was released twice and deleted once; a copy kept past it sees nothing.
+    QVERIFY(kept.isNull());
+
+    Excelifier first(file, nullptr);
+    QCOMPARE(first.getWorkbook().getActiveWorksheet().getCell(QStringLiteral("C25")).getValue(), QString());
+    first.getWorkbook().close();
+    Excelifier again(second, nullptr);
+    QCOMPARE(again.getWorkbook().getActiveWorksheet().getCell(QStringLiteral("C25")).getValue(), QStringLiteral("Model"));
+    again.getWorkbook().close();
 }
 
 void TestXlsxWorkbook::failures()
