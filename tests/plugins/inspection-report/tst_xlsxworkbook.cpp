@@ -20,6 +20,7 @@ private slots:
     void setValueConverts();
     void formatEditsCloneTheCellFormat();
     void clearRemovesValuesFormatsAndMerges();
+    void bordersOfARange();
     void merges();
     void shapesRemovedByName();
     void unsavedWorkbookIsSavedAtItsEnd();
@@ -190,6 +191,45 @@ void TestXlsxWorkbook::clearRemovesValuesFormatsAndMerges()
                  "print(len(vals), len(low), 'G90:G95' in merged, 'G175:G180' in merged, ws['J155'].value, ws['A245'].font.b, ws['C86'].value, ws['C86'].font.b, ws.print_area)"),
                               out),
              QStringLiteral("0 0 True True Pg 3 of 6 False None True ['$A$1:$J$494']"));
+}
+
+void TestXlsxWorkbook::bordersOfARange()
+{
+    const QString out = dir.filePath(QStringLiteral("borders.xlsx"));
+    {
+        Excelifier excel(file, nullptr);
+        ExcelWorkbook book = excel.getWorkbook();
+        ExcelWorksheet sheet = book.getActiveWorksheet();
+        // Edges go to the outer cells, the inside borders between cells, diagonals to all.
+        sheet.getRange(QStringLiteral("B2"), QStringLiteral("C3")).setAllBordersThick(xlContinuous);
+        sheet.getRange(QStringLiteral("E2"), QStringLiteral("F3")).setAllBordersThin(xlDash).clearBorders();
+        sheet.getRange(QStringLiteral("H2"), QStringLiteral("I2")).setBottomBorderThin(xlDouble);
+        ExcelCell one = sheet.getCell(QStringLiteral("K2"));
+        one.setAllBordersThin(xlContinuous, true).setTopBorderThick(xlContinuous);
+        book.saveAs(out);
+        book.close();
+        // A whole sheet is not written cell by cell.
+        LogCapture log;
+        Excelifier other(file, nullptr);
+        ExcelWorksheet all = other.getWorkbook().getActiveWorksheet();
+        ExcelRange everything(all.getWorkSheetContentRange(all.automationObject()));
+        everything.setBold(true);
+        QVERIFY(log.contains(QStringLiteral("block too large")));
+        other.getWorkbook().close();
+    }
+    XLSX_NEED_OPENPYXL();
+    QCOMPARE(xlsxtest::python(QStringLiteral(
+                 "import sys, openpyxl\n"
+                 "ws = openpyxl.load_workbook(sys.argv[1])['MAIN']\n"
+                 "def b(a):\n"
+                 "    x = ws[a].border\n"
+                 "    return '%s:%s,%s,%s,%s,%s,%s%s' % (a, x.left.style, x.right.style, x.top.style, x.bottom.style,\n"
+                 "        x.diagonal.style if x.diagonal else None, int(bool(x.diagonalUp)), int(bool(x.diagonalDown)))\n"
+                 "print(' '.join(b(a) for a in ('B2', 'C3', 'E2', 'H2', 'I2', 'K2')))"),
+                              out),
+             QStringLiteral("B2:thick,thick,thick,thick,thick,11 C3:thick,thick,thick,thick,thick,11 "
+                            "E2:None,None,None,None,None,00 H2:None,None,None,double,None,00 "
+                            "I2:None,None,None,double,None,00 K2:thin,thin,thick,thin,thin,11"));
 }
 
 void TestXlsxWorkbook::merges()

@@ -486,8 +486,12 @@ bool XlObject::writeBorder(const QString& name, const QVariant& value)
         return false;
     if (borderIndex < 5 || borderIndex > 12)
         return false;
-    // The sides of each cell that the range's border stands for.
     const CellRect block = rect;
+    if (qint64(block.rowCount()) * block.columnCount() > XlsxSheet::maxEditedCells) {
+        qWarning() << "XlsxSheet: block too large to write cell by cell:" << block.address();
+        return true;
+    }
+    // The sides of each cell that the range's border stands for.
     const int index = borderIndex;
     for (int r = block.top; r <= block.bottom; ++r)
         for (int c = block.left; c <= block.right; ++c) {
@@ -518,8 +522,7 @@ bool XlObject::writeBorder(const QString& name, const QVariant& value)
                         lineStyle = value.toInt();
                     else
                         weight = value.toInt();
-                    if (name == QLatin1String("Weight") && lineStyle == -4142)
-                        lineStyle = 1;
+                    // A weight alone draws no line: clearBorders writes none, then a weight.
                     const QString style = borderStyle(lineStyle, weight);
                     if (style.isEmpty()) {
                         s.attrs.clear();

@@ -3,6 +3,7 @@
 #include "XlsxSharedStrings.h"
 #include "XlsxStyles.h"
 
+#include <QDebug>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QtMath>
@@ -311,11 +312,16 @@ void XlsxSheet::forEachCell(const CellRect& rect, const std::function<void(int, 
             visit(r.key(), c.key(), c.value());
 }
 
-void XlsxSheet::forEveryCell(const CellRect& rect, const std::function<void(int, int, XlsxCell&)>& visit)
+bool XlsxSheet::forEveryCell(const CellRect& rect, const std::function<void(int, int, XlsxCell&)>& visit)
 {
+    if (!rect.isValid() || qint64(rect.rowCount()) * rect.columnCount() > maxEditedCells) {
+        qWarning() << "XlsxSheet: block too large to write cell by cell:" << rect.address();
+        return false;
+    }
     for (int r = rect.top; r <= rect.bottom; ++r)
         for (int c = rect.left; c <= rect.right; ++c)
             visit(r, c, cellRef(r, c));
+    return true;
 }
 
 CellRect XlsxSheet::usedRect() const

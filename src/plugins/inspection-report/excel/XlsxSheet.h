@@ -46,8 +46,10 @@ public:
     const QMap<int, Row>& rows() const { return cellRows; }
     // Cells of the block that exist, row by row.
     void forEachCell(const CellRect& rect, const std::function<void(int, int, XlsxCell&)>& visit);
-    // Every cell of the block, made when missing (for a format change).
-    void forEveryCell(const CellRect& rect, const std::function<void(int, int, XlsxCell&)>& visit);
+    // Every cell of the block, made when missing (for a format change); false
+    // (and nothing done) for a block of more than maxEditedCells cells.
+    bool forEveryCell(const CellRect& rect, const std::function<void(int, int, XlsxCell&)>& visit);
+    static constexpr qint64 maxEditedCells = 1 << 20;
     // The block of the cells that hold something; invalid when none.
     CellRect usedRect() const;
 
