@@ -139,6 +139,33 @@ def add_banners(path):
             out.writestr("xl/media/image%d.png" % i, png())
 
 
+def add_formulas(path):
+    """A shared formula B2:B4 (master B2) and a calculation chain, which openpyxl cannot write."""
+    with zipfile.ZipFile(path) as src:
+        parts = [(info, src.read(info.filename)) for info in src.infolist()]
+    rows = ('<row r="1"><c r="A1" t="inlineStr"><is><t>alpha</t></is></c></row>'
+            '<row r="2"><c r="A2"><v>1</v></c><c r="B2"><f t="shared" ref="B2:B4" si="0">A2*2</f><v>2</v></c></row>'
+            '<row r="3"><c r="A3"><v>2</v></c><c r="B3"><f t="shared" si="0"/><v>4</v></c></row>'
+            '<row r="4"><c r="A4"><v>3</v></c><c r="B4"><f t="shared" si="0"/><v>6</v></c></row>')
+    chain = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+             '<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+             '<c r="B2" i="1"/><c r="B3"/><c r="B4"/></calcChain>')
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as out:
+        for info, data in parts:
+            if info.filename == "xl/worksheets/sheet1.xml":
+                start = data.index(b"<sheetData")
+                end = data.index(b"</sheetData>") + len(b"</sheetData>")
+                data = data[:start] + b"<sheetData>" + rows.encode() + b"</sheetData>" + data[end:]
+            elif info.filename == "[Content_Types].xml":
+                data = data.replace(b"</Types>", b'<Override PartName="/xl/calcChain.xml" ContentType="application/'
+                                    b'vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>')
+            elif info.filename == "xl/_rels/workbook.xml.rels":
+                data = data.replace(b"</Relationships>", b'<Relationship Id="rId99" Type="http://schemas.openxmlformats.org/'
+                                    b'officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>')
+            out.writestr(info.filename, data)
+        out.writestr("xl/calcChain.xml", chain)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
     os.makedirs(folder, exist_ok=True)
@@ -151,6 +178,8 @@ def main():
     second = two.create_sheet("Second")
     second["B2"] = "beta"
     two.save(os.path.join(folder, "two-sheets.xlsx"))
+    two.save(os.path.join(folder, "formulas.xlsx"))
+    add_formulas(os.path.join(folder, "formulas.xlsx"))
 
 
 if __name__ == "__main__":

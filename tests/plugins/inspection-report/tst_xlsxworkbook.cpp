@@ -24,6 +24,7 @@ private slots:
     void merges();
     void shapesRemovedByName();
     void unsavedWorkbookIsSavedAtItsEnd();
+    void formulasAndCalculationChain();
     void secondNameAndDeferredRelease();
     void failures();
 
@@ -331,6 +332,38 @@ void TestXlsxWorkbook::unsavedWorkbookIsSavedAtItsEnd()
     ExcelWorkbook book = excel.getWorkbook();
     QCOMPARE(book.getActiveWorksheet().getCell(QStringLiteral("C22")).getValue(), QStringLiteral("Maker"));
     book.close();
+}
+
+void TestXlsxWorkbook::formulasAndCalculationChain()
+{
+    const QString source = xlsxtest::copyFixture(dir, QStringLiteral("formulas.xlsx"));
+    const QString out = dir.filePath(QStringLiteral("formulas-out.xlsx"));
+    {
+        Excelifier excel(source, nullptr);
+        ExcelWorkbook book = excel.getWorkbook();
+        ExcelWorksheet sheet = book.getActiveWorksheet();
+        QCOMPARE(sheet.getCell(QStringLiteral("B2")).getFormula(), QStringLiteral("=A2*2"));
+        QCOMPARE(sheet.getCell(QStringLiteral("B3")).getValue(), QStringLiteral("4"));
+        // The master of the shared formula is overwritten.
+        sheet.getCell(QStringLiteral("B2")).setValue(QStringLiteral("n/a"));
+        sheet.getCell(QStringLiteral("C2")).setFormula(QStringLiteral("=A2+A3"));
+        QCOMPARE(sheet.getCell(QStringLiteral("C2")).getFormula(), QStringLiteral("=A2+A3"));
+        book.saveAs(out);
+        book.close();
+    }
+    XlsxPackage written;
+    QVERIFY(written.load(out));
+    QVERIFY(!written.contains(QStringLiteral("xl/calcChain.xml")));
+    QVERIFY(!written.part(QStringLiteral("xl/_rels/workbook.xml.rels")).contains("calcChain"));
+    QVERIFY(!written.part(QStringLiteral("[Content_Types].xml")).contains("calcChain"));
+    QVERIFY(!written.part(QStringLiteral("xl/worksheets/sheet1.xml")).contains("t=\"shared\""));
+
+    XLSX_NEED_OPENPYXL();
+    QCOMPARE(xlsxtest::python(QStringLiteral("import sys, openpyxl\n"
+                                             "ws = openpyxl.load_workbook(sys.argv[1])['First']\n"
+                                             "print(ws['B2'].value, ws['B3'].value, ws['B4'].value, ws['C2'].value)"),
+                              out),
+             QStringLiteral("n/a 4 6 =A2+A3"));
 }
 
 void TestXlsxWorkbook::secondNameAndDeferredRelease()

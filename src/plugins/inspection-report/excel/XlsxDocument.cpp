@@ -376,6 +376,23 @@ bool XlsxDocument::save(QString* error)
 
 bool XlsxDocument::writeParts(QString* error)
 {
+    // Excel's calculation chain names formula cells; once cells change it may
+    // name cells that hold none, which Excel reports as damage. Excel rebuilds it.
+    bool cellsChanged = false;
+    for (const auto& s : sheets)
+        cellsChanged = cellsChanged || s->modified;
+    if (const XmlNode* chain = cellsChanged ? relationshipOfType(workbookRels, relType("calcChain")) : nullptr) {
+        const QString chainPart = resolve(workbookPart, chain->attr(QStringLiteral("Target")));
+        package.removePart(chainPart);
+        for (int i = workbookRels.children.size() - 1; i >= 0; --i)
+            if (workbookRels.children.at(i).attr(QStringLiteral("Type")) == relType("calcChain"))
+                workbookRels.children.remove(i);
+        for (int i = contentTypes.children.size() - 1; i >= 0; --i)
+            if (contentTypes.children.at(i).attr(QStringLiteral("PartName")) == QLatin1Char('/') + chainPart)
+                contentTypes.children.remove(i);
+        package.setPart(QStringLiteral("[Content_Types].xml"), contentTypes.toXml());
+        package.setPart(relsPathOf(workbookPart), workbookRels.toXml());
+    }
     for (const auto& s : sheets) {
         if (s->modified)
             package.setPart(s->partName, s->toXml(strings));

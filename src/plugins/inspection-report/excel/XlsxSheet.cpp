@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtMath>
 #include <cmath>
 
@@ -203,6 +204,19 @@ QByteArray XlsxSheet::toXml(XlsxSharedStrings& strings) const
     if (XmlNode* dim = out.child(QStringLiteral("dimension")))
         dim->setAttr(QStringLiteral("ref"), used.isValid() ? used.address() : QStringLiteral("A1"));
 
+    // A shared formula whose master cell was overwritten keeps its last value:
+    // the formula text lived in the master only.
+    QSet<QString> masters;
+    for (const Row& cells : cellRows)
+        for (const XlsxCell& cell : cells)
+            if (cell.hasFormula() && cell.formula.attr(QStringLiteral("t")) == QLatin1String("shared")
+                && cell.formula.hasAttr(QStringLiteral("ref")))
+                masters.insert(cell.formula.attr(QStringLiteral("si")));
+    auto orphan = [&masters](const XlsxCell& cell) {
+        return cell.hasFormula() && cell.formula.attr(QStringLiteral("t")) == QLatin1String("shared")
+               && !cell.formula.hasAttr(QStringLiteral("ref")) && !masters.contains(cell.formula.attr(QStringLiteral("si")));
+    };
+
     XmlNode* data = out.child(QStringLiteral("sheetData"));
     QList<int> rowNumbers = cellRows.keys();
     for (int r : rowAttrs.keys())
@@ -215,7 +229,9 @@ QByteArray XlsxSheet::toXml(XlsxSharedStrings& strings) const
         row.attrs += rowAttrs.value(r);
         const Row cells = cellRows.value(r);
         for (auto it = cells.constBegin(); it != cells.constEnd(); ++it) {
-            const XlsxCell& cell = it.value();
+            XlsxCell cell = it.value();
+            if (orphan(cell))
+                cell.formula = XmlNode();
             XmlNode c(p + QStringLiteral("c"));
             c.setAttr(QStringLiteral("r"), CellRect::cellAddress(r, it.key()));
             if (cell.style >= 0)
