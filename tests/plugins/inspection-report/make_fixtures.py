@@ -79,6 +79,7 @@ def build_template(path):
 
 
 DRAWING_NS = ('xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" '
+              'xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" '
               'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
               'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"')
 
@@ -103,13 +104,19 @@ def text_box():
             '</xdr:sp><xdr:clientData/></xdr:twoCellAnchor>')
 
 
+def wrapped_shape():
+    """A shape inside Excel's alternate-content wrapper, as Excel writes some."""
+    return ('<mc:AlternateContent><mc:Choice Requires="a14">' + text_box().replace('id="20" name="Note 1"', 'id="21" name="Wrapped 1"')
+            + '</mc:Choice><mc:Fallback/></mc:AlternateContent>')
+
+
 def add_banners(path):
     """Adds the banner pictures and the text box to sheet1's drawing."""
     with zipfile.ZipFile(path) as src:
         parts = [(info, src.read(info.filename)) for info in src.infolist()]
     rows = [0] + [69 + 85 * k for k in range(5)]
     drawing = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<xdr:wsDr %s>' % DRAWING_NS
-               + "".join(picture_anchor(i, r) for i, r in enumerate(rows)) + text_box() + "</xdr:wsDr>")
+               + "".join(picture_anchor(i, r) for i, r in enumerate(rows)) + text_box() + wrapped_shape() + "</xdr:wsDr>")
     drawing_rels = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
                     '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
                     + "".join('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/'

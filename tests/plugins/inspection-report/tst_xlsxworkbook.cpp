@@ -283,7 +283,7 @@ void TestXlsxWorkbook::shapesRemovedByName()
         ExcelWorkbook book = excel.getWorkbook();
         ExcelWorksheet sheet = book.getActiveWorksheet();
         QCOMPARE(sheet.getPictureNames(false),
-                 QStringList({"image0.jpeg", "image1.jpeg", "image2.jpeg", "image3.jpeg", "image4.jpeg", "image5.jpeg", "Note 1"}));
+                 QStringList({"image0.jpeg", "image1.jpeg", "image2.jpeg", "image3.jpeg", "image4.jpeg", "image5.jpeg", "Note 1", "Wrapped 1"}));
         for (const char* name : {"image3.jpeg", "image5.jpeg", "Note 1"}) {
             ExcelShape shape = sheet.getImage(QLatin1String(name), false);
             QVERIFY(!shape.isNull());
@@ -298,7 +298,9 @@ void TestXlsxWorkbook::shapesRemovedByName()
         Excelifier again(out, nullptr);
         ExcelWorkbook book = again.getWorkbook();
         QCOMPARE(book.getActiveWorksheet().getPictureNames(true),
-                 QStringList({"image0.jpeg", "image1.jpeg", "image2.jpeg", "image4.jpeg"}));
+                 QStringList({"image0.jpeg", "image1.jpeg", "image2.jpeg", "image4.jpeg", "Wrapped 1"}));
+        book.getActiveWorksheet().getImage(QStringLiteral("Wrapped 1"), false).remove();
+        QCOMPARE(book.getActiveWorksheet().getPictureNames(true).size(), 4);
         book.close();
     }
     XLSX_NEED_OPENPYXL();
@@ -309,7 +311,7 @@ void TestXlsxWorkbook::shapesRemovedByName()
                  "x = zipfile.ZipFile(sys.argv[1]).read('xl/drawings/drawing1.xml').decode()\n"
                  "print(' '.join(re.findall(r'name=\"([^\"]+)\"', x)))"),
                               out),
-             QStringLiteral("image0.jpeg image1.jpeg image2.jpeg image4.jpeg"));
+             QStringLiteral("image0.jpeg image1.jpeg image2.jpeg image4.jpeg Wrapped 1"));
 }
 
 void TestXlsxWorkbook::unsavedWorkbookIsSavedAtItsEnd()

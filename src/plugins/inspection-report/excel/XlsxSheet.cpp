@@ -583,8 +583,13 @@ void XlsxSheet::setDrawing(const QString& part, const XmlNode& rootNode)
     drawingPartName = part;
     drawing = rootNode;
     anchorIdList.clear();
-    for (const XmlNode& c : drawing.children)
-        anchorIdList.append(c.isText() || !c.localName().endsWith(QLatin1String("Anchor")) ? 0 : nextAnchorId++);
+    // Shapes are anchors, or anchors inside Excel's alternate-content wrapper.
+    for (const XmlNode& c : drawing.children) {
+        const bool shape = !c.isText()
+                           && (c.localName().endsWith(QLatin1String("Anchor"))
+                               || (c.localName() == QLatin1String("AlternateContent") && c.find(QStringLiteral("cNvPr"))));
+        anchorIdList.append(shape ? nextAnchorId++ : 0);
+    }
 }
 
 void XlsxSheet::linkDrawing(const QString& relationshipId)
