@@ -595,6 +595,124 @@ private slots:
         QCOMPARE(DatabaseHandle(dbPath()).getSequence(fixtureName, d.deviceType).tolerance, saved);
     }
 
+    // A mark stays with its test: moving a neighbour over a marked row moves
+    // the mark; a service that every test fits clears the marks.
+    void marksFollowTheirTests_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const QString& f : QStringList{"vorel", "trennic", "evse"})
+            QTest::newRow(qPrintable(f)) << f;
+    }
+    void marksFollowTheirTests()
+    {
+        QFETCH(QString, family);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d);
+        QDialog* e = openEditor(d, fixtureName);
+        chooseService(e, d, d.refusingService);
+        const QList<QWidget*> rows = editorRows(e);
+        const int marked = d.markedRow;
+        QVERIFY(marked >= 1);
+        QVERIFY(rowMarked(rows[marked]));
+        QVERIFY(!rows[marked]->findChild<QPushButton*>(QStringLiteral("btnMovUp"))->isEnabled());
+        const QString markedKey = rowKey(testOf(rows[marked]));
+
+        clickRowButton(rows[marked - 1], "btnMovDown");
+        QVERIFY(rowMarked(rows[marked - 1]));
+        QVERIFY(!rowMarked(rows[marked]));
+        QCOMPARE(rowKey(testOf(rows[marked - 1])), markedKey);
+        QVERIFY(rows[marked - 1]->toolTip().isEmpty());
+
+        chooseService(e, d, d.fixtureService);
+        for (QWidget* row : rows)
+            QVERIFY(!rowMarked(row));
+    }
+
+    // The service lists and a stored service they do not hold.
+    void serviceChoices_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("vorel unknown") << "vorel" << "Not a service" << "Universal" << 10;
+        QTest::newRow("vorel case") << "vorel" << "4-wire, delta" << "4-Wire, Delta" << 10;
+        QTest::newRow("vorelSP") << "vorelSP" << "SP 4-Wire, Wye" << "4-Wire, Wye" << 7;
+        QTest::newRow("trennic unknown") << "trennic" << "Odd service" << "Odd service" << 11;
+        QTest::newRow("trennic empty") << "trennic" << "" << "Universal" << 10;
+        QTest::newRow("evse unknown") << "evse" << "XX" << "XX" << 3;
+        QTest::newRow("evse empty") << "evse" << "" << "AC" << 2;
+    }
+    void serviceChoices()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(int, entries);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d);
+        DatabaseHandle db(dbPath());
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE Sequence SET service = ? WHERE sequenceName = ?"),
+                                              {stored, fixtureName}),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QDialog* e = openEditor(d, fixtureName);
+        auto* combo = e->findChild<QComboBox*>(d.serviceCombo);
+        QCOMPARE(combo->currentText(), shown);
+        QCOMPARE(combo->count(), entries);
+        for (QWidget* row : editorRows(e))
+            QVERIFY(!rowMarked(row));
+    }
+
+    // A test that does not fit the current charger type is not added.
+    void evseAddRefusedForUnknownChargerType()
+    {
+        const SequenceEditorDriver& d = driver("evse");
+        seedFamily(d);
+        DatabaseHandle db(dbPath());
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE Sequence SET service = 'XX'")), nullptr).errorCode,
+                 0);
+        QDialog* e = openEditor(d, fixtureName);
+        const int n = editorRows(e).size();
+        NextModalDialog next;
+        next.expect<u_EvseTestSetup>([](QDialog* w) { finishWizard(w); });
+        clickButton(e, "btnAdd");
+        QVERIFY(next.ran());
+        QCOMPARE(editorRows(e).size(), n);
+        QCOMPARE(prompts->questions().size(), 1);
+        QVERIFY2(prompts->questions().at(0).text.startsWith("Failed to add Test Item: Invalid TestSetup entry - "),
+                 qPrintable(prompts->questions().at(0).text));
+    }
+
+    void vorelSetService_data()
+    {
+        QTest::addColumn<int>("deviceType");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("three-phase") << 1 << "4-Wire, Delta" << "4-Wire, Delta";
+        QTest::newRow("series-parallel") << 0 << "3-Wire, Network" << "SP 3-Wire, Network";
+        QTest::newRow("unknown keeps Universal") << 1 << "SP 3-Wire, Network" << "Universal";
+    }
+    void vorelSetService()
+    {
+        QFETCH(int, deviceType);
+        QFETCH(QString, choice);
+        QFETCH(QString, saved);
+        auto* e = new u_EditVorelSeq(preferences(), QString(), deviceType, nullptr);
+        editor.reset(e);
+        e->show();
+        e->setService(choice);
+        typeName(e, QStringLiteral("Serviced"));
+        clickButton(e, "btnSave");
+        QCOMPARE(e->result(), int(QDialog::Accepted));
+        QCOMPARE(e->sequence().service, saved);
+        QCOMPARE(DatabaseHandle(dbPath())
+                     .getSequence(QStringLiteral("Serviced"), Sequence::SEQUENCE_DEVICE_TYPE(deviceType))
+                     .service,
+                 saved);
+    }
+
     // ADD TEST and a row's edit button open the family's real wizard.
     void wizardAddAndEdit_data() { addFamilyRows(); }
     void wizardAddAndEdit()
