@@ -665,6 +665,24 @@ private slots:
             QVERIFY(!rowMarked(row));
     }
 
+    // The EVSE tolerance is the sequence's and every test's.
+    void evseToleranceReachesEveryTest()
+    {
+        const SequenceEditorDriver& d = driver("evse");
+        seedFamily(d);
+        QDialog* e = openEditor(d, fixtureName);
+        auto* box = e->findChild<QDoubleSpinBox*>(QStringLiteral("spnTolerance"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, "2.5");
+        clickButton(e, "btnSave");
+        QCOMPARE(e->result(), int(QDialog::Accepted));
+        const Sequence saved = DatabaseHandle(dbPath()).getSequence(fixtureName, d.deviceType);
+        QCOMPARE(saved.tolerance, 2.5);
+        QCOMPARE(saved.setups.size(), d.fixtureRows.size());
+        for (const TestSetup& t : saved.setups)
+            QCOMPARE(t.evseTolerance, 2.5);
+    }
+
     // A test that does not fit the current charger type is not added.
     void evseAddRefusedForUnknownChargerType()
     {
