@@ -2,7 +2,8 @@
 
 bool HarmonicBuilderRules::needsNameCheck(const QString& typed, const QString& recordName)
 {
-    return !typed.isEmpty() && typed != recordName;
+    // Its own name with outer blanks is still its own name.
+    return !typed.trimmed().isEmpty() && typed.trimmed() != recordName;
 }
 
 HarmonicBuilderRules::SaveRefusal HarmonicBuilderRules::saveRefusal(const QString& typedName, bool nameRejected,

@@ -24,8 +24,8 @@ public:
 
     HarmonicBuilderRules() = delete;
 
-    // The name check runs for a typed name that is not empty and differs,
-    // as typed, from the edited record's name.
+    // The name check runs for a typed name that is not blank and differs,
+    // trimmed, from the edited record's name.
     static bool needsNameCheck(const QString& typed, const QString& recordName);
     static SaveRefusal saveRefusal(const QString& typedName, bool nameRejected, int setRows);
     static int setRowCount(const QVector<Row>& rows);

@@ -185,7 +185,7 @@ private slots:
             ++asked;
             valid = false;
         });
-        w.name()->setFocus();
+        w.typeName("A ");
         QTest::keyClick(w.name(), Qt::Key_Tab);
         QCOMPARE(asked, 0);
         w.typeName("B");
