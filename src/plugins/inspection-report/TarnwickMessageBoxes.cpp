@@ -1,6 +1,7 @@
 #include "TarnwickMessageBoxes.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -29,6 +30,11 @@ bool TarnwickMessageBoxes::question(QWidget* parent, const QString& text)
 {
     return QMessageBox::information(parent, kTitle, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
+}
+
+QString TarnwickMessageBoxes::chooseFolder(QWidget* parent, const QString& caption)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, QString(), QFileDialog::ShowDirsOnly);
 }
 
 void TarnwickMessageBoxes::openFile(const QString& path)

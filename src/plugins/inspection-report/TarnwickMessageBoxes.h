@@ -12,6 +12,7 @@ public:
     void warning(QWidget* parent, const QString& text) override;
     void critical(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
+    QString chooseFolder(QWidget* parent, const QString& caption) override;
     void openFile(const QString& path) override;
 
     static TarnwickMessageBoxes& instance();

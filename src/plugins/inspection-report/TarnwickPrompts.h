@@ -16,6 +16,8 @@ public:
     virtual void critical(QWidget* parent, const QString& text) = 0;
     // Yes/No question with No as the default; true for Yes.
     virtual bool question(QWidget* parent, const QString& text) = 0;
+    // A folder chosen by the user; empty when cancelled.
+    virtual QString chooseFolder(QWidget* parent, const QString& caption) = 0;
     // Opens a written file with the desktop's default application.
     virtual void openFile(const QString& path) = 0;
 };

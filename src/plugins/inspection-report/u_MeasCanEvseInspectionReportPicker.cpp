@@ -2,6 +2,8 @@
 
 #include "InspectionWorksheet.h"
 #include "TarnwickMessageBoxes.h"
+#include "u_PortResultsPicker.h"
+#include "u_Settings.h"
 #include "ui_u_MeasCanEvseInspectionReportPicker.h"
 
 #include <QDateTime>
@@ -104,6 +106,11 @@ void u_MeasCanEvseInspectionReportPicker::setPortsInfo(const QVector<EvsePort>& 
             portRow.labels << addPortLabel(kNone, row, column);
         portRow.labels.at(kKeyColumn)->hide();
         portRows.append(portRow);
+        auto* choose = new QPushButton(tr("Choose..."), ui->grpPortResults);
+        choose->setStyleSheet(QStringLiteral("min-width:80px"));
+        const EvsePort port = ports.at(i);
+        connect(choose, &QPushButton::clicked, this, [this, i, port] { choosePortResult(i, port); });
+        grid->addWidget(choose, row, 10);
         auto* clear = new QPushButton(QStringLiteral("Clear"), ui->grpPortResults);
         clear->setObjectName(QStringLiteral("btnClear"));
         connect(clear, &QPushButton::clicked, this, [this, i] { clearPortRow(i); });
@@ -228,6 +235,53 @@ Settings u_MeasCanEvseInspectionReportPicker::readSettings(const QString& path)
                                         "Failed to open Measurement Canada Settings file: ")
                          + error);
     return read;
+}
+
+u_PortResultsPicker* u_MeasCanEvseInspectionReportPicker::makeResultsPicker(const EvsePort& evsePort)
+{
+    auto* picker = new u_PortResultsPicker(charger.chargerSerial, evsePort.portName, settings.exclErrTests, this);
+    picker->setPrompts(prompts);
+    connect(picker, &I_Popup::logErrorSig, this, &I_Popup::logErrorSig);
+    connect(picker, &I_Popup::dbQuerySig, this, &I_Popup::dbQuerySig);
+    return picker;
+}
+
+void u_MeasCanEvseInspectionReportPicker::choosePortResult(int port, const EvsePort& evsePort)
+{
+    if (port < 0 || port >= portRows.size())
+        return;
+    u_PortResultsPicker* picker = makeResultsPicker(evsePort);
+    const QString keyText = portRows.at(port).labels.at(kKeyColumn)->text();
+    if (keyText != kNone)
+        picker->selectResultByKey(keyText.toLongLong());
+    if (picker->exec() == QDialog::Accepted)
+        setPortResult(port, picker->selectedResult);
+    delete picker;
+}
+
+void u_MeasCanEvseInspectionReportPicker::on_btnUseLatest_clicked()
+{
+    for (int i = 0; i < charger.ports.size() && i < portRows.size(); ++i) {
+        u_PortResultsPicker* picker = makeResultsPicker(charger.ports.at(i));
+        setPortResult(i, picker->getLatestSequenceResult());
+        delete picker;
+    }
+}
+
+void u_MeasCanEvseInspectionReportPicker::on_btnSettings_clicked()
+{
+    const bool excludedErrors = settings.exclErrTests;
+    // Stays a child of this dialog until it is destroyed.
+    auto* dialog = new u_Settings(settingsPath, settings, this);
+    dialog->setPrompts(prompts);
+    connect(dialog, &I_Popup::logErrorSig, this, &I_Popup::logErrorSig);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    settings = dialog->editedSettings;
+    if (settings.exclErrTests != excludedErrors) {
+        for (int i = 0; i < portRows.size(); ++i)
+            clearPortRow(i);
+    }
 }
 
 void u_MeasCanEvseInspectionReportPicker::setBusy(bool busy)

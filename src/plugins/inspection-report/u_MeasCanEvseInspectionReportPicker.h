@@ -18,6 +18,7 @@ class u_MeasCanEvseInspectionReportPicker;
 namespace tarnwick {
 
 class TarnwickPrompts;
+class u_PortResultsPicker;
 
 // Lists the charger's ports, one chosen sequence result each, and writes
 // the inspection worksheet from them.
@@ -52,9 +53,14 @@ public:
     QString outputFile() const { return lastOutputFile; }
 
 private slots:
+    void on_btnUseLatest_clicked();
     void on_btnGenerate_clicked();
+    void on_btnSettings_clicked();
 
 private:
+    void choosePortResult(int port, const EvsePort& evsePort);
+    // A port results picker whose texts and queries travel this dialog's signals.
+    u_PortResultsPicker* makeResultsPicker(const EvsePort& evsePort);
     QLabel* addPortLabel(const QString& text, int row, int column);
     void setBusy(bool busy);
     bool generate();

@@ -29,6 +29,7 @@ public:
         shown << QStringLiteral("question:") + text;
         return false;
     }
+    QString chooseFolder(QWidget*, const QString&) override { return QString(); }
     void openFile(const QString& path) override { opened << path; }
 
     QStringList shown;
