@@ -3,6 +3,8 @@
 #include <QJsonValue>
 #include <QVariant>
 
+#include <limits>
+
 namespace tarnwick {
 
 namespace {
@@ -46,7 +48,11 @@ double readJsonDouble(const QJsonObject& object, const QString& key, const QStri
 
 int32_t readJsonInt(const QJsonObject& object, const QString& key, const QString& subKey)
 {
-    return convert<int>(valueOf(object, key, subKey), 0);
+    // Through 64 bits, so a value out of range gives 0 rather than its low bits.
+    const qlonglong wide = convert<qlonglong>(valueOf(object, key, subKey), 0);
+    return wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max()
+               ? 0
+               : static_cast<int32_t>(wide);
 }
 
 int64_t readJsonInt64(const QJsonObject& object, const QString& key, const QString& subKey)
