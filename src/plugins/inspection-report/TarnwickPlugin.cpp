@@ -7,7 +7,7 @@
 #include <QDebug>
 #include <QStandardPaths>
 
-namespace tarnwick {
+using namespace tarnwick;
 
 TarnwickPlugin::TarnwickPlugin(QObject* parent)
 {
@@ -64,5 +64,3 @@ bool TarnwickPlugin::run()
     delete picker;
     return true;
 }
-
-} // namespace tarnwick

@@ -3,8 +3,8 @@
 #include "Settings.h"
 #include "exports/plugin-api/I_Tarnwick.h"
 
-namespace tarnwick {
-
+// Outside the plug-in's namespace so its class name is the bare
+// "TarnwickPlugin" in the metadata and in meta-casts.
 // The plug-in object: shows the inspection report picker for the charger the
 // host put in, and offers the plug-in's settings.
 class TarnwickPlugin : public I_Tarnwick
@@ -22,12 +22,10 @@ public:
     bool run() override;
     QString dbSchemaVersion() override;
 
-    Settings currentSettings() const { return settings; }
+    tarnwick::Settings currentSettings() const { return settings; }
 
 private:
-    Settings readSettings();
+    tarnwick::Settings readSettings();
 
-    Settings settings;
+    tarnwick::Settings settings;
 };
-
-} // namespace tarnwick
