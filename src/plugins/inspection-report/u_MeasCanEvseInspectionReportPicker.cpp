@@ -2,6 +2,7 @@
 
 #include "InspectionWorksheet.h"
 #include "TarnwickMessageBoxes.h"
+#include "UniversalStyleSheet.h"
 #include "u_PortResultsPicker.h"
 #include "u_Settings.h"
 #include "ui_u_MeasCanEvseInspectionReportPicker.h"
@@ -63,6 +64,7 @@ u_MeasCanEvseInspectionReportPicker::u_MeasCanEvseInspectionReportPicker(const Q
     , prompts(&TarnwickMessageBoxes::instance())
 {
     ui->setupUi(this);
+    setStyleSheet(universalStyleSheet());
     setPortsInfo(charger.ports);
     ui->lblSeqResKey->hide();
     ui->pgExport->hide();

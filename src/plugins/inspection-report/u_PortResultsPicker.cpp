@@ -1,6 +1,7 @@
 #include "u_PortResultsPicker.h"
 
 #include "TarnwickMessageBoxes.h"
+#include "UniversalStyleSheet.h"
 #include "ui_u_PortResultsPicker.h"
 
 #include <QFile>
@@ -50,6 +51,7 @@ u_PortResultsPicker::u_PortResultsPicker(const QString& serial, const QString& p
                           .arg(quoted(chargerSerial), quoted(portName));
     countsQuery = readFileText(QStringLiteral(":/resources/sql/getEvsePortSequenceResult.sql"));
     ui->setupUi(this);
+    setStyleSheet(universalStyleSheet());
     ui->grpContainer->setTitle(tr("SELECT RESULTS FOR PORT [") + portName + QLatin1Char(']'));
     QTimer::singleShot(300, this, &u_PortResultsPicker::initialize);
 }

@@ -1,6 +1,7 @@
 #include "u_Settings.h"
 
 #include "TarnwickMessageBoxes.h"
+#include "UniversalStyleSheet.h"
 #include "ui_u_Settings.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@ u_Settings::u_Settings(const QString& path, const Settings& settings, QWidget* p
     , prompts(&TarnwickMessageBoxes::instance())
 {
     ui->setupUi(this);
+    setStyleSheet(universalStyleSheet());
     ui->leExportPath->setText(settings.exportPath);
     ui->chkExclEmptyResults->setChecked(settings.exclEmptyRes);
     ui->chkExcludeErrorTests->setChecked(settings.exclErrTests);
