@@ -72,6 +72,9 @@ u_MeasCanEvseInspectionReportPicker::u_MeasCanEvseInspectionReportPicker(const Q
 
 u_MeasCanEvseInspectionReportPicker::~u_MeasCanEvseInspectionReportPicker()
 {
+    // Child popups (the settings dialog) pass their last message on through
+    // this dialog's signal, so they go while it is still whole.
+    qDeleteAll(findChildren<I_Popup*>(QString(), Qt::FindDirectChildrenOnly));
     delete ui;
 }
 

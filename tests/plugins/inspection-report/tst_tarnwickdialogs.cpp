@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tarnwick;
@@ -60,6 +61,8 @@ private slots:
     void cellLocRowOffset();
     void hasResultRefusesOtherKinds();
     void settingsDialogSaving();
+    void errorSwitchClearsChosenResults_data();
+    void errorSwitchClearsChosenResults();
     void settingsDialogSaveFailure();
 
 private:
@@ -303,6 +306,36 @@ void TestTarnwickDialogs::settingsDialogSaving()
     QCOMPARE(saved.exclErrTests, false);
     QCOMPARE(saved.exportPath, QStringLiteral("/srv/out"));
     QCOMPARE(dialog.editedSettings, saved);
+}
+
+void TestTarnwickDialogs::errorSwitchClearsChosenResults_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("error switch") << "chkExcludeErrorTests" << true;
+    QTest::newRow("empty-port switch") << "chkExclEmptyResults" << false;
+}
+
+void TestTarnwickDialogs::errorSwitchClearsChosenResults()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, cleared);
+    u_MeasCanEvseInspectionReportPicker picker(dir->filePath(QStringLiteral("Extra/s.json")), twoPortCharger(),
+                                               QString(), nullptr);
+    wire(&picker);
+    SeqResultStruct chosen;
+    chosen.recordKey = 11;
+    chosen.sequenceName = QStringLiteral("Seq");
+    picker.setPortResult(0, chosen);
+    QTimer::singleShot(0, this, [box] {
+        auto* dialog = qobject_cast<u_Settings*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QCheckBox*>(box)->click();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+    });
+    QTest::mouseClick(picker.findChild<QPushButton*>(QStringLiteral("btnSettings")), Qt::LeftButton);
+    QCOMPARE(rowTexts(&picker, 0).first(), cleared ? QStringLiteral("--") : QStringLiteral("11"));
+    QVERIFY(QFileInfo::exists(dir->filePath(QStringLiteral("Extra/s.json"))));
 }
 
 void TestTarnwickDialogs::settingsDialogSaveFailure()
