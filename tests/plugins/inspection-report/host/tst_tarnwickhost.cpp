@@ -4,6 +4,9 @@
 #include "support/TestMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QJsonDocument>
+#include <QPushButton>
 #include <QDialog>
 #include <QJsonArray>
 #include <QPluginLoader>
@@ -22,6 +25,7 @@ private slots:
     void entryPoints();
     void queriesReachTheHost();
     void runShowsThePickerUntilClosed();
+    void editSettingsSavesThroughItsDialog();
 
 private:
     I_Tarnwick* plugin();
@@ -112,6 +116,43 @@ void TestTarnwickHost::runShowsThePickerUntilClosed()
     QCOMPARE(shownTitle, QStringLiteral("EVSE Inspection Report"));
     QCOMPARE(log.count(QStringLiteral("-- I_Popup destroyed!")), 1);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestTarnwickHost::editSettingsSavesThroughItsDialog()
+{
+    I_Tarnwick* p = plugin();
+    QVERIFY(p);
+    const QString path = p->settingsFilePath();
+    QFile::remove(path);
+    auto answerWith = [this](const char* box, const char* button) {
+        QTimer::singleShot(0, this, [box, button] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            if (box)
+                dialog->findChild<QCheckBox*>(QLatin1String(box))->click();
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        });
+    };
+    answerWith("chkExclEmptyResults", "btnClose");
+    p->editSettings();
+    QVERIFY(!QFile::exists(path));
+
+    answerWith("chkExclEmptyResults", "btnSave");
+    p->editSettings();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(saved.value(QStringLiteral("exclEmptyRes")).toBool(), true);
+    QCOMPARE(saved.value(QStringLiteral("exclErrTests")).toBool(), false);
+    // The next opening starts from the saved settings.
+    QTimer::singleShot(0, this, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QVERIFY(dialog->findChild<QCheckBox*>(QStringLiteral("chkExclEmptyResults"))->isChecked());
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+    });
+    p->editSettings();
+    QFile::remove(path);
 }
 
 KELM_TEST_MAIN_IMPL(QApplication, TestTarnwickHost)
