@@ -180,6 +180,16 @@ public:
     QStringList getAllSynthWaveformNames();
     ErrorCodeString saveSequence(const Sequence& sequence);
     ErrorCodeString saveSequence(const QVector<Sequence>& sequences);
+    // Which write of saveSequenceRevision failed.
+    enum class SequenceRevisionStep { None, Validate, Closing, Revision, Retire };
+    // A new revision of a sequence with what it retires, in one transaction:
+    // first the `closing` revisions (dirty ones, stored as given), then
+    // `revision`, then a dirty mark on each stored revision in `retired`.
+    // Everything is validated before anything is written; on any failure
+    // nothing is stored and *failedStep (when given) names the failed write.
+    ErrorCodeString saveSequenceRevision(const Sequence& revision, const QVector<Sequence>& closing,
+                                         const QVector<Sequence>& retired,
+                                         SequenceRevisionStep* failedStep = nullptr);
     ErrorCodeString saveSynthWaveform(const SynthWaveform& waveform);
 
     // --- Meters, sites and meter stations --------------------------------

@@ -1,0 +1,649 @@
+#include "SequenceEditorDrivers.h"
+
+#include "app/KelmPreferences_1_0_3.h"
+#include "support/LogCapture.h"
+#include "support/TestMain.h"
+#include "support/ui/NextModalDialog.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "ui/sequences/u_EditEvseSeqPopup.h"
+#include "ui/sequences/u_EditTrennicSeq.h"
+#include "ui/sequences/u_EditVorelSeq.h"
+#include "ui/wizards/u_EvseTestSetup.h"
+#include "ui/wizards/u_TrennicTestSetup.h"
+#include "ui/wizards/u_VorelTestSetup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace {
+
+const QDateTime t0(QDate(2024, 2, 3), QTime(4, 5, 6), Qt::UTC);
+const QString fixtureName = QStringLiteral("Fixture");
+const QString otherName = QStringLiteral("Other");
+
+QString dbPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("kelm.db");
+}
+
+KelmPreferences preferences()
+{
+    KelmPreferences p;
+    p.userName = QStringLiteral("tester");
+    return p;
+}
+
+QMap<QString, SequenceEditorDriver> makeDrivers()
+{
+    QMap<QString, SequenceEditorDriver> all;
+    const QString wye = QStringLiteral("4-Wire, Wye");
+
+    SequenceEditorDriver vorel;
+    vorel.family = QStringLiteral("vorel");
+    vorel.deviceType = Sequence::VorelThreePhase;
+    vorel.open = [](const QString& name) { return new u_EditVorelSeq(preferences(), name, 1, nullptr); };
+    vorel.serviceCombo = QStringLiteral("cmbService");
+    vorel.defaultRows = QStringList{"FL ACC", "LL ACC", "PF ACC"};
+    vorel.fixtureService = wye;
+    vorel.fixtureTests = [wye] {
+        return QVector<TestSetup>{meterAccuracy("LL", 7), meterAccuracy("FL", 0), advAccuracy(wye, 3)};
+    };
+    vorel.fixtureRows = QStringList{"FL ACC", "ADV ACC", "LL ACC"};
+    vorel.refusingService = QStringLiteral("2-Wire, 1 Ph");
+    vorel.markedRow = 1;
+    vorel.saveFailed = QStringLiteral("Failed to saved sequence: ");
+    vorel.saved = QStringLiteral("Successfully saved sequence [");
+    all.insert(vorel.family, vorel);
+
+    SequenceEditorDriver sp = vorel;
+    sp.family = QStringLiteral("vorelSP");
+    sp.deviceType = Sequence::VorelSeriesParallel;
+    sp.open = [](const QString& name) { return new u_EditVorelSeq(preferences(), name, 0, nullptr); };
+    sp.fixtureService = QStringLiteral("SP 2-Wire, 1 Ph");
+    sp.fixtureTests = [] { return QVector<TestSetup>{meterAccuracy("LL", 4), meterAccuracy("FL", 2)}; };
+    sp.fixtureRows = QStringList{"FL ACC", "LL ACC"};
+    sp.refusingService.clear();
+    sp.markedRow = -1;
+    all.insert(sp.family, sp);
+
+    SequenceEditorDriver trennic = vorel;
+    trennic.family = QStringLiteral("trennic");
+    trennic.deviceType = Sequence::Cat7281;
+    trennic.open = [](const QString& name) { return new u_EditTrennicSeq(preferences(), name, nullptr); };
+    trennic.defaultRows = QStringList{"T15", "T10", "CL ACC", "FL ACC", "LL ACC", "PF ACC"};
+    trennic.fixtureTests = [wye] {
+        TestSetup scan;
+        scan.testType = TestSetup::SiteScanSimple;
+        scan.testIndex = 0;
+        return QVector<TestSetup>{advAccuracy(wye, 9), scan, meterAccuracy("FL", 4)};
+    };
+    trennic.fixtureRows = QStringList{"T15", "FL ACC", "ADV ACC"};
+    trennic.markedRow = 2;
+    trennic.closesOldName = true;
+    all.insert(trennic.family, trennic);
+
+    SequenceEditorDriver evse;
+    evse.family = QStringLiteral("evse");
+    evse.deviceType = Sequence::W7180;
+    evse.open = [](const QString& name) { return new u_EditEvseSeqPopup(preferences(), name, nullptr); };
+    evse.serviceCombo = QStringLiteral("cmbChargerType");
+    evse.defaultRows = QStringList{"FL", "LL"};
+    evse.newTolerance = 1.0;
+    evse.fixtureService = QStringLiteral("AC");
+    evse.fixtureTests = [] {
+        return QVector<TestSetup>{evseTest("LL", -10, 5), evseTest("FL", -100, 0), evseTest("NL", 0, 2)};
+    };
+    evse.fixtureRows = QStringList{"FL", "NL", "LL"};
+    evse.refusingService = QStringLiteral("DC");
+    evse.markedRow = 1;
+    evse.duplicates = false;
+    evse.keepsUntouchedTolerance = false;
+    evse.saveFailed = QStringLiteral("Failed to save sequence: ");
+    evse.saved = QStringLiteral("Successfully save sequence [");
+    all.insert(evse.family, evse);
+    return all;
+}
+
+const SequenceEditorDriver& driver(const QString& family)
+{
+    static const QMap<QString, SequenceEditorDriver> all = makeDrivers();
+    return *all.find(family);
+}
+
+Sequence fixture(const SequenceEditorDriver& d, const QString& name, const QDateTime& stamp, double tolerance = 0.5)
+{
+    Sequence s = storedSequence(d, name, stamp);
+    s.tolerance = tolerance;
+    for (TestSetup& t : s.setups) {
+        if (d.deviceType == Sequence::W7180)
+            t.evseTolerance = tolerance;
+    }
+    return s;
+}
+
+int sequenceRows()
+{
+    DatabaseHandle db(dbPath());
+    return db.getNumTableRecords(QStringLiteral("Sequence"));
+}
+
+// Row i of the layout holds test index i and shows number i + 1.
+void checkRowInvariant(QDialog* editor, const QStringList& expected)
+{
+    const QList<QWidget*> rows = editorRows(editor);
+    QStringList keys;
+    for (int i = 0; i < rows.size(); ++i) {
+        TestSetup test;
+        if (auto* meterRow = qobject_cast<u_SeqTestItem*>(rows[i]))
+            test = meterRow->getTestSetup();
+        else if (auto* evseRow = qobject_cast<u_SeqEvseTestItem*>(rows[i]))
+            test = evseRow->getTestSetup();
+        QCOMPARE(test.testIndex, i);
+        QCOMPARE(rows[i]->findChild<QLabel*>(QStringLiteral("lblIndex"))->text(), QString::number(i + 1));
+        keys.append(rowKey(test));
+    }
+    QCOMPARE(keys, expected);
+}
+
+TestSetup testOf(QWidget* row)
+{
+    if (auto* meterRow = qobject_cast<u_SeqTestItem*>(row))
+        return meterRow->getTestSetup();
+    if (auto* evseRow = qobject_cast<u_SeqEvseTestItem*>(row))
+        return evseRow->getTestSetup();
+    return TestSetup();
+}
+
+bool rowMarked(QWidget* row)
+{
+    if (auto* meterRow = qobject_cast<u_SeqTestItem*>(row))
+        return meterRow->hasError();
+    if (auto* evseRow = qobject_cast<u_SeqEvseTestItem*>(row))
+        return evseRow->hasError();
+    return false;
+}
+
+void chooseService(QDialog* editor, const SequenceEditorDriver& d, const QString& shown)
+{
+    auto* combo = editor->findChild<QComboBox*>(d.serviceCombo);
+    QVERIFY(combo);
+    const int index = combo->findText(shown);
+    QVERIFY2(index >= 0, qPrintable(shown));
+    combo->setCurrentIndex(index);
+}
+
+void typeName(QDialog* editor, const QString& name)
+{
+    auto* field = editor->findChild<QLineEdit*>(QStringLiteral("txtSeqName"));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, name);
+}
+
+void typeNote(QDialog* editor, const QString& note)
+{
+    auto* notes = editor->findChild<QComboBox*>(QStringLiteral("cmbTestNoteSeq"));
+    notes->lineEdit()->selectAll();
+    QTest::keyClicks(notes->lineEdit(), note);
+}
+
+void addFamilyRows()
+{
+    QTest::addColumn<QString>("family");
+    for (const QString& f : QStringList{"vorel", "vorelSP", "trennic", "evse"})
+        QTest::newRow(qPrintable(f)) << QString(f);
+}
+
+} // namespace
+
+class TestSequenceEditors : public QObject
+{
+    Q_OBJECT
+
+    QString templatePath;
+    std::unique_ptr<ScriptedPromptService> prompts;
+    std::unique_ptr<QDialog> editor;
+
+    QDialog* openEditor(const SequenceEditorDriver& d, const QString& name)
+    {
+        editor.reset(d.open(name));
+        editor->show();
+        QCoreApplication::processEvents();
+        return editor.get();
+    }
+
+    void seedFamily(const SequenceEditorDriver& d, double tolerance = 0.5)
+    {
+        DatabaseHandle db(dbPath());
+        QCOMPARE(db.saveSequence(fixture(d, fixtureName, t0, tolerance)).errorCode, 0);
+        QCOMPARE(db.saveSequence(fixture(d, otherName, t0.addSecs(5))).errorCode, 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        templatePath = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("template.db");
+        QVERIFY(QDir().mkpath(QFileInfo(templatePath).path()));
+        DatabaseHandle db(templatePath);
+        QCOMPARE(db.initDatabase().errorCode, 0);
+    }
+
+    void init()
+    {
+        QFile::remove(dbPath());
+        QVERIFY(QFile::copy(templatePath, dbPath()));
+        QFile::setPermissions(dbPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        prompts = std::make_unique<ScriptedPromptService>();
+    }
+
+    void cleanup()
+    {
+        editor.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        prompts.reset();
+    }
+
+    void newSequence_data() { addFamilyRows(); }
+    void newSequence()
+    {
+        QFETCH(QString, family);
+        const SequenceEditorDriver& d = driver(family);
+        QDialog* e = openEditor(d, QString());
+        checkRowInvariant(e, d.defaultRows);
+        auto* name = e->findChild<QLineEdit*>(QStringLiteral("txtSeqName"));
+        QCOMPARE(name->text(), QStringLiteral("SEQUENCE NAME"));
+        QCOMPARE(name->selectedText(), QStringLiteral("SEQUENCE NAME"));
+        QCOMPARE(e->findChild<QDoubleSpinBox*>(QStringLiteral("spnTolerance"))->value(), d.newTolerance);
+
+        // A new sequence saves every default test under fresh keys.
+        typeName(e, QStringLiteral("Brand new"));
+        clickButton(e, "btnSave");
+        QCOMPARE(e->result(), int(QDialog::Accepted));
+        const Sequence saved = DatabaseHandle(dbPath()).getSequence(QStringLiteral("Brand new"), d.deviceType);
+        QVERIFY(saved.recordKey != 0);
+        QStringList keys;
+        for (const TestSetup& t : saved.setups) {
+            keys.append(rowKey(t));
+            QVERIFY(t.recordKey != 0);
+            QCOMPARE(t.sequenceKey, saved.recordKey);
+        }
+        QCOMPARE(keys, d.defaultRows);
+        QCOMPARE(prompts->texts(), QStringList{d.saved + "Brand new]"});
+    }
+
+    // Loaded indices with gaps are renumbered; moves, duplicates and deletes
+    // keep row i at position i showing i + 1, and the save keeps that order.
+    void rowOperations_data() { addFamilyRows(); }
+    void rowOperations()
+    {
+        QFETCH(QString, family);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d);
+        QDialog* e = openEditor(d, fixtureName);
+        QStringList expected = d.fixtureRows;
+        checkRowInvariant(e, expected);
+
+        clickRowButton(editorRows(e).first(), "btnMovUp");
+        clickRowButton(editorRows(e).last(), "btnMovDown");
+        checkRowInvariant(e, expected);
+
+        clickRowButton(editorRows(e).at(1), "btnMovUp");
+        expected.swapItemsAt(0, 1);
+        checkRowInvariant(e, expected);
+        clickRowButton(editorRows(e).at(0), "btnMovDown");
+        expected.swapItemsAt(0, 1);
+        checkRowInvariant(e, expected);
+
+        if (d.duplicates) {
+            const qint64 sourceKey = testOf(editorRows(e).at(0)).recordKey;
+            clickRowButton(editorRows(e).at(0), "btnDuplicate");
+            expected.insert(1, expected.at(0));
+            checkRowInvariant(e, expected);
+            QVERIFY(testOf(editorRows(e).at(1)).recordKey != sourceKey);
+        }
+
+        prompts->scriptNo();
+        clickRowButton(editorRows(e).at(1), "btnRemove");
+        checkRowInvariant(e, expected);
+        prompts->scriptYes();
+        clickRowButton(editorRows(e).at(1), "btnRemove");
+        expected.removeAt(1);
+        checkRowInvariant(e, expected);
+        QCOMPARE(prompts->questions().at(0).text, QStringLiteral("Are you sure you want to delete test #2?"));
+
+        // Added at once after a delete, before the deleted row is gone.
+        if (d.duplicates) {
+            clickRowButton(editorRows(e).last(), "btnDuplicate");
+            expected.append(expected.last());
+            checkRowInvariant(e, expected);
+        }
+
+        clickButton(e, "btnSave");
+        QCOMPARE(e->result(), int(QDialog::Accepted));
+        const Sequence saved = DatabaseHandle(dbPath()).getSequence(fixtureName, d.deviceType);
+        QStringList keys;
+        for (int i = 0; i < saved.setups.size(); ++i) {
+            QCOMPARE(saved.setups[i].testIndex, i);
+            keys.append(rowKey(saved.setups[i]));
+        }
+        QCOMPARE(keys, expected);
+    }
+
+    void saveRefusals_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("text");
+        const QString taken = "Failed to save sequence: A sequence with the same name already exists.";
+        const QString empty = "Failed to save sequence: Add at least one test setup.";
+        const QString marked = "Failed to save sequence: One or more tests in the sequence is not compatible with Service!";
+        for (const QString& f : QStringList{"vorel", "vorelSP", "trennic", "evse"}) {
+            QTest::newRow(qPrintable(f + " taken")) << QString(f) << "taken" << taken;
+            QTest::newRow(qPrintable(f + " taken with blanks")) << QString(f) << "takenBlanks" << taken;
+            QTest::newRow(qPrintable(f + " no tests")) << QString(f) << "empty" << empty;
+            if (!driver(f).refusingService.isEmpty())
+                QTest::newRow(qPrintable(f + " marked")) << QString(f) << "marked" << marked;
+        }
+    }
+    void saveRefusals()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, refusal);
+        QFETCH(QString, text);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d);
+        QDialog* e = openEditor(d, fixtureName);
+        if (refusal == "taken")
+            typeName(e, otherName);
+        if (refusal == "takenBlanks")
+            typeName(e, "  " + otherName + " ");
+        if (refusal == "empty") {
+            while (!editorRows(e).isEmpty()) {
+                prompts->scriptYes();
+                clickRowButton(editorRows(e).first(), "btnRemove");
+            }
+        }
+        if (refusal == "marked") {
+            chooseService(e, d, d.refusingService);
+            const QList<QWidget*> rows = editorRows(e);
+            for (int i = 0; i < rows.size(); ++i)
+                QCOMPARE(rowMarked(rows[i]), i == d.markedRow);
+        }
+        const int before = sequenceRows();
+        clickButton(e, "btnSave");
+        QCOMPARE(prompts->questions().last().title, QStringLiteral("Sequence Management"));
+        QCOMPARE(prompts->questions().last().text, text);
+        QVERIFY(e->isVisible());
+        QCOMPARE(sequenceRows(), before);
+    }
+
+    void unchangedSaveWritesNothing_data() { addFamilyRows(); }
+    void unchangedSaveWritesNothing()
+    {
+        QFETCH(QString, family);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d);
+        QDialog* e = openEditor(d, fixtureName);
+        // Typing the loaded name back, blanks around it, is no change.
+        typeName(e, " " + fixtureName + "  ");
+        const int before = sequenceRows();
+        clickButton(e, "btnSave");
+        QCOMPARE(e->result(), int(QDialog::Accepted));
+        QCOMPARE(sequenceRows(), before);
+        QVERIFY(prompts->questions().isEmpty());
+    }
+
+    // A change writes a complete revision under fresh keys, ADV set-ups too.
+    void changedSaveWritesRevision_data() { addFamilyRows(); }
+    void changedSaveWritesRevision()
+    {
+        QFETCH(QString, family);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d);
+        DatabaseHandle db(dbPath());
+        const Sequence before = db.getSequence(fixtureName, d.deviceType);
+        QDialog* e = openEditor(d, fixtureName);
+        typeNote(e, QStringLiteral("changed note"));
+        clickButton(e, "btnSave");
+        QCOMPARE(e->result(), int(QDialog::Accepted));
+        QCOMPARE(prompts->texts(), QStringList{d.saved + fixtureName + "]"});
+
+        const Sequence after = db.getSequence(fixtureName, d.deviceType);
+        QVERIFY(after.recordKey != before.recordKey);
+        QCOMPARE(after.sequenceReason, QStringLiteral("changed note"));
+        QCOMPARE(after.insertedBy, QStringLiteral("tester"));
+        QCOMPARE(after.setups.size(), before.setups.size());
+        QCOMPARE(static_cast<SequenceEditorBase*>(e)->sequence().recordKey, after.recordKey);
+        for (int i = 0; i < after.setups.size(); ++i) {
+            const TestSetup& old = before.setups[i];
+            const TestSetup& now = after.setups[i];
+            QVERIFY(now.recordKey != old.recordKey);
+            QCOMPARE(now.sequenceKey, after.recordKey);
+            QCOMPARE(now.insertedBy, QStringLiteral("tester"));
+            QCOMPARE(rowKey(now), rowKey(old));
+            if (now.wfgSetupName == QLatin1String("ADV")) {
+                QVERIFY(now.wfgSetup.recordKey != 0);
+                QVERIFY(now.wfgSetup.recordKey != old.wfgSetup.recordKey);
+                QCOMPARE(now.wfgSetup.getChannel(3).rms, old.wfgSetup.getChannel(3).rms);
+            }
+        }
+        // The old revision's keys still hold the old revision.
+        QCOMPARE(db.getSequence(before.recordKey).sequenceReason, QStringLiteral("stored note"));
+    }
+
+    void renameHidesOldName_data() { addFamilyRows(); }
+    void renameHidesOldName()
+    {
+        QFETCH(QString, family);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d);
+        QDialog* e = openEditor(d, fixtureName);
+        typeName(e, QStringLiteral("Renamed"));
+        const int before = sequenceRows();
+        clickButton(e, "btnSave");
+        QCOMPARE(e->result(), int(QDialog::Accepted));
+        DatabaseHandle db(dbPath());
+        QCOMPARE(db.getSequence(fixtureName, d.deviceType).recordKey, qint64(0));
+        QVERIFY(db.getSequence(QStringLiteral("Renamed"), d.deviceType).recordKey != 0);
+        const QStringList names = db.getAllSequenceNames(d.deviceType);
+        QVERIFY(names.contains(otherName));
+        QVERIFY(names.contains(QStringLiteral("Renamed")));
+        QVERIFY(!names.contains(fixtureName));
+        // The new revision and the mark; Trennic also closes the old name.
+        QCOMPARE(sequenceRows(), before + (d.closesOldName ? 3 : 2));
+    }
+
+    // A refused mark (or closing row) stores nothing: the old name stays
+    // current, the dialog stays open, and the retry goes through.
+    void refusedMarkStoresNothing_data() { addFamilyRows(); }
+    void refusedMarkStoresNothing()
+    {
+        QFETCH(QString, family);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d);
+        DatabaseHandle db(dbPath());
+        const Sequence opened = db.getSequence(fixtureName, d.deviceType);
+        QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Sequence WHEN "
+                                                "CAST(NEW.dirty AS INTEGER) = 1 BEGIN SELECT RAISE(ABORT, "
+                                                "'marks refused'); END;"),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QDialog* e = openEditor(d, fixtureName);
+        typeName(e, QStringLiteral("Renamed"));
+        const int before = sequenceRows();
+        {
+            LogCapture log;
+            clickButton(e, "btnSave");
+        }
+        QCOMPARE(prompts->questions().size(), 1);
+        QVERIFY2(prompts->questions().at(0).text.startsWith("Failed to update sequence: "),
+                 qPrintable(prompts->questions().at(0).text));
+        QVERIFY(prompts->questions().at(0).text.contains("marks refused"));
+        QVERIFY(e->isVisible());
+        QCOMPARE(sequenceRows(), before);
+        QCOMPARE(db.getSequence(fixtureName, d.deviceType), opened);
+        QCOMPARE(db.getSequence(QStringLiteral("Renamed"), d.deviceType).recordKey, qint64(0));
+
+        QCOMPARE(db.querySqlite3(QStringLiteral("DROP TRIGGER refuse;"), nullptr).errorCode, 0);
+        clickButton(e, "btnSave");
+        QCOMPARE(e->result(), int(QDialog::Accepted));
+        QCOMPARE(prompts->questions().last().text, d.saved + "Renamed]");
+        QCOMPARE(db.getSequence(fixtureName, d.deviceType).recordKey, qint64(0));
+        QVERIFY(db.getSequence(QStringLiteral("Renamed"), d.deviceType).recordKey != 0);
+    }
+
+    // Names are compared and stored trimmed; a blank one is refused by the
+    // record's own check.
+    void trimmedNames_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        for (const QString& f : QStringList{"vorel", "trennic", "evse"}) {
+            QTest::newRow(qPrintable(f + " blanks around")) << QString(f) << "  Spaced  " << "Spaced";
+            QTest::newRow(qPrintable(f + " blank")) << QString(f) << "   " << QString();
+        }
+    }
+    void trimmedNames()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const SequenceEditorDriver& d = driver(family);
+        QDialog* e = openEditor(d, QString());
+        typeName(e, typed);
+        const int before = sequenceRows();
+        {
+            LogCapture log;
+            clickButton(e, "btnSave");
+        }
+        DatabaseHandle db(dbPath());
+        if (stored.isEmpty()) {
+            QVERIFY(e->isVisible());
+            QCOMPARE(sequenceRows(), before);
+            QVERIFY2(prompts->questions().last().text.startsWith(d.saveFailed),
+                     qPrintable(prompts->questions().last().text));
+            QVERIFY(prompts->questions().last().text.contains("sequenceName should not be empty"));
+        } else {
+            QCOMPARE(e->result(), int(QDialog::Accepted));
+            QVERIFY(db.getSequence(stored, d.deviceType).recordKey != 0);
+            QVERIFY(db.getSequence(typed, d.deviceType).recordKey == 0);
+        }
+    }
+
+    void liveNameCheck_data() { addFamilyRows(); }
+    void liveNameCheck()
+    {
+        QFETCH(QString, family);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d);
+        QDialog* e = openEditor(d, fixtureName);
+        auto* name = e->findChild<QLineEdit*>(QStringLiteral("txtSeqName"));
+        typeName(e, " " + otherName);
+        QCOMPARE(name->actions().size(), 1);
+        QCOMPARE(name->toolTip(), QStringLiteral("Sequence name is not unique!"));
+        typeName(e, fixtureName + " ");
+        QVERIFY(name->actions().isEmpty());
+        QVERIFY(name->toolTip().isEmpty());
+    }
+
+    // The meter's own tolerance (-1) survives a save while the box is left
+    // alone; a value typed into the box is saved.
+    void toleranceOfTheMeter_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("touch");
+        QTest::addColumn<double>("saved");
+        for (const QString& f : QStringList{"vorel", "vorelSP", "trennic"}) {
+            QTest::newRow(qPrintable(f + " untouched")) << QString(f) << false << -1.0;
+            QTest::newRow(qPrintable(f + " typed")) << QString(f) << true << 2.5;
+        }
+    }
+    void toleranceOfTheMeter()
+    {
+        QFETCH(QString, family);
+        QFETCH(bool, touch);
+        QFETCH(double, saved);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d, -1.0);
+        QDialog* e = openEditor(d, fixtureName);
+        auto* box = e->findChild<QDoubleSpinBox*>(QStringLiteral("spnTolerance"));
+        QCOMPARE(box->value(), 0.01);
+        if (!touch) {
+            const int before = sequenceRows();
+            clickButton(e, "btnSave");
+            QCOMPARE(e->result(), int(QDialog::Accepted));
+            QCOMPARE(sequenceRows(), before);
+            editor.reset();
+            e = openEditor(d, fixtureName);
+        } else {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, "2.5");
+            QCOMPARE(box->value(), 2.5);
+        }
+        typeNote(e, QStringLiteral("new note"));
+        clickButton(e, "btnSave");
+        QCOMPARE(e->result(), int(QDialog::Accepted));
+        QCOMPARE(DatabaseHandle(dbPath()).getSequence(fixtureName, d.deviceType).tolerance, saved);
+    }
+
+    // ADD TEST and a row's edit button open the family's real wizard.
+    void wizardAddAndEdit_data() { addFamilyRows(); }
+    void wizardAddAndEdit()
+    {
+        QFETCH(QString, family);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d);
+        const Sequence opened = DatabaseHandle(dbPath()).getSequence(fixtureName, d.deviceType);
+        QDialog* e = openEditor(d, fixtureName);
+        const int n = editorRows(e).size();
+
+        NextModalDialog next;
+        const auto finish = [](QDialog* w) { finishWizard(w); };
+        if (d.deviceType == Sequence::W7180)
+            next.expect<u_EvseTestSetup>(finish);
+        else if (d.deviceType == Sequence::Cat7281)
+            next.expect<u_TrennicTestSetup>(finish);
+        else
+            next.expect<u_VorelTestSetup>(finish);
+        clickButton(e, "btnAdd");
+        QVERIFY(next.ran());
+        QVERIFY(!next.timedOut());
+        QCOMPARE(editorRows(e).size(), n + 1);
+        const TestSetup added = testOf(editorRows(e).last());
+        QCOMPARE(added.testIndex, n);
+        QCOMPARE(added.sequenceKey, opened.recordKey);
+        QVERIFY(added.recordKey != 0);
+
+        // A rejected edit changes nothing; a finished one keeps key and index.
+        QWidget* row = editorRows(e).at(0);
+        const TestSetup first = testOf(row);
+        next.expect<QDialog>([](QDialog* w) { w->reject(); });
+        clickRowButton(row, "btnEdit");
+        QVERIFY(next.ran());
+        QCOMPARE(testOf(row), first);
+        if (d.deviceType == Sequence::W7180)
+            next.expect<u_EvseTestSetup>(finish);
+        else if (d.deviceType == Sequence::Cat7281)
+            next.expect<u_TrennicTestSetup>(finish);
+        else
+            next.expect<u_VorelTestSetup>(finish);
+        clickRowButton(row, "btnEdit");
+        QVERIFY(next.ran());
+        QCOMPARE(testOf(row).recordKey, first.recordKey);
+        QCOMPARE(testOf(row).testIndex, 0);
+        QCOMPARE(testOf(row).testType, first.testType);
+        QVERIFY(prompts->questions().isEmpty());
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestSequenceEditors)
+#include "tst_sequenceeditors.moc"
