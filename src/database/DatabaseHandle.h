@@ -191,6 +191,16 @@ public:
                                          const QVector<Sequence>& retired,
                                          SequenceRevisionStep* failedStep = nullptr);
     ErrorCodeString saveSynthWaveform(const SynthWaveform& waveform);
+    // Replaces the current revision of a library waveform in one transaction:
+    // `revision` is validated first, then `current` is marked dirty and
+    // `revision` stored with a stamp strictly later than that mark (and than
+    // every stored row of both names). On success `revision` holds the stored
+    // stamp and user; on failure nothing is stored.
+    ErrorCodeString updateSynthWaveform(const SynthWaveform& current, SynthWaveform& revision);
+    // Whether a current sequence (newest revision of its name and device
+    // type not dirty, positive key) names the waveform on any channel of a
+    // test's waveform set-up; the name is compared whole and case-sensitively.
+    ErrorCodeString isSynthWaveformUsedInAnySequence(const QString& waveformName, bool* used);
 
     // --- Meters, sites and meter stations --------------------------------
     // By key: `latest` false gives exactly that row (dirty or not); true the

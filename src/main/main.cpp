@@ -3,6 +3,7 @@
 #include "ui/database/u_TagManagement.h"
 #include "ui/devices/u_Devices.h"
 #include "ui/results/widgets/u_DbTestResults.h"
+#include "ui/sequences/u_EditHarmonic.h"
 #include "ui/shell/KelmworksProgram.h"
 
 #include <QApplication>
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
     u_TagManagement::registerWithMainWindow();
     CustomExportsMenu::registerWithMainWindow();
     u_Defaults::registerWithMainWindow();
+    u_EditHarmonic::registerWithMainWindow();
     return KelmworksProgram::run(app);
 }

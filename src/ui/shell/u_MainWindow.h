@@ -189,6 +189,7 @@ private:
     void on_actSvt6100QbTriggered();
     // Management > Tags: the tag popup; the database pages reload after a change.
     void on_actTagsTriggered();
+    void on_actHarmBuilderTriggered();
     // Management > Custom Query, Custom Exports: the lists of the exports
     // area; they change the preferences through setNewPreferences.
     void on_actCustomQueryTriggered();

@@ -40,6 +40,10 @@ void u_MainWindow::connectMenuActions()
     connect(ui->actTags, &QAction::triggered, this, &u_MainWindow::on_actTagsTriggered);
     ui->actTags->setEnabled(PopupRegistry::isRegistered(QStringLiteral("u_TagManagement")));
 
+    // Management > Harmonics Builder: the waveform library of the sequence editors.
+    connect(ui->actHarmBuilder, &QAction::triggered, this, &u_MainWindow::on_actHarmBuilderTriggered);
+    ui->actHarmBuilder->setEnabled(PopupRegistry::isRegistered(QStringLiteral("u_EditHarmonic")));
+
     connect(ui->actDefaults, &QAction::triggered, this, &u_MainWindow::on_actDefaultsTriggered);
     ui->actDefaults->setEnabled(PopupRegistry::isRegistered(QStringLiteral("u_Defaults")));
 }
@@ -52,6 +56,12 @@ void u_MainWindow::on_actDefaultsTriggered()
 void u_MainWindow::on_actTagsTriggered()
 {
     if (PopupRegistry::run(QStringLiteral("u_TagManagement"), preferences, this))
+        emit refreshDB();
+}
+
+void u_MainWindow::on_actHarmBuilderTriggered()
+{
+    if (PopupRegistry::run(QStringLiteral("u_EditHarmonic"), preferences, this))
         emit refreshDB();
 }
 
