@@ -5,6 +5,14 @@
 
 #include <cmath>
 
+namespace {
+double wrap360(double degrees)
+{
+    const double a = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
+    return a >= 360.0 ? 0.0 : a;
+}
+} // namespace
+
 WfgSetup MeterViewConversion::meterViewSetup(const WfgSetup& source, const MeterFormPreset& preset)
 {
     WfgSetup result = source;
@@ -24,7 +32,7 @@ WfgSetup MeterViewConversion::meterViewSetup(const WfgSetup& source, const Meter
         if (k == 0)
             firstAngle = angle;
         out.rms = magnitude;
-        out.phase = VoltageElement::wrap360(angle - firstAngle);
+        out.phase = wrap360(angle - firstAngle);
         out.waveform = source.getChannel(pair.v1).waveform;
     }
     return result;

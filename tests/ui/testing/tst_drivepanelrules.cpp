@@ -3,7 +3,6 @@
 #include "instruments/vorel/VorelSynthType.h"
 #include "support/TestMain.h"
 #include "ui/testing/DrivePanelRules.h"
-#include "ui/testing/VoltageElement.h"
 
 #include <QtTest>
 
@@ -165,31 +164,6 @@ private slots:
         QCOMPARE(third.rms, 100.0);
         QVERIFY(qAbs(third.phase - 240.0) < 1e-9);
         QVERIFY(third.phaseEnabled);
-    }
-
-    void voltageElement()
-    {
-        WfgSetup s;
-        s.rmsVa = 120.0;
-        s.rmsVc = 120.0;
-        s.phaseVc = 240.0;
-        double magnitude = 0.0;
-        double angle = 0.0;
-        VoltageElement::phasor(MetPowerPair(true, 0, 2, -99, -99, 1.0), s, magnitude, angle);
-        QVERIFY(qAbs(magnitude - 207.846) < 1e-3);
-        QVERIFY(qAbs(angle - 30.0) < 1e-9);
-        VoltageElement::phasor(MetPowerPair(true, 2, -99, -99, -99, 1.0), s, magnitude, angle);
-        QVERIFY(qAbs(magnitude - 120.0) < 1e-9);
-        QVERIFY(qAbs(angle - 240.0) < 1e-9);
-        // A negative v2 adds: Va + Vc at 240 is 120 V at 300 degrees.
-        VoltageElement::phasor(MetPowerPair(true, 0, -2, -99, -99, 1.0), s, magnitude, angle);
-        QVERIFY(qAbs(magnitude - 120.0) < 1e-9);
-        QVERIFY(qAbs(angle - 300.0) < 1e-9);
-
-        QCOMPARE(VoltageElement::label(MetPowerPair(true, 0, 2, -99, -99, 1.0)), QStringLiteral("A-C"));
-        QCOMPARE(VoltageElement::label(MetPowerPair(true, 0, -99, -99, -99, 1.0)), QStringLiteral("A-N"));
-        QCOMPARE(VoltageElement::label(MetPowerPair(true, 0, -1, -99, -99, 1.0)), QStringLiteral("A+B"));
-        QCOMPARE(VoltageElement::label(MetPowerPair(true, -99, 2, -99, -99, 1.0)), QStringLiteral("NA"));
     }
 
     // A current the service gives as the test amperes takes the meter's TA.
