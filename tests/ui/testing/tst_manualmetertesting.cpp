@@ -1,4 +1,5 @@
 #include "database/DatabaseHandle.h"
+#include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/shell/u_MainWindow.h"
@@ -172,6 +173,17 @@ private slots:
         QCOMPARE(locDevice->parent(), loc);
         QVERIFY(!locDb->icon().isNull());
         QVERIFY(loc->actions().isEmpty());
+    }
+
+    // Every slot named after a widget and signal of the form is bound.
+    void slotsFindTheirWidgets()
+    {
+        LogCapture log;
+        u_ManualMeterTesting another(window);
+        QCOMPARE(log.count(QStringLiteral("connectSlotsByName")), 0);
+        const QMetaObject* meta = another.metaObject();
+        QCOMPARE(meta->method(meta->methodOffset()).methodSignature(), QByteArray("iconActionClicked(QAction*)"));
+        QCOMPARE(meta->method(meta->methodOffset() + 1).methodSignature(), QByteArray("on_btnSequence_clicked()"));
     }
 
     void modeBarAndViewType()
