@@ -19,6 +19,7 @@
 
 #include <QDebug>
 #include <QGroupBox>
+#include <QPointer>
 
 namespace {
 const QString notApplicable = QStringLiteral("phase-not-applicable");
@@ -274,7 +275,14 @@ void u_ManualMeterTesting::liveUpdateWfg()
         return;
     const DeviceId devId = m_devInfo.id;
     const QString service = ui->cmbDrvService->currentData().toString();
-    const eLambda reply = failureReply(tr("Failed to update with message: "));
+    // A refused set-up may be sent again.
+    const eLambda warn = failureReply(tr("Failed to update with message: "));
+    const QPointer<u_ManualMeterTesting> page(this);
+    const eLambda reply = [page, warn](ErrorCodeString result) {
+        if (page && result.errorCode != 0)
+            page->m_liveUpdate.reset();
+        warn(result);
+    };
     if (decision.request == WfgLiveUpdate::Request::Drive)
         emit mainWindow->vorelGotoDriveMode(devId, QStringLiteral("ADV"), decision.setup, service, reply);
     else

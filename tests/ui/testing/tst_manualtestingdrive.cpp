@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "ManualTestingSeed.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/u_ManualMeterTesting.h"
 
@@ -48,6 +49,8 @@ struct KelmCoreTestAccess
     }
 };
 
+Q_DECLARE_METATYPE(QVector<VorelMeterState>)
+
 namespace {
 
 template <typename T>
@@ -89,15 +92,16 @@ struct PageOnBoard
     u_ManualMeterTesting* page = nullptr;
     DeviceId id{OrvaneDevice::VOREL, QStringLiteral("RMP-6531"), QStringLiteral("V-7"), QStringLiteral("127.103.9.1")};
 
-    PageOnBoard(int synth, int form, double testAmps = 2.5)
+    PageOnBoard(int synth, int form, bool accuracy = true, QVector<VorelMeterState> sockets = {MeterInserted})
     {
+        const double testAmps = 2.5;
         VorelDeviceInfo info;
         info.id = id;
         info.isConnected = true;
         info.config.synthType = static_cast<VR_SYNTH_TYPE>(synth);
-        info.config.accuracyCapable = true;
+        info.config.accuracyCapable = accuracy;
         info.fixedConfig.applicableMeterForms = {2, 9, 12};
-        info.status.socketMeterStatus = {MeterInserted};
+        info.status.socketMeterStatus = sockets;
         KelmStatus status;
         status.vorelDevices.insert(id, info);
         window->kelmStatusUpdated(status);
@@ -167,10 +171,8 @@ private slots:
         FakeInstrument::installTestSuffix();
         registerKelmCoreMetaTypes();
         PromptService::setInstance(&prompts);
-        const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QVERIFY(QDir().mkpath(dataDir));
-        DatabaseHandle db(QDir(dataDir).filePath(QStringLiteral("kelm.db")));
-        QCOMPARE(db.initDatabase().errorCode, 0);
+        ManualTestingSeed seed;
+        QVERIFY(seed.fill());
     }
 
     void cleanupTestCase()
@@ -210,6 +212,12 @@ private slots:
         QCOMPARE(read.rmsVa, 240.0);
         QCOMPARE(read.rmsVc, 240.0);
         QCOMPARE(read.rmsVb, 0.0); // 3-Wire, 1 Ph has no VB
+
+        // The graphs follow 10 ms after the last edit: unused channels go.
+        QTRY_VERIFY(shown(p, "lblVCLegend"));
+        QVERIFY(shown(p, "lblVALegend"));
+        QVERIFY(!shown(p, "lblVBLegend"));
+        QVERIFY(!shown(p, "lblIBLegend"));
     }
 
     // With both channels at 0 there is no factor: the edit leaves them at 0
@@ -281,6 +289,83 @@ private slots:
         PageOnBoard three(ThreePhaseUnit, 9);
         typeValue(child<QDoubleSpinBox>(three.page, "spnCurrAPhase"), -30.0);
         QVERIFY(child<QDoubleSpinBox>(three.page, "spnCurrBPhase")->value() != -30.0);
+    }
+
+    // Library waveforms join the combos of their channel kind, are read back
+    // from the database, and a deleted one falls back to "SINUSOIDAL" when
+    // the database is refreshed.
+    void libraryWaveforms()
+    {
+        PageOnBoard f(ThreePhaseUnit, 9);
+        QWidget* p = f.page;
+        QComboBox* va = child<QComboBox>(p, "cmbSVVolAWvForm");
+        QComboBox* ia = child<QComboBox>(p, "cmbCurrAWvForm");
+        QVERIFY(va->findText("MT Volt Harm") > 0);
+        QCOMPARE(va->findText("MT Curr Harm"), -1);
+        QVERIFY(ia->findText("MT Curr Harm") > 0);
+        QCOMPARE(ia->findText("MT Volt Harm"), -1);
+        chooseText(va, QStringLiteral("MT Volt Harm"));
+        const WfgSetup read = f.page->getWfgSetupFromUi(true);
+        QCOMPARE(read.waveformVa.getWaveformName(), QStringLiteral("MT Volt Harm"));
+        QCOMPARE(read.waveformVa.waveformDataType, SynthWaveform::Harmonic);
+        QCOMPARE(read.waveformVa.waveformHarmonics[5], Complex(10.0, 30.0));
+
+        DatabaseHandle db(ManualTestingSeed::userDatabasePath());
+        const SynthWaveform stored = db.getSynthWaveform(QStringLiteral("MT Volt Harm"));
+        QCOMPARE(db.markAsDirty(stored).errorCode, 0);
+        emit f.window->refreshDB();
+        QCOMPARE(va->currentText(), QStringLiteral("SINUSOIDAL"));
+        QCOMPARE(va->findText("MT Volt Harm"), -1);
+        QVERIFY(ia->findText("MT Curr Harm") > 0);
+    }
+
+    // The sequences a board is offered for the form's first service.
+    void sequenceOffers_data()
+    {
+        QTest::addColumn<int>("synth");
+        QTest::addColumn<bool>("accuracy");
+        QTest::addColumn<QVector<VorelMeterState>>("sockets");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QStringList>("offered");
+        const QVector<VorelMeterState> inserted{MeterInserted};
+        // The built-in defaults come from the "Universal" service.
+        const QString acc3 = "DEFAULT SEQ FL, LL, PF ACCURACY - 3P";
+        const QString drive3 = "DEFAULT SEQ FL, LL, PF DRIVE - 3P";
+        const QString accSp = "DEFAULT SEQ FL, LL, PF ACCURACY - SP";
+        const QString driveSp = "DEFAULT SEQ FL, LL, PF DRIVE - SP";
+        QTest::newRow("three-phase test board") << int(ThreePhaseUnit) << true << inserted << "4-Wire, Wye"
+                                                << QStringList{acc3, drive3, "MT 3P Drive", "MT 3P Mixed"};
+        QTest::newRow("qualification board")
+            << int(ThreePhaseUnit) << false << inserted << "4-Wire, Wye" << QStringList{drive3, "MT 3P Drive"};
+        QTest::newRow("bypassed meter") << int(ThreePhaseUnit) << true
+                                        << QVector<VorelMeterState>{MeterInserted, MeterBypassed} << "4-Wire, Wye"
+                                        << QStringList{drive3, "MT 3P Drive"};
+        QTest::newRow("series-parallel") << int(SeriesParallelUnit) << true << inserted << "4-Wire, Wye"
+                                         << QStringList{accSp, driveSp, "MT SP Mixed"};
+        QTest::newRow("single phase drives only")
+            << int(SinglePhaseUnit) << true << inserted << "4-Wire, Wye" << QStringList{driveSp};
+    }
+    void sequenceOffers()
+    {
+        QFETCH(int, synth);
+        QFETCH(bool, accuracy);
+        QFETCH(QVector<VorelMeterState>, sockets);
+        QFETCH(QString, service);
+        QFETCH(QStringList, offered);
+        PageOnBoard f(synth, 9, accuracy, sockets);
+        f.page->refreshSeqServiceComboBox();
+        QComboBox* services = child<QComboBox>(f.page, "cmbSeqService");
+        QCOMPARE(services->currentText(), service);
+        QComboBox* sequences = child<QComboBox>(f.page, "cmbSequence");
+        QStringList names;
+        for (int i = 0; i < sequences->count(); ++i)
+            names << sequences->itemText(i);
+        QCOMPARE(names, offered);
+
+        // The same services again keep the combos as they are.
+        sequences->setCurrentIndex(-1);
+        f.page->refreshSeqServiceComboBox();
+        QCOMPARE(sequences->currentIndex(), -1);
     }
 
     void testTypeGroups()
