@@ -443,6 +443,8 @@ private slots:
         QVERIFY(boardIn(mode, number));
         vorel->instrument().clearRequests();
         typeValue(child<QDoubleSpinBox>(page, "spnSVVolBRms"), 100.0 + number);
+        if (sends)
+            QTRY_COMPARE_WITH_TIMEOUT(runRequests({"drive", "pulseAlign"}).size(), 1, 10000);
         QTest::qWait(400);
         const QVector<QJsonObject> sent = runRequests({"drive", "pulseAlign"});
         QCOMPARE(sent.size(), sends ? 1 : 0);
@@ -463,6 +465,7 @@ private slots:
         vorel->instrument().clearRequests();
         QDoubleSpinBox* vb = child<QDoubleSpinBox>(page, "spnSVVolBRms");
         typeValue(vb, 111.0);
+        QTRY_COMPARE_WITH_TIMEOUT(runRequests({"drive"}).size(), 1, 10000);
         QTest::keyClick(vb, Qt::Key_Return); // the same set-up again
         QTest::qWait(400);
         QVector<QJsonObject> sent = runRequests({"drive"});
@@ -471,6 +474,13 @@ private slots:
         QCOMPARE(loadOff.rmsVb, 111.0);
         QCOMPARE(loadOff.rmsIa, 0.0);
         QCOMPARE(loadOff.rmsIc, 0.0);
+        // The board now reports it as its own: nothing to send either.
+        QTRY_COMPARE_WITH_TIMEOUT(window->getLastStatus().vorelDevices.value(vorelId).status.activeWfgSetup.rmsVb,
+                                  111.0, 10000);
+        page->setSelectedDevice(vorelId);
+        QTest::keyClick(vb, Qt::Key_Return);
+        QTest::qWait(400);
+        QCOMPARE(runRequests({"drive"}).size(), 1);
 
         // The load is on: the board drives a current.
         WfgSetup driving = loadOff;
@@ -481,6 +491,7 @@ private slots:
         page->setSelectedDevice(vorelId);
         vorel->instrument().clearRequests();
         typeValue(vb, 112.0);
+        QTRY_COMPARE_WITH_TIMEOUT(runRequests({"drive"}).size(), 1, 10000);
         QTest::qWait(400);
         sent = runRequests({"drive"});
         QCOMPARE(sent.size(), 1);
