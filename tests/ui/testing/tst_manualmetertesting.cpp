@@ -186,6 +186,52 @@ private slots:
         QCOMPARE(meta->method(meta->methodOffset() + 1).methodSignature(), QByteArray("on_btnSequence_clicked()"));
     }
 
+    // Values the form fixes that the page's code relies on.
+    void formValues_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("meter view step") << "spnMVVolBRms" << QByteArray("singleStep") << QVariant(1.0);
+        QTest::newRow("service view step") << "spnSVVolBPhase" << QByteArray("singleStep") << QVariant(0.001);
+        QTest::newRow("current step") << "spnCurrCRms" << QByteArray("singleStep") << QVariant(0.001);
+        QTest::newRow("meter view decimals") << "spnMVVolCPhase" << QByteArray("decimals") << QVariant(3);
+        QTest::newRow("rms range") << "spnCurrARms" << QByteArray("maximum") << QVariant(65535.0);
+        QTest::newRow("phase range") << "spnSVVolCPhase" << QByteArray("minimum") << QVariant(-359.999);
+        QTest::newRow("Kh decimals") << "spnMeterKh" << QByteArray("decimals") << QVariant(3);
+        QTest::newRow("Kh limit") << "spnMeterKt" << QByteArray("maximum") << QVariant(99.99);
+        QTest::newRow("TA limit") << "spnCompMtrTA" << QByteArray("maximum") << QVariant(99.99);
+        QTest::newRow("pulses") << "spnMtPulses" << QByteArray("minimum") << QVariant(1);
+        QTest::newRow("iterations") << "spnMtIter" << QByteArray("maximum") << QVariant(99);
+        QTest::newRow("energy") << "spnMtEnergy" << QByteArray("decimals") << QVariant(2);
+        QTest::newRow("phase A angle fixed") << "spnSVVolAPhase" << QByteArray("enabled") << QVariant(false);
+        QTest::newRow("phase A meter angle fixed") << "spnMVVolAPhase" << QByteArray("enabled") << QVariant(false);
+        QTest::newRow("phase A meter waveform free")
+            << "cmbMVVolAWvForm" << QByteArray("enabled") << QVariant(true);
+        QTest::newRow("current A angle free") << "spnCurrAPhase" << QByteArray("enabled") << QVariant(true);
+        QTest::newRow("pulse counter") << "spnPulseCount" << QByteArray("readOnly") << QVariant(true);
+        QTest::newRow("socket serial") << "txtSocketMeter2" << QByteArray("focusPolicy") << QVariant(int(Qt::NoFocus));
+        QTest::newRow("lamp") << "lblPulseCircle" << QByteArray("styleSheet") << QVariant("pulseCircleGray");
+        QTest::newRow("drive pulse align width")
+            << "btnDrvPulseAlign" << QByteArray("maximumSize") << QVariant(QSize(250, 38));
+        QTest::newRow("top button height") << "btnDrive" << QByteArray("maximumSize") << QVariant(QSize(16777215, 40));
+        QTest::newRow("result table") << "tblSequence" << QByteArray("selectionBehavior")
+                                      << QVariant(int(QAbstractItemView::SelectRows));
+    }
+    void formValues()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        QWidget* found = page->findChild<QWidget*>(widget);
+        QVERIFY(found);
+        QVariant actual = found->property(property.constData());
+        QVERIFY(actual.isValid());
+        if (value.type() == QVariant::Int && actual.type() != QVariant::Int)
+            actual = actual.toInt();
+        QCOMPARE(actual, value);
+    }
+
     void modeBarAndViewType()
     {
         auto* stack = child<QStackedWidget>("stkOpMode");
