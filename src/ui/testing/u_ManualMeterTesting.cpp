@@ -235,6 +235,7 @@ void u_ManualMeterTesting::refreshPage()
     if (m_devInfo.isConnected) {
         ui->stkOpMode->show();
         updateMeterFormsAndTestTypes(m_devInfo);
+        refreshSpecialWaveformsComboBoxes();
         updateDeviceHeader(m_devInfo);
         updateStartTestButton(m_devInfo, true);
         if (ui->txtMeterSN->isEnabled())
