@@ -8,7 +8,6 @@
 #include "ui/testing/WfgLiveUpdate.h"
 
 #include <QColor>
-
 #include <QMap>
 #include <QPair>
 #include <QPoint>
