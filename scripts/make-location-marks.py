@@ -1,45 +1,47 @@
 #!/usr/bin/env python3
-"""Draws the location-code marks of the manual testing page (16 x 16): a
-purple instrument box (the code differs from the board's) and a red database
-cylinder (the code differs from the stored one).
+"""Draws the two marks of the manual testing page's location field (16 x 16):
+a small test board with a lit lamp (the code differs from the board's) and a
+database cylinder (the code differs from the database's).
 Usage: make-location-marks.py <repository root>"""
 import math
 import os
 import sys
 
-from png_writer import png
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from png_writer import png  # noqa: E402
 
-SIZE = 16
 CLEAR = (0, 0, 0, 0)
-WHITE = (255, 255, 255, 255)
 PURPLE = (106, 27, 154, 255)
 RED = (220, 38, 38, 255)
+WHITE = (255, 255, 255, 255)
 
 
 def device(x, y):
-    # A rounded box with a white display window and two white knobs.
-    if not (1 <= x <= 15 and 3 <= y <= 13):
-        return CLEAR
-    if min(x - 1, 15 - x) < 1 and min(y - 3, 13 - y) < 1:
-        return CLEAR
-    if 3 <= x <= 13 and 5 <= y <= 8:
-        return WHITE
-    if 10 <= y <= 11.5 and (4 <= x <= 6 or 10 <= x <= 12):
-        return WHITE
-    return PURPLE
+    # A rounded box with a white screen and a lamp below it.
+    if 1.5 <= x <= 14.5 and 2.5 <= y <= 13.5:
+        if 4 <= x <= 12 and 4.5 <= y <= 8.5:
+            return WHITE
+        if math.hypot(x - 11, y - 11) <= 1.4:
+            return WHITE
+        return PURPLE
+    return CLEAR
 
 
 def database(x, y):
-    # A cylinder: elliptic top, straight sides, two white bands.
-    cx, rx, ry = 7.5, 6.0, 2.0
-    if abs(x - cx) > rx + 0.01:
+    # A cylinder: top ellipse, body and two bands.
+    cx = 8
+    rx, ry = 6, 2.2
+    top, bottom = 3.5, 12.5
+    in_body = abs(x - cx) <= rx and top <= y <= bottom
+    in_top = ((x - cx) / rx) ** 2 + ((y - top) / ry) ** 2 <= 1
+    in_bottom = ((x - cx) / rx) ** 2 + ((y - bottom) / ry) ** 2 <= 1
+    if not (in_body or in_top or in_bottom):
         return CLEAR
-    dx = (x - cx) / rx
-    half = ry * math.sqrt(max(0.0, 1 - dx * dx))
-    top, bottom = 3.0, 12.0
-    if y < top - half or y > bottom + half:
-        return CLEAR
-    if abs(y - (top + half)) < 0.6 or abs(y - (7.5 + half)) < 0.6:
+    for band in (top, 7, 10):
+        d = ((x - cx) / rx) ** 2 + ((y - band) / ry) ** 2
+        if 0.55 <= d <= 1.0 and y >= band - 0.2 and band != top:
+            return WHITE
+    if ((x - cx) / (rx - 1.3)) ** 2 + ((y - top) / (ry - 0.8)) ** 2 <= 1:
         return WHITE
     return RED
 
@@ -47,9 +49,9 @@ def database(x, y):
 def main(root):
     out = os.path.join(root, "resources", "ui-elements")
     os.makedirs(out, exist_ok=True)
-    for name, pixel in {"deviceCheck1.png": device, "dbCheck1.png": database}.items():
+    for name, pixel in (("deviceCheck1.png", device), ("dbCheck1.png", database)):
         with open(os.path.join(out, name), "wb") as f:
-            f.write(png(SIZE, SIZE, pixel))
+            f.write(png(16, 16, pixel))
 
 
 if __name__ == "__main__":

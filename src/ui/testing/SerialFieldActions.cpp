@@ -10,7 +10,7 @@
 // Outside any namespace, as the resource initialiser requires.
 static QIcon serialMarkIcon(const char* path)
 {
-    Q_INIT_RESOURCE(serial_marks);
+    Q_INIT_RESOURCE(manual_testing);
     return QIcon(QString::fromLatin1(path));
 }
 

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "app/DeviceId.h"
+#include "app/KelmPreferences_1_0_3.h"
+#include "instruments/vorel/VorelDeviceInfo.h"
+#include "ui/shell/Iu_Widget.h"
+
+#include <QMap>
+#include <QPair>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdint>
+
+class QAction;
+class QDateTimeEdit;
+class QDialog;
+class QLineEdit;
+class u_PhasorGraph;
+class u_WaveformGraph;
+
+namespace Ui {
+class u_ManualMeterTesting;
+}
+
+// The page on which a technician drives one Vorel test board by hand: the
+// board's header, the meter under test, a sequence panel with its live
+// results and a drive panel with the waveform set-up and graphs. Every
+// action on the board is a request through the main window.
+// The implementation is split by panel into u_ManualMeterTesting<Panel>.cpp.
+class u_ManualMeterTesting : public Iu_Widget
+{
+    Q_OBJECT
+
+public:
+    explicit u_ManualMeterTesting(u_MainWindow* parent);
+    ~u_ManualMeterTesting() override;
+
+    // Makes the main window create this page for "u_ManualMeterTesting".
+    static void registerPage();
+
+    // Makes the board of that id the page's board (a blank info when the
+    // status does not hold it) and redraws the page. A different board
+    // starts without a typed location code.
+    Q_INVOKABLE void setSelectedDevice(const DeviceId& devId);
+
+    void refreshPage() override;
+    void scannerTextReceived(const QString& text) override;
+
+    void updateDeviceHeader(const VorelDeviceInfo& info);
+    void updateMeterFormsAndTestTypes(const VorelDeviceInfo& info);
+    void updateStartTestButton(const VorelDeviceInfo& info, bool resetTestFields);
+
+    // The complete view's serial field of the current search basis, or null.
+    QLineEdit* serialFieldForSearchBasis() const;
+    QString formatErrorValue(double error) const;
+    // Hours, minutes and seconds of the edit's time in seconds; 0 without one.
+    static int timeEditToSeconds(const QDateTimeEdit* edit);
+
+    const VorelDeviceInfo& deviceInfo() const { return m_devInfo; }
+    const QString& typedLocationCode() const { return m_typedLocCode; }
+
+signals:
+    void iconActionClicked(QAction* action);
+
+    // The slots keep the order of the page's meta-object table; each panel
+    // declares its own in its section, in that order.
+private slots:
+    // mode bar
+    void on_btnSequence_clicked();
+    void on_btnDrive_clicked();
+    void on_btnDisconnect_clicked();
+    void on_btnPlc_clicked();
+
+    // meter panel
+
+    // sequence panel
+
+    // drive panel
+    void on_cmbViewType_currentIndexChanged(int index);
+    void requestToUpdateGraphs();
+
+    // serial icons
+
+private:
+    void blinkUnitInput();
+
+    // meter panel
+
+    // sequence panel
+
+    // drive panel
+
+    // serial icons
+
+    // preferences
+
+    Ui::u_ManualMeterTesting* ui;
+    u_PhasorGraph* m_phasorGraph = nullptr;
+    u_WaveformGraph* m_waveformGraph = nullptr;
+    // The open prompt popup; null when none.
+    QPointer<QDialog> m_unitInputPopup;
+    VorelDeviceInfo m_devInfo;
+    KelmPreferences_1_0_3 m_prefs;
+    QStringList m_meterSerials;
+    QStringList m_utilitySerials;
+    QStringList m_commSerials;
+    QTimer m_graphUpdateTimer;
+    QStringList m_resultHeaders;
+    QTimer m_unitInputBlinkTimer;
+    QStringList m_testReasons;
+    QString m_typedLocCode;
+    // (test index, iteration) -> row of tblSequence.
+    QMap<QPair<int, int>, int> m_resultRows;
+    QTimer* m_pulseLampTimer = nullptr;
+};
