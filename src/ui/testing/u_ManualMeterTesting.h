@@ -49,6 +49,7 @@ public:
 
     void refreshPage() override;
     void scannerTextReceived(const QString& text) override;
+    void userPrefUpdated(const KelmPreferences& prefs) override;
 
     void updateDeviceHeader(const VorelDeviceInfo& info);
     void updateMeterFormsAndTestTypes(const VorelDeviceInfo& info);
@@ -97,6 +98,9 @@ private:
     // serial icons
 
     // preferences
+    // The serial field, label and completion list of a kind (0 meter,
+    // 1 utility, 2 comm serial).
+    QLineEdit* serialFieldOfKind(int kind) const;
 
     Ui::u_ManualMeterTesting* ui;
     u_PhasorGraph* m_phasorGraph = nullptr;
