@@ -85,6 +85,9 @@ private slots:
     void requestToUpdateGraphs();
 
     // serial icons
+    void revertMeterInfo(QLineEdit* clickedField);
+    void refreshMeterSerialIcons();
+    void updateLocIdVisualState(bool uiVsDeviceMismatch, bool uiVsDbMismatch, QString tooltip);
 
 private:
     void blinkUnitInput();
@@ -96,6 +99,15 @@ private:
     // drive panel
 
     // serial icons
+    // Connects the complete-view meter widgets to refreshMeterSerialIcons
+    // and the revert actions' clicks to revertMeterInfo.
+    void setUpSerialIcons();
+    // txtCompMtrSN while the complete view is on screen, else txtMeterSN.
+    QLineEdit* iconMeterSnField() const;
+    // The meter on screen as the icons compare it: the complete view's
+    // fields, or the compact view's nameplate in the minimal view.
+    Meter screenMeterForIcons() const;
+    void clearSerialIcons();
 
     // preferences
     // The serial field, label and completion list of a kind (0 meter,
