@@ -240,6 +240,8 @@ void u_ManualMeterTesting::refreshPage()
         if (ui->txtMeterSN->isEnabled())
             ui->txtMeterSN->setFocus();
     } else {
+        // Empties the compact form list only.
+        updateMeterFormsAndTestTypes(m_devInfo);
         updateDeviceHeader(m_devInfo);
         ui->stkOpMode->hide();
     }
