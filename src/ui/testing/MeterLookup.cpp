@@ -38,6 +38,9 @@ MeterLookup::Result MeterLookup::lookUp(const Meter& base, const QString& text, 
         return r;
     }
 
+    // A code saved since the handle was made counts too.
+    if (useCodes)
+        db.getCodeTables().reloadCustomCodes(QString());
     Meter m = base;
     const bool partial = (basis == 0 || basis == 1) && isPartialCustomCode(t);
     if (basis == 0) {

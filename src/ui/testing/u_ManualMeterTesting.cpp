@@ -186,6 +186,8 @@ u_ManualMeterTesting::u_ManualMeterTesting(u_MainWindow* parent)
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 &u_ManualMeterTesting::requestToUpdateGraphs);
 
+    connectDrivePanel();
+
     ui->btnUnitInput->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     ui->btnUnitInput->hide();
 

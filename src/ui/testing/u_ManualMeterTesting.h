@@ -2,8 +2,12 @@
 
 #include "app/DeviceId.h"
 #include "app/KelmPreferences_1_0_3.h"
+#include "core/Callbacks.h"
 #include "instruments/vorel/VorelDeviceInfo.h"
 #include "ui/shell/Iu_Widget.h"
+#include "ui/testing/WfgLiveUpdate.h"
+
+#include <QColor>
 
 #include <QMap>
 #include <QPair>
@@ -19,6 +23,8 @@ class QAction;
 class QDateTimeEdit;
 class QDialog;
 class QLineEdit;
+class MeterFormPreset;
+class Service;
 class u_PhasorGraph;
 class u_WaveformGraph;
 
@@ -61,6 +67,22 @@ public:
     // Hours, minutes and seconds of the edit's time in seconds; 0 without one.
     static int timeEditToSeconds(const QDateTimeEdit* edit);
 
+    // sequence panel: the service combo for the meter form, and the three
+    // operations that write the result table's existing rows.
+    void refreshSeqServiceComboBox();
+    void setTableRow(int row, QStringList texts, bool bold);
+    void setTableRowStyle(int row, QColor background, QColor foreground);
+    void setTableCellStyle(int row, int column, QColor background, QColor foreground);
+
+    // drive panel: the set-up shown in the service view, read back (currents
+    // only withCurrents), shown, or implied by the meter information.
+    WfgSetup getWfgSetupFromUi(bool withCurrents);
+    void setWfgSetupToUi(const Service& service, const WfgSetup& setup, int meterForm);
+    void loadDriveSetupFromMeter();
+    void refreshDrvServiceComboBox();
+    void refreshSpecialWaveformsComboBoxes();
+    WfgSetup getMeterViewWfgSetup();
+
     const VorelDeviceInfo& deviceInfo() const { return m_devInfo; }
     const QString& typedLocationCode() const { return m_typedLocCode; }
 
@@ -79,10 +101,23 @@ private slots:
     // meter panel
 
     // sequence panel
+    void on_cmbSeqService_activated(QString arg1);
+    void on_btnSkipTest_clicked();
+    void on_tblSequence_customContextMenuRequested(QPoint pos);
 
     // drive panel
+    void on_cmbDrvService_activated(QString arg1);
     void on_cmbViewType_currentIndexChanged(int index);
+    void on_cmbTestType_currentTextChanged(QString arg1);
+    void liveUpdateWfg();
+    void updateMeterView();
+    void updateServiceView();
+    void updateSpVoltageFromVa();
+    void updateSpCurrentFromIa();
+    void updateSpCurrentFromIb();
+    void updateSpCurrentFromIc();
     void requestToUpdateGraphs();
+    void updateGraphs();
 
     // serial icons
     void revertMeterInfo(QLineEdit* clickedField);
@@ -95,8 +130,17 @@ private:
     // meter panel
 
     // sequence panel
+    // A request's answer: a warning popup after the prefix when it failed.
+    eLambda failureReply(const QString& prefix);
 
     // drive panel
+    struct DriveRow;
+    DriveRow serviceRow(int channel) const;
+    DriveRow meterRow(int element) const;
+    void connectDrivePanel();
+    void applyDriveViewType(const MeterFormPreset& preset);
+    void updateSpCurrentFrom(int edited);
+    int synthType() const { return m_devInfo.config.synthType; }
 
     // serial icons
     // Connects the complete-view meter widgets to refreshMeterSerialIcons
@@ -132,4 +176,7 @@ private:
     // (test index, iteration) -> row of tblSequence.
     QMap<QPair<int, int>, int> m_resultRows;
     QTimer* m_pulseLampTimer = nullptr;
+
+    // drive panel
+    WfgLiveUpdate m_liveUpdate;
 };
