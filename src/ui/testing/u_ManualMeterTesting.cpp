@@ -198,6 +198,8 @@ u_ManualMeterTesting::u_ManualMeterTesting(u_MainWindow* parent)
     connect(&m_unitInputBlinkTimer, &QTimer::timeout, this, &u_ManualMeterTesting::blinkUnitInput);
 
     ui->tblSequence->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    setUpSerialIcons();
 }
 
 u_ManualMeterTesting::~u_ManualMeterTesting()

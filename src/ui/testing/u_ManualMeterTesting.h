@@ -54,6 +54,7 @@ public:
 
     void refreshPage() override;
     void scannerTextReceived(const QString& text) override;
+    void userPrefUpdated(const KelmPreferences& prefs) override;
 
     void updateDeviceHeader(const VorelDeviceInfo& info);
     void updateMeterFormsAndTestTypes(const VorelDeviceInfo& info);
@@ -118,6 +119,9 @@ private slots:
     void updateGraphs();
 
     // serial icons
+    void revertMeterInfo(QLineEdit* clickedField);
+    void refreshMeterSerialIcons();
+    void updateLocIdVisualState(bool uiVsDeviceMismatch, bool uiVsDbMismatch, QString tooltip);
 
 private:
     void blinkUnitInput();
@@ -138,8 +142,20 @@ private:
     int synthType() const { return m_devInfo.config.synthType; }
 
     // serial icons
+    // Connects the complete-view meter widgets to refreshMeterSerialIcons
+    // and the revert actions' clicks to revertMeterInfo.
+    void setUpSerialIcons();
+    // txtCompMtrSN while the complete view is on screen, else txtMeterSN.
+    QLineEdit* iconMeterSnField() const;
+    // The meter on screen as the icons compare it: the complete view's
+    // fields, or the compact view's nameplate in the minimal view.
+    Meter screenMeterForIcons() const;
+    void clearSerialIcons();
 
     // preferences
+    // The serial field, label and completion list of a kind (0 meter,
+    // 1 utility, 2 comm serial).
+    QLineEdit* serialFieldOfKind(int kind) const;
 
     Ui::u_ManualMeterTesting* ui;
     u_PhasorGraph* m_phasorGraph = nullptr;
