@@ -98,6 +98,24 @@ private slots:
     void on_btnPlc_clicked();
 
     // meter panel
+    void on_txtMeterSN_textEdited(const QString& arg1);
+    void setMeterFieldsEnabled(bool enabled);
+    void on_cmbMeterForm_activated(const QString& arg1);
+    void on_spnMeterTA_editingFinished();
+    void on_cmbMeterVoltage_activated(const QString& arg1);
+    void on_cmbMeterClass_activated(const QString& arg1);
+    void on_txtCompMtrSN_textEdited(const QString& arg1);
+    void on_txtCompMtrUtilSN_textEdited(const QString& arg1);
+    void on_txtCompMtrCommSN_textEdited(const QString& arg1);
+    void completeViewSerialMtrFieldEdited(QLineEdit* serialField, const QString& arg);
+    void on_cmbCompMtrForm_activated(const QString& arg1);
+    void on_spnCompMtrTA_editingFinished();
+    void on_cmbCompMtrVoltage_activated(const QString& arg1);
+    void on_cmbCompMtrClass_activated(const QString& arg1);
+    void on_cmbMSForm_activated(const QString& arg1);
+    void on_cmbMSVoltage_activated(const QString& arg1);
+    void on_cmbMSClass_activated(const QString& arg1);
+    void on_spnMSTA_editingFinished();
 
     // sequence panel
     void on_cmbSeqService_activated(QString arg1);
@@ -127,6 +145,28 @@ private:
     void blinkUnitInput();
 
     // meter panel
+public:
+    // The complete view's field of the effective search basis; null, with a
+    // warning, for another basis.
+    QLineEdit* getSerialSearchBasisField() const;
+    // Reloads the list behind the field's completer: the values of the
+    // basis's column, restricted to a form and a voltage when both are given.
+    void updateSerialCompleter(const QLineEdit* field, KelmPreferences_1_0_3::MeterSearchBasis basis, int form,
+                               int voltage);
+    // The same for txtMeterSN's completer and the meter serials.
+    void updateMeterSerialCompleter(int form, int voltage);
+    // Writes a meter into the compact view, the complete view and the
+    // multi-socket fields.
+    void showMeterInfo(const Meter& meter);
+    // The meter the single-socket view of the current view type shows.
+    Meter meterFromUi() const;
+
+private:
+    void lookUpTypedSerial(const Meter& base, const QString& text, int basis);
+    void applyMeterLookup(const Meter& meter, const QString& typedText, bool foundInDb, bool forceEditable,
+                          bool keepShownSerials);
+    // The complete view's serial field of a basis; null for another.
+    QLineEdit* completeViewSerialField(int basis) const;
 
     // sequence panel
     // A request's answer: a warning popup after the prefix when it failed.

@@ -147,25 +147,27 @@ private slots:
     }
 
     // Each row types its serials in order (field=text) and expects the
-    // status icon texts on the meter-SN, utility and comm fields.
+    // status icon texts on the meter-SN, utility and comm fields. A lookup
+    // fills the other serials, so the meter SN comes first with basis 0 and
+    // the comm serial the lookup brought is emptied with basis 1.
     void conflictTexts_data()
     {
         QTest::addColumn<int>("basis");
         QTest::addColumn<QStringList>("typing");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("typed SN not the utility serial's meter")
-            << 1 << QStringList{"txtCompMtrUtilSN=U-OTHER", "txtCompMtrSN=MT-100"}
+            << 1 << QStringList{"txtCompMtrUtilSN=U-OTHER", "txtCompMtrCommSN=", "txtCompMtrSN=MT-100"}
             << QStringList{MeterSerialIcons::expectedSerialText("Meter SN", "MT-OTHER"),
                            MeterSerialIcons::otherOwnerText("Utility Serial", "MT-OTHER"), ""};
         QTest::newRow("stored SN, utility serial of another meter")
             << 0 << QStringList{"txtCompMtrSN=MT-100", "txtCompMtrUtilSN=U-OTHER", "txtCompMtrCommSN="}
             << QStringList{"", MeterSerialIcons::otherOwnerText("Utility Serial", "MT-OTHER"), ""};
         QTest::newRow("new SN, serials of two meters")
-            << 0 << QStringList{"txtCompMtrUtilSN=U-100", "txtCompMtrCommSN=C-THIRD", "txtCompMtrSN=NEW-1"}
+            << 0 << QStringList{"txtCompMtrSN=NEW-1", "txtCompMtrUtilSN=U-100", "txtCompMtrCommSN=C-THIRD"}
             << QStringList{"", MeterSerialIcons::ownerText("Utility Serial", "MT-100"),
                            MeterSerialIcons::ownerText("Comm Serial", "MT-THIRD")};
         QTest::newRow("new SN, serials of one meter")
-            << 0 << QStringList{"txtCompMtrUtilSN=U-OTHER", "txtCompMtrCommSN=C-OTHER", "txtCompMtrSN=NEW-1"}
+            << 0 << QStringList{"txtCompMtrSN=NEW-1", "txtCompMtrUtilSN=U-OTHER", "txtCompMtrCommSN=C-OTHER"}
             << QStringList{MeterSerialIcons::conflictingSerialsText("Meter SN", "MT-OTHER"), "", ""};
     }
 
