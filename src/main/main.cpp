@@ -5,6 +5,7 @@
 #include "ui/results/widgets/u_DbTestResults.h"
 #include "ui/sequences/u_EditHarmonic.h"
 #include "ui/shell/KelmworksProgram.h"
+#include "ui/testing/u_ManualMeterTesting.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     // Before the main window exists: it opens on the devices page.
     u_Devices::registerPage();
     u_DbTestResults::registerPage();
+    u_ManualMeterTesting::registerPage();
     u_TagManagement::registerWithMainWindow();
     CustomExportsMenu::registerWithMainWindow();
     u_Defaults::registerWithMainWindow();

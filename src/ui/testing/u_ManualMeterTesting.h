@@ -1,0 +1,221 @@
+#pragma once
+
+#include "app/DeviceId.h"
+#include "app/KelmPreferences_1_0_3.h"
+#include "core/Callbacks.h"
+#include "instruments/vorel/VorelDeviceInfo.h"
+#include "ui/shell/Iu_Widget.h"
+#include "ui/testing/WfgLiveUpdate.h"
+
+#include <QColor>
+#include <QMap>
+#include <QPair>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdint>
+
+class QAction;
+class QDateTimeEdit;
+class QDialog;
+class QLineEdit;
+class MeterFormPreset;
+class Service;
+class u_PhasorGraph;
+class u_WaveformGraph;
+
+namespace Ui {
+class u_ManualMeterTesting;
+}
+
+// The page on which a technician drives one Vorel test board by hand: the
+// board's header, the meter under test, a sequence panel with its live
+// results and a drive panel with the waveform set-up and graphs. Every
+// action on the board is a request through the main window.
+// The implementation is split by panel into u_ManualMeterTesting<Panel>.cpp.
+class u_ManualMeterTesting : public Iu_Widget
+{
+    Q_OBJECT
+
+public:
+    explicit u_ManualMeterTesting(u_MainWindow* parent);
+    ~u_ManualMeterTesting() override;
+
+    // Makes the main window create this page for "u_ManualMeterTesting".
+    static void registerPage();
+
+    // Makes the board of that id the page's board (a blank info when the
+    // status does not hold it) and redraws the page. A different board
+    // starts without a typed location code.
+    Q_INVOKABLE void setSelectedDevice(const DeviceId& devId);
+
+    void refreshPage() override;
+    void scannerTextReceived(const QString& text) override;
+    void userPrefUpdated(const KelmPreferences& prefs) override;
+
+    void updateDeviceHeader(const VorelDeviceInfo& info);
+    void updateMeterFormsAndTestTypes(const VorelDeviceInfo& info);
+    void updateStartTestButton(const VorelDeviceInfo& info, bool resetTestFields);
+
+    // The complete view's serial field of the current search basis, or null.
+    QLineEdit* serialFieldForSearchBasis() const;
+    QString formatErrorValue(double error) const;
+    // Hours, minutes and seconds of the edit's time in seconds; 0 without one.
+    static int timeEditToSeconds(const QDateTimeEdit* edit);
+
+    // sequence panel: the service combo for the meter form, and the three
+    // operations that write the result table's existing rows.
+    void refreshSeqServiceComboBox();
+    void setTableRow(int row, QStringList texts, bool bold);
+    void setTableRowStyle(int row, QColor background, QColor foreground);
+    void setTableCellStyle(int row, int column, QColor background, QColor foreground);
+
+    // drive panel: the set-up shown in the service view, read back (currents
+    // only withCurrents), shown, or implied by the meter information.
+    WfgSetup getWfgSetupFromUi(bool withCurrents);
+    void setWfgSetupToUi(const Service& service, const WfgSetup& setup, int meterForm);
+    void loadDriveSetupFromMeter();
+    void refreshDrvServiceComboBox();
+    void refreshSpecialWaveformsComboBoxes();
+    WfgSetup getMeterViewWfgSetup();
+
+    const VorelDeviceInfo& deviceInfo() const { return m_devInfo; }
+    const QString& typedLocationCode() const { return m_typedLocCode; }
+
+signals:
+    void iconActionClicked(QAction* action);
+
+    // The slots keep the order of the page's meta-object table; each panel
+    // declares its own in its section, in that order.
+private slots:
+    // mode bar
+    void on_btnSequence_clicked();
+    void on_btnDrive_clicked();
+    void on_btnDisconnect_clicked();
+    void on_btnPlc_clicked();
+
+    // meter panel
+    void on_txtMeterSN_textEdited(const QString& arg1);
+    void setMeterFieldsEnabled(bool enabled);
+    void on_cmbMeterForm_activated(const QString& arg1);
+    void on_spnMeterTA_editingFinished();
+    void on_cmbMeterVoltage_activated(const QString& arg1);
+    void on_cmbMeterClass_activated(const QString& arg1);
+    void on_txtCompMtrSN_textEdited(const QString& arg1);
+    void on_txtCompMtrUtilSN_textEdited(const QString& arg1);
+    void on_txtCompMtrCommSN_textEdited(const QString& arg1);
+    void completeViewSerialMtrFieldEdited(QLineEdit* serialField, const QString& arg);
+    void on_cmbCompMtrForm_activated(const QString& arg1);
+    void on_spnCompMtrTA_editingFinished();
+    void on_cmbCompMtrVoltage_activated(const QString& arg1);
+    void on_cmbCompMtrClass_activated(const QString& arg1);
+    void on_cmbMSForm_activated(const QString& arg1);
+    void on_cmbMSVoltage_activated(const QString& arg1);
+    void on_cmbMSClass_activated(const QString& arg1);
+    void on_spnMSTA_editingFinished();
+
+    // sequence panel
+    void on_cmbSeqService_activated(QString arg1);
+    void on_btnSkipTest_clicked();
+    void on_tblSequence_customContextMenuRequested(QPoint pos);
+
+    // drive panel
+    void on_cmbDrvService_activated(QString arg1);
+    void on_cmbViewType_currentIndexChanged(int index);
+    void on_cmbTestType_currentTextChanged(QString arg1);
+    void liveUpdateWfg();
+    void updateMeterView();
+    void updateServiceView();
+    void updateSpVoltageFromVa();
+    void updateSpCurrentFromIa();
+    void updateSpCurrentFromIb();
+    void updateSpCurrentFromIc();
+    void requestToUpdateGraphs();
+    void updateGraphs();
+
+    // serial icons
+    void revertMeterInfo(QLineEdit* clickedField);
+    void refreshMeterSerialIcons();
+    void updateLocIdVisualState(bool uiVsDeviceMismatch, bool uiVsDbMismatch, QString tooltip);
+
+private:
+    void blinkUnitInput();
+
+    // meter panel
+public:
+    // The complete view's field of the effective search basis; null, with a
+    // warning, for another basis.
+    QLineEdit* getSerialSearchBasisField() const;
+    // Reloads the list behind the field's completer: the values of the
+    // basis's column, restricted to a form and a voltage when both are given.
+    void updateSerialCompleter(const QLineEdit* field, KelmPreferences_1_0_3::MeterSearchBasis basis, int form,
+                               int voltage);
+    // The same for txtMeterSN's completer and the meter serials.
+    void updateMeterSerialCompleter(int form, int voltage);
+    // Writes a meter into the compact view, the complete view and the
+    // multi-socket fields.
+    void showMeterInfo(const Meter& meter);
+    // The meter the single-socket view of the current view type shows.
+    Meter meterFromUi() const;
+
+private:
+    void lookUpTypedSerial(const Meter& base, const QString& text, int basis);
+    void applyMeterLookup(const Meter& meter, const QString& typedText, bool foundInDb, bool forceEditable,
+                          bool keepShownSerials);
+    // The complete view's serial field of a basis; null for another.
+    QLineEdit* completeViewSerialField(int basis) const;
+
+    // sequence panel
+    // A request's answer: a warning popup after the prefix when it failed.
+    eLambda failureReply(const QString& prefix);
+
+    // drive panel
+    struct DriveRow;
+    DriveRow serviceRow(int channel) const;
+    DriveRow meterRow(int element) const;
+    void connectDrivePanel();
+    void applyDriveViewType(const MeterFormPreset& preset);
+    void updateSpCurrentFrom(int edited);
+    int synthType() const { return m_devInfo.config.synthType; }
+
+    // serial icons
+    // Connects the complete-view meter widgets to refreshMeterSerialIcons
+    // and the revert actions' clicks to revertMeterInfo.
+    void setUpSerialIcons();
+    // txtCompMtrSN while the complete view is on screen, else txtMeterSN.
+    QLineEdit* iconMeterSnField() const;
+    // The meter on screen as the icons compare it: the complete view's
+    // fields, or the compact view's nameplate in the minimal view.
+    Meter screenMeterForIcons() const;
+    void clearSerialIcons();
+
+    // preferences
+    // The serial field, label and completion list of a kind (0 meter,
+    // 1 utility, 2 comm serial).
+    QLineEdit* serialFieldOfKind(int kind) const;
+
+    Ui::u_ManualMeterTesting* ui;
+    u_PhasorGraph* m_phasorGraph = nullptr;
+    u_WaveformGraph* m_waveformGraph = nullptr;
+    // The open prompt popup; null when none.
+    QPointer<QDialog> m_unitInputPopup;
+    VorelDeviceInfo m_devInfo;
+    KelmPreferences_1_0_3 m_prefs;
+    QStringList m_meterSerials;
+    QStringList m_utilitySerials;
+    QStringList m_commSerials;
+    QTimer m_graphUpdateTimer;
+    QStringList m_resultHeaders;
+    QTimer m_unitInputBlinkTimer;
+    QStringList m_testReasons;
+    QString m_typedLocCode;
+    // (test index, iteration) -> row of tblSequence.
+    QMap<QPair<int, int>, int> m_resultRows;
+    QTimer* m_pulseLampTimer = nullptr;
+
+    // drive panel
+    WfgLiveUpdate m_liveUpdate;
+};

@@ -1,0 +1,144 @@
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeVorel.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "support/ui/XvfbRun.h"
+#include "ui/shell/u_Login.h"
+#include "ui/shell/u_MainWindow.h"
+#include "ui/testing/u_ManualMeterTesting.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Kept with the build as an artefact of the run.
+QString screenshotPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_ManualMeterTesting.png"));
+}
+
+const QString boardAddress = QStringLiteral("127.102.2.1");
+
+void logIn()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* login = qobject_cast<u_Login*>(w);
+        if (!login || !login->isVisible())
+            continue;
+        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
+        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
+    }
+}
+
+QStringList itemTexts(const QComboBox* combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+} // namespace
+
+// The manual meter testing page on a real X server (Xvfb) with the real core
+// and a fake Vorel board: the program starts itself again under xvfb-run,
+// where the core finds the board, the page shows it and leaves a screenshot.
+class TestManualMeterTestingXvfb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boardOnPage()
+    {
+        if (!XvfbRun::isInner()) {
+            QFile::remove(screenshotPath());
+            const XvfbRun::Outcome run = XvfbRun::runSelf("boardOnPage", QStringLiteral("1600x1024x24"));
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("xvfb-run is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
+            const QImage shot(screenshotPath());
+            QVERIFY(!shot.isNull());
+            QVERIFY(shot.width() >= 1024 && shot.height() >= 700);
+            return;
+        }
+
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        FakeInstrument::installTestSuffix();
+        registerKelmCoreMetaTypes();
+        u_ManualMeterTesting::registerPage();
+        ScriptedPromptService prompts;
+
+        FakeVorel vorel(boardAddress);
+        QJsonObject fixed = FakeVorel::defaultFixedConfig();
+        fixed.insert("dbSchemaRev", "4.1.12r");
+        fixed.insert("applicableMeterForms", QJsonArray{2, 12, 16});
+        vorel.setFixedConfig(fixed);
+        vorel.setSoftwareName(QStringLiteral("Vorel"));
+        vorel.setSoftwareRev(QStringLiteral("3.2.1r"));
+        vorel.setSocketMeterStatus({1});
+        QVERIFY(vorel.start());
+
+        auto* window = new u_MainWindow;
+        KelmCore* core = new KelmCore;
+        wireCoreToMainWindow(core, window);
+        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, &logIn);
+        poll.start(20);
+        core->startWorker(false);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
+        poll.stop();
+        window->resize(1600, 1000);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        emit window->beginDeviceScan({boardAddress});
+        DeviceId id;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&]() {
+                for (const VorelDeviceInfo& info : window->getLastStatus().vorelDevices) {
+                    if (info.isConnected && !info.updateRequired && info.id.deviceIp == boardAddress
+                        && info.status.socketMeterStatus == QVector<VorelMeterState>{MeterInserted}) {
+                        id = info.id;
+                        return true;
+                    }
+                }
+                return false;
+            }(),
+            60000);
+
+        auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+        QVERIFY(page && page->isVisible());
+        // As the devices page does it.
+        QVERIFY(QMetaObject::invokeMethod(page, "setSelectedDevice", Q_ARG(DeviceId, id)));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblDevSerial"))->text(), id.deviceSerial);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblDevOperatingMode"))->text(), QStringLiteral("IDLE"));
+        QCOMPARE(itemTexts(page->findChild<QComboBox*>(QStringLiteral("cmbMeterForm"))),
+                 (QStringList{"16", "12", "2"}));
+        QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnStartTest"))->isEnabled());
+        QVERIFY(prompts.questions().isEmpty());
+
+        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
+        QTest::qWait(200);
+        const QImage shot = window->grab().toImage();
+        QVERIFY(shot.save(screenshotPath()));
+
+        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
+        delete window;
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestManualMeterTestingXvfb)
+#include "tst_manualmetertesting_xvfb.moc"
