@@ -6,11 +6,12 @@
 namespace {
 
 // The column by which the revisions of an item (or the rows of a library)
-// are found.
+// are found, and the other serials a meter is looked up by.
 const QMap<QString, QStringList>& identityColumns()
 {
     static const QMap<QString, QStringList> columns{
-        {QStringLiteral("Meter"), {QStringLiteral("meterSerial")}},
+        {QStringLiteral("Meter"),
+         {QStringLiteral("meterSerial"), QStringLiteral("meterUtilitySerial"), QStringLiteral("meterComSerial")}},
         {QStringLiteral("EvseCharger"), {QStringLiteral("chargerSerial")}},
         {QStringLiteral("MeterStation"), {QStringLiteral("meterStationId")}},
         {QStringLiteral("Ct"), {QStringLiteral("ctSerial")}},

@@ -42,7 +42,8 @@ private slots:
         for (const QString& name : names)
             QVERIFY2(name.startsWith(DatabaseHandle::localIndexPrefix()), qPrintable(name));
         for (const char* expected : {"kelm_idx_MeterSequenceResult_meterKey", "kelm_idx_MeterTestResult_meterSequenceResultKey",
-                                     "kelm_idx_Meter_meterSerial", "kelm_idx_MeterStation_meterStationId",
+                                     "kelm_idx_Meter_meterSerial", "kelm_idx_Meter_meterUtilitySerial",
+                                     "kelm_idx_Meter_meterComSerial", "kelm_idx_MeterStation_meterStationId",
                                      "kelm_idx_CtRatio_ctKey", "kelm_idx_Sequence_deviceType"})
             QVERIFY2(names.contains(QLatin1String(expected)), expected);
         QVERIFY(!names.contains(QStringLiteral("kelm_idx_Meter_recordKey")));

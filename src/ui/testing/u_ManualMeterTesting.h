@@ -187,9 +187,6 @@ private:
     void setUpSerialIcons();
     // txtCompMtrSN while the complete view is on screen, else txtMeterSN.
     QLineEdit* iconMeterSnField() const;
-    // The meter on screen as the icons compare it: the complete view's
-    // fields, or the compact view's nameplate in the minimal view.
-    Meter screenMeterForIcons() const;
     void clearSerialIcons();
 
     // preferences

@@ -37,45 +37,6 @@ QLineEdit* u_ManualMeterTesting::iconMeterSnField() const
     return ui->txtCompMtrSN->isVisible() ? ui->txtCompMtrSN : ui->txtMeterSN;
 }
 
-Meter u_ManualMeterTesting::screenMeterForIcons() const
-{
-    Meter m;
-    if (getKelmPreferences().vrMtrViewType != KelmPreferences::minimalView) {
-        m.meterSerial = ui->txtCompMtrSN->text().trimmed();
-        m.meterManufacturer = ui->txtCompMtrMfg->text().trimmed();
-        m.meterUtilitySerial = ui->txtCompMtrUtilSN->text().trimmed();
-        m.meterComSerial = ui->txtCompMtrCommSN->text().trimmed();
-        m.meterModel = ui->txtCompMtrModel->text().trimmed();
-        m.meterForm = ui->cmbCompMtrForm->currentData().toInt();
-        m.meterBase = ui->cmbCompMtrBase->currentText();
-        m.meterVoltage = ui->cmbCompMtrVoltage->currentData().toDouble();
-        m.meterKh = ui->spnCompMtrKh->value();
-        m.meterKt = ui->spnCompMtrKt->value();
-        m.meterClass = ui->cmbCompMtrClass->currentData().toInt();
-        m.meterTA = ui->spnCompMtrTA->value();
-        m.meterAccuracyClass = ui->cmbCompMtrAccClass->currentData().toDouble();
-        m.meterFunctionalityCode = ui->txtCompMtrFuncCode->text().trimmed();
-        m.multiplier = ui->spnCompMtrMult->value();
-        m.isBidirectional = ui->chkCompBidir->isChecked();
-        m.hasKYZ = ui->chkCompKYZ->isChecked();
-        m.hasDemand = ui->chkCompDmdCapable->isChecked();
-        m.vectorialArithmatic = ui->chkCompVecArith->isChecked();
-        m.meterCatalogNum = ui->txtCompMtrCatNum->text().trimmed();
-        m.meterNotes = ui->cmbCompMtrNotes->currentText().trimmed();
-    } else {
-        m.meterSerial = ui->txtMeterSN->text().trimmed();
-        m.meterForm = ui->cmbMeterForm->currentData().toInt();
-        m.meterBase = ui->cmbMeterBase->currentText();
-        m.meterVoltage = ui->cmbMeterVoltage->currentData().toDouble();
-        m.meterKh = ui->spnMeterKh->value();
-        m.meterKt = ui->spnMeterKt->value();
-        m.meterClass = ui->cmbMeterClass->currentData().toInt();
-        m.meterTA = ui->spnMeterTA->value();
-        m.meterAccuracyClass = ui->cmbMeterAccClass->currentData().toDouble();
-    }
-    return m;
-}
-
 void u_ManualMeterTesting::clearSerialIcons()
 {
     for (QLineEdit* field : {ui->txtMeterSN, ui->txtCompMtrSN, ui->txtCompMtrUtilSN, ui->txtCompMtrCommSN})
@@ -103,7 +64,7 @@ void u_ManualMeterTesting::refreshMeterSerialIcons()
     in.meterSn = snField->text();
     in.utilitySerial = ui->txtCompMtrUtilSN->text();
     in.commSerial = ui->txtCompMtrCommSN->text();
-    in.screen = screenMeterForIcons();
+    in.screen = meterFromUi();
     in.operatingMode = int(m_devInfo.status.operatingMode);
     in.deviceMeters = m_devInfo.status.meterInfos;
     in.nomMeterSN = prefs.nomMeterSN;
