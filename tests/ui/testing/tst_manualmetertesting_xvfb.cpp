@@ -6,10 +6,12 @@
 #include "support/ui/XvfbRun.h"
 #include "ui/shell/u_Login.h"
 #include "ui/shell/u_MainWindow.h"
+#include "ui/testing/ManualTestingSeed.h"
 #include "ui/testing/u_ManualMeterTesting.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -101,6 +103,9 @@ private slots:
         core->startWorker(false);
         QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
         poll.stop();
+        // The signed-in user's kelm.db gets the meters, sequences and waveforms.
+        ManualTestingSeed seed;
+        QVERIFY(seed.fill());
         window->resize(1600, 1000);
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
@@ -128,6 +133,15 @@ private slots:
         QCOMPARE(itemTexts(page->findChild<QComboBox*>(QStringLiteral("cmbMeterForm"))),
                  (QStringList{"16", "12", "2"}));
         QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnStartTest"))->isEnabled());
+        // A stored meter typed as a user does.
+        auto* serial = page->findChild<QLineEdit*>(QStringLiteral("txtMeterSN"));
+        serial->setFocus();
+        QTest::keyClicks(serial, QStringLiteral("MT-100"));
+        QCOMPARE(page->findChild<QDoubleSpinBox*>(QStringLiteral("spnMeterKh"))->value(), 7.2);
+        QCOMPARE(page->findChild<QComboBox*>(QStringLiteral("cmbMeterForm"))->currentText(), QStringLiteral("2"));
+        // The form's services.
+        QVERIFY(page->findChild<QComboBox*>(QStringLiteral("cmbDrvService"))->count() > 0);
+        QVERIFY(page->findChild<QComboBox*>(QStringLiteral("cmbSeqService"))->count() > 0);
         QVERIFY(prompts.questions().isEmpty());
 
         QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
