@@ -1,5 +1,6 @@
 #include "ui/sequences/SequenceEditorBase.h"
 
+#include "database/DatabaseHandle.h"
 #include "ui/shell/PromptService.h"
 
 #include <QAction>
@@ -134,6 +135,20 @@ void SequenceEditorBase::replaceRowTest(QWidget* row, const TestSetup& test)
     setRowTest(row, test);
     if (rowHasError(row))
         setRowError(row, false, QString());
+}
+
+void SequenceEditorBase::putEditedTest(QWidget* row, TestSetup edited, qint64 key, int index)
+{
+    edited.recordKey = key;
+    edited.testIndex = index;
+    edited.sequenceKey = seq.recordKey;
+    if (TestSetup::isMeterTest(edited.testType) && edited.wfgSetupName == QLatin1String("ADV"))
+        edited.wfgSetup.recordKey = DatabaseHandle::generateRecordKey();
+    if (!row) {
+        internalError("editTestItem(TestSetup&)", QStringLiteral(": Internal Error: Failed to reference selected Test Item"));
+        return;
+    }
+    replaceRowTest(row, edited);
 }
 
 void SequenceEditorBase::duplicateRow(QWidget* row, const TestSetup& copy)

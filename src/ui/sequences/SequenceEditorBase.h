@@ -89,6 +89,9 @@ protected:
     // Gives a row an edited test (index and keys as the caller set them)
     // and clears its mark.
     void replaceRowTest(QWidget* row, const TestSetup& test);
+    // The row's edited test under the row's keys; an "ADV" meter test gets a
+    // fresh set-up key.
+    void putEditedTest(QWidget* row, TestSetup edited, qint64 key, int index);
     void duplicateRow(QWidget* row, const TestSetup& copy);
     QVector<TestSetup> rowTests() const;
     bool anyRowInError() const;

@@ -55,17 +55,7 @@ void u_EditOmbrel3Seq::editTestItem(TestSetup& setup)
     if (wizard.exec() != QDialog::Accepted)
         return;
     TestSetup edited = wizard.testSetup;
-    edited.recordKey = key;
-    edited.testIndex = index;
-    edited.sequenceKey = seq.recordKey;
-    if (TestSetup::isMeterTest(edited.testType) && edited.wfgSetupName == QLatin1String("ADV"))
-        edited.wfgSetup.recordKey = DatabaseHandle::generateRecordKey();
-    if (!row) {
-        internalError("editTestItem(TestSetup&)",
-                      QStringLiteral(": Internal Error: Failed to reference selected Test Item"));
-        return;
-    }
-    replaceRowTest(row, edited);
+    putEditedTest(row, edited, key, index);
 }
 
 void u_EditOmbrel3Seq::on_btnAdd_clicked()

@@ -67,17 +67,7 @@ void u_EditQuibexSeq::editTestItem(TestSetup& setup)
         PromptService::instance().showWarning(this, QString(), tr("Failed to edit Test Item: ") + fits.errorString);
         return;
     }
-    edited.recordKey = key;
-    edited.testIndex = index;
-    edited.sequenceKey = seq.recordKey;
-    if (TestSetup::isMeterTest(edited.testType) && edited.wfgSetupName == QLatin1String("ADV"))
-        edited.wfgSetup.recordKey = DatabaseHandle::generateRecordKey();
-    if (!row) {
-        internalError("editTestItem(TestSetup&)",
-                      QStringLiteral(": Internal Error: Failed to reference selected Test Item"));
-        return;
-    }
-    replaceRowTest(row, edited);
+    putEditedTest(row, edited, key, index);
 }
 
 void u_EditQuibexSeq::on_btnAdd_clicked()
