@@ -1,15 +1,19 @@
 // Prints figures of the inspection-report plug-in's .xlsx engine: the
 // worksheet template opened, ten ports' worth of cells written (values,
 // colours, page numbers) and saved, beside python3-openpyxl loading and
-// saving the same template in the same run.
+// saving the same template in the same run. Then the plug-in's own
+// generation of a ten-port worksheet from its shipped template, beside
+// openpyxl loading and saving that template.
 //
 // bench_xlsx [template.xlsx (made by make_fixtures.py)] [rounds (10)]
 
 #include "ExcelWorkbook.h"
 #include "Excelifier.h"
+#include "plugins/inspection-report/InspectionWorksheet.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -78,6 +82,34 @@ double generate(const QString& templateFile, const QString& output)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// Three tests of each kind on every one of ten ports.
+QVector<InspectionWorksheet::PortBlock> tenPorts()
+{
+    QVector<InspectionWorksheet::PortBlock> ports;
+    for (int p = 0; p < InspectionWorksheet::maxPorts; ++p) {
+        InspectionWorksheet::PortBlock block;
+        block.portNumber = p + 1;
+        block.portType = QStringLiteral("CCS1_DC");
+        for (int j = 0; j < 3; ++j) {
+            EvseTestResult r;
+            r.passed = true;
+            r.seconds = 600 + j;
+            r.measuredEnergy = 1234.5 + j;
+            r.evseEnergyReading = 1236.0 + j;
+            r.computedSalesAmount = 0.25 + j;
+            r.evseSalesAmount = 0.26 + j;
+            r.energyErr = 0.1 * j;
+            block.gfci << r;
+            block.nl << r;
+            block.fl << r;
+            block.sl << r;
+            block.ll << r;
+        }
+        ports << block;
+    }
+    return ports;
+}
+
 double median(QVector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -106,25 +138,57 @@ int main(int argc, char** argv)
     std::printf("engine: open + ten ports + save   median %8.2f ms  (min %.2f, %d rounds)\n", median(engine),
                 *std::min_element(engine.begin(), engine.end()), rounds);
 
-    const QString script = QStringLiteral(
-        "import sys, time, openpyxl\n"
-        "times = []\n"
-        "for i in range(int(sys.argv[2])):\n"
-        "    t = time.perf_counter()\n"
-        "    wb = openpyxl.load_workbook(sys.argv[1])\n"
-        "    wb.save(sys.argv[3])\n"
-        "    times.append((time.perf_counter() - t) * 1000)\n"
-        "times.sort()\n"
-        "print('%.2f %.2f' % (times[len(times) // 2], times[0]))\n");
-    QProcess python;
-    python.start(QStringLiteral(BENCH_PYTHON), {QStringLiteral("-c"), script, templateFile, QString::number(rounds),
-                                                dir.filePath(QStringLiteral("openpyxl.xlsx"))});
-    if (python.waitForFinished(300000) && python.exitCode() == 0) {
-        const QStringList figures = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char(' '));
-        std::printf("openpyxl: load + save             median %8.2f ms  (min %.2f, %d rounds)\n",
-                    figures.value(0).toDouble(), figures.value(1).toDouble(), rounds);
-    } else {
-        std::printf("openpyxl: not available\n");
+    const auto openpyxl = [&](const QString& file) {
+        const QString script = QStringLiteral(
+            "import sys, time, openpyxl\n"
+            "times = []\n"
+            "for i in range(int(sys.argv[2])):\n"
+            "    t = time.perf_counter()\n"
+            "    wb = openpyxl.load_workbook(sys.argv[1])\n"
+            "    wb.save(sys.argv[3])\n"
+            "    times.append((time.perf_counter() - t) * 1000)\n"
+            "times.sort()\n"
+            "print('%.2f %.2f' % (times[len(times) // 2], times[0]))\n");
+        QProcess python;
+        python.start(QStringLiteral(BENCH_PYTHON), {QStringLiteral("-c"), script, file, QString::number(rounds),
+                                                    dir.filePath(QStringLiteral("openpyxl.xlsx"))});
+        if (python.waitForFinished(300000) && python.exitCode() == 0) {
+            const QStringList figures = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char(' '));
+            std::printf("openpyxl: load + save             median %8.2f ms  (min %.2f, %d rounds)\n",
+                        figures.value(0).toDouble(), figures.value(1).toDouble(), rounds);
+        } else {
+            std::printf("openpyxl: not available\n");
+        }
+    };
+    openpyxl(templateFile);
+
+    // A copy, as the plug-in works on one.
+    const QString shipped = dir.filePath(QStringLiteral("shipped.xlsx"));
+    if (!QFile::copy(QStringLiteral(BENCH_SHIPPED_TEMPLATE), shipped)) {
+        std::printf("cannot copy the shipped template\n");
+        return 1;
     }
+    EvseCharger charger;
+    charger.chargerSerial = QStringLiteral("SN-0001");
+    charger.chargerModel = QStringLiteral("Model");
+    charger.chargerManufacturer = QStringLiteral("Maker");
+    const QVector<InspectionWorksheet::PortBlock> ports = tenPorts();
+    QVector<double> generation;
+    bool written = true;
+    for (int i = 0; i < rounds && written; ++i) {
+        InspectionWorksheet worksheet([](const QString&) {});
+        QElapsedTimer timer;
+        timer.start();
+        written = worksheet.write(shipped, dir.filePath(QStringLiteral("gen%1.xlsx").arg(i)), charger, ports);
+        generation << timer.nsecsElapsed() / 1e6;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (!written) {
+        std::printf("generation failed\n");
+        return 1;
+    }
+    std::printf("plug-in: ten-port worksheet       median %8.2f ms  (min %.2f, %d rounds)\n", median(generation),
+                *std::min_element(generation.begin(), generation.end()), rounds);
+    openpyxl(shipped);
     return 0;
 }
