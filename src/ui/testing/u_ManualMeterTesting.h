@@ -96,6 +96,9 @@ private slots:
     void on_btnDrive_clicked();
     void on_btnDisconnect_clicked();
     void on_btnPlc_clicked();
+    void on_btnSetDevice_clicked();      // start chains (Start.cpp)
+    void on_btnUnitInput_clicked();      // prompts (Prompts.cpp)
+    void on_btnEditMeter_clicked();      // sockets (Sockets.cpp)
 
     // meter panel
     void on_txtMeterSN_textEdited(const QString& arg1);
@@ -116,16 +119,28 @@ private slots:
     void on_cmbMSVoltage_activated(const QString& arg1);
     void on_cmbMSClass_activated(const QString& arg1);
     void on_spnMSTA_editingFinished();
+    void grpSocketX_clicked(int32_t index); // sockets (Sockets.cpp)
 
     // sequence panel
     void on_cmbSeqService_activated(QString arg1);
+    void on_btnEditSeq_clicked();        // sockets (Sockets.cpp)
+    void on_btnNewSeq_clicked();         // sockets (Sockets.cpp)
+    void on_btnSeqVoltage_clicked();     // outputs (Start.cpp)
+    void on_btnSeqLoad_clicked();        // outputs (Start.cpp)
+    void on_btnSeqPulseAlign_clicked();  // outputs (Start.cpp)
+    void on_btnStartSeq_clicked();       // start chains (Start.cpp)
     void on_btnSkipTest_clicked();
+    void on_btnViewResults_clicked();    // sockets (Sockets.cpp)
     void on_tblSequence_customContextMenuRequested(QPoint pos);
 
     // drive panel
     void on_cmbDrvService_activated(QString arg1);
     void on_cmbViewType_currentIndexChanged(int index);
+    void on_btnDrvVoltage_clicked();     // outputs (Start.cpp)
+    void on_btnDrvLoad_clicked();        // outputs (Start.cpp)
+    void on_btnDrvPulseAlign_clicked();  // outputs (Start.cpp)
     void on_cmbTestType_currentTextChanged(QString arg1);
+    void on_btnStartTest_clicked();      // start chains (Start.cpp)
     void liveUpdateWfg();
     void updateMeterView();
     void updateServiceView();
@@ -139,6 +154,7 @@ private slots:
     // serial icons
     void revertMeterInfo(QLineEdit* clickedField);
     void refreshMeterSerialIcons();
+    void on_txtLocID_textChanged(const QString& arg1); // start chains (Start.cpp)
     void updateLocIdVisualState(bool uiVsDeviceMismatch, bool uiVsDbMismatch, QString tooltip);
 
 private:
