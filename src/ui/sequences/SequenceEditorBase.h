@@ -3,6 +3,10 @@
 #include "records/Sequence.h"
 #include "ui/sequences/SequenceEditRules.h"
 #include "ui/shell/Iu_Popup.h"
+#include "instruments/tables/Service.h"
+#include "ui/shell/PromptService.h"
+
+#include <QDialog>
 
 #include <QList>
 #include <QMap>
@@ -10,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QComboBox;
@@ -93,6 +98,24 @@ protected:
     // fresh set-up key.
     void putEditedTest(QWidget* row, TestSetup edited, qint64 key, int index);
     void duplicateRow(QWidget* row, const TestSetup& copy);
+    // Runs the family's test wizard from a start test for the service. The
+    // accepted test when it fits the service named fitName; nothing when
+    // cancelled, or after the warning (failurePrefix + the reason) when not.
+    template <class Wizard>
+    std::optional<TestSetup> runTestWizard(const TestSetup& start, const Service& service, const QString& fitName,
+                                           const QString& failurePrefix)
+    {
+        Wizard wizard(start, service, false, prefs, this);
+        if (wizard.exec() != QDialog::Accepted)
+            return std::nullopt;
+        TestSetup test = wizard.testSetup();
+        const ErrorCodeString fits = test.validateForService(fitName);
+        if (fits.errorCode != 0) {
+            PromptService::instance().showWarning(this, QString(), failurePrefix + fits.errorString);
+            return std::nullopt;
+        }
+        return test;
+    }
     QVector<TestSetup> rowTests() const;
     bool anyRowInError() const;
     // Marks each row whose test the check refuses, clears the others.

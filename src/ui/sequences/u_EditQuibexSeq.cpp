@@ -55,34 +55,19 @@ u_EditQuibexSeq::~u_EditQuibexSeq()
 void u_EditQuibexSeq::editTestItem(TestSetup& setup)
 {
     QWidget* row = senderRow();
-    const Service service = getService(ui->cmbService->currentText());
     const qint64 key = setup.recordKey;
     const int index = setup.testIndex;
-    u_QuibexTestSetup wizard(setup, service, false, prefs, this);
-    if (wizard.exec() != QDialog::Accepted)
-        return;
-    TestSetup edited = wizard.testSetup();
-    const ErrorCodeString fits = edited.validateForService(ui->cmbService->currentText());
-    if (fits.errorCode != 0) {
-        PromptService::instance().showWarning(this, QString(), tr("Failed to edit Test Item: ") + fits.errorString);
-        return;
-    }
-    putEditedTest(row, edited, key, index);
+    const QString serviceName = ui->cmbService->currentText();
+    if (const auto edited =
+            runTestWizard<u_QuibexTestSetup>(setup, getService(serviceName), serviceName, tr("Failed to edit Test Item: ")))
+        putEditedTest(row, *edited, key, index);
 }
 
 void u_EditQuibexSeq::on_btnAdd_clicked()
 {
     const Service service = getService(ui->cmbService->currentText());
-    u_QuibexTestSetup wizard(QuibexSeqRules::addTestStart(), service, false, prefs, this);
-    if (wizard.exec() != QDialog::Accepted)
-        return;
-    const TestSetup added = wizard.testSetup();
-    const ErrorCodeString fits = added.validateForService(service.name);
-    if (fits.errorCode != 0) {
-        PromptService::instance().showWarning(this, QString(), tr("Test Item error: ") + fits.errorString);
-        return;
-    }
-    appendNewTest(added);
+    if (const auto added = runTestWizard<u_QuibexTestSetup>(QuibexSeqRules::addTestStart(), service, service.name, tr("Test Item error: ")))
+        appendNewTest(*added);
 }
 
 void u_EditQuibexSeq::on_btnSave_clicked()

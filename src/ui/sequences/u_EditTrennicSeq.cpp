@@ -55,34 +55,19 @@ u_EditTrennicSeq::~u_EditTrennicSeq()
 void u_EditTrennicSeq::editTestItem(TestSetup& setup)
 {
     QWidget* row = senderRow();
-    const Service service = getService(ui->cmbService->currentText());
     const qint64 key = setup.recordKey;
     const int index = setup.testIndex;
-    u_TrennicTestSetup wizard(setup, service, false, prefs, this);
-    if (wizard.exec() != QDialog::Accepted)
-        return;
-    TestSetup edited = wizard.testSetup();
-    const ErrorCodeString fits = edited.validateForService(ui->cmbService->currentText());
-    if (fits.errorCode != 0) {
-        PromptService::instance().showWarning(this, QString(), tr("Failed to edit Test Item: ") + fits.errorString);
-        return;
-    }
-    putEditedTest(row, edited, key, index);
+    const QString serviceName = ui->cmbService->currentText();
+    if (const auto edited =
+            runTestWizard<u_TrennicTestSetup>(setup, getService(serviceName), serviceName, tr("Failed to edit Test Item: ")))
+        putEditedTest(row, *edited, key, index);
 }
 
 void u_EditTrennicSeq::on_btnAdd_clicked()
 {
     const Service service = getService(ui->cmbService->currentText());
-    u_TrennicTestSetup wizard(SequenceDefaults::trennicAddStart(), service, false, prefs, this);
-    if (wizard.exec() != QDialog::Accepted)
-        return;
-    const TestSetup added = wizard.testSetup();
-    const ErrorCodeString fits = added.validateForService(service.name);
-    if (fits.errorCode != 0) {
-        PromptService::instance().showWarning(this, QString(), tr("Test Item error: ") + fits.errorString);
-        return;
-    }
-    appendNewTest(added);
+    if (const auto added = runTestWizard<u_TrennicTestSetup>(SequenceDefaults::trennicAddStart(), service, service.name, tr("Test Item error: ")))
+        appendNewTest(*added);
 }
 
 void u_EditTrennicSeq::on_btnSave_clicked()

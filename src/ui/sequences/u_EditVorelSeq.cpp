@@ -78,39 +78,26 @@ void u_EditVorelSeq::editTestItem(TestSetup& setup)
     const qint64 key = setup.recordKey;
     const int index = setup.testIndex;
     const qint64 waveformKey = setup.wfgSetup.recordKey;
-    u_VorelTestSetup wizard(setup, service, false, prefs, this);
-    if (wizard.exec() != QDialog::Accepted)
+    auto edited = runTestWizard<u_VorelTestSetup>(setup, service, service.name, tr("Failed to edit Test Item: "));
+    if (!edited)
         return;
-    TestSetup edited = wizard.testSetup();
-    edited.recordKey = key;
-    edited.testIndex = index;
-    edited.wfgSetup.recordKey = waveformKey;
-    edited.sequenceKey = seq.recordKey;
-    const ErrorCodeString fits = edited.validateForService(service.name);
-    if (fits.errorCode != 0) {
-        PromptService::instance().showWarning(this, QString(), tr("Failed to edit Test Item: ") + fits.errorString);
-        return;
-    }
+    edited->recordKey = key;
+    edited->testIndex = index;
+    edited->wfgSetup.recordKey = waveformKey;
+    edited->sequenceKey = seq.recordKey;
     if (!row) {
         internalError("editTestItem(TestSetup&)", QStringLiteral(": Internal Error: Failed to reference selected Test Item"));
         return;
     }
-    replaceRowTest(row, edited);
+    replaceRowTest(row, *edited);
 }
 
 void u_EditVorelSeq::on_btnAdd_clicked()
 {
     const Service service = getService(currentService());
-    u_VorelTestSetup wizard(SequenceDefaults::vorelAddStart(), service, false, prefs, this);
-    if (wizard.exec() != QDialog::Accepted)
-        return;
-    const TestSetup added = wizard.testSetup();
-    const ErrorCodeString fits = added.validateForService(service.name);
-    if (fits.errorCode != 0) {
-        PromptService::instance().showWarning(this, QString(), tr("Failed to edit Test Item: ") + fits.errorString);
-        return;
-    }
-    appendNewTest(added);
+    if (const auto added = runTestWizard<u_VorelTestSetup>(SequenceDefaults::vorelAddStart(), service, service.name,
+                                                           tr("Failed to edit Test Item: ")))
+        appendNewTest(*added);
 }
 
 void u_EditVorelSeq::on_btnSave_clicked()
