@@ -3,14 +3,23 @@
 #include "database/DatabaseHandle.h"
 #include "instruments/tables/Service.h"
 #include "records/Sequence.h"
+#include "app/KelmPreferences_1_0_3.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "ui/devices/u_SeqEvseTestItem.h"
+#include "ui/devices/u_SeqTestItem.h"
 #include "ui/sequences/SequenceEditorBase.h"
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QString>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -141,3 +150,101 @@ inline void finishWizard(QDialog* wizard)
     for (int i = 0; next && i < 12 && wizard->isVisible(); ++i)
         QTest::mouseClick(next, Qt::LeftButton);
 }
+
+inline QString editorDbPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("kelm.db");
+}
+
+inline KelmPreferences editorPreferences()
+{
+    KelmPreferences p;
+    p.userName = QStringLiteral("tester");
+    return p;
+}
+
+inline int sequenceRows()
+{
+    DatabaseHandle db(editorDbPath());
+    return db.getNumTableRecords(QStringLiteral("Sequence"));
+}
+
+inline TestSetup testOf(QWidget* row)
+{
+    if (auto* meterRow = qobject_cast<u_SeqTestItem*>(row))
+        return meterRow->getTestSetup();
+    if (auto* evseRow = qobject_cast<u_SeqEvseTestItem*>(row))
+        return evseRow->getTestSetup();
+    return TestSetup();
+}
+
+// Row i of the layout holds test index i and shows number i + 1.
+inline void checkRowInvariant(QDialog* editor, const QStringList& expected)
+{
+    QCoreApplication::processEvents();
+    const QList<QWidget*> rows = editorRows(editor);
+    QStringList keys;
+    for (int i = 0; i < rows.size(); ++i) {
+        const TestSetup test = testOf(rows[i]);
+        QCOMPARE(test.testIndex, i);
+        QCOMPARE(rows[i]->findChild<QLabel*>(QStringLiteral("lblIndex"))->text(), QString::number(i + 1));
+        keys.append(rowKey(test));
+    }
+    QCOMPARE(keys, expected);
+}
+
+inline void typeName(QDialog* editor, const QString& name)
+{
+    auto* field = editor->findChild<QLineEdit*>(QStringLiteral("txtSeqName"));
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, name);
+}
+
+inline void typeNote(QDialog* editor, const QString& note)
+{
+    auto* notes = editor->findChild<QComboBox*>(QStringLiteral("cmbTestNoteSeq"));
+    notes->lineEdit()->selectAll();
+    QTest::keyClicks(notes->lineEdit(), note);
+}
+
+// What every editor test starts from: a kelm.db made once and copied fresh
+// before each test, the scripted prompts and the open editor.
+class SequenceEditorFixture
+{
+protected:
+    QDialog* openEditor(const SequenceEditorDriver& d, const QString& name)
+    {
+        editor.reset(d.open(name));
+        editor->show();
+        QCoreApplication::processEvents();
+        return editor.get();
+    }
+
+    void makeTemplate()
+    {
+        templatePath = QFileInfo(editorDbPath()).dir().filePath("template.db");
+        QVERIFY(QDir().mkpath(QFileInfo(templatePath).path()));
+        DatabaseHandle db(templatePath);
+        QCOMPARE(db.initDatabase().errorCode, 0);
+    }
+
+    void freshDatabase()
+    {
+        QFile::remove(editorDbPath());
+        QVERIFY(QFile::copy(templatePath, editorDbPath()));
+        QFile::setPermissions(editorDbPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        prompts = std::make_unique<ScriptedPromptService>();
+    }
+
+    void closeEditor()
+    {
+        editor.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        prompts.reset();
+    }
+
+    QString templatePath;
+    std::unique_ptr<ScriptedPromptService> prompts;
+    std::unique_ptr<QDialog> editor;
+};

@@ -31,18 +31,6 @@ const QString fixtureName = QStringLiteral("Fixture");
 const QString otherName = QStringLiteral("Other");
 const QString wye = QStringLiteral("4-Wire, Wye");
 
-QString dbPath()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("kelm.db");
-}
-
-KelmPreferences preferences()
-{
-    KelmPreferences p;
-    p.userName = QStringLiteral("tester");
-    return p;
-}
-
 // A stored Ombrel3 test with a tag the rows must not show.
 TestSetup ratio(double target, const QString& burden, int iterations, int index)
 {
@@ -73,7 +61,7 @@ QMap<QString, SequenceEditorDriver> makeDrivers()
     SequenceEditorDriver quibex;
     quibex.family = QStringLiteral("quibex");
     quibex.deviceType = Sequence::Quibex;
-    quibex.open = [](const QString& name) { return new u_EditQuibexSeq(preferences(), name, nullptr); };
+    quibex.open = [](const QString& name) { return new u_EditQuibexSeq(editorPreferences(), name, nullptr); };
     quibex.serviceCombo = QStringLiteral("cmbService");
     quibex.defaultRows = QStringList{"FL ACC", "LL ACC", "PF ACC", "RFL ACC", "RLL ACC"};
     quibex.fixtureService = wye;
@@ -90,7 +78,7 @@ QMap<QString, SequenceEditorDriver> makeDrivers()
     SequenceEditorDriver ombrel3;
     ombrel3.family = QStringLiteral("ombrel3");
     ombrel3.deviceType = Sequence::Ombrel3;
-    ombrel3.open = [](const QString& name) { return new u_EditOmbrel3Seq(preferences(), name, nullptr); };
+    ombrel3.open = [](const QString& name) { return new u_EditOmbrel3Seq(editorPreferences(), name, nullptr); };
     ombrel3.defaultRows = QStringList{"5A @E-0.04 x1"};
     ombrel3.fixtureService = QStringLiteral("Universal");
     ombrel3.fixtureTests = [] {
@@ -124,48 +112,6 @@ QString storedKey(const TestSetup& t)
     return TestSetup::isOmbrel3Test(t.testType) ? Ombrel3TestTargets::rowTag(t) : rowKey(t);
 }
 
-int sequenceRows()
-{
-    DatabaseHandle db(dbPath());
-    return db.getNumTableRecords(QStringLiteral("Sequence"));
-}
-
-TestSetup testOf(QWidget* row)
-{
-    auto* item = qobject_cast<u_SeqTestItem*>(row);
-    return item ? item->getTestSetup() : TestSetup();
-}
-
-// Row i of the layout holds test index i and shows number i + 1.
-void checkRowInvariant(QDialog* editor, const QStringList& expected)
-{
-    QCoreApplication::processEvents();
-    const QList<QWidget*> rows = editorRows(editor);
-    QStringList keys;
-    for (int i = 0; i < rows.size(); ++i) {
-        const TestSetup test = testOf(rows[i]);
-        QCOMPARE(test.testIndex, i);
-        QCOMPARE(rows[i]->findChild<QLabel*>(QStringLiteral("lblIndex"))->text(), QString::number(i + 1));
-        keys.append(rowKey(test));
-    }
-    QCOMPARE(keys, expected);
-}
-
-void typeName(QDialog* editor, const QString& name)
-{
-    auto* field = editor->findChild<QLineEdit*>(QStringLiteral("txtSeqName"));
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, name);
-}
-
-void typeNote(QDialog* editor, const QString& note)
-{
-    auto* notes = editor->findChild<QComboBox*>(QStringLiteral("cmbTestNoteSeq"));
-    notes->lineEdit()->selectAll();
-    QTest::keyClicks(notes->lineEdit(), note);
-}
-
 void expectWizard(NextModalDialog& next, const SequenceEditorDriver& d, std::function<void(QDialog*)> script)
 {
     if (d.deviceType == Sequence::Quibex)
@@ -176,25 +122,13 @@ void expectWizard(NextModalDialog& next, const SequenceEditorDriver& d, std::fun
 
 } // namespace
 
-class TestQuibexOmbrel3Seq : public QObject
+class TestQuibexOmbrel3Seq : public QObject, SequenceEditorFixture
 {
     Q_OBJECT
 
-    QString templatePath;
-    std::unique_ptr<ScriptedPromptService> prompts;
-    std::unique_ptr<QDialog> editor;
-
-    QDialog* openEditor(const SequenceEditorDriver& d, const QString& name)
-    {
-        editor.reset(d.open(name));
-        editor->show();
-        QCoreApplication::processEvents();
-        return editor.get();
-    }
-
     void store(Sequence s)
     {
-        DatabaseHandle db(dbPath());
+        DatabaseHandle db(editorDbPath());
         QCOMPARE(db.saveSequence(s).errorCode, 0);
     }
 
@@ -207,28 +141,9 @@ class TestQuibexOmbrel3Seq : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        templatePath = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("template.db");
-        QVERIFY(QDir().mkpath(QFileInfo(templatePath).path()));
-        DatabaseHandle db(templatePath);
-        QCOMPARE(db.initDatabase().errorCode, 0);
-    }
-
-    void init()
-    {
-        QFile::remove(dbPath());
-        QVERIFY(QFile::copy(templatePath, dbPath()));
-        QFile::setPermissions(dbPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        prompts = std::make_unique<ScriptedPromptService>();
-    }
-
-    void cleanup()
-    {
-        editor.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        prompts.reset();
-    }
+    void initTestCase() { makeTemplate(); }
+    void init() { freshDatabase(); }
+    void cleanup() { closeEditor(); }
 
     void newSequence_data() { addFamilyRows(); }
     void newSequence()
@@ -250,7 +165,7 @@ private slots:
         clickButton(e, "btnSave");
         QCOMPARE(e->result(), int(QDialog::Accepted));
         QCOMPARE(prompts->texts(), QStringList{d.saved + "Brand new]"});
-        const Sequence saved = DatabaseHandle(dbPath()).getSequence(QStringLiteral("Brand new"), d.deviceType);
+        const Sequence saved = DatabaseHandle(editorDbPath()).getSequence(QStringLiteral("Brand new"), d.deviceType);
         QVERIFY(saved.recordKey != 0);
         QCOMPARE(saved.service, QStringLiteral("Universal"));
         // The shown 0.5 for a Quibex sequence; the meter's own for Ombrel3.
@@ -317,7 +232,7 @@ private slots:
 
         clickButton(e, "btnSave");
         QCOMPARE(e->result(), int(QDialog::Accepted));
-        const Sequence saved = DatabaseHandle(dbPath()).getSequence(fixtureName, d.deviceType);
+        const Sequence saved = DatabaseHandle(editorDbPath()).getSequence(fixtureName, d.deviceType);
         QStringList keys;
         for (int i = 0; i < saved.setups.size(); ++i) {
             QCOMPARE(saved.setups[i].testIndex, i);
@@ -400,7 +315,7 @@ private slots:
         QFETCH(QString, family);
         const SequenceEditorDriver& d = driver(family);
         seedFamily(d);
-        DatabaseHandle db(dbPath());
+        DatabaseHandle db(editorDbPath());
         const Sequence before = db.getSequence(fixtureName, d.deviceType);
         QDialog* e = openEditor(d, fixtureName);
         typeNote(e, QStringLiteral("changed note"));
@@ -447,7 +362,7 @@ private slots:
         QDialog* e = openEditor(d, fixtureName);
         typeName(e, QStringLiteral("Renamed"));
         const int before = sequenceRows();
-        DatabaseHandle db(dbPath());
+        DatabaseHandle db(editorDbPath());
         const QStringList builtIn = db.getAllSequenceNames(d.deviceType).filter(QRegularExpression("^(?!Fixture$|Other$)"));
         clickButton(e, "btnSave");
         QCOMPARE(e->result(), int(QDialog::Accepted));
@@ -470,7 +385,7 @@ private slots:
         QFETCH(QString, family);
         const SequenceEditorDriver& d = driver(family);
         seedFamily(d);
-        DatabaseHandle db(dbPath());
+        DatabaseHandle db(editorDbPath());
         const Sequence opened = db.getSequence(fixtureName, d.deviceType);
         QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Sequence WHEN "
                                                 "CAST(NEW.dirty AS INTEGER) = 1 BEGIN SELECT RAISE(ABORT, "
@@ -520,7 +435,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         const SequenceEditorDriver& d = driver(family);
-        const QStringList builtIn = DatabaseHandle(dbPath()).getAllSequenceNames(d.deviceType);
+        const QStringList builtIn = DatabaseHandle(editorDbPath()).getAllSequenceNames(d.deviceType);
         QDialog* e = openEditor(d, QString());
         typeName(e, typed);
         const int before = sequenceRows();
@@ -536,7 +451,7 @@ private slots:
             QVERIFY(prompts->questions().last().text.contains("sequenceName should not be empty"));
         } else {
             QCOMPARE(e->result(), int(QDialog::Accepted));
-            QCOMPARE(DatabaseHandle(dbPath()).getAllSequenceNames(d.deviceType), builtIn + QStringList{stored});
+            QCOMPARE(DatabaseHandle(editorDbPath()).getAllSequenceNames(d.deviceType), builtIn + QStringList{stored});
         }
     }
 
@@ -590,7 +505,7 @@ private slots:
         typeNote(e, QStringLiteral("new note"));
         clickButton(e, "btnSave");
         QCOMPARE(e->result(), int(QDialog::Accepted));
-        QCOMPARE(DatabaseHandle(dbPath()).getSequence(fixtureName, d.deviceType).tolerance, saved);
+        QCOMPARE(DatabaseHandle(editorDbPath()).getSequence(fixtureName, d.deviceType).tolerance, saved);
     }
 
     // The stored service is selected exactly; one the list lacks is appended,
@@ -614,7 +529,7 @@ private slots:
         const SequenceEditorDriver& d = driver("quibex");
         store(storedSequence(d, fixtureName, t0));
         // As another host may have written it.
-        QCOMPARE(DatabaseHandle(dbPath())
+        QCOMPARE(DatabaseHandle(editorDbPath())
                      .querySqlite3(QStringLiteral("UPDATE Sequence SET service = '%1';").arg(stored), nullptr)
                      .errorCode,
                  0);
@@ -643,7 +558,7 @@ private slots:
         QFETCH(QString, family);
         const SequenceEditorDriver& d = driver(family);
         seedFamily(d);
-        const Sequence opened = DatabaseHandle(dbPath()).getSequence(fixtureName, d.deviceType);
+        const Sequence opened = DatabaseHandle(editorDbPath()).getSequence(fixtureName, d.deviceType);
         QDialog* e = openEditor(d, fixtureName);
         const int n = editorRows(e).size();
 
@@ -682,7 +597,7 @@ private slots:
 
         clickButton(e, "btnSave");
         QCOMPARE(e->result(), int(QDialog::Accepted));
-        QCOMPARE(DatabaseHandle(dbPath()).getSequence(fixtureName, d.deviceType).setups.size(), n + 1);
+        QCOMPARE(DatabaseHandle(editorDbPath()).getSequence(fixtureName, d.deviceType).setups.size(), n + 1);
     }
 };
 

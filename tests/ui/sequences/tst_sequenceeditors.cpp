@@ -28,18 +28,6 @@ const QDateTime t0(QDate(2024, 2, 3), QTime(4, 5, 6), Qt::UTC);
 const QString fixtureName = QStringLiteral("Fixture");
 const QString otherName = QStringLiteral("Other");
 
-QString dbPath()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("kelm.db");
-}
-
-KelmPreferences preferences()
-{
-    KelmPreferences p;
-    p.userName = QStringLiteral("tester");
-    return p;
-}
-
 QMap<QString, SequenceEditorDriver> makeDrivers()
 {
     QMap<QString, SequenceEditorDriver> all;
@@ -48,7 +36,7 @@ QMap<QString, SequenceEditorDriver> makeDrivers()
     SequenceEditorDriver vorel;
     vorel.family = QStringLiteral("vorel");
     vorel.deviceType = Sequence::VorelThreePhase;
-    vorel.open = [](const QString& name) { return new u_EditVorelSeq(preferences(), name, 1, nullptr); };
+    vorel.open = [](const QString& name) { return new u_EditVorelSeq(editorPreferences(), name, 1, nullptr); };
     vorel.serviceCombo = QStringLiteral("cmbService");
     vorel.defaultRows = QStringList{"FL ACC", "LL ACC", "PF ACC"};
     vorel.fixtureService = wye;
@@ -65,7 +53,7 @@ QMap<QString, SequenceEditorDriver> makeDrivers()
     SequenceEditorDriver sp = vorel;
     sp.family = QStringLiteral("vorelSP");
     sp.deviceType = Sequence::VorelSeriesParallel;
-    sp.open = [](const QString& name) { return new u_EditVorelSeq(preferences(), name, 0, nullptr); };
+    sp.open = [](const QString& name) { return new u_EditVorelSeq(editorPreferences(), name, 0, nullptr); };
     sp.fixtureService = QStringLiteral("SP 2-Wire, 1 Ph");
     sp.fixtureTests = [] { return QVector<TestSetup>{meterAccuracy("LL", 4), meterAccuracy("FL", 2)}; };
     sp.fixtureRows = QStringList{"FL ACC", "LL ACC"};
@@ -76,7 +64,7 @@ QMap<QString, SequenceEditorDriver> makeDrivers()
     SequenceEditorDriver trennic = vorel;
     trennic.family = QStringLiteral("trennic");
     trennic.deviceType = Sequence::Cat7281;
-    trennic.open = [](const QString& name) { return new u_EditTrennicSeq(preferences(), name, nullptr); };
+    trennic.open = [](const QString& name) { return new u_EditTrennicSeq(editorPreferences(), name, nullptr); };
     trennic.defaultRows = QStringList{"T15", "T10", "CL ACC", "FL ACC", "LL ACC", "PF ACC"};
     trennic.fixtureTests = [wye] {
         TestSetup scan;
@@ -92,7 +80,7 @@ QMap<QString, SequenceEditorDriver> makeDrivers()
     SequenceEditorDriver evse;
     evse.family = QStringLiteral("evse");
     evse.deviceType = Sequence::W7180;
-    evse.open = [](const QString& name) { return new u_EditEvseSeqPopup(preferences(), name, nullptr); };
+    evse.open = [](const QString& name) { return new u_EditEvseSeqPopup(editorPreferences(), name, nullptr); };
     evse.serviceCombo = QStringLiteral("cmbChargerType");
     evse.defaultRows = QStringList{"FL", "LL"};
     evse.newTolerance = 1.0;
@@ -128,39 +116,6 @@ Sequence fixture(const SequenceEditorDriver& d, const QString& name, const QDate
     return s;
 }
 
-int sequenceRows()
-{
-    DatabaseHandle db(dbPath());
-    return db.getNumTableRecords(QStringLiteral("Sequence"));
-}
-
-// Row i of the layout holds test index i and shows number i + 1.
-void checkRowInvariant(QDialog* editor, const QStringList& expected)
-{
-    const QList<QWidget*> rows = editorRows(editor);
-    QStringList keys;
-    for (int i = 0; i < rows.size(); ++i) {
-        TestSetup test;
-        if (auto* meterRow = qobject_cast<u_SeqTestItem*>(rows[i]))
-            test = meterRow->getTestSetup();
-        else if (auto* evseRow = qobject_cast<u_SeqEvseTestItem*>(rows[i]))
-            test = evseRow->getTestSetup();
-        QCOMPARE(test.testIndex, i);
-        QCOMPARE(rows[i]->findChild<QLabel*>(QStringLiteral("lblIndex"))->text(), QString::number(i + 1));
-        keys.append(rowKey(test));
-    }
-    QCOMPARE(keys, expected);
-}
-
-TestSetup testOf(QWidget* row)
-{
-    if (auto* meterRow = qobject_cast<u_SeqTestItem*>(row))
-        return meterRow->getTestSetup();
-    if (auto* evseRow = qobject_cast<u_SeqEvseTestItem*>(row))
-        return evseRow->getTestSetup();
-    return TestSetup();
-}
-
 bool rowMarked(QWidget* row)
 {
     if (auto* meterRow = qobject_cast<u_SeqTestItem*>(row))
@@ -179,21 +134,6 @@ void chooseService(QDialog* editor, const SequenceEditorDriver& d, const QString
     combo->setCurrentIndex(index);
 }
 
-void typeName(QDialog* editor, const QString& name)
-{
-    auto* field = editor->findChild<QLineEdit*>(QStringLiteral("txtSeqName"));
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, name);
-}
-
-void typeNote(QDialog* editor, const QString& note)
-{
-    auto* notes = editor->findChild<QComboBox*>(QStringLiteral("cmbTestNoteSeq"));
-    notes->lineEdit()->selectAll();
-    QTest::keyClicks(notes->lineEdit(), note);
-}
-
 void addFamilyRows()
 {
     QTest::addColumn<QString>("family");
@@ -203,52 +143,21 @@ void addFamilyRows()
 
 } // namespace
 
-class TestSequenceEditors : public QObject
+class TestSequenceEditors : public QObject, SequenceEditorFixture
 {
     Q_OBJECT
 
-    QString templatePath;
-    std::unique_ptr<ScriptedPromptService> prompts;
-    std::unique_ptr<QDialog> editor;
-
-    QDialog* openEditor(const SequenceEditorDriver& d, const QString& name)
-    {
-        editor.reset(d.open(name));
-        editor->show();
-        QCoreApplication::processEvents();
-        return editor.get();
-    }
-
     void seedFamily(const SequenceEditorDriver& d, double tolerance = 0.5)
     {
-        DatabaseHandle db(dbPath());
+        DatabaseHandle db(editorDbPath());
         QCOMPARE(db.saveSequence(fixture(d, fixtureName, t0, tolerance)).errorCode, 0);
         QCOMPARE(db.saveSequence(fixture(d, otherName, t0.addSecs(5))).errorCode, 0);
     }
 
 private slots:
-    void initTestCase()
-    {
-        templatePath = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("template.db");
-        QVERIFY(QDir().mkpath(QFileInfo(templatePath).path()));
-        DatabaseHandle db(templatePath);
-        QCOMPARE(db.initDatabase().errorCode, 0);
-    }
-
-    void init()
-    {
-        QFile::remove(dbPath());
-        QVERIFY(QFile::copy(templatePath, dbPath()));
-        QFile::setPermissions(dbPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        prompts = std::make_unique<ScriptedPromptService>();
-    }
-
-    void cleanup()
-    {
-        editor.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        prompts.reset();
-    }
+    void initTestCase() { makeTemplate(); }
+    void init() { freshDatabase(); }
+    void cleanup() { closeEditor(); }
 
     void newSequence_data() { addFamilyRows(); }
     void newSequence()
@@ -266,7 +175,7 @@ private slots:
         typeName(e, QStringLiteral("Brand new"));
         clickButton(e, "btnSave");
         QCOMPARE(e->result(), int(QDialog::Accepted));
-        const Sequence saved = DatabaseHandle(dbPath()).getSequence(QStringLiteral("Brand new"), d.deviceType);
+        const Sequence saved = DatabaseHandle(editorDbPath()).getSequence(QStringLiteral("Brand new"), d.deviceType);
         QVERIFY(saved.recordKey != 0);
         QStringList keys;
         for (const TestSetup& t : saved.setups) {
@@ -327,7 +236,7 @@ private slots:
 
         clickButton(e, "btnSave");
         QCOMPARE(e->result(), int(QDialog::Accepted));
-        const Sequence saved = DatabaseHandle(dbPath()).getSequence(fixtureName, d.deviceType);
+        const Sequence saved = DatabaseHandle(editorDbPath()).getSequence(fixtureName, d.deviceType);
         QStringList keys;
         for (int i = 0; i < saved.setups.size(); ++i) {
             QCOMPARE(saved.setups[i].testIndex, i);
@@ -407,7 +316,7 @@ private slots:
         QFETCH(QString, family);
         const SequenceEditorDriver& d = driver(family);
         seedFamily(d);
-        DatabaseHandle db(dbPath());
+        DatabaseHandle db(editorDbPath());
         const Sequence before = db.getSequence(fixtureName, d.deviceType);
         QDialog* e = openEditor(d, fixtureName);
         typeNote(e, QStringLiteral("changed note"));
@@ -449,7 +358,7 @@ private slots:
         const int before = sequenceRows();
         clickButton(e, "btnSave");
         QCOMPARE(e->result(), int(QDialog::Accepted));
-        DatabaseHandle db(dbPath());
+        DatabaseHandle db(editorDbPath());
         QCOMPARE(db.getSequence(fixtureName, d.deviceType).recordKey, qint64(0));
         QVERIFY(db.getSequence(QStringLiteral("Renamed"), d.deviceType).recordKey != 0);
         const QStringList names = db.getAllSequenceNames(d.deviceType);
@@ -468,7 +377,7 @@ private slots:
         QFETCH(QString, family);
         const SequenceEditorDriver& d = driver(family);
         seedFamily(d);
-        DatabaseHandle db(dbPath());
+        DatabaseHandle db(editorDbPath());
         const Sequence opened = db.getSequence(fixtureName, d.deviceType);
         QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Sequence WHEN "
                                                 "CAST(NEW.dirty AS INTEGER) = 1 BEGIN SELECT RAISE(ABORT, "
@@ -525,7 +434,7 @@ private slots:
             LogCapture log;
             clickButton(e, "btnSave");
         }
-        DatabaseHandle db(dbPath());
+        DatabaseHandle db(editorDbPath());
         if (stored.isEmpty()) {
             QVERIFY(e->isVisible());
             QCOMPARE(sequenceRows(), before);
@@ -592,7 +501,7 @@ private slots:
         typeNote(e, QStringLiteral("new note"));
         clickButton(e, "btnSave");
         QCOMPARE(e->result(), int(QDialog::Accepted));
-        QCOMPARE(DatabaseHandle(dbPath()).getSequence(fixtureName, d.deviceType).tolerance, saved);
+        QCOMPARE(DatabaseHandle(editorDbPath()).getSequence(fixtureName, d.deviceType).tolerance, saved);
     }
 
     // A mark stays with its test: moving a neighbour over a marked row moves
@@ -651,7 +560,7 @@ private slots:
         QFETCH(int, entries);
         const SequenceEditorDriver& d = driver(family);
         seedFamily(d);
-        DatabaseHandle db(dbPath());
+        DatabaseHandle db(editorDbPath());
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE Sequence SET service = ? WHERE sequenceName = ?"),
                                               {stored, fixtureName}),
                                  nullptr)
@@ -676,7 +585,7 @@ private slots:
         QTest::keyClicks(box, "2.5");
         clickButton(e, "btnSave");
         QCOMPARE(e->result(), int(QDialog::Accepted));
-        const Sequence saved = DatabaseHandle(dbPath()).getSequence(fixtureName, d.deviceType);
+        const Sequence saved = DatabaseHandle(editorDbPath()).getSequence(fixtureName, d.deviceType);
         QCOMPARE(saved.tolerance, 2.5);
         QCOMPARE(saved.setups.size(), d.fixtureRows.size());
         for (const TestSetup& t : saved.setups)
@@ -688,7 +597,7 @@ private slots:
     {
         const SequenceEditorDriver& d = driver("evse");
         seedFamily(d);
-        DatabaseHandle db(dbPath());
+        DatabaseHandle db(editorDbPath());
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE Sequence SET service = 'XX'")), nullptr).errorCode,
                  0);
         QDialog* e = openEditor(d, fixtureName);
@@ -717,7 +626,7 @@ private slots:
         QFETCH(int, deviceType);
         QFETCH(QString, choice);
         QFETCH(QString, saved);
-        auto* e = new u_EditVorelSeq(preferences(), QString(), deviceType, nullptr);
+        auto* e = new u_EditVorelSeq(editorPreferences(), QString(), deviceType, nullptr);
         editor.reset(e);
         e->show();
         e->setService(choice);
@@ -725,7 +634,7 @@ private slots:
         clickButton(e, "btnSave");
         QCOMPARE(e->result(), int(QDialog::Accepted));
         QCOMPARE(e->sequence().service, saved);
-        QCOMPARE(DatabaseHandle(dbPath())
+        QCOMPARE(DatabaseHandle(editorDbPath())
                      .getSequence(QStringLiteral("Serviced"), Sequence::SEQUENCE_DEVICE_TYPE(deviceType))
                      .service,
                  saved);
@@ -738,7 +647,7 @@ private slots:
         QFETCH(QString, family);
         const SequenceEditorDriver& d = driver(family);
         seedFamily(d);
-        const Sequence opened = DatabaseHandle(dbPath()).getSequence(fixtureName, d.deviceType);
+        const Sequence opened = DatabaseHandle(editorDbPath()).getSequence(fixtureName, d.deviceType);
         QDialog* e = openEditor(d, fixtureName);
         const int n = editorRows(e).size();
 
