@@ -1,3 +1,5 @@
+#include "calibration/fluke/ui/u_TrFlukeCalibration.h"
+#include "calibration/vorel/ui/u_VorelToRdCalibration.h"
 #include "exports/dialogs/CustomExportsMenu.h"
 #include "import/dialogs/u_Defaults.h"
 #include "ui/database/u_TagManagement.h"
@@ -22,5 +24,7 @@ int main(int argc, char** argv)
     CustomExportsMenu::registerWithMainWindow();
     u_Defaults::registerWithMainWindow();
     u_EditHarmonic::registerWithMainWindow();
+    u_TrFlukeCalibration::registerWithMainWindow();
+    u_VorelToRdCalibration::registerWithMainWindow();
     return KelmworksProgram::run(app);
 }
