@@ -77,6 +77,12 @@ void connectCoreToMainWindow(Core* core, Window* window)
     QObject::connect(window, &Window::ombrel3SetCtInfos, core, &Core::ombrel3SetCtInfos);
     QObject::connect(window, &Window::ombrel3StartSequence, core, &Core::ombrel3StartSequence);
     QObject::connect(window, &Window::genGetMetCalibration, core, &Core::genGetMetrologyCalibration);
+    QObject::connect(window, &Window::standardValidationStart, core, &Core::standardValidationStart);
+    QObject::connect(window, &Window::standardValidationStop, core, &Core::standardValidationStop);
+    QObject::connect(window, &Window::standardValidationUserInput, core, &Core::standardValidationUserInput);
+    QObject::connect(window, &Window::evseRolvValidationStart, core, &Core::evseRolvValidationStart);
+    QObject::connect(window, &Window::evseRolvValidationStop, core, &Core::evseRolvValidationStop);
+    QObject::connect(window, &Window::evseRolvValidationUserInput, core, &Core::evseRolvValidationUserInput);
     QObject::connect(window, &Window::continuePressed, core, &Core::userInputContinue);
     QObject::connect(window, &Window::infoPopupClosed, core, &Core::infoPopupClosed);
     QObject::connect(window, &Window::errorPopupClosed, core, &Core::errorPopupClosed);

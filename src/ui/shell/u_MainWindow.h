@@ -3,6 +3,8 @@
 #include "app/DeviceId.h"
 #include "app/KelmPreferences_1_0_3.h"
 #include "app/KelmStatus.h"
+#include "calibration/evse/EvseRolvValidationParams.h"
+#include "calibration/validation/StandardValidationParams.h"
 #include "core/Callbacks.h"
 #include "core/JArray.h"
 #include "instruments/types/Complex.h"
@@ -151,6 +153,13 @@ signals:
     void ombrel3StartSequence(DeviceId devId, Sequence seq, eLambda retLambda);
 
     void genGetMetCalibration(DeviceId devId, ErrorMetCalibrationLambda retLambda);
+
+    void standardValidationStart(StandardValidationParams standardValidationParams, eLambda retLambda);
+    void standardValidationStop(eLambda retLambda);
+    void standardValidationUserInput(bool retry, eLambda retLambda);
+    void evseRolvValidationStart(EvseRolvValidationParams evseRolvValParams, eLambda retLambda);
+    void evseRolvValidationStop(eLambda retLambda);
+    void evseRolvValidationUserInput(bool retry, eLambda retLambda);
 
     // Stay in the GUI thread.
     void refreshDB();

@@ -86,6 +86,12 @@ signals:
     void ombrel3SetCtInfos(DeviceId devId, JArray<Ct, 5> ctInfos, Complex ratio, eLambda retLambda);
     void ombrel3StartSequence(DeviceId devId, Sequence seq, eLambda retLambda);
     void genGetMetCalibration(DeviceId devId, ErrorMetCalibrationLambda retLambda);
+    void standardValidationStart(StandardValidationParams standardValidationParams, eLambda retLambda);
+    void standardValidationStop(eLambda retLambda);
+    void standardValidationUserInput(bool retry, eLambda retLambda);
+    void evseRolvValidationStart(EvseRolvValidationParams evseRolvValParams, eLambda retLambda);
+    void evseRolvValidationStop(eLambda retLambda);
+    void evseRolvValidationUserInput(bool retry, eLambda retLambda);
     void continuePressed(eLambda retLambda);
     void infoPopupClosed(eLambda retLambda);
     void errorPopupClosed(eLambda retLambda);
