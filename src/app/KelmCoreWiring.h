@@ -77,21 +77,44 @@ void connectCoreToMainWindow(Core* core, Window* window)
     QObject::connect(window, &Window::ombrel3SetCtInfos, core, &Core::ombrel3SetCtInfos);
     QObject::connect(window, &Window::ombrel3StartSequence, core, &Core::ombrel3StartSequence);
     QObject::connect(window, &Window::genGetMetCalibration, core, &Core::genGetMetrologyCalibration);
-    QObject::connect(window, &Window::standardValidationStart, core, &Core::standardValidationStart);
-    QObject::connect(window, &Window::standardValidationStop, core, &Core::standardValidationStop);
-    QObject::connect(window, &Window::standardValidationUserInput, core, &Core::standardValidationUserInput);
-    QObject::connect(window, &Window::evseRolvValidationStart, core, &Core::evseRolvValidationStart);
-    QObject::connect(window, &Window::evseRolvValidationStop, core, &Core::evseRolvValidationStop);
-    QObject::connect(window, &Window::evseRolvValidationUserInput, core, &Core::evseRolvValidationUserInput);
     QObject::connect(window, &Window::continuePressed, core, &Core::userInputContinue);
     QObject::connect(window, &Window::infoPopupClosed, core, &Core::infoPopupClosed);
     QObject::connect(window, &Window::errorPopupClosed, core, &Core::errorPopupClosed);
     QObject::connect(window, &Window::yesNoPopupClosed, core, &Core::yesNoPopupClosed);
 }
 
+// The requests of the calibration and validation dialogs, queued like the
+// others. Kept apart so that window tests without these jobs need not serve
+// them.
+template <class Window, class Core>
+void connectCalibrationRequests(Core* core, Window* window)
+{
+    QObject::connect(window, &Window::standardValidationStart, core, &Core::standardValidationStart);
+    QObject::connect(window, &Window::standardValidationStop, core, &Core::standardValidationStop);
+    QObject::connect(window, &Window::standardValidationUserInput, core, &Core::standardValidationUserInput);
+    QObject::connect(window, &Window::trFlukeCalibrationStart, core, &Core::trFlukeCalibrationStart);
+    QObject::connect(window, &Window::trFlukeCalibrationStop, core, &Core::trFlukeCalibrationStop);
+    QObject::connect(window, &Window::trFlukeCalibrationUserInput, core, &Core::trFlukeCalibrationUserInput);
+    QObject::connect(window, &Window::vrRdCalibrationStart, core, &Core::vrToRdCalibrationStart);
+    QObject::connect(window, &Window::vrRdCalibrationStop, core, &Core::vrToRdCalibrationStop);
+    QObject::connect(window, &Window::vrRdCalibrationUserInput, core, &Core::vrToRdCalibrationUserInput);
+    QObject::connect(window, &Window::evseRolvCalibrationStart, core, &Core::evseRolvCalibrationStart);
+    QObject::connect(window, &Window::evseRolvCalibrationStop, core, &Core::evseRolvCalibrationStop);
+    QObject::connect(window, &Window::evseRolvCalibrationUserInput, core, &Core::evseRolvCalibrationUserInput);
+    QObject::connect(window, &Window::evseRolvValidationStart, core, &Core::evseRolvValidationStart);
+    QObject::connect(window, &Window::evseRolvValidationStop, core, &Core::evseRolvValidationStop);
+    QObject::connect(window, &Window::evseRolvValidationUserInput, core, &Core::evseRolvValidationUserInput);
+    QObject::connect(window, &Window::evseSarnCalibrationStart, core, &Core::evseSarnCalibrationStart);
+    QObject::connect(window, &Window::evseSarnCalibrationStop, core, &Core::evseSarnCalibrationStop);
+    QObject::connect(window, &Window::evseSarnCalibrationUserInput, core, &Core::evseSarnCalibrationUserInput);
+}
+
 // Wires `window` when the core sets itself up in its own thread.
 template <class Window>
 void wireCoreToMainWindow(KelmCore* core, Window* window)
 {
-    core->setMainWindowWiring([window](KelmCore* c) { connectCoreToMainWindow<Window, KelmCore>(c, window); });
+    core->setMainWindowWiring([window](KelmCore* c) {
+        connectCoreToMainWindow<Window, KelmCore>(c, window);
+        connectCalibrationRequests<Window, KelmCore>(c, window);
+    });
 }

@@ -275,6 +275,7 @@ void u_MainWindow::kelmStatusUpdated(KelmStatus status)
         page->systemStatusUpdated(status);
     if (networkSyncPopup)
         networkSyncPopup->updateFromStatus(status);
+    emit jobStatusUpdated(status);
     lastStatus = status;
 }
 

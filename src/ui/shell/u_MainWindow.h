@@ -3,8 +3,12 @@
 #include "app/DeviceId.h"
 #include "app/KelmPreferences_1_0_3.h"
 #include "app/KelmStatus.h"
+#include "calibration/evse/EvseRolvCalibrationParams.h"
 #include "calibration/evse/EvseRolvValidationParams.h"
+#include "calibration/evse/EvseSarnCalibrationParams.h"
+#include "calibration/fluke/TrFlukeCalibrationParams.h"
 #include "calibration/validation/StandardValidationParams.h"
+#include "calibration/vorel/VorelToRdCalibrationParams.h"
 #include "core/Callbacks.h"
 #include "core/JArray.h"
 #include "instruments/types/Complex.h"
@@ -153,13 +157,29 @@ signals:
     void ombrel3StartSequence(DeviceId devId, Sequence seq, eLambda retLambda);
 
     void genGetMetCalibration(DeviceId devId, ErrorMetCalibrationLambda retLambda);
-
+    // Calibration and validation jobs: the requests of their dialogs.
     void standardValidationStart(StandardValidationParams standardValidationParams, eLambda retLambda);
     void standardValidationStop(eLambda retLambda);
     void standardValidationUserInput(bool retry, eLambda retLambda);
+    void trFlukeCalibrationStart(TrFlukeCalibrationParams trFlukeCalParams, eLambda retLambda);
+    void trFlukeCalibrationStop(eLambda retLambda);
+    void trFlukeCalibrationUserInput(bool retry, eLambda retLambda);
+    void vrRdCalibrationStart(VorelToRdCalibrationParams vrRdCalParams, eLambda retLambda);
+    void vrRdCalibrationStop(eLambda retLambda);
+    void vrRdCalibrationUserInput(bool retry, eLambda retLambda);
+    void evseRolvCalibrationStart(EvseRolvCalibrationParams evseRolvCalParams, eLambda retLambda);
+    void evseRolvCalibrationStop(eLambda retLambda);
+    void evseRolvCalibrationUserInput(bool retry, eLambda retLambda);
     void evseRolvValidationStart(EvseRolvValidationParams evseRolvValParams, eLambda retLambda);
     void evseRolvValidationStop(eLambda retLambda);
     void evseRolvValidationUserInput(bool retry, eLambda retLambda);
+    void evseSarnCalibrationStart(EvseSarnCalibrationParams evseSarnCalParams, eLambda retLambda);
+    void evseSarnCalibrationStop(eLambda retLambda);
+    void evseSarnCalibrationUserInput(bool retry, eLambda retLambda);
+
+    // Every status snapshot, for the open job dialogs (same thread, direct):
+    // after the popups and the page, before it becomes the last status.
+    void jobStatusUpdated(const KelmStatus& status);
 
     // Stay in the GUI thread.
     void refreshDB();
@@ -205,6 +225,13 @@ private:
     void on_actCustomExportsTriggered();
     // Management > Defaults: the defaults editor; nothing is reloaded after it.
     void on_actDefaultsTriggered();
+    // Calibration menu: the job dialogs, each registered by its class name.
+    void on_actStandardValidationTriggered();
+    void on_actCat7281FlukeCalibrationTriggered();
+    void on_actVorelRdCalibrationTriggered();
+    void on_actEvseAcCalibrationTriggered();
+    void on_actEvseAcValidationTriggered();
+    void on_actEvseDcCalibrationTriggered();
     void openWebPage(MenuSettings::Page page);
     void connectMenuActions();
 

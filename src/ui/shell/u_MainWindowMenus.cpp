@@ -46,6 +46,58 @@ void u_MainWindow::connectMenuActions()
 
     connect(ui->actDefaults, &QAction::triggered, this, &u_MainWindow::on_actDefaultsTriggered);
     ui->actDefaults->setEnabled(PopupRegistry::isRegistered(QStringLiteral("u_Defaults")));
+
+    // Calibration: each job dialog registers itself under its class name; an
+    // entry without its dialog stays disabled.
+    const struct
+    {
+        QAction* action;
+        void (u_MainWindow::*handler)();
+        const char* popupName;
+    } jobs[] = {
+        {ui->actStandardValidation, &u_MainWindow::on_actStandardValidationTriggered, "u_ExternalStandardValidation"},
+        {ui->actCAT7281FlukeCalibration, &u_MainWindow::on_actCat7281FlukeCalibrationTriggered, "u_TrFlukeCalibration"},
+        {ui->actVorelRdCalibration, &u_MainWindow::on_actVorelRdCalibrationTriggered, "u_VorelToRdCalibration"},
+        {ui->actEvseAcCalibration, &u_MainWindow::on_actEvseAcCalibrationTriggered, "u_EvseRolvCalibration"},
+        {ui->actEvseAcValidation, &u_MainWindow::on_actEvseAcValidationTriggered, "u_EvseRolvValidation"},
+        {ui->actEvseDcCalibration, &u_MainWindow::on_actEvseDcCalibrationTriggered, "u_EvseSarnCalibration"},
+    };
+    for (const auto& job : jobs) {
+        connect(job.action, &QAction::triggered, this, job.handler);
+        job.action->setEnabled(PopupRegistry::isRegistered(QString::fromLatin1(job.popupName)));
+    }
+}
+
+// The registered runner keeps at most one dialog of its kind and runs it
+// modally; the dialog takes every status through jobStatusUpdated.
+void u_MainWindow::on_actStandardValidationTriggered()
+{
+    PopupRegistry::run(QStringLiteral("u_ExternalStandardValidation"), preferences, this);
+}
+
+void u_MainWindow::on_actCat7281FlukeCalibrationTriggered()
+{
+    PopupRegistry::run(QStringLiteral("u_TrFlukeCalibration"), preferences, this);
+}
+
+void u_MainWindow::on_actVorelRdCalibrationTriggered()
+{
+    PopupRegistry::run(QStringLiteral("u_VorelToRdCalibration"), preferences, this);
+}
+
+void u_MainWindow::on_actEvseAcCalibrationTriggered()
+{
+    PopupRegistry::run(QStringLiteral("u_EvseRolvCalibration"), preferences, this);
+}
+
+void u_MainWindow::on_actEvseAcValidationTriggered()
+{
+    PopupRegistry::run(QStringLiteral("u_EvseRolvValidation"), preferences, this);
+}
+
+void u_MainWindow::on_actEvseDcCalibrationTriggered()
+{
+    PopupRegistry::run(QStringLiteral("u_EvseSarnCalibration"), preferences, this);
 }
 
 void u_MainWindow::on_actDefaultsTriggered()

@@ -86,12 +86,25 @@ signals:
     void ombrel3SetCtInfos(DeviceId devId, JArray<Ct, 5> ctInfos, Complex ratio, eLambda retLambda);
     void ombrel3StartSequence(DeviceId devId, Sequence seq, eLambda retLambda);
     void genGetMetCalibration(DeviceId devId, ErrorMetCalibrationLambda retLambda);
+    // Calibration and validation jobs: the requests of their dialogs.
     void standardValidationStart(StandardValidationParams standardValidationParams, eLambda retLambda);
     void standardValidationStop(eLambda retLambda);
     void standardValidationUserInput(bool retry, eLambda retLambda);
+    void trFlukeCalibrationStart(TrFlukeCalibrationParams trFlukeCalParams, eLambda retLambda);
+    void trFlukeCalibrationStop(eLambda retLambda);
+    void trFlukeCalibrationUserInput(bool retry, eLambda retLambda);
+    void vrRdCalibrationStart(VorelToRdCalibrationParams vrRdCalParams, eLambda retLambda);
+    void vrRdCalibrationStop(eLambda retLambda);
+    void vrRdCalibrationUserInput(bool retry, eLambda retLambda);
+    void evseRolvCalibrationStart(EvseRolvCalibrationParams evseRolvCalParams, eLambda retLambda);
+    void evseRolvCalibrationStop(eLambda retLambda);
+    void evseRolvCalibrationUserInput(bool retry, eLambda retLambda);
     void evseRolvValidationStart(EvseRolvValidationParams evseRolvValParams, eLambda retLambda);
     void evseRolvValidationStop(eLambda retLambda);
     void evseRolvValidationUserInput(bool retry, eLambda retLambda);
+    void evseSarnCalibrationStart(EvseSarnCalibrationParams evseSarnCalParams, eLambda retLambda);
+    void evseSarnCalibrationStop(eLambda retLambda);
+    void evseSarnCalibrationUserInput(bool retry, eLambda retLambda);
     void continuePressed(eLambda retLambda);
     void infoPopupClosed(eLambda retLambda);
     void errorPopupClosed(eLambda retLambda);

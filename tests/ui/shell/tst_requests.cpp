@@ -326,36 +326,6 @@ public slots:
         record("yesNoPopupClosed", QStringList{summary(a0)});
         answer([cb](const ErrorCodeString& result) { cb(result); }, bool(cb));
     }
-    void standardValidationStart(StandardValidationParams a0, eLambda cb)
-    {
-        record("standardValidationStart", QStringList{a0.dutIp});
-        answer([cb](const ErrorCodeString& result) { cb(result); }, bool(cb));
-    }
-    void standardValidationStop(eLambda cb)
-    {
-        record("standardValidationStop", QStringList{});
-        answer([cb](const ErrorCodeString& result) { cb(result); }, bool(cb));
-    }
-    void standardValidationUserInput(bool a0, eLambda cb)
-    {
-        record("standardValidationUserInput", QStringList{summary(a0)});
-        answer([cb](const ErrorCodeString& result) { cb(result); }, bool(cb));
-    }
-    void evseRolvValidationStart(EvseRolvValidationParams a0, eLambda cb)
-    {
-        record("evseRolvValidationStart", QStringList{ipToString(a0.dutAddress)});
-        answer([cb](const ErrorCodeString& result) { cb(result); }, bool(cb));
-    }
-    void evseRolvValidationStop(eLambda cb)
-    {
-        record("evseRolvValidationStop", QStringList{});
-        answer([cb](const ErrorCodeString& result) { cb(result); }, bool(cb));
-    }
-    void evseRolvValidationUserInput(bool a0, eLambda cb)
-    {
-        record("evseRolvValidationUserInput", QStringList{summary(a0)});
-        answer([cb](const ErrorCodeString& result) { cb(result); }, bool(cb));
-    }
 
 private:
     void record(const char* slot, const QStringList& args)
@@ -467,12 +437,6 @@ private slots:
         QTest::newRow("infoPopupClosed") << QStringLiteral("infoPopupClosed") << 0 << true << Emitter([dev, keys](u_MainWindow* w, const Reply& r) { emit w->infoPopupClosed(r.callback()); });
         QTest::newRow("errorPopupClosed") << QStringLiteral("errorPopupClosed") << 0 << true << Emitter([dev, keys](u_MainWindow* w, const Reply& r) { emit w->errorPopupClosed(r.callback()); });
         QTest::newRow("yesNoPopupClosed") << QStringLiteral("yesNoPopupClosed") << 1 << true << Emitter([dev, keys](u_MainWindow* w, const Reply& r) { emit w->yesNoPopupClosed(true, r.callback()); });
-        QTest::newRow("standardValidationStart") << QStringLiteral("standardValidationStart") << 1 << true << Emitter([](u_MainWindow* w, const Reply& r) { StandardValidationParams p; p.dutIp = QStringLiteral("127.73.0.9"); emit w->standardValidationStart(p, r.callback()); });
-        QTest::newRow("standardValidationStop") << QStringLiteral("standardValidationStop") << 0 << true << Emitter([](u_MainWindow* w, const Reply& r) { emit w->standardValidationStop(r.callback()); });
-        QTest::newRow("standardValidationUserInput") << QStringLiteral("standardValidationUserInput") << 1 << true << Emitter([](u_MainWindow* w, const Reply& r) { emit w->standardValidationUserInput(true, r.callback()); });
-        QTest::newRow("evseRolvValidationStart") << QStringLiteral("evseRolvValidationStart") << 1 << true << Emitter([](u_MainWindow* w, const Reply& r) { EvseRolvValidationParams p; p.dutAddress = ipFromString(QStringLiteral("127.73.0.9")); emit w->evseRolvValidationStart(p, r.callback()); });
-        QTest::newRow("evseRolvValidationStop") << QStringLiteral("evseRolvValidationStop") << 0 << true << Emitter([](u_MainWindow* w, const Reply& r) { emit w->evseRolvValidationStop(r.callback()); });
-        QTest::newRow("evseRolvValidationUserInput") << QStringLiteral("evseRolvValidationUserInput") << 1 << true << Emitter([](u_MainWindow* w, const Reply& r) { emit w->evseRolvValidationUserInput(false, r.callback()); });
     }
 
     void requestReachesTheCoreAndReplyComesBack()
@@ -494,8 +458,7 @@ private slots:
         if (call.args.contains(QStringLiteral("keys:3")))
             QCOMPARE(call.args.count(QStringLiteral("keys:3")), 2);
         if (argCount > 0 && slot != QLatin1String("setUserPreferences") && slot != QLatin1String("scanForDevices")
-            && slot != QLatin1String("migrateZedraData") && slot != QLatin1String("yesNoPopupClosed")
-            && !slot.endsWith(QLatin1String("UserInput")))
+            && slot != QLatin1String("migrateZedraData") && slot != QLatin1String("yesNoPopupClosed"))
             QVERIFY2(call.args.contains(QStringLiteral("127.73.0.9")), qPrintable(call.args.join(QLatin1Char(' '))));
         if (!replies) {
             QTest::qWait(20);

@@ -1,0 +1,94 @@
+#include "calibration/guides/CalibrationGuidePages.h"
+
+#include <QCoreApplication>
+
+namespace {
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("CalibrationGuidePages", text);
+}
+
+GuidePageTables::Page page(const QString& image, const QString& text)
+{
+    return GuidePageTables::Page{image, text};
+}
+} // namespace
+
+const QVector<GuidePageTables::Page>& CalibrationGuidePages::trFlukeCal()
+{
+    static const QVector<GuidePageTables::Page> pages = [] {
+        const QString dir = QStringLiteral(":/resources/guide/trFlukeCal/trFlukeCal%1.jpg");
+        const QString current = tr("Plug the Current cable (the end with 1 red plug and 1 black plug) to the Fluke "
+                                   "Calibrator's Current output terminals");
+        const QString voltage =
+            tr("Plug the Voltage cable (the end with 2 red plugs & 2 black plugs) to the Fluke's voltage output "
+               "terminals");
+        const QString gtc =
+            tr("Plug the other end of the Current Cable with a GTC connector to the Trennic's Current input terminal");
+        const QString inputs = tr("Plug the other end of the Voltage Cables with 3 red plugs & 1 black plug to the "
+                                  "Trennic's Voltage input terminals");
+        return QVector<GuidePageTables::Page>{
+            page(dir.arg(QStringLiteral("00")), current), page(dir.arg(QStringLiteral("01")), voltage),
+            page(dir.arg(QStringLiteral("02")), gtc),     page(dir.arg(QStringLiteral("03")), gtc),
+            page(dir.arg(QStringLiteral("04")), inputs),  page(dir.arg(QStringLiteral("05")), inputs),
+        };
+    }();
+    return pages;
+}
+
+const CalibrationGuidePages::Look& CalibrationGuidePages::trFlukeCalLook()
+{
+    static const Look look{tr("CAT. 7281 - Fluke Calibration Cable Setup Guide"),
+                           QStringLiteral("color:#3B82F6;"),
+                           tr("CANCEL"),
+                           tr("BACK"),
+                           tr("NEXT"),
+                           tr("START"),
+                           QSize(64, 28),
+                           true};
+    return look;
+}
+
+const QVector<GuidePageTables::Page>& CalibrationGuidePages::standardValidation()
+{
+    static const QVector<GuidePageTables::Page> pages = [] {
+        const char* const texts[] = {
+            QT_TRANSLATE_NOOP("CalibrationGuidePages", "Connect all Vn together"),
+            QT_TRANSLATE_NOOP("CalibrationGuidePages",
+                              "Connect A out to Current Input A,Connect B out to Current Input B,Connect C out to "
+                              "Current Input C"),
+            QT_TRANSLATE_NOOP("CalibrationGuidePages",
+                              "Connect A in to Current A,Connect B in to Current B,Connect C in to Current C"),
+            QT_TRANSLATE_NOOP("CalibrationGuidePages", "Connect Red cable Va to Potential Input V1"),
+            QT_TRANSLATE_NOOP("CalibrationGuidePages", "Connect Red cable Vb to Potential Input V2"),
+            QT_TRANSLATE_NOOP("CalibrationGuidePages", "Connect Red cable Vc to Potential Input V3"),
+            QT_TRANSLATE_NOOP("CalibrationGuidePages", "Connect Black cable Vn to Vn "),
+            QT_TRANSLATE_NOOP("CalibrationGuidePages", "Connect BNC to Pulse Output 1 "),
+            QT_TRANSLATE_NOOP("CalibrationGuidePages", "Connect DB9 to ROLV "),
+            QT_TRANSLATE_NOOP("CalibrationGuidePages", "Connect USB-Serial to ROLV USB Port "),
+            QT_TRANSLATE_NOOP("CalibrationGuidePages", "Connect USB-Serial DB9 end to RD"),
+            QT_TRANSLATE_NOOP("CalibrationGuidePages", "Final Setup"),
+        };
+        QVector<GuidePageTables::Page> list;
+        int n = 1;
+        for (const char* text : texts)
+            list << page(QStringLiteral(":/resources/guide/stValidation/stValidation%1.png")
+                             .arg(n++, 3, 10, QLatin1Char('0')),
+                         tr(text));
+        return list;
+    }();
+    return pages;
+}
+
+const CalibrationGuidePages::Look& CalibrationGuidePages::standardValidationLook()
+{
+    static const Look look{tr("Standard Validation Cable Setup Guide"),
+                           QStringLiteral("color:blue;"),
+                           tr("Cancel"),
+                           tr("Back"),
+                           tr("Next"),
+                           tr("Start"),
+                           QSize(100, 27),
+                           false};
+    return look;
+}

@@ -1,0 +1,157 @@
+#include "calibration/guides/u_ExternalStandardValidationInstruction.h"
+#include "calibration/guides/u_TrFlukeCalInstruction.h"
+#include "support/TestMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Factory = std::function<u_CalibrationGuide*()>;
+
+QPushButton* button(QWidget* guide, const char* name)
+{
+    return guide->findChild<QPushButton*>(QLatin1String(name));
+}
+
+QString pageText(QWidget* guide)
+{
+    return guide->findChild<QLabel*>(QStringLiteral("lblGuideText"))->text();
+}
+
+bool pictureShown(QWidget* guide)
+{
+    return !guide->findChild<QLabel*>(QStringLiteral("lblGuideImage"))->pixmap(Qt::ReturnByValue).isNull();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Factory)
+
+class TestCalibrationGuides : public QObject
+{
+    Q_OBJECT
+
+    KelmPreferences prefs;
+
+private slots:
+    void paging_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("firstText");
+        QTest::newRow("fluke") << Factory([this] { return new u_TrFlukeCalInstruction(prefs, nullptr); }) << 6
+                               << "CAT. 7281 - Fluke Calibration Cable Setup Guide"
+                               << "Plug the Current cable (the end with 1 red plug and 1 black plug) to the Fluke "
+                                  "Calibrator's Current output terminals";
+        QTest::newRow("validation")
+            << Factory([this] { return new u_ExternalStandardValidationInstruction(prefs, nullptr, false); }) << 12
+            << "Standard Validation Cable Setup Guide"
+            << "Connect all Vn together";
+    }
+
+    // NEXT walks to the last page (hidden there), BACK returns (hidden on
+    // the first); each page shows its own picture.
+    void paging()
+    {
+        QFETCH(Factory, make);
+        QFETCH(int, pages);
+        QFETCH(QString, title);
+        QFETCH(QString, firstText);
+        std::unique_ptr<u_CalibrationGuide> guide(make());
+        guide->show();
+        QCOMPARE(guide->windowTitle(), title);
+        QCOMPARE(pageText(guide.get()), firstText);
+        QVERIFY(button(guide.get(), "btnBack")->isHidden());
+        QVERIFY(!button(guide.get(), "btnNext")->isHidden());
+        QVERIFY(pictureShown(guide.get()));
+
+        QStringList texts{pageText(guide.get())};
+        for (int i = 1; i < pages; ++i) {
+            QVERIFY(!button(guide.get(), "btnNext")->isHidden());
+            QTest::mouseClick(button(guide.get(), "btnNext"), Qt::LeftButton);
+            QCOMPARE(guide->currentPage(), i);
+            QVERIFY(!button(guide.get(), "btnBack")->isHidden());
+            QVERIFY(pictureShown(guide.get()));
+            texts << pageText(guide.get());
+        }
+        QVERIFY(button(guide.get(), "btnNext")->isHidden());
+        QCOMPARE(texts.size(), pages);
+        // The button is hidden; the slot does nothing either.
+        QMetaObject::invokeMethod(guide.get(), "on_btnNext_clicked");
+        QCOMPARE(guide->currentPage(), pages - 1);
+
+        for (int i = pages - 2; i >= 0; --i) {
+            QTest::mouseClick(button(guide.get(), "btnBack"), Qt::LeftButton);
+            QCOMPARE(guide->currentPage(), i);
+            QCOMPARE(pageText(guide.get()), texts.at(i));
+            QVERIFY(!button(guide.get(), "btnNext")->isHidden());
+        }
+        QVERIFY(button(guide.get(), "btnBack")->isHidden());
+        if (pages == 6) {
+            // Two pictures for each of the last two instructions.
+            QCOMPARE(texts.at(2), texts.at(3));
+            QCOMPARE(texts.at(4), texts.at(5));
+            QVERIFY(texts.at(1) != texts.at(2));
+        }
+    }
+
+    void results_data()
+    {
+        QTest::addColumn<bool>("viewOnly");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("result");
+        for (bool viewOnly : {false, true}) {
+            const QByteArray mode = viewOnly ? "view-only " : "before start ";
+            if (!viewOnly)
+                QTest::newRow(mode + "START") << viewOnly << "start" << int(QDialog::Accepted);
+            QTest::newRow(mode + "cancel button") << viewOnly << "cancel" << int(QDialog::Rejected);
+            QTest::newRow(mode + "Escape") << viewOnly << "escape" << int(QDialog::Rejected);
+            QTest::newRow(mode + "window close") << viewOnly << "close" << int(QDialog::Rejected);
+        }
+    }
+
+    void results()
+    {
+        QFETCH(bool, viewOnly);
+        QFETCH(QString, action);
+        QFETCH(int, result);
+        u_ExternalStandardValidationInstruction guide(prefs, nullptr, viewOnly);
+        guide.show();
+        QCOMPARE(button(&guide, "btnStart")->isHidden(), viewOnly);
+        QCOMPARE(button(&guide, "btnCancel")->text(), viewOnly ? QStringLiteral("Close") : QStringLiteral("Cancel"));
+        guide.setResult(-1);
+        if (action == QLatin1String("start"))
+            QTest::mouseClick(button(&guide, "btnStart"), Qt::LeftButton);
+        else if (action == QLatin1String("cancel"))
+            QTest::mouseClick(button(&guide, "btnCancel"), Qt::LeftButton);
+        else if (action == QLatin1String("escape"))
+            QTest::keyClick(&guide, Qt::Key_Escape);
+        else
+            guide.close();
+        QVERIFY(!guide.isVisible());
+        QCOMPARE(guide.result(), result);
+    }
+
+    // The Fluke guide has no view-only form and starts from any page.
+    void flukeStartsFromAnyPage()
+    {
+        u_TrFlukeCalInstruction guide(prefs, nullptr);
+        guide.show();
+        QCOMPARE(button(&guide, "btnCancel")->text(), QStringLiteral("CANCEL"));
+        QCOMPARE(button(&guide, "btnStart")->text(), QStringLiteral("START"));
+        QTest::mouseClick(button(&guide, "btnNext"), Qt::LeftButton);
+        QTest::mouseClick(button(&guide, "btnStart"), Qt::LeftButton);
+        QCOMPARE(guide.result(), int(QDialog::Accepted));
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestCalibrationGuides)
+#include "tst_calibrationguides.moc"
