@@ -1,3 +1,5 @@
+#include "calibration/evse/ui/u_EvseRolvValidation.h"
+#include "calibration/validation/ui/u_ExternalStandardValidation.h"
 #include "exports/dialogs/CustomExportsMenu.h"
 #include "import/dialogs/u_Defaults.h"
 #include "ui/database/u_TagManagement.h"
@@ -22,5 +24,7 @@ int main(int argc, char** argv)
     CustomExportsMenu::registerWithMainWindow();
     u_Defaults::registerWithMainWindow();
     u_EditHarmonic::registerWithMainWindow();
+    u_ExternalStandardValidation::registerWithMainWindow();
+    u_EvseRolvValidation::registerWithMainWindow();
     return KelmworksProgram::run(app);
 }

@@ -1,8 +1,9 @@
-#include "calibration/common/ui/CalibrationGuides.h"
+#include "calibration/guides/u_ExternalStandardValidationInstruction.h"
 #include "calibration/validation/ui/StandardValidationForm.h"
 #include "calibration/validation/ui/u_ExternalStandardValidation.h"
 #include "database/DatabaseHandle.h"
 #include "support/TestMain.h"
+#include "support/ui/ModalDialogScript.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/u_MainWindow.h"
@@ -36,6 +37,8 @@ VorelDeviceInfo board(int host, const QString& serial, VR_SYNTH_TYPE synth, bool
     VorelDeviceInfo info;
     info.id = DeviceId(OrvaneDevice::VOREL, QStringLiteral("RMP-6531"), serial,
                        QStringLiteral("127.115.1.%1").arg(host));
+    info.fixedConfig.deviceModel = QStringLiteral("RMP-6531");
+    info.fixedConfig.deviceSerial = serial;
     info.config.synthType = synth;
     info.config.accuracyCapable = accuracyCapable;
     return info;
@@ -70,9 +73,6 @@ class TestStandardValidationDialog : public QObject
     std::unique_ptr<ScriptedPromptService> prompts;
     std::unique_ptr<u_MainWindow> window;
     KelmPreferences prefs;
-    int guideShown = 0;
-    bool guideStarts = true;
-    bool guideViewOnly = false;
 
     QVector<StandardValidationParams> starts;
     QVector<eLambda> startReplies;
@@ -103,12 +103,6 @@ private slots:
         QVERIFY(QDir().mkpath(data));
         DatabaseHandle db(QDir(data).filePath(QStringLiteral("kelm.db")));
         QCOMPARE(db.initDatabase().errorCode, 0);
-        CalibrationGuides::registerGuide(u_ExternalStandardValidation::guideName(),
-                                         [this](const KelmPreferences&, QWidget*, bool viewOnly) {
-                                             ++guideShown;
-                                             guideViewOnly = viewOnly;
-                                             return guideStarts;
-                                         });
     }
 
     void init()
@@ -122,8 +116,6 @@ private slots:
         prefs = KelmPreferences();
         prefs.exportPath = exports->path();
         prefs.userName = QStringLiteral("Ann");
-        guideShown = 0;
-        guideStarts = true;
         starts.clear();
         startReplies.clear();
         answers.clear();
@@ -200,12 +192,14 @@ private slots:
               board(7, QStringLiteral("SX"), ThreePhaseUnit, false),
               board(9, QStringLiteral("S2"), SeriesParallelUnit, true)})
             s.vorelDevices.insert(b.id, b);
-        const QVector<Form::DutEntry> entries = Form::dutEntries(s);
+        window->kelmStatusUpdated(s);
+        auto dialog = open();
+        auto* duts = child<QComboBox>(dialog.get(), "cmbDut");
         QStringList texts;
         QStringList ips;
-        for (const Form::DutEntry& e : entries) {
-            texts << e.text;
-            ips << e.ip;
+        for (int i = 0; i < duts->count(); ++i) {
+            texts << duts->itemText(i);
+            ips << duts->itemData(i).toString();
         }
         QCOMPARE(texts, (QStringList{QStringLiteral("RMP-6531-S1"), QStringLiteral("RMP-6531-S2 (Series Parallel)"),
                                      QStringLiteral("RMP-6531-S3 (Three Phase)")}));
@@ -406,7 +400,6 @@ private slots:
         dialog->testPointTable()->setCellText(0, 4, QStringLiteral("AB"));
         start->click();
         QCOMPARE(prompts->questions().at(1).text, QStringLiteral("Failed to start: 4: Invalid element at row 1"));
-        QCOMPARE(guideShown, 0);
         QVERIFY(starts.isEmpty());
     }
 
@@ -423,14 +416,22 @@ private slots:
         child<QLineEdit>(dialog.get(), "txtRd1Serial")->setText(QStringLiteral("R1"));
         auto* start = child<QPushButton>(dialog.get(), "btnStart");
 
-        guideStarts = false;
+        {
+            ModalDialogScript<u_ExternalStandardValidationInstruction> cancel(
+                [](u_ExternalStandardValidationInstruction* g) {
+                    QTest::mouseClick(child<QPushButton>(g, "btnCancel"), Qt::LeftButton);
+                });
+            start->click();
+            QVERIFY(cancel.ran());
+            QVERIFY(starts.isEmpty());
+        }
+        ModalDialogScript<u_ExternalStandardValidationInstruction> accept(
+            [](u_ExternalStandardValidationInstruction* g) {
+                QVERIFY(child<QPushButton>(g, "btnStart")->isVisibleTo(g));
+                QTest::mouseClick(child<QPushButton>(g, "btnStart"), Qt::LeftButton);
+            });
         start->click();
-        QCOMPARE(guideShown, 1);
-        QVERIFY(!guideViewOnly);
-        QVERIFY(starts.isEmpty());
-
-        guideStarts = true;
-        start->click();
+        QVERIFY(accept.ran());
         QCOMPARE(starts.size(), 1);
         const StandardValidationParams& p = starts.at(0);
         QCOMPARE(p.dutIp, QStringLiteral("127.115.1.3"));
@@ -443,9 +444,14 @@ private slots:
         startReplies.at(0)(ErrorCodeString(7, QStringLiteral("Busy")));
         QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Failed to start: 7: Busy")});
 
+        ModalDialogScript<u_ExternalStandardValidationInstruction> help(
+            [](u_ExternalStandardValidationInstruction* g) {
+                QVERIFY(!child<QPushButton>(g, "btnStart")->isVisibleTo(g));
+                QTest::mouseClick(child<QPushButton>(g, "btnCancel"), Qt::LeftButton);
+            });
         child<QPushButton>(dialog.get(), "btnHelp")->click();
-        QCOMPARE(guideShown, 3);
-        QVERIFY(guideViewOnly);
+        QVERIFY(help.ran());
+        QCOMPARE(starts.size(), 1);
     }
 
     void hostileSetNamesWriteNothing_data()

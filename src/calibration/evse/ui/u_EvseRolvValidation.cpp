@@ -2,11 +2,11 @@
 
 #include "calibration/common/ui/CalibrationGuides.h"
 #include "calibration/common/ui/CalibrationLogPane.h"
+#include "calibration/common/ui/JobDialogRegistration.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/types/NetworkInfo.h"
 #include "records/EvsePortType.h"
 #include "ui/database/u_CustomTableWidget.h"
-#include "ui/shell/PopupRegistry.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/PromptTicket.h"
 #include "ui/shell/u_MainWindow.h"
@@ -67,8 +67,10 @@ u_EvseRolvValidation::u_EvseRolvValidation(const KelmPreferences& p, u_MainWindo
                                                [this](const QString& text) { log(text); });
 
     ui->txtOutputDir->setText(prefs.exportPath);
-    if (mainWindow)
+    if (mainWindow) {
         kelmStatusReceived(mainWindow->getLastStatus());
+        connect(mainWindow, &u_MainWindow::jobStatusUpdated, this, &u_EvseRolvValidation::kelmStatusReceived);
+    }
     fillDutList();
     fillStandardList();
 
@@ -117,11 +119,7 @@ void u_EvseRolvValidation::setCalibrationReadDelayMs(int ms)
 
 void u_EvseRolvValidation::registerWithMainWindow()
 {
-    PopupRegistry::registerPopup(QStringLiteral("u_EvseRolvValidation"), [](const KelmPreferences& p, QWidget* parent) {
-        u_EvseRolvValidation dialog(p, qobject_cast<u_MainWindow*>(parent));
-        dialog.exec();
-        return false;
-    });
+    registerJobDialog<u_EvseRolvValidation>(QStringLiteral("u_EvseRolvValidation"));
 }
 
 void u_EvseRolvValidation::log(const QString& text)

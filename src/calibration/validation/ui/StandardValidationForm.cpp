@@ -12,22 +12,6 @@ QString tr(const char* text)
 }
 } // namespace
 
-QVector<StandardValidationForm::DutEntry> StandardValidationForm::dutEntries(const KelmStatus& status)
-{
-    QVector<DutEntry> entries;
-    for (const VorelDeviceInfo& info : status.vorelDevices) {
-        if (!info.config.accuracyCapable)
-            continue;
-        QString text = info.id.deviceModel + QLatin1Char('-') + info.id.deviceSerial;
-        if (info.config.synthType == ThreePhaseUnit)
-            text += QStringLiteral(" (Three Phase)");
-        else if (info.config.synthType == SeriesParallelUnit)
-            text += QStringLiteral(" (Series Parallel)");
-        entries.append({text, info.id.deviceIp});
-    }
-    return entries;
-}
-
 StandardValidationForm::ModeLayout StandardValidationForm::layout(ReferenceMode mode)
 {
     ModeLayout l;

@@ -9,19 +9,13 @@
 
 class KelmStatus;
 
-// What the standard validation dialog decides: its board list, the widgets
+// What the standard validation dialog decides: the widgets
 // of each reference mode, the request it builds from its fields and table,
 // and what a status changes. No widgets.
 class StandardValidationForm
 {
 public:
     enum class ReferenceMode { None, Rd, PulseProcessor };
-
-    struct DutEntry
-    {
-        QString text;
-        QString ip;
-    };
 
     // Which widgets a reference mode shows or enables.
     struct ModeLayout
@@ -59,8 +53,6 @@ public:
 
     StandardValidationForm() = delete;
 
-    // The accuracy-capable boards of the status in key order.
-    static QVector<DutEntry> dutEntries(const KelmStatus& status);
     static ModeLayout layout(ReferenceMode mode);
     // The table rows as test points; code 4 naming the first bad row
     // (counted from 1); the list is empty on failure.

@@ -1,10 +1,12 @@
 #include "calibration/validation/ui/u_ExternalStandardValidation.h"
 
-#include "calibration/common/ui/CalibrationGuides.h"
 #include "calibration/common/ui/CalibrationLogPane.h"
+#include "calibration/common/ui/JobDialogRegistration.h"
+#include "calibration/common/ui/VorelUnitList.h"
+#include "calibration/guides/u_ExternalStandardValidationInstruction.h"
 #include "records/TestSetup.h"
 #include "ui/database/u_CustomTableWidget.h"
-#include "ui/shell/PopupRegistry.h"
+#include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/PromptTicket.h"
 #include "ui/shell/u_MainWindow.h"
@@ -49,6 +51,7 @@ u_ExternalStandardValidation::u_ExternalStandardValidation(const KelmPreferences
     , mainWindow(window)
 {
     ui->setupUi(this);
+    setStyleSheet(CommonStyleSheet::text());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     ui->rdoNone->setChecked(false);
@@ -65,8 +68,11 @@ u_ExternalStandardValidation::u_ExternalStandardValidation(const KelmPreferences
     table->setContextMenuPolicy(Qt::CustomContextMenu);
 
     ui->txtOutputDir->setText(prefs.exportPath);
-    if (mainWindow)
+    if (mainWindow) {
         kelmStatusReceived(mainWindow->getLastStatus());
+        connect(mainWindow, &u_MainWindow::jobStatusUpdated, this,
+                &u_ExternalStandardValidation::kelmStatusReceived);
+    }
 
     sets = std::make_unique<TestPointSetPanel>(TestPointFiles::standardValidation(prefs.exportPath),
                                                ui->cmbTestPoint, table, this,
@@ -90,19 +96,9 @@ u_ExternalStandardValidation::~u_ExternalStandardValidation()
     delete ui;
 }
 
-QString u_ExternalStandardValidation::guideName()
-{
-    return QStringLiteral("u_ExternalStandardValidationInstruction");
-}
-
 void u_ExternalStandardValidation::registerWithMainWindow()
 {
-    PopupRegistry::registerPopup(QStringLiteral("u_ExternalStandardValidation"),
-                                 [](const KelmPreferences& p, QWidget* parent) {
-                                     u_ExternalStandardValidation dialog(p, qobject_cast<u_MainWindow*>(parent));
-                                     dialog.exec();
-                                     return false;
-                                 });
+    registerJobDialog<u_ExternalStandardValidation>(QStringLiteral("u_ExternalStandardValidation"));
 }
 
 void u_ExternalStandardValidation::log(const QString& text)
@@ -119,7 +115,7 @@ void u_ExternalStandardValidation::fillDutList()
 {
     const QString remembered = ui->cmbDut->currentText();
     ui->cmbDut->clear();
-    for (const Form::DutEntry& entry : Form::dutEntries(lastStatus))
+    for (const VorelUnitList::Entry& entry : VorelUnitList::entries(lastStatus))
         ui->cmbDut->addItem(entry.text, entry.ip);
     const int index = ui->cmbDut->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
@@ -226,7 +222,8 @@ void u_ExternalStandardValidation::on_btnStart_clicked()
         warn(tr("Failed to start: ") + checked.toString());
         return;
     }
-    if (!CalibrationGuides::run(guideName(), prefs, this, false))
+    u_ExternalStandardValidationInstruction guide(prefs, this, false);
+    if (guide.exec() != QDialog::Accepted)
         return;
     if (!mainWindow)
         return;
@@ -271,7 +268,8 @@ void u_ExternalStandardValidation::on_cmbTestPoint_currentIndexChanged(const QSt
 
 void u_ExternalStandardValidation::on_btnHelp_clicked()
 {
-    CalibrationGuides::run(guideName(), prefs, this, true);
+    u_ExternalStandardValidationInstruction guide(prefs, this, true);
+    guide.exec();
 }
 
 void u_ExternalStandardValidation::kelmStatusReceived(KelmStatus nStatus)

@@ -33,7 +33,6 @@ public:
 
     // The menu entry opens the dialog through the popup registry.
     static void registerWithMainWindow();
-    static QString guideName();
 
     ErrorCodeString readTestPoints(StandardValidationParams& params) const;
     u_CustomTableWidget* testPointTable() const { return table; }
