@@ -349,7 +349,9 @@ private slots:
     {
         auto dialog = open();
         dialog->kelmStatusReceived(progress(QStringLiteral("x"), std::numeric_limits<double>::quiet_NaN()));
+        dialog->kelmStatusReceived(progress(QStringLiteral("x"), std::numeric_limits<double>::quiet_NaN()));
         QVERIFY(!child<QPushButton>(dialog.get(), "btnStart")->isEnabled());
+        QCOMPARE(logTexts(child<QTextBrowser>(dialog.get(), "txtStatus")), QStringList{QStringLiteral("x : nan%")});
         prompts->scriptNo();
         QVERIFY(!dialog->close());
         QCOMPARE(prompts->questions().size(), 1);

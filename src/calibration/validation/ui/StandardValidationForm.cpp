@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace {
 QString tr(const char* text)
 {
@@ -117,8 +119,11 @@ StandardValidationForm::StatusStep StandardValidationForm::statusStep(const Kelm
 {
     StatusStep step;
     step.running = isRunning(now);
-    const bool changed = now.standardValidationMsg != last.standardValidationMsg
-                         || !(now.standardValidationPercent == last.standardValidationPercent);
+    const double a = now.standardValidationPercent;
+    const double b = last.standardValidationPercent;
+    // Two progresses that are not numbers are the same progress.
+    const bool sameProgress = a == b || (std::isnan(a) && std::isnan(b));
+    const bool changed = now.standardValidationMsg != last.standardValidationMsg || !sameProgress;
     if (!now.standardValidationTryAgainPrompt && changed) {
         step.logLine = step.running ? now.standardValidationMsg + QStringLiteral(" : ")
                                           + QString::number(now.standardValidationPercent, 'f', 2)
