@@ -1,5 +1,7 @@
 #include "calibration/evse/ui/u_EvseRolvValidation.h"
+#include "calibration/fluke/ui/u_TrFlukeCalibration.h"
 #include "calibration/validation/ui/u_ExternalStandardValidation.h"
+#include "calibration/vorel/ui/u_VorelToRdCalibration.h"
 #include "exports/dialogs/CustomExportsMenu.h"
 #include "import/dialogs/u_Defaults.h"
 #include "ui/database/u_TagManagement.h"
@@ -24,7 +26,9 @@ int main(int argc, char** argv)
     CustomExportsMenu::registerWithMainWindow();
     u_Defaults::registerWithMainWindow();
     u_EditHarmonic::registerWithMainWindow();
+    u_TrFlukeCalibration::registerWithMainWindow();
     u_ExternalStandardValidation::registerWithMainWindow();
+    u_VorelToRdCalibration::registerWithMainWindow();
     u_EvseRolvValidation::registerWithMainWindow();
     return KelmworksProgram::run(app);
 }

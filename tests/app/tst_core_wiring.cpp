@@ -259,7 +259,20 @@ private slots:
               SIGNAL(forgetDevice(DeviceId, eLambda)), SIGNAL(clearFullSyncPopupFlag(DeviceId)),
               SIGNAL(dbSyncWithDevice(DeviceId, bool, eLambda)), SIGNAL(continuePressed(eLambda)),
               SIGNAL(yesNoPopupClosed(bool, eLambda)), SIGNAL(genGetMetCalibration(DeviceId, ErrorMetCalibrationLambda)),
-              SIGNAL(ombrel3SetCtInfos(DeviceId, JArray<Ct, 5>, Complex, eLambda))})
+              SIGNAL(ombrel3SetCtInfos(DeviceId, JArray<Ct, 5>, Complex, eLambda)),
+              // The calibration and validation dialogs' requests.
+              SIGNAL(standardValidationStart(StandardValidationParams, eLambda)),
+              SIGNAL(standardValidationStop(eLambda)), SIGNAL(standardValidationUserInput(bool, eLambda)),
+              SIGNAL(trFlukeCalibrationStart(TrFlukeCalibrationParams, eLambda)),
+              SIGNAL(trFlukeCalibrationStop(eLambda)), SIGNAL(trFlukeCalibrationUserInput(bool, eLambda)),
+              SIGNAL(vrRdCalibrationStart(VorelToRdCalibrationParams, eLambda)), SIGNAL(vrRdCalibrationStop(eLambda)),
+              SIGNAL(vrRdCalibrationUserInput(bool, eLambda)),
+              SIGNAL(evseRolvCalibrationStart(EvseRolvCalibrationParams, eLambda)),
+              SIGNAL(evseRolvCalibrationStop(eLambda)), SIGNAL(evseRolvCalibrationUserInput(bool, eLambda)),
+              SIGNAL(evseRolvValidationStart(EvseRolvValidationParams, eLambda)),
+              SIGNAL(evseRolvValidationStop(eLambda)), SIGNAL(evseRolvValidationUserInput(bool, eLambda)),
+              SIGNAL(evseSarnCalibrationStart(EvseSarnCalibrationParams, eLambda)),
+              SIGNAL(evseSarnCalibrationStop(eLambda)), SIGNAL(evseSarnCalibrationUserInput(bool, eLambda))})
             QVERIFY2(window.receiverCount(signal) == 1, signal);
         // The window's signals that the core does not serve reach nothing.
         for (const char* signal :

@@ -1,6 +1,7 @@
 #include "calibration/fluke/ui/u_TrFlukeCalibration.h"
 #include "calibration/guides/u_TrFlukeCalInstruction.h"
 #include "support/TestMain.h"
+#include "support/bench/FakeFluke.h"
 #include "support/ui/CalibrationCoreDouble.h"
 #include "support/ui/ModalDialogScript.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using Cal = MetCalibration_4_0_0;
@@ -209,6 +211,32 @@ private slots:
         QVERIFY(!core->calls.contains(QStringLiteral("trFlukeCalibrationStart")));
     }
 
+    // READ INFO: the first phase unit's module and serial; a port that does
+    // not open leaves both empty with a warning.
+    void readInfo()
+    {
+        FakeFluke fluke;
+        QVERIFY(fluke.open());
+        auto d = open();
+        auto* model = child<QLineEdit>(d.get(), "txtTestDeviceModel");
+        auto* serial = child<QLineEdit>(d.get(), "txtTestDeviceSerial");
+        auto* ports = child<QComboBox>(d.get(), "cmbTestDeviceComPort");
+        ports->addItem(fluke.portPath(), fluke.portPath());
+        ports->setCurrentIndex(ports->count() - 1);
+        QTest::mouseClick(child<QPushButton>(d.get(), "btnReadComInfo"), Qt::LeftButton);
+        QCOMPARE(model->text(), QStringLiteral("6105A-P1"));
+        QCOMPARE(serial->text(), QStringLiteral("S1001"));
+        QCOMPARE(prompts->questions().size(), 0);
+
+        usePort(d.get());
+        QVERIFY(model->text().isEmpty());
+        QTest::mouseClick(child<QPushButton>(d.get(), "btnReadComInfo"), Qt::LeftButton);
+        QCOMPARE(prompts->questions().size(), 1);
+        QVERIFY(prompts->texts().last().startsWith(QStringLiteral("Failed to get Fluke Info: 401: ")));
+        QVERIFY(model->text().isEmpty());
+        QVERIFY(serial->text().isEmpty());
+    }
+
     void startRefusals()
     {
         auto d = open();
@@ -269,6 +297,11 @@ private slots:
         window->kelmStatusUpdated(running(fleet(), 50, QStringLiteral("Running test 3 / 3")));
         QCOMPARE(prompts->pending().size(), 0);
         QCOMPARE(core->userInputs, (QVector<bool>{true, false, false}));
+
+        // A percent that is not a number counts as running.
+        window->kelmStatusUpdated(running(fleet(), std::nan(""), QStringLiteral("Running test 3 / 3")));
+        QCOMPARE(button->text(), QStringLiteral("Stop CAL"));
+        QCOMPARE(child<QProgressBar>(d.get(), "prgStatus")->value(), 0);
 
         // STOP only asks; the dialog waits for a status of 0.
         clickStart(d.get());
