@@ -1,4 +1,6 @@
+#include "calibration/evse/ui/u_EvseRolvValidation.h"
 #include "calibration/fluke/ui/u_TrFlukeCalibration.h"
+#include "calibration/validation/ui/u_ExternalStandardValidation.h"
 #include "calibration/vorel/ui/u_VorelToRdCalibration.h"
 #include "exports/dialogs/CustomExportsMenu.h"
 #include "import/dialogs/u_Defaults.h"
@@ -25,6 +27,8 @@ int main(int argc, char** argv)
     u_Defaults::registerWithMainWindow();
     u_EditHarmonic::registerWithMainWindow();
     u_TrFlukeCalibration::registerWithMainWindow();
+    u_ExternalStandardValidation::registerWithMainWindow();
     u_VorelToRdCalibration::registerWithMainWindow();
+    u_EvseRolvValidation::registerWithMainWindow();
     return KelmworksProgram::run(app);
 }
