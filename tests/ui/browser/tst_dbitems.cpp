@@ -207,6 +207,7 @@ private slots:
         QVERIFY(page);
         QVERIFY(page->isVisible());
         QTest::qWait(5);
+        prompts->clear();
     }
 
     void cleanup()
@@ -259,9 +260,9 @@ private slots:
 
     void paging()
     {
-        window->preferencesUpdated(prefsFor(allFamilies, 4));
         selectKind(QStringLiteral("Meters"));
-        QCOMPARE(ids(), (QStringList{"XzY", "X_Y", "O'Brien", "M-3"}));
+        window->preferencesUpdated(prefsFor(allFamilies, 4));
+        QTRY_COMPARE(ids(), (QStringList{"XzY", "X_Y", "O'Brien", "M-3"}));
         QCOMPARE(child<QLabel>("lblPageInfo")->text(), QStringLiteral("of 2"));
         QTest::mouseClick(child<QPushButton>("btnNext"), Qt::LeftButton);
         QCOMPARE(ids(), (QStringList{"M-1", "50%-A"}));

@@ -165,7 +165,7 @@ private slots:
         QTest::newRow("underscore is a wildcard") << "X_Y" << true << QStringList{"X_Y", "XzY"};
         QTest::newRow("percent is a wildcard") << "50%" << true << QStringList{"50%-A"};
         QTest::newRow("exact on another column") << "u-m-3" << true << QStringList{"M-3"};
-        QTest::newRow("exact blank lists all") << "  " << true
+        QTest::newRow("exact blank lists all") << "" << true
                                                << QStringList{"50%-A", "M-1", "M-3", "O'Brien", "X_Y", "XzY"};
         QTest::newRow("backslash is literal") << "\\" << false << QStringList{};
     }

@@ -85,6 +85,11 @@ u_DbItems::u_DbItems(u_MainWindow* parent)
 
 u_DbItems::~u_DbItems()
 {
+    // The cells and menus outlive the maps by a moment: stop their notices.
+    for (auto it = cellTagMenus.constBegin(); it != cellTagMenus.constEnd(); ++it)
+        disconnect(it.key(), nullptr, this, nullptr);
+    for (auto it = menuBuildTimes.constBegin(); it != menuBuildTimes.constEnd(); ++it)
+        disconnect(it.key(), nullptr, this, nullptr);
     delete ui;
 }
 
