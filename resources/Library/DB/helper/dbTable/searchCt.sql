@@ -3,7 +3,7 @@
 -- test, a CT never tested counting as tested at the start of the window
 -- (Julian day 0 with the start "0").
 WITH
-    LatestCtRows AS
+    LatestCtRows AS MATERIALIZED
     (
         SELECT * FROM "Ct"
         GROUP BY "ctSerial"
@@ -16,7 +16,7 @@ WITH
         GROUP BY "sequenceResultId"
         HAVING MAX(COALESCE("dirty", 0)) = 0
     ),
-    CtLastTests AS
+    CtLastTests AS MATERIALIZED
     (
         SELECT "ctSerial", MAX("endTime") AS "lastTest"
         FROM CtResultEnds

@@ -2,13 +2,13 @@
 -- searchMeter.sql; the window is on the last update). "Latest Test Date" is
 -- the newest current result revision of the charger.
 WITH
-    LatestChargerRows AS
+    LatestChargerRows AS MATERIALIZED
     (
         SELECT * FROM "EvseCharger"
         GROUP BY "chargerSerial"
         HAVING MAX("insertedDateTime") AND "dirty" = 0
     ),
-    LatestSiteRows AS
+    LatestSiteRows AS MATERIALIZED
     (
         SELECT * FROM "Site"
         GROUP BY "siteName"
@@ -21,7 +21,7 @@ WITH
         GROUP BY "sequenceResultId"
         HAVING MAX("insertedDateTime") AND COALESCE("dirty", 0) = 0
     ),
-    ChargerLastTests AS
+    ChargerLastTests AS MATERIALIZED
     (
         SELECT "evseChargerSerial", MAX("insertedDateTime") AS "lastTest"
         FROM CurrentEvseResults

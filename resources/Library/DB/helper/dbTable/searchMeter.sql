@@ -4,7 +4,7 @@
 -- ${COLUMNS_LIST} and ${ORDER_BY_COLUMN} are quoted identifiers of the
 -- columns of LatestMeters; ${EXT_CONDITION} is " AND ..." or nothing.
 WITH
-    LatestMeterRows AS
+    LatestMeterRows AS MATERIALIZED
     (
         SELECT * FROM "Meter"
         GROUP BY "meterSerial"
@@ -18,7 +18,7 @@ WITH
         GROUP BY "sequenceResultId"
         HAVING MAX(COALESCE("dirty", 0)) = 0
     ),
-    MeterLastTests AS
+    MeterLastTests AS MATERIALIZED
     (
         SELECT "meterSerial", MAX("endTime") AS "lastTest"
         FROM MeterResultEnds

@@ -1,19 +1,19 @@
 -- The current meter sites, one page at a time (markers as in searchMeter.sql;
 -- the window is on the last update).
 WITH
-    LatestStationRows AS
+    LatestStationRows AS MATERIALIZED
     (
         SELECT * FROM "MeterStation"
         GROUP BY "meterStationId"
         HAVING MAX("insertedDateTime") AND "dirty" = 0
     ),
-    LatestSiteRows AS
+    LatestSiteRows AS MATERIALIZED
     (
         SELECT * FROM "Site"
         GROUP BY "siteName"
         HAVING MAX("insertedDateTime") AND "dirty" = 0
     ),
-    LatestMeterRows AS
+    LatestMeterRows AS MATERIALIZED
     (
         SELECT "meterSerial", "meterUtilitySerial", "meterComSerial" FROM "Meter"
         GROUP BY "meterSerial"
@@ -26,7 +26,7 @@ WITH
         GROUP BY "sequenceResultId"
         HAVING MAX(COALESCE("dirty", 0)) = 0
     ),
-    StationLastVisits AS
+    StationLastVisits AS MATERIALIZED
     (
         SELECT "meterStationId", MAX("endTime") AS "lastVisit"
         FROM StationResultEnds

@@ -2,7 +2,7 @@
 -- window). "Last Test Date" is the newest
 -- current result revision of the VT.
 WITH
-    LatestVtRows AS
+    LatestVtRows AS MATERIALIZED
     (
         SELECT * FROM "Vt"
         GROUP BY "vtSerial"
@@ -15,7 +15,7 @@ WITH
         GROUP BY "sequenceResultId"
         HAVING MAX("insertedDateTime") AND COALESCE("dirty", 0) = 0
     ),
-    VtLastTests AS
+    VtLastTests AS MATERIALIZED
     (
         SELECT "vtSerial", MAX("insertedDateTime") AS "lastTest"
         FROM CurrentVtResults
