@@ -335,6 +335,9 @@ public:
     ErrorCodeString removeTagFromItem(ItemTag::TagType type, const QString& itemId, const QString& tagName);
     ErrorCodeString setTagsOfItems(const QVector<ItemTag>& links);
     ErrorCodeString removeAllTagsFromItem(ItemTag::TagType type, const QString& itemId);
+    // Deletes an item: its tags go and the record is marked dirty, in one
+    // transaction, so that a failure leaves both as they were.
+    ErrorCodeString untagAndMarkDirty(ItemTag::TagType type, const QString& itemId, const I_DbRecord& record);
     ErrorCodeString removeTagFromAllItems(ItemTag::TagType type, const QString& tagName);
     ErrorCodeString clearTags(ItemTag::TagType type);
     ErrorCodeString saveTag(const Tag& tag);

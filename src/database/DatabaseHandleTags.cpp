@@ -262,6 +262,23 @@ ErrorCodeString DatabaseHandle::removeAllTagsFromItem(ItemTag::TagType type, con
     return querySqlite3(batch, nullptr);
 }
 
+ErrorCodeString DatabaseHandle::untagAndMarkDirty(ItemTag::TagType type, const QString& itemId,
+                                                  const I_DbRecord& record)
+{
+    if (!isKnownTagType(type))
+        return ErrorCodeString(1111, QStringLiteral("Unknown tag type"));
+    if (itemId.isEmpty())
+        return ErrorCodeString(1111, QStringLiteral("Item ID is empty"));
+    if (record.recordKey == 0)
+        return ErrorCodeString(1115, QStringLiteral("recordKey must not be 0"));
+    return runInTransaction([&]() {
+        const ErrorCodeString untagged = removeAllTagsFromItem(type, itemId);
+        if (untagged.errorCode != 0)
+            return untagged;
+        return markAsDirty(record);
+    });
+}
+
 ErrorCodeString DatabaseHandle::removeTagFromAllItems(ItemTag::TagType type, const QString& tagName)
 {
     const QStringList ids = getAllItemIds(type, tagName);

@@ -4,6 +4,7 @@
 #include "calibration/vorel/ui/u_VorelToRdCalibration.h"
 #include "exports/dialogs/CustomExportsMenu.h"
 #include "import/dialogs/u_Defaults.h"
+#include "ui/database/browser/u_DbItems.h"
 #include "ui/database/u_TagManagement.h"
 #include "ui/devices/u_Devices.h"
 #include "ui/results/widgets/u_DbTestResults.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     // Before the main window exists: it opens on the devices page.
     u_Devices::registerPage();
     u_DbTestResults::registerPage();
+    u_DbItems::registerPage();
     u_ManualMeterTesting::registerPage();
     u_TagManagement::registerWithMainWindow();
     CustomExportsMenu::registerWithMainWindow();

@@ -1,0 +1,114 @@
+#include "ui/database/browser/TagFile.h"
+
+#include "database/DatabaseHandle.h"
+#include "ui/database/browser/ItemKind.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+
+namespace {
+
+QList<QByteArray> fieldsOf(QByteArray line)
+{
+    line.replace('\r', QByteArray()).replace('\n', QByteArray());
+    return line.split(',');
+}
+
+// UTF-8 up to a first NUL, without CR or LF.
+QString fieldText(const QByteArray& field)
+{
+    const int nul = field.indexOf('\0');
+    QString text = QString::fromUtf8(nul < 0 ? field : field.left(nul));
+    text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+TagFile TagFile::read(const QString& path, const ItemKind& kind)
+{
+    TagFile out;
+    if (!kind.isValid()) {
+        out.error = ErrorCodeString(4, QStringLiteral("Invalid operation: Cannot set tags to an unknown item."));
+        return out;
+    }
+    if (!QFileInfo::exists(path)) {
+        out.error = ErrorCodeString(100, QStringLiteral("File not found."));
+        return out;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.error = ErrorCodeString(101, QStringLiteral("File could not be opened."));
+        return out;
+    }
+    QStringList header;
+    for (const QByteArray& f : fieldsOf(file.readLine()))
+        header << QString::fromUtf8(f);
+    const QString tagKey = QStringLiteral("tag");
+    out.idColumn = kind.tagFileIdHeader;
+    if (!header.contains(tagKey) || !header.contains(out.idColumn)) {
+        if (kind.text == ItemKind::meterSites() && header.contains(tagKey)
+            && header.contains(QStringLiteral("meterSerial"))) {
+            out.idColumn = QStringLiteral("meterSerial");
+        } else {
+            out.error = ErrorCodeString(4, QStringLiteral("CSV file does not include required headers"));
+            return out;
+        }
+    }
+    const int tagAt = header.indexOf(tagKey);
+    const int idAt = header.indexOf(out.idColumn);
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        const QList<QByteArray> fields = fieldsOf(line);
+        // A blank last line ends the file.
+        if (file.atEnd() && fields.size() == 1 && fields.first().trimmed().isEmpty())
+            break;
+        if (fields.size() < header.size()) {
+            out.idsByTag.clear();
+            out.error = ErrorCodeString(4, QStringLiteral("CSV file does not match expected format.  A row column "
+                                                          "size is less than the header column size."));
+            return out;
+        }
+        const QString tag = fieldText(fields.at(tagAt));
+        const QString id = fieldText(fields.at(idAt));
+        if (tag.isEmpty() || id.isEmpty())
+            continue;
+        out.idsByTag[tag].insert(id);
+    }
+    return out;
+}
+
+QVector<ItemTag> TagFile::links(DatabaseHandle& db, const ItemKind& kind, QStringList* unmatched) const
+{
+    const bool bySerial = kind.text == ItemKind::meterSites() && idColumn == QLatin1String("meterSerial");
+    QVector<ItemTag> out;
+    for (auto it = idsByTag.constBegin(); it != idsByTag.constEnd(); ++it) {
+        for (const QString& given : it.value()) {
+            ItemTag link;
+            link.tagName = it.key();
+            link.itemType = kind.tagType;
+            link.itemId = bySerial ? db.getMeterStationIdByMeterSerial(given) : given;
+            if (link.itemId.isEmpty()) {
+                if (unmatched)
+                    unmatched->append(given);
+                continue;
+            }
+            out.append(link);
+        }
+    }
+    return out;
+}
+
+ErrorCodeString TagFile::apply(DatabaseHandle& db, ItemTag::TagType type, const QVector<ItemTag>& links, bool clear)
+{
+    return db.runInTransaction([&]() {
+        if (clear) {
+            const ErrorCodeString cleared = db.clearTags(type);
+            if (cleared.errorCode != 0)
+                return cleared;
+        }
+        const ErrorCodeString saved = db.setTagsOfItems(links);
+        return saved.errorCode == 1111 ? ErrorCodeString() : saved;
+    });
+}

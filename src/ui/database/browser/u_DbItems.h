@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "records/KeyValues.h"
+#include "ui/database/browser/ItemKind.h"
+#include "ui/shell/Iu_Widget.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+
+class QGroupBox;
+class u_DatabaseTable;
+
+namespace Ui {
+class u_DbItems;
+}
+
+// The items page: the current meters, CTs, VTs, meter sites or EVSE
+// chargers, one kind at a time, page by page, with a search, a with-results
+// option and a tag filter; the table's menu leads to the editors, deletion,
+// the results page and the exports, and each row's tags can be changed in
+// place.
+class u_DbItems : public Iu_Widget
+{
+    Q_OBJECT
+
+public:
+    explicit u_DbItems(u_MainWindow* parent);
+    ~u_DbItems() override;
+
+    // Makes the main window create this page for "u_DbItems".
+    static void registerPage();
+    static QString tableNameForItem(const QString& kind) { return ItemKind::tableNameForItem(kind); }
+
+    void userPrefUpdated(const KelmPreferences& prefs) override;
+    void refreshPage() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    u_DatabaseTable* table() const { return dbTable; }
+    QMenu* filterMenu() const { return tagFilterMenu; }
+    // The menu of a row's tag cell; null when it has none.
+    QMenu* cellMenu(QWidget* cellWidget) const { return cellTagMenus.value(cellWidget); }
+    const QStringList& filters() const { return filterTags; }
+
+    // Item actions, on the kind selected.
+    void openEditor(const KeyValues& record);
+    void deleteItems(const KeyValueArray& records);
+    void viewResults(const KeyValues& record);
+    void createInspectionReport(const KeyValues& record);
+    void exportVeskResults(const KeyValueArray& records);
+    void editVeskSettings();
+
+    // Tags.
+    QGroupBox* makeTagChip(const QString& tagName, QWidget* parent, int row, const QString& itemId);
+    QString promptNewTag(ItemTag::TagType itemType, const QString& itemId);
+    void rebuildFilterChips();
+    void updateSelectTagButton();
+    void fillFilterTagMenu();
+    ErrorCodeString setTagsFromImportedFile(const QString& fileName, bool clear);
+
+public slots:
+    void dbUpdated();
+    void updatePageInfo(int32_t pageNum, int32_t maxPageNum);
+    void setCustomColumnWidget(QString colName, int32_t row, QStringList rowData, QWidget* cellWidget);
+
+private slots:
+    void on_cmbItem_currentIndexChanged(const QString& kind);
+    void on_txtSearch_textChanged(const QString&);
+    void on_chkExact_toggled(bool checked);
+    void on_chkWResults_toggled(bool);
+    void on_btnPrev_clicked();
+    void on_btnNext_clicked();
+    void on_spxPage_valueChanged(int value);
+    void on_btnAddNew_clicked();
+    void on_btnTagFromFile_clicked();
+
+private:
+    ItemKind currentKind() const;
+    void clearForNoItems();
+    void pruneFiltersAndSearch();
+    void fillContextMenu(QVector<QStringList>& menuToDisplay, QMap<QString, QStringList>& subMenus);
+    void onContextMenuSelected(const QString& menuItem);
+    void refillCellMenu(QMenu* menu, QWidget* cellWidget, int row, const QString& itemId);
+    void addTagFromMenu(QMenu* menu, QWidget* cellWidget, int row, const QString& itemId, const QString& name);
+    void insertChip(QWidget* cellWidget, QGroupBox* chip);
+    void reloadKeepingPage();
+    int selectedRowCount() const;
+
+    Ui::u_DbItems* ui;
+    u_DatabaseTable* dbTable = nullptr;
+    QMenu* tagFilterMenu = nullptr;
+    QMap<QWidget*, QPointer<QMenu>> cellTagMenus;
+    QMap<QMenu*, QDateTime> menuBuildTimes;
+    QDateTime lastDataChange;
+    QStringList filterTags;
+    KelmPreferences listPrefs;
+};

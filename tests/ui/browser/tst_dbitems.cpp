@@ -1,0 +1,514 @@
+#include "ItemsFixture.h"
+#include "support/TestMain.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "ui/database/browser/u_DbItems.h"
+#include "ui/database/u_DatabaseTable.h"
+#include "ui/results/widgets/u_DbTestResults.h"
+#include "ui/shell/u_MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+KelmPreferences prefsFor(const QVector<int>& families, int perPage = 20)
+{
+    KelmPreferences p;
+    p.supportedDevices = families;
+    p.unsupportedDevices.clear();
+    p.maxNumOfRecordsPerPage = perPage;
+    p.userName = QStringLiteral("Tester");
+    return p;
+}
+
+const QVector<int> allFamilies{0, 1, 2, 3, 4, 5};
+
+} // namespace
+
+class TestDbItems : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString seedPath;
+    QString dbPath;
+    std::unique_ptr<ScriptedPromptService> prompts;
+    std::unique_ptr<DatabaseHandle> db;
+    u_MainWindow* window = nullptr;
+    u_DbItems* page = nullptr;
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        T* found = page->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no child %s", name);
+        return found;
+    }
+    u_DatabaseTable* table() const { return page->table(); }
+    // The id column follows the TAGS column.
+    QStringList ids() const
+    {
+        QStringList out;
+        for (int r = 0; r < table()->rowCount(); ++r)
+            out << table()->item(r, 1)->text();
+        return out;
+    }
+    int rowOf(const QString& id) const { return ids().indexOf(id); }
+
+    void selectKind(const QString& kind)
+    {
+        child<QComboBox>("cmbItem")->setCurrentText(kind);
+        QCOMPARE(child<QComboBox>("cmbItem")->currentText(), kind);
+        QCOMPARE(table()->getLastError().errorCode, 0);
+    }
+
+    void selectRows(const QStringList& rowIds)
+    {
+        table()->clearSelection();
+        for (int i = 0; i < rowIds.size(); ++i) {
+            const int r = rowOf(rowIds.at(i));
+            QVERIFY2(r >= 0, qPrintable(rowIds.at(i)));
+            const QRect rect = table()->visualItemRect(table()->item(r, 1));
+            QTest::mouseClick(table()->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                              rect.center());
+        }
+    }
+
+    QMenu* popUpMenu()
+    {
+        emit table()->customContextMenuRequested(QPoint(5, 5));
+        const QList<QMenu*> menus = table()->findChildren<QMenu*>(QStringLiteral("customTableContextMenu"));
+        return menus.isEmpty() ? nullptr : menus.last();
+    }
+
+    static QStringList entries(QMenu* menu)
+    {
+        QStringList out;
+        for (QAction* a : menu->actions()) {
+            if (a->isVisible())
+                out << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        }
+        // A separator follows every group; the menu does not show the last.
+        if (!out.isEmpty() && out.last() == QLatin1String("|") && out.size() > 2)
+            out.removeLast();
+        return out;
+    }
+
+    void chooseFromMenu(const QString& entry)
+    {
+        QMenu* menu = popUpMenu();
+        QVERIFY(menu);
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == entry)
+                chosen = a;
+        }
+        QVERIFY2(chosen, qPrintable(entry));
+        menu->close();
+        chosen->trigger();
+    }
+
+    QAction* actionOf(QMenu* menu, const QString& text)
+    {
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions()) {
+            if (a->text() == text)
+                return a;
+        }
+        return nullptr;
+    }
+
+    QWidget* tagCell(const QString& id) const { return table()->cellWidget(rowOf(id), 0); }
+
+    static QStringList chipsOf(QWidget* holder)
+    {
+        QStringList out;
+        for (QGroupBox* chip : holder->findChildren<QGroupBox*>(QStringLiteral("grpTag"))) {
+            if (!chip->isHidden())
+                out << chip->property("tagName").toString();
+        }
+        return out;
+    }
+
+    static void clickRemove(QGroupBox* chip)
+    {
+        QVERIFY(chip);
+        QCoreApplication::processEvents();
+        for (QLabel* l : chip->findChildren<QLabel*>()) {
+            if (l->text() == QLatin1String("x"))
+                QTest::mouseClick(l, Qt::LeftButton);
+        }
+    }
+
+    QGroupBox* chipNamed(QWidget* holder, const QString& name) const
+    {
+        for (QGroupBox* chip : holder->findChildren<QGroupBox*>(QStringLiteral("grpTag"))) {
+            if (!chip->isHidden() && chip->property("tagName").toString() == name)
+                return chip;
+        }
+        return nullptr;
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return QString();
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        u_DbItems::registerPage();
+        u_DbTestResults::registerPage();
+        seedPath = dir.filePath(QStringLiteral("seed.db"));
+        {
+            DatabaseHandle seed(seedPath);
+            QCOMPARE(seed.initDatabase().errorCode, 0);
+            QVERIFY(itemsfixture::fill(seed));
+        }
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QVERIFY(QDir().mkpath(data));
+        dbPath = QDir(data).filePath(QStringLiteral("kelm.db"));
+    }
+
+    void init()
+    {
+        QFile::remove(dbPath);
+        QVERIFY(QFile::copy(seedPath, dbPath));
+        QFile(dbPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        db = std::make_unique<DatabaseHandle>(dbPath);
+        prompts = std::make_unique<ScriptedPromptService>();
+        window = new u_MainWindow;
+        window->resize(1400, 900);
+        window->show();
+        window->preferencesUpdated(prefsFor(allFamilies));
+        page = qobject_cast<u_DbItems*>(window->jumpToPage(QStringLiteral("u_DbItems")));
+        QVERIFY(page);
+        QVERIFY(page->isVisible());
+        QTest::qWait(5);
+        prompts->clear();
+    }
+
+    void cleanup()
+    {
+        delete window;
+        window = nullptr;
+        page = nullptr;
+        prompts.reset();
+        db.reset();
+    }
+
+    void kindsFollowFamilies_data()
+    {
+        QTest::addColumn<QVector<int>>("families");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::newRow("all") << allFamilies
+                             << QStringList{"---", "Meters", "Cts", "Vts", "Meter Sites", "EVSE Chargers"};
+        QTest::newRow("vorel") << QVector<int>{0} << QStringList{"---", "Meters"};
+        QTest::newRow("fennick") << QVector<int>{1} << QStringList{"---", "Cts", "Vts"};
+        QTest::newRow("ombrel3") << QVector<int>{5} << QStringList{"---", "Cts", "Vts"};
+        QTest::newRow("trennic") << QVector<int>{2} << QStringList{"---", "Meters", "Cts", "Vts", "Meter Sites"};
+        QTest::newRow("dallix") << QVector<int>{3} << QStringList{"---", "EVSE Chargers"};
+        QTest::newRow("quibex") << QVector<int>{4} << QStringList{"---"};
+    }
+    void kindsFollowFamilies()
+    {
+        QFETCH(QVector<int>, families);
+        QFETCH(QStringList, kinds);
+        window->preferencesUpdated(prefsFor(families));
+        auto* combo = child<QComboBox>("cmbItem");
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i)
+            shown << combo->itemText(i);
+        QCOMPARE(shown, kinds);
+    }
+
+    void droppedKindFallsBackToNothing()
+    {
+        selectKind(QStringLiteral("Meter Sites"));
+        QCOMPARE(ids(), QStringList{"ST-1"});
+        QCOMPARE(child<QStackedWidget>("stkAddNew")->currentIndex(), 0);
+        window->preferencesUpdated(prefsFor({0}));
+        QCOMPARE(child<QComboBox>("cmbItem")->currentText(), QStringLiteral("---"));
+        QCOMPARE(table()->rowCount(), 0);
+        QCOMPARE(table()->columnCount(), 0);
+        QCOMPARE(child<QSpinBox>("spxPage")->value(), 1);
+        QCOMPARE(child<QLabel>("lblPageInfo")->text(), QStringLiteral("of 1"));
+        QCOMPARE(child<QStackedWidget>("stkAddNew")->currentIndex(), 1);
+    }
+
+    void paging()
+    {
+        selectKind(QStringLiteral("Meters"));
+        window->preferencesUpdated(prefsFor(allFamilies, 4));
+        QTRY_COMPARE(ids(), (QStringList{"XzY", "X_Y", "O'Brien", "M-3"}));
+        QCOMPARE(child<QLabel>("lblPageInfo")->text(), QStringLiteral("of 2"));
+        QTest::mouseClick(child<QPushButton>("btnNext"), Qt::LeftButton);
+        QCOMPARE(ids(), (QStringList{"M-1", "50%-A"}));
+        QCOMPARE(child<QSpinBox>("spxPage")->value(), 2);
+        QTest::mouseClick(child<QPushButton>("btnNext"), Qt::LeftButton);
+        QCOMPARE(child<QSpinBox>("spxPage")->value(), 2);
+        QTest::mouseClick(child<QPushButton>("btnPrev"), Qt::LeftButton);
+        QCOMPARE(ids().first(), QStringLiteral("XzY"));
+        child<QSpinBox>("spxPage")->setValue(2);
+        QCOMPARE(ids(), (QStringList{"M-1", "50%-A"}));
+
+        // Typing searches at once; "WITH RESULTS" searches again from page 1.
+        QTest::keyClicks(child<QLineEdit>("txtSearch"), QStringLiteral("o'b"));
+        QCOMPARE(ids(), QStringList{"O'Brien"});
+        child<QLineEdit>("txtSearch")->clear();
+        QTest::mouseClick(child<QCheckBox>("chkWResults"), Qt::LeftButton);
+        QCOMPARE(ids(), (QStringList{"O'Brien", "M-1"}));
+        QCOMPARE(child<QLabel>("lblPageInfo")->text(), QStringLiteral("of 1"));
+    }
+
+    void contextMenus_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QStringList>("menu");
+        QTest::newRow("nothing selected") << "Meters" << QStringList{}
+                                          << QStringList{"Add", "|", "Custom Export"};
+        QTest::newRow("untested meter") << "Meters" << QStringList{"M-3"}
+                                        << QStringList{"Edit", "Delete", "|", "Custom Export", "|",
+                                                       "Export Result (VESK)"};
+        QTest::newRow("tested meter") << "Meters" << QStringList{"M-1"}
+                                      << QStringList{"Edit", "Delete", "View Results", "|", "Custom Export", "|",
+                                                     "Export Result (VESK)"};
+        QTest::newRow("three meters") << "Meters" << QStringList{"M-1", "M-3", "X_Y"}
+                                      << QStringList{"Delete", "|", "Custom Export", "|", "Export Result (VESK)"};
+        QTest::newRow("one charger") << "EVSE Chargers" << QStringList{"EV-1"}
+                                     << QStringList{"Edit", "Delete", "View Results", "|", "Custom Export", "|",
+                                                    "* [Inspection Report]"};
+        QTest::newRow("two chargers") << "EVSE Chargers" << QStringList{"EV-1", "EV-2"}
+                                      << QStringList{"Delete", "|", "Custom Export"};
+    }
+    void contextMenus()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, menu);
+        selectKind(kind);
+        selectRows(selected);
+        QMenu* shown = popUpMenu();
+        QVERIFY(shown);
+        QCOMPARE(entries(shown), menu);
+        shown->close();
+    }
+
+    void nothingSelectedRefuses()
+    {
+        // "---": no editor and no export target.
+        QMenu* menu = popUpMenu();
+        QVERIFY(menu);
+        menu->close();
+        chooseFromMenu(QStringLiteral("Add"));
+        chooseFromMenu(QStringLiteral("Custom Export"));
+        QCOMPARE(prompts->texts(), (QStringList{"Implement me!", "Unsupported table!"}));
+    }
+
+    void viewResultsJumpsToTheResults()
+    {
+        selectKind(QStringLiteral("Meters"));
+        selectRows({QStringLiteral("M-1")});
+        chooseFromMenu(QStringLiteral("View Results"));
+        auto* results = qobject_cast<u_DbTestResults*>(window->currentPage());
+        QVERIFY(results);
+        QCOMPARE(results->findChild<QLineEdit*>(QStringLiteral("txtSearch"))->text(), QStringLiteral("M-1"));
+        QCOMPARE(results->findChild<QComboBox*>(QStringLiteral("cmbItem"))->currentText(), QStringLiteral("Meters"));
+    }
+
+    void deletingKeepsTheTagsOfUsedItems()
+    {
+        QCOMPARE(db->addTagToItem(ItemTag::Meter, "M-1", "red").errorCode, 0);
+        QCOMPARE(db->addTagToItem(ItemTag::Meter, "M-3", "red").errorCode, 0);
+        selectKind(QStringLiteral("Meters"));
+        selectRows({QStringLiteral("M-1"), QStringLiteral("M-3")});
+        prompts->scriptYes();
+        chooseFromMenu(QStringLiteral("Delete"));
+
+        // M-1 belongs to ST-1: kept with its tag; M-3 is gone with its tag.
+        QCOMPARE(ids(), (QStringList{"XzY", "X_Y", "O'Brien", "M-1", "50%-A"}));
+        QCOMPARE(db->getTags(ItemTag::Meter, "M-1"), QStringList{"red"});
+        QCOMPARE(db->getTags(ItemTag::Meter, "M-3"), QStringList{});
+        QCOMPARE(prompts->questions().size(), 2);
+        QCOMPARE(prompts->questions().at(0).text,
+                 QStringLiteral("Are you sure you want to delete the following Meter(s)?"));
+        QCOMPARE(prompts->questions().at(1).text,
+                 QStringLiteral("The following Meters were not deleted since they are used in one or more stations: "
+                                "<p><b>M-1</b></p>"));
+
+        // "No" changes nothing.
+        selectRows({QStringLiteral("X_Y")});
+        prompts->scriptNo();
+        chooseFromMenu(QStringLiteral("Delete"));
+        QVERIFY(ids().contains(QStringLiteral("X_Y")));
+    }
+
+    void keptIdsAreEscaped()
+    {
+        QVariantMap s = itemsfixture::stamp(9001, itemsfixture::at(2024, 1, 6), false);
+        s.insert({{"meterStationId", "ST-2"}, {"siteKey", 1}, {"siteName", "Main"}, {"meterKey", 1},
+                  {"meterSerial", "X_Y"}, {"ctKeyA", 1}, {"ctSerialA", "<b>CT"}, {"stationService", "Universal"}});
+        QVERIFY(itemsfixture::put(*db, "MeterStation", s));
+        QVariantMap c = itemsfixture::stamp(9002, itemsfixture::at(2024, 1, 6), false);
+        c.insert({{"ctSerial", "<b>CT"}, {"ctDefaultRatioIndex", 0}});
+        QVERIFY(itemsfixture::put(*db, "Ct", c));
+        selectKind(QStringLiteral("Cts"));
+        selectRows({QStringLiteral("<b>CT")});
+        prompts->scriptYes();
+        chooseFromMenu(QStringLiteral("Delete"));
+        QVERIFY(prompts->texts().last().endsWith(QStringLiteral("<p><b>&lt;b&gt;CT</b></p>")));
+    }
+
+    void tagCellsAndMenus()
+    {
+        QCOMPARE(db->addTagToItem(ItemTag::Meter, "M-1", "red").errorCode, 0);
+        QCOMPARE(db->addTagToItem(ItemTag::Ct, "CT-1", "blue").errorCode, 0);
+        selectKind(QStringLiteral("Meters"));
+        QWidget* cell = tagCell(QStringLiteral("M-1"));
+        QVERIFY(cell);
+        QCOMPARE(chipsOf(cell), QStringList{"red"});
+        QCOMPARE(chipsOf(tagCell(QStringLiteral("M-3"))), QStringList{});
+
+        // The cell menu offers every tag the item lacks, of any kind.
+        QMenu* menu = page->cellMenu(cell);
+        QVERIFY(menu);
+        QAction* blue = actionOf(menu, QStringLiteral("blue"));
+        QCOMPARE(entries(menu), (QStringList{"Add New...", "|", "blue"}));
+        blue->trigger();
+        QCOMPARE(chipsOf(cell), (QStringList{"red", "blue"}));
+        QCOMPARE(entries(menu), (QStringList{"Add New...", "|"}));
+        QCOMPARE(db->getTags(ItemTag::Meter, "M-1").size(), 2);
+
+        // A new tag through "Add New...".
+        prompts->scriptValue(QStringLiteral("green"));
+        menu->actions().first()->trigger();
+        QCOMPARE(chipsOf(cell).size(), 3);
+        QVERIFY(db->getTags(ItemTag::Meter, "M-1").contains(QStringLiteral("green")));
+
+        // Filter on "red": only M-1; the "x" of the filter chip widens the list again.
+        QVERIFY(child<QPushButton>("btnSearchBarSelectTag")->isEnabled());
+        QAction* red = actionOf(page->filterMenu(), QStringLiteral("red"));
+        QVERIFY(red);
+        QCOMPARE(entries(page->filterMenu()), (QStringList{"blue", "green", "red"}));
+        red->trigger();
+        QCOMPARE(ids(), QStringList{"M-1"});
+        QCOMPARE(page->filters(), QStringList{"red"});
+        QGroupBox* filterChip = chipNamed(child<QGroupBox>("grpTagContainer"), QStringLiteral("red"));
+        QVERIFY(filterChip);
+        clickRemove(filterChip);
+        QTRY_COMPARE(ids().size(), 6);
+        QCOMPARE(page->filters(), QStringList{});
+
+        // Removing a cell chip that is a filter searches again: the item drops out.
+        actionOf(page->filterMenu(), QStringLiteral("blue"))->trigger();
+        QCOMPARE(ids(), QStringList{"M-1"});
+        clickRemove(chipNamed(tagCell(QStringLiteral("M-1")), QStringLiteral("blue")));
+        QCOMPARE(db->getTags(ItemTag::Meter, "M-1"), (QStringList{"green", "red"}));
+        QTRY_COMPARE(ids(), QStringList{});
+    }
+
+    void selectIsDisabledWithoutFreeTags()
+    {
+        selectKind(QStringLiteral("Meters"));
+        QVERIFY(!child<QPushButton>("btnSearchBarSelectTag")->isEnabled());
+        QCOMPARE(db->addTagToItem(ItemTag::Meter, "M-3", "only").errorCode, 0);
+        page->dbUpdated();
+        QTRY_VERIFY(child<QPushButton>("btnSearchBarSelectTag")->isEnabled());
+        actionOf(page->filterMenu(), QStringLiteral("only"))->trigger();
+        QCOMPARE(ids(), QStringList{"M-3"});
+        QVERIFY(!child<QPushButton>("btnSearchBarSelectTag")->isEnabled());
+    }
+
+    void setFromFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("taggedId");
+        QTest::addColumn<QStringList>("tags");
+        QTest::newRow("good, extra columns, empty tag skipped")
+            << "Cts" << QByteArray("note,tag,ctSerial\r\nx,new,CT-1\r\ny,,CT-NEW\r\nz,new,CT-NEW\r\n") << QString()
+            << "CT-NEW" << QStringList{"new"};
+        QTest::newRow("short row") << "Cts" << QByteArray("ctSerial,tag\nCT-1,new\nCT-NEW\n")
+                                   << "4: CSV file does not match expected format.  A row column size is less than "
+                                      "the header column size."
+                                   << "CT-1" << QStringList{"old"};
+        QTest::newRow("missing header") << "Cts" << QByteArray("meterSerial,tag\nCT-1,new\n")
+                                        << "4: CSV file does not include required headers" << "CT-1"
+                                        << QStringList{"old"};
+        QTest::newRow("sites by meter serial") << "Meter Sites" << QByteArray("tag,meterSerial\nsite,M-1\n")
+                                               << QString() << "ST-1" << QStringList{"site"};
+        QTest::newRow("no kind") << "---" << QByteArray("ctSerial,tag\nCT-1,new\n")
+                                 << "4: Invalid operation: Cannot set tags to an unknown item." << "CT-1"
+                                 << QStringList{"old"};
+    }
+    void setFromFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, error);
+        QFETCH(QString, taggedId);
+        QFETCH(QStringList, tags);
+        QCOMPARE(db->addTagToItem(ItemTag::Ct, "CT-1", "old").errorCode, 0);
+        QCOMPARE(db->addTagToItem(ItemTag::MeterStation, "ST-1", "old").errorCode, 0);
+        selectKind(kind);
+        const QString path = writeFile(QStringLiteral("tags.csv"), file);
+        QVERIFY(!path.isEmpty());
+        prompts->scriptValue(path);
+        prompts->scriptYes(); // clear the kind's tags
+        QTest::mouseClick(child<QPushButton>("btnTagFromFile"), Qt::LeftButton);
+        const ItemTag::TagType type = kind == QLatin1String("Meter Sites") ? ItemTag::MeterStation : ItemTag::Ct;
+        if (error.isEmpty()) {
+            QCOMPARE(prompts->questions().size(), 2);
+            QCOMPARE(db->getTags(type, taggedId), tags);
+            QCOMPARE(db->getTags(type, "CT-1").contains(QStringLiteral("old")), false);
+        } else {
+            // Refused before anything is cleared.
+            QCOMPARE(prompts->questions().size(), 3);
+            QCOMPARE(prompts->questions().last().title, QStringLiteral("Failed to set tags from file"));
+            QCOMPARE(prompts->questions().last().text, error);
+            QCOMPARE(db->getTags(type, taggedId), tags);
+        }
+    }
+
+    void sameFileTwiceChangesNothing()
+    {
+        selectKind(QStringLiteral("Cts"));
+        const QString path = writeFile(QStringLiteral("again.csv"), "ctSerial,tag\nCT-1,a\n");
+        QCOMPARE(page->setTagsFromImportedFile(path, false).errorCode, 0);
+        KeyValueArray before;
+        QCOMPARE(db->querySqlite3(QStringLiteral("SELECT COUNT(1) AS n FROM ItemTag"), &before).errorCode, 0);
+        QCOMPARE(page->setTagsFromImportedFile(path, false).errorCode, 0);
+        KeyValueArray after;
+        QCOMPARE(db->querySqlite3(QStringLiteral("SELECT COUNT(1) AS n FROM ItemTag"), &after).errorCode, 0);
+        QCOMPARE(after.first().value("n"), before.first().value("n"));
+        QCOMPARE(page->setTagsFromImportedFile(dir.filePath("missing.csv"), false).errorString,
+                 QStringLiteral("File not found."));
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestDbItems)
+#include "tst_dbitems.moc"
