@@ -1,5 +1,7 @@
 #include "exports/dialogs/CustomExportsMenu.h"
 #include "import/dialogs/u_Defaults.h"
+#include "ui/database/browser/u_DbImport.h"
+#include "ui/database/browser/u_DbSequence.h"
 #include "ui/database/u_TagManagement.h"
 #include "ui/devices/u_Devices.h"
 #include "ui/results/widgets/u_DbTestResults.h"
@@ -17,6 +19,8 @@ int main(int argc, char** argv)
     // Before the main window exists: it opens on the devices page.
     u_Devices::registerPage();
     u_DbTestResults::registerPage();
+    u_DbSequence::registerPage();
+    u_DbImport::registerPage();
     u_ManualMeterTesting::registerPage();
     u_TagManagement::registerWithMainWindow();
     CustomExportsMenu::registerWithMainWindow();
