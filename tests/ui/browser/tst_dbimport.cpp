@@ -71,6 +71,7 @@ class TestDbImport : public QObject
         window->preferencesUpdated(prefs);
         page = qobject_cast<u_DbImport*>(window->jumpToPage(QStringLiteral("u_DbImport")));
         QVERIFY(page);
+        QTest::qWait(80); // the set-up that follows a shown page
         prompts->clear();
     }
 

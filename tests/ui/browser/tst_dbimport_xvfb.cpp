@@ -71,6 +71,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         auto* page = qobject_cast<u_DbImport*>(window->jumpToPage(QStringLiteral("u_DbImport")));
         QVERIFY(page && page->isVisible());
+        QTest::qWait(100); // the set-up that follows a shown page
         page->findChild<QComboBox*>(QStringLiteral("cmbItemToImport"))->setCurrentText(QStringLiteral("Cts"));
         prompts.scriptValue(csv);
         QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnSelectFileToImport")), Qt::LeftButton);
