@@ -5,6 +5,8 @@
 #include "exports/dialogs/CustomExportsMenu.h"
 #include "import/dialogs/u_Defaults.h"
 #include "ui/database/browser/u_DbItems.h"
+#include "ui/database/browser/u_DbImport.h"
+#include "ui/database/browser/u_DbSequence.h"
 #include "ui/database/u_TagManagement.h"
 #include "ui/devices/u_Devices.h"
 #include "ui/results/widgets/u_DbTestResults.h"
@@ -23,6 +25,8 @@ int main(int argc, char** argv)
     u_Devices::registerPage();
     u_DbTestResults::registerPage();
     u_DbItems::registerPage();
+    u_DbSequence::registerPage();
+    u_DbImport::registerPage();
     u_ManualMeterTesting::registerPage();
     u_TagManagement::registerWithMainWindow();
     CustomExportsMenu::registerWithMainWindow();

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "database/DatabaseHandle.h"
+#include "records/Ct.h"
+#include "records/Vt.h"
+
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Imports a list of CTs or of VTs from a CSV file made by the user: one
+// transformer with one ratio per data row. save() merges the rows of one
+// serial, merges each transformer onto the stored one and writes what is
+// new or changed as new revisions, in batches.
+class FennickDataImporter
+{
+public:
+    explicit FennickDataImporter(bool isCt);
+    // On another database file (benchmarks, tools).
+    FennickDataImporter(bool isCt, const QString& dbPath);
+    FennickDataImporter(FennickDataImporter&&) = default;
+    FennickDataImporter& operator=(FennickDataImporter&&) = default;
+    FennickDataImporter(const FennickDataImporter&) = delete;
+    FennickDataImporter& operator=(const FennickDataImporter&) = delete;
+
+    ErrorCodeString getTransformersFromCsv(const QString& filePath);
+    ErrorCodeString save();
+    bool generateCsvTemplate(bool allColumns, bool& cancelled) const;
+
+    bool isCtList() const { return isCt; }
+    const QVector<Ct>& getCts() const { return cts; }
+    const QVector<Vt>& getVts() const { return vts; }
+    const QVector<QPair<QString, QString>>& getAssignedDefaults() const { return defaultedColumns; }
+    const QStringList& getErrorList() const { return errors; }
+
+    static const QStringList& ctColumns();
+    static const QStringList& ctRequiredColumns();
+    static const QStringList& vtColumns();
+    static const QStringList& vtRequiredColumns();
+
+private:
+    QVector<Ct> cts;
+    QVector<Vt> vts;
+    DatabaseHandle db;
+    bool isCt = true;
+    QVector<QPair<QString, QString>> defaultedColumns;
+    QStringList errors;
+};

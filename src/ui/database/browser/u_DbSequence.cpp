@@ -1,0 +1,328 @@
+#include "ui/database/browser/u_DbSequence.h"
+
+#include "ui/database/browser/SequenceKind.h"
+#include "ui/database/browser/SequencePageRules.h"
+#include "ui/database/u_DatabaseTable.h"
+#include "ui/sequences/u_EditEvseSeqPopup.h"
+#include "ui/sequences/u_EditOmbrel3Seq.h"
+#include "ui/sequences/u_EditQuibexSeq.h"
+#include "ui/sequences/u_EditTrennicSeq.h"
+#include "ui/sequences/u_EditVorelSeq.h"
+#include "ui/shell/CommonStyleSheet.h"
+#include "ui/shell/PageRegistry.h"
+#include "ui/shell/PromptService.h"
+#include "ui_u_DbSequence.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+
+QString trObject(const char* text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+void neverHappens(const char* signature)
+{
+    qWarning().noquote() << QString::fromLatin1(signature) + QStringLiteral(" This should never happen");
+}
+
+} // namespace
+
+u_DbSequence::u_DbSequence(u_MainWindow* parent)
+    : Iu_Widget(parent)
+    , ui(new Ui::u_DbSequence)
+{
+    ui->setupUi(this);
+    setStyleSheet(CommonStyleSheet::text());
+    refreshWhenHidden = true;
+
+    QLabel* placeholder = ui->lblPlaceholder;
+    dbTable = new u_DatabaseTable(placeholder->geometry(), db.getDbPath(), placeholder->parentWidget());
+    dbTable->setObjectName(QStringLiteral("tblSequences"));
+    ui->gridLayout->replaceWidget(placeholder, dbTable, Qt::FindChildrenRecursively);
+    placeholder->hide();
+    dbTable->setStyleSheet(QStringLiteral("QTableView:hover, QTableView:focus{border : 2px solid #3B82F6}"));
+    dbTable->setUpdatesPaused(true);
+    dbTable->setRecordsPerPage(getKelmPreferences().maxNumOfRecordsPerPage);
+
+    connect(dbTable, &u_DatabaseTable::getContextMenu, this, &u_DbSequence::dbTableGetContextMenu,
+            Qt::DirectConnection);
+    connect(dbTable, &u_DatabaseTable::contextMenuSelected, this, &u_DbSequence::dbTableContextMenuSelected);
+    connect(dbTable, &u_DatabaseTable::dbPageChanged, this, &u_DbSequence::updatePageInfo);
+    connect(dbTable, &u_DatabaseTable::dbRecordDoubleClicked, this, &u_DbSequence::addEditItem);
+
+    userPrefUpdated(getKelmPreferences());
+}
+
+u_DbSequence::~u_DbSequence()
+{
+    delete ui;
+}
+
+void u_DbSequence::registerPage()
+{
+    PageRegistry::registerPage(QStringLiteral("u_DbSequence"),
+                               [](u_MainWindow* window) -> Iu_Widget* { return new u_DbSequence(window); });
+}
+
+void u_DbSequence::userPrefUpdated(const KelmPreferences& preferences)
+{
+    Iu_Widget::userPrefUpdated(preferences);
+    const QString remembered = ui->cmbDevice->currentText();
+    {
+        const QSignalBlocker block(ui->cmbDevice);
+        ui->cmbDevice->clear();
+        ui->cmbDevice->addItems(SequenceKind::comboTexts(preferences));
+    }
+    const int found = ui->cmbDevice->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found != 0)
+        ui->cmbDevice->setCurrentText(remembered);
+    if (ui->cmbDevice->currentIndex() <= 0) {
+        on_cmbDevice_currentIndexChanged(ui->cmbDevice->currentText());
+        return;
+    }
+    if (preferences.maxNumOfRecordsPerPage != dbTable->getRecordsPerPage())
+        dbTable->setRecordsPerPage(preferences.maxNumOfRecordsPerPage);
+    QTimer::singleShot(50, this, [this] { on_cmbDevice_currentIndexChanged(ui->cmbDevice->currentText()); });
+}
+
+void u_DbSequence::refreshPage()
+{
+    if (ui->cmbDevice->currentIndex() != 0)
+        dbTable->setPage(dbTable->getCurrentPage());
+}
+
+void u_DbSequence::on_cmbDevice_currentIndexChanged(QString text)
+{
+    const int index = ui->cmbDevice->currentIndex();
+    ui->stkAddNew->setCurrentIndex(index <= 0 ? 1 : 0);
+    if (index <= 0) {
+        dbTable->setUpdatesPaused(true);
+        dbTable->clearTable();
+        updatePageInfo(1, 1);
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    {
+        const QSignalBlocker block(ui->txtSearch);
+        ui->txtSearch->clear();
+    }
+    const SequenceKind kind = SequenceKind::of(text);
+    if (!kind.isValid()) {
+        neverHappens("void u_DbSequence::on_cmbDevice_currentIndexChanged(const QString&)");
+        return;
+    }
+    dbTable->setUpdatesPaused(true);
+    dbTable->setQueryColumns(kind.columns);
+    dbTable->setDisplayColumns(kind.columns);
+    dbTable->setSearchString(QStringLiteral("%%"));
+    dbTable->setSqlTemplate(DatabaseHandle::readSqlScript(kind.templatePath()));
+    dbTable->setOrderByColumn(kind.columns.first());
+    dbTable->setUpdatesPaused(false);
+
+    QFont headerFont(QStringLiteral("MS Shell DIg2"), 14);
+    headerFont.setWeight(100);
+    dbTable->horizontalHeader()->setMinimumHeight(QFontMetrics(headerFont).lineSpacing());
+}
+
+void u_DbSequence::on_txtSearch_textChanged(QString)
+{
+    on_chkExact_toggled(ui->chkExact->isChecked());
+}
+
+void u_DbSequence::on_chkExact_toggled(bool checked)
+{
+    dbTable->setSearchString(SequencePageRules::searchPattern(ui->txtSearch->text(), checked));
+}
+
+void u_DbSequence::on_btnPrev_clicked()
+{
+    const int page = dbTable->getCurrentPage();
+    if (page < 2)
+        return;
+    dbTable->setPage(page - 1);
+    if (dbTable->getCurrentPage() == page - 1)
+        dbTable->scrollToTop();
+}
+
+void u_DbSequence::on_btnNext_clicked()
+{
+    const int page = dbTable->getCurrentPage();
+    if (page + 1 > dbTable->getMaxPage())
+        return;
+    dbTable->setPage(page + 1);
+    if (dbTable->getCurrentPage() == page + 1)
+        dbTable->scrollToTop();
+}
+
+void u_DbSequence::on_spxPage_valueChanged(int value)
+{
+    dbTable->setPage(value);
+}
+
+void u_DbSequence::on_btnAddNew_clicked()
+{
+    addEditItem(KeyValues());
+}
+
+void u_DbSequence::updatePageInfo(int32_t pageNum, int32_t maxPageNum)
+{
+    {
+        const QSignalBlocker block(ui->spxPage);
+        ui->spxPage->setMinimum(1);
+        ui->spxPage->setMaximum(maxPageNum);
+        ui->spxPage->setValue(pageNum);
+        ui->spxPage->setAlignment(Qt::AlignRight);
+    }
+    ui->lblPageInfo->setText(tr("of %1").arg(maxPageNum));
+}
+
+void u_DbSequence::dbTableGetContextMenu(QVector<QStringList>& menuToDisplay, QMap<QString, QStringList>&)
+{
+    int selected = 0;
+    for (const QTableWidgetSelectionRange& range : dbTable->selectedRanges())
+        selected += range.bottomRow() - range.topRow() + 1;
+    QStringList group;
+    for (const QString& entry : SequencePageRules::menuEntries(selected))
+        group << trObject(entry.toLatin1().constData());
+    menuToDisplay.append(group);
+}
+
+void u_DbSequence::dbTableContextMenuSelected(QString menuItem)
+{
+    const KeyValueArray selected = dbTable->getSelectedRecords();
+    const KeyValues first = selected.isEmpty() ? KeyValues() : selected.first();
+    if (menuItem == trObject("Add") || menuItem == trObject("Edit"))
+        addEditItem(first);
+    else if (menuItem == trObject("Duplicate"))
+        duplicateItem(first);
+    else if (menuItem == trObject("Delete"))
+        deleteItems(selected);
+    else
+        qWarning().noquote() << QStringLiteral("void u_DbSequence::dbTableContextMenuSelected(const QString&) "
+                                               "No operation for menuItem ")
+                                    + menuItem;
+}
+
+QString u_DbSequence::sequenceNameOf(const KeyValues& record) const
+{
+    const QStringList columns = dbTable->currentQuery().queryColumns;
+    if (columns.isEmpty())
+        return QString();
+    return record.value(columns.first());
+}
+
+void u_DbSequence::reloadAt(int page)
+{
+    on_cmbDevice_currentIndexChanged(ui->cmbDevice->currentText());
+    dbTable->setPage(page);
+}
+
+void u_DbSequence::addEditItem(const KeyValues& record)
+{
+    const SequenceKind kind = SequenceKind::of(ui->cmbDevice->currentText());
+    if (!kind.isValid()) {
+        neverHappens("void u_DbSequence::addEditItem(const KeyValues&)");
+        return;
+    }
+    const QString name = sequenceNameOf(record);
+    const KelmPreferences current = getKelmPreferences();
+    int result = QDialog::Rejected;
+    switch (kind.editor) {
+    case SequenceKind::Editor::Vorel: {
+        u_EditVorelSeq editor(current, name, kind.boardKind, this);
+        result = editor.exec();
+        break;
+    }
+    case SequenceKind::Editor::Trennic: {
+        u_EditTrennicSeq editor(current, name, this);
+        result = editor.exec();
+        break;
+    }
+    case SequenceKind::Editor::Dallix: {
+        u_EditEvseSeqPopup editor(current, name, this);
+        result = editor.exec();
+        break;
+    }
+    case SequenceKind::Editor::Quibex: {
+        u_EditQuibexSeq editor(current, name, this);
+        result = editor.exec();
+        break;
+    }
+    case SequenceKind::Editor::Ombrel3: {
+        u_EditOmbrel3Seq editor(current, name, this);
+        result = editor.exec();
+        break;
+    }
+    case SequenceKind::Editor::None:
+        break;
+    }
+    if (result == QDialog::Accepted)
+        reloadAt(dbTable->getCurrentPage());
+}
+
+void u_DbSequence::duplicateItem(const KeyValues& record)
+{
+    const SequenceKind kind = SequenceKind::of(ui->cmbDevice->currentText());
+    if (!kind.isValid()) {
+        neverHappens("void u_DbSequence::duplicateItem(const KeyValues&)");
+        return;
+    }
+    Sequence copy = db.getSequence(sequenceNameOf(record), kind.deviceType);
+    if (copy.recordKey == 0)
+        return;
+    const int page = dbTable->getCurrentPage();
+    copy.sequenceName = SequencePageRules::copyName(copy.sequenceName, [this, &copy](const QString& candidate) {
+        return db.getSequence(candidate, copy.deviceType).recordKey != 0;
+    });
+    copy.recordKey = DatabaseHandle::generateRecordKey();
+    copy.insertedBy = getKelmPreferences().userName;
+    copy.insertedDateTime = QDateTime::currentDateTime();
+    for (TestSetup& setup : copy.setups) {
+        setup.recordKey = DatabaseHandle::generateRecordKey();
+        setup.sequenceKey = copy.recordKey;
+        setup.insertedBy = copy.insertedBy;
+        setup.insertedDateTime = copy.insertedDateTime;
+    }
+    const ErrorCodeString saved = db.saveSequence(copy);
+    if (saved.errorCode != 0) {
+        PromptService::instance().showWarning(this, trObject("Internal Error"),
+                                              trObject("Failed to duplicate sequence: ") + saved.errorString);
+        return;
+    }
+    reloadAt(page);
+}
+
+void u_DbSequence::deleteItems(const KeyValueArray& records)
+{
+    if (!PromptService::instance().askYesNo(this, trObject("Confirm delete"),
+                                            trObject("Are you sure you want to delete the following Sequence(s)?"),
+                                            trObject("Yes"), trObject("No")))
+        return;
+    const SequenceKind kind = SequenceKind::of(ui->cmbDevice->currentText());
+    if (!kind.isValid()) {
+        neverHappens("void u_DbSequence::deleteItems(const KeyValueArray&)");
+        return;
+    }
+    for (const KeyValues& record : records) {
+        const Sequence sequence = db.getSequence(sequenceNameOf(record), kind.deviceType);
+        const ErrorCodeString marked = db.markAsDirty(sequence);
+        if (marked.errorCode != 0) {
+            PromptService::instance().showWarning(this, trObject("Internal Error"),
+                                                  trObject("Failed to delete Sequence: ") + marked.errorString);
+            break;
+        }
+    }
+    const int page = dbTable->getCurrentPage();
+    dbTable->refresh();
+    dbTable->setPage(page);
+}

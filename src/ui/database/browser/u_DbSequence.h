@@ -1,0 +1,59 @@
+#pragma once
+
+#include "records/KeyValues.h"
+#include "ui/shell/Iu_Widget.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+
+namespace Ui {
+class u_DbSequence;
+}
+class u_DatabaseTable;
+class u_MainWindow;
+
+// The page that lists the stored test sequences of one device kind, page
+// by page, and adds, edits, duplicates and deletes them.
+class u_DbSequence : public Iu_Widget
+{
+    Q_OBJECT
+
+public:
+    explicit u_DbSequence(u_MainWindow* parent);
+    ~u_DbSequence() override;
+
+    static void registerPage();
+
+    void userPrefUpdated(const KelmPreferences& prefs) override;
+    void refreshPage() override;
+
+    void addEditItem(const KeyValues& record);
+    void duplicateItem(const KeyValues& record);
+    void deleteItems(const KeyValueArray& records);
+
+    u_DatabaseTable* table() const { return dbTable; }
+
+private slots:
+    void on_cmbDevice_currentIndexChanged(QString text);
+    void on_txtSearch_textChanged(QString text);
+    void on_btnPrev_clicked();
+    void on_btnNext_clicked();
+    void on_chkExact_toggled(bool checked);
+    void on_spxPage_valueChanged(int value);
+    void on_btnAddNew_clicked();
+    void updatePageInfo(int32_t pageNum, int32_t maxPageNum);
+    void dbTableGetContextMenu(QVector<QStringList>& menuToDisplay, QMap<QString, QStringList>& subMenus);
+    void dbTableContextMenuSelected(QString menuItem);
+
+private:
+    // The name of a listed row: its first display column.
+    QString sequenceNameOf(const KeyValues& record) const;
+    void reloadAt(int page);
+
+    Ui::u_DbSequence* ui;
+    u_DatabaseTable* dbTable = nullptr;
+};

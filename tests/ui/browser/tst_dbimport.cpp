@@ -1,0 +1,320 @@
+#include "SequencePageFixture.h"
+
+#include "support/TestMain.h"
+#include "support/ui/ModalDialogScript.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "ui/database/browser/ImportSaveLog.h"
+#include "ui/database/browser/u_DbImport.h"
+#include "ui/database/u_CustomTableWidget.h"
+#include "ui/shell/u_MainWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextCodec>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+KelmPreferences prefsFor(const QVector<int>& families, const QString& exportPath = QString())
+{
+    KelmPreferences p;
+    p.supportedDevices = families;
+    p.unsupportedDevices.clear();
+    p.userName = QStringLiteral("Tester");
+    p.exportPath = exportPath;
+    return p;
+}
+
+const QByteArray ctHeader = "ctSerial,ctPriNoml,ctSecNoml,ctAccClass,ctBurdenClass,ctRatingFactor,ctMaxTestBurden";
+
+} // namespace
+
+// Receives the URLs the page hands to the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class TestDbImport : public QObject
+{
+    Q_OBJECT
+
+    SequencePageFixture fixture;
+    std::unique_ptr<ScriptedPromptService> prompts;
+    u_MainWindow* window = nullptr;
+    u_DbImport* page = nullptr;
+    UrlCatcher catcher;
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        T* found = page->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no child %s", name);
+        return found;
+    }
+
+    void showPage(const KelmPreferences& prefs)
+    {
+        window->preferencesUpdated(prefs);
+        page = qobject_cast<u_DbImport*>(window->jumpToPage(QStringLiteral("u_DbImport")));
+        QVERIFY(page);
+        QTest::qWait(80); // the set-up that follows a shown page
+        prompts->clear();
+    }
+
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = fixture.dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QString();
+        f.write(bytes);
+        return path;
+    }
+
+    // Chooses the kind and opens `csv` through SELECT FILE.
+    void load(const QString& kind, const QByteArray& csv)
+    {
+        child<QComboBox>("cmbItemToImport")->setCurrentText(kind);
+        QCOMPARE(child<QComboBox>("cmbItemToImport")->currentText(), kind);
+        prompts->scriptValue(file(QStringLiteral("in.csv"), csv));
+        QTest::mouseClick(child<QPushButton>("btnSelectFileToImport"), Qt::LeftButton);
+    }
+
+    QStringList row(int r) const { return page->previewTable()->getRowData(r); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(fixture.makeTemplate());
+        u_DbImport::registerPage();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    void init()
+    {
+        QVERIFY(fixture.reset());
+        prompts = std::make_unique<ScriptedPromptService>();
+        catcher.urls.clear();
+        window = new u_MainWindow;
+        window->resize(1300, 800);
+        window->show();
+    }
+
+    void cleanup()
+    {
+        delete window;
+        window = nullptr;
+        page = nullptr;
+        prompts.reset();
+    }
+
+    void kinds_data()
+    {
+        QTest::addColumn<QVector<int>>("families");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("all") << QVector<int>{0, 1, 2, 3, 4, 5}
+                             << QStringList{"---", "Meters", "Cts", "Vts", "Meter Sites", "EVSE Chargers"};
+        QTest::newRow("Quibex without Trennic") << QVector<int>{4} << QStringList{"---", "Meter Sites"};
+        QTest::newRow("Ombrel3 only") << QVector<int>{5} << QStringList{"---"};
+    }
+    void kinds()
+    {
+        QFETCH(QVector<int>, families);
+        QFETCH(QStringList, texts);
+        showPage(prefsFor(families));
+        auto* combo = child<QComboBox>("cmbItemToImport");
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i)
+            shown << combo->itemText(i);
+        QCOMPARE(shown, texts);
+        QCOMPARE(combo->currentText(), QStringLiteral("---"));
+        QVERIFY(!child<QPushButton>("btnSave")->isEnabled());
+        QVERIFY(!child<QPushButton>("btnSelectFileToImport")->isEnabled());
+        QVERIFY(!child<QPushButton>("btnGenerateTemplate")->isEnabled());
+        QVERIFY(child<QPushButton>("btnHelp")->isEnabled());
+        if (texts.size() > 1) {
+            combo->setCurrentIndex(1);
+            QVERIFY(child<QPushButton>("btnSelectFileToImport")->isEnabled());
+        }
+    }
+
+    void previewCts()
+    {
+        showPage(prefsFor({1}));
+        load(QStringLiteral("Cts"), ctHeader + ",ctNotes\nX1,600,5,0.3,0.2,4,1,\"a, b\"\nX2,1200,0,,,0,,\n");
+        QCOMPARE(page->previewTable()->rowCount(), 2);
+        QCOMPARE(row(0), (QStringList{"X1", "600:5", "0.3", "4", "0.2", "1"}));
+        QCOMPARE(row(1), (QStringList{"X2", "1200:5", "0.3", "4", "0.2", "1"}));
+        QVERIFY(child<QPushButton>("btnSave")->isEnabled());
+        // The defaults report names the three missing optional columns.
+        QCOMPARE(prompts->questions().size(), 2);
+        const PromptQuestion report = prompts->questions().last();
+        QCOMPARE(report.title, QStringLiteral("KELM"));
+        QVERIFY(report.text.startsWith(QLatin1String("Some fields are not supplied, assigning default values:")));
+        QVERIFY(report.text.contains(QLatin1String("ctModel:&nbsp;")));
+        QVERIFY(report.text.contains(QLatin1String("ctRetired:&nbsp;")));
+        QVERIFY(!report.text.contains(QLatin1String("ctNotes")));
+    }
+
+    // Values reach the preview raw: a quote stays one quote.
+    void previewMeterKeepsQuote()
+    {
+        showPage(prefsFor({0}));
+        load(QStringLiteral("Meters"),
+             "meterSerialNumber,meterForm,meterFunctionalityCode\nO'Brien,9,A'B\n");
+        QCOMPARE(page->previewTable()->rowCount(), 1);
+        QCOMPARE(row(0).first(), QStringLiteral("O'Brien"));
+        QCOMPARE(row(0).last(), QStringLiteral("A'B"));
+    }
+
+    void parseFailures_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("missing header") << QByteArray("ctSerial,ctPriNoml\nX,1\n")
+                                        << QStringLiteral("Failed to import: CSV file does not include required "
+                                                          "header of : ctSecNoml");
+        QTest::newRow("no rows") << QByteArray(ctHeader + "\n") << QStringLiteral("Found no new items to import");
+    }
+    void parseFailures()
+    {
+        QFETCH(QByteArray, csv);
+        showPage(prefsFor({1}));
+        load(QStringLiteral("Cts"), csv);
+        QCOMPARE(prompts->questions().last().kind, PromptQuestion::Kind::Warning);
+        QTEST(prompts->questions().last().text, "warning");
+        QCOMPARE(page->previewTable()->rowCount(), 0);
+        QCOMPARE(page->previewTable()->columnCount(), 6);
+        QVERIFY(!child<QPushButton>("btnSave")->isEnabled());
+        QVERIFY(!child<QLineEdit>("txtFilePath")->text().isEmpty());
+    }
+
+    void saveSuccess()
+    {
+        showPage(prefsFor({1}));
+        load(QStringLiteral("Vts"), "vtSerial,vtPriNoml,vtSecNoml,vtAccClass,vtBurdenClass\nV1,480,120,0.3,W\n");
+        prompts->scriptYes();
+        QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
+        const QVector<PromptQuestion>& asked = prompts->questions();
+        QCOMPARE(asked.at(asked.size() - 2).title, QStringLiteral("Save built Vts from csv to KELM database"));
+        QCOMPARE(asked.last().text, QStringLiteral("Successfully saved imported records to DB!"));
+        QVERIFY(!child<QPushButton>("btnSave")->isEnabled());
+        QCOMPARE(page->previewTable()->rowCount(), 0);
+        DatabaseHandle db(SequencePageFixture::kelmDbPath());
+        QCOMPARE(db.getVt(QStringLiteral("V1")).vtRatios.first().priNoml, 480.0);
+    }
+
+    // Problems go to a log in a folder made on demand, in windows-1250;
+    // "Open Log file" hands its local URL to the desktop.
+    void saveWithProblemsWritesLog()
+    {
+        const QString folder = fixture.dir.filePath(QStringLiteral("missing/reports"));
+        showPage(prefsFor({1}, folder));
+        load(QStringLiteral("Cts"), ctHeader + "\n" + QStringLiteral("č1,100,5,bad,0.2,4,1\n").toUtf8());
+        QVERIFY(child<QPushButton>("btnSave")->isEnabled());
+        prompts->scriptYes();
+        prompts->scriptYes();
+        QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
+
+        const PromptQuestion popup = prompts->questions().last();
+        QCOMPARE(popup.title, QStringLiteral("Database Save Error"));
+        QCOMPARE(popup.yesText, QStringLiteral("Open Log file"));
+        const QString prefix = QStringLiteral("Some errors were detected when saving records to the database, for "
+                                              "details, see log file at: \n");
+        QVERIFY(popup.text.startsWith(prefix));
+        const QString path = popup.text.mid(prefix.size());
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        QVERIFY(QFileInfo(path).fileName().startsWith(QLatin1String("csvImport-")));
+
+        QFile log(path);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray bytes = log.readAll();
+        QVERIFY(bytes.startsWith("Error on CT #1 with serial \"\xe8" "1\" : "));
+        QVERIFY(bytes.endsWith("Unsupported accuracy class 'bad'!\n"));
+        QCOMPARE(bytes.count('\n'), 2); // the line, then the result's text
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+        // Nothing saved; the page keeps its preview for another try.
+        QVERIFY(child<QPushButton>("btnSave")->isEnabled());
+        QCOMPARE(page->previewTable()->rowCount(), 1);
+    }
+
+    // A log that cannot be written shows its lines in the popup instead.
+    void unwritableLogShowsLines()
+    {
+        const QString notAFolder = file(QStringLiteral("plain.txt"), "x");
+        showPage(prefsFor({1}, notAFolder));
+        load(QStringLiteral("Cts"), ctHeader + "\nX1,100,5,bad,0.2,4,1\n");
+        prompts->scriptYes();
+        QTest::ignoreMessage(QtWarningMsg, "void u_DbImport::on_btnSave_clicked() Failed to open created log file.");
+        QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
+        const PromptQuestion popup = prompts->questions().last();
+        QCOMPARE(popup.kind, PromptQuestion::Kind::Warning);
+        QCOMPARE(popup.title, QStringLiteral("Database Save Error"));
+        QVERIFY(popup.text.contains(QLatin1String("Error on CT #1 with serial \"X1\" : ")));
+        QVERIFY(catcher.urls.isEmpty());
+    }
+
+    void logNames()
+    {
+        const QString folder = fixture.dir.filePath(QStringLiteral("logs"));
+        const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
+        const QString first = ImportSaveLog::write(folder, when, {QStringLiteral("one")});
+        const QString second = ImportSaveLog::write(folder, when, {QStringLiteral("two")});
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("csvImport-20260102030405.txt"));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("csvImport-20260102030405-2.txt"));
+        QFile f(first);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("one\n"));
+        QCOMPARE(ImportSaveLog::contents(ErrorCodeString(4, QStringLiteral("bad")), {}), QStringList{"bad"});
+        QVERIFY(!ImportSaveLog::isSuccess(ErrorCodeString(), {QStringLiteral("skipped")}));
+    }
+
+    // The template box switches between required and full keys; the VT
+    // template is written even after a CT preview.
+    void vtTemplate()
+    {
+        showPage(prefsFor({1}));
+        load(QStringLiteral("Cts"), ctHeader + "\nX1,100,5,0.3,0.2,4,1\n");
+        child<QComboBox>("cmbItemToImport")->setCurrentText(QStringLiteral("Vts"));
+        const QString target = fixture.dir.filePath(QStringLiteral("vt.csv"));
+        prompts->scriptValue(target);
+        QStringList texts;
+        ModalDialogScript<QMessageBox> script([&](QMessageBox* box) {
+            texts << box->text();
+            box->checkBox()->click();
+            texts << box->text();
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == QLatin1String("Create Template"))
+                    b->click();
+            }
+        });
+        QTest::mouseClick(child<QPushButton>("btnGenerateTemplate"), Qt::LeftButton);
+        QVERIFY(script.ran());
+        QVERIFY(texts.at(0).contains(QLatin1String("vtSerial, vtPriNoml, vtSecNoml, vtAccClass, vtBurdenClass<")));
+        QVERIFY(texts.at(1).contains(QLatin1String("The <b>full </b> headers")));
+        QVERIFY(texts.at(1).contains(QLatin1String("vtNotes, vtRetired")));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("vtSerial,vtPriNoml,vtSecNoml,vtAccClass,vtBurdenClass,vtModel,"
+                                         "vtManufacturer,vtNotes,vtRetired"));
+        QCOMPARE(prompts->questions().last().text, QStringLiteral("CSV Template successfully generated!"));
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestDbImport)
+#include "tst_dbimport.moc"

@@ -1,0 +1,394 @@
+#include "SequencePageFixture.h"
+
+#include "support/TestMain.h"
+#include "support/ui/ModalDialogScript.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "ui/database/browser/SequencePageRules.h"
+#include "ui/database/browser/u_DbSequence.h"
+#include "ui/database/u_DatabaseTable.h"
+#include "ui/sequences/u_EditTrennicSeq.h"
+#include "ui/shell/u_MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+KelmPreferences prefsFor(const QVector<int>& families)
+{
+    KelmPreferences p;
+    p.supportedDevices = families;
+    p.unsupportedDevices.clear();
+    p.maxNumOfRecordsPerPage = 20;
+    p.userName = QStringLiteral("Tester");
+    return p;
+}
+
+} // namespace
+
+class TestDbSequence : public QObject
+{
+    Q_OBJECT
+
+    SequencePageFixture fixture;
+    std::unique_ptr<ScriptedPromptService> prompts;
+    std::unique_ptr<DatabaseHandle> db;
+    u_MainWindow* window = nullptr;
+    u_DbSequence* page = nullptr;
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        T* found = page->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no child %s", name);
+        return found;
+    }
+    u_DatabaseTable* table() const { return page->table(); }
+
+    void showPage(const KelmPreferences& prefs)
+    {
+        window->preferencesUpdated(prefs);
+        page = qobject_cast<u_DbSequence*>(window->jumpToPage(QStringLiteral("u_DbSequence")));
+        QVERIFY(page);
+        prompts->clear();
+    }
+
+    void chooseKind(const QString& text)
+    {
+        auto* combo = child<QComboBox>("cmbDevice");
+        const int index = combo->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        combo->setCurrentIndex(index);
+        QCOMPARE(table()->getLastError().errorCode, 0);
+    }
+
+    QStringList shownNames() const
+    {
+        QStringList out;
+        for (int r = 0; r < table()->rowCount(); ++r)
+            out << table()->item(r, 0)->text();
+        return out;
+    }
+
+    void selectRows(const QStringList& names)
+    {
+        table()->clearSelection();
+        for (int i = 0; i < names.size(); ++i) {
+            const int row = shownNames().indexOf(names.at(i));
+            QVERIFY2(row >= 0, qPrintable(names.at(i)));
+            const QRect rect = table()->visualItemRect(table()->item(row, 0));
+            QTest::mouseClick(table()->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                              rect.center());
+        }
+    }
+
+    QMenu* popUpMenu()
+    {
+        emit table()->customContextMenuRequested(QPoint(5, 5));
+        const QList<QMenu*> menus = table()->findChildren<QMenu*>(QStringLiteral("customTableContextMenu"));
+        return menus.isEmpty() ? nullptr : menus.last();
+    }
+
+    QStringList menuEntries()
+    {
+        QMenu* menu = popUpMenu();
+        QStringList out;
+        if (!menu)
+            return out;
+        for (QAction* a : menu->actions()) {
+            if (!a->isSeparator())
+                out << a->text();
+        }
+        menu->close();
+        return out;
+    }
+
+    void chooseFromMenu(const QString& entry)
+    {
+        QMenu* menu = popUpMenu();
+        QVERIFY(menu);
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == entry)
+                chosen = a;
+        }
+        QVERIFY2(chosen, qPrintable(entry));
+        menu->close();
+        chosen->trigger();
+    }
+
+    void save(const Sequence& s) { QCOMPARE(db->saveSequence(s).errorCode, 0); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(fixture.makeTemplate());
+        u_DbSequence::registerPage();
+    }
+
+    void init()
+    {
+        QVERIFY(fixture.reset());
+        db = std::make_unique<DatabaseHandle>(SequencePageFixture::kelmDbPath());
+        prompts = std::make_unique<ScriptedPromptService>();
+        window = new u_MainWindow;
+        window->resize(1300, 800);
+        window->show();
+    }
+
+    void cleanup()
+    {
+        delete window;
+        window = nullptr;
+        page = nullptr;
+        prompts.reset();
+        db.reset();
+    }
+
+    void kinds_data()
+    {
+        QTest::addColumn<QVector<int>>("families");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("all") << QVector<int>{0, 1, 2, 3, 4, 5}
+                             << QStringList{"---", "Meter Test Boards - Series Parallel",
+                                            "Meter Test Boards - Three Phase", "Trennic", "Dallix", "Quibex",
+                                            "Ombrel3"};
+        QTest::newRow("Dallix only") << QVector<int>{3} << QStringList{"---", "Dallix"};
+        QTest::newRow("Fennick only") << QVector<int>{1} << QStringList{"---"};
+        QTest::newRow("Ombrel3 and Trennic") << QVector<int>{5, 2} << QStringList{"---", "Trennic", "Ombrel3"};
+    }
+    void kinds()
+    {
+        QFETCH(QVector<int>, families);
+        showPage(prefsFor(families));
+        auto* combo = child<QComboBox>("cmbDevice");
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        QTEST(texts, "texts");
+        if (texts.size() == 1) {
+            // "---": no ADD NEW, an empty list and page 1 of 1.
+            QCOMPARE(child<QStackedWidget>("stkAddNew")->currentIndex(), 1);
+            QCOMPARE(table()->rowCount(), 0);
+            QCOMPARE(child<QLabel>("lblPageInfo")->text(), QStringLiteral("of 1"));
+        }
+    }
+
+    // The page opens on series-parallel sequences, by name from Z to A; a
+    // kind that is no longer supported falls back to "---".
+    void opensOnSeriesParallel()
+    {
+        Sequence a = SequencePageFixture::trennicSequence(QStringLiteral("Apple"));
+        a.deviceType = Sequence::VorelSeriesParallel;
+        a.service = QStringLiteral("Universal");
+        Sequence b = a;
+        b.recordKey = DatabaseHandle::generateRecordKey();
+        b.sequenceName = QStringLiteral("Zebra");
+        for (TestSetup& t : b.setups) {
+            t.recordKey = DatabaseHandle::generateRecordKey();
+            t.sequenceKey = b.recordKey;
+        }
+        save(a);
+        save(b);
+        showPage(prefsFor({0, 2}));
+        QCOMPARE(child<QComboBox>("cmbDevice")->currentText(), QStringLiteral("Meter Test Boards - Series Parallel"));
+        QTRY_COMPARE(shownNames(), (QStringList{QStringLiteral("Zebra"), QStringLiteral("Apple")}));
+        QCOMPARE(child<QStackedWidget>("stkAddNew")->currentIndex(), 0);
+
+        window->preferencesUpdated(prefsFor({2}));
+        QCOMPARE(child<QComboBox>("cmbDevice")->currentIndex(), 0);
+        QTRY_COMPARE(table()->rowCount(), 0);
+    }
+
+    void paging()
+    {
+        for (int i = 0; i < 45; ++i)
+            save(SequencePageFixture::trennicSequence(QStringLiteral("Seq %1").arg(i, 2, 10, QLatin1Char('0'))));
+        showPage(prefsFor({2}));
+        chooseKind(QStringLiteral("Trennic"));
+        QCOMPARE(table()->getNumRecords(), 45);
+        QCOMPARE(child<QLabel>("lblPageInfo")->text(), QStringLiteral("of 3"));
+        QCOMPARE(shownNames().first(), QStringLiteral("Seq 44"));
+
+        auto* next = child<QPushButton>("btnNext");
+        auto* prev = child<QPushButton>("btnPrev");
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(child<QSpinBox>("spxPage")->value(), 3);
+        QCOMPARE(table()->rowCount(), 5);
+        QCOMPARE(shownNames().last(), QStringLiteral("Seq 00"));
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(table()->getCurrentPage(), 3);
+        QTest::mouseClick(prev, Qt::LeftButton);
+        QCOMPARE(table()->getCurrentPage(), 2);
+        QCOMPARE(shownNames().first(), QStringLiteral("Seq 24"));
+        child<QSpinBox>("spxPage")->setValue(1);
+        QCOMPARE(table()->getCurrentPage(), 1);
+        QTest::mouseClick(prev, Qt::LeftButton);
+        QCOMPARE(table()->getCurrentPage(), 1);
+
+        // A database update reloads the same page.
+        child<QSpinBox>("spxPage")->setValue(2);
+        QVERIFY(db->markAsDirty(db->getSequence(QStringLiteral("Seq 24"), Sequence::Cat7281)).errorCode == 0);
+        page->refreshPage();
+        QCOMPARE(table()->getCurrentPage(), 2);
+        QCOMPARE(shownNames().first(), QStringLiteral("Seq 23"));
+    }
+
+    void search()
+    {
+        save(SequencePageFixture::trennicSequence(QStringLiteral("Daily")));
+        save(SequencePageFixture::trennicSequence(QStringLiteral("Weekly")));
+        showPage(prefsFor({2}));
+        chooseKind(QStringLiteral("Trennic"));
+        auto* search = child<QLineEdit>("txtSearch");
+        QTest::keyClicks(search, QStringLiteral("ail"));
+        QCOMPARE(table()->currentQuery().searchString, QStringLiteral("%ail%"));
+        QCOMPARE(shownNames(), QStringList{QStringLiteral("Daily")});
+        QTest::mouseClick(child<QCheckBox>("chkExact"), Qt::LeftButton);
+        QCOMPARE(table()->currentQuery().searchString, QStringLiteral("ail"));
+        QCOMPARE(table()->rowCount(), 0);
+        search->clear();
+        QTest::keyClicks(search, QStringLiteral("  "));
+        QCOMPARE(table()->currentQuery().searchString, QStringLiteral("%  %"));
+    }
+
+    void rules_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("free") << "Daily" << QStringList() << "Daily - Copy";
+        QTest::newRow("copy taken") << "Daily" << QStringList{"Daily - Copy"} << "Daily - Copy 2";
+        QTest::newRow("copy 2 taken") << "Daily" << QStringList{"Daily - Copy", "Daily - Copy 2"} << "Daily - Copy 3";
+        QTest::newRow("copy of a copy") << "Daily - Copy" << QStringList{"Daily - Copy"} << "Daily - Copy - Copy";
+    }
+    void rules()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, taken);
+        QTEST(SequencePageRules::copyName(name, [&](const QString& n) { return taken.contains(n); }), "copy");
+    }
+
+    void contextMenu()
+    {
+        save(SequencePageFixture::trennicSequence(QStringLiteral("A")));
+        save(SequencePageFixture::trennicSequence(QStringLiteral("B")));
+        showPage(prefsFor({2}));
+        chooseKind(QStringLiteral("Trennic"));
+        table()->clearSelection();
+        QCOMPARE(menuEntries(), QStringList{QStringLiteral("Add")});
+        selectRows({QStringLiteral("A")});
+        QCOMPARE(menuEntries(), (QStringList{QStringLiteral("Edit"), QStringLiteral("Duplicate"), QStringLiteral("Delete")}));
+        selectRows({QStringLiteral("A"), QStringLiteral("B")});
+        QCOMPARE(menuEntries(), QStringList{QStringLiteral("Delete")});
+    }
+
+    // Copies are named " - Copy", then " - Copy 2"; their tests point at the
+    // copy; a name whose newest revision is deleted is free again.
+    void duplicate()
+    {
+        const Sequence daily = SequencePageFixture::trennicSequence(QStringLiteral("Daily"), 3);
+        save(daily);
+        showPage(prefsFor({2}));
+        chooseKind(QStringLiteral("Trennic"));
+
+        selectRows({QStringLiteral("Daily")});
+        chooseFromMenu(QStringLiteral("Duplicate"));
+        selectRows({QStringLiteral("Daily")});
+        chooseFromMenu(QStringLiteral("Duplicate"));
+        QCOMPARE(shownNames(), (QStringList{QStringLiteral("Daily - Copy 2"), QStringLiteral("Daily - Copy"),
+                                            QStringLiteral("Daily")}));
+
+        const Sequence copy = db->getSequence(QStringLiteral("Daily - Copy"), Sequence::Cat7281);
+        QVERIFY(copy.recordKey != daily.recordKey);
+        QCOMPARE(copy.insertedBy, QStringLiteral("Tester"));
+        QCOMPARE(copy.setups.size(), 3);
+        for (const TestSetup& t : copy.setups)
+            QCOMPARE(t.sequenceKey, copy.recordKey);
+        const Sequence source = db->getSequence(QStringLiteral("Daily"), Sequence::Cat7281);
+        QCOMPARE(source, daily);
+
+        QCOMPARE(db->markAsDirty(copy).errorCode, 0);
+        page->duplicateItem(KeyValues{{QStringLiteral("Sequence Name"), QStringLiteral("Daily")}});
+        QVERIFY(db->getSequence(QStringLiteral("Daily - Copy"), Sequence::Cat7281).recordKey != 0);
+        QVERIFY(db->getSequence(QStringLiteral("Daily - Copy 3"), Sequence::Cat7281).recordKey == 0);
+        QCOMPARE(prompts->questions().size(), 0);
+    }
+
+    void deleteAsked()
+    {
+        save(SequencePageFixture::trennicSequence(QStringLiteral("A")));
+        save(SequencePageFixture::trennicSequence(QStringLiteral("B")));
+        save(SequencePageFixture::trennicSequence(QStringLiteral("C")));
+        showPage(prefsFor({2}));
+        chooseKind(QStringLiteral("Trennic"));
+
+        selectRows({QStringLiteral("A"), QStringLiteral("C")});
+        prompts->scriptNo();
+        chooseFromMenu(QStringLiteral("Delete"));
+        QCOMPARE(table()->rowCount(), 3);
+        QCOMPARE(prompts->questions().last().title, QStringLiteral("Confirm delete"));
+
+        selectRows({QStringLiteral("A"), QStringLiteral("C")});
+        prompts->scriptYes();
+        chooseFromMenu(QStringLiteral("Delete"));
+        QCOMPARE(shownNames(), QStringList{QStringLiteral("B")});
+        QCOMPARE(db->getSequence(QStringLiteral("A"), Sequence::Cat7281).recordKey, qint64(0));
+
+        // A name that no longer exists stops the deletion with its error.
+        prompts->scriptYes();
+        page->deleteItems({KeyValues{{QStringLiteral("Sequence Name"), QStringLiteral("A")}},
+                           KeyValues{{QStringLiteral("Sequence Name"), QStringLiteral("B")}}});
+        QCOMPARE(prompts->questions().last().title, QStringLiteral("Internal Error"));
+        QVERIFY(prompts->questions().last().text.startsWith(QLatin1String("Failed to delete Sequence: ")));
+        QVERIFY(db->getSequence(QStringLiteral("B"), Sequence::Cat7281).recordKey != 0);
+    }
+
+    // A double-click opens the kind's editor on that sequence; ADD NEW
+    // opens it empty; a cancelled editor changes nothing.
+    void opensEditor()
+    {
+        save(SequencePageFixture::trennicSequence(QStringLiteral("Daily")));
+        showPage(prefsFor({2}));
+        chooseKind(QStringLiteral("Trennic"));
+
+        QString shownName = QStringLiteral("unset");
+        {
+            ModalDialogScript<u_EditTrennicSeq> script([&](u_EditTrennicSeq* editor) {
+                shownName = editor->findChild<QLineEdit*>(QStringLiteral("txtSeqName"))->text();
+                editor->reject();
+            });
+            const QRect rect = table()->visualItemRect(table()->item(0, 0));
+            QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+            QTest::mouseDClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+            QVERIFY(script.ran());
+        }
+        QCOMPARE(shownName, QStringLiteral("Daily"));
+        {
+            ModalDialogScript<u_EditTrennicSeq> script([&](u_EditTrennicSeq* editor) {
+                shownName = editor->findChild<QLineEdit*>(QStringLiteral("txtSeqName"))->text();
+                editor->reject();
+            });
+            QTest::mouseClick(child<QPushButton>("btnAddNew"), Qt::LeftButton);
+            QVERIFY(script.ran());
+        }
+        QVERIFY(shownName != QStringLiteral("Daily")); // a new sequence
+        QCOMPARE(shownNames(), QStringList{QStringLiteral("Daily")});
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestDbSequence)
+#include "tst_dbsequence.moc"
