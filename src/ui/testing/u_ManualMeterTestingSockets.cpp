@@ -226,10 +226,14 @@ bool u_ManualMeterTesting::eventFilter(QObject* watched, QEvent* event)
                     group->setCursor(Qt::ArrowCursor);
                 }
                 break;
-            case QEvent::MouseButtonRelease:
-                if (leftRelease && red)
+            case QEvent::MouseButtonRelease: {
+                // A release that a child passed on was handled as the child's.
+                QWidget* under = group->childAt(static_cast<QMouseEvent*>(event)->pos());
+                const bool fromChild = under && under->parent() == group;
+                if (leftRelease && red && !fromChild)
                     grpSocketX_clicked(index);
                 break;
+            }
             default:
                 break;
             }
