@@ -116,8 +116,16 @@ private slots:
 
         boardA = std::make_unique<FakeVorel>(addressA);
         boardB = std::make_unique<FakeVorel>(addressB);
+        int number = 0;
         for (FakeVorel* board : {boardA.get(), boardB.get()}) {
+            const QString serial = QStringLiteral("40001-01-000%1").arg(++number);
+            QJsonObject config = FakeVorel::defaultConfiguration();
+            config.insert("sysSerialNumber", serial);
+            config.insert("mainBoardSN", serial);
+            board->setConfiguration(config);
             QJsonObject fixed = FakeVorel::defaultFixedConfig();
+            fixed.insert("deviceSerial", serial);
+            fixed.insert("dbSchemaRev", "4.1.12r");
             fixed.insert("applicableMeterForms", QJsonArray{2, 12, 16});
             board->setFixedConfig(fixed);
             board->setSocketMeterStatus({1});
