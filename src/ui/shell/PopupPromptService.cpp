@@ -7,6 +7,7 @@
 #include "ui/shell/u_WarningPopup.h"
 #include "ui/shell/u_YesNoPopup.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,6 +47,15 @@ QDialog* makeThreeWayBox(const PromptQuestion& q, QWidget* parent)
     no->setObjectName(QStringLiteral("btnNo"));
     box->setDefaultButton(no);
     box->setEscapeButton(no);
+    if (!q.checkText.isEmpty()) {
+        auto* check = new QCheckBox(q.checkText, box);
+        check->setObjectName(QStringLiteral("chkOption"));
+        box->setCheckBox(check);
+        const QString text = q.text;
+        const QString checkedText = q.checkedText.isEmpty() ? q.text : q.checkedText;
+        QObject::connect(check, &QCheckBox::toggled, box,
+                         [box, text, checkedText](bool on) { box->setText(on ? checkedText : text); });
+    }
     return box;
 }
 
@@ -112,11 +122,12 @@ PromptAnswer PopupPromptService::answerOf(const PromptQuestion& q, const QDialog
         const auto* box = qobject_cast<const QMessageBox*>(&popup);
         const QAbstractButton* clicked = box ? box->clickedButton() : nullptr;
         const QString name = clicked ? clicked->objectName() : QString();
-        if (name == QLatin1String("btnYes"))
-            return PromptAnswer::yes();
-        if (name == QLatin1String("btnAlt"))
-            return PromptAnswer::alternative();
-        return PromptAnswer::no();
+        PromptAnswer answer = name == QLatin1String("btnYes")   ? PromptAnswer::yes()
+                              : name == QLatin1String("btnAlt") ? PromptAnswer::alternative()
+                                                                : PromptAnswer::no();
+        if (box && box->checkBox())
+            answer.value = box->checkBox()->isChecked();
+        return answer;
     }
     if (result != QDialog::Accepted)
         return PromptAnswer::no();

@@ -46,6 +46,8 @@ public:
     QString yesText;    // yes button; OK button of a value prompt
     QString noText;     // no button; cancel button of a value prompt
     QString altText;    // ThreeWay: the middle button
+    QString checkText;  // ThreeWay: a check box under the text; the answer's value is its state
+    QString checkedText; // ThreeWay with a check box: the text while it is checked
     bool warningIcon = false; // the warning picture beside a yes/no question
     bool richText = false;    // Message: text is rich text whose outside parts are escaped
     int timeoutMs = 0;        // TimedYesNo

@@ -40,11 +40,6 @@ bool DeviceHeaderRules::needsUserInput(const VorelDeviceInfo& info)
     return !results.isEmpty() && results.first().testType == TestSetup::MeterReadings;
 }
 
-bool DeviceHeaderRules::keepsPromptPopup(const VorelDeviceInfo& info)
-{
-    return info.isConnected && info.status.userInputState != VorelStatus::WaitNone;
-}
-
 QString DeviceHeaderRules::typedLocationCode(const QString& earlier, const QString& fieldText)
 {
     const QString trimmed = fieldText.trimmed();

@@ -26,8 +26,6 @@ public:
     // Connected, and either a prompt is pending or the running test waits for
     // the meter readings.
     static bool needsUserInput(const VorelDeviceInfo& info);
-    // An open prompt popup stays while the connected board still prompts.
-    static bool keepsPromptPopup(const VorelDeviceInfo& info);
 
     // The page's code after the field showed `fieldText`: its trimmed text,
     // or the earlier code when the field is blank.

@@ -1,7 +1,6 @@
 #include "SequencePageFixture.h"
 
 #include "support/TestMain.h"
-#include "support/ui/ModalDialogScript.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/database/browser/ImportSaveLog.h"
 #include "ui/database/browser/u_DbImport.h"
@@ -13,7 +12,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTextCodec>
 #include <QUrl>
@@ -292,22 +290,20 @@ private slots:
         load(QStringLiteral("Cts"), ctHeader + "\nX1,100,5,0.3,0.2,4,1\n");
         child<QComboBox>("cmbItemToImport")->setCurrentText(QStringLiteral("Vts"));
         const QString target = fixture.dir.filePath(QStringLiteral("vt.csv"));
+        // Create Template with the full headers, then the file name.
+        PromptAnswer full = PromptAnswer::yes();
+        full.value = true;
+        prompts->script(full);
         prompts->scriptValue(target);
-        QStringList texts;
-        ModalDialogScript<QMessageBox> script([&](QMessageBox* box) {
-            texts << box->text();
-            box->checkBox()->click();
-            texts << box->text();
-            for (QAbstractButton* b : box->buttons()) {
-                if (b->text() == QLatin1String("Create Template"))
-                    b->click();
-            }
-        });
         QTest::mouseClick(child<QPushButton>("btnGenerateTemplate"), Qt::LeftButton);
-        QVERIFY(script.ran());
-        QVERIFY(texts.at(0).contains(QLatin1String("vtSerial, vtPriNoml, vtSecNoml, vtAccClass, vtBurdenClass<")));
-        QVERIFY(texts.at(1).contains(QLatin1String("The <b>full </b> headers")));
-        QVERIFY(texts.at(1).contains(QLatin1String("vtNotes, vtRetired")));
+        const PromptQuestion box = prompts->questions().at(0);
+        QCOMPARE(box.kind, PromptQuestion::Kind::ThreeWay);
+        QCOMPARE(box.yesText, QStringLiteral("Create Template"));
+        QCOMPARE(box.noText, QStringLiteral("OK"));
+        QCOMPARE(box.checkText, QStringLiteral("Full CSV headers"));
+        QVERIFY(box.text.contains(QLatin1String("vtSerial, vtPriNoml, vtSecNoml, vtAccClass, vtBurdenClass<")));
+        QVERIFY(box.checkedText.contains(QLatin1String("The <b>full </b> headers")));
+        QVERIFY(box.checkedText.contains(QLatin1String("vtNotes, vtRetired")));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("vtSerial,vtPriNoml,vtSecNoml,vtAccClass,vtBurdenClass,vtModel,"

@@ -10,6 +10,8 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QCheckBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -145,6 +147,43 @@ private slots:
             service.askThreeWay(nullptr, QStringLiteral("T"), QStringLiteral("Save first?"), yesText,
                                 QStringLiteral("Discard"), QStringLiteral("Cancel"));
         QCOMPARE(int(got), choice);
+    }
+
+    // A three-way question with a check box: the text follows the box and
+    // the answer carries its state, whichever button ends it.
+    void threeWayCheckBox_data()
+    {
+        QTest::addColumn<bool>("check");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("checked, yes") << true << "btnYes";
+        QTest::newRow("unchecked, yes") << false << "btnYes";
+        QTest::newRow("checked, no") << true << "btnNo";
+    }
+
+    void threeWayCheckBox()
+    {
+        QFETCH(bool, check);
+        QFETCH(QString, button);
+        QStringList texts;
+        whenModal([&texts, check, button](QWidget* popup) {
+            auto* box = qobject_cast<QMessageBox*>(popup);
+            QVERIFY(box && box->checkBox());
+            QCOMPARE(box->checkBox()->text(), QStringLiteral("All of them"));
+            texts << box->text();
+            if (check)
+                QTest::mouseClick(box->checkBox(), Qt::LeftButton, {}, QPoint(5, box->checkBox()->height() / 2));
+            texts << box->text();
+            click(popup, button);
+        });
+        PromptQuestion q = PromptQuestion::threeWay(QStringLiteral("T"), QStringLiteral("Some"), QStringLiteral("Go"),
+                                                    QString(), QStringLiteral("OK"));
+        q.checkText = QStringLiteral("All of them");
+        q.checkedText = QStringLiteral("Every one");
+        PopupPromptService service;
+        const PromptAnswer answer = service.ask(q, nullptr);
+        QCOMPARE(answer.accepted, button == QLatin1String("btnYes"));
+        QCOMPARE(answer.value, QVariant(check));
+        QCOMPARE(texts, (QStringList{QStringLiteral("Some"), check ? QStringLiteral("Every one") : QStringLiteral("Some")}));
     }
 
     void openDeliversOnceAndWithdrawClosesThePopup()

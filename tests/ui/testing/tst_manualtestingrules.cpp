@@ -89,8 +89,7 @@ private slots:
         QCOMPARE(DeviceHeaderRules::operatingModeText(VorelStatus::VR_OPERATING_MODE(mode)), text);
     }
 
-    // A prompt, or a running meter-readings test, asks for input; only a
-    // prompt keeps an open popup.
+    // A prompt, or a running meter-readings test, asks for input.
     void userInput()
     {
         VorelDeviceInfo info;
@@ -98,10 +97,8 @@ private slots:
         QVERIFY(!DeviceHeaderRules::needsUserInput(info));
         info.status.userInputState = VorelStatus::WaitForInt;
         QVERIFY(DeviceHeaderRules::needsUserInput(info));
-        QVERIFY(DeviceHeaderRules::keepsPromptPopup(info));
         info.isConnected = false;
         QVERIFY(!DeviceHeaderRules::needsUserInput(info));
-        QVERIFY(!DeviceHeaderRules::keepsPromptPopup(info));
 
         info.isConnected = true;
         info.status.userInputState = VorelStatus::WaitNone;
@@ -113,7 +110,6 @@ private slots:
         QVERIFY(!DeviceHeaderRules::needsUserInput(info));
         info.status.activeTestResults = {readings};
         QVERIFY(DeviceHeaderRules::needsUserInput(info));
-        QVERIFY(!DeviceHeaderRules::keepsPromptPopup(info));
     }
 
     void blinkAlternates()

@@ -10,7 +10,6 @@
 #include "ui/shell/u_ImportCsvGuide.h"
 #include "ui_u_DbImport.h"
 
-#include <QCheckBox>
 #include <QDateTime>
 #include <QDebug>
 #include <QDesktopServices>
@@ -18,7 +17,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -223,41 +221,19 @@ void u_DbImport::on_btnGenerateTemplate_clicked()
     const QString allText = all.join(QStringLiteral(", "));
     const QString requiredText = required.join(QStringLiteral(", "));
 
-    QMessageBox box;
-    box.setObjectName(QStringLiteral("templateBox"));
-    box.setStyleSheet(styleSheet());
-    box.setFont(QFont(QStringLiteral("MS Shell DIg2"), 12));
-    box.setWindowTitle(tr("Data Import"));
-    box.setText(headersText(tr("The required headers for importing CSV are:"), requiredText));
-    auto* full = new QCheckBox(tr("Full CSV headers"), &box);
-    full->setChecked(false);
-    box.setCheckBox(full);
-    connect(full, &QCheckBox::stateChanged, this, [&box, full, allText, requiredText](int) {
-        const bool checked = full->isChecked();
-        box.setText(headersText(QStringLiteral("The <b>%1</b> headers for importing CSV are: ")
-                                    .arg(checked ? QStringLiteral("full ") : QStringLiteral("required")),
-                                checked ? allText : requiredText));
-    });
-    box.addButton(tr("Create Template"), QMessageBox::ActionRole);
-    box.addButton(tr("OK"), QMessageBox::ActionRole);
-    for (QAbstractButton* button : box.buttons()) {
-        button->setMinimumHeight(27);
-        button->setFont(QFont(QStringLiteral("MS Shell DIg2"), 12));
-        if (button->text() == tr("OK")) {
-            if (auto* push = qobject_cast<QPushButton*>(button))
-                box.setDefaultButton(push);
-            box.setEscapeButton(button);
-        }
-    }
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    if (!clicked || !clicked->text().contains(tr("Template")))
+    PromptQuestion question =
+        PromptQuestion::threeWay(tr("Data Import"), headersText(tr("The required headers for importing CSV are:"), requiredText),
+                                 tr("Create Template"), QString(), tr("OK"));
+    question.checkText = tr("Full CSV headers");
+    question.checkedText = headersText(QStringLiteral("The <b>full </b> headers for importing CSV are: "), allText);
+    const PromptAnswer answer = PromptService::instance().ask(question, this);
+    if (!answer.accepted)
         return;
 
     CsvTemplate::setChooser([this](const QString& title, const QString& filter) {
         return PromptService::instance().chooseSaveFile(this, title, QString(), filter);
     });
-    const bool allColumns = full->isChecked();
+    const bool allColumns = answer.value.toBool();
     bool cancelled = false;
     bool written = false;
     if (kind == QLatin1String("Meters"))
