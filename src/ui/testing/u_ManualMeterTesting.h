@@ -22,6 +22,8 @@ class QAction;
 class QDateTimeEdit;
 class QDialog;
 class QLineEdit;
+class QTableWidgetItem;
+class SequenceResultRows;
 class MeterFormPreset;
 class Service;
 class u_PhasorGraph;
@@ -53,6 +55,7 @@ public:
     Q_INVOKABLE void setSelectedDevice(const DeviceId& devId);
 
     void refreshPage() override;
+    void systemStatusUpdated(const KelmStatus& status) override;
     void scannerTextReceived(const QString& text) override;
     void userPrefUpdated(const KelmPreferences& prefs) override;
 
@@ -81,6 +84,13 @@ public:
     void refreshDrvServiceComboBox();
     void refreshSpecialWaveformsComboBoxes();
     WfgSetup getMeterViewWfgSetup();
+
+    // live status (Live.cpp): the three ribbons and the sequence result
+    // table, each drawn from a board's information.
+    void updateDriveSetupRibbon(const VorelDeviceInfo& info, bool reloadSetup);
+    void updateSequenceParametersRibbon(const VorelDeviceInfo& info);
+    void updateActiveTestInfoRibbon(const VorelDeviceInfo& info);
+    void updateSequenceTable(const VorelDeviceInfo& info);
 
     const VorelDeviceInfo& deviceInfo() const { return m_devInfo; }
     const QString& typedLocationCode() const { return m_typedLocCode; }
@@ -187,6 +197,11 @@ private:
     // sequence panel
     // A request's answer: a warning popup after the prefix when it failed.
     eLambda failureReply(const QString& prefix);
+
+    // live status (Live.cpp)
+    void showSequenceRows(const SequenceResultRows& rows);
+    void appendTableRow(const QStringList& cells, bool bold);
+    static QTableWidgetItem* makeTableItem(const QString& text, bool bold);
 
     // drive panel
     struct DriveRow;
