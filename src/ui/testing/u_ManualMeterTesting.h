@@ -5,6 +5,7 @@
 #include "core/Callbacks.h"
 #include "instruments/vorel/VorelDeviceInfo.h"
 #include "ui/shell/Iu_Widget.h"
+#include "ui/testing/TestingMeterList.h"
 #include "ui/testing/WfgLiveUpdate.h"
 
 #include <QColor>
@@ -17,15 +18,19 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <optional>
 
 class QAction;
 class QDateTimeEdit;
 class QDialog;
+class QEvent;
+class QLabel;
 class QLineEdit;
 class QTableWidgetItem;
 class SequenceResultRows;
 class MeterFormPreset;
 class Service;
+class u_EditMeter;
 class u_PhasorGraph;
 class u_WaveformGraph;
 
@@ -219,6 +224,37 @@ private:
     // txtCompMtrSN while the complete view is on screen, else txtMeterSN.
     QLineEdit* iconMeterSnField() const;
     void clearSerialIcons();
+
+    // sockets (Sockets.cpp)
+public:
+    // Shows the board's sockets and the meters in them; a board that is not
+    // connected shows every socket disconnected and closes the meter editor.
+    void updateSocketsView(const VorelDeviceInfo& info);
+    // The single socket's meter of the complete view, saved as a new
+    // revision when the fields changed it (through the comparison dialog and,
+    // for another serial or form, a reason).
+    ErrorCodeString saveMeterInfo(Meter& meter);
+    // The meters sent with every output or sequence request; saves what
+    // saveMeterInfo saves and a new meter typed into the compact view.
+    ErrorCodeString prepareMeterInfoForTesting(QVector<Meter>& meters);
+    // The same list without saving anything or opening a dialog.
+    ErrorCodeString previewMeterInfoForTesting(QVector<Meter>& meters);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TestingMeterList::Fields testingMeterFields() const;
+    void showSocketState(QLabel* picture, QLabel* text, int state);
+    void updateSingleSocketView(const VorelDeviceInfo& info, const Meter& firstMeter);
+    void updateMultiSocketView(const VorelDeviceInfo& info, Meter firstMeter);
+    void followSocketSerials(const Meter& editedMeter);
+    // Opens the meter editor on `meter`; the accepted meter, or nothing when
+    // cancelled or closed by a disconnection.
+    std::optional<Meter> runMeterEditor(const Meter& meter);
+    void openSequenceEditor(const QString& name, bool newSequence);
+    // The meter editor that is open; closed by a disconnection.
+    QPointer<u_EditMeter> m_meterEditor;
 
     // preferences
     // The serial field, label and completion list of a kind (0 meter,

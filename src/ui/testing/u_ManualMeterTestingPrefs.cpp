@@ -9,6 +9,7 @@
 #include <QCompleter>
 #include <QGridLayout>
 #include <QStringListModel>
+#include <QTimer>
 
 QLineEdit* u_ManualMeterTesting::serialFieldOfKind(int kind) const
 {
@@ -87,6 +88,9 @@ void u_ManualMeterTesting::userPrefUpdated(const KelmPreferences& prefs)
                 model->setStringList(kind == basis ? *lists[kind] : QStringList());
             }
         }
+        // The sockets are redrawn for the complete view once the event loop
+        // turns again.
+        QTimer::singleShot(0, this, [this]() { updateSocketsView(m_devInfo); });
     } else {
         ui->grpCompContainer->hide();
     }
