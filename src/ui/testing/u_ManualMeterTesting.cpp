@@ -280,8 +280,7 @@ void u_ManualMeterTesting::updateDeviceHeader(const VorelDeviceInfo& info)
         for (QLabel* label : {ui->lblDevModel, ui->lblDevSerial, ui->lblDevSynthType, ui->lblDevAccuracyCapability,
                               ui->lblDevOperatingMode})
             label->clear();
-        m_unitInputBlinkTimer.stop();
-        ui->btnUnitInput->hide();
+        updatePromptPopup(info);
         ui->grpPulseALignFields->hide();
         ui->spnPulseCount->setValue(0);
         ui->lblLocID->hide();
@@ -325,21 +324,7 @@ void u_ManualMeterTesting::updateDeviceHeader(const VorelDeviceInfo& info)
     }
     ui->grpPulseALignFields->setVisible(pulseAlign);
 
-    if (m_unitInputPopup && !DeviceHeaderRules::keepsPromptPopup(info)) {
-        QDialog* popup = m_unitInputPopup;
-        m_unitInputPopup = nullptr;
-        popup->close();
-        popup->deleteLater();
-    }
-    if (DeviceHeaderRules::needsUserInput(info)) {
-        if (!m_unitInputBlinkTimer.isActive())
-            m_unitInputBlinkTimer.start();
-        ui->btnUnitInput->show();
-    } else {
-        if (m_unitInputBlinkTimer.isActive())
-            m_unitInputBlinkTimer.stop();
-        ui->btnUnitInput->hide();
-    }
+    updatePromptPopup(info);
 }
 
 void u_ManualMeterTesting::blinkUnitInput()

@@ -5,6 +5,7 @@
 #include "core/Callbacks.h"
 #include "instruments/vorel/VorelDeviceInfo.h"
 #include "ui/shell/Iu_Widget.h"
+#include "ui/testing/DevicePrompt.h"
 #include "ui/testing/TestingMeterList.h"
 #include "ui/testing/WfgLiveUpdate.h"
 
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVector>
 
 #include <cstdint>
 #include <optional>
@@ -264,8 +266,6 @@ private:
     Ui::u_ManualMeterTesting* ui;
     u_PhasorGraph* m_phasorGraph = nullptr;
     u_WaveformGraph* m_waveformGraph = nullptr;
-    // The open prompt popup; null when none.
-    QPointer<QDialog> m_unitInputPopup;
     VorelDeviceInfo m_devInfo;
     KelmPreferences_1_0_3 m_prefs;
     QStringList m_meterSerials;
@@ -282,4 +282,25 @@ private:
 
     // drive panel
     WfgLiveUpdate m_liveUpdate;
+
+    // prompts (u_ManualMeterTestingPrompts.cpp)
+public:
+    // Closes a prompt popup that the board no longer asks for (another
+    // board, no longer connected, another question) and shows btnUnitInput,
+    // blinking, while the board asks.
+    void updatePromptPopup(const VorelDeviceInfo& info);
+    // The popup opened by btnUnitInput; created on first use.
+    DevicePrompt* devicePrompt();
+
+    // data files (u_ManualMeterTestingDataFiles.cpp)
+    // Harmonic h -> (first, second) of the lines "h, first, second" with
+    // 0 < h < harmonicLimit; the single entry 0 -> (0, 0) when the file
+    // cannot be opened.
+    QMap<int, QPair<double, double>> getHarmDataFromFile(const QString& path, int harmonicLimit) const;
+    // The file's numbers in order, at most count of them (all for count <= 0).
+    QVector<double> getWaveDataFromFile(const QString& path, int count) const;
+
+private:
+    void sendPromptAnswer(const DeviceId& devId, const DevicePrompt::Answer& answer);
+    DevicePrompt* m_devicePrompt = nullptr;
 };
