@@ -18,12 +18,33 @@ QByteArray stripped(QByteArray line)
 QMap<int, QPair<double, double>> WaveformDataFile::getHarmDataFromFile(const QString& path, int harmonicLimit)
 {
     QMap<int, QPair<double, double>> harmonics;
+    QString error;
+    if (!readHarmonics(path, harmonicLimit, Precision::Double, harmonics, error))
+        qWarning().noquote() << Q_FUNC_INFO << QStringLiteral("Cannot open file: %1: %2").arg(path, error);
+    return harmonics;
+}
+
+QVector<double> WaveformDataFile::getWaveDataFromFile(const QString& path, int count)
+{
+    QVector<double> samples;
+    QString error;
+    if (!readSamples(path, count, samples, error))
+        qWarning().noquote() << Q_FUNC_INFO << QStringLiteral("Cannot open file: %1: %2").arg(path, error);
+    return samples;
+}
+
+bool WaveformDataFile::readHarmonics(const QString& path, int harmonicLimit, Precision precision,
+                                     QMap<int, QPair<double, double>>& harmonics, QString& openError)
+{
+    harmonics.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << Q_FUNC_INFO
-                             << QStringLiteral("Cannot open file: %1: %2").arg(path, file.errorString());
-        return harmonics;
+        openError = file.errorString();
+        return false;
     }
+    const auto number = [precision](const QByteArray& text) {
+        return precision == Precision::Single ? static_cast<double>(text.toFloat()) : text.toDouble();
+    };
     while (!file.atEnd()) {
         const QByteArray line = file.readLine();
         if (line.count(',') != 2)
@@ -31,19 +52,18 @@ QMap<int, QPair<double, double>> WaveformDataFile::getHarmDataFromFile(const QSt
         const QList<QByteArray> fields = stripped(line).split(',');
         const int n = fields.at(0).toInt();
         if (n > 0 && n < harmonicLimit)
-            harmonics.insert(n, qMakePair(fields.at(1).toDouble(), fields.at(2).toDouble()));
+            harmonics.insert(n, qMakePair(number(fields.at(1)), number(fields.at(2))));
     }
-    return harmonics;
+    return true;
 }
 
-QVector<double> WaveformDataFile::getWaveDataFromFile(const QString& path, int count)
+bool WaveformDataFile::readSamples(const QString& path, int count, QVector<double>& samples, QString& openError)
 {
-    QVector<double> samples;
+    samples.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << Q_FUNC_INFO
-                             << QStringLiteral("Cannot open file: %1: %2").arg(path, file.errorString());
-        return samples;
+        openError = file.errorString();
+        return false;
     }
     while (!file.atEnd()) {
         QByteArray line = stripped(file.readLine());
@@ -52,8 +72,8 @@ QVector<double> WaveformDataFile::getWaveDataFromFile(const QString& path, int c
         for (const QByteArray& field : line.split(',')) {
             samples.append(field.toDouble());
             if (count > 0 && samples.size() == count)
-                return samples;
+                return true;
         }
     }
-    return samples;
+    return true;
 }

@@ -23,4 +23,12 @@ public:
     // (all of them when count <= 0). Empty when the file cannot be opened
     // (logged).
     static QVector<double> getWaveDataFromFile(const QString& path, int count);
+
+    // The readers above without their failure handling: false, with the
+    // file's error text in openError, when the file cannot be opened. The
+    // harmonic values are read as doubles or rounded to single precision.
+    enum class Precision { Double, Single };
+    static bool readHarmonics(const QString& path, int harmonicLimit, Precision precision,
+                              QMap<int, QPair<double, double>>& harmonics, QString& openError);
+    static bool readSamples(const QString& path, int count, QVector<double>& samples, QString& openError);
 };

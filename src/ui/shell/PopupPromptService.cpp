@@ -74,8 +74,11 @@ QDialog* PopupPromptService::makePopup(const PromptQuestion& q, QWidget* parent,
                                        const std::shared_ptr<QVariant>& value)
 {
     switch (q.kind) {
-    case Kind::Message:
-        return new u_MessagePopup(q.title, q.text, parent);
+    case Kind::Message: {
+        auto* popup = new u_MessagePopup(q.title, q.text, parent);
+        popup->setRichText(q.richText);
+        return popup;
+    }
     case Kind::Warning:
         return new u_WarningPopup(q.title, q.text, parent);
     case Kind::YesNo: {

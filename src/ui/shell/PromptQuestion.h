@@ -47,6 +47,7 @@ public:
     QString noText;     // no button; cancel button of a value prompt
     QString altText;    // ThreeWay: the middle button
     bool warningIcon = false; // the warning picture beside a yes/no question
+    bool richText = false;    // Message: text is rich text whose outside parts are escaped
     int timeoutMs = 0;        // TimedYesNo
     QString placeholder;      // TextValue
     QRegularExpression validator; // TextValue; no pattern means any text

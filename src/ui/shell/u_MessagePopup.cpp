@@ -24,6 +24,12 @@ u_MessagePopup::~u_MessagePopup()
     delete ui;
 }
 
+void u_MessagePopup::setRichText(bool rich)
+{
+    ui->lblMessage->setTextFormat(rich ? Qt::RichText : Qt::PlainText);
+    resize(sizeHint());
+}
+
 void u_MessagePopup::on_btnOk_clicked()
 {
     accept();

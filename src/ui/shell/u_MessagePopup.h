@@ -16,6 +16,9 @@ public:
     u_MessagePopup(const QString& title, const QString& text, QWidget* parent);
     ~u_MessagePopup() override;
 
+    // Shows the text as rich text (plain by default).
+    void setRichText(bool rich);
+
 private slots:
     void on_btnOk_clicked();
 

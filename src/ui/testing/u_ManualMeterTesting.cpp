@@ -234,18 +234,24 @@ void u_ManualMeterTesting::refreshPage()
         setSelectedDevice(DeviceId());
         return;
     }
-    if (m_devInfo.isConnected) {
+    // A copy: the calls below may run the event loop.
+    const VorelDeviceInfo info = m_devInfo;
+    if (!info.id.deviceSerial.isEmpty() && info.isConnected) {
         ui->stkOpMode->show();
-        updateMeterFormsAndTestTypes(m_devInfo);
+        updateMeterFormsAndTestTypes(info);
         refreshSpecialWaveformsComboBoxes();
-        updateDeviceHeader(m_devInfo);
-        updateStartTestButton(m_devInfo, true);
+        updateDeviceHeader(info);
+        updateSequenceParametersRibbon(info);
+        updateActiveTestInfoRibbon(info);
+        updateSequenceTable(info);
+        updateDriveSetupRibbon(info, true);
+        updateStartTestButton(info, true);
         if (ui->txtMeterSN->isEnabled())
             ui->txtMeterSN->setFocus();
     } else {
         // Empties the compact form list only.
-        updateMeterFormsAndTestTypes(m_devInfo);
-        updateDeviceHeader(m_devInfo);
+        updateMeterFormsAndTestTypes(info);
+        updateDeviceHeader(info);
         ui->stkOpMode->hide();
     }
 }
@@ -274,8 +280,7 @@ void u_ManualMeterTesting::updateDeviceHeader(const VorelDeviceInfo& info)
         for (QLabel* label : {ui->lblDevModel, ui->lblDevSerial, ui->lblDevSynthType, ui->lblDevAccuracyCapability,
                               ui->lblDevOperatingMode})
             label->clear();
-        m_unitInputBlinkTimer.stop();
-        ui->btnUnitInput->hide();
+        updatePromptPopup(info);
         ui->grpPulseALignFields->hide();
         ui->spnPulseCount->setValue(0);
         ui->lblLocID->hide();
@@ -319,21 +324,7 @@ void u_ManualMeterTesting::updateDeviceHeader(const VorelDeviceInfo& info)
     }
     ui->grpPulseALignFields->setVisible(pulseAlign);
 
-    if (m_unitInputPopup && !DeviceHeaderRules::keepsPromptPopup(info)) {
-        QDialog* popup = m_unitInputPopup;
-        m_unitInputPopup = nullptr;
-        popup->close();
-        popup->deleteLater();
-    }
-    if (DeviceHeaderRules::needsUserInput(info)) {
-        if (!m_unitInputBlinkTimer.isActive())
-            m_unitInputBlinkTimer.start();
-        ui->btnUnitInput->show();
-    } else {
-        if (m_unitInputBlinkTimer.isActive())
-            m_unitInputBlinkTimer.stop();
-        ui->btnUnitInput->hide();
-    }
+    updatePromptPopup(info);
 }
 
 void u_ManualMeterTesting::blinkUnitInput()

@@ -5,6 +5,7 @@
 #include "core/Callbacks.h"
 #include "instruments/vorel/VorelDeviceInfo.h"
 #include "ui/shell/Iu_Widget.h"
+#include "ui/testing/DevicePrompt.h"
 #include "ui/testing/OutputToggle.h"
 #include "ui/testing/TestingMeterList.h"
 #include "ui/testing/WfgLiveUpdate.h"
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVector>
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +30,8 @@ class QDialog;
 class QEvent;
 class QLabel;
 class QLineEdit;
+class QTableWidgetItem;
+class SequenceResultRows;
 class MeterFormPreset;
 class Service;
 class u_EditMeter;
@@ -60,6 +64,7 @@ public:
     Q_INVOKABLE void setSelectedDevice(const DeviceId& devId);
 
     void refreshPage() override;
+    void systemStatusUpdated(const KelmStatus& status) override;
     void scannerTextReceived(const QString& text) override;
     void userPrefUpdated(const KelmPreferences& prefs) override;
 
@@ -88,6 +93,13 @@ public:
     void refreshDrvServiceComboBox();
     void refreshSpecialWaveformsComboBoxes();
     WfgSetup getMeterViewWfgSetup();
+
+    // live status (Live.cpp): the three ribbons and the sequence result
+    // table, each drawn from a board's information.
+    void updateDriveSetupRibbon(const VorelDeviceInfo& info, bool reloadSetup);
+    void updateSequenceParametersRibbon(const VorelDeviceInfo& info);
+    void updateActiveTestInfoRibbon(const VorelDeviceInfo& info);
+    void updateSequenceTable(const VorelDeviceInfo& info);
 
     const VorelDeviceInfo& deviceInfo() const { return m_devInfo; }
     const QString& typedLocationCode() const { return m_typedLocCode; }
@@ -195,6 +207,11 @@ private:
     // A request's answer: a warning popup after the prefix when it failed.
     eLambda failureReply(const QString& prefix);
 
+    // live status (Live.cpp)
+    void showSequenceRows(const SequenceResultRows& rows);
+    void appendTableRow(const QStringList& cells, bool bold);
+    static QTableWidgetItem* makeTableItem(const QString& text, bool bold);
+
     // drive panel
     struct DriveRow;
     DriveRow serviceRow(int channel) const;
@@ -251,8 +268,6 @@ private:
     Ui::u_ManualMeterTesting* ui;
     u_PhasorGraph* m_phasorGraph = nullptr;
     u_WaveformGraph* m_waveformGraph = nullptr;
-    // The open prompt popup; null when none.
-    QPointer<QDialog> m_unitInputPopup;
     VorelDeviceInfo m_devInfo;
     KelmPreferences_1_0_3 m_prefs;
     QStringList m_meterSerials;
@@ -272,9 +287,6 @@ private:
 
     // start chains and outputs (u_ManualMeterTestingStart.cpp)
 public:
-    // Captions, class words and states of the six output buttons and of
-    // btnStartSeq for the board.
-    void updateOutputButtons(const VorelDeviceInfo& info);
     // A start, cancel or output chain of the page waits for a reply; start
     // and output clicks are ignored meanwhile.
     bool boardRequestInFlight() const;
@@ -289,4 +301,25 @@ private:
     // The same list read only: nothing saved, nothing asked.
     bool metersForComparison(QVector<Meter>& meters);
     BoardRequestChain* m_requests = nullptr;
+
+    // prompts (u_ManualMeterTestingPrompts.cpp)
+public:
+    // Closes a prompt popup that the board no longer asks for (another
+    // board, no longer connected, another question) and shows btnUnitInput,
+    // blinking, while the board asks.
+    void updatePromptPopup(const VorelDeviceInfo& info);
+    // The popup opened by btnUnitInput; created on first use.
+    DevicePrompt* devicePrompt();
+
+    // data files (u_ManualMeterTestingDataFiles.cpp)
+    // Harmonic h -> (first, second) of the lines "h, first, second" with
+    // 0 < h < harmonicLimit; the single entry 0 -> (0, 0) when the file
+    // cannot be opened.
+    QMap<int, QPair<double, double>> getHarmDataFromFile(const QString& path, int harmonicLimit) const;
+    // The file's numbers in order, at most count of them (all for count <= 0).
+    QVector<double> getWaveDataFromFile(const QString& path, int count) const;
+
+private:
+    void sendPromptAnswer(const DeviceId& devId, const DevicePrompt::Answer& answer);
+    DevicePrompt* m_devicePrompt = nullptr;
 };

@@ -9,7 +9,6 @@
 #include "ui/testing/BoardRequestChain.h"
 #include "ui/testing/LocationCodeCheck.h"
 #include "ui/testing/ManualTestSequence.h"
-#include "ui/testing/OutputButtonStates.h"
 #include "ui/testing/SequenceOffer.h"
 #include "ui_u_ManualMeterTesting.h"
 
@@ -48,15 +47,6 @@ Step startSequenceStep(const QPointer<u_MainWindow>& window, const DeviceId& dev
                     emit window->vorelStartSequence(devId, seq, reply);
             },
             prefix, nullptr};
-}
-
-void applyButton(QPushButton* button, const OutputButtonStates::Button& state)
-{
-    button->setText(state.caption);
-    if (button->styleSheet() != state.classWord)
-        button->setStyleSheet(state.classWord);
-    button->setEnabled(state.enabled);
-    button->setVisible(state.visible);
 }
 
 } // namespace
@@ -312,20 +302,4 @@ void u_ManualMeterTesting::on_btnDrvLoad_clicked()
 void u_ManualMeterTesting::on_btnDrvPulseAlign_clicked()
 {
     toggleOutput(OutputToggle::Button::DrvPulseAlign);
-}
-
-void u_ManualMeterTesting::updateOutputButtons(const VorelDeviceInfo& info)
-{
-    const OutputButtonStates states = OutputButtonStates::of(info);
-    applyButton(ui->btnSeqVoltage, states.voltage);
-    applyButton(ui->btnSeqLoad, states.load);
-    applyButton(ui->btnSeqPulseAlign, states.pulseAlign);
-    applyButton(ui->btnStartSeq, states.startSequence);
-    applyButton(ui->btnDrvVoltage, states.voltage);
-    applyButton(ui->btnDrvLoad, states.load);
-    applyButton(ui->btnDrvPulseAlign, states.pulseAlign);
-    if (!states.connected) {
-        for (QPushButton* button : {ui->btnDrvVoltage, ui->btnDrvLoad, ui->btnDrvPulseAlign})
-            button->setEnabled(false);
-    }
 }

@@ -74,7 +74,10 @@ QString plainTip(const QWidget* w)
 
 void click(QWidget* page, const char* button)
 {
-    QTest::mouseClick(child<QPushButton>(page, button), Qt::LeftButton);
+    QPushButton* b = child<QPushButton>(page, button);
+    if (!b->isEnabled())
+        qWarning() << "clicking disabled" << button;
+    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 // One fake board and its id at the core.
@@ -206,7 +209,10 @@ class TestManualTestingStart : public QObject
     {
         const auto& boards = window->getLastStatus().vorelDevices;
         const auto it = boards.constFind(b.id);
-        return it == boards.constEnd() || !it->isConnected ? -1 : int(it->status.operatingMode);
+        // -1 until the board's first status (its sockets) is in.
+        if (it == boards.constEnd() || !it->isConnected || it->status.socketMeterStatus.isEmpty())
+            return -1;
+        return int(it->status.operatingMode);
     }
     // Puts a board into a mode and selects it on the page once the core
     // reports that mode.

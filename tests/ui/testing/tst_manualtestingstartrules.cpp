@@ -1,9 +1,7 @@
-#include "instruments/vorel/VorelDeviceInfo.h"
 #include "records/TestSetup.h"
 #include "support/TestMain.h"
 #include "ui/testing/LocationCodeCheck.h"
 #include "ui/testing/ManualTestSequence.h"
-#include "ui/testing/OutputButtonStates.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -56,8 +54,8 @@ Meter meter(const QString& serial)
 
 } // namespace
 
-// The start rules of the manual testing page: the one-test sequence, the
-// output and start buttons' states and the location-code comparison.
+// The start rules of the manual testing page: the one-test sequence and the
+// location-code comparison.
 class TestManualTestingStartRules : public QObject
 {
     Q_OBJECT
@@ -134,64 +132,6 @@ private slots:
             QCOMPARE(t.mtTargetSubIntervalSeconds, 60.0);
             QCOMPARE(t.mtTargetSeconds, defaults.mtTargetSeconds);
         }
-    }
-
-    void buttonStates_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<double>("current");
-        QTest::addColumn<int>("socket");
-        QTest::addColumn<bool>("accuracy");
-        QTest::addColumn<QStringList>("captions"); // voltage, load, pulse align, start
-        QTest::addColumn<QString>("enabled");      // one 0/1 per button
-        QTest::addColumn<QString>("classes");      // one 0 (on) / 1 (off) per button
-        const QStringList idle{"VOLTAGE ON", "LOAD ON", "PULSE ALIGN", "START SEQUENCE"};
-        QTest::newRow("idle, inserted") << 0 << 0.0 << 1 << true << idle << "1111" << "0000";
-        QTest::newRow("bypassed") << 0 << 0.0 << 2 << true << idle << "1100" << "0000";
-        QTest::newRow("no meter") << 0 << 0.0 << 0 << true << idle << "0000" << "0000";
-        QTest::newRow("no socket") << 0 << 0.0 << -9 << true << idle << "0000" << "0000";
-        QTest::newRow("drive, voltage only") << 2 << 0.0 << 1 << true
-                                             << QStringList{"VOLTAGE OFF", "LOAD ON", "PULSE ALIGN", "START SEQUENCE"}
-                                             << "1111" << "1000";
-        QTest::newRow("drive, load") << 2 << 1.5 << 1 << true
-                                     << QStringList{"VOLTAGE OFF", "LOAD OFF", "PULSE ALIGN", "START SEQUENCE"}
-                                     << "1111" << "1100";
-        QTest::newRow("pulse align") << 3 << 1.5 << 1 << true
-                                     << QStringList{"VOLTAGE OFF", "LOAD OFF", "STOP P.A.", "START SEQUENCE"} << "1111"
-                                     << "1110";
-        QTest::newRow("sequence") << 4 << 1.5 << 1 << true
-                                  << QStringList{"VOLTAGE OFF", "LOAD OFF", "PULSE ALIGN", "CANCEL SEQUENCE"} << "0001"
-                                  << "1101";
-        QTest::newRow("listening") << 1 << 0.0 << 1 << false << idle << "1111" << "0000";
-    }
-    void buttonStates()
-    {
-        QFETCH(int, mode);
-        QFETCH(double, current);
-        QFETCH(int, socket);
-        QFETCH(bool, accuracy);
-        QFETCH(QStringList, captions);
-        QFETCH(QString, enabled);
-        QFETCH(QString, classes);
-        VorelDeviceInfo info;
-        info.isConnected = true;
-        info.config.accuracyCapable = accuracy;
-        info.status.operatingMode = VorelStatus::VR_OPERATING_MODE(mode);
-        info.status.activeWfgSetup.rmsVa = 120.0;
-        info.status.activeWfgSetup.rmsIb = current;
-        if (socket >= 0)
-            info.status.socketMeterStatus = {VorelMeterState(socket)};
-        const OutputButtonStates s = OutputButtonStates::of(info);
-        const QVector<OutputButtonStates::Button> buttons{s.voltage, s.load, s.pulseAlign, s.startSequence};
-        for (int i = 0; i < buttons.size(); ++i) {
-            QCOMPARE(buttons.at(i).caption, captions.at(i));
-            QCOMPARE(buttons.at(i).enabled, enabled.at(i) == QLatin1Char('1'));
-            QCOMPARE(buttons.at(i).classWord,
-                     classes.at(i) == QLatin1Char('1') ? QStringLiteral("offButton") : QStringLiteral("onButton"));
-        }
-        QCOMPARE(s.pulseAlign.visible, accuracy);
-        QVERIFY(s.voltage.visible && s.load.visible && s.startSequence.visible);
-        QVERIFY(s.connected);
     }
 
     void typedComparison_data()

@@ -1,0 +1,300 @@
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "support/LogCapture.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeVorel.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "ui/shell/u_Login.h"
+#include "ui/shell/u_MainWindow.h"
+#include "ui/testing/u_ManualMeterTesting.h"
+#include "ui/testing/u_MeterReadingsInput.h"
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// This program's boards.
+const QString addressA = QStringLiteral("127.113.1.1");
+const QString addressB = QStringLiteral("127.113.1.2");
+
+void logIn()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* login = qobject_cast<u_Login*>(w);
+        if (!login || !login->isVisible())
+            continue;
+        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
+        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
+    }
+}
+
+QString shownText(const QString& richText)
+{
+    QTextDocument document;
+    document.setHtml(richText);
+    return document.toPlainText();
+}
+
+// The board's requests of the "waitState" group and the meter readings.
+QVector<QJsonObject> answers(const FakeVorel& board)
+{
+    QVector<QJsonObject> found;
+    for (const QJsonObject& request : const_cast<FakeVorel&>(board).instrument().requests()) {
+        const QString command = request.value(QStringLiteral("command")).toString();
+        const QString type = request.value(QStringLiteral("type")).toString();
+        if (command == QLatin1String("waitState") || type == QLatin1String("meterReadings"))
+            found.append(request);
+    }
+    return found;
+}
+
+} // namespace
+
+
+// The page's answers to a board's prompts, with the real core and fake
+// boards: each wait state opens its popup and the answer reaches the board
+// that asked, and only while the page still shows it asking.
+class TestManualTestingPrompts : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPromptService> prompts;
+    std::unique_ptr<FakeVorel> boardA;
+    std::unique_ptr<FakeVorel> boardB;
+    u_MainWindow* window = nullptr;
+    KelmCore* core = nullptr;
+    u_ManualMeterTesting* page = nullptr;
+    DeviceId idA;
+    DeviceId idB;
+
+    VorelDeviceInfo lastInfo(const DeviceId& id) const { return window->getLastStatus().vorelDevices.value(id); }
+
+    // Waits until the window holds a status of the board that passes, then
+    // selects the board on the page, which redraws it from that status.
+    bool showWhen(const DeviceId& id, const std::function<bool(const VorelDeviceInfo&)>& test)
+    {
+        if (!QTest::qWaitFor([&]() { return test(lastInfo(id)); }, 10000))
+            return false;
+        page->setSelectedDevice(id);
+        return true;
+    }
+
+    bool showWaitState(const DeviceId& id, int state)
+    {
+        return showWhen(id, [state](const VorelDeviceInfo& info) { return info.status.userInputState == state; });
+    }
+
+    QPushButton* unitInput() const { return page->findChild<QPushButton*>(QStringLiteral("btnUnitInput")); }
+
+    DeviceId connectedBoard(const QString& address) const
+    {
+        for (const VorelDeviceInfo& info : window->getLastStatus().vorelDevices)
+            if (info.isConnected && !info.updateRequired && info.id.deviceIp == address)
+                return info.id;
+        return DeviceId();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FakeInstrument::installTestSuffix();
+        registerKelmCoreMetaTypes();
+        u_ManualMeterTesting::registerPage();
+        prompts = std::make_unique<ScriptedPromptService>();
+
+        boardA = std::make_unique<FakeVorel>(addressA);
+        boardB = std::make_unique<FakeVorel>(addressB);
+        for (FakeVorel* board : {boardA.get(), boardB.get()}) {
+            QJsonObject fixed = FakeVorel::defaultFixedConfig();
+            fixed.insert("applicableMeterForms", QJsonArray{2, 12, 16});
+            board->setFixedConfig(fixed);
+            board->setSocketMeterStatus({1});
+            QVERIFY(board->start());
+        }
+
+        window = new u_MainWindow;
+        core = new KelmCore;
+        wireCoreToMainWindow(core, window);
+        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, &logIn);
+        poll.start(20);
+        core->startWorker(false);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
+        poll.stop();
+        window->resize(1600, 1000);
+
+        emit window->beginDeviceScan({addressA, addressB});
+        QTRY_VERIFY_WITH_TIMEOUT(!connectedBoard(addressA).isBlank() && !connectedBoard(addressB).isBlank(), 60000);
+        idA = connectedBoard(addressA);
+        idB = connectedBoard(addressB);
+        page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+        QVERIFY(page && page->isVisible());
+    }
+
+    void cleanupTestCase()
+    {
+        if (core)
+            QVERIFY(KelmCore::shutDownAndWait(core, 15000));
+        delete window;
+        boardA.reset();
+        boardB.reset();
+        prompts.reset();
+    }
+
+    void init()
+    {
+        prompts->clear();
+        boardA->instrument().clearRequests();
+        boardB->instrument().clearRequests();
+    }
+
+    void cleanup()
+    {
+        boardA->setWaitState(QStringLiteral("none"));
+        boardA->setActiveTest(QJsonObject(), QJsonArray(), 0);
+        QVERIFY(showWhen(idA, [](const VorelDeviceInfo& info) {
+            return info.status.userInputState == VorelStatus::WaitNone && info.status.activeTestResults.isEmpty();
+        }));
+    }
+
+    void waitStateAnswered_data()
+    {
+        QTest::addColumn<QString>("wire");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<PromptAnswer>("reply");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QJsonValue>("response");
+
+        QTest::newRow("info") << "infoMsg" << 3 << PromptAnswer::yes() << "infoReply" << QJsonValue();
+        QTest::newRow("error") << "errorMsg" << 4 << PromptAnswer::yes() << "errorReply" << QJsonValue();
+        QTest::newRow("bool yes") << "waitForBool" << 5 << PromptAnswer::yes() << "boolReply" << QJsonValue(true);
+        QTest::newRow("bool no") << "waitForBool" << 5 << PromptAnswer::no() << "boolReply" << QJsonValue(false);
+        QTest::newRow("int") << "waitForInt" << 6 << PromptAnswer::withValue(7) << "intReply" << QJsonValue(7);
+        QTest::newRow("double") << "waitForDouble" << 7 << PromptAnswer::withValue(2.5) << "doubleReply"
+                                << QJsonValue(2.5);
+        QTest::newRow("string") << "waitForString" << 8 << PromptAnswer::withValue(QStringLiteral("A1"))
+                                << "stringReply" << QJsonValue(QStringLiteral("A1"));
+    }
+
+    void waitStateAnswered()
+    {
+        QFETCH(QString, wire);
+        QFETCH(int, state);
+        QFETCH(PromptAnswer, reply);
+        QFETCH(QString, type);
+        QFETCH(QJsonValue, response);
+
+        // Markup in the board's message shows as text.
+        const QString message = QStringLiteral("Check <b>socket</b> 1 & go");
+        boardA->setWaitState(wire, message, {QStringLiteral("Pass"), QStringLiteral("Fail")});
+        QVERIFY(showWaitState(idA, state));
+        QVERIFY(unitInput()->isVisible());
+
+        prompts->script(reply);
+        QTest::mouseClick(unitInput(), Qt::LeftButton);
+        QCOMPARE(prompts->questions().size(), 1);
+        const PromptQuestion question = prompts->questions().first();
+        QVERIFY2(shownText(question.text).contains(message), qPrintable(question.text));
+        if (state == 5)
+            QCOMPARE(question.yesText, QStringLiteral("Pass"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(answers(*boardA).size(), 1, 10000);
+        const QJsonObject sent = answers(*boardA).first();
+        QCOMPARE(sent.value(QStringLiteral("command")).toString(), QStringLiteral("waitState"));
+        QCOMPARE(sent.value(QStringLiteral("type")).toString(), type);
+        if (!response.isUndefined() && !response.isNull())
+            QCOMPARE(sent.value(QStringLiteral("response")), response);
+        QVERIFY(answers(*boardB).isEmpty());
+
+        // The board took the answer: the button goes away.
+        QVERIFY(showWaitState(idA, VorelStatus::WaitNone));
+        QVERIFY(unitInput()->isHidden());
+    }
+
+    void meterReadingsAnswered()
+    {
+        const QJsonObject readings{{QStringLiteral("testType"), QStringLiteral("MeterReadings")},
+                                   {QStringLiteral("testIndex"), 1},
+                                   {QStringLiteral("testIteration"), 1}};
+        boardA->setActiveTest(readings, QJsonArray{readings}, 1);
+        QVERIFY(showWhen(idA, [](const VorelDeviceInfo& info) {
+            return !info.status.activeTestResults.isEmpty()
+                   && info.status.activeTestResults.first().testType == TestSetup::MeterReadings;
+        }));
+        QVERIFY(unitInput()->isVisible());
+        QTest::mouseClick(unitInput(), Qt::LeftButton);
+        QVERIFY(prompts->questions().isEmpty());
+
+        u_MeterReadingsInput* popup = nullptr;
+        for (auto* candidate : page->findChildren<u_MeterReadingsInput*>())
+            if (candidate->isVisible())
+                popup = candidate;
+        QVERIFY(popup);
+        const QVector<QPair<const char*, double>> values{{"spnKwhrF", 1234}, {"spnKwhrR", 5},  {"spnKw", 1.5},
+                                                         {"spnKvarhrF", 60},  {"spnKvarhrR", 7}, {"spnCkvar", 0.25}};
+        for (const auto& v : values)
+            popup->findChild<QDoubleSpinBox*>(QLatin1String(v.first))->setValue(v.second);
+        QTest::mouseClick(popup->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!boardA->lastMeterReadings().isEmpty(), 10000);
+        const QJsonObject sent = boardA->lastMeterReadings();
+        QCOMPARE(sent.value(QStringLiteral("kWHrF")).toDouble(), 1234.0);
+        QCOMPARE(sent.value(QStringLiteral("kWhrR")).toDouble(), 5.0);
+        QCOMPARE(sent.value(QStringLiteral("kW")).toDouble(), 1.5);
+        QCOMPARE(sent.value(QStringLiteral("kVarHrF")).toDouble(), 60.0);
+        QCOMPARE(sent.value(QStringLiteral("kVarHrR")).toDouble(), 7.0);
+        QCOMPARE(sent.value(QStringLiteral("cKVar")).toDouble(), 0.25);
+    }
+
+    // A wait state the board family does not define opens nothing.
+    void unsupportedWaitStateLogged()
+    {
+        KelmStatus status = window->getLastStatus();
+        VorelDeviceInfo info = status.vorelDevices.value(idA);
+        info.status.userInputState = static_cast<VorelStatus::VR_USER_WAIT_STATE>(9);
+        status.vorelDevices.insert(idA, info);
+        window->kelmStatusUpdated(status);
+        page->setSelectedDevice(idA);
+        QVERIFY(unitInput()->isVisible());
+
+        LogCapture log;
+        QTest::mouseClick(unitInput(), Qt::LeftButton);
+        QCOMPARE(log.count(QStringLiteral("on_btnUnitInput_clicked() Unsupported user input state: 9")), 1);
+        QVERIFY(prompts->questions().isEmpty());
+        QVERIFY(page->findChildren<u_MeterReadingsInput*>().isEmpty());
+    }
+
+    // Another board selected while the popup is open: the popup closes and
+    // neither board hears an answer.
+    void boardChangeSendsNothing()
+    {
+        boardA->setWaitState(QStringLiteral("waitForBool"), QStringLiteral("Meter OK?"),
+                             {QStringLiteral("Yes"), QStringLiteral("No")});
+        QVERIFY(showWaitState(idA, VorelStatus::WaitForBool));
+        QTest::mouseClick(unitInput(), Qt::LeftButton);
+        QCOMPARE(prompts->pending().size(), 1);
+
+        page->setSelectedDevice(idB);
+        QVERIFY(prompts->pending().isEmpty());
+        QVERIFY(!prompts->answerPending(PromptAnswer::yes()));
+        QTest::qWait(300);
+        QVERIFY(answers(*boardA).isEmpty());
+        QVERIFY(answers(*boardB).isEmpty());
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestManualTestingPrompts)
+#include "tst_manualtestingprompts.moc"
