@@ -234,18 +234,24 @@ void u_ManualMeterTesting::refreshPage()
         setSelectedDevice(DeviceId());
         return;
     }
-    if (m_devInfo.isConnected) {
+    // A copy: the calls below may run the event loop.
+    const VorelDeviceInfo info = m_devInfo;
+    if (!info.id.deviceSerial.isEmpty() && info.isConnected) {
         ui->stkOpMode->show();
-        updateMeterFormsAndTestTypes(m_devInfo);
+        updateMeterFormsAndTestTypes(info);
         refreshSpecialWaveformsComboBoxes();
-        updateDeviceHeader(m_devInfo);
-        updateStartTestButton(m_devInfo, true);
+        updateDeviceHeader(info);
+        updateSequenceParametersRibbon(info);
+        updateActiveTestInfoRibbon(info);
+        updateSequenceTable(info);
+        updateDriveSetupRibbon(info, true);
+        updateStartTestButton(info, true);
         if (ui->txtMeterSN->isEnabled())
             ui->txtMeterSN->setFocus();
     } else {
         // Empties the compact form list only.
-        updateMeterFormsAndTestTypes(m_devInfo);
-        updateDeviceHeader(m_devInfo);
+        updateMeterFormsAndTestTypes(info);
+        updateDeviceHeader(info);
         ui->stkOpMode->hide();
     }
 }

@@ -6,6 +6,7 @@
 #include "instruments/vorel/VorelDeviceInfo.h"
 #include "ui/shell/Iu_Widget.h"
 #include "ui/testing/DevicePrompt.h"
+#include "ui/testing/OutputToggle.h"
 #include "ui/testing/TestingMeterList.h"
 #include "ui/testing/WfgLiveUpdate.h"
 
@@ -22,12 +23,15 @@
 #include <cstdint>
 #include <optional>
 
+class BoardRequestChain;
 class QAction;
 class QDateTimeEdit;
 class QDialog;
 class QEvent;
 class QLabel;
 class QLineEdit;
+class QTableWidgetItem;
+class SequenceResultRows;
 class MeterFormPreset;
 class Service;
 class u_EditMeter;
@@ -60,6 +64,7 @@ public:
     Q_INVOKABLE void setSelectedDevice(const DeviceId& devId);
 
     void refreshPage() override;
+    void systemStatusUpdated(const KelmStatus& status) override;
     void scannerTextReceived(const QString& text) override;
     void userPrefUpdated(const KelmPreferences& prefs) override;
 
@@ -88,6 +93,13 @@ public:
     void refreshDrvServiceComboBox();
     void refreshSpecialWaveformsComboBoxes();
     WfgSetup getMeterViewWfgSetup();
+
+    // live status (Live.cpp): the three ribbons and the sequence result
+    // table, each drawn from a board's information.
+    void updateDriveSetupRibbon(const VorelDeviceInfo& info, bool reloadSetup);
+    void updateSequenceParametersRibbon(const VorelDeviceInfo& info);
+    void updateActiveTestInfoRibbon(const VorelDeviceInfo& info);
+    void updateSequenceTable(const VorelDeviceInfo& info);
 
     const VorelDeviceInfo& deviceInfo() const { return m_devInfo; }
     const QString& typedLocationCode() const { return m_typedLocCode; }
@@ -195,6 +207,11 @@ private:
     // A request's answer: a warning popup after the prefix when it failed.
     eLambda failureReply(const QString& prefix);
 
+    // live status (Live.cpp)
+    void showSequenceRows(const SequenceResultRows& rows);
+    void appendTableRow(const QStringList& cells, bool bold);
+    static QTableWidgetItem* makeTableItem(const QString& text, bool bold);
+
     // drive panel
     struct DriveRow;
     DriveRow serviceRow(int channel) const;
@@ -267,6 +284,23 @@ private:
 
     // drive panel
     WfgLiveUpdate m_liveUpdate;
+
+    // start chains and outputs (u_ManualMeterTestingStart.cpp)
+public:
+    // A start, cancel or output chain of the page waits for a reply; start
+    // and output clicks are ignored meanwhile.
+    bool boardRequestInFlight() const;
+
+private:
+    BoardRequestChain* requestChain();
+    void toggleOutput(OutputToggle::Button button);
+    // One cancel of the board's sequence, logged as Start Seq's when asked.
+    void cancelSequence(bool logAsStartSeq);
+    // The meters sent with the board requests; shows the failure popup.
+    bool metersForBoard(QVector<Meter>& meters);
+    // The same list read only: nothing saved, nothing asked.
+    bool metersForComparison(QVector<Meter>& meters);
+    BoardRequestChain* m_requests = nullptr;
 
     // prompts (u_ManualMeterTestingPrompts.cpp)
 public:

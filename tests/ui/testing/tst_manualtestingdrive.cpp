@@ -394,6 +394,9 @@ private slots:
         vorel->setConfiguration(config);
         QVERIFY(vorel->start());
         vorel->setSocketMeterStatus({1});
+        // The board holds the form and service that the page drives: its
+        // drive ribbon shows the board's own service.
+        vorel->updateStatus(QJsonObject{{"meterForm", 9}, {"activeService", "4-Wire, Wye"}});
 
         window = new u_MainWindow;
         core = new KelmCore;
@@ -497,8 +500,9 @@ private slots:
         QCOMPARE(sent.size(), 1);
         const WfgSetup loadOn(sent.first().value("waveformSetup"));
         QCOMPARE(loadOn.rmsVb, 112.0);
-        QCOMPARE(loadOn.rmsIa, 2.5);
-        QCOMPARE(loadOn.rmsIb, 2.5);
+        // The drive ribbon shows the board's active set-up, its currents too.
+        QCOMPARE(loadOn.rmsIa, 1.0);
+        QCOMPARE(loadOn.rmsIb, 0.0);
     }
 
     // "Redo Test" on the row labelled 3-2 asks for index 2, iteration 1; the
