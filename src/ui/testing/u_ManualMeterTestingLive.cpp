@@ -74,8 +74,11 @@ void u_ManualMeterTesting::systemStatusUpdated(const KelmStatus& status)
     const VorelDeviceInfo info = *next;
     if (changes.deviceRibbon)
         updateDeviceHeader(info);
-    if (changes.socketsView && changes.focusMeterSerial)
-        ui->txtMeterSN->setFocus();
+    if (changes.socketsView) {
+        updateSocketsView(info);
+        if (changes.focusMeterSerial)
+            ui->txtMeterSN->setFocus();
+    }
     if (changes.sequenceRibbon)
         updateSequenceParametersRibbon(info);
     if (changes.activeTestRibbon)
