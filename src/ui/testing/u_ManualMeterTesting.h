@@ -6,6 +6,7 @@
 #include "instruments/vorel/VorelDeviceInfo.h"
 #include "ui/shell/Iu_Widget.h"
 #include "ui/testing/DevicePrompt.h"
+#include "ui/testing/OutputToggle.h"
 #include "ui/testing/TestingMeterList.h"
 #include "ui/testing/WfgLiveUpdate.h"
 
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <optional>
 
+class BoardRequestChain;
 class QAction;
 class QDateTimeEdit;
 class QDialog;
@@ -303,4 +305,24 @@ public:
 private:
     void sendPromptAnswer(const DeviceId& devId, const DevicePrompt::Answer& answer);
     DevicePrompt* m_devicePrompt = nullptr;
+
+    // start chains and outputs (u_ManualMeterTestingStart.cpp)
+public:
+    // Captions, class words and states of the six output buttons and of
+    // btnStartSeq for the board.
+    void updateOutputButtons(const VorelDeviceInfo& info);
+    // A start, cancel or output chain of the page waits for a reply; start
+    // and output clicks are ignored meanwhile.
+    bool boardRequestInFlight() const;
+
+private:
+    BoardRequestChain* requestChain();
+    void toggleOutput(OutputToggle::Button button);
+    // One cancel of the board's sequence, logged as Start Seq's when asked.
+    void cancelSequence(bool logAsStartSeq);
+    // The meters sent with the board requests; shows the failure popup.
+    bool metersForBoard(QVector<Meter>& meters);
+    // The same list read only: nothing saved, nothing asked.
+    bool metersForComparison(QVector<Meter>& meters);
+    BoardRequestChain* m_requests = nullptr;
 };

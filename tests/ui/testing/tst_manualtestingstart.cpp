@@ -1,0 +1,816 @@
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "database/DatabaseHandle.h"
+#include "instruments/tables/MeterFormPreset.h"
+#include "instruments/tables/Service.h"
+#include "instruments/vorel/JsonVorel.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeVorel.h"
+#include "support/ui/NextModalDialog.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "ManualTestingSeed.h"
+#include "ui/devices/u_CheckBoxListPicker.h"
+#include "ui/shell/u_DevicePicker.h"
+#include "ui/shell/u_MainWindow.h"
+#include "ui/testing/u_ManualMeterTesting.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTimeEdit>
+#include <QtTest>
+
+#include <memory>
+
+// Addresses 127.112.*.* belong to this program.
+
+// Reaches the core's private state; the core befriends it.
+struct KelmCoreTestAccess
+{
+    static DeviceId addVorel(KelmCore& c, const QString& ip, const QString& serial, VR_SYNTH_TYPE synth,
+                             const QStringList& sockets, const QString& locationCode)
+    {
+        auto* unit = new JsonVorel(ip, &c);
+        if (!unit->connectToUnit(2000))
+            qWarning() << "no fake at" << ip;
+        VorelDeviceInfo info;
+        info.id = DeviceId(OrvaneDevice::VOREL, QStringLiteral("RMP-6531"), serial, ip);
+        info.softwareRev = Version(9, 9, 9, 'r');
+        info.isConnected = true;
+        info.updateRequired = false;
+        info.config.synthType = synth;
+        info.config.accuracyCapable = true;
+        info.config.socketSerials = sockets;
+        info.fixedConfig.applicableMeterForms = {2, 9, 12, 16};
+        info.preferences.userName = QStringLiteral("Bench");
+        info.preferences.locationCode = locationCode;
+        c.scanAddMasterAndClient(unit, info);
+        return info.id;
+    }
+};
+
+namespace {
+
+template <typename T>
+T* child(QWidget* page, const char* name)
+{
+    T* w = page->findChild<T*>(QString::fromLatin1(name));
+    if (!w)
+        qWarning() << "no widget" << name;
+    return w;
+}
+
+// The tooltip's text without its markup.
+QString plainTip(const QWidget* w)
+{
+    QTextDocument doc;
+    doc.setHtml(w->toolTip());
+    return doc.toPlainText().replace(QChar(0xA0), QLatin1Char(' '));
+}
+
+void click(QWidget* page, const char* button)
+{
+    QTest::mouseClick(child<QPushButton>(page, button), Qt::LeftButton);
+}
+
+// One fake board and its id at the core.
+struct Board
+{
+    std::unique_ptr<FakeVorel> fake;
+    DeviceId id;
+
+    // "set userPreferences", "run sequenceMode", ...: what the page sent,
+    // without the core's own polling.
+    QStringList commands() const
+    {
+        QStringList list;
+        for (const QJsonObject& r : fake->instrument().requests()) {
+            const QString command = r.value("command").toString();
+            if (command == QLatin1String("set"))
+                list << "set " + r.value("type").toString();
+            else if (command == QLatin1String("run"))
+                list << "run " + r.value("mode").toString();
+        }
+        return list;
+    }
+    QJsonObject last(const QString& command) const
+    {
+        const QVector<QJsonObject> all = fake->instrument().requests();
+        for (int i = all.size() - 1; i >= 0; --i) {
+            const QJsonObject& r = all.at(i);
+            const QString name = r.value("command").toString() + ' '
+                                 + r.value(r.value("command") == QLatin1String("run") ? "mode" : "type").toString();
+            if (name == command)
+                return r;
+        }
+        return QJsonObject();
+    }
+};
+
+// A self-contained meter at a station of the site "Yard 7" (code "SITE-7").
+MeterStation stationWithSite(const QString& id, const QString& serial, const QString& siteCode)
+{
+    MeterStation s;
+    s.recordKey = DatabaseHandle::generateRecordKey();
+    s.meterStationId = id;
+    s.stationService = getMeterFormPreset(2).services.first().name;
+    s.insertedBy = QStringLiteral("Ann");
+    s.insertedDateTime = ManualTestingSeed::at(4);
+    s.site.recordKey = DatabaseHandle::generateRecordKey();
+    s.site.siteName = QStringLiteral("Yard 7");
+    s.site.siteAddress = QStringLiteral("7 Yard Rd");
+    s.site.siteCity = QStringLiteral("Springfield");
+    s.site.siteLocationCode = siteCode;
+    s.site.insertedBy = s.insertedBy;
+    s.site.insertedDateTime = s.insertedDateTime;
+    s.meter.recordKey = DatabaseHandle::generateRecordKey();
+    s.meter.meterSerial = serial;
+    s.meter.meterForm = 2;
+    s.meter.meterVoltage = 240;
+    s.meter.meterClass = 200;
+    s.meter.meterTA = 30;
+    s.meter.insertedBy = s.insertedBy;
+    s.meter.insertedDateTime = s.insertedDateTime;
+    return s;
+}
+
+} // namespace
+
+// Starting tests and sequences, the location code and the output buttons of
+// the manual testing page, through the real core at fake Vorel boards: a
+// one-socket series-parallel board, a three-socket three-phase board and a
+// one-socket board without location code.
+class TestManualTestingStart : public QObject
+{
+    Q_OBJECT
+
+    ScriptedPromptService prompts;
+    Board sp;
+    Board threePhase;
+    Board noCode;
+    u_MainWindow* window = nullptr;
+    KelmCore* core = nullptr;
+    u_ManualMeterTesting* page = nullptr;
+
+    Board makeBoard(const QString& ip, const QString& serial, VR_SYNTH_TYPE synth, const QStringList& sockets,
+                    const QString& locationCode)
+    {
+        Board b;
+        b.fake = std::make_unique<FakeVorel>(ip);
+        QJsonObject config = FakeVorel::defaultConfiguration();
+        config.insert("synthType", synth == ThreePhaseUnit ? "ThreePhaseUnit" : "SinglePhaseUnit");
+        config.insert("socketSerials", QJsonArray::fromStringList(sockets));
+        config.insert("sysSerialNumber", serial);
+        b.fake->setConfiguration(config);
+        QJsonObject fixed = FakeVorel::defaultFixedConfig();
+        fixed.insert("deviceSerial", serial);
+        fixed.insert("dbSchemaRev", "4.1.12r");
+        fixed.insert("numExpectedSockets", sockets.size());
+        fixed.insert("applicableMeterForms", QJsonArray{2, 9, 12, 16});
+        b.fake->setFixedConfig(fixed);
+        QJsonObject prefs = FakeVorel::defaultUserPreferences();
+        prefs.insert("locationCode", locationCode);
+        b.fake->setUserPreferences(prefs);
+        QVector<int> states(sockets.size(), 1);
+        b.fake->setSocketMeterStatus(states);
+        if (!b.fake->start())
+            qWarning() << "fake did not start at" << ip;
+        QMetaObject::invokeMethod(
+            core, [&]() { b.id = KelmCoreTestAccess::addVorel(*core, ip, serial, synth, sockets, locationCode); },
+            Qt::BlockingQueuedConnection);
+        return b;
+    }
+
+    // The core has settled its connection: a harmless request succeeds.
+    bool takesRequests(const Board& b)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            int code = -1;
+            emit window->vorelSkipCurrentTest(b.id, [&code](ErrorCodeString e) { code = e.errorCode; });
+            for (int i = 0; i < 250 && code == -1; ++i)
+                QTest::qWait(20);
+            if (code == 0)
+                return true;
+            QTest::qWait(200);
+        }
+        return false;
+    }
+
+    int boardMode(const Board& b) const
+    {
+        const auto& boards = window->getLastStatus().vorelDevices;
+        const auto it = boards.constFind(b.id);
+        return it == boards.constEnd() || !it->isConnected ? -1 : int(it->status.operatingMode);
+    }
+    // Puts a board into a mode and selects it on the page once the core
+    // reports that mode.
+    bool select(Board& b, const QString& wireName = QStringLiteral("idle"), int mode = 0)
+    {
+        b.fake->setOperatingMode(wireName);
+        QElapsedTimer clock;
+        clock.start();
+        while (boardMode(b) != mode && clock.elapsed() < 10000)
+            QTest::qWait(20);
+        if (boardMode(b) != mode || !takesRequests(b))
+            return false;
+        page->setSelectedDevice(b.id);
+        b.fake->instrument().clearRequests();
+        prompts.clear();
+        return true;
+    }
+    void typeMeter(const QString& serial)
+    {
+        // One edit rather than a lookup per key.
+        auto* field = child<QLineEdit>(page, "txtMeterSN");
+        field->setText(serial);
+        emit field->textEdited(serial);
+    }
+    // Waits for a command at the board, then a little longer for any that
+    // should not come.
+    static void settle(const Board& b, const QString& command)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(b.commands().contains(command), 10000);
+        QTest::qWait(300);
+    }
+    static void settleQuiet()
+    {
+        QTest::qWait(500);
+    }
+    void chooseSequence(const QString& name)
+    {
+        auto* combo = child<QComboBox>(page, "cmbSequence");
+        if (combo->findText(name) < 0)
+            combo->addItem(name);
+        combo->setCurrentIndex(combo->findText(name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FakeInstrument::installTestSuffix();
+        registerKelmCoreMetaTypes();
+        ManualTestingSeed seed;
+        QVERIFY(seed.fill());
+        {
+            DatabaseHandle db(ManualTestingSeed::userDatabasePath());
+            const ErrorCodeString saved = db.saveMeterStation(stationWithSite("ST-7", "MT-SITE", "SITE-7"));
+            QVERIFY2(saved.errorCode == 0, qPrintable(saved.toString()));
+            QCOMPARE(db.getMeterStationIdByMeterSerial("MT-SITE"), QStringLiteral("ST-7"));
+        }
+
+        window = new u_MainWindow;
+        core = new KelmCore;
+        wireCoreToMainWindow(core, window);
+        QSignalSpy initialized(core, &ThreadedWorker::initialized);
+        core->startWorker(false);
+        QVERIFY(initialized.wait(30000));
+        sp = makeBoard("127.112.1.1", "SP-1", SinglePhaseUnit, {"SOCK-1"}, "BRD");
+        threePhase = makeBoard("127.112.1.2", "TP-3", ThreePhaseUnit, {"SOCK-1", "SOCK-2", "SOCK-3"}, "BRD");
+        noCode = makeBoard("127.112.1.3", "SP-0", SinglePhaseUnit, {"SOCK-1"}, QString());
+        for (const Board* b : {&sp, &threePhase, &noCode}) {
+            QTRY_COMPARE_WITH_TIMEOUT(boardMode(*b), 0, 15000);
+            QVERIFY(takesRequests(*b));
+        }
+        // The signed-in user, through the core.
+        KelmPreferences_1_0_3 prefs = window->getPreferences();
+        prefs.userName = QStringLiteral("Ann Lee");
+        emit window->setNewPreferences(prefs, [](ErrorCodeString) {});
+        QTRY_COMPARE_WITH_TIMEOUT(window->getPreferences().userName, QStringLiteral("Ann Lee"), 10000);
+
+        page = new u_ManualMeterTesting(window);
+        page->resize(1600, 1000);
+        page->show();
+        QVERIFY(select(sp));
+        typeMeter("MT-100");
+    }
+
+    void cleanupTestCase()
+    {
+        if (core)
+            QVERIFY(KelmCore::shutDownAndWait(core, 15000));
+        delete window;
+    }
+
+    void init()
+    {
+        prompts.clear();
+    }
+
+    // The location code a sequence start sends, against the board's code
+    // (exact) and the meter's site code "SITE-7" (upper-cased), with the
+    // boxes' answers: y(es), n(o), a(lternative).
+    void locationCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("boardHasCode"); // "BRD" or none
+        QTest::addColumn<bool>("askInBox");
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("sent"); // empty: nothing sent
+        QTest::addColumn<QString>("field");
+        const QStringList loc{"Loc ID popup"};
+        const QStringList both{"Loc ID popup", "DB Loc Code mismatch"};
+        QTest::newRow("empty field takes the board's code") << "" << true << true << "" << QStringList() << "BRD" << "BRD";
+        QTest::newRow("no code at all") << "" << false << true << "" << QStringList{"Start Seq"} << "" << "";
+        QTest::newRow("equal codes, no site check") << "BRD" << true << true << "" << QStringList() << "BRD" << "BRD";
+        QTest::newRow("board without code") << "MINE" << false << true << "" << QStringList() << "MINE" << "MINE";
+        QTest::newRow("silent mode keeps the typed code") << "MINE" << true << false << "" << QStringList() << "MINE"
+                                                           << "MINE";
+        QTest::newRow("Use Device") << "MINE" << true << true << "n" << loc << "BRD" << "BRD";
+        QTest::newRow("Use Seq, Keep Current") << "MINE" << true << true << "ya" << both << "MINE" << "MINE";
+        QTest::newRow("Use Seq, Use DB Site Location") << "MINE" << true << true << "yy" << both << "SITE-7" << "SITE-7";
+        QTest::newRow("Use Seq, Cancel") << "MINE" << true << true << "yn" << both << "" << "MINE";
+        QTest::newRow("board comparison is exact") << "brd" << true << true << "ya" << both << "brd" << "brd";
+        QTest::newRow("site comparison ignores case") << "site-7" << true << true << "y" << loc << "site-7" << "site-7";
+    }
+    void locationCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, boardHasCode);
+        QFETCH(bool, askInBox);
+        QFETCH(QString, answers);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, sent);
+        QFETCH(QString, field);
+        Board& b = boardHasCode ? sp : noCode;
+        QVERIFY(select(b));
+        KelmPreferences_1_0_3 prefs = window->getPreferences();
+        prefs.uselocCodePopup = askInBox;
+        prefs.locationCodeUse = true;
+        page->userPrefUpdated(prefs);
+        typeMeter("MT-SITE");
+        click(page, "btnSequence");
+        chooseSequence("MT SP Mixed");
+        auto* loc = child<QLineEdit>(page, "txtLocID");
+        loc->setText(typed);
+        prompts.clear();
+        for (const QChar answer : answers) {
+            if (answer == 'y')
+                prompts.scriptYes();
+            else if (answer == 'n')
+                prompts.scriptNo();
+            else
+                prompts.scriptAlternative();
+        }
+        click(page, "btnStartSeq");
+        if (sent.isEmpty())
+            settleQuiet();
+        else
+            settle(b, "run sequenceMode");
+        QStringList asked;
+        for (const PromptQuestion& q : prompts.questions())
+            asked << q.title;
+        QVERIFY2(asked == titles, qPrintable(prompts.texts().join('|')));
+        QCOMPARE(prompts.scriptLeft(), 0);
+        if (sent.isEmpty()) {
+            QCOMPARE(b.commands(), QStringList());
+        } else {
+            QCOMPARE(b.commands(), (QStringList{"set userPreferences", "set meterInfo", "run sequenceMode"}));
+            QCOMPARE(b.last("set userPreferences").value("userPreferences").toObject().value("locationCode").toString(),
+                     sent);
+        }
+        QCOMPARE(loc->text(), field);
+        if (titles.contains("DB Loc Code mismatch")) {
+            const PromptQuestion& q = prompts.questions().last();
+            QCOMPARE(q.text, "Selected Loc. Code: " + typed
+                                 + "\nDB Site Location Code: SITE-7\n\nMeter: MT-SITE\nStation: ST-7\nSite: Yard 7\n");
+            QCOMPARE(q.yesText, QStringLiteral("Use DB Site Location"));
+            QCOMPARE(q.altText, QStringLiteral("Keep Current"));
+        }
+        if (!titles.isEmpty() && titles.first() == QLatin1String("Loc ID popup")) {
+            const PromptQuestion& q = prompts.questions().first();
+            QCOMPARE(q.text, "The current Loc. Code : " + typed
+                                 + " does not match\nthe device Loc. Code : BRD.\n\nChoose which one to use.");
+            QCOMPARE(q.yesText, QStringLiteral("Use Seq"));
+            QCOMPARE(q.noText, QStringLiteral("Use Device"));
+        }
+        loc->clear();
+    }
+
+    // Typing a code compares it with the board and the sites, read only:
+    // a new meter's serial is not saved and nothing is asked.
+    void typingWritesNothing()
+    {
+        QVERIFY(select(sp));
+        KelmPreferences_1_0_3 prefs = window->getPreferences();
+        prefs.locationCodeUse = true;
+        page->userPrefUpdated(prefs);
+        typeMeter("MT-NEW-1");
+        auto* loc = child<QLineEdit>(page, "txtLocID");
+        loc->setFocus();
+        loc->clear();
+        QTest::keyClicks(loc, "ZZ");
+        QVERIFY2(plainTip(loc).contains("Location Code does not match connected device"), qPrintable(loc->toolTip()));
+        typeMeter("MT-SITE");
+        loc->setFocus();
+        loc->clear();
+        QTest::keyClicks(loc, "ZZ");
+        QVERIFY2(plainTip(loc).contains("Location Code does not match DB Site Location"), qPrintable(loc->toolTip()));
+        QVERIFY(plainTip(loc).contains("DB: SITE-7"));
+        QVERIFY(plainTip(loc).contains("Station: ST-7"));
+        QVERIFY(plainTip(loc).contains("Site: Yard 7"));
+        loc->clear();
+        QTest::keyClicks(loc, "site-7");
+        QVERIFY(plainTip(loc).contains("Location Code does not match connected device"));
+        QVERIFY(prompts.questions().isEmpty());
+        DatabaseHandle db(ManualTestingSeed::userDatabasePath());
+        QVERIFY(!db.getAllMeterSerials().contains("MT-NEW-1"));
+        QCOMPARE(page->typedLocationCode(), QStringLiteral("site-7"));
+        loc->clear();
+        QCOMPARE(sp.commands(), QStringList());
+    }
+
+    // Mode x button -> what the board receives: the meters first when
+    // switching on, the load point, the set-up (currents cleared where
+    // switching off) and the row's service. Every click is a double click.
+    void outputs_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("modeNumber");
+        QTest::addColumn<double>("activeCurrent");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("setupName");
+        QTest::addColumn<QString>("setup"); // default, active-no-currents, ui, ui-no-currents
+        const QStringList on{"set meterInfo", "run drive"};
+        const QStringList onPa{"set meterInfo", "run pulseAlign"};
+        const QStringList idle{"run idleMode"};
+        const QStringList drive{"run drive"};
+        QTest::newRow("seq voltage, idle") << "btnSeqVoltage" << "idle" << 0 << 0.0 << on << "CR" << "default";
+        QTest::newRow("seq voltage, listening") << "btnSeqVoltage" << "listening" << 1 << 0.0 << idle << "" << "";
+        QTest::newRow("seq voltage, drive") << "btnSeqVoltage" << "drive" << 2 << 2.0 << idle << "" << "";
+        QTest::newRow("seq load, voltage only") << "btnSeqLoad" << "drive" << 2 << 0.0 << on << "FL" << "default";
+        QTest::newRow("seq load, load on") << "btnSeqLoad" << "drive" << 2 << 2.0 << drive << "ADV"
+                                           << "active-no-currents";
+        QTest::newRow("seq pulse align, load on") << "btnSeqPulseAlign" << "drive" << 2 << 2.0 << onPa << "FL"
+                                                  << "default";
+        QTest::newRow("seq pulse align, pulse align") << "btnSeqPulseAlign" << "pulseAlign" << 3 << 2.0 << drive
+                                                      << "ADV" << "active-no-currents";
+        QTest::newRow("drv voltage, idle") << "btnDrvVoltage" << "idle" << 0 << 0.0 << on << "ADV" << "ui-no-currents";
+        QTest::newRow("drv voltage, pulse align") << "btnDrvVoltage" << "pulseAlign" << 3 << 2.0 << idle << "" << "";
+        QTest::newRow("drv load, idle") << "btnDrvLoad" << "idle" << 0 << 0.0 << on << "ADV" << "ui";
+        QTest::newRow("drv load, load on") << "btnDrvLoad" << "drive" << 2 << 2.0 << drive << "ADV"
+                                           << "active-no-currents";
+        QTest::newRow("drv pulse align, drive") << "btnDrvPulseAlign" << "drive" << 2 << 0.0 << onPa << "ADV" << "ui";
+        QTest::newRow("drv pulse align, pulse align") << "btnDrvPulseAlign" << "pulseAlign" << 3 << 2.0 << drive
+                                                      << "ADV" << "active-no-currents";
+    }
+    void outputs()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, mode);
+        QFETCH(int, modeNumber);
+        QFETCH(double, activeCurrent);
+        QFETCH(QStringList, sent);
+        QFETCH(QString, setupName);
+        QFETCH(QString, setup);
+        const bool driveView = button.startsWith("btnDrv");
+        WfgSetup active;
+        active.rmsVa = 120.0;
+        active.rmsVb = 121.0;
+        active.phaseVb = 240.0;
+        active.rmsIa = activeCurrent;
+        active.phaseIa = 30.0;
+        Board& board = threePhase;
+        board.fake->updateStatus({{"activeWfgSetup", active.toJson()}});
+        QVERIFY(select(board, mode, modeNumber));
+        QTRY_COMPARE_WITH_TIMEOUT(window->getLastStatus().vorelDevices.value(board.id).status.activeWfgSetup.rmsIa,
+                                  activeCurrent, 5000);
+        page->setSelectedDevice(board.id);
+        QCOMPARE(page->deviceInfo().status.activeWfgSetup.rmsIa, activeCurrent);
+        child<QLineEdit>(page, "txtSocketMeter1")->setText("MT-100");
+        click(page, driveView ? "btnDrive" : "btnSequence");
+        // Distinct services on the two rows.
+        auto* seqService = child<QComboBox>(page, "cmbSeqService");
+        seqService->addItem("seq row", "3-Wire, Delta");
+        seqService->setCurrentIndex(seqService->count() - 1);
+        auto* drvService = child<QComboBox>(page, "cmbDrvService");
+        drvService->addItem("drive row", "4-Wire, Wye");
+        drvService->setCurrentIndex(drvService->count() - 1);
+        page->refreshSpecialWaveformsComboBoxes();
+        child<QDoubleSpinBox>(page, "spnSVVolARms")->setValue(110.0);
+        child<QDoubleSpinBox>(page, "spnCurrARms")->setValue(3.0);
+        const WfgSetup ui = page->getWfgSetupFromUi(true);
+        QCOMPARE(ui.rmsIa, 3.0);
+        QCOMPARE(ui.rmsVa, 110.0);
+        board.fake->instrument().clearRequests();
+
+        QPushButton* b = child<QPushButton>(page, qPrintable(button));
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTest::mouseClick(b, Qt::LeftButton);
+        settle(board, sent.last());
+        QCOMPARE(board.commands(), sent);
+        QVERIFY2(prompts.questions().isEmpty(), qPrintable(prompts.texts().join('|')));
+        const QString service = driveView ? "4-Wire, Wye" : "3-Wire, Delta";
+        if (sent.first() == QLatin1String("set meterInfo"))
+            QCOMPARE(board.last("set meterInfo").value("service").toString(), service);
+        if (sent.last() != QLatin1String("run idleMode")) {
+            const QJsonObject r = board.last(sent.last());
+            QCOMPARE(r.value("wfgSetupName").toString(), setupName);
+            QCOMPARE(r.value("service").toString(), service);
+            const WfgSetup got(r.value("waveformSetup"));
+            WfgSetup want;
+            if (setup == QLatin1String("active-no-currents"))
+                want = active.withoutCurrents();
+            else if (setup == QLatin1String("ui"))
+                want = ui;
+            else if (setup == QLatin1String("ui-no-currents"))
+                want = ui.withoutCurrents();
+            QCOMPARE(got, want);
+            if (setup == QLatin1String("active-no-currents"))
+                QCOMPARE(got.rmsVb, 121.0);
+        }
+        seqService->removeItem(seqService->count() - 1);
+        drvService->removeItem(drvService->count() - 1);
+    }
+
+    void outputFailureShowsPrefixedPopup_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("modeNumber");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("meters") << "idle" << 0 << "set" << "meterInfo" << "Failed to set meter info with message: ";
+        QTest::newRow("voltage on") << "idle" << 0 << "run" << "drive" << "Failed to enable voltage with message: ";
+        QTest::newRow("to idle") << "drive" << 2 << "run" << "idleMode" << "Failed to goto IDLE mode with message: ";
+    }
+    void outputFailureShowsPrefixedPopup()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, modeNumber);
+        QFETCH(QString, command);
+        QFETCH(QString, type);
+        QFETCH(QString, prefix);
+        QVERIFY(select(sp, mode, modeNumber));
+        typeMeter("MT-100");
+        click(page, "btnSequence");
+        sp.fake->setCommandError(command, type, 4, "relay fault");
+        click(page, "btnSeqVoltage");
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.questions().size(), 1, 10000);
+        sp.fake->clearCommandError(command, type);
+        QCOMPARE(prompts.questions().first().title, QStringLiteral("Error"));
+        QVERIFY2(prompts.texts().first().startsWith(prefix), qPrintable(prompts.texts().first()));
+        QVERIFY(prompts.texts().first().endsWith(": relay fault"));
+        if (type == QLatin1String("meterInfo")) {
+            settleQuiet();
+            QCOMPARE(sp.commands(), QStringList{"set meterInfo"});
+        }
+    }
+
+    // A socket serial unknown to the database stops switching on before
+    // anything is sent; switching off still goes out.
+    void meterListFailureBlocksOnlySwitchingOn()
+    {
+        QVERIFY(select(threePhase));
+        child<QLineEdit>(page, "txtSocketMeter1")->setText("MT-100");
+        child<QLineEdit>(page, "txtSocketMeter2")->setText("NOPE-9");
+        click(page, "btnSequence");
+        click(page, "btnSeqVoltage");
+        click(page, "btnStartSeq");
+        settleQuiet();
+        QCOMPARE(threePhase.commands(), QStringList());
+        QCOMPARE(prompts.questions().size(), 2);
+        for (const PromptQuestion& q : prompts.questions()) {
+            QCOMPARE(q.title, QStringLiteral("Failed to prep meter info"));
+            QCOMPARE(q.text, QStringLiteral("Meter with serial NOPE-9 not found in DB!"));
+        }
+        QVERIFY(select(threePhase, "drive", 2));
+        click(page, "btnSeqVoltage");
+        settle(threePhase, "run idleMode");
+        QCOMPARE(threePhase.commands(), QStringList{"run idleMode"});
+        child<QLineEdit>(page, "txtSocketMeter2")->clear();
+    }
+
+    void startSeqWithoutBoard()
+    {
+        page->setSelectedDevice(DeviceId());
+        prompts.clear();
+        click(page, "btnStartSeq");
+        QCOMPARE(prompts.questions().size(), 1);
+        QCOMPARE(prompts.questions().first().title, QStringLiteral("Start Seq"));
+        QCOMPARE(prompts.texts().first(), QStringLiteral("No Vorel device selected (or device is disconnected)."));
+    }
+
+    void unknownSequence()
+    {
+        QVERIFY(select(sp));
+        typeMeter("MT-100");
+        click(page, "btnSequence");
+        // A three-phase sequence is not looked up for a series-parallel board.
+        chooseSequence("MT 3P Mixed");
+        click(page, "btnStartSeq");
+        QCOMPARE(prompts.questions().size(), 1);
+        QCOMPARE(prompts.questions().first().title, QStringLiteral("Cannot start sequence test"));
+        QCOMPARE(prompts.texts().first(), QStringLiteral("Sequence record not found in DB"));
+        settleQuiet();
+        QCOMPARE(sp.commands(), QStringList());
+    }
+
+    // The device picker: the page's board ticked; the first ticked board
+    // becomes the page's, none leaves the page without a board, cancel
+    // changes nothing.
+    void setDevice()
+    {
+        QVERIFY(select(sp));
+        NextModalDialog next;
+        QStringList ticked;
+        next.expect<u_DevicePicker>([&](u_DevicePicker* picker) {
+            ticked = picker->listPicker()->getCheckedItems();
+            picker->listPicker()->deselectAll();
+            picker->listPicker()->checkItems({"TP-3"});
+            QTest::mouseClick(picker->findChild<QPushButton*>("btnDone"), Qt::LeftButton);
+        });
+        click(page, "btnSetDevice");
+        QVERIFY(next.ran());
+        QCOMPARE(ticked, QStringList{"SP-1"});
+        QCOMPARE(page->deviceInfo().id, threePhase.id);
+
+        next.expect<u_DevicePicker>([](u_DevicePicker* picker) { picker->reject(); });
+        click(page, "btnSetDevice");
+        QVERIFY(next.ran());
+        QCOMPARE(page->deviceInfo().id, threePhase.id);
+
+        next.expect<u_DevicePicker>([](u_DevicePicker* picker) {
+            picker->listPicker()->deselectAll();
+            QTest::mouseClick(picker->findChild<QPushButton*>("btnDone"), Qt::LeftButton);
+        });
+        click(page, "btnSetDevice");
+        QVERIFY(next.ran());
+        QVERIFY(page->deviceInfo().id.isBlank());
+    }
+
+    // Preferences (user name, location code), meters, then the sequence, in
+    // that order; a double click sends one chain.
+    void startSequenceOrder_data()
+    {
+        QTest::addColumn<bool>("threeSockets");
+        QTest::addColumn<QString>("sequence");
+        QTest::newRow("one socket, series-parallel") << false << "MT SP Mixed";
+        QTest::newRow("three sockets, three-phase") << true << "MT 3P Mixed";
+    }
+    void startSequenceOrder()
+    {
+        QFETCH(bool, threeSockets);
+        QFETCH(QString, sequence);
+        Board& b = threeSockets ? threePhase : sp;
+        QVERIFY(select(b));
+        if (threeSockets) {
+            child<QLineEdit>(page, "txtSocketMeter1")->setText("MT-100");
+            child<QLineEdit>(page, "txtSocketMeter2")->clear();
+            child<QLineEdit>(page, "txtSocketMeter3")->setText("MT-208");
+        } else {
+            typeMeter("MT-100");
+        }
+        click(page, "btnSequence");
+        chooseSequence(sequence);
+        child<QComboBox>(page, "cmbTestReason")->setEditText("Periodic");
+        child<QLineEdit>(page, "txtLocID")->clear();
+        click(page, "btnStartSeq");
+        click(page, "btnStartSeq");
+        settle(b, "run sequenceMode");
+        QCOMPARE(b.commands(), (QStringList{"set userPreferences", "set meterInfo", "run sequenceMode"}));
+        QVERIFY2(prompts.questions().isEmpty(), qPrintable(prompts.texts().join('|')));
+
+        const QJsonObject prefs = b.last("set userPreferences").value("userPreferences").toObject();
+        QCOMPARE(prefs.value("userName").toString(), QStringLiteral("Ann Lee"));
+        // An empty field takes the board's code.
+        QCOMPARE(prefs.value("locationCode").toString(), QStringLiteral("BRD"));
+        QCOMPARE(child<QLineEdit>(page, "txtLocID")->text(), QStringLiteral("BRD"));
+        const QJsonObject meters = b.last("set meterInfo");
+        QCOMPARE(meters.value("meterInfo").toArray().size(), threeSockets ? 3 : 1);
+        QCOMPARE(Meter(meters.value("meterInfo").toArray().first()).meterSerial, QStringLiteral("MT-100"));
+        QCOMPARE(meters.value("service").toString(), child<QComboBox>(page, "cmbSeqService")->currentData().toString());
+        const Sequence sent(b.last("run sequenceMode").value("sequence"));
+        QCOMPARE(sent.sequenceName, sequence);
+        QCOMPARE(sent.deviceType, threeSockets ? Sequence::VorelThreePhase : Sequence::VorelSeriesParallel);
+        QCOMPARE(sent.testReason, QStringLiteral("Periodic"));
+        QVERIFY(!page->boardRequestInFlight());
+    }
+
+    // A failing step shows its popup (the bare error for Start Seq) and
+    // sends nothing after it.
+    void commandErrorStopsChain_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("preferences") << "set" << "userPreferences" << QStringList{"set userPreferences"};
+        QTest::newRow("meters") << "set" << "meterInfo" << QStringList{"set userPreferences", "set meterInfo"};
+        QTest::newRow("sequence") << "run" << "sequenceMode"
+                                  << QStringList{"set userPreferences", "set meterInfo", "run sequenceMode"};
+    }
+    void commandErrorStopsChain()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, type);
+        QFETCH(QStringList, sent);
+        QVERIFY(select(sp));
+        typeMeter("MT-100");
+        click(page, "btnSequence");
+        chooseSequence("MT SP Mixed");
+        sp.fake->setCommandError(command, type, 5, "board refused");
+        click(page, "btnStartSeq");
+        QTRY_VERIFY_WITH_TIMEOUT(!prompts.questions().isEmpty(), 10000);
+        sp.fake->clearCommandError(command, type);
+        settleQuiet();
+        QCOMPARE(sp.commands(), sent);
+        QCOMPARE(prompts.questions().size(), 1);
+        QCOMPARE(prompts.questions().first().title, QStringLiteral("Error"));
+        QVERIFY2(prompts.texts().first().endsWith(": board refused"), qPrintable(prompts.texts().first()));
+        QVERIFY(!prompts.texts().first().startsWith("Failed"));
+        // The page takes the next click.
+        QVERIFY(!page->boardRequestInFlight());
+    }
+
+    // A board running a sequence gets one cancel and nothing else, whatever
+    // the fields hold and however often the button is clicked.
+    void cancelOnce_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("modeButton");
+        QTest::newRow("Start Seq") << "btnStartSeq" << "btnSequence";
+        QTest::newRow("Start Test") << "btnStartTest" << "btnDrive";
+    }
+    void cancelOnce()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, modeButton);
+        QVERIFY(select(sp, "sequence", 4));
+        click(page, qPrintable(modeButton));
+        child<QLineEdit>(page, "txtLocID")->setText("SOMEWHERE");
+        QPushButton* start = child<QPushButton>(page, qPrintable(button));
+        QTest::mouseClick(start, Qt::LeftButton);
+        QTest::mouseClick(start, Qt::LeftButton);
+        settle(sp, "run cancelSequence");
+        QCOMPARE(sp.commands(), QStringList{"run cancelSequence"});
+        QVERIFY(prompts.questions().isEmpty());
+        child<QLineEdit>(page, "txtLocID")->clear();
+    }
+
+    void cancelFailureShowsPrefixedPopup()
+    {
+        QVERIFY(select(sp, "sequence", 4));
+        sp.fake->setCommandError("run", "cancelSequence", 6, "stuck");
+        click(page, "btnStartSeq");
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.questions().size(), 1, 10000);
+        sp.fake->clearCommandError("run", "cancelSequence");
+        QCOMPARE(prompts.questions().first().title, QStringLiteral("Error"));
+        QVERIFY(prompts.texts().first().startsWith("Failed to cancel sequence with message: "));
+        QVERIFY(prompts.texts().first().endsWith(": stuck"));
+    }
+
+    // The drive page's test goes out as a one-test sequence, after a
+    // warm-up where one applies; its start shows the sequence page.
+    void startTest()
+    {
+        QVERIFY(select(sp));
+        typeMeter("MT-100");
+        click(page, "btnDrive");
+        auto* type = child<QComboBox>(page, "cmbTestType");
+        type->setCurrentIndex(type->findText("MeterAccuracy"));
+        child<QSpinBox>(page, "spnMtPulses")->setValue(7);
+        child<QTimeEdit>(page, "teMtWarmup")->setTime(QTime(0, 1, 30));
+        click(page, "btnStartTest");
+        click(page, "btnStartTest");
+        settle(sp, "run sequenceMode");
+        QCOMPARE(sp.commands(), (QStringList{"set userPreferences", "set meterInfo", "run sequenceMode"}));
+        const QJsonObject prefs = sp.last("set userPreferences").value("userPreferences").toObject();
+        QCOMPARE(prefs.value("userName").toString(), QStringLiteral("Ann Lee"));
+        QCOMPARE(prefs.value("locationCode").toString(), QStringLiteral("BRD"));
+        QCOMPARE(sp.last("set meterInfo").value("service").toString(),
+                 child<QComboBox>(page, "cmbDrvService")->currentData().toString());
+        const Sequence sent(sp.last("run sequenceMode").value("sequence"));
+        QCOMPARE(sent.sequenceName, QStringLiteral("KELM Manual Test"));
+        QCOMPARE(sent.deviceType, Sequence::VorelSeriesParallel);
+        QCOMPARE(sent.setups.size(), 2);
+        QCOMPARE(sent.setups.at(0).mtTag, QStringLiteral("Warmup"));
+        QCOMPARE(sent.setups.at(0).mtTargetSeconds, 90.0);
+        QCOMPARE(sent.setups.at(1).testIndex, 1);
+        QCOMPARE(sent.setups.at(1).mtTargetPulses, 7);
+        QTRY_VERIFY(child<QPushButton>(page, "btnSequence")->isChecked());
+        QVERIFY(!child<QPushButton>(page, "btnDrive")->isChecked());
+    }
+
+    void startTestFailureShowsPrefixedPopup()
+    {
+        QVERIFY(select(sp));
+        typeMeter("MT-100");
+        click(page, "btnDrive");
+        sp.fake->setCommandError("run", "sequenceMode", 9, "no synth");
+        click(page, "btnStartTest");
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.questions().size(), 1, 10000);
+        sp.fake->clearCommandError("run", "sequenceMode");
+        QVERIFY(prompts.texts().first().startsWith("Failed to start sequence with message: "));
+        QVERIFY(child<QPushButton>(page, "btnDrive")->isChecked());
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestManualTestingStart)
+#include "tst_manualtestingstart.moc"
