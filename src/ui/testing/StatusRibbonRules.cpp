@@ -4,66 +4,12 @@
 
 namespace {
 
-const QString onButton = QStringLiteral("onButton");
-const QString offButton = QStringLiteral("offButton");
-
 QString fixed(double value, int decimals)
 {
     return QString::number(value, 'f', decimals);
 }
 
 } // namespace
-
-bool StatusRibbonRules::meterPresent(const VorelStatus& status)
-{
-    return !status.socketMeterStatus.isEmpty() && status.socketMeterStatus.first() != NoMeter;
-}
-
-bool StatusRibbonRules::meterInserted(const VorelStatus& status)
-{
-    return !status.socketMeterStatus.isEmpty() && status.socketMeterStatus.first() == MeterInserted;
-}
-
-StatusRibbonRules::Button StatusRibbonRules::voltageButton(const VorelDeviceInfo& info)
-{
-    const bool active = info.status.isActiveMode();
-    Button b;
-    b.text = active ? tr("VOLTAGE OFF") : tr("VOLTAGE ON");
-    b.marker = active ? offButton : onButton;
-    b.enabled = meterPresent(info.status) && info.status.operatingMode != VorelStatus::OpSequence;
-    return b;
-}
-
-StatusRibbonRules::Button StatusRibbonRules::loadButton(const VorelDeviceInfo& info)
-{
-    const bool on = info.status.isOutputOn();
-    Button b;
-    b.text = on ? tr("LOAD OFF") : tr("LOAD ON");
-    b.marker = on ? offButton : onButton;
-    b.enabled = meterPresent(info.status) && info.status.operatingMode != VorelStatus::OpSequence;
-    return b;
-}
-
-StatusRibbonRules::Button StatusRibbonRules::pulseAlignButton(const VorelDeviceInfo& info)
-{
-    Button b;
-    b.visible = info.config.accuracyCapable;
-    const bool aligning = info.status.operatingMode == VorelStatus::OpPulseAlign;
-    b.text = aligning ? tr("STOP P.A.") : tr("PULSE ALIGN");
-    b.marker = aligning ? offButton : onButton;
-    b.enabled = meterInserted(info.status) && info.status.operatingMode != VorelStatus::OpSequence;
-    return b;
-}
-
-StatusRibbonRules::Button StatusRibbonRules::startSequenceButton(const VorelDeviceInfo& info)
-{
-    const bool running = info.status.operatingMode == VorelStatus::OpSequence;
-    Button b;
-    b.text = running ? tr("CANCEL SEQUENCE") : tr("START SEQUENCE");
-    b.marker = running ? offButton : onButton;
-    b.enabled = meterInserted(info.status);
-    return b;
-}
 
 StatusRibbonRules::ActiveTest StatusRibbonRules::activeTest(const VorelDeviceInfo& info)
 {

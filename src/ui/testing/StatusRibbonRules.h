@@ -5,34 +5,14 @@
 #include <QCoreApplication>
 #include <QString>
 
-// What the manual testing page's three status ribbons show for a board: the
-// voltage, load, pulse-align and start-sequence buttons of the drive and
-// sequence pages, and the box that describes the running test.
+// What the manual testing page's active-test ribbon shows for a board: the
+// box that describes the running test and its status label's colour. The
+// output and start buttons of the other two ribbons are OutputButtonStates'.
 class StatusRibbonRules
 {
     Q_DECLARE_TR_FUNCTIONS(u_ManualMeterTesting)
 
 public:
-    struct Button
-    {
-        QString text;
-        // "offButton" while the button's action is on, else "onButton".
-        QString marker;
-        bool enabled = false;
-        bool visible = true;
-    };
-
-    // The first socket holds a meter (any state but 0); inserted is state 1.
-    static bool meterPresent(const VorelStatus& status);
-    static bool meterInserted(const VorelStatus& status);
-
-    // Alike on the drive and the sequence page.
-    static Button voltageButton(const VorelDeviceInfo& info);
-    static Button loadButton(const VorelDeviceInfo& info);
-    // Hidden on boards that are not accuracy capable.
-    static Button pulseAlignButton(const VorelDeviceInfo& info);
-    static Button startSequenceButton(const VorelDeviceInfo& info);
-
     // The box of the running test.
     struct ActiveTest
     {

@@ -1,7 +1,7 @@
 // The live status of the manual testing page: each status of the selected
 // board redraws only the views whose inputs changed (DeviceInfoChanges), the
-// three ribbons (StatusRibbonRules) and the sequence result table
-// (SequenceResultRows).
+// three ribbons (their buttons by updateOutputButtons, the running test by
+// StatusRibbonRules) and the sequence result table (SequenceResultRows).
 #include "ui/testing/u_ManualMeterTesting.h"
 
 #include "instruments/tables/MeterFormPreset.h"
@@ -18,14 +18,6 @@
 #include <QTableWidgetItem>
 
 namespace {
-
-void applyButton(QPushButton* button, const StatusRibbonRules::Button& state)
-{
-    button->setText(state.text);
-    button->setStyleSheet(state.marker);
-    button->setEnabled(state.enabled);
-    button->setVisible(state.visible);
-}
 
 // Refills a service combo with the candidates and selects the item of the
 // service's text; false when the combo is left without a current item.
@@ -137,9 +129,7 @@ void u_ManualMeterTesting::updateDriveSetupRibbon(const VorelDeviceInfo& info, b
                         status.meterForm);
     }
 
-    applyButton(ui->btnDrvVoltage, StatusRibbonRules::voltageButton(info));
-    applyButton(ui->btnDrvLoad, StatusRibbonRules::loadButton(info));
-    applyButton(ui->btnDrvPulseAlign, StatusRibbonRules::pulseAlignButton(info));
+    updateOutputButtons(info);
     ui->grpWfgSetup->setEnabled(status.operatingMode != VorelStatus::OpSequence);
     ui->cmbDrvService->setEnabled(!active);
 }
@@ -169,9 +159,7 @@ void u_ManualMeterTesting::updateSequenceParametersRibbon(const VorelDeviceInfo&
     }
 
     ui->widSeqParam->setEnabled(!sequenceMode);
-    applyButton(ui->btnSeqVoltage, StatusRibbonRules::voltageButton(info));
-    applyButton(ui->btnSeqLoad, StatusRibbonRules::loadButton(info));
-    applyButton(ui->btnSeqPulseAlign, StatusRibbonRules::pulseAlignButton(info));
+    updateOutputButtons(info);
 
     m_testReasons = db.searchTestReason(QString());
     const QString remembered = ui->cmbTestReason->currentText();
@@ -187,7 +175,6 @@ void u_ManualMeterTesting::updateSequenceParametersRibbon(const VorelDeviceInfo&
     }
 
     ui->cmbTestNoteSeq->setEnabled(!sequenceMode);
-    applyButton(ui->btnStartSeq, StatusRibbonRules::startSequenceButton(info));
     ui->cmbSeqService->setEnabled(!status.isActiveMode());
 }
 

@@ -11,7 +11,6 @@ using Outcome = DeviceInfoChanges::Outcome;
 using StatusEdit = std::function<void(VorelStatus&)>;
 
 Q_DECLARE_METATYPE(StatusEdit)
-Q_DECLARE_METATYPE(QVector<VorelMeterState>)
 
 namespace {
 
@@ -38,16 +37,9 @@ QStringList views(const DeviceInfoChanges& c)
     return names;
 }
 
-QString buttonText(const StatusRibbonRules::Button& b)
-{
-    if (!b.visible)
-        return QStringLiteral("hidden");
-    return QStringLiteral("%1|%2|%3").arg(b.text, b.marker, b.enabled ? "on" : "off");
-}
-
 } // namespace
 
-// What a new status redraws, and the texts of the status ribbons.
+// What a new status redraws, and the active-test ribbon.
 class TestLiveStatusRules : public QObject
 {
     Q_OBJECT
@@ -127,53 +119,6 @@ private slots:
         VorelStatus next = old;
         next.activeWfgSetup.rmsIa = 2.5;
         QCOMPARE(views(DeviceInfoChanges::ofStatus(old, next)), (QStringList{"sequence", "drive"}));
-    }
-
-    void buttons_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<QVector<VorelMeterState>>("sockets");
-        QTest::addColumn<bool>("accuracy");
-        QTest::addColumn<double>("current");
-        QTest::addColumn<QStringList>("expected"); // voltage, load, pulse align, start
-        QTest::newRow("idle, inserted") << 0 << QVector<VorelMeterState>{MeterInserted} << true << 0.0
-                                        << QStringList{"VOLTAGE ON|onButton|on", "LOAD ON|onButton|on",
-                                                       "PULSE ALIGN|onButton|on", "START SEQUENCE|onButton|on"};
-        QTest::newRow("bypassed") << 0 << QVector<VorelMeterState>{MeterBypassed} << true << 0.0
-                                  << QStringList{"VOLTAGE ON|onButton|on", "LOAD ON|onButton|on",
-                                                 "PULSE ALIGN|onButton|off", "START SEQUENCE|onButton|off"};
-        QTest::newRow("no meter") << 0 << QVector<VorelMeterState>{NoMeter} << true << 0.0
-                                  << QStringList{"VOLTAGE ON|onButton|off", "LOAD ON|onButton|off",
-                                                 "PULSE ALIGN|onButton|off", "START SEQUENCE|onButton|off"};
-        QTest::newRow("no socket") << 0 << QVector<VorelMeterState>{} << true << 0.0
-                                   << QStringList{"VOLTAGE ON|onButton|off", "LOAD ON|onButton|off",
-                                                  "PULSE ALIGN|onButton|off", "START SEQUENCE|onButton|off"};
-        QTest::newRow("sequence") << 4 << QVector<VorelMeterState>{MeterInserted} << true << 2.5
-                                  << QStringList{"VOLTAGE OFF|offButton|off", "LOAD OFF|offButton|off",
-                                                 "PULSE ALIGN|onButton|off", "CANCEL SEQUENCE|offButton|on"};
-        QTest::newRow("pulse align") << 3 << QVector<VorelMeterState>{MeterInserted} << true << 2.5
-                                     << QStringList{"VOLTAGE OFF|offButton|on", "LOAD OFF|offButton|on",
-                                                    "STOP P.A.|offButton|on", "START SEQUENCE|onButton|on"};
-        QTest::newRow("drive, load off") << 2 << QVector<VorelMeterState>{MeterInserted} << false << 0.0
-                                         << QStringList{"VOLTAGE OFF|offButton|on", "LOAD ON|onButton|on", "hidden",
-                                                        "START SEQUENCE|onButton|on"};
-    }
-    void buttons()
-    {
-        QFETCH(int, mode);
-        QFETCH(QVector<VorelMeterState>, sockets);
-        QFETCH(bool, accuracy);
-        QFETCH(double, current);
-        VorelDeviceInfo info = board(true);
-        info.status.operatingMode = VorelStatus::VR_OPERATING_MODE(mode);
-        info.status.socketMeterStatus = sockets;
-        info.status.activeWfgSetup.rmsIb = current;
-        info.config.accuracyCapable = accuracy;
-        const QStringList shown{buttonText(StatusRibbonRules::voltageButton(info)),
-                                buttonText(StatusRibbonRules::loadButton(info)),
-                                buttonText(StatusRibbonRules::pulseAlignButton(info)),
-                                buttonText(StatusRibbonRules::startSequenceButton(info))};
-        QTEST(shown, "expected");
     }
 
     void activeTest_data()

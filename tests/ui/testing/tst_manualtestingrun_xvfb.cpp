@@ -123,8 +123,11 @@ private slots:
         config.insert("synthType", "ThreePhaseUnit");
         vorel.setConfiguration(config);
         QJsonObject fixed = FakeVorel::defaultFixedConfig();
+        fixed.insert("dbSchemaRev", "4.1.12r");
         fixed.insert("applicableMeterForms", QJsonArray{2, 9, 16});
         vorel.setFixedConfig(fixed);
+        vorel.setSoftwareName(QStringLiteral("Vorel"));
+        vorel.setSoftwareRev(QStringLiteral("3.2.1r"));
         vorel.setSocketMeterStatus({1});
         vorel.updateStatus(QJsonObject{{"meterForm", 9}, {"activeService", "4-Wire, Wye"}});
         QVERIFY(vorel.start());
