@@ -1,3 +1,5 @@
+#include "calibration/evse/ui/u_EvseRolvCalibration.h"
+#include "calibration/evse/ui/u_EvseSarnCalibration.h"
 #include "calibration/fluke/ui/u_TrFlukeCalibration.h"
 #include "calibration/vorel/ui/u_VorelToRdCalibration.h"
 #include "exports/dialogs/CustomExportsMenu.h"
@@ -26,5 +28,7 @@ int main(int argc, char** argv)
     u_EditHarmonic::registerWithMainWindow();
     u_TrFlukeCalibration::registerWithMainWindow();
     u_VorelToRdCalibration::registerWithMainWindow();
+    u_EvseRolvCalibration::registerWithMainWindow();
+    u_EvseSarnCalibration::registerWithMainWindow();
     return KelmworksProgram::run(app);
 }
