@@ -81,5 +81,13 @@ int main(int argc, char** argv)
         page(i, 12, QStringLiteral("Vorel"), QStringLiteral("RD"), 6, 6)
             .save(validation.filePath(QStringLiteral("stValidation%1.png").arg(i + 1, 3, 10, QLatin1Char('0'))),
                   "PNG");
+    for (const QString& kind : {QStringLiteral("AC"), QStringLiteral("DC")}) {
+        const QString name = QStringLiteral("evse%1Cal").arg(kind);
+        const QDir evse(root.filePath(QStringLiteral("resources/guide/") + name));
+        evse.mkpath(QStringLiteral("."));
+        for (int i = 0; i < 7; ++i)
+            page(i, 7, kind + QStringLiteral(" Standard"), QStringLiteral("EVSE"), 3, 3)
+                .save(evse.filePath(name + QStringLiteral("%1.jpg").arg(i + 1, 3, 10, QLatin1Char('0'))), "JPG", 80);
+    }
     return 0;
 }

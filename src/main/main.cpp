@@ -1,4 +1,6 @@
 #include "calibration/evse/ui/u_EvseRolvValidation.h"
+#include "calibration/evse/ui/u_EvseRolvCalibration.h"
+#include "calibration/evse/ui/u_EvseSarnCalibration.h"
 #include "calibration/fluke/ui/u_TrFlukeCalibration.h"
 #include "calibration/validation/ui/u_ExternalStandardValidation.h"
 #include "calibration/vorel/ui/u_VorelToRdCalibration.h"
@@ -36,5 +38,7 @@ int main(int argc, char** argv)
     u_ExternalStandardValidation::registerWithMainWindow();
     u_VorelToRdCalibration::registerWithMainWindow();
     u_EvseRolvValidation::registerWithMainWindow();
+    u_EvseRolvCalibration::registerWithMainWindow();
+    u_EvseSarnCalibration::registerWithMainWindow();
     return KelmworksProgram::run(app);
 }

@@ -12,6 +12,26 @@ GuidePageTables::Page page(const QString& image, const QString& text)
 {
     return GuidePageTables::Page{image, text};
 }
+
+// The seven pages of an EVSE guide; kind is "AC" or "DC".
+QVector<GuidePageTables::Page> evsePages(const QString& kind, const QString& toStandard, const QString& syncToStandard)
+{
+    const QString dir = QStringLiteral(":/resources/guide/evse%1Cal/evse%1Cal%2.jpg").arg(kind);
+    const QString toEvse = tr("Plug the connector to EVSE");
+    const QString texts[] = {toStandard, toEvse, toStandard, toEvse, syncToStandard,
+                             tr("Plug the Pulse Sync cable to EVSE"), tr("Connect a network cable to the EVSE")};
+    QVector<GuidePageTables::Page> list;
+    int n = 1;
+    for (const QString& text : texts)
+        list << page(dir.arg(n++, 3, 10, QLatin1Char('0')), text);
+    return list;
+}
+
+CalibrationGuidePages::Look evseLook(const QString& title)
+{
+    return CalibrationGuidePages::Look{title,         QStringLiteral("color:blue;"), tr("Cancel"), tr("Back"),
+                                       tr("Next"),    tr("Start"),                   QSize(100, 27), false};
+}
 } // namespace
 
 const QVector<GuidePageTables::Page>& CalibrationGuidePages::trFlukeCal()
@@ -90,5 +110,31 @@ const CalibrationGuidePages::Look& CalibrationGuidePages::standardValidationLook
                            tr("Start"),
                            QSize(100, 27),
                            false};
+    return look;
+}
+
+const QVector<GuidePageTables::Page>& CalibrationGuidePages::evseRolvCal()
+{
+    static const QVector<GuidePageTables::Page> pages = evsePages(
+        QStringLiteral("AC"), tr("Plug the connector to AC Standard"), tr("Plug the Pulse Sync cable to AC Standard"));
+    return pages;
+}
+
+const CalibrationGuidePages::Look& CalibrationGuidePages::evseRolvCalLook()
+{
+    static const Look look = evseLook(tr("EVSE - AC Calibration Cable Setup Guide"));
+    return look;
+}
+
+const QVector<GuidePageTables::Page>& CalibrationGuidePages::evseSarnCal()
+{
+    static const QVector<GuidePageTables::Page> pages = evsePages(
+        QStringLiteral("DC"), tr("Plug the connector to DC Standard"), tr("Plug the Pulse Sync cable to DC Standard"));
+    return pages;
+}
+
+const CalibrationGuidePages::Look& CalibrationGuidePages::evseSarnCalLook()
+{
+    static const Look look = evseLook(tr("EVSE - DC Calibration Cable Setup Guide"));
     return look;
 }

@@ -27,4 +27,8 @@ public:
     static const Look& trFlukeCalLook();
     static const QVector<GuidePageTables::Page>& standardValidation();
     static const Look& standardValidationLook();
+    static const QVector<GuidePageTables::Page>& evseRolvCal();
+    static const Look& evseRolvCalLook();
+    static const QVector<GuidePageTables::Page>& evseSarnCal();
+    static const Look& evseSarnCalLook();
 };

@@ -1,3 +1,5 @@
+#include "calibration/guides/u_EvseRolvCalInstruction.h"
+#include "calibration/guides/u_EvseSarnCalInstruction.h"
 #include "calibration/guides/u_ExternalStandardValidationInstruction.h"
 #include "calibration/guides/u_TrFlukeCalInstruction.h"
 #include "support/TestMain.h"
@@ -55,6 +57,14 @@ private slots:
             << Factory([this] { return new u_ExternalStandardValidationInstruction(prefs, nullptr, false); }) << 12
             << "Standard Validation Cable Setup Guide"
             << "Connect all Vn together";
+        QTest::newRow("EVSE AC")
+            << Factory([this] { return new u_EvseRolvCalInstruction(prefs, nullptr, false); }) << 7
+            << "EVSE - AC Calibration Cable Setup Guide"
+            << "Plug the connector to AC Standard";
+        QTest::newRow("EVSE DC")
+            << Factory([this] { return new u_EvseSarnCalInstruction(prefs, nullptr, false); }) << 7
+            << "EVSE - DC Calibration Cable Setup Guide"
+            << "Plug the connector to DC Standard";
     }
 
     // NEXT walks to the last page (hidden there), BACK returns (hidden on
@@ -101,29 +111,47 @@ private slots:
             QCOMPARE(texts.at(4), texts.at(5));
             QVERIFY(texts.at(1) != texts.at(2));
         }
+        if (pages == 7) {
+            // Pages 1 and 3, 2 and 4 share their text; the last page is the network cable.
+            QCOMPARE(texts.at(0), texts.at(2));
+            QCOMPARE(texts.at(1), texts.at(3));
+            QCOMPARE(texts.at(1), QStringLiteral("Plug the connector to EVSE"));
+            QCOMPARE(texts.at(6), QStringLiteral("Connect a network cable to the EVSE"));
+        }
     }
 
     void results_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("viewOnly");
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("result");
-        for (bool viewOnly : {false, true}) {
-            const QByteArray mode = viewOnly ? "view-only " : "before start ";
-            if (!viewOnly)
-                QTest::newRow(mode + "START") << viewOnly << "start" << int(QDialog::Accepted);
-            QTest::newRow(mode + "cancel button") << viewOnly << "cancel" << int(QDialog::Rejected);
-            QTest::newRow(mode + "Escape") << viewOnly << "escape" << int(QDialog::Rejected);
-            QTest::newRow(mode + "window close") << viewOnly << "close" << int(QDialog::Rejected);
+        for (const QString& kind : {QStringLiteral("validation"), QStringLiteral("AC"), QStringLiteral("DC")}) {
+            for (bool viewOnly : {false, true}) {
+                const QByteArray mode = kind.toLatin1() + (viewOnly ? " view-only " : " before start ");
+                if (!viewOnly)
+                    QTest::newRow(mode + "START") << kind << viewOnly << "start" << int(QDialog::Accepted);
+                QTest::newRow(mode + "cancel button") << kind << viewOnly << "cancel" << int(QDialog::Rejected);
+                QTest::newRow(mode + "Escape") << kind << viewOnly << "escape" << int(QDialog::Rejected);
+                QTest::newRow(mode + "window close") << kind << viewOnly << "close" << int(QDialog::Rejected);
+            }
         }
     }
 
     void results()
     {
+        QFETCH(QString, kind);
         QFETCH(bool, viewOnly);
         QFETCH(QString, action);
         QFETCH(int, result);
-        u_ExternalStandardValidationInstruction guide(prefs, nullptr, viewOnly);
+        std::unique_ptr<u_CalibrationGuide> owner;
+        if (kind == QLatin1String("AC"))
+            owner.reset(new u_EvseRolvCalInstruction(prefs, nullptr, viewOnly));
+        else if (kind == QLatin1String("DC"))
+            owner.reset(new u_EvseSarnCalInstruction(prefs, nullptr, viewOnly));
+        else
+            owner.reset(new u_ExternalStandardValidationInstruction(prefs, nullptr, viewOnly));
+        u_CalibrationGuide& guide = *owner;
         guide.show();
         QCOMPARE(button(&guide, "btnStart")->isHidden(), viewOnly);
         QCOMPARE(button(&guide, "btnCancel")->text(), viewOnly ? QStringLiteral("Close") : QStringLiteral("Cancel"));

@@ -1,6 +1,7 @@
 #include "calibration/evse/ui/u_EvseRolvValidation.h"
 
 #include "calibration/common/ui/CalibrationGuides.h"
+#include "calibration/guides/u_EvseRolvCalInstruction.h"
 #include "calibration/common/ui/CalibrationLogPane.h"
 #include "calibration/common/ui/JobDialogRegistration.h"
 #include "instruments/dallix/JsonDallix.h"
@@ -120,6 +121,11 @@ void u_EvseRolvValidation::setCalibrationReadDelayMs(int ms)
 void u_EvseRolvValidation::registerWithMainWindow()
 {
     registerJobDialog<u_EvseRolvValidation>(QStringLiteral("u_EvseRolvValidation"));
+    // The AC jobs share one cable guide.
+    CalibrationGuides::registerGuide(guideName(), [](const KelmPreferences& prefs, QWidget* parent, bool viewOnly) {
+        u_EvseRolvCalInstruction guide(prefs, parent, viewOnly);
+        return guide.exec() == QDialog::Accepted;
+    });
 }
 
 void u_EvseRolvValidation::log(const QString& text)

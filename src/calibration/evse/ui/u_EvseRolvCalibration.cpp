@@ -1,0 +1,284 @@
+#include "calibration/evse/ui/u_EvseRolvCalibration.h"
+
+#include "calibration/common/ui/JobDialogRegistration.h"
+#include "calibration/common/ui/JobLog.h"
+#include "calibration/common/ui/JobProgress.h"
+#include "calibration/common/ui/JobQuestion.h"
+#include "calibration/common/ui/JobTerminal.h"
+#include "calibration/evse/EvseRolvCalibrationHandler.h"
+#include "calibration/guides/u_EvseRolvCalInstruction.h"
+#include "instruments/dallix/JsonDallix.h"
+#include "ui/database/u_CustomTableWidget.h"
+#include "ui/shell/CommonStyleSheet.h"
+#include "ui/shell/PromptService.h"
+#include "ui/shell/u_MainWindow.h"
+#include "ui_u_EvseRolvCalibration.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTime>
+
+u_EvseRolvCalibration::u_EvseRolvCalibration(const KelmPreferences& prefs, u_MainWindow* parent)
+    : Iu_Popup(prefs, parent)
+    , ui(new Ui::u_EvseRolvCalibration)
+    , mainWindow(parent)
+{
+    ui->setupUi(this);
+    setStyleSheet(CommonStyleSheet::text());
+    question = new JobQuestion(this);
+    connect(question, &JobQuestion::answered, this,
+            [this](bool yes) { emit mainWindow->evseRolvCalibrationUserInput(yes, eLambda()); });
+
+    table = CalibrationTestPointTable::install(ui->lblPlaceHolder);
+    table->setEditable(true);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->txtOutputDir->setText(this->prefs.exportPath);
+
+    kelmStatusReceived(mainWindow->getLastStatus());
+    connect(mainWindow, &u_MainWindow::jobStatusUpdated, this, &u_EvseRolvCalibration::kelmStatusReceived);
+    fillDutList();
+    fillStandardList();
+    JobTerminal::installMenu(ui->terminal);
+    // What the opening logged goes; the running job's text stays known, so
+    // the next status does not log it again.
+    ui->prgStatus->setFormat(QString());
+    ui->terminal->clear();
+}
+
+u_EvseRolvCalibration::~u_EvseRolvCalibration()
+{
+    delete ui;
+}
+
+void u_EvseRolvCalibration::registerWithMainWindow()
+{
+    registerJobDialog<u_EvseRolvCalibration>(QStringLiteral("u_EvseRolvCalibration"));
+}
+
+void u_EvseRolvCalibration::log(const QString& text)
+{
+    JobTerminal::append(ui->terminal, text);
+}
+
+void u_EvseRolvCalibration::warn(const QString& text, QWidget* parent)
+{
+    PromptService::instance().showWarning(parent, windowTitle(), text);
+}
+
+void u_EvseRolvCalibration::fillDutList()
+{
+    const QString remembered = ui->cmbDutSerials->currentText();
+    ui->cmbDutSerials->clear();
+    for (const QString& serial : form.dutSerials(lastStatus))
+        ui->cmbDutSerials->addItem(serial, serial);
+    const int index = ui->cmbDutSerials->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        ui->cmbDutSerials->setCurrentIndex(index);
+}
+
+void u_EvseRolvCalibration::fillStandardList()
+{
+    const QString remembered = ui->cmbStandardSerial->currentText();
+    ui->cmbStandardSerial->clear();
+    for (const QString& serial : form.standardSerials(lastStatus))
+        ui->cmbStandardSerial->addItem(serial, serial);
+    const int index = ui->cmbStandardSerial->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        ui->cmbStandardSerial->setCurrentIndex(index);
+}
+
+void u_EvseRolvCalibration::on_cmbDutSerials_currentIndexChanged(int index)
+{
+    if (index < 0)
+        return;
+    const std::optional<DallixDeviceInfo> found =
+        EvseCalibrationForm::findDut(lastStatus, ui->cmbDutSerials->itemData(index).toString());
+    if (!found)
+        return;
+    ui->txtDutSwVersion->setText(found->softwareRev.toString());
+    ui->dateDutLastCal->setDate(found->fixedConfig.deviceCalDate.date());
+    ui->cmbPortType->clear();
+    for (const QString& name : form.portTypeNames(*found))
+        ui->cmbPortType->addItem(name);
+}
+
+void u_EvseRolvCalibration::on_cmbStandardSerial_currentIndexChanged(const QString& arg1)
+{
+    if (arg1.isEmpty())
+        return;
+    const std::optional<VorelDeviceInfo> found = form.findStandard(lastStatus, arg1);
+    if (!found)
+        return;
+    ui->txtStandardSwVersion->setText(found->softwareRev.toString());
+    ui->dateStandardLastCal->setDate(found->fixedConfig.deviceCalDate.date());
+    form.setStandard(*found);
+}
+
+void u_EvseRolvCalibration::on_cmbPortType_currentIndexChanged(const QString& arg1)
+{
+    if (arg1.isEmpty())
+        return;
+    if (!form.setPortType(arg1))
+        return;
+    const std::optional<DallixDeviceInfo> dut =
+        EvseCalibrationForm::findDut(lastStatus, ui->cmbDutSerials->currentText());
+    if (!dut)
+        return;
+    QThread::msleep(500);
+    requestCalibration(*dut);
+}
+
+void u_EvseRolvCalibration::requestCalibration(const DallixDeviceInfo& dut)
+{
+    QPointer<u_EvseRolvCalibration> self(this);
+    emit mainWindow->genGetMetCalibration(dut.id, [self, dut](ErrorCodeString result, MetCalibration_4_0_0 cal) {
+        if (!self)
+            return;
+        if (self->form.takeCalibrationReply(result, dut, cal)) {
+            CalibrationTestPointTable::fill(self->table, cal, self->form.tableOptions(cal));
+            if (self->table->rowCount() > 0)
+                self->table->setCurrentCell(0, 0);
+            self->ui->dateDutLastCal->setDate(cal.calDate.date());
+            return;
+        }
+        self->table->clearRows();
+        const QString text = tr("Failed to get calibration points from device: ") + result.toString();
+        self->warn(text, self);
+        self->log(text);
+    });
+}
+
+void u_EvseRolvCalibration::on_btnBrowse_clicked()
+{
+    const QString dir = PromptService::instance().chooseFolder(
+        this, tr("Select output directory"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!dir.isEmpty())
+        ui->txtOutputDir->setText(dir);
+}
+
+void u_EvseRolvCalibration::on_btnHelp_clicked()
+{
+    u_EvseRolvCalInstruction guide(prefs, this, true);
+    guide.exec();
+}
+
+void u_EvseRolvCalibration::on_btnStartStopCal_clicked()
+{
+    if (JobProgress::running(lastStatus.evseRolvCalPercent)) {
+        table->setEditable(false);
+        emit mainWindow->evseRolvCalibrationStop(eLambda());
+        return;
+    }
+    startCalibration();
+}
+
+void u_EvseRolvCalibration::startCalibration()
+{
+    table->setEditable(true);
+    QVector<CalibrationTestPointTable::Point> points;
+    const ErrorCodeString read = CalibrationTestPointTable::read(table, points);
+    if (read.errorCode != 0) {
+        const QString text = tr("Failed to get test points: ") + read.toString();
+        warn(text, nullptr);
+        log(text);
+        return;
+    }
+    EvseCalibrationForm::Inputs inputs;
+    inputs.userName = prefs.userName;
+    inputs.outputDir = ui->txtOutputDir->text();
+    inputs.temperature = ui->dblSpnTemperature->value();
+    inputs.humidity = ui->dblSpnHumidity->value();
+    inputs.applyCorrection = ui->chkApplyCorrection->isChecked();
+    const EvseRolvCalibrationParams params = form.rolvParams(inputs, points);
+    const ErrorCodeString check = EvseRolvCalibrationHandler::validateParams(params, form.calibration());
+    if (check.errorCode != 0) {
+        warn(tr("Invalid calibration parameters: ") + check.toString(), nullptr);
+        log(tr("Invalid calibration parameters:  ") + check.toString());
+        return;
+    }
+    if (!enterExternalCalMode())
+        return;
+    u_EvseRolvCalInstruction guide(prefs, this, false);
+    if (guide.exec() != QDialog::Accepted)
+        return;
+    QPointer<u_EvseRolvCalibration> self(this);
+    const QString title = windowTitle();
+    emit mainWindow->evseRolvCalibrationStart(params, [self, title](ErrorCodeString result) {
+        if (result.errorCode == 0) {
+            if (self)
+                self->log(tr("Started EVSE - AC Calibration"));
+            return;
+        }
+        PromptService::instance().showWarning(nullptr, title,
+                                              tr("Failed to start EVSE - AC Calibration process: ") + result.toString());
+        if (self)
+            self->log(tr("Failed to start Evse - Rolv Calibration process: ") + result.toString());
+    });
+}
+
+bool u_EvseRolvCalibration::enterExternalCalMode()
+{
+    // Blocking, in the GUI thread; the connection ends with this call.
+    JsonDallix dallix(form.dut().id.deviceIp);
+    if (!dallix.connectToUnit(300))
+        log(tr("Failed to connect to EVSE"));
+    ErrorCodeString result = dallix.requestElevatedAccess();
+    if (result.errorCode != 0) {
+        log(tr("Failed to request elevated access to EVSE: ") + result.errorString);
+        return false;
+    }
+    const EvsePortType portType = static_cast<EvsePortType>(form.portType());
+    result = dallix.gotoExternalCalMode(portType);
+    if (result.errorCode != 0)
+        result = dallix.gotoExternalCalMode(portType);
+    if (result.errorCode != 0) {
+        log(tr("Failed to set EVSE to ExternalCalMode: ") + result.errorString);
+        return false;
+    }
+    return true;
+}
+
+void u_EvseRolvCalibration::kelmStatusReceived(KelmStatus nStatus)
+{
+    if (!statusLog.lineFor(nStatus.evseRolvCalMsg, QTime::currentTime()).isEmpty()) {
+        JobTerminal::append(ui->terminal, nStatus.evseRolvCalMsg);
+        const int row = static_cast<int>(nStatus.evseRolvCalStep);
+        if (row >= 0 && row < table->rowCount())
+            table->selectRow(row);
+    }
+    if (!nStatus.evseRolvCalLog.isEmpty())
+        log(nStatus.evseRolvCalLog);
+
+    const bool running = JobProgress::running(nStatus.evseRolvCalPercent);
+    ui->btnStartStopCal->setText(running ? tr("Stop CAL") : tr("Start CAL"));
+    ui->grpOutput->setEnabled(!running);
+    ui->grpRolv->setEnabled(!running);
+    ui->grpDut->setEnabled(!running);
+    ui->prgStatus->setValue(JobProgress::barValue(nStatus.evseRolvCalPercent));
+    ui->prgStatus->setFormat(nStatus.evseRolvCalMsg);
+    table->setEditable(!running);
+
+    question->follow(nStatus.evseRolvCalPrompt, windowTitle(), nStatus.evseRolvCalMsg, nStatus.evseRolvCalYesText,
+                     nStatus.evseRolvCalNoText);
+    lastStatus = nStatus;
+}
+
+void u_EvseRolvCalibration::closeEvent(QCloseEvent* event)
+{
+    if (!JobProgress::running(lastStatus.evseRolvCalPercent)) {
+        Iu_Popup::closeEvent(event);
+        return;
+    }
+    const bool yes = PromptService::instance().askYesNo(
+        this, windowTitle(), tr("Calibration in progress.\r\n\r\nAre you sure you want to cancel?"), tr("Yes"),
+        tr("Cancel"));
+    if (!yes) {
+        event->ignore();
+        return;
+    }
+    table->setEditable(false);
+    emit mainWindow->evseRolvCalibrationStop(eLambda());
+    Iu_Popup::closeEvent(event);
+}

@@ -1,0 +1,315 @@
+#include "calibration/evse/ui/u_EvseSarnCalibration.h"
+
+#include "calibration/common/ui/JobDialogRegistration.h"
+#include "calibration/common/ui/JobLog.h"
+#include "calibration/common/ui/JobProgress.h"
+#include "calibration/common/ui/JobQuestion.h"
+#include "calibration/common/ui/JobTerminal.h"
+#include "calibration/evse/EvseSarnCalibrationHandler.h"
+#include "calibration/guides/u_EvseSarnCalInstruction.h"
+#include "instruments/dallix/JsonDallix.h"
+#include "ui/database/u_CustomTableWidget.h"
+#include "ui/shell/CommonStyleSheet.h"
+#include "ui/shell/PromptService.h"
+#include "ui/shell/u_MainWindow.h"
+#include "ui_u_EvseSarnCalibration.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QSerialPortInfo>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTime>
+
+namespace {
+
+// The status text logged last, for the whole program run: a dialog opened
+// again does not log the running job's text a second time.
+JobLog& statusLog()
+{
+    static JobLog log;
+    return log;
+}
+
+} // namespace
+
+u_EvseSarnCalibration::u_EvseSarnCalibration(const KelmPreferences& prefs, u_MainWindow* parent)
+    : Iu_Popup(prefs, parent)
+    , ui(new Ui::u_EvseSarnCalibration)
+    , mainWindow(parent)
+{
+    ui->setupUi(this);
+    setStyleSheet(CommonStyleSheet::text());
+    question = new JobQuestion(this);
+    connect(question, &JobQuestion::answered, this,
+            [this](bool yes) { emit mainWindow->evseSarnCalibrationUserInput(yes, eLambda()); });
+    timedNotice = new JobQuestion(this);
+    connect(timedNotice, &JobQuestion::answered, this,
+            [this](bool yes) { emit mainWindow->evseSarnCalibrationUserInput(yes, eLambda()); });
+
+    table = CalibrationTestPointTable::install(ui->lblPlaceHolder);
+    table->setEditable(true);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->txtOutputDir->setText(this->prefs.exportPath);
+
+    kelmStatusReceived(mainWindow->getLastStatus());
+    connect(mainWindow, &u_MainWindow::jobStatusUpdated, this, &u_EvseSarnCalibration::kelmStatusReceived);
+    fillDutList();
+    fillStandardList();
+    fillLambdaPorts();
+    JobTerminal::installMenu(ui->terminal);
+}
+
+u_EvseSarnCalibration::~u_EvseSarnCalibration()
+{
+    delete ui;
+}
+
+void u_EvseSarnCalibration::registerWithMainWindow()
+{
+    registerJobDialog<u_EvseSarnCalibration>(QStringLiteral("u_EvseSarnCalibration"));
+}
+
+void u_EvseSarnCalibration::log(const QString& text)
+{
+    JobTerminal::append(ui->terminal, text);
+}
+
+void u_EvseSarnCalibration::warn(const QString& text, QWidget* parent)
+{
+    PromptService::instance().showWarning(parent, windowTitle(), text);
+}
+
+void u_EvseSarnCalibration::fillDutList()
+{
+    const QString remembered = ui->cmbDutSerials->currentText();
+    ui->cmbDutSerials->clear();
+    for (const QString& serial : form.dutSerials(lastStatus))
+        ui->cmbDutSerials->addItem(serial, serial);
+    const int index = ui->cmbDutSerials->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        ui->cmbDutSerials->setCurrentIndex(index);
+}
+
+void u_EvseSarnCalibration::fillStandardList()
+{
+    const QString remembered = ui->cmbStandardSerial->currentText();
+    ui->cmbStandardSerial->clear();
+    for (const QString& serial : form.standardSerials(lastStatus))
+        ui->cmbStandardSerial->addItem(serial, serial);
+    const int index = ui->cmbStandardSerial->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        ui->cmbStandardSerial->setCurrentIndex(index);
+}
+
+void u_EvseSarnCalibration::fillLambdaPorts()
+{
+    const QString remembered = ui->cmbLambdaPort->currentText();
+    ui->cmbLambdaPort->clear();
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        ui->cmbLambdaPort->addItem(port.portName(), port.portName());
+    const int index = ui->cmbLambdaPort->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        ui->cmbLambdaPort->setCurrentIndex(index);
+}
+
+void u_EvseSarnCalibration::on_cmbDutSerials_currentIndexChanged(int index)
+{
+    if (index < 0)
+        return;
+    const std::optional<DallixDeviceInfo> found =
+        EvseCalibrationForm::findDut(lastStatus, ui->cmbDutSerials->itemData(index).toString());
+    if (!found)
+        return;
+    ui->txtDutSwVersion->setText(found->softwareRev.toString());
+    ui->dateDutLastCal->setDate(found->fixedConfig.deviceCalDate.date());
+    ui->cmbPortType->clear();
+    for (const QString& name : form.portTypeNames(*found))
+        ui->cmbPortType->addItem(name);
+}
+
+void u_EvseSarnCalibration::on_cmbStandardSerial_currentIndexChanged(const QString& arg1)
+{
+    if (arg1.isEmpty())
+        return;
+    const std::optional<VorelDeviceInfo> found = form.findStandard(lastStatus, arg1);
+    if (!found)
+        return;
+    ui->txtStandardSwVersion->setText(found->softwareRev.toString());
+    ui->dateStandardLastCal->setDate(found->fixedConfig.deviceCalDate.date());
+    form.setStandard(*found);
+}
+
+void u_EvseSarnCalibration::forgetDut()
+{
+    // The tester shown is not the one kept any more: START refuses until a
+    // read succeeds.
+    form.takeCalibrationReply(ErrorCodeString(1, QString()), DallixDeviceInfo(), MetCalibration_4_0_0());
+    table->clearRows();
+}
+
+void u_EvseSarnCalibration::on_cmbPortType_currentIndexChanged(const QString& arg1)
+{
+    if (arg1.isEmpty())
+        return;
+    if (!form.setPortType(arg1))
+        return;
+    const std::optional<DallixDeviceInfo> dut =
+        EvseCalibrationForm::findDut(lastStatus, ui->cmbDutSerials->currentText());
+    if (!dut)
+        return;
+    {
+        // Blocking, in the GUI thread; the connection ends with this block.
+        JsonDallix dallix(dut->id.deviceIp);
+        if (!dallix.connectToUnit(300))
+            log(tr("Failed to connect to EVSE"));
+        ErrorCodeString result = dallix.requestElevatedAccess();
+        if (result.errorCode != 0) {
+            log(tr("Failed to request elevated access to EVSE: ") + result.errorString);
+            forgetDut();
+            return;
+        }
+        result = dallix.gotoExternalCalMode(static_cast<EvsePortType>(form.portType()));
+        if (result.errorCode != 0) {
+            log(tr("Failed to set EVSE to ExternalCalMode: ") + result.errorString);
+            forgetDut();
+            return;
+        }
+    }
+    QThread::msleep(500);
+    requestCalibration(*dut);
+}
+
+void u_EvseSarnCalibration::requestCalibration(const DallixDeviceInfo& dut)
+{
+    QPointer<u_EvseSarnCalibration> self(this);
+    emit mainWindow->genGetMetCalibration(dut.id, [self, dut](ErrorCodeString result, MetCalibration_4_0_0 cal) {
+        if (!self)
+            return;
+        if (self->form.takeCalibrationReply(result, dut, cal)) {
+            CalibrationTestPointTable::fill(self->table, cal, self->form.tableOptions(cal));
+            if (self->table->rowCount() > 0)
+                self->table->setCurrentCell(0, 0);
+            self->ui->dateDutLastCal->setDate(cal.calDate.date());
+            return;
+        }
+        self->table->clearRows();
+        const QString text = tr("Failed to get calibration points from device: ") + result.toString();
+        self->warn(text, self);
+        self->log(text);
+    });
+}
+
+void u_EvseSarnCalibration::on_btnBrowse_clicked()
+{
+    const QString dir = PromptService::instance().chooseFolder(
+        this, tr("Select output directory"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!dir.isEmpty())
+        ui->txtOutputDir->setText(dir);
+}
+
+void u_EvseSarnCalibration::on_btnHelp_clicked()
+{
+    u_EvseSarnCalInstruction guide(prefs, this, true);
+    guide.exec();
+}
+
+void u_EvseSarnCalibration::on_btnStartStopCal_clicked()
+{
+    if (JobProgress::running(lastStatus.evseSarnCalPercent)) {
+        table->setEditable(false);
+        log(tr("Stopping Calibration."));
+        emit mainWindow->evseSarnCalibrationStop(eLambda());
+        return;
+    }
+    startCalibration();
+}
+
+void u_EvseSarnCalibration::startCalibration()
+{
+    table->setEditable(true);
+    QVector<CalibrationTestPointTable::Point> points;
+    const ErrorCodeString read = CalibrationTestPointTable::read(table, points);
+    if (read.errorCode != 0) {
+        const QString text = tr("Failed to get test points: ") + read.toString();
+        warn(text, nullptr);
+        log(text);
+        return;
+    }
+    EvseCalibrationForm::Inputs inputs;
+    inputs.userName = prefs.userName;
+    inputs.outputDir = ui->txtOutputDir->text();
+    inputs.temperature = ui->dblSpnTemperature->value();
+    inputs.humidity = ui->dblSpnHumidity->value();
+    inputs.applyCorrection = ui->chkApplyCorrection->isChecked();
+    inputs.lambdaPort = ui->cmbLambdaPort->currentText();
+    const EvseSarnCalibrationParams params = form.sarnParams(inputs, points);
+    const ErrorCodeString check = EvseSarnCalibrationHandler::validateParams(params, form.calibration());
+    if (check.errorCode != 0) {
+        warn(tr("Invalid calibration parameters: ") + check.toString(), nullptr);
+        log(tr("Invalid calibration parameters:  ") + check.toString());
+        return;
+    }
+    u_EvseSarnCalInstruction guide(prefs, this, false);
+    if (guide.exec() != QDialog::Accepted)
+        return;
+    QPointer<u_EvseSarnCalibration> self(this);
+    const QString title = windowTitle();
+    emit mainWindow->evseSarnCalibrationStart(params, [self, title](ErrorCodeString result) {
+        if (result.errorCode == 0) {
+            if (self)
+                self->log(tr("Started EVSE - DC Calibration"));
+            return;
+        }
+        PromptService::instance().showWarning(nullptr, title,
+                                              tr("Failed to start EVSE - DC Calibration process: ") + result.toString());
+        if (self)
+            self->log(tr("Failed to start EVSE - Sarn Calibration process: ") + result.toString());
+    });
+}
+
+void u_EvseSarnCalibration::kelmStatusReceived(KelmStatus nStatus)
+{
+    if (!statusLog().lineFor(nStatus.evseSarnCalMsg, QTime::currentTime()).isEmpty()) {
+        JobTerminal::append(ui->terminal, nStatus.evseSarnCalMsg);
+        const int row = static_cast<int>(nStatus.evseSarnCalStep);
+        if (row >= 0 && row < table->rowCount())
+            table->selectRow(row);
+    }
+    if (!nStatus.evseSarnCalLog.isEmpty())
+        log(nStatus.evseSarnCalLog);
+
+    const bool running = JobProgress::running(nStatus.evseSarnCalPercent);
+    ui->btnStartStopCal->setText(running ? tr("Stop CAL") : tr("Start CAL"));
+    ui->grpOutput->setEnabled(!running);
+    ui->grpSarn->setEnabled(!running);
+    ui->grpDut->setEnabled(!running);
+    ui->prgStatus->setValue(JobProgress::barValue(nStatus.evseSarnCalPercent));
+    ui->prgStatus->setFormat(nStatus.evseSarnCalMsg);
+    table->setEditable(!running);
+
+    question->follow(nStatus.evseSarnCalPrompt, windowTitle(), nStatus.evseSarnCalMsg, nStatus.evseSarnCalYesText,
+                     nStatus.evseSarnCalNoText);
+    timedNotice->follow(nStatus.evseSarnCalProgressPrompt, windowTitle(), nStatus.evseSarnCalMsg,
+                        nStatus.evseSarnCalYesText, nStatus.evseSarnCalNoText,
+                        qMax(1, int(nStatus.evseSarnCalProgressValue)));
+    lastStatus = nStatus;
+}
+
+void u_EvseSarnCalibration::closeEvent(QCloseEvent* event)
+{
+    if (!JobProgress::running(lastStatus.evseSarnCalPercent)) {
+        Iu_Popup::closeEvent(event);
+        return;
+    }
+    const bool yes = PromptService::instance().askYesNo(
+        this, windowTitle(), tr("Calibration in progress.\r\n\r\nAre you sure you want to cancel?"), tr("Yes"),
+        tr("Cancel"));
+    if (!yes) {
+        event->ignore();
+        return;
+    }
+    table->setEditable(false);
+    emit mainWindow->evseSarnCalibrationStop(eLambda());
+    Iu_Popup::closeEvent(event);
+}

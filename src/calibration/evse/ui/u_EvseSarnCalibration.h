@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/KelmStatus.h"
+#include "calibration/evse/ui/EvseCalibrationForm.h"
+#include "ui/shell/Iu_Popup.h"
+
+class JobQuestion;
+class QCloseEvent;
+class u_CustomTableWidget;
+class u_MainWindow;
+
+namespace Ui {
+class u_EvseSarnCalibration;
+}
+
+// EVSE - DC Calibration: calibrates the DC measurement of a Dallix tester
+// against a Sarn standard with Lambda supplies as the source. Choosing a port
+// type puts the tester into external calibration mode (blocking) and reads
+// its calibration through the core for the test points; START shows the
+// cable guide and asks the core to run the job, which the dialog follows
+// through the status snapshots (questions and timed notices included).
+class u_EvseSarnCalibration : public Iu_Popup
+{
+    Q_OBJECT
+
+public:
+    u_EvseSarnCalibration(const KelmPreferences& prefs, u_MainWindow* parent);
+    ~u_EvseSarnCalibration() override;
+
+    // For the Calibration menu.
+    static void registerWithMainWindow();
+
+public slots:
+    void kelmStatusReceived(KelmStatus nStatus);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void on_cmbDutSerials_currentIndexChanged(int index);
+    void on_btnBrowse_clicked();
+    void on_btnStartStopCal_clicked();
+    void on_cmbStandardSerial_currentIndexChanged(const QString& arg1);
+    void on_cmbPortType_currentIndexChanged(const QString& arg1);
+    void on_btnHelp_clicked();
+
+private:
+    void fillDutList();
+    void fillStandardList();
+    void fillLambdaPorts();
+    void requestCalibration(const DallixDeviceInfo& dut);
+    void forgetDut();
+    void startCalibration();
+    void log(const QString& text);
+    void warn(const QString& text, QWidget* parent);
+
+    Ui::u_EvseSarnCalibration* ui;
+    u_MainWindow* mainWindow;
+    u_CustomTableWidget* table = nullptr;
+    JobQuestion* question = nullptr;
+    JobQuestion* timedNotice = nullptr;
+    KelmStatus lastStatus;
+    EvseCalibrationForm form{EvseCalibrationForm::Kind::Dc};
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "calibration/guides/u_CalibrationGuide.h"
+
+// The cable set-up guide of the EVSE DC jobs: before a start, or from HELP
+// only to be read (helpOnly: no START, "Close").
+class u_EvseSarnCalInstruction : public u_CalibrationGuide
+{
+    Q_OBJECT
+
+public:
+    u_EvseSarnCalInstruction(const KelmPreferences& prefs, QWidget* parent, bool helpOnly);
+};

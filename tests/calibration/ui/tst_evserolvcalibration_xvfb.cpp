@@ -1,0 +1,242 @@
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "calibration/common/BlockingJobWorker.h"
+#include "calibration/evse/ui/u_EvseRolvCalibration.h"
+#include "calibration/guides/u_EvseRolvCalInstruction.h"
+#include "instruments/dallix/JsonDallix.h"
+#include "instruments/vorel/JsonVorel.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeEvseBench.h"
+#include "support/ui/ModalDialogScript.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "support/ui/XvfbRun.h"
+#include "ui/database/u_CustomTableWidget.h"
+#include "ui/shell/u_MainWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+// Addresses 127.118.*.* belong to the EVSE calibration dialog tests.
+
+// Reaches the core's private state; the core befriends it.
+struct KelmCoreTestAccess
+{
+    static void addBench(KelmCore& c, const QString& dutIp, const QString& standardIp)
+    {
+        auto* dut = new JsonDallix(dutIp, &c);
+        if (!dut->connectToUnit(2000))
+            qWarning() << "no fake at" << dutIp;
+        DallixDeviceInfo tester;
+        tester.id = DeviceId(OrvaneDevice::DALLIX, QStringLiteral("W7180"), QStringLiteral("W7-1"), dutIp);
+        tester.softwareRev = Version(1, 4, 11, 'r');
+        tester.isConnected = true;
+        tester.updateRequired = false;
+        tester.fixedConfig.softwareRev = Version(1, 4, 11, 'r');
+        tester.fixedConfig.deviceSerial = QStringLiteral("W7-1");
+        tester.config.availableChargerTypes = {EvsePortCcs1Ac};
+        tester.status.operatingMode = DallixStatus::extCalibration;
+        c.scanAddMasterAndClient(dut, tester);
+
+        auto* standard = new JsonVorel(standardIp, &c);
+        if (!standard->connectToUnit(2000))
+            qWarning() << "no fake at" << standardIp;
+        VorelDeviceInfo rolv;
+        rolv.id = DeviceId(OrvaneDevice::VOREL, QStringLiteral("ROLV100"), QStringLiteral("R-7"), standardIp);
+        rolv.softwareRev = Version(3, 1, 9, 'r');
+        rolv.isConnected = true;
+        rolv.updateRequired = false;
+        rolv.fixedConfig.deviceModel = QStringLiteral("ROLV100");
+        rolv.fixedConfig.deviceSerial = QStringLiteral("R-7");
+        c.scanAddMasterAndClient(standard, rolv);
+    }
+};
+
+namespace {
+
+using Cal = MetCalibration_4_0_0;
+
+QString screenshotPath()
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("screenshots/u_EvseRolvCalibration.png"));
+}
+
+// Voltage channel 0 and current channel 3 of the tester, one point each.
+Cal testerCalibration()
+{
+    Cal cal;
+    cal.model = QStringLiteral("W7180");
+    cal.serialNo = QStringLiteral("W7-1");
+    for (int h = 0; h < 8; ++h) {
+        Cal::MetChanCalibration chan;
+        chan._chanIndex = h;
+        chan.calPtsChan = (h == 0 || h == 3) ? 1 : 0;
+        Cal::MetRangeCalibration range;
+        if (h == 0 || h == 3) {
+            Cal::MetCalPoint p;
+            p.rmsX = h == 0 ? 240.0 : 10.0;
+            p.rmsY = h == 0 ? 10.0 : 240.0;
+            range.pwlPts.append(QVector<Cal::MetCalPoint>{p});
+        }
+        chan.chanCalRange.append(range);
+        cal.chan.append(chan);
+    }
+    return cal;
+}
+
+template <class T>
+T* child(QWidget* w, const char* name)
+{
+    T* found = w->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+} // namespace
+
+// The EVSE AC calibration dialog on a real X server: dialog -> core ->
+// worker -> fake Dallix tester and Rolv standard on loopback, to the end of
+// the run, with a screenshot kept with the build.
+class TestEvseRolvCalibrationXvfb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fullRun()
+    {
+        if (!XvfbRun::isInner()) {
+            QFile::remove(screenshotPath());
+            const XvfbRun::Outcome run = XvfbRun::runSelf("fullRun");
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("xvfb-run is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
+            QVERIFY(!QImage(screenshotPath()).isNull());
+            return;
+        }
+
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        FakeInstrument::installTestSuffix();
+        registerKelmCoreMetaTypes();
+        BlockingJobWorker::setDefaultWaitScale(0.001);
+        ScriptedPromptService prompts;
+        QTemporaryDir out;
+
+        // The dialog talks to the tester blocking the GUI thread: the bench
+        // answers from a thread of its own.
+        std::unique_ptr<FakeEvseBench> bench;
+        QThread benchThread;
+        benchThread.start();
+        QObject* context = new QObject;
+        context->moveToThread(&benchThread);
+        // Ends the bench in its thread also when a check fails.
+        struct Teardown
+        {
+            QThread& thread;
+            QObject* context;
+            std::unique_ptr<FakeEvseBench>& bench;
+            ~Teardown()
+            {
+                QMetaObject::invokeMethod(
+                    context,
+                    [this]() {
+                        bench.reset();
+                        delete context;
+                    },
+                    Qt::BlockingQueuedConnection);
+                thread.quit();
+                thread.wait();
+            }
+        } teardown{benchThread, context, bench};
+        bool started = false;
+        QMetaObject::invokeMethod(
+            context,
+            [&bench, &started]() {
+                bench = std::make_unique<FakeEvseBench>(QStringLiteral("127.118.9.1"), QStringLiteral("127.118.9.2"),
+                                                        FakeEvseMetrology::Ac, QStringLiteral("ROLV100"));
+                bench->dutMetrology.setCalibration(testerCalibration().toJson());
+                bench->dut.setOperatingMode(QStringLiteral("extCalibration"));
+                started = bench->start();
+            },
+            Qt::BlockingQueuedConnection);
+        QVERIFY(started);
+
+        auto* window = new u_MainWindow;
+        KelmCore* core = new KelmCore;
+        wireCoreToMainWindow(core, window);
+        QSignalSpy initialized(core, &ThreadedWorker::initialized);
+        core->startWorker(false);
+        QVERIFY(initialized.wait(30000));
+        QMetaObject::invokeMethod(
+            core, [core]() { KelmCoreTestAccess::addBench(*core, "127.118.9.1", "127.118.9.2"); },
+            Qt::BlockingQueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->getLastStatus().dallixDevices.isEmpty()
+                                     && !window->getLastStatus().vorelDevices.isEmpty(),
+                                 15000);
+
+        KelmPreferences prefs;
+        prefs.userName = QStringLiteral("Ann Lee");
+        prefs.exportPath = out.path();
+        auto* dialog = new u_EvseRolvCalibration(prefs, window);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto* table = child<u_CustomTableWidget>(dialog, "tblTestPoints");
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 1, 15000);
+        QCOMPARE(table->getRowData(0), (QStringList{"240", "10", "10", "3"}));
+        table->item(0, 2)->setText(QStringLiteral("1"));
+        table->item(0, 3)->setText(QStringLiteral("2"));
+        child<QCheckBox>(dialog, "chkApplyCorrection")->setChecked(true);
+
+        // Every question is answered yes as it shows.
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, &answering, [&prompts]() {
+            while (prompts.answerPending(PromptAnswer::yes())) {
+            }
+        });
+        answering.start(20);
+        ModalDialogScript<u_EvseRolvCalInstruction> guide([](u_EvseRolvCalInstruction* g) {
+            QTest::mouseClick(child<QPushButton>(g, "btnNext"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(g, "btnStart"), Qt::LeftButton);
+        });
+        auto* button = child<QPushButton>(dialog, "btnStartStopCal");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(guide.ran());
+        QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("Stop CAL"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("Start CAL"), 60000);
+        QCOMPARE(child<QProgressBar>(dialog, "prgStatus")->format(), QStringLiteral("Done"));
+        QVERIFY(prompts.texts().contains(QStringLiteral("Apply corrections to Dallix?")));
+        int modeRequests = 0;
+        QString portType;
+        QMetaObject::invokeMethod(
+            context,
+            [&]() {
+                modeRequests = bench->dutCalibrationModeRequests();
+                portType = bench->dutCalibrationPortType();
+            },
+            Qt::BlockingQueuedConnection);
+        QVERIFY(modeRequests >= 1);
+        QCOMPARE(portType, QStringLiteral("CCS1_AC"));
+
+        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
+        QVERIFY(dialog->grab().toImage().save(screenshotPath()));
+
+        delete dialog;
+        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
+        delete window;
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestEvseRolvCalibrationXvfb)
+#include "tst_evserolvcalibration_xvfb.moc"
