@@ -1,5 +1,5 @@
-#include "calibration/evse/ui/u_EvseRolvValidation.h"
 #include "calibration/evse/ui/u_EvseRolvCalibration.h"
+#include "calibration/evse/ui/u_EvseRolvValidation.h"
 #include "calibration/evse/ui/u_EvseSarnCalibration.h"
 #include "calibration/fluke/ui/u_TrFlukeCalibration.h"
 #include "calibration/validation/ui/u_ExternalStandardValidation.h"
