@@ -1,0 +1,279 @@
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeVorel.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "support/ui/XvfbRun.h"
+#include "ui/shell/u_Login.h"
+#include "ui/shell/u_MainWindow.h"
+#include "ui/testing/ManualTestingSeed.h"
+#include "ui/testing/u_ManualMeterTesting.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Kept with the build as an artefact of the run.
+QString screenshotPath()
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("screenshots/u_ManualMeterTesting-run.png"));
+}
+
+// This program's board.
+const QString boardAddress = QStringLiteral("127.119.2.1");
+
+void logIn()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* login = qobject_cast<u_Login*>(w);
+        if (!login || !login->isVisible())
+            continue;
+        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
+        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
+    }
+}
+
+// Chooses an item with the keyboard, as a user does; true when it is current.
+bool chooseByKeys(QComboBox* combo, const QString& text)
+{
+    const int wanted = combo->findText(text);
+    if (wanted < 0)
+        return false;
+    combo->setFocus();
+    while (combo->currentIndex() != wanted) {
+        const int before = combo->currentIndex();
+        QTest::keyClick(combo, before < wanted ? Qt::Key_Down : Qt::Key_Up);
+        if (combo->currentIndex() == before)
+            return false;
+    }
+    return true;
+}
+
+bool connectedNow(u_MainWindow* window, const DeviceId& id)
+{
+    for (const VorelDeviceInfo& info : window->getLastStatus().vorelDevices) {
+        if (info.id == id)
+            return info.isConnected;
+    }
+    return false;
+}
+
+MeterTestResult resultOf(int index, double error, TestSetup::TestType type, const QString& load)
+{
+    MeterTestResult r;
+    r.testIndex = index;
+    r.testType = type;
+    r.tag = load;
+    r.wfgTargetName = load;
+    r.percentError = error;
+    r.passed = true;
+    r.pulses = 10;
+    r.seconds = 60.0;
+    return r;
+}
+
+QJsonArray sequenceResults(const QVector<MeterTestResult>& results)
+{
+    MeterSequenceResult run;
+    run.sequenceName = QStringLiteral("MT 3P Mixed");
+    run.results = results;
+    run.averageError = 0.1;
+    run.passed = true;
+    return QJsonArray{run.toJson()};
+}
+
+} // namespace
+
+// A full run of the manual testing page on a real X server (Xvfb) with the
+// real core and a fake Vorel board: the board and a meter are chosen, a
+// stored sequence is started, the board's prompt is answered and the
+// results are shown; a screenshot stays under the build folder.
+class TestManualTestingRunXvfb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sequenceRun()
+    {
+        if (!XvfbRun::isInner()) {
+            QFile::remove(screenshotPath());
+            const XvfbRun::Outcome run = XvfbRun::runSelf("sequenceRun", QStringLiteral("1600x1024x24"));
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("xvfb-run is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
+            const QImage shot(screenshotPath());
+            QVERIFY(!shot.isNull());
+            QVERIFY(shot.width() >= 1024 && shot.height() >= 700);
+            return;
+        }
+
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        FakeInstrument::installTestSuffix();
+        registerKelmCoreMetaTypes();
+        u_ManualMeterTesting::registerPage();
+        ScriptedPromptService prompts;
+
+        FakeVorel vorel(boardAddress);
+        QJsonObject config = FakeVorel::defaultConfiguration();
+        config.insert("synthType", "ThreePhaseUnit");
+        vorel.setConfiguration(config);
+        QJsonObject fixed = FakeVorel::defaultFixedConfig();
+        fixed.insert("dbSchemaRev", "4.1.12r");
+        fixed.insert("applicableMeterForms", QJsonArray{2, 9, 16});
+        vorel.setFixedConfig(fixed);
+        vorel.setSoftwareName(QStringLiteral("Vorel"));
+        vorel.setSoftwareRev(QStringLiteral("3.2.1r"));
+        vorel.setSocketMeterStatus({1});
+        vorel.updateStatus(QJsonObject{{"meterForm", 9}, {"activeService", "4-Wire, Wye"}});
+        QVERIFY(vorel.start());
+
+        auto* window = new u_MainWindow;
+        KelmCore* core = new KelmCore;
+        wireCoreToMainWindow(core, window);
+        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, &logIn);
+        poll.start(20);
+        core->startWorker(false);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
+        poll.stop();
+        ManualTestingSeed seed;
+        QVERIFY(seed.fill());
+        window->resize(1600, 1000);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        // The board.
+        emit window->beginDeviceScan({boardAddress});
+        DeviceId id;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&]() {
+                for (const VorelDeviceInfo& info : window->getLastStatus().vorelDevices) {
+                    if (info.isConnected && !info.updateRequired && info.id.deviceIp == boardAddress
+                        && info.status.socketMeterStatus == QVector<VorelMeterState>{MeterInserted}) {
+                        id = info.id;
+                        return true;
+                    }
+                }
+                return false;
+            }(),
+            60000);
+        auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+        QVERIFY(page && page->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(page, "setSelectedDevice", Q_ARG(DeviceId, id)));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblDevSerial"))->text(), id.deviceSerial);
+
+        // A new meter typed in, of form 9.
+        auto* serial = page->findChild<QLineEdit*>(QStringLiteral("txtMeterSN"));
+        serial->setFocus();
+        QTest::keyClicks(serial, QStringLiteral("RUN-0001"));
+        QVERIFY(chooseByKeys(page->findChild<QComboBox*>(QStringLiteral("cmbMeterForm")), QStringLiteral("9")));
+
+        // A stored sequence of the board's service.
+        auto* service = page->findChild<QComboBox*>(QStringLiteral("cmbSeqService"));
+        QCOMPARE(service->currentText(), QStringLiteral("4-Wire, Wye"));
+        auto* sequences = page->findChild<QComboBox*>(QStringLiteral("cmbSequence"));
+        QVERIFY(chooseByKeys(sequences, QStringLiteral("MT 3P Mixed")));
+        // The site's location code.
+        auto* location = page->findChild<QLineEdit*>(QStringLiteral("txtLocID"));
+        location->setFocus();
+        QTest::keyClicks(location, QStringLiteral("NORTH"));
+        // The fake answers on this thread: building the page may have kept it
+        // silent past the core's status timeout, so the board must have been
+        // seen connected for longer than that timeout before the click.
+        QElapsedTimer steady;
+        QVERIFY(QTest::qWaitFor(
+            [&]() {
+                if (!connectedNow(window, id))
+                    steady.invalidate();
+                else if (!steady.isValid())
+                    steady.start();
+                return steady.isValid() && steady.elapsed() > 4000;
+            },
+            90000));
+        auto* start = page->findChild<QPushButton*>(QStringLiteral("btnStartSeq"));
+        QCOMPARE(start->text(), QStringLiteral("START SEQUENCE"));
+        QVERIFY(start->isEnabled());
+        QTest::mouseClick(start, Qt::LeftButton);
+
+        // The board runs it: the table lists its runs, the first current.
+        const bool started = QTest::qWaitFor([&]() { return !vorel.currentActiveSequence().isEmpty(); }, 15000);
+        QVERIFY2(started
+                     && vorel.currentActiveSequence().value("sequenceName").toString() == QLatin1String("MT 3P Mixed"),
+                 qPrintable(prompts.texts().join(QLatin1String(" | "))));
+        QCOMPARE(vorel.lastMeterInfo().first().toObject().value("meterSerial").toString(),
+                 QStringLiteral("RUN-0001"));
+        // The table is rebuilt when the board's results change: the run opens
+        // with an empty result entry.
+        vorel.setSequenceResults(sequenceResults({}));
+        vorel.setActiveTest(QJsonObject(),
+                            QJsonArray{resultOf(0, 0.0, TestSetup::MeterAccuracy, QStringLiteral("FL")).toJson()}, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(start->text(), QStringLiteral("CANCEL SEQUENCE"), 15000);
+        auto* table = page->findChild<QTableWidget*>(QStringLiteral("tblSequence"));
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 4, 15000);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("1-1"));
+        QCOMPARE(table->item(0, 0)->background().color(), QColor(Qt::black));
+
+        // The board asks; the technician answers.
+        vorel.setWaitState(QStringLiteral("waitForBool"), QStringLiteral("Meter display <b>OK</b>?"),
+                           {QStringLiteral("Yes"), QStringLiteral("No")});
+        auto* unitInput = page->findChild<QPushButton*>(QStringLiteral("btnUnitInput"));
+        QTRY_VERIFY_WITH_TIMEOUT(unitInput->isVisible(), 15000);
+        prompts.script(PromptAnswer::yes());
+        QTest::mouseClick(unitInput, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&]() {
+                for (const QJsonObject& r : vorel.instrument().requests()) {
+                    if (r.value("command").toString() == QLatin1String("waitState")
+                        && r.value("type").toString() == QLatin1String("boolReply"))
+                        return r.value("response").toBool();
+                }
+                return false;
+            }(),
+            15000);
+        QTRY_VERIFY_WITH_TIMEOUT(unitInput->isHidden(), 15000);
+
+        // The results come in, then the sequence completes.
+        const QVector<MeterTestResult> results{resultOf(0, 0.12, TestSetup::MeterAccuracy, QStringLiteral("FL")),
+                                               resultOf(1, 0.0, TestSetup::MeterDrive, QStringLiteral("LL")),
+                                               resultOf(2, -0.08, TestSetup::MeterAccuracy, QStringLiteral("PF"))};
+        vorel.setSequenceResults(sequenceResults({results.first()}));
+        vorel.setActiveTest(QJsonObject(),
+                            QJsonArray{resultOf(1, 0.0, TestSetup::MeterDrive, QStringLiteral("LL")).toJson()}, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(table->item(0, 3)->text(), QStringLiteral("PASS"), 15000);
+        vorel.setSequenceResults(sequenceResults(results));
+        vorel.setActiveTest(QJsonObject(), QJsonArray(), 3);
+        vorel.setOperatingMode(QStringLiteral("idle"));
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 9, 15000);
+        QCOMPARE(table->item(3, 0)->text(), QStringLiteral("Weighted AVG"));
+        QCOMPARE(table->item(3, 3)->text(), QStringLiteral("PASS"));
+        QCOMPARE(table->item(5, 1)->text(), QStringLiteral("AF"));
+        QCOMPARE(table->item(6, 0)->text(), QStringLiteral("FL"));
+        QCOMPARE(start->text(), QStringLiteral("START SEQUENCE"));
+
+        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
+        QTest::qWait(200);
+        const QImage shot = window->grab().toImage();
+        QVERIFY(shot.save(screenshotPath()));
+
+        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
+        delete window;
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestManualTestingRunXvfb)
+#include "tst_manualtestingrun_xvfb.moc"
