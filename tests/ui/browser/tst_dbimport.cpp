@@ -293,10 +293,12 @@ private slots:
         // Create Template with the full headers, then the file name.
         PromptAnswer full = PromptAnswer::yes();
         full.value = true;
+        const int asked = prompts->questions().size();
         prompts->script(full);
         prompts->scriptValue(target);
         QTest::mouseClick(child<QPushButton>("btnGenerateTemplate"), Qt::LeftButton);
-        const PromptQuestion box = prompts->questions().at(0);
+        QVERIFY(prompts->questions().size() > asked);
+        const PromptQuestion box = prompts->questions().at(asked);
         QCOMPARE(box.kind, PromptQuestion::Kind::ThreeWay);
         QCOMPARE(box.yesText, QStringLiteral("Create Template"));
         QCOMPARE(box.noText, QStringLiteral("OK"));
