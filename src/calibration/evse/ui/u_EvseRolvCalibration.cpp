@@ -9,32 +9,24 @@
 #include "calibration/guides/u_EvseRolvCalInstruction.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "ui/database/u_CustomTableWidget.h"
-#include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui_u_EvseRolvCalibration.h"
 
 #include <QCloseEvent>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTime>
 
 u_EvseRolvCalibration::u_EvseRolvCalibration(const KelmPreferences& prefs, u_MainWindow* parent)
-    : Iu_Popup(prefs, parent)
+    : EvseCalibrationDialog(prefs, parent, EvseCalibrationForm::Kind::Ac)
     , ui(new Ui::u_EvseRolvCalibration)
-    , mainWindow(parent)
 {
     ui->setupUi(this);
-    setStyleSheet(CommonStyleSheet::text());
-    question = new JobQuestion(this);
+    setWidgets({ui->cmbDutSerials, ui->cmbStandardSerial, ui->cmbPortType, ui->txtDutSwVersion, ui->dateDutLastCal,
+                ui->txtStandardSwVersion, ui->dateStandardLastCal, ui->txtOutputDir, ui->terminal, ui->lblPlaceHolder});
     connect(question, &JobQuestion::answered, this,
             [this](bool yes) { emit mainWindow->evseRolvCalibrationUserInput(yes, eLambda()); });
-
-    table = CalibrationTestPointTable::install(ui->lblPlaceHolder);
-    table->setEditable(true);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->txtOutputDir->setText(this->prefs.exportPath);
 
     kelmStatusReceived(mainWindow->getLastStatus());
     connect(mainWindow, &u_MainWindow::jobStatusUpdated, this, &u_EvseRolvCalibration::kelmStatusReceived);
@@ -57,63 +49,14 @@ void u_EvseRolvCalibration::registerWithMainWindow()
     registerJobDialog<u_EvseRolvCalibration>(QStringLiteral("u_EvseRolvCalibration"));
 }
 
-void u_EvseRolvCalibration::log(const QString& text)
-{
-    JobTerminal::append(ui->terminal, text);
-}
-
-void u_EvseRolvCalibration::warn(const QString& text, QWidget* parent)
-{
-    PromptService::instance().showWarning(parent, windowTitle(), text);
-}
-
-void u_EvseRolvCalibration::fillDutList()
-{
-    const QString remembered = ui->cmbDutSerials->currentText();
-    ui->cmbDutSerials->clear();
-    for (const QString& serial : form.dutSerials(lastStatus))
-        ui->cmbDutSerials->addItem(serial, serial);
-    const int index = ui->cmbDutSerials->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        ui->cmbDutSerials->setCurrentIndex(index);
-}
-
-void u_EvseRolvCalibration::fillStandardList()
-{
-    const QString remembered = ui->cmbStandardSerial->currentText();
-    ui->cmbStandardSerial->clear();
-    for (const QString& serial : form.standardSerials(lastStatus))
-        ui->cmbStandardSerial->addItem(serial, serial);
-    const int index = ui->cmbStandardSerial->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        ui->cmbStandardSerial->setCurrentIndex(index);
-}
-
 void u_EvseRolvCalibration::on_cmbDutSerials_currentIndexChanged(int index)
 {
-    if (index < 0)
-        return;
-    const std::optional<DallixDeviceInfo> found =
-        EvseCalibrationForm::findDut(lastStatus, ui->cmbDutSerials->itemData(index).toString());
-    if (!found)
-        return;
-    ui->txtDutSwVersion->setText(found->softwareRev.toString());
-    ui->dateDutLastCal->setDate(found->fixedConfig.deviceCalDate.date());
-    ui->cmbPortType->clear();
-    for (const QString& name : form.portTypeNames(*found))
-        ui->cmbPortType->addItem(name);
+    showDut(index);
 }
 
 void u_EvseRolvCalibration::on_cmbStandardSerial_currentIndexChanged(const QString& arg1)
 {
-    if (arg1.isEmpty())
-        return;
-    const std::optional<VorelDeviceInfo> found = form.findStandard(lastStatus, arg1);
-    if (!found)
-        return;
-    ui->txtStandardSwVersion->setText(found->softwareRev.toString());
-    ui->dateStandardLastCal->setDate(found->fixedConfig.deviceCalDate.date());
-    form.setStandard(*found);
+    showStandard(arg1);
 }
 
 void u_EvseRolvCalibration::on_cmbPortType_currentIndexChanged(const QString& arg1)
@@ -130,32 +73,9 @@ void u_EvseRolvCalibration::on_cmbPortType_currentIndexChanged(const QString& ar
     requestCalibration(*dut);
 }
 
-void u_EvseRolvCalibration::requestCalibration(const DallixDeviceInfo& dut)
-{
-    QPointer<u_EvseRolvCalibration> self(this);
-    emit mainWindow->genGetMetCalibration(dut.id, [self, dut](ErrorCodeString result, MetCalibration_4_0_0 cal) {
-        if (!self)
-            return;
-        if (self->form.takeCalibrationReply(result, dut, cal)) {
-            CalibrationTestPointTable::fill(self->table, cal, self->form.tableOptions(cal));
-            if (self->table->rowCount() > 0)
-                self->table->setCurrentCell(0, 0);
-            self->ui->dateDutLastCal->setDate(cal.calDate.date());
-            return;
-        }
-        self->table->clearRows();
-        const QString text = tr("Failed to get calibration points from device: ") + result.toString();
-        self->warn(text, self);
-        self->log(text);
-    });
-}
-
 void u_EvseRolvCalibration::on_btnBrowse_clicked()
 {
-    const QString dir = PromptService::instance().chooseFolder(
-        this, tr("Select output directory"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    if (!dir.isEmpty())
-        ui->txtOutputDir->setText(dir);
+    chooseOutputDir();
 }
 
 void u_EvseRolvCalibration::on_btnHelp_clicked()
@@ -267,18 +187,5 @@ void u_EvseRolvCalibration::kelmStatusReceived(KelmStatus nStatus)
 
 void u_EvseRolvCalibration::closeEvent(QCloseEvent* event)
 {
-    if (!JobProgress::running(lastStatus.evseRolvCalPercent)) {
-        Iu_Popup::closeEvent(event);
-        return;
-    }
-    const bool yes = PromptService::instance().askYesNo(
-        this, windowTitle(), tr("Calibration in progress.\r\n\r\nAre you sure you want to cancel?"), tr("Yes"),
-        tr("Cancel"));
-    if (!yes) {
-        event->ignore();
-        return;
-    }
-    table->setEditable(false);
-    emit mainWindow->evseRolvCalibrationStop(eLambda());
-    Iu_Popup::closeEvent(event);
+    closeDuringRun(event, lastStatus.evseRolvCalPercent, &u_MainWindow::evseRolvCalibrationStop);
 }

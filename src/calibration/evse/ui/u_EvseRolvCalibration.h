@@ -2,12 +2,9 @@
 
 #include "app/KelmStatus.h"
 #include "calibration/common/ui/JobLog.h"
-#include "calibration/evse/ui/EvseCalibrationForm.h"
-#include "ui/shell/Iu_Popup.h"
+#include "calibration/evse/ui/EvseCalibrationDialog.h"
 
-class JobQuestion;
 class QCloseEvent;
-class u_CustomTableWidget;
 class u_MainWindow;
 
 namespace Ui {
@@ -20,7 +17,7 @@ class u_EvseRolvCalibration;
 // into external calibration mode (blocking), shows the cable guide and asks
 // the core to run the job, which the dialog follows through the status
 // snapshots.
-class u_EvseRolvCalibration : public Iu_Popup
+class u_EvseRolvCalibration : public EvseCalibrationDialog
 {
     Q_OBJECT
 
@@ -46,19 +43,9 @@ private slots:
     void on_btnHelp_clicked();
 
 private:
-    void fillDutList();
-    void fillStandardList();
     void startCalibration();
     bool enterExternalCalMode();
-    void requestCalibration(const DallixDeviceInfo& dut);
-    void log(const QString& text);
-    void warn(const QString& text, QWidget* parent);
 
     Ui::u_EvseRolvCalibration* ui;
-    u_MainWindow* mainWindow;
-    u_CustomTableWidget* table = nullptr;
-    JobQuestion* question = nullptr;
-    KelmStatus lastStatus;
     JobLog statusLog;
-    EvseCalibrationForm form{EvseCalibrationForm::Kind::Ac};
 };

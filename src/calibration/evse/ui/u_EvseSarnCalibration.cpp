@@ -9,7 +9,6 @@
 #include "calibration/guides/u_EvseSarnCalInstruction.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "ui/database/u_CustomTableWidget.h"
-#include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui_u_EvseSarnCalibration.h"
@@ -17,7 +16,6 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QSerialPortInfo>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTime>
 
@@ -34,23 +32,17 @@ JobLog& statusLog()
 } // namespace
 
 u_EvseSarnCalibration::u_EvseSarnCalibration(const KelmPreferences& prefs, u_MainWindow* parent)
-    : Iu_Popup(prefs, parent)
+    : EvseCalibrationDialog(prefs, parent, EvseCalibrationForm::Kind::Dc)
     , ui(new Ui::u_EvseSarnCalibration)
-    , mainWindow(parent)
 {
     ui->setupUi(this);
-    setStyleSheet(CommonStyleSheet::text());
-    question = new JobQuestion(this);
+    setWidgets({ui->cmbDutSerials, ui->cmbStandardSerial, ui->cmbPortType, ui->txtDutSwVersion, ui->dateDutLastCal,
+                ui->txtStandardSwVersion, ui->dateStandardLastCal, ui->txtOutputDir, ui->terminal, ui->lblPlaceHolder});
     connect(question, &JobQuestion::answered, this,
             [this](bool yes) { emit mainWindow->evseSarnCalibrationUserInput(yes, eLambda()); });
     timedNotice = new JobQuestion(this);
     connect(timedNotice, &JobQuestion::answered, this,
             [this](bool yes) { emit mainWindow->evseSarnCalibrationUserInput(yes, eLambda()); });
-
-    table = CalibrationTestPointTable::install(ui->lblPlaceHolder);
-    table->setEditable(true);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->txtOutputDir->setText(this->prefs.exportPath);
 
     kelmStatusReceived(mainWindow->getLastStatus());
     connect(mainWindow, &u_MainWindow::jobStatusUpdated, this, &u_EvseSarnCalibration::kelmStatusReceived);
@@ -70,38 +62,6 @@ void u_EvseSarnCalibration::registerWithMainWindow()
     registerJobDialog<u_EvseSarnCalibration>(QStringLiteral("u_EvseSarnCalibration"));
 }
 
-void u_EvseSarnCalibration::log(const QString& text)
-{
-    JobTerminal::append(ui->terminal, text);
-}
-
-void u_EvseSarnCalibration::warn(const QString& text, QWidget* parent)
-{
-    PromptService::instance().showWarning(parent, windowTitle(), text);
-}
-
-void u_EvseSarnCalibration::fillDutList()
-{
-    const QString remembered = ui->cmbDutSerials->currentText();
-    ui->cmbDutSerials->clear();
-    for (const QString& serial : form.dutSerials(lastStatus))
-        ui->cmbDutSerials->addItem(serial, serial);
-    const int index = ui->cmbDutSerials->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        ui->cmbDutSerials->setCurrentIndex(index);
-}
-
-void u_EvseSarnCalibration::fillStandardList()
-{
-    const QString remembered = ui->cmbStandardSerial->currentText();
-    ui->cmbStandardSerial->clear();
-    for (const QString& serial : form.standardSerials(lastStatus))
-        ui->cmbStandardSerial->addItem(serial, serial);
-    const int index = ui->cmbStandardSerial->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        ui->cmbStandardSerial->setCurrentIndex(index);
-}
-
 void u_EvseSarnCalibration::fillLambdaPorts()
 {
     const QString remembered = ui->cmbLambdaPort->currentText();
@@ -115,29 +75,12 @@ void u_EvseSarnCalibration::fillLambdaPorts()
 
 void u_EvseSarnCalibration::on_cmbDutSerials_currentIndexChanged(int index)
 {
-    if (index < 0)
-        return;
-    const std::optional<DallixDeviceInfo> found =
-        EvseCalibrationForm::findDut(lastStatus, ui->cmbDutSerials->itemData(index).toString());
-    if (!found)
-        return;
-    ui->txtDutSwVersion->setText(found->softwareRev.toString());
-    ui->dateDutLastCal->setDate(found->fixedConfig.deviceCalDate.date());
-    ui->cmbPortType->clear();
-    for (const QString& name : form.portTypeNames(*found))
-        ui->cmbPortType->addItem(name);
+    showDut(index);
 }
 
 void u_EvseSarnCalibration::on_cmbStandardSerial_currentIndexChanged(const QString& arg1)
 {
-    if (arg1.isEmpty())
-        return;
-    const std::optional<VorelDeviceInfo> found = form.findStandard(lastStatus, arg1);
-    if (!found)
-        return;
-    ui->txtStandardSwVersion->setText(found->softwareRev.toString());
-    ui->dateStandardLastCal->setDate(found->fixedConfig.deviceCalDate.date());
-    form.setStandard(*found);
+    showStandard(arg1);
 }
 
 void u_EvseSarnCalibration::forgetDut()
@@ -180,32 +123,9 @@ void u_EvseSarnCalibration::on_cmbPortType_currentIndexChanged(const QString& ar
     requestCalibration(*dut);
 }
 
-void u_EvseSarnCalibration::requestCalibration(const DallixDeviceInfo& dut)
-{
-    QPointer<u_EvseSarnCalibration> self(this);
-    emit mainWindow->genGetMetCalibration(dut.id, [self, dut](ErrorCodeString result, MetCalibration_4_0_0 cal) {
-        if (!self)
-            return;
-        if (self->form.takeCalibrationReply(result, dut, cal)) {
-            CalibrationTestPointTable::fill(self->table, cal, self->form.tableOptions(cal));
-            if (self->table->rowCount() > 0)
-                self->table->setCurrentCell(0, 0);
-            self->ui->dateDutLastCal->setDate(cal.calDate.date());
-            return;
-        }
-        self->table->clearRows();
-        const QString text = tr("Failed to get calibration points from device: ") + result.toString();
-        self->warn(text, self);
-        self->log(text);
-    });
-}
-
 void u_EvseSarnCalibration::on_btnBrowse_clicked()
 {
-    const QString dir = PromptService::instance().chooseFolder(
-        this, tr("Select output directory"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    if (!dir.isEmpty())
-        ui->txtOutputDir->setText(dir);
+    chooseOutputDir();
 }
 
 void u_EvseSarnCalibration::on_btnHelp_clicked()
@@ -298,18 +218,5 @@ void u_EvseSarnCalibration::kelmStatusReceived(KelmStatus nStatus)
 
 void u_EvseSarnCalibration::closeEvent(QCloseEvent* event)
 {
-    if (!JobProgress::running(lastStatus.evseSarnCalPercent)) {
-        Iu_Popup::closeEvent(event);
-        return;
-    }
-    const bool yes = PromptService::instance().askYesNo(
-        this, windowTitle(), tr("Calibration in progress.\r\n\r\nAre you sure you want to cancel?"), tr("Yes"),
-        tr("Cancel"));
-    if (!yes) {
-        event->ignore();
-        return;
-    }
-    table->setEditable(false);
-    emit mainWindow->evseSarnCalibrationStop(eLambda());
-    Iu_Popup::closeEvent(event);
+    closeDuringRun(event, lastStatus.evseSarnCalPercent, &u_MainWindow::evseSarnCalibrationStop);
 }

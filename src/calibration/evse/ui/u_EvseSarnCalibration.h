@@ -1,12 +1,10 @@
 #pragma once
 
 #include "app/KelmStatus.h"
-#include "calibration/evse/ui/EvseCalibrationForm.h"
-#include "ui/shell/Iu_Popup.h"
+#include "calibration/evse/ui/EvseCalibrationDialog.h"
 
 class JobQuestion;
 class QCloseEvent;
-class u_CustomTableWidget;
 class u_MainWindow;
 
 namespace Ui {
@@ -19,7 +17,7 @@ class u_EvseSarnCalibration;
 // its calibration through the core for the test points; START shows the
 // cable guide and asks the core to run the job, which the dialog follows
 // through the status snapshots (questions and timed notices included).
-class u_EvseSarnCalibration : public Iu_Popup
+class u_EvseSarnCalibration : public EvseCalibrationDialog
 {
     Q_OBJECT
 
@@ -45,20 +43,10 @@ private slots:
     void on_btnHelp_clicked();
 
 private:
-    void fillDutList();
-    void fillStandardList();
     void fillLambdaPorts();
-    void requestCalibration(const DallixDeviceInfo& dut);
     void forgetDut();
     void startCalibration();
-    void log(const QString& text);
-    void warn(const QString& text, QWidget* parent);
 
     Ui::u_EvseSarnCalibration* ui;
-    u_MainWindow* mainWindow;
-    u_CustomTableWidget* table = nullptr;
-    JobQuestion* question = nullptr;
     JobQuestion* timedNotice = nullptr;
-    KelmStatus lastStatus;
-    EvseCalibrationForm form{EvseCalibrationForm::Kind::Dc};
 };

@@ -1,0 +1,145 @@
+#include "calibration/evse/ui/EvseCalibrationDialog.h"
+
+#include "calibration/common/ui/CalibrationTestPointTable.h"
+#include "calibration/common/ui/JobProgress.h"
+#include "calibration/common/ui/JobQuestion.h"
+#include "calibration/common/ui/JobTerminal.h"
+#include "ui/database/u_CustomTableWidget.h"
+#include "ui/shell/CommonStyleSheet.h"
+#include "ui/shell/PromptService.h"
+#include "ui/shell/u_MainWindow.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTextBrowser>
+
+EvseCalibrationDialog::EvseCalibrationDialog(const KelmPreferences& prefs, u_MainWindow* parent,
+                                             EvseCalibrationForm::Kind kind)
+    : Iu_Popup(prefs, parent)
+    , mainWindow(parent)
+    , form(kind)
+{
+}
+
+void EvseCalibrationDialog::setWidgets(const Widgets& widgets)
+{
+    w = widgets;
+    setStyleSheet(CommonStyleSheet::text());
+    question = new JobQuestion(this);
+    table = CalibrationTestPointTable::install(w.tablePlaceHolder);
+    table->setEditable(true);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    w.outputDir->setText(prefs.exportPath);
+}
+
+void EvseCalibrationDialog::log(const QString& text)
+{
+    JobTerminal::append(w.terminal, text);
+}
+
+void EvseCalibrationDialog::warn(const QString& text, QWidget* parent)
+{
+    PromptService::instance().showWarning(parent, windowTitle(), text);
+}
+
+namespace {
+
+void refill(QComboBox* combo, const QStringList& serials)
+{
+    const QString remembered = combo->currentText();
+    combo->clear();
+    for (const QString& serial : serials)
+        combo->addItem(serial, serial);
+    const int index = combo->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+}
+
+} // namespace
+
+void EvseCalibrationDialog::fillDutList()
+{
+    refill(w.dutSerials, form.dutSerials(lastStatus));
+}
+
+void EvseCalibrationDialog::fillStandardList()
+{
+    refill(w.standardSerial, form.standardSerials(lastStatus));
+}
+
+void EvseCalibrationDialog::showDut(int index)
+{
+    if (index < 0)
+        return;
+    const std::optional<DallixDeviceInfo> found =
+        EvseCalibrationForm::findDut(lastStatus, w.dutSerials->itemData(index).toString());
+    if (!found)
+        return;
+    w.dutSwVersion->setText(found->softwareRev.toString());
+    w.dutLastCal->setDate(found->fixedConfig.deviceCalDate.date());
+    w.portType->clear();
+    for (const QString& name : form.portTypeNames(*found))
+        w.portType->addItem(name);
+}
+
+void EvseCalibrationDialog::showStandard(const QString& serial)
+{
+    if (serial.isEmpty())
+        return;
+    const std::optional<VorelDeviceInfo> found = form.findStandard(lastStatus, serial);
+    if (!found)
+        return;
+    w.standardSwVersion->setText(found->softwareRev.toString());
+    w.standardLastCal->setDate(found->fixedConfig.deviceCalDate.date());
+    form.setStandard(*found);
+}
+
+void EvseCalibrationDialog::requestCalibration(const DallixDeviceInfo& dut)
+{
+    QPointer<EvseCalibrationDialog> self(this);
+    emit mainWindow->genGetMetCalibration(dut.id, [self, dut](ErrorCodeString result, MetCalibration_4_0_0 cal) {
+        if (!self)
+            return;
+        if (self->form.takeCalibrationReply(result, dut, cal)) {
+            CalibrationTestPointTable::fill(self->table, cal, self->form.tableOptions(cal));
+            if (self->table->rowCount() > 0)
+                self->table->setCurrentCell(0, 0);
+            self->w.dutLastCal->setDate(cal.calDate.date());
+            return;
+        }
+        self->table->clearRows();
+        const QString text = tr("Failed to get calibration points from device: ") + result.toString();
+        self->warn(text, self);
+        self->log(text);
+    });
+}
+
+void EvseCalibrationDialog::chooseOutputDir()
+{
+    const QString dir = PromptService::instance().chooseFolder(
+        this, tr("Select output directory"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!dir.isEmpty())
+        w.outputDir->setText(dir);
+}
+
+void EvseCalibrationDialog::closeDuringRun(QCloseEvent* event, double percent, void (u_MainWindow::*stop)(eLambda))
+{
+    if (!JobProgress::running(percent)) {
+        Iu_Popup::closeEvent(event);
+        return;
+    }
+    const bool yes = PromptService::instance().askYesNo(
+        this, windowTitle(), tr("Calibration in progress.\r\n\r\nAre you sure you want to cancel?"), tr("Yes"),
+        tr("Cancel"));
+    if (!yes) {
+        event->ignore();
+        return;
+    }
+    table->setEditable(false);
+    emit(mainWindow->*stop)(eLambda());
+    Iu_Popup::closeEvent(event);
+}

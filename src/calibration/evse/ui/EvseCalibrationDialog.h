@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/KelmStatus.h"
+#include "calibration/evse/ui/EvseCalibrationForm.h"
+#include "core/Callbacks.h"
+#include "ui/shell/Iu_Popup.h"
+
+class JobQuestion;
+class QCloseEvent;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTextBrowser;
+class QWidget;
+class u_CustomTableWidget;
+class u_MainWindow;
+
+// What the EVSE AC and DC calibration dialogs share: the tester and standard
+// lists, the calibration read behind the test-point table, the output
+// folder, the log and the question before closing during a run. Each
+// dialog builds its own form and hands its widgets over.
+class EvseCalibrationDialog : public Iu_Popup
+{
+    Q_OBJECT
+
+protected:
+    struct Widgets
+    {
+        QComboBox* dutSerials = nullptr;
+        QComboBox* standardSerial = nullptr;
+        QComboBox* portType = nullptr;
+        QLineEdit* dutSwVersion = nullptr;
+        QDateEdit* dutLastCal = nullptr;
+        QLineEdit* standardSwVersion = nullptr;
+        QDateEdit* standardLastCal = nullptr;
+        QLineEdit* outputDir = nullptr;
+        QTextBrowser* terminal = nullptr;
+        QLabel* tablePlaceHolder = nullptr;
+    };
+
+    EvseCalibrationDialog(const KelmPreferences& prefs, u_MainWindow* parent, EvseCalibrationForm::Kind kind);
+
+    // After the form is built: the table goes in, the output folder and the
+    // lists are filled.
+    void setWidgets(const Widgets& widgets);
+
+    void log(const QString& text);
+    void warn(const QString& text, QWidget* parent);
+    void fillDutList();
+    void fillStandardList();
+    // A tester or standard chosen in its list.
+    void showDut(int index);
+    void showStandard(const QString& serial);
+    // Reads the tester's calibration through the core into the table; a
+    // failed read forgets the tester kept.
+    void requestCalibration(const DallixDeviceInfo& dut);
+    void chooseOutputDir();
+    // The close question while the job runs (percent of the job); yes sends
+    // the stop.
+    void closeDuringRun(QCloseEvent* event, double percent, void (u_MainWindow::*stop)(eLambda));
+
+    u_MainWindow* mainWindow;
+    u_CustomTableWidget* table = nullptr;
+    JobQuestion* question = nullptr;
+    KelmStatus lastStatus;
+    EvseCalibrationForm form;
+
+private:
+    Widgets w;
+};
