@@ -2,7 +2,7 @@
 
 #include "calibration/common/ui/CalibrationGuides.h"
 #include "calibration/guides/u_EvseRolvCalInstruction.h"
-#include "calibration/common/ui/CalibrationLogPane.h"
+#include "calibration/common/ui/JobTerminal.h"
 #include "calibration/common/ui/JobDialogRegistration.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/types/NetworkInfo.h"
@@ -130,7 +130,7 @@ void u_EvseRolvValidation::registerWithMainWindow()
 
 void u_EvseRolvValidation::log(const QString& text)
 {
-    CalibrationLogPane::append(ui->terminal, text);
+    JobTerminal::append(ui->terminal, text);
 }
 
 void u_EvseRolvValidation::fillDutList()

@@ -1,6 +1,6 @@
 #include "calibration/validation/ui/u_ExternalStandardValidation.h"
 
-#include "calibration/common/ui/CalibrationLogPane.h"
+#include "calibration/common/ui/JobTerminal.h"
 #include "calibration/common/ui/JobDialogRegistration.h"
 #include "calibration/common/ui/VorelUnitList.h"
 #include "calibration/guides/u_ExternalStandardValidationInstruction.h"
@@ -103,7 +103,7 @@ void u_ExternalStandardValidation::registerWithMainWindow()
 
 void u_ExternalStandardValidation::log(const QString& text)
 {
-    CalibrationLogPane::append(ui->txtStatus, text);
+    JobTerminal::append(ui->txtStatus, text);
 }
 
 void u_ExternalStandardValidation::warn(const QString& text)
