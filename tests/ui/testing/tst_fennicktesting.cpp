@@ -1,0 +1,491 @@
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeFennick.h"
+#include "support/ui/NextModalDialog.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "ui/devices/u_CheckBoxListPicker.h"
+#include "ui/shell/u_DevicePicker.h"
+#include "ui/shell/u_Login.h"
+#include "ui/shell/u_MainWindow.h"
+#include "ui/testing/u_FennickTesting.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// This program's comparators.
+const QString currentAddress = QStringLiteral("127.121.1.1");
+const QString voltageAddress = QStringLiteral("127.121.1.2");
+
+void logIn()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* login = qobject_cast<u_Login*>(w);
+        if (!login || !login->isVisible())
+            continue;
+        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
+        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
+    }
+}
+
+// A summary or average record whose figures tell the measured set from the
+// computed one.
+QJsonObject ombrel(qint64 id = 0)
+{
+    return QJsonObject{{"rmsRef", 4.0},           {"rmsErrChan", 0.02},       {"rmsTutMeasured", 2.5},
+                       {"rmsTutComputed", 5.0},   {"phaseErrChan", 0.25},     {"phaseTutMeasured", 0.5},
+                       {"phaseTutComputed", 1.0}, {"rcfMeasured", 1.002},     {"rcfComputed", 1.0001},
+                       {"phaseErrMeasured", 0.125}, {"phaseErrComputed", 0.0625}, {"accClassMeasured", 0.6},
+                       {"accClassComputed", 0.3}, {"tcfMeasured", 1.004},     {"tcfComputed", 1.0002},
+                       {"measurementId", QString::number(id)}};
+}
+
+} // namespace
+
+// The Fennick page with the real core and two fake comparators, a current
+// and a voltage one: what the status carries shows in the labels, views and
+// units, and the page never sends the comparator anything.
+class TestFennickTesting : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPromptService> prompts;
+    std::unique_ptr<FakeFennick> currentComparator;
+    std::unique_ptr<FakeFennick> voltageComparator;
+    u_MainWindow* window = nullptr;
+    KelmCore* core = nullptr;
+    u_FennickTesting* page = nullptr;
+    DeviceId currentId;
+    DeviceId voltageId;
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        T* found = page->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no child %s", name);
+        return found;
+    }
+
+    QString text(const char* label) const { return child<QLabel>(label)->text(); }
+    QString field(const char* edit) const { return child<QLineEdit>(edit)->text(); }
+
+    FennickDeviceInfo lastInfo(const DeviceId& id) const { return window->getLastStatus().fennickDevices.value(id); }
+
+    // Waits until the page has handled a status of the comparator that passes.
+    bool shown(const DeviceId& id, const std::function<bool(const FennickStatus&)>& test)
+    {
+        // The window stores a snapshot after handing it to the page.
+        return QTest::qWaitFor([&]() { return test(lastInfo(id).status); }, 10000) && QTest::qWaitFor([&]() {
+                   return test(page->deviceInfo().status);
+               }, 10000);
+    }
+
+    DeviceId connected(const QString& address) const
+    {
+        for (const FennickDeviceInfo& info : window->getLastStatus().fennickDevices)
+            if (info.isConnected && info.id.deviceIp == address)
+                return info.id;
+        return DeviceId();
+    }
+
+    void click(const char* button) { QTest::mouseClick(child<QAbstractButton>(button), Qt::LeftButton); }
+
+    // Only status reads reached the comparator.
+    static void verifyOnlyStatusReads(FakeFennick& comparator)
+    {
+        for (const QJsonObject& request : comparator.requests()) {
+            QCOMPARE(request.value(QStringLiteral("command")).toString(), QStringLiteral("get"));
+            QCOMPARE(request.value(QStringLiteral("type")).toString(), QStringLiteral("systemStatus"));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FakeInstrument::installTestSuffix();
+        registerKelmCoreMetaTypes();
+        u_FennickTesting::registerPage();
+        prompts = std::make_unique<ScriptedPromptService>();
+
+        currentComparator = std::make_unique<FakeFennick>(currentAddress);
+        voltageComparator = std::make_unique<FakeFennick>(voltageAddress);
+        QJsonObject fixed = FakeFennick::defaultFixedConfig();
+        fixed.insert("deviceModel", "OMBREL-V2");
+        fixed.insert("deviceSerial", "FNK-00077");
+        fixed.insert("model", "OMBREL-V2");
+        fixed.insert("ombrelType", "VoltageComparator");
+        voltageComparator->setFixedConfig(fixed);
+        QVERIFY(currentComparator->start());
+        QVERIFY(voltageComparator->start());
+
+        window = new u_MainWindow;
+        core = new KelmCore;
+        wireCoreToMainWindow(core, window);
+        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, &logIn);
+        poll.start(20);
+        core->startWorker(false);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
+        poll.stop();
+        window->resize(1600, 1000);
+
+        emit window->beginDeviceScan({currentAddress, voltageAddress});
+        QTRY_VERIFY_WITH_TIMEOUT(!connected(currentAddress).isBlank() && !connected(voltageAddress).isBlank(),
+                                 60000);
+        currentId = connected(currentAddress);
+        voltageId = connected(voltageAddress);
+        page = qobject_cast<u_FennickTesting*>(window->jumpToPage(QStringLiteral("u_FennickTesting")));
+        QVERIFY(page && page->isVisible());
+    }
+
+    void cleanupTestCase()
+    {
+        if (core)
+            QVERIFY(KelmCore::shutDownAndWait(core, 15000));
+        delete window;
+        currentComparator.reset();
+        voltageComparator.reset();
+        prompts.reset();
+    }
+
+    void init()
+    {
+        prompts->clear();
+        for (FakeFennick* comparator : {currentComparator.get(), voltageComparator.get()}) {
+            comparator->setSystemStatus(FakeFennick::defaultSystemStatus());
+            comparator->clearRequests();
+        }
+    }
+
+    void cleanup()
+    {
+        verifyOnlyStatusReads(*currentComparator);
+        verifyOnlyStatusReads(*voltageComparator);
+        QVERIFY(prompts->questions().isEmpty());
+        // Back to the starting options.
+        for (const char* option : {"radDegrees", "radRCF", "radAccClass", "radRawData", "radAmps", "btnMain"})
+            child<QAbstractButton>(option)->click();
+    }
+
+    // What the form shows before the page fills it, and the page's slots.
+    void formAsBuilt()
+    {
+        u_FennickTesting fresh(window);
+        const auto in = [&fresh](const char* name) { return fresh.findChild<QWidget*>(QLatin1String(name)); };
+        QCOMPARE(qobject_cast<QLabel*>(in("lblDevModel"))->text(), QStringLiteral("OMBREL-V2"));
+        QCOMPARE(qobject_cast<QLabel*>(in("lblDevSerial"))->text(), QStringLiteral("00000124"));
+        QCOMPARE(qobject_cast<QLabel*>(in("lblXfrmType"))->text(), QStringLiteral("XFRM TYPE"));
+        for (const char* dash : {"lblOperatingMode", "lblHAMMode", "lblRCF", "lblPhaseErr", "lblAccClass"})
+            QCOMPARE(qobject_cast<QLabel*>(in(dash))->text(), QStringLiteral("--"));
+        QCOMPARE(qobject_cast<QStackedWidget*>(in("stkTUT"))->currentWidget(), in("CTInfoPage"));
+        QCOMPARE(qobject_cast<QSpinBox*>(in("spnCTPri"))->value(), 200);
+        QCOMPARE(qobject_cast<QSpinBox*>(in("spnCTSec"))->value(), 5);
+        QVERIFY(!in("spnCTSec")->isEnabled() && !in("spnVTSec")->isEnabled());
+        QCOMPARE(qobject_cast<QSpinBox*>(in("spnVTSec"))->minimum(), 1);
+        QCOMPARE(qobject_cast<QComboBox*>(in("cmbVTBurden"))->itemText(0), QStringLiteral("W"));
+        QCOMPARE(qobject_cast<QPushButton*>(in("btnUnitInput"))->text(), QStringLiteral("UNIT NEEDS INPUT!"));
+        QVERIFY(in("btnUnitInput")->isHidden());
+        QVERIFY(in("lblTblPlaceholder")->isHidden());
+        QCOMPARE(in("lblTblPlaceholder")->parentWidget()->objectName(), QStringLiteral("grpResults"));
+        QVERIFY(qobject_cast<QPushButton*>(in("btnMain"))->isChecked());
+        for (const char* checked : {"radDegrees", "radRCF", "radRawData", "radAccClass", "radAmps"})
+            QVERIFY2(qobject_cast<QRadioButton*>(in(checked))->isChecked(), checked);
+        QCOMPARE(in("btnMain")->styleSheet(), QStringLiteral("topButton"));
+        QCOMPARE(in("grpDevice")->styleSheet(), QStringLiteral("redContainer"));
+
+        // The results table in the placeholder's place, with its columns.
+        auto* table = fresh.findChild<QTableWidget*>();
+        QVERIFY(table);
+        QCOMPARE(table->parentWidget(), in("grpResults"));
+        QCOMPARE(table->columnCount(), 4);
+        QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("Phase Error"));
+
+        const QMetaObject* meta = fresh.metaObject();
+        QCOMPARE(QByteArray(meta->className()), QByteArray("u_FennickTesting"));
+        const QByteArrayList expected{"on_btnMain_clicked()",          "on_btnEngineering_clicked()",
+                                      "on_btnSetDevice_clicked()",     "on_btnEditCT_clicked()",
+                                      "on_btnEditVT_clicked()",        "on_txtCTSN_textEdited(QString)",
+                                      "on_txtVTSN_textEdited(QString)", "on_btnClearResults_clicked()",
+                                      "on_btnSaveResults_clicked()",   "on_cmbCtRatio_activated(int)",
+                                      "on_cmbVtRatio_activated(int)"};
+        QByteArrayList slotList;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+            if (meta->method(i).methodType() == QMetaMethod::Slot)
+                slotList << meta->method(i).methodSignature();
+        QCOMPARE(slotList, expected);
+        QVERIFY(meta->indexOfMethod("setSelectedDevice(DeviceId)") >= 0);
+    }
+
+    void noComparator()
+    {
+        page->setSelectedDevice(DeviceId());
+        QVERIFY(text("lblDevSerial").isEmpty());
+        QCOMPARE(child<QStackedWidget>("stkTUT")->currentWidget(), child<QWidget>("BlankTUTPage"));
+        for (const char* hidden : {"grpResults", "stkOpMode", "grpOptions"})
+            QVERIFY2(child<QWidget>(hidden)->isHidden(), hidden);
+    }
+
+    void comparatorKinds()
+    {
+        // As the devices page does it.
+        QVERIFY(QMetaObject::invokeMethod(page, "setSelectedDevice", Q_ARG(DeviceId, currentId)));
+        QCOMPARE(text("lblDevModel"), currentId.deviceModel);
+        QCOMPARE(text("lblDevSerial"), currentId.deviceSerial);
+        QCOMPARE(text("lblXfrmType"), QStringLiteral("Current Comparator"));
+        QCOMPARE(text("lblOperatingMode"), QStringLiteral("NORMAL"));
+        QCOMPARE(child<QStackedWidget>("stkTUT")->currentWidget(), child<QWidget>("CTInfoPage"));
+        QVERIFY(child<QWidget>("stkOpMode")->isVisible() && child<QWidget>("grpResults")->isVisible());
+        QVERIFY(child<QWidget>("radAmps")->isVisible() && child<QWidget>("radAmps")->property("checked").toBool());
+        QVERIFY(child<QWidget>("radVolts")->isHidden());
+        QVERIFY(child<QWidget>("radPerFS")->isVisible());
+        // The C2X model has burden read-outs.
+        for (const char* burden : {"lblBurden", "txtBurden", "txtBurdenPhase"})
+            QVERIFY2(!child<QWidget>(burden)->isHidden(), burden);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>("txtCTSN"));
+
+        page->setSelectedDevice(voltageId);
+        QCOMPARE(text("lblDevSerial"), voltageId.deviceSerial);
+        QCOMPARE(text("lblXfrmType"), QStringLiteral("Voltage Comparator"));
+        QCOMPARE(child<QStackedWidget>("stkTUT")->currentWidget(), child<QWidget>("VTInfoPage"));
+        QVERIFY(child<QWidget>("radAmps")->isHidden());
+        QVERIFY(!child<QWidget>("radVolts")->isHidden());
+        QVERIFY(child<QRadioButton>("radVolts")->isChecked());
+        for (const char* burden : {"lblBurden", "txtBurden", "txtBurdenPhase"})
+            QVERIFY2(child<QWidget>(burden)->isHidden(), burden);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>("txtVTSN"));
+        // Checking VOLTS by the layout is no click: the unit labels stay.
+        QCOMPARE(text("lblUnitsTut"), QStringLiteral("Amps"));
+    }
+
+    void modeLabels_data()
+    {
+        QTest::addColumn<QString>("operating");
+        QTest::addColumn<QString>("ham");
+        QTest::addColumn<QString>("modeText");
+        QTest::addColumn<QString>("hamText");
+        QTest::newRow("idle") << "normal" << "hamIdle" << "NORMAL" << "";
+        QTest::newRow("settling") << "normal1ARef" << "hamSettling" << "NORMAL1AREF" << "SETTLING..";
+        QTest::newRow("averaging") << "demag" << "hamMeasuring" << "DEMAG" << "AVERAGING..";
+        QTest::newRow("holding") << "ratioMisMatch" << "hamHolding" << "RATIOMISMATCH" << "HOLDING DATA";
+        QTest::newRow("calibration") << "externalCalibration" << "hamIdle" << "EXTERNALCALIBRATION" << "";
+    }
+
+    void modeLabels()
+    {
+        QFETCH(QString, operating);
+        QFETCH(QString, ham);
+        QFETCH(QString, modeText);
+        QFETCH(QString, hamText);
+        page->setSelectedDevice(currentId);
+        currentComparator->setStatusValue("operatingMode", operating);
+        currentComparator->setStatusValue("holdAndMeasureMode", ham);
+        QVERIFY(shown(currentId, [&](const FennickStatus& s) {
+            return FennickStatus::opModeToJson(s.operatingMode).toString() == operating
+                   && FennickStatus::hamModeToJson(s.holdAndMeasureMode).toString() == ham;
+        }));
+        QCOMPARE(text("lblOperatingMode"), modeText);
+        QCOMPARE(text("lblHAMMode"), hamText);
+    }
+
+    // Averages while idle, summaries while holding; the measured set in
+    // ratio mismatch, the computed one otherwise.
+    void liveView()
+    {
+        page->setSelectedDevice(currentId);
+        QJsonObject summary = ombrel(0);
+        summary.insert("rmsRef", 8.0);
+        summary.insert("rcfComputed", 0.9995);
+        currentComparator->setStatusValue("ombrelAvg", ombrel());
+        currentComparator->setStatusValue("ombrelSummaryAvg", summary);
+        QVERIFY(shown(currentId, [](const FennickStatus& s) { return s.ombrelAvg.rmsRef == 4.0; }));
+        // Values follow from the tick after the one that changed them.
+        QTRY_COMPARE(text("lblRCF"), QStringLiteral("1.0001000"));
+        QCOMPARE(child<QDoubleSpinBox>("spnRef")->value(), 4.0);
+        QCOMPARE(child<QDoubleSpinBox>("spnTut")->text(), QStringLiteral("5.00000"));
+        QCOMPARE(text("lblPhaseErr"), QStringLiteral("1.00000\u00B0"));
+        QCOMPARE(text("lblAccClass"), QStringLiteral("0.3"));
+
+        currentComparator->setStatusValue("holdAndMeasureMode", "hamHolding");
+        QTRY_COMPARE(child<QDoubleSpinBox>("spnRef")->value(), 8.0);
+        QCOMPARE(text("lblRCF"), QStringLiteral("0.9995000"));
+
+        currentComparator->setStatusValue("operatingMode", "ratioMisMatch");
+        QTRY_COMPARE(text("lblRCF"), QStringLiteral("1.0020000"));
+        QCOMPARE(child<QDoubleSpinBox>("spnTut")->text(), QStringLiteral("2.50000"));
+        QCOMPARE(text("lblPhaseErr"), QStringLiteral("0.50000\u00B0"));
+        QCOMPARE(text("lblAccClass"), QStringLiteral("0.6"));
+    }
+
+    // The option buttons change the units of what the views show.
+    void units()
+    {
+        page->setSelectedDevice(currentId);
+        currentComparator->setStatusValue("ombrelAvg", ombrel());
+        QTRY_COMPARE(text("lblRCF"), QStringLiteral("1.0001000"));
+
+        click("radMillRads");
+        click("radPercErr");
+        click("radTCF");
+        click("radPerFS");
+        QCOMPARE(child<QGroupBox>("grpRCF")->title(), QStringLiteral("%ERR"));
+        QCOMPARE(text("lblRCFEngg"), QStringLiteral("%ERR"));
+        QCOMPARE(child<QGroupBox>("grpAccClass")->title(), QStringLiteral("TCF"));
+        QCOMPARE(text("lblTCFEngg"), QStringLiteral("TCF"));
+        QCOMPARE(text("lblUnitsRef"), QStringLiteral("% Ratio Full Scale"));
+        QCOMPARE(text("lblUnitsTut"), QStringLiteral("% Ratio Full Scale"));
+        QTRY_COMPARE(text("lblRCF"), QStringLiteral("0.0100000"));
+        QCOMPARE(text("lblPhaseErr"), QStringLiteral("17.45329mrad"));
+        QCOMPARE(text("lblAccClass"), QStringLiteral("1.0002"));
+        // 5 A of a 5 A secondary is full scale, shown with 3 decimals.
+        QCOMPARE(child<QDoubleSpinBox>("spnTut")->text(), QStringLiteral("100.000"));
+        QCOMPARE(child<QDoubleSpinBox>("spnRef")->text(), QStringLiteral("80.000"));
+
+        click("radMinutes");
+        QTRY_COMPARE(text("lblPhaseErr"), QStringLiteral("60.00000'"));
+        click("radAmps");
+        QCOMPARE(text("lblUnitsTut"), QStringLiteral("Amps"));
+        QTRY_COMPARE(child<QDoubleSpinBox>("spnTut")->text(), QStringLiteral("5.00000"));
+    }
+
+    void engineeringView()
+    {
+        page->setSelectedDevice(currentId);
+        QJsonObject deviation = ombrel();
+        deviation.insert("rmsRef", 0.001);
+        currentComparator->setStatusValue("ombrelAvg", ombrel());
+        currentComparator->setStatusValue("ombrelStd", deviation);
+        currentComparator->setStatusValue("burdenAvg", QJsonObject{{"impedance", 0.5}, {"impedancePhase", 60.0}});
+        currentComparator->setStatusValue("thdRef", 0.0123);
+        click("btnEngineering");
+        QVERIFY(child<QPushButton>("btnEngineering")->isChecked());
+        QVERIFY(!child<QPushButton>("btnMain")->isChecked());
+        QCOMPARE(child<QStackedWidget>("stkOpMode")->currentWidget(), child<QWidget>("engineeringPage"));
+        QTRY_COMPARE(field("txtRefRms"), QStringLiteral("4.00000"));
+        QCOMPARE(field("txtRefPhase"), QStringLiteral("0.00000\u00B0"));
+        QCOMPARE(field("txtErrPhase"), QStringLiteral("0.25000\u00B0"));
+        QCOMPARE(field("txtTutMRms"), QStringLiteral("2.50000"));
+        QCOMPARE(field("txtMeasRCF"), QStringLiteral("1.0020000"));
+        QCOMPARE(field("txtCalcPhaseErr"), QStringLiteral("0.0625000\u00B0"));
+        QCOMPARE(field("txtMeasTCF"), QStringLiteral("0.6000000"));
+        QCOMPARE(field("txtBurden"), QStringLiteral("0.50000"));
+        QCOMPARE(field("txtTHDRef"), QStringLiteral("1.23000%"));
+
+        // The burden phase stays in degrees whatever the phase unit.
+        click("radMinutes");
+        click("radTCF");
+        QTRY_COMPARE(field("txtErrPhase"), QStringLiteral("15.00000'"));
+        QCOMPARE(field("txtBurdenPhase"), QStringLiteral("60.0000000\u00B0"));
+        QCOMPARE(field("txtCalcTCF"), QStringLiteral("1.0002000"));
+
+        click("radStdevData");
+        QTRY_COMPARE(field("txtRefRms"), QStringLiteral("0.00100"));
+    }
+
+    void unitInputBlinks()
+    {
+        page->setSelectedDevice(currentId);
+        auto* button = child<QPushButton>("btnUnitInput");
+        QVERIFY(button->isHidden());
+        currentComparator->setStatusValue("userInputState", "errorMsg");
+        QVERIFY(shown(currentId, [](const FennickStatus& s) {
+            return s.userInputState == FNK_USER_WAIT_STATE::errorMsg;
+        }));
+        QVERIFY(button->isVisible());
+        const QString amber = button->styleSheet();
+        QVERIFY(amber.contains(QStringLiteral("#febf09")));
+        QTRY_VERIFY(button->styleSheet().contains(QStringLiteral("background : white;")));
+        QTRY_COMPARE(button->styleSheet(), amber);
+        // A click does nothing of its own.
+        click("btnUnitInput");
+
+        currentComparator->setStatusValue("userInputState", "none");
+        QVERIFY(shown(currentId, [](const FennickStatus& s) { return s.userInputState == FNK_USER_WAIT_STATE::none; }));
+        QVERIFY(button->isHidden());
+        const QString stopped = button->styleSheet();
+        QTest::qWait(500);
+        QVERIFY(button->isHidden());
+        QCOMPARE(button->styleSheet(), stopped);
+    }
+
+    // A comparator the status no longer lists drops the page to the
+    // no-comparator state; it comes back with a full redraw.
+    void comparatorLeavesAndReturns()
+    {
+        page->setSelectedDevice(voltageId);
+        QVERIFY(child<QWidget>("grpResults")->isVisible());
+        KelmStatus without = window->getLastStatus();
+        without.fennickDevices.remove(voltageId);
+        page->systemStatusUpdated(without);
+        QVERIFY(page->deviceInfo().id.isBlank());
+        QVERIFY(text("lblDevSerial").isEmpty());
+        for (const char* hidden : {"grpResults", "stkOpMode", "grpOptions"})
+            QVERIFY2(child<QWidget>(hidden)->isHidden(), hidden);
+        // Ticks are ignored without a comparator.
+        QTest::qWait(300);
+        QVERIFY(page->deviceInfo().id.isBlank());
+
+        page->setSelectedDevice(voltageId);
+        QCOMPARE(text("lblDevSerial"), voltageId.deviceSerial);
+        QVERIFY(child<QWidget>("grpResults")->isVisible());
+    }
+
+    // The picker ticks the page's comparator; the first ticked one becomes
+    // the page's, none leaves the page without one, cancel changes nothing.
+    void deviceButton()
+    {
+        page->setSelectedDevice(voltageId);
+        NextModalDialog next;
+        QStringList ticked;
+        next.expect<u_DevicePicker>([&](u_DevicePicker* picker) {
+            QCOMPARE(picker->parentWidget(), page);
+            ticked = picker->listPicker()->getCheckedItems();
+            picker->listPicker()->deselectAll();
+            picker->listPicker()->checkItems({currentId.deviceSerial});
+            QTest::mouseClick(picker->findChild<QPushButton*>("btnDone"), Qt::LeftButton);
+        });
+        click("btnSetDevice");
+        QVERIFY(next.ran());
+        QCOMPARE(ticked, QStringList{voltageId.deviceSerial});
+        QCOMPARE(page->deviceInfo().id, currentId);
+        QCOMPARE(text("lblDevSerial"), currentId.deviceSerial);
+
+        next.expect<u_DevicePicker>([](u_DevicePicker* picker) { picker->reject(); });
+        click("btnSetDevice");
+        QVERIFY(next.ran());
+        QCOMPARE(page->deviceInfo().id, currentId);
+
+        next.expect<u_DevicePicker>([](u_DevicePicker* picker) {
+            picker->listPicker()->deselectAll();
+            QTest::mouseClick(picker->findChild<QPushButton*>("btnDone"), Qt::LeftButton);
+        });
+        click("btnSetDevice");
+        QVERIFY(next.ran());
+        QVERIFY(page->deviceInfo().id.isBlank());
+        QVERIFY(child<QWidget>("grpResults")->isHidden());
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestFennickTesting)
+#include "tst_fennicktesting.moc"
