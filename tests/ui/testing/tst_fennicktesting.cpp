@@ -263,7 +263,7 @@ private slots:
         // The C2X model has burden read-outs.
         for (const char* burden : {"lblBurden", "txtBurden", "txtBurdenPhase"})
             QVERIFY2(!child<QWidget>(burden)->isHidden(), burden);
-        QCOMPARE(QApplication::focusWidget(), child<QWidget>("txtCTSN"));
+        QCOMPARE(page->focusWidget(), child<QWidget>("txtCTSN"));
 
         page->setSelectedDevice(voltageId);
         QCOMPARE(text("lblDevSerial"), voltageId.deviceSerial);
@@ -274,7 +274,7 @@ private slots:
         QVERIFY(child<QRadioButton>("radVolts")->isChecked());
         for (const char* burden : {"lblBurden", "txtBurden", "txtBurdenPhase"})
             QVERIFY2(child<QWidget>(burden)->isHidden(), burden);
-        QCOMPARE(QApplication::focusWidget(), child<QWidget>("txtVTSN"));
+        QCOMPARE(page->focusWidget(), child<QWidget>("txtVTSN"));
         // Checking VOLTS by the layout is no click: the unit labels stay.
         QCOMPARE(text("lblUnitsTut"), QStringLiteral("Amps"));
     }
@@ -449,6 +449,41 @@ private slots:
         page->setSelectedDevice(voltageId);
         QCOMPARE(text("lblDevSerial"), voltageId.deviceSerial);
         QVERIFY(child<QWidget>("grpResults")->isVisible());
+    }
+
+    // A changed configuration or fixed configuration redraws the page in
+    // full; the TUT serial fields survive unless the comparator model changed.
+    void configurationChangeRedraws()
+    {
+        page->setSelectedDevice(currentId);
+        currentComparator->setStatusValue("ombrelAvg", ombrel());
+        QTRY_COMPARE(text("lblRCF"), QStringLiteral("1.0001000"));
+        auto* serial = child<QLineEdit>("txtCTSN");
+        serial->setFocus();
+        QTest::keyClicks(serial, QStringLiteral("CT-77"));
+
+        KelmStatus changed = window->getLastStatus();
+        changed.fennickDevices[currentId].config.hwRev = QStringLiteral("Z");
+        page->systemStatusUpdated(changed);
+        // The full redraw shows all-zero live values.
+        QCOMPARE(text("lblRCF"), QStringLiteral("0.0000000"));
+        QCOMPARE(serial->text(), QStringLiteral("CT-77"));
+        QVERIFY(!child<QWidget>("txtBurden")->isHidden());
+
+        KelmStatus otherModel = window->getLastStatus();
+        otherModel.fennickDevices[currentId].fixedConfig.comparatorDevInfo = ComparatorDevInfo::OMBREL_C2();
+        page->systemStatusUpdated(otherModel);
+        QVERIFY(serial->text().isEmpty());
+        QVERIFY(child<QWidget>("txtBurden")->isHidden());
+        QCOMPARE(child<QSpinBox>("spnCTSec")->value(), 5);
+        // A disconnected comparator hides the views until it is back.
+        KelmStatus disconnected = window->getLastStatus();
+        disconnected.fennickDevices[currentId].isConnected = false;
+        page->systemStatusUpdated(disconnected);
+        QVERIFY(text("lblDevSerial").isEmpty());
+        QVERIFY(child<QWidget>("stkOpMode")->isHidden());
+        QTRY_VERIFY(child<QWidget>("stkOpMode")->isVisible());
+        QCOMPARE(text("lblDevSerial"), currentId.deviceSerial);
     }
 
     // The picker ticks the page's comparator; the first ticked one becomes
