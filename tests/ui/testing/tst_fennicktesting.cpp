@@ -493,8 +493,9 @@ private slots:
         page->setSelectedDevice(voltageId);
         NextModalDialog next;
         QStringList ticked;
+        QWidget* pickerParent = nullptr;
         next.expect<u_DevicePicker>([&](u_DevicePicker* picker) {
-            QCOMPARE(picker->parentWidget(), page);
+            pickerParent = picker->parentWidget();
             ticked = picker->listPicker()->getCheckedItems();
             picker->listPicker()->deselectAll();
             picker->listPicker()->checkItems({currentId.deviceSerial});
@@ -502,6 +503,7 @@ private slots:
         });
         click("btnSetDevice");
         QVERIFY(next.ran());
+        QCOMPARE(pickerParent, page);
         QCOMPARE(ticked, QStringList{voltageId.deviceSerial});
         QCOMPARE(page->deviceInfo().id, currentId);
         QCOMPARE(text("lblDevSerial"), currentId.deviceSerial);
