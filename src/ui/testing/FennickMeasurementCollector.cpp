@@ -7,17 +7,9 @@
 
 #include <cmath>
 
-namespace {
-
-bool hasRows(const CtSequenceResult& ct, const VtSequenceResult& vt)
-{
-    return FennickSessionBuilder::ctRowCount(ct) > 0 || FennickSessionBuilder::vtRowCount(vt) > 0;
-}
-
-} // namespace
-
-FennickMeasurementCollector::FennickMeasurementCollector(DatabaseHandle& db)
+FennickMeasurementCollector::FennickMeasurementCollector(DatabaseHandle& db, QHash<QString, QSet<qint64>>& seen)
     : db(db)
+    , seen(seen)
 {
 }
 
@@ -36,12 +28,6 @@ bool FennickMeasurementCollector::isUsable(const FennickOmbrel& m)
 bool FennickMeasurementCollector::hasSeen(const QString& serial, qint64 measurementId) const
 {
     return seen.value(serial).contains(measurementId);
-}
-
-bool FennickMeasurementCollector::sessionOfOther(const QString& serial, const CtSequenceResult& ctSession,
-                                                 const VtSequenceResult& vtSession) const
-{
-    return hasRows(ctSession, vtSession) && sessionSerial != serial;
 }
 
 bool FennickMeasurementCollector::storedFor(const QString& serial, int ombType, qint64 recordKey,
@@ -102,8 +88,6 @@ FennickMeasurementCollector::collect(const QString& serial, int ombType, const F
                                     .arg(key);
     }
 
-    if (!hasRows(ctSession, vtSession))
-        sessionSerial = serial;
     if (ombType == 0) {
         FennickSessionBuilder::appendCt(ctSession, FennickSessionBuilder::ctMeasurement(summary, mode, key, user, at),
                                         DatabaseHandle::generateRecordKey());

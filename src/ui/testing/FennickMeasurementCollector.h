@@ -29,7 +29,9 @@ public:
         CollectedUnderOwnKey, // the number is taken in the database: a new key
     };
 
-    explicit FennickMeasurementCollector(DatabaseHandle& db);
+    // `seen`: the ids handled so far, per comparator serial; kept by the
+    // caller for as long as it collects.
+    FennickMeasurementCollector(DatabaseHandle& db, QHash<QString, QSet<qint64>>& seen);
 
     // Handles the summary of comparator `serial` (its fnkTestSystemSerial),
     // on the CT side for ombType 0 and the VT side otherwise; a collected
@@ -40,10 +42,6 @@ public:
 
     bool hasSeen(const QString& serial, qint64 measurementId) const;
 
-    // True while measurements of a comparator other than `serial` are open.
-    bool sessionOfOther(const QString& serial, const CtSequenceResult& ctSession,
-                        const VtSequenceResult& vtSession) const;
-
     // Whether the row of `recordKey` on that side is stored in a session
     // of comparator `serial`; storedAtAll tells whether any row has the key.
     bool storedFor(const QString& serial, int ombType, qint64 recordKey, bool* storedAtAll);
@@ -53,7 +51,5 @@ public:
 
 private:
     DatabaseHandle& db;
-    QHash<QString, QSet<qint64>> seen;
-    // The comparator whose measurements the open session holds.
-    QString sessionSerial;
+    QHash<QString, QSet<qint64>>& seen;
 };

@@ -151,7 +151,8 @@ private slots:
             m.accClassComputed = value;
         QCOMPARE(FennickMeasurementCollector::isUsable(m), usable);
 
-        FennickMeasurementCollector collector(*db);
+        QHash<QString, QSet<qint64>> seen;
+        FennickMeasurementCollector collector(*db, seen);
         CtSequenceResult cts;
         VtSequenceResult vts;
         const auto outcome = collector.collect("FNK-1", 0, m, FNK_OPERATING_MODE::normal, "Ann", at(2), cts, vts);
@@ -183,7 +184,8 @@ private slots:
         QFETCH(int, mode);
         QFETCH(bool, measured);
 
-        FennickMeasurementCollector collector(*db);
+        QHash<QString, QSet<qint64>> seen;
+        FennickMeasurementCollector collector(*db, seen);
         CtSequenceResult cts;
         VtSequenceResult vts;
         QCOMPARE(collector.collect("FNK-1", ombType, summary(41), FNK_OPERATING_MODE(mode), "Ann", at(3), cts, vts),
@@ -224,7 +226,8 @@ private slots:
     // Two comparators both number from 1: each is collected once, on its own.
     void seenPerComparator()
     {
-        FennickMeasurementCollector collector(*db);
+        QHash<QString, QSet<qint64>> seen;
+        FennickMeasurementCollector collector(*db, seen);
         CtSequenceResult cts;
         VtSequenceResult vts;
         using O = FennickMeasurementCollector::Outcome;
@@ -236,16 +239,14 @@ private slots:
                  O::Collected);
         QCOMPARE(FennickSessionBuilder::ctRowCount(cts), 2);
         QCOMPARE(cts.results.size(), 1);
-        QVERIFY(!collector.sessionOfOther("FNK-A", cts, vts));
-        QVERIFY(collector.sessionOfOther("FNK-B", cts, vts));
 
         CtSequenceResult other;
         QCOMPARE(collector.collect("FNK-B", 0, summary(1), FNK_OPERATING_MODE::normal, "Ann", at(4), other, vts),
                  O::Collected);
         QVERIFY(collector.hasSeen("FNK-A", 2));
         QVERIFY(!collector.hasSeen("FNK-B", 2));
-        // Once the session is empty it belongs to whoever fills it next.
-        QVERIFY(!collector.sessionOfOther("FNK-A", CtSequenceResult(), VtSequenceResult()));
+        QCOMPARE(seen.value("FNK-A"), (QSet<qint64>{1, 2}));
+        QCOMPARE(seen.value("FNK-B"), (QSet<qint64>{1}));
     }
 
     // A stored row is this measurement only when its session was taken on
@@ -264,7 +265,8 @@ private slots:
         using O = FennickMeasurementCollector::Outcome;
         QCOMPARE(saveSession(ombType, "FNK-A", 7).errorCode, 0);
 
-        FennickMeasurementCollector collector(*db);
+        QHash<QString, QSet<qint64>> seen;
+        FennickMeasurementCollector collector(*db, seen);
         CtSequenceResult cts;
         VtSequenceResult vts;
         QCOMPARE(collector.collect("FNK-A", ombType, summary(7), FNK_OPERATING_MODE::normal, "Ann", at(5), cts, vts),
@@ -300,7 +302,8 @@ private slots:
         QVERIFY(!collector.storedFor("FNK-A", ombType, 8, &any));
         QVERIFY(!any);
         // A fresh page (nothing seen) still does not collect either again.
-        FennickMeasurementCollector later(*db);
+        QHash<QString, QSet<qint64>> none;
+        FennickMeasurementCollector later(*db, none);
         QCOMPARE(later.collect("FNK-A", ombType, summary(7), FNK_OPERATING_MODE::normal, "Ann", at(7), cts, vts),
                  O::AlreadyStored);
     }
