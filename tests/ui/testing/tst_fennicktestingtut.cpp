@@ -10,9 +10,12 @@
 #include "ui/testing/u_FennickTesting.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -125,7 +128,12 @@ class TestFennickTestingTut : public QObject
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Delete);
         QTest::keyClicks(field, text);
+        // The completer's list would take the next click.
+        if (field->completer() && field->completer()->popup()->isVisible())
+            QTest::keyClick(field->completer()->popup(), Qt::Key_Escape);
     }
+
+    QString ratioPage() { return child<QStackedWidget>("stkCtRatio")->currentWidget()->objectName(); }
 
     void select(const DeviceId& id)
     {
@@ -269,6 +277,37 @@ private slots:
         QTRY_COMPARE(table->rowCount(), 0);
     }
 
+    // The phase column follows the unit at once; Clear asks, and a cleared
+    // measurement is not collected again.
+    void phaseUnitAndClear()
+    {
+        select(idA);
+        QVERIFY(report(*fakeA, idA, 41));
+        QTRY_COMPARE(table->rowCount(), 1);
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("0.1000\u00B0"));
+        QTest::mouseClick(child<QRadioButton>("radMillRads"), Qt::LeftButton);
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("1.7453mrad"));
+        QCOMPARE(table->item(0, 2)->data(u_FennickTesting::phaseDegreesRole).toDouble(), 0.1);
+        QTest::mouseClick(child<QRadioButton>("radDegrees"), Qt::LeftButton);
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("0.1000\u00B0"));
+        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("0.2500"));
+
+        QTRY_VERIFY(child<QPushButton>("btnClearResults")->isEnabled());
+        prompts.scriptNo();
+        QTest::mouseClick(child<QPushButton>("btnClearResults"), Qt::LeftButton);
+        QCOMPARE(prompts.questions().size(), 1);
+        QCOMPARE(prompts.questions().first().title, QStringLiteral("Clear Results"));
+        QCOMPARE(prompts.questions().first().text, QStringLiteral("Discard measurement(s) without saving?"));
+        QCOMPARE(table->rowCount(), 1);
+        prompts.scriptYes();
+        QTest::mouseClick(child<QPushButton>("btnClearResults"), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), 0);
+        QVERIFY(!child<QPushButton>("btnSaveResults")->isEnabled());
+        QVERIFY(!child<QPushButton>("btnClearResults")->isEnabled());
+        QTest::qWait(300);
+        QCOMPARE(table->rowCount(), 0);
+    }
+
     // An unknown CT: No keeps everything as it is; Yes stores the CT of the
     // field values first, then the session on it.
     void unknownCtStoredFirst()
@@ -276,7 +315,7 @@ private slots:
         select(idA);
         typeSerial(QStringLiteral("CT-NEW "));
         QVERIFY(child<QWidget>("spnCTPri")->isEnabled());
-        QCOMPARE(child<QStackedWidget>("stkCtRatio")->currentIndex(), 0);
+        QCOMPARE(ratioPage(), QStringLiteral("editableCtRatioPage"));
         auto* pri = child<QSpinBox>("spnCTPri");
         pri->setFocus();
         pri->selectAll();
@@ -310,7 +349,7 @@ private slots:
         QCOMPARE(sessions.first().ctPriNoml, 600.0);
         // The stored CT now locks the fields.
         QVERIFY(!child<QWidget>("spnCTPri")->isEnabled());
-        QCOMPARE(child<QStackedWidget>("stkCtRatio")->currentIndex(), 1);
+        QCOMPARE(ratioPage(), QStringLiteral("selectableCtRatioPage"));
     }
 
     // A new CT set at the comparator discards the open rows and is shown.
