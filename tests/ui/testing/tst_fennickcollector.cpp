@@ -283,6 +283,7 @@ private slots:
 
         FennickSessionBuilder::Stamp stamp;
         stamp.recordKey = DatabaseHandle::generateRecordKey();
+        stamp.userName = QStringLiteral("Ann");
         stamp.fixedConfig = comparator("FNK-B");
         stamp.priNoml = 200.0;
         stamp.secNoml = 5.0;
@@ -364,6 +365,7 @@ private slots:
             DatabaseHandle::generateRecordKey());
         FennickSessionBuilder::Stamp stamp;
         stamp.recordKey = DatabaseHandle::generateRecordKey();
+        stamp.userName = QStringLiteral("Ann");
         stamp.priNoml = 14400.0;
         stamp.secNoml = 120.0;
         stamp.fixedConfig = comparator("FNK-V");
