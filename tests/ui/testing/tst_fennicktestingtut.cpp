@@ -188,7 +188,7 @@ private slots:
         window->show();
         page = qobject_cast<u_FennickTesting*>(window->jumpToPage(QStringLiteral("u_FennickTesting")));
         QVERIFY(page);
-        table = page->findChild<QTableWidget*>();
+        table = page->findChild<QTableWidget*>(QStringLiteral("resultsTable"));
         QVERIFY(table);
         prompts.clear();
     }
