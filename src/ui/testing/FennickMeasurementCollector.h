@@ -1,0 +1,55 @@
+#pragma once
+
+#include "instruments/fennick/FennickOmbrel.h"
+#include "instruments/fennick/FennickStatus.h"
+#include "records/CtSequenceResult.h"
+#include "records/VtSequenceResult.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+class DatabaseHandle;
+
+// Which summary measurements of the comparators become rows of the open
+// session. A comparator numbers its measurements itself, so two comparators
+// reuse the same numbers: the numbers seen are kept per comparator serial,
+// and a stored row counts as this measurement only when its session was
+// taken on the same comparator. A number stored for another comparator is
+// collected under a key of our own.
+class FennickMeasurementCollector
+{
+public:
+    enum class Outcome {
+        Ignored,              // no number, or a value that is not finite
+        Seen,                 // handled before for this comparator
+        AlreadyStored,        // a session of this comparator holds it
+        Collected,            // a new row keyed by the comparator's number
+        CollectedUnderOwnKey, // the number is taken in the database: a new key
+    };
+
+    // `seen`: the ids handled so far, per comparator serial; kept by the
+    // caller for as long as it collects.
+    FennickMeasurementCollector(DatabaseHandle& db, QHash<QString, QSet<qint64>>& seen);
+
+    // Handles the summary of comparator `serial` (its fnkTestSystemSerial),
+    // on the CT side for ombType 0 and the VT side otherwise; a collected
+    // row is appended to that side's open session.
+    Outcome collect(const QString& serial, int ombType, const FennickOmbrel& summary, FNK_OPERATING_MODE mode,
+                    const QString& user, const QDateTime& at, CtSequenceResult& ctSession,
+                    VtSequenceResult& vtSession);
+
+    bool hasSeen(const QString& serial, qint64 measurementId) const;
+
+    // Whether the row of `recordKey` on that side is stored in a session
+    // of comparator `serial`; storedAtAll tells whether any row has the key.
+    bool storedFor(const QString& serial, int ombType, qint64 recordKey, bool* storedAtAll);
+
+    // Only ids above 0 with finite figures are measurements.
+    static bool isUsable(const FennickOmbrel& summary);
+
+private:
+    DatabaseHandle& db;
+    QHash<QString, QSet<qint64>>& seen;
+};
