@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // Addresses 127.125.*.* belong to this program.
