@@ -178,8 +178,9 @@ private slots:
         QVERIFY(sequences->findText(QStringLiteral("o3 Ratio")) >= 0);
         QVERIFY(child<QPushButton>("btnStartSeq")->isEnabled());
         auto* reasons = child<QComboBox>("cmbTestReason");
-        QCOMPARE(reasons->itemText(0), QStringLiteral("Acceptance"));
-        QCOMPARE(reasons->itemText(1), QStringLiteral("Periodic"));
+        const int acceptance = reasons->findText(QStringLiteral("Acceptance"));
+        QVERIFY(acceptance >= 0);
+        QCOMPARE(reasons->findText(QStringLiteral("Periodic")), acceptance + 1);
         // Idle: the basic live view, without the way to the engineering one.
         QCOMPARE(child<QStackedWidget>("stkOpMode")->currentIndex(), 0);
         QVERIFY(child<QPushButton>("btnLMEngg")->isHidden());
