@@ -16,6 +16,7 @@
 #include "ui/shell/KelmworksProgram.h"
 #include "ui/testing/u_FennickTesting.h"
 #include "ui/testing/u_ManualMeterTesting.h"
+#include "ui/testing/u_Ombrel3Testing.h"
 
 #include <QApplication>
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     u_DbImport::registerPage();
     u_ManualMeterTesting::registerPage();
     u_FennickTesting::registerPage();
+    u_Ombrel3Testing::registerPage();
     u_TagManagement::registerWithMainWindow();
     CustomExportsMenu::registerWithMainWindow();
     u_Defaults::registerWithMainWindow();

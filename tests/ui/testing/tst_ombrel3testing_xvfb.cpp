@@ -1,0 +1,148 @@
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "instruments/ombrel3/JsonOmbrel3.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeOmbrel3.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "support/ui/XvfbRun.h"
+#include "Ombrel3TestingSeed.h"
+#include "ui/shell/u_MainWindow.h"
+#include "ui/testing/u_Ombrel3Testing.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+// Addresses 127.126.*.* belong to this program.
+
+// Reaches the core's private state; the core befriends it.
+struct KelmCoreTestAccess
+{
+    static DeviceId addOmbrel3(KelmCore& c, const QString& ip)
+    {
+        auto* unit = new JsonOmbrel3(ip, &c);
+        if (!unit->connectToUnit(2000))
+            qWarning() << "no fake at" << ip;
+        Ombrel3DeviceInfo info;
+        info.id = DeviceId(OrvaneDevice::OMBREL3, QStringLiteral("OMBREL3"), QStringLiteral("OM3-000200"), ip);
+        info.softwareRev = Version(1, 2, 0, 'r');
+        info.isConnected = true;
+        info.updateRequired = false;
+        c.scanAddMasterAndClient(unit, info);
+        return info.id;
+    }
+};
+
+namespace {
+
+// Kept with the build as an artefact of the run.
+QString screenshotPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_Ombrel3Testing.png"));
+}
+
+} // namespace
+
+// The Ombrel3 testing page on a real X server (Xvfb) with the real core and
+// a fake test set running a sequence: the program starts itself again under
+// xvfb-run, where the page shows the run and leaves a screenshot.
+class TestOmbrel3TestingXvfb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runningSequenceOnPage()
+    {
+        if (!XvfbRun::isInner()) {
+            QFile::remove(screenshotPath());
+            const XvfbRun::Outcome run = XvfbRun::runSelf("runningSequenceOnPage", QStringLiteral("1600x1024x24"));
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("xvfb-run is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
+            const QImage shot(screenshotPath());
+            QVERIFY(!shot.isNull());
+            QVERIFY(shot.width() >= 1024 && shot.height() >= 700);
+            return;
+        }
+
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        FakeInstrument::installTestSuffix();
+        registerKelmCoreMetaTypes();
+        u_Ombrel3Testing::registerPage();
+        ScriptedPromptService prompts;
+        PromptService::setInstance(&prompts);
+        Ombrel3TestingSeed seed;
+        QVERIFY(seed.fill());
+
+        // A set in the second test of a run of "o3 Ratio" on CT-200.
+        FakeOmbrel3 ombrel(QStringLiteral("127.126.1.1"));
+        const Sequence sequence = Ombrel3TestingSeed::ratioSequence();
+        ombrel.setActiveSequence(sequence.toJson());
+        ombrel.setSequenceResults(
+            Ombrel3TestingSeed::sequenceResults(seed.ct200, {Ombrel3TestingSeed::result(0, 0, true, 1.0012346)}));
+        ombrel.updateStatus(QJsonObject{{"ctInfo", Ombrel3TestingSeed::ctInfo(seed.ct200)},
+                                        {"testRatio", QJsonArray{200, 5}},
+                                        {"activeTestSetup", sequence.setups.first().toJson()},
+                                        {"isRwbMeasuringOrHolding", true},
+                                        {"ombrelSummaryAvg", QJsonObject{{"rmsRef", 4.0},
+                                                                         {"rmsTutComputed", 3.995},
+                                                                         {"rcfComputed", 1.0012},
+                                                                         {"phaseTutComputed", 0.25},
+                                                                         {"accClassComputed", 0.3}}}});
+        ombrel.setActiveTest(0, 1);
+        ombrel.setOperatingMode(QStringLiteral("sequence"));
+        QVERIFY(ombrel.start());
+
+        auto* window = new u_MainWindow;
+        KelmCore* core = new KelmCore;
+        wireCoreToMainWindow(core, window);
+        QSignalSpy initialized(core, &ThreadedWorker::initialized);
+        core->startWorker(false);
+        QVERIFY(initialized.wait(30000));
+        DeviceId id;
+        QMetaObject::invokeMethod(
+            core, [&]() { id = KelmCoreTestAccess::addOmbrel3(*core, ombrel.address()); },
+            Qt::BlockingQueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window->getLastStatus().ombrel3Devices.value(id).activeSequence.sequenceName == sequence.sequenceName,
+            20000);
+
+        window->resize(1600, 1000);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* page = qobject_cast<u_Ombrel3Testing*>(window->jumpToPage(QStringLiteral("u_Ombrel3Testing")));
+        QVERIFY(page && page->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(page, "setSelectedDevice", Q_ARG(DeviceId, id)));
+
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblDevSerial"))->text(), QStringLiteral("OM3-000200"));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblOperatingMode"))->text(), QStringLiteral("SEQUENCE"));
+        QCOMPARE(page->findChild<QLineEdit*>(QStringLiteral("txtSerialTut1"))->text(), QStringLiteral("CT-200"));
+        auto* table = page->findChild<QTableWidget*>(QStringLiteral("tblSequence"));
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(table->item(0, 10)->text(), QStringLiteral("PASSED"));
+        QCOMPARE(table->item(1, 10)->text(), QStringLiteral("ONGOING"));
+        QCOMPARE(page->findChild<QPushButton*>(QStringLiteral("btnStartSeq"))->text(),
+                 QStringLiteral("CANCEL SEQUENCE"));
+        QTRY_COMPARE(page->findChild<QLabel*>(QStringLiteral("lblRCF"))->text(), QStringLiteral("1.0012000"));
+        QVERIFY(prompts.questions().isEmpty());
+
+        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
+        QTest::qWait(200);
+        const QImage shot = window->grab().toImage();
+        QVERIFY(shot.save(screenshotPath()));
+
+        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
+        delete window;
+        PromptService::resetInstance();
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestOmbrel3TestingXvfb)
+#include "tst_ombrel3testing_xvfb.moc"
