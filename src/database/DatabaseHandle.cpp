@@ -385,8 +385,10 @@ SqlStatement DatabaseHandle::genInsertQuery(const I_DbRecord& record)
     QStringList columns;
     QVector<QVariant> values;
     columns.reserve(row.size());
-    values.reserve(row.size());
+    values.reserve(row.size() + 1);
     SqlStatement out;
+    out.checkColumns.reserve(row.size());
+    out.checkValues.reserve(row.size());
     for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
         columns.append(it.key());
         values.append(it.value());
@@ -400,15 +402,20 @@ SqlStatement DatabaseHandle::genInsertQuery(const I_DbRecord& record)
     // rows of one table builds it once.
     const QString table = record.getTableName();
     static QMutex textMutex;
-    static QHash<QString, QString> texts;
-    const QString textKey = table + QLatin1Char('\x1f') + columns.join(QLatin1Char('\x1f'));
+    static QHash<QString, QVector<QPair<QStringList, QString>>> texts;
     {
         QMutexLocker lock(&textMutex);
-        out.sql = texts.value(textKey);
+        for (const auto& known : texts.value(table)) {
+            if (known.first == columns) {
+                out.sql = known.second;
+                break;
+            }
+        }
     }
-    out.params = values;
-    out.params.append(record.recordKey);
-    if (out.sql.isEmpty()) {
+    if (!out.sql.isEmpty()) {
+        out.params = std::move(values);
+        out.params.append(record.recordKey);
+    } else {
         const SqlStatement built = SqlTemplate(readSqlScript(helperScriptPath() + QStringLiteral("genInsertRecord.sql")))
                                        .identifier(QStringLiteral("${TABLE_NAME}"), table)
                                        .identifiers(QStringLiteral("${COLUMNS_LIST}"), columns)
@@ -419,7 +426,7 @@ SqlStatement DatabaseHandle::genInsertQuery(const I_DbRecord& record)
         out.params = built.params;
         if (!built.sql.isEmpty() && built.params.size() == values.size() + 1) {
             QMutexLocker lock(&textMutex);
-            texts.insert(textKey, built.sql);
+            texts[table].append(qMakePair(columns, built.sql));
         }
     }
     out.checkTable = table;

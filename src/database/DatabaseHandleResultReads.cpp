@@ -15,7 +15,7 @@ namespace {
 // Reads by many keys take more keys a statement than other reads: where
 // the link column has no index (a copy from an instrument has none), each
 // statement scans the child table once.
-constexpr int kResultKeysPerStatement = 2000;
+constexpr int kResultKeysPerStatement = 10000;
 
 SqlStatement withResultKeys(const QString& sql, const QVector<qint64>& keys, int from)
 {

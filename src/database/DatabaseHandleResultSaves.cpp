@@ -65,9 +65,56 @@ void giveKeys(EvseTestResult& test)
     freshKeyIfZero(test.recordKey);
 }
 
+// Whether giveKeys would change the test; asked first, so that a result
+// whose rows all have keys is not copied by the write access.
+bool lacksKeys(const MeterTestResult& test)
+{
+    return test.recordKey == 0 || test.wfgTarget.recordKey == 0 || test.metrologyResult.recordKey == 0;
+}
+
+template <class Test>
+bool lacksMeasurementKeys(const Test& test)
+{
+    if (test.recordKey == 0)
+        return true;
+    for (const auto& m : test.burdenAndRatioMeasurements) {
+        if (m.recordKey == 0)
+            return true;
+    }
+    return false;
+}
+
+bool lacksKeys(const CtTestResult& test) { return lacksMeasurementKeys(test); }
+bool lacksKeys(const VtTestResult& test) { return lacksMeasurementKeys(test); }
+
+bool lacksKeys(const SiteScanTestResult& test)
+{
+    if (test.recordKey == 0 || test.metrologyResult.recordKey == 0)
+        return true;
+    for (const SiteScanChanResult& c : test.chanResults) {
+        if (c.recordKey == 0)
+            return true;
+    }
+    return false;
+}
+
+bool lacksKeys(const EvseTestResult& test) { return test.recordKey == 0; }
+
+template <class List>
+bool anyLacksKeys(const List& tests)
+{
+    for (const auto& test : tests) {
+        if (lacksKeys(test))
+            return true;
+    }
+    return false;
+}
+
 template <class Seq>
 void giveSequenceKeys(Seq& sequence)
 {
+    if (!anyLacksKeys(sequence.results))
+        return;
     for (auto& test : sequence.results)
         giveKeys(test);
 }
@@ -84,6 +131,8 @@ void giveKeys(MeterStationSequenceResult& r)
         giveSequenceKeys(r.ctSequenceResult[phase]);
         giveSequenceKeys(r.vtSequenceResult[phase]);
     }
+    if (!anyLacksKeys(r.ssResults))
+        return;
     for (SiteScanTestResult& scan : r.ssResults)
         giveKeys(scan);
 }

@@ -17,6 +17,9 @@ constexpr int kCacheLimit = 200;
 // run once and are not kept.
 constexpr int kCacheableLength = 16 * 1024;
 
+// The buffer of bound ASCII texts is kept between steps up to this size.
+constexpr int kKeptBoundBytes = 256 * 1024;
+
 QString decode(const unsigned char* text, int bytes)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
@@ -47,6 +50,21 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v, QVector<QByteArr
         held.append(v.toString().toUtf8());
         return sqlite3_bind_text(stmt, index, held.last().constData(), held.last().size(), SQLITE_STATIC);
     }
+}
+
+// The text of a QString value when it is all ASCII (its UTF-8 is then one
+// byte a character), else null.
+const QString* asciiText(const QVariant& v)
+{
+    if (v.userType() != QMetaType::QString)
+        return nullptr;
+    const QString* text = static_cast<const QString*>(v.constData());
+    const QChar* c = text->constData();
+    for (int i = 0, n = text->size(); i < n; ++i) {
+        if (c[i].unicode() >= 0x80)
+            return nullptr;
+    }
+    return text;
 }
 
 ErrorCodeString tooManyValues()
@@ -218,16 +236,17 @@ ErrorCodeString SqliteConnection::exec(const char* sql)
     return error;
 }
 
-sqlite3_stmt* SqliteConnection::cached(const QByteArray& sql, ErrorCodeString& error)
+sqlite3_stmt* SqliteConnection::cached(const QString& sql, ErrorCodeString& error)
 {
     const auto it = cache_.constFind(sql);
     if (it != cache_.constEnd())
         return it.value();
     if (cache_.size() >= kCacheLimit)
         clearCache();
+    const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.constData(), sql.size(), SQLITE_PREPARE_PERSISTENT, &stmt, &tail)
+    if (sqlite3_prepare_v3(db_, text.constData(), text.size(), SQLITE_PREPARE_PERSISTENT, &stmt, &tail)
         != SQLITE_OK) {
         error = lastError();
         sqlite3_finalize(stmt);
@@ -235,7 +254,7 @@ sqlite3_stmt* SqliteConnection::cached(const QByteArray& sql, ErrorCodeString& e
     }
     // Only a text of exactly one statement is kept; others run statement by
     // statement.
-    const QByteArray rest = QByteArray(tail, static_cast<int>(sql.constData() + sql.size() - tail)).trimmed();
+    const QByteArray rest = QByteArray(tail, static_cast<int>(text.constData() + text.size() - tail)).trimmed();
     if (!stmt || !rest.isEmpty()) {
         sqlite3_finalize(stmt);
         return nullptr;
@@ -251,13 +270,35 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
     // parameter in it stays NULL.
     const int count = params.isEmpty() ? 0 : sqlite3_bind_parameter_count(stmt);
     QVector<QByteArray> held;
-    held.reserve(count);
+    // ASCII texts go into one buffer, sized first so that it never moves
+    // while SQLite holds pointers into it.
+    int asciiBytes = 0;
+    for (int i = paramIndex; i < paramIndex + count && i < params.size(); ++i) {
+        if (const QString* text = asciiText(params.at(i)))
+            asciiBytes += text->size();
+    }
+    if (bound_.size() < asciiBytes)
+        bound_.resize(asciiBytes);
+    char* ascii = bound_.data();
     for (int i = 1; i <= count; ++i) {
         if (paramIndex >= params.size()) {
             sqlite3_clear_bindings(stmt);
             return ErrorCodeString(1000 + SQLITE_RANGE, QStringLiteral("Missing value for parameter %1").arg(i));
         }
-        if (bindValue(stmt, i, params.at(paramIndex++), held) != SQLITE_OK) {
+        const QVariant& value = params.at(paramIndex++);
+        int bound = SQLITE_OK;
+        if (const QString* text = asciiText(value)) {
+            const QChar* c = text->constData();
+            const int n = text->size();
+            for (int k = 0; k < n; ++k)
+                ascii[k] = static_cast<char>(c[k].unicode());
+            // Never a null pointer: an empty text is "", not NULL.
+            bound = sqlite3_bind_text(stmt, i, n == 0 ? "" : ascii, n, SQLITE_STATIC);
+            ascii += n;
+        } else {
+            bound = bindValue(stmt, i, value, held);
+        }
+        if (bound != SQLITE_OK) {
             const ErrorCodeString error = lastError();
             sqlite3_clear_bindings(stmt);
             return error;
@@ -269,6 +310,9 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
     // wins), so that rows are built by appending to the map.
     QVector<QPair<QString, int>> order;
     bool named = false;
+    // The first row's map, copied for every later row whose values then
+    // replace its own in key order.
+    KeyValues shape;
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
@@ -287,33 +331,48 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
             for (auto it = byName.constBegin(); it != byName.constEnd(); ++it)
                 order.append(qMakePair(it.key(), it.value()));
         }
-        KeyValues row;
+        KeyValues row = shape;
+        auto cell = row.begin();
         for (const auto& column : qAsConst(order)) {
+            QString value;
             // SQLite renders a REAL with 15 digits; the shortest round-trip
             // text keeps every double exactly as the record wrote it.
-            if (sqlite3_column_type(stmt, column.second) == SQLITE_FLOAT) {
-                row.insert(row.constEnd(), column.first,
-                           toDbText(sqlite3_column_double(stmt, column.second)));
-                continue;
+            const int type = sqlite3_column_type(stmt, column.second);
+            if (type == SQLITE_FLOAT) {
+                value = toDbText(sqlite3_column_double(stmt, column.second));
+            } else if (type == SQLITE_INTEGER) {
+                // The decimal text SQLite would give, without its conversion.
+                value = QString::number(sqlite3_column_int64(stmt, column.second));
+            } else {
+                const unsigned char* text = sqlite3_column_text(stmt, column.second);
+                if (text)
+                    value = decode(text, sqlite3_column_bytes(stmt, column.second));
             }
-            const unsigned char* text = sqlite3_column_text(stmt, column.second);
-            row.insert(row.constEnd(), column.first,
-                       text ? decode(text, sqlite3_column_bytes(stmt, column.second)) : QString());
+            if (shape.isEmpty() && !order.isEmpty()) {
+                row.insert(row.constEnd(), column.first, value);
+            } else {
+                cell.value() = value;
+                ++cell;
+            }
         }
+        if (shape.isEmpty())
+            shape = row;
         rows->append(row);
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+    // A large text is not kept for the life of the connection.
+    if (bound_.size() > kKeptBoundBytes)
+        bound_ = QByteArray();
     return result;
 }
 
 ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, KeyValueArray* rows)
 {
-    const QByteArray sql = statement.sql.toUtf8();
     int paramIndex = 0;
-    if (sql.size() <= kCacheableLength) {
+    if (statement.sql.size() <= kCacheableLength) {
         ErrorCodeString error;
-        sqlite3_stmt* stmt = cached(sql, error);
+        sqlite3_stmt* stmt = cached(statement.sql, error);
         if (error.errorCode != 0)
             return error;
         if (stmt) {
@@ -328,6 +387,7 @@ ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, Ke
             return ErrorCodeString();
         }
     }
+    const QByteArray sql = statement.sql.toUtf8();
     const char* pos = sql.constData();
     const char* end = pos + sql.size();
     while (pos < end) {

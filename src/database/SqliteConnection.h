@@ -65,11 +65,15 @@ private:
     ErrorCodeString checkSkippedInsert(const SqlStatement& statement);
     ErrorCodeString step(sqlite3_stmt* stmt, const QVector<QVariant>& params, int& paramIndex,
                          KeyValueArray* rows);
-    sqlite3_stmt* cached(const QByteArray& sql, ErrorCodeString& error);
+    sqlite3_stmt* cached(const QString& sql, ErrorCodeString& error);
     ErrorCodeString lastError() const;
     ErrorCodeString exec(const char* sql);
     void clearCache();
 
     sqlite3* db_ = nullptr;
-    QHash<QByteArray, sqlite3_stmt*> cache_;
+    // By the statement's text, so that a cached statement runs without
+    // converting its text again.
+    QHash<QString, sqlite3_stmt*> cache_;
+    // UTF-8 of the ASCII texts bound by one step, reused between steps.
+    QByteArray bound_;
 };

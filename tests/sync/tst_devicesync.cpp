@@ -479,8 +479,8 @@ private slots:
         QTest::newRow("tie") << Situation::Tie << 0 << false << 1;
         QTest::newRow("invalid on the device") << Situation::DeviceInvalid << 0 << false << 0;
         QTest::newRow("invalid in kelm.db") << Situation::LocalInvalid << 0 << true << 0;
-        QTest::newRow("device newer, second batch") << Situation::DeviceNewer << 2100 << true << 0;
-        QTest::newRow("tie, second batch") << Situation::Tie << 2100 << false << 1;
+        QTest::newRow("device newer, second batch") << Situation::DeviceNewer << 10100 << true << 0;
+        QTest::newRow("tie, second batch") << Situation::Tie << 10100 << false << 1;
     }
     void resultOutcomes()
     {

@@ -115,7 +115,7 @@ public:
     bool writeToDevice() override { return write(worker.copy(), toDevice, layout.toDeviceText); }
 
 private:
-    static constexpr int kKeysPerRead = 2000;
+    static constexpr int kKeysPerRead = 10000;
     static inline const QString kArgs = QStringLiteral("const QVector<long long int>&, const QVector<long long int>&");
 
     QVector<qint64> readFrom(DatabaseHandle& db) const
