@@ -15,9 +15,11 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -103,6 +105,31 @@ QStringList texts(const QComboBox* combo)
     for (int i = 0; i < combo->count(); ++i)
         shown.append(combo->itemText(i));
     return shown;
+}
+
+// The template database brings sequences of its own: a sequence list is
+// checked against the seeded ones it must and must not hold, and its order.
+bool listsSequences(const QStringList& shown, const QStringList& held, const QStringList& notHeld)
+{
+    QStringList sorted = shown;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted != shown || QSet<QString>(shown.begin(), shown.end()).size() != shown.size()) {
+        qWarning("unsorted or repeated: %s", qPrintable(shown.join(QLatin1String(" | "))));
+        return false;
+    }
+    for (const QString& name : held) {
+        if (!shown.contains(name)) {
+            qWarning("%s missing from %s", qPrintable(name), qPrintable(shown.join(QLatin1String(" | "))));
+            return false;
+        }
+    }
+    for (const QString& name : notHeld) {
+        if (shown.contains(name)) {
+            qWarning("%s listed in %s", qPrintable(name), qPrintable(shown.join(QLatin1String(" | "))));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -259,8 +286,10 @@ private slots:
         QCOMPARE(child<QComboBox>(popup.get(), "cmbForm")->currentText(), QStringLiteral("2"));
         QCOMPARE(texts(child<QComboBox>(popup.get(), "cmbSpService")), QStringList{"3-Wire, Residential"});
         QCOMPARE(texts(child<QComboBox>(popup.get(), "cmbTpService")), QStringList{"3-Wire, 1 Ph"});
-        QCOMPARE(texts(child<QComboBox>(popup.get(), "cmbSpSequence")), (QStringList{"SP Res A", "SP Univ"}));
-        QCOMPARE(texts(child<QComboBox>(popup.get(), "cmbTpSequence")), (QStringList{"3P Res", "3P Univ"}));
+        QVERIFY(listsSequences(texts(child<QComboBox>(popup.get(), "cmbSpSequence")), {"SP Res A", "SP Univ"},
+                               {"SP Wye", "3P Res", "3P Univ"}));
+        QVERIFY(listsSequences(texts(child<QComboBox>(popup.get(), "cmbTpSequence")), {"3P Res", "3P Univ"},
+                               {"3P Wye", "3P Delta", "SP Univ"}));
         QCOMPARE(texts(child<QComboBox>(popup.get(), "txtMfg")), (QStringList{"Acme", "Zeta"}));
         QCOMPARE(child<QComboBox>(popup.get(), "cmbVoltage")->itemText(0), QStringLiteral("600.00"));
         QCOMPARE(child<QComboBox>(popup.get(), "cmbClass")->itemText(0), QStringLiteral("480"));
@@ -275,11 +304,14 @@ private slots:
         QTest::addColumn<QString>("maker");
         QTest::addColumn<double>("voltage");
         QTest::addColumn<QStringList>("spSequences");
+        QTest::addColumn<QStringList>("notListed");
 
         // From the library entry of form 9.
-        QTest::newRow("library entry") << 9 << "LibCo" << 277.0 << QStringList{"SP Univ", "SP Wye"};
+        QTest::newRow("library entry") << 9 << "LibCo" << 277.0 << QStringList{"SP Univ", "SP Wye"}
+                                       << QStringList{"SP Res A"};
         // From the built-in preset of form 5: blank maker data.
-        QTest::newRow("preset") << 5 << "" << getMeterFormPreset(5).voltage << QStringList{"SP Univ"};
+        QTest::newRow("preset") << 5 << "" << getMeterFormPreset(5).voltage << QStringList{"SP Univ"}
+                                << QStringList{"SP Res A", "SP Wye"};
     }
 
     void formChangeRebuildsEverything()
@@ -288,6 +320,7 @@ private slots:
         QFETCH(QString, maker);
         QFETCH(double, voltage);
         QFETCH(QStringList, spSequences);
+        QFETCH(QStringList, notListed);
 
         const Meter given = meter(2, 240, 200, 30);
         auto popup = open(given, QStringLiteral("SP 3-Wire, Residential"), QStringLiteral("3-Wire, 1 Ph"),
@@ -300,7 +333,10 @@ private slots:
             tpNames.append(s.name);
         QCOMPARE(texts(child<QComboBox>(popup.get(), "cmbSpService")), QStringList{preset.service.name.mid(3)});
         QCOMPARE(texts(child<QComboBox>(popup.get(), "cmbTpService")), tpNames);
-        QCOMPARE(texts(child<QComboBox>(popup.get(), "cmbSpSequence")), spSequences);
+        auto* sequences = child<QComboBox>(popup.get(), "cmbSpSequence");
+        QVERIFY(listsSequences(texts(sequences), spSequences, notListed));
+        // The member's sequence is not in the new list: the first entry stands.
+        const QString firstSequence = sequences->itemText(0);
         QCOMPARE(child<QComboBox>(popup.get(), "txtMfg")->currentText(), maker);
         QVERIFY(!child<QCheckBox>(popup.get(), "chkKYZ")->isChecked());
 
@@ -314,7 +350,7 @@ private slots:
         QCOMPARE(popup->meter.meterNotes, given.meterNotes);
         QCOMPARE(popup->spService.name, preset.service.name);
         QCOMPARE(popup->tpService.name, tpNames.value(0));
-        QCOMPARE(popup->spSequence.sequenceName, spSequences.first());
+        QCOMPARE(popup->spSequence.sequenceName, firstSequence);
     }
 
     void classChangeSetsTestAmps_data()
