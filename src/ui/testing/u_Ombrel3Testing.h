@@ -1,0 +1,169 @@
+#pragma once
+
+#include "app/DeviceId.h"
+#include "app/KelmPreferences_1_0_3.h"
+#include "core/Callbacks.h"
+#include "core/ErrorCodeString.h"
+#include "core/JArray.h"
+#include "instruments/ombrel3/Ombrel3DeviceInfo.h"
+#include "instruments/types/Complex.h"
+#include "records/Ct.h"
+#include "records/CtTestResult.h"
+#include "ui/shell/Iu_Widget.h"
+
+#include <QMap>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+#include <cstdint>
+
+class BoardRequestChain;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Ui {
+class u_Ombrel3Testing;
+}
+
+// The page from which a technician runs CT tests on one Ombrel3 test set:
+// up to five transformers under test and the test ratio, a manual test or a
+// stored sequence, the set's questions, its live values and the results of
+// the running sequence. Every instrument action is a request through the
+// main window; the page learns what the set does only from the status.
+// The implementation is split by concern: set-up and runs
+// (u_Ombrel3TestingRuns.cpp), status and results (u_Ombrel3TestingStatus.cpp).
+class u_Ombrel3Testing : public Iu_Widget
+{
+    Q_OBJECT
+
+public:
+    // (TUT index 0-4, its result) per row of tblSequence.
+    using ResultRow = QPair<int32_t, CtTestResult>;
+
+    explicit u_Ombrel3Testing(u_MainWindow* parent);
+    ~u_Ombrel3Testing() override;
+
+    // Makes the main window create this page for "u_Ombrel3Testing".
+    static void registerPage();
+
+    // The test set of that id becomes the page's (a blank info when the last
+    // status does not hold it); the page is redrawn.
+    Q_INVOKABLE void setSelectedDevice(const DeviceId& id);
+
+    void systemStatusUpdated(const KelmStatus& status) override;
+    void refreshPage() override;
+    void userPrefUpdated(const KelmPreferences& prefs) override;
+
+    // Fills one TUT row from a CT and the test ratio.
+    void setActiveTutInfo(int32_t tutIndex, const Ct& ct, Complex testRatio);
+
+    // ribbons and views, each drawn from a test set's information
+    void updateDeviceRibbon(const Ombrel3DeviceInfo& info);
+    void updateManualSetupRibbon(const Ombrel3DeviceInfo& info);
+    void updateSequenceRibbon(const Ombrel3DeviceInfo& info);
+    void updateActiveTestRibbon(const Ombrel3DeviceInfo& info);
+    void updateTutInfosFromDevice(const Ombrel3DeviceInfo& info);
+    void updateLiveMeasurements(const Ombrel3DeviceInfo& info);
+    void updateResultsTable(const Ombrel3DeviceInfo& info);
+    void fillResultsTable(const Ombrel3DeviceInfo& info);
+
+    // results table
+    QVector<ResultRow> buildResultRows(const Ombrel3Status& status, QMap<QString, int>& rowMap);
+    CtTestResult getTestResultInStatus(const Ombrel3Status& status, int32_t tut, int32_t testIndex,
+                                       int32_t iteration) const;
+    int getResultStatus(const Ombrel3Status& status, int row, const CtTestResult& result);
+    QString resultStatusText(int code) const;
+    int getRowOfTest(int tut, int testIndex, int iteration) const;
+    QString getActiveResultTestCurrent(const CtTestResult& result) const;
+    QString getActiveResultTestBurden(const CtTestResult& result, const Ct& ct, const Complex& testRatio) const;
+    QString formatRcf(double value) const;
+    QString formatPhase(double degrees) const;
+
+    const Ombrel3DeviceInfo& deviceInfo() const { return m_devInfo; }
+    const QVector<ResultRow>& resultRows() const { return m_resultRows; }
+
+private slots:
+    // Connected by name to the form.
+    void on_btnManual_clicked();
+    void on_btnSequence_clicked();
+    void on_btnSetDevice_clicked();
+    void on_btnUnitInput_clicked();
+    void on_cmbSequence_activated(QString arg1);
+    void on_btnNewSeq_clicked();
+    void on_btnEditSeq_clicked();
+    void on_btnStartSeq_clicked();
+    void on_btnStartTest_clicked();
+    void on_cmbLoadType_currentIndexChanged(QString arg1);
+    void on_cmbTestType_currentIndexChanged(QString arg1);
+    void on_btnLMEngg_clicked();
+    void on_btnLMBasic_clicked();
+
+    // TUT rows, wired by the page
+    void tutCheckToggled(int row, bool checked);
+    void serialTextChanged(int row, const QString& text);
+    void serialCompletionHighlighted(int row, const QString& serial);
+
+private:
+    // set-up and runs (u_Ombrel3TestingRuns.cpp)
+    void updateTutRow(int row);
+    void applyTutSerial(int row);
+    void applyTestRatio(const Complex& ratio);
+    void editTut(QPushButton* button);
+    JArray<Ct, 5> collectCtInfos();
+    ErrorCodeString validateTuts(const JArray<Ct, 5>& ctInfos);
+    double getManualTestSecCurrent();
+    void reloadSequenceList(const QString& preferred);
+    // Sends the CTs, then starts the sequence from the first reply's success.
+    void sendCtInfosAndStart(const JArray<Ct, 5>& ctInfos, const Sequence& sequence, const QString& startFailureTitle);
+    void cancelRun(const QString& failurePrefix);
+    // The test set is selected and connected.
+    bool deviceUsable() const;
+    // Deletes (deferred) and forgets the open unit-input popup.
+    void dropUnitInputPopup();
+
+    // status and results (u_Ombrel3TestingStatus.cpp)
+    void wireDisplayOptions();
+    void setUpResultsTable();
+    bool isRunning(const Ombrel3DeviceInfo& info) const;
+    bool deviceSelected() const;
+
+    Ui::u_Ombrel3Testing* ui;
+    KelmPreferences_1_0_3 m_prefs;
+    Ombrel3DeviceInfo m_devInfo;
+    QPointer<QDialog> m_unitInputPopup;
+    BoardRequestChain* m_requests = nullptr;
+    QStringList m_testReasons;
+
+    // TUT row widgets, rows 1 to 5
+    std::array<QCheckBox*, 5> m_chkTut{};
+    std::array<QLineEdit*, 5> m_txtSerialTut{};
+    std::array<QComboBox*, 5> m_cmbMaxBurdenTut{};
+    std::array<QComboBox*, 5> m_cmbAccClassTut{};
+    std::array<QLabel*, 5> m_lblTapTut{};
+    std::array<QDoubleSpinBox*, 5> m_spnRFTut{};
+    std::array<QGroupBox*, 5> m_grpTut{};
+    std::array<QLabel*, 5> m_lblStatTut{};
+    std::array<QPushButton*, 5> m_btnEditTut{};
+    std::array<QGroupBox*, 5> m_grpContainerTut{};
+
+    // results and display options
+    QVector<ResultRow> m_resultRows;
+    // "tut-testIndex-iteration" -> row of tblSequence
+    QMap<QString, int> m_rowMap;
+    QStringList m_headers;
+    QString m_phaseUnit;
+    bool m_showRcf = true;
+    bool m_rawData = true;
+    bool m_showAccClass = true;
+    bool m_amps = true;
+};
