@@ -134,6 +134,12 @@ void FakeOmbrel3::setWaitState(const QString& wireName, const QString& message,
     systemStatus.insert("boolReplyButtons", QJsonArray::fromStringList(buttons));
 }
 
+void FakeOmbrel3::showHeldRun()
+{
+    systemStatus.insert("operatingMode", "sequence");
+    systemStatus.insert("resultsSaved", false);
+}
+
 void FakeOmbrel3::setActiveTest(int testIndex, int testIteration)
 {
     QJsonObject result = systemStatus.value("activeTestResult").toObject();
@@ -214,8 +220,8 @@ void FakeOmbrel3::install()
     set("run", "sequenceMode", [this](const QJsonObject& r) {
         activeSequence = r.value("sequence").toObject();
         ++runsStarted;
-        systemStatus.insert("operatingMode", "sequence");
-        systemStatus.insert("resultsSaved", false);
+        if (!holdRunStatus)
+            showHeldRun();
     });
     set("run", "cancelSequence", [this](const QJsonObject&) {
         ++runsCancelled;

@@ -67,6 +67,10 @@ public:
     // The "waitState" answers, oldest first ({"type", "response"} objects).
     QJsonArray waitStateReplies() const { return replies; }
     int startedRuns() const { return runsStarted; }
+    // Held: a started run leaves the status as it is until showHeldRun(),
+    // as a test set that reports the run late.
+    void setHoldRunStatus(bool hold) { holdRunStatus = hold; }
+    void showHeldRun();
     int cancelledRuns() const { return runsCancelled; }
     QStringList engineeringCommands() const { return engCommands; }
 
@@ -95,5 +99,6 @@ private:
     QStringList engCommands;
     QJsonArray replies;
     int runsStarted = 0;
+    bool holdRunStatus = false;
     int runsCancelled = 0;
 };
