@@ -25,6 +25,7 @@
 
 class BoardRequestChain;
 class DevicePrompt;
+class Ombrel3ValueFormat;
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -148,6 +149,8 @@ private:
     void setUpResultsTable();
     bool isRunning(const Ombrel3DeviceInfo& info) const;
     bool deviceSelected() const;
+    // The display options as a value format.
+    Ombrel3ValueFormat valueFormat() const;
 
     Ui::u_Ombrel3Testing* ui;
     KelmPreferences_1_0_3 m_prefs;
