@@ -277,10 +277,12 @@ private slots:
     void oneStartPerTestSet()
     {
         DeviceId a;
-        a.deviceType = 5;
+        a.deviceType = OrvaneDevice::OMBREL3;
         a.deviceSerial = QStringLiteral("OM3-1");
+        a.deviceIp = QStringLiteral("127.127.9.1");
         DeviceId b = a;
         b.deviceSerial = QStringLiteral("OM3-2");
+        b.deviceIp = QStringLiteral("127.127.9.2");
 
         RunStartGuard guard(60000);
         guard.started(a);
