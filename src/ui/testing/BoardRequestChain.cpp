@@ -49,7 +49,9 @@ void BoardRequestChain::replied(quint64 generation, int index, const ErrorCodeSt
         m_steps.clear();
         emit finished(false);
         if (m_page)
-            PromptService::instance().showWarning(m_page, tr("Error"), step.failurePrefix + result.toString());
+            PromptService::instance().showWarning(
+                m_page, step.failureTitle.isEmpty() ? tr("Error") : step.failureTitle,
+                step.failurePrefix + result.toString());
         return;
     }
     if (step.onSuccess)

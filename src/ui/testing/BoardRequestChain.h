@@ -31,6 +31,8 @@ public:
         QString failurePrefix;
         // Runs on the step's successful reply, before the next step is sent.
         std::function<void()> onSuccess;
+        // The failure popup's title; "Error" when empty.
+        QString failureTitle;
     };
 
     explicit BoardRequestChain(QWidget* page);

@@ -10,6 +10,8 @@
 #include "records/Ct.h"
 #include "records/CtTestResult.h"
 #include "ui/shell/Iu_Widget.h"
+#include "ui/testing/Ombrel3TutRules.h"
+#include "ui/testing/RunStartGuard.h"
 
 #include <QMap>
 #include <QPair>
@@ -22,6 +24,7 @@
 #include <cstdint>
 
 class BoardRequestChain;
+class DevicePrompt;
 class Ombrel3ValueFormat;
 class QCheckBox;
 class QComboBox;
@@ -131,6 +134,15 @@ private:
     bool deviceUsable() const;
     // Deletes (deferred) and forgets the open unit-input popup.
     void dropUnitInputPopup();
+    // TUT rows (u_Ombrel3TestingTuts.cpp), prompts (u_Ombrel3TestingPrompts.cpp)
+    Complex testRatio() const;
+    Ombrel3TutRules::Row tutRow(int row) const;
+    Ombrel3TutRules::Collected collectTuts();
+    bool tutsReadyToStart(JArray<Ct, 5>& ctInfos);
+    void warnNoDevice();
+    DevicePrompt* devicePrompt();
+    // Follows every status: open prompts and starts not yet reported.
+    void followStatus();
 
     // status and results (u_Ombrel3TestingStatus.cpp)
     void wireDisplayOptions();
@@ -145,6 +157,9 @@ private:
     Ombrel3DeviceInfo m_devInfo;
     QPointer<QDialog> m_unitInputPopup;
     BoardRequestChain* m_requests = nullptr;
+    QPointer<DevicePrompt> m_devicePrompt;
+    RunStartGuard m_startGuard;
+    bool m_followingStatus = false;
     QStringList m_testReasons;
 
     // TUT row widgets, rows 1 to 5

@@ -1,18 +1,33 @@
-// Set-up, runs and prompts of the Ombrel3 testing page.
+// Set-up and runs of the Ombrel3 testing page: device selection, the manual
+// test, the sequence list, starting (the CTs first, the run from their
+// success) and cancelling. One start per test set: a start is refused while
+// the one before is in flight or its run not yet reported.
 #include "ui/testing/u_Ombrel3Testing.h"
 
 #include "records/CtRatio.h"
+#include "ui/sequences/u_EditOmbrel3Seq.h"
+#include "ui/shell/PromptService.h"
+#include "ui/shell/u_DevicePicker.h"
 #include "ui/shell/u_MainWindow.h"
+#include "ui/testing/BoardRequestChain.h"
+#include "ui/testing/DevicePrompt.h"
+#include "ui/testing/Ombrel3ManualTest.h"
 #include "ui_u_Ombrel3Testing.h"
 
 #include <QDebug>
 #include <QDialog>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 void u_Ombrel3Testing::setSelectedDevice(const DeviceId& id)
 {
     const QMap<DeviceId, Ombrel3DeviceInfo>& sets = getKelmStatus().ombrel3Devices;
     const auto found = sets.constFind(id);
     m_devInfo = found != sets.constEnd() ? found.value() : Ombrel3DeviceInfo();
+    // A popup opened for another set sends nothing.
+    if (m_devicePrompt && m_devicePrompt->isOpen() && m_devicePrompt->deviceId() != m_devInfo.id)
+        dropUnitInputPopup();
     refreshPage();
 }
 
@@ -30,190 +45,236 @@ void u_Ombrel3Testing::on_btnSequence_clicked()
     ui->btnManual->setChecked(false);
 }
 
-void u_Ombrel3Testing::on_btnSetDevice_clicked() {}
-
-void u_Ombrel3Testing::on_btnUnitInput_clicked() {}
-
-void u_Ombrel3Testing::on_cmbSequence_activated(QString)
+void u_Ombrel3Testing::on_btnSetDevice_clicked()
 {
-    const bool current = ui->cmbSequence->currentIndex() >= 0;
-    ui->btnStartSeq->setEnabled(current);
-    ui->btnEditSeq->setEnabled(current && !isRunning(m_devInfo));
-}
-
-void u_Ombrel3Testing::on_btnNewSeq_clicked() {}
-
-void u_Ombrel3Testing::on_btnEditSeq_clicked() {}
-
-void u_Ombrel3Testing::on_btnStartSeq_clicked() {}
-
-void u_Ombrel3Testing::on_btnStartTest_clicked() {}
-
-void u_Ombrel3Testing::on_cmbLoadType_currentIndexChanged(QString arg1)
-{
-    if (ui->cmbLoadType->currentIndex() < 0)
+    QStringList serials;
+    if (!m_devInfo.id.deviceSerial.isEmpty())
+        serials << m_devInfo.id.deviceSerial;
+    u_DevicePicker picker(5, getKelmStatus(), serials, true, false, this);
+    if (picker.exec() != QDialog::Accepted)
         return;
-    if (arg1 == QLatin1String("FL") || arg1 == QLatin1String("LL") || arg1 == QLatin1String("RF")) {
-        ui->lblSecTestCurrent->hide();
-        ui->spnTestCurrent->hide();
-    } else if (arg1 == QLatin1String("Amps")) {
-        ui->lblSecTestCurrent->show();
-        ui->spnTestCurrent->show();
-        ui->spnTestCurrent->setSuffix(QStringLiteral("A"));
-        ui->spnTestCurrent->setMinimum(0.025);
-        ui->spnTestCurrent->setMaximum(20);
-        ui->spnTestCurrent->setDecimals(3);
-        ui->spnTestCurrent->setSingleStep(0.01);
-        ui->spnTestCurrent->setValue(2.5);
-    } else if (arg1 == QLatin1String("%FS")) {
-        ui->lblSecTestCurrent->show();
-        ui->spnTestCurrent->show();
-        ui->spnTestCurrent->setSuffix(QStringLiteral("%"));
-        ui->spnTestCurrent->setMinimum(0.5);
-        ui->spnTestCurrent->setMaximum(400);
-        ui->spnTestCurrent->setDecimals(2);
-        ui->spnTestCurrent->setSingleStep(0.1);
-        ui->spnTestCurrent->setValue(50);
-    } else {
-        qWarning().noquote() << Q_FUNC_INFO << QStringLiteral("Unsupported load type: ") + arg1;
+    const QVector<DeviceId> picked = picker.getPickedDevices();
+    if (picked.isEmpty()) {
+        setSelectedDevice(DeviceId());
+        return;
     }
+    setSelectedDevice(picked.first());
+    on_btnSequence_clicked();
 }
+
+// ---- manual set-up ----------------------------------------------------------
 
 void u_Ombrel3Testing::on_cmbTestType_currentIndexChanged(QString)
 {
     if (ui->cmbTestType->currentIndex() < 0)
         return;
-    const bool demag = ui->cmbTestType->currentData().toInt() == 23;
+    const int type = ui->cmbTestType->currentData().toInt();
+    const bool withBurden = type != TestSetup::Ombrel3Demagnetization;
     for (QWidget* w : {static_cast<QWidget*>(ui->lblTestBurden), static_cast<QWidget*>(ui->cmbTestBurden),
                        static_cast<QWidget*>(ui->lblLoadType), static_cast<QWidget*>(ui->cmbLoadType),
                        static_cast<QWidget*>(ui->lblSecTestCurrent), static_cast<QWidget*>(ui->spnTestCurrent)})
-        w->setVisible(!demag);
-    if (!demag)
+        w->setVisible(withBurden);
+    if (withBurden)
         on_cmbLoadType_currentIndexChanged(ui->cmbLoadType->currentText());
 }
 
-void u_Ombrel3Testing::tutCheckToggled(int row, bool checked)
+void u_Ombrel3Testing::on_cmbLoadType_currentIndexChanged(QString arg1)
 {
-    if (checked) {
-        if (row == 4) {
-            for (int other = 0; other < 4; ++other) {
-                if (m_chkTut[other]->isChecked())
-                    m_chkTut[other]->setChecked(false);
-            }
-        } else if (m_chkTut[4]->isChecked()) {
-            m_chkTut[4]->setChecked(false);
-        }
-    }
-    updateTutRow(row);
-}
-
-void u_Ombrel3Testing::serialTextChanged(int, const QString&) {}
-
-void u_Ombrel3Testing::serialCompletionHighlighted(int, const QString&) {}
-
-void u_Ombrel3Testing::updateTutRow(int row)
-{
-    const bool checked = m_chkTut[row]->isChecked();
-    m_grpContainerTut[row]->setEnabled(checked);
-    if (!checked)
+    if (ui->cmbLoadType->currentIndex() < 0)
         return;
-    const QString serial = m_txtSerialTut[row]->text().trimmed();
-    if (!serial.isEmpty()) {
-        const bool unsaved = db.getCt(serial).recordKey == 0;
-        m_txtSerialTut[row]->setEnabled(true);
-        m_cmbMaxBurdenTut[row]->setEnabled(unsaved);
-        m_cmbAccClassTut[row]->setEnabled(unsaved);
-        m_spnRFTut[row]->setEnabled(unsaved);
+    const Ombrel3ManualTest::LoadType type = Ombrel3ManualTest::loadType(arg1);
+    if (type == Ombrel3ManualTest::LoadType::Unknown) {
+        qWarning().noquote() << Q_FUNC_INFO << QStringLiteral("Unsupported load type: ") + arg1;
         return;
     }
-    if (m_cmbMaxBurdenTut[row]->currentIndex() == 0)
-        m_cmbMaxBurdenTut[row]->setCurrentText(QStringLiteral("B-0.1"));
-    if (m_cmbAccClassTut[row]->currentIndex() == 0)
-        m_cmbAccClassTut[row]->setCurrentText(QStringLiteral("1.2"));
-    if (m_spnRFTut[row]->value() == m_spnRFTut[row]->minimum())
-        m_spnRFTut[row]->setValue(1);
-    m_lblTapTut[row]->setText(QStringLiteral("1"));
-}
-
-void u_Ombrel3Testing::applyTutSerial(int) {}
-
-void u_Ombrel3Testing::applyTestRatio(const Complex&) {}
-
-void u_Ombrel3Testing::setActiveTutInfo(int32_t tutIndex, const Ct& ct, Complex testRatio)
-{
-    if (tutIndex < 0 || tutIndex > 4) {
-        qWarning().noquote() << Q_FUNC_INFO << QStringLiteral("TutIndex out of range: %1").arg(tutIndex);
+    const Ombrel3ManualTest::CurrentField field = Ombrel3ManualTest::currentField(type);
+    ui->lblSecTestCurrent->setVisible(field.shown);
+    ui->spnTestCurrent->setVisible(field.shown);
+    if (!field.shown)
         return;
-    }
-    int position = -1;
-    if (!ct.ctRatios.isEmpty() && ct.ctRatios.first().priNoml != 0.0)
-        position = ct.findRatioIndex(testRatio.real, testRatio.imag);
-    const bool hasRatio = position >= 0;
-    const CtRatio ratio = hasRatio ? ct.ctRatios.at(position) : CtRatio();
-
-    m_txtSerialTut[tutIndex]->setText(ct.ctSerial);
-    m_lblTapTut[tutIndex]->setText(hasRatio ? QString::number(position + 1) : QStringLiteral("--"));
-    m_cmbMaxBurdenTut[tutIndex]->setCurrentText(hasRatio ? ratio.maxBurdenClass : QStringLiteral("--"));
-    m_cmbAccClassTut[tutIndex]->setCurrentText(hasRatio ? ratio.accClass : QStringLiteral("--"));
-    if (hasRatio)
-        m_spnRFTut[tutIndex]->setValue(ratio.ratingFactor);
-    else
-        m_spnRFTut[tutIndex]->setValue(m_chkTut[tutIndex]->isChecked() ? CtRatio().ratingFactor : 0.0);
-
-    const bool unsaved = ct.recordKey == 0;
-    m_txtSerialTut[tutIndex]->setEnabled(true);
-    m_cmbMaxBurdenTut[tutIndex]->setEnabled(unsaved);
-    m_cmbAccClassTut[tutIndex]->setEnabled(unsaved);
-    m_spnRFTut[tutIndex]->setEnabled(unsaved);
-
-    if (unsaved || hasRatio) {
-        m_lblStatTut[tutIndex]->clear();
-    } else {
-        m_lblStatTut[tutIndex]->setText(QStringLiteral(
-            "<span style=\"color:red;text-align:center;font-size:9pt;\">NO TAP<br/>SUPPORT</span>"));
-        m_spnRFTut[tutIndex]->setValue(0.0);
-    }
-}
-
-void u_Ombrel3Testing::editTut(QPushButton*) {}
-
-JArray<Ct, 5> u_Ombrel3Testing::collectCtInfos()
-{
-    return JArray<Ct, 5>();
-}
-
-ErrorCodeString u_Ombrel3Testing::validateTuts(const JArray<Ct, 5>&)
-{
-    return ErrorCodeString(4, tr("Please select at least one TUT to test"));
+    ui->spnTestCurrent->setSuffix(field.suffix);
+    ui->spnTestCurrent->setMinimum(field.minimum);
+    ui->spnTestCurrent->setMaximum(field.maximum);
+    ui->spnTestCurrent->setDecimals(field.decimals);
+    ui->spnTestCurrent->setSingleStep(field.step);
+    ui->spnTestCurrent->setValue(field.value);
 }
 
 double u_Ombrel3Testing::getManualTestSecCurrent()
 {
-    const QString load = ui->cmbLoadType->currentText();
-    if (load == QLatin1String("FL") || load == QLatin1String("LL") || load == QLatin1String("RF"))
-        return ui->cmbLoadType->currentData().toDouble();
-    if (load == QLatin1String("Amps"))
-        return ui->spnTestCurrent->value();
-    if (load == QLatin1String("%FS"))
-        return ui->spnTestCurrent->value() / -100.0;
-    qWarning().noquote() << Q_FUNC_INFO << QStringLiteral("Unsupported load type: ") + load;
-    return 0.0;
+    const QString text = ui->cmbLoadType->currentText();
+    const Ombrel3ManualTest::LoadType type = Ombrel3ManualTest::loadType(text);
+    if (type == Ombrel3ManualTest::LoadType::Unknown)
+        qWarning().noquote() << Q_FUNC_INFO << QStringLiteral("Unsupported load type: ") + text;
+    return Ombrel3ManualTest::secondaryCode(type, ui->spnTestCurrent->value());
 }
 
-void u_Ombrel3Testing::reloadSequenceList(const QString&) {}
-
-void u_Ombrel3Testing::sendCtInfosAndStart(const JArray<Ct, 5>&, const Sequence&, const QString&) {}
-
-void u_Ombrel3Testing::cancelRun(const QString&) {}
+// ---- runs ---------------------------------------------------------------------
 
 bool u_Ombrel3Testing::deviceUsable() const
 {
     return !m_devInfo.id.deviceSerial.isEmpty() && m_devInfo.isConnected;
 }
 
-void u_Ombrel3Testing::dropUnitInputPopup()
+void u_Ombrel3Testing::cancelRun(const QString& failurePrefix)
 {
-    if (m_unitInputPopup)
-        m_unitInputPopup->deleteLater();
-    m_unitInputPopup = nullptr;
+    const QPointer<u_MainWindow> window(mainWindow);
+    const DeviceId devId = m_devInfo.id;
+    auto* chain = new BoardRequestChain(this);
+    connect(chain, &BoardRequestChain::finished, chain, &QObject::deleteLater);
+    BoardRequestChain::Step cancel{[window, devId](const eLambda& reply) {
+                                       if (window)
+                                           emit window->ombrel3CancelSequence(devId, reply);
+                                   },
+                                   failurePrefix, nullptr, tr("Error")};
+    chain->start({cancel});
+}
+
+void u_Ombrel3Testing::sendCtInfosAndStart(const JArray<Ct, 5>& ctInfos, const Sequence& sequence,
+                                           const QString& startFailureTitle)
+{
+    const DeviceId devId = m_devInfo.id;
+    if (!m_startGuard.mayStart(devId)) {
+        qInfo().noquote() << Q_FUNC_INFO << "A start of" << devId.deviceSerial << "is under way; click ignored";
+        return;
+    }
+    followStatus();
+    const QPointer<u_MainWindow> window(mainWindow);
+    const Complex ratio(ui->spnTestPri->value(), ui->spnTestSec->value());
+    auto* chain = new BoardRequestChain(this);
+    const QPointer<u_Ombrel3Testing> page(this);
+    connect(chain, &BoardRequestChain::finished, this, [page, chain, devId](bool succeeded) {
+        if (page)
+            page->m_startGuard.finished(devId, succeeded);
+        chain->deleteLater();
+    });
+    BoardRequestChain::Step setCts{[window, devId, ctInfos, ratio](const eLambda& reply) {
+                                       if (window)
+                                           emit window->ombrel3SetCtInfos(devId, ctInfos, ratio, reply);
+                                   },
+                                   QString(), nullptr, tr("Error setting TUT infos: ")};
+    BoardRequestChain::Step start{[window, devId, sequence](const eLambda& reply) {
+                                      if (window)
+                                          emit window->ombrel3StartSequence(devId, sequence, reply);
+                                  },
+                                  QString(), nullptr, startFailureTitle};
+    m_startGuard.started(devId);
+    chain->start({setCts, start});
+}
+
+void u_Ombrel3Testing::warnNoDevice()
+{
+    qWarning().noquote() << "[StartSeq] Blocked: no device or disconnected";
+    PromptService::instance().showWarning(this, tr("Start Seq"),
+                                          tr("No OMBREL23 device selected (or device is disconnected)."));
+}
+
+void u_Ombrel3Testing::on_btnStartTest_clicked()
+{
+    if (m_devInfo.status.operatingMode == Ombrel3Status::sequence) {
+        cancelRun(tr("Failed to cancel test with message: "));
+        return;
+    }
+    if (!deviceUsable()) {
+        warnNoDevice();
+        return;
+    }
+    if (!m_startGuard.mayStart(m_devInfo.id))
+        return;
+    JArray<Ct, 5> ctInfos;
+    if (!tutsReadyToStart(ctInfos))
+        return;
+    Ombrel3ManualTest::Fields fields;
+    fields.testType = ui->cmbTestType->currentData().toInt();
+    if (fields.testType == TestSetup::Ombrel3RatioAndBurden) {
+        fields.secondaryCode = getManualTestSecCurrent();
+        fields.burden = ui->cmbTestBurden->currentText();
+    }
+    fields.notes = ui->cmbManualUserNotes->currentText();
+    sendCtInfosAndStart(ctInfos, Ombrel3ManualTest::build(fields), tr("Error running manual test: "));
+}
+
+void u_Ombrel3Testing::on_btnStartSeq_clicked()
+{
+    if (m_devInfo.status.operatingMode == Ombrel3Status::sequence) {
+        cancelRun(tr("Failed to cancel sequence with message: "));
+        return;
+    }
+    if (!deviceUsable()) {
+        warnNoDevice();
+        return;
+    }
+    if (ui->cmbSequence->count() == 0) {
+        PromptService::instance().showMessage(this, tr("KELM"), tr("Add a sequence first!"));
+        return;
+    }
+    if (!m_startGuard.mayStart(m_devInfo.id))
+        return;
+    JArray<Ct, 5> ctInfos;
+    if (!tutsReadyToStart(ctInfos))
+        return;
+    Sequence sequence = db.getSequence(ui->cmbSequence->currentText(), Sequence::Ombrel3);
+    if (sequence.recordKey == 0) {
+        PromptService::instance().showWarning(this, tr("Cannot start sequence test"),
+                                              tr("Sequence record not found in DB"));
+        return;
+    }
+    sequence.preTestNotes = ui->cmbSeqUserNotes->currentText().trimmed();
+    sequence.testReason = ui->cmbTestReason->currentText();
+    sendCtInfosAndStart(ctInfos, sequence, tr("Error running sequence: "));
+}
+
+// ---- sequence list ------------------------------------------------------------
+
+void u_Ombrel3Testing::reloadSequenceList(const QString& preferred)
+{
+    const QString remembered = ui->cmbSequence->currentText().trimmed();
+    QStringList names = db.getAllSequenceNames(Sequence::Ombrel3);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
+    {
+        const QSignalBlocker blocker(ui->cmbSequence);
+        ui->cmbSequence->clear();
+        ui->cmbSequence->addItems(names);
+        QString target = preferred.trimmed();
+        if (target.isEmpty())
+            target = remembered;
+        const int index = target.isEmpty() ? -1 : names.indexOf(target);
+        ui->cmbSequence->setCurrentIndex(index >= 0 ? index : (names.isEmpty() ? -1 : 0));
+    }
+    const bool current = ui->cmbSequence->currentIndex() >= 0;
+    ui->btnStartSeq->setEnabled(current);
+    ui->btnEditSeq->setEnabled(current);
+}
+
+void u_Ombrel3Testing::on_cmbSequence_activated(QString)
+{
+    const bool current = ui->cmbSequence->currentIndex() >= 0;
+    ui->btnStartSeq->setEnabled(current);
+    ui->btnEditSeq->setEnabled(current && m_devInfo.status.operatingMode != Ombrel3Status::sequence);
+}
+
+void u_Ombrel3Testing::on_btnNewSeq_clicked()
+{
+    if (m_devInfo.status.operatingMode == Ombrel3Status::sequence)
+        return;
+    u_EditOmbrel3Seq editor(m_prefs, QString(), this);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    reloadSequenceList(editor.sequence().sequenceName.trimmed());
+    updateSequenceRibbon(m_devInfo);
+}
+
+void u_Ombrel3Testing::on_btnEditSeq_clicked()
+{
+    const QString name = ui->cmbSequence->currentText().trimmed();
+    if (m_devInfo.status.operatingMode == Ombrel3Status::sequence || name.isEmpty()
+        || ui->cmbSequence->currentIndex() < 0)
+        return;
+    u_EditOmbrel3Seq editor(m_prefs, name, this);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    const QString saved = editor.sequence().sequenceName.trimmed();
+    reloadSequenceList(saved.isEmpty() ? name : saved);
+    updateSequenceRibbon(m_devInfo);
 }

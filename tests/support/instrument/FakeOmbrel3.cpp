@@ -134,6 +134,12 @@ void FakeOmbrel3::setWaitState(const QString& wireName, const QString& message,
     systemStatus.insert("boolReplyButtons", QJsonArray::fromStringList(buttons));
 }
 
+void FakeOmbrel3::showHeldRun()
+{
+    systemStatus.insert("operatingMode", "sequence");
+    systemStatus.insert("resultsSaved", false);
+}
+
 void FakeOmbrel3::setActiveTest(int testIndex, int testIteration)
 {
     QJsonObject result = systemStatus.value("activeTestResult").toObject();
@@ -211,6 +217,28 @@ void FakeOmbrel3::install()
         systemStatus.insert("ctInfo", r.value("ctInfo"));
         systemStatus.insert("testRatio", r.value("ratio"));
     });
+    set("run", "sequenceMode", [this](const QJsonObject& r) {
+        activeSequence = r.value("sequence").toObject();
+        ++runsStarted;
+        if (!holdRunStatus)
+            showHeldRun();
+    });
+    set("run", "cancelSequence", [this](const QJsonObject&) {
+        ++runsCancelled;
+        systemStatus.insert("operatingMode", "idle");
+        setWaitState("none", QString(), {QString(), QString()});
+    });
+    for (const QString& answer : {QStringLiteral("infoReply"), QStringLiteral("errorReply"),
+                                  QStringLiteral("boolReply"), QStringLiteral("intReply"),
+                                  QStringLiteral("doubleReply"), QStringLiteral("stringReply")}) {
+        set("waitState", answer, [this, answer](const QJsonObject& r) {
+            QJsonObject kept{{"type", answer}};
+            if (r.contains("response"))
+                kept.insert("response", r.value("response"));
+            replies.append(kept);
+            setWaitState("none", QString(), {QString(), QString()});
+        });
+    }
     set("elevated", "setConfig", [this](const QJsonObject& r) { configuration = r.value("config").toObject(); });
     set("elevated", "setCctBypassEnabled", [this](const QJsonObject& r) { bypass = r; });
     set("elevated", "engineeringCommand",

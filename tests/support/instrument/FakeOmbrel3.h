@@ -16,6 +16,10 @@
 // as the test set sends it) and keep what they are sent (preferences,
 // configuration, CT information and ratio). The test steps the status.
 //
+// Runs act on the status as the test set does: a started sequence puts it
+// in "sequence" mode, a cancel back to "idle", and an answer to a prompt
+// ends the wait. Every request is recorded by the instrument.
+//
 // Replies are built from plain JSON, never with the project's document
 // classes, so that they check the driver rather than echo it.
 class FakeOmbrel3 : public QObject
@@ -58,6 +62,16 @@ public:
     QJsonArray lastCtInfo() const { return systemStatus.value("ctInfo").toArray(); }
     QJsonValue lastRatio() const { return systemStatus.value("testRatio"); }
     QJsonObject lastBypass() const { return bypass; }
+    // The sequence of the last "run sequenceMode".
+    QJsonObject lastStartedSequence() const { return activeSequence; }
+    // The "waitState" answers, oldest first ({"type", "response"} objects).
+    QJsonArray waitStateReplies() const { return replies; }
+    int startedRuns() const { return runsStarted; }
+    // Held: a started run leaves the status as it is until showHeldRun(),
+    // as a test set that reports the run late.
+    void setHoldRunStatus(bool hold) { holdRunStatus = hold; }
+    void showHeldRun();
+    int cancelledRuns() const { return runsCancelled; }
     QStringList engineeringCommands() const { return engCommands; }
 
     // Defaults as a test set of this family reports them (hand-written).
@@ -83,4 +97,8 @@ private:
 
     QJsonObject bypass;
     QStringList engCommands;
+    QJsonArray replies;
+    int runsStarted = 0;
+    bool holdRunStatus = false;
+    int runsCancelled = 0;
 };

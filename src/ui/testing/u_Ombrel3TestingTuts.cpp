@@ -1,0 +1,251 @@
+// The five transformer-under-test rows of the Ombrel3 testing page and the
+// CTs collected from them for a run.
+#include "ui/testing/u_Ombrel3Testing.h"
+
+#include "database/DatabaseHandle.h"
+#include "records/CtRatio.h"
+#include "ui/database/u_EditCt.h"
+#include "ui/shell/PromptService.h"
+#include "ui_u_Ombrel3Testing.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateTime>
+#include <QDebug>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringListModel>
+
+#include <algorithm>
+
+Complex u_Ombrel3Testing::testRatio() const
+{
+    return Complex(ui->spnTestPri->value(), ui->spnTestSec->value());
+}
+
+Ombrel3TutRules::Row u_Ombrel3Testing::tutRow(int row) const
+{
+    Ombrel3TutRules::Row r;
+    r.checked = m_chkTut[row]->isChecked();
+    r.serial = m_txtSerialTut[row]->text();
+    r.maxBurden = m_cmbMaxBurdenTut[row]->currentText();
+    r.accClass = m_cmbAccClassTut[row]->currentText();
+    r.ratingFactor = m_spnRFTut[row]->value();
+    r.noTapMark = !m_lblStatTut[row]->text().trimmed().isEmpty();
+    return r;
+}
+
+void u_Ombrel3Testing::tutCheckToggled(int row, bool checked)
+{
+    if (checked) {
+        QVector<bool> states;
+        for (QCheckBox* box : m_chkTut)
+            states.append(box->isChecked());
+        for (int other : Ombrel3TutRules::rowsToUncheck(row, states))
+            m_chkTut[other]->setChecked(false);
+    }
+    updateTutRow(row);
+}
+
+void u_Ombrel3Testing::updateTutRow(int row)
+{
+    const bool checked = m_chkTut[row]->isChecked();
+    m_grpContainerTut[row]->setEnabled(checked);
+    if (!checked)
+        return;
+    const QString serial = m_txtSerialTut[row]->text().trimmed();
+    if (!serial.isEmpty()) {
+        const bool unsaved = db.getCt(serial).recordKey == 0;
+        m_txtSerialTut[row]->setEnabled(true);
+        m_cmbMaxBurdenTut[row]->setEnabled(unsaved);
+        m_cmbAccClassTut[row]->setEnabled(unsaved);
+        m_spnRFTut[row]->setEnabled(unsaved);
+        return;
+    }
+    if (m_cmbMaxBurdenTut[row]->currentIndex() == 0)
+        m_cmbMaxBurdenTut[row]->setCurrentText(QStringLiteral("B-0.1"));
+    if (m_cmbAccClassTut[row]->currentIndex() == 0)
+        m_cmbAccClassTut[row]->setCurrentText(QStringLiteral("1.2"));
+    QDoubleSpinBox* rf = m_spnRFTut[row];
+    if (!rf->specialValueText().isEmpty() && rf->value() == rf->minimum())
+        rf->setValue(1);
+    m_lblTapTut[row]->setText(QStringLiteral("1"));
+}
+
+void u_Ombrel3Testing::serialTextChanged(int row, const QString& text)
+{
+    QCompleter* completer = m_txtSerialTut[row]->completer();
+    auto* model = completer ? qobject_cast<QStringListModel*>(completer->model()) : nullptr;
+    if (!model) {
+        qWarning().noquote() << Q_FUNC_INFO << "CT Serial completer model invalid type!";
+        return;
+    }
+    QStringList others;
+    for (int i = 0; i < Ombrel3TutRules::tutCount; ++i)
+        if (i != row)
+            others << m_txtSerialTut[i]->text();
+    const QString typed = text.trimmed();
+    model->setStringList(typed.isEmpty() ? QStringList()
+                                         : Ombrel3TutRules::completions(db.getAllCtSerials(), typed, others,
+                                                                        testRatio(), [this](const QString& serial) {
+                                                                            return db.getCt(serial);
+                                                                        }));
+}
+
+void u_Ombrel3Testing::serialCompletionHighlighted(int row, const QString& serial)
+{
+    {
+        const QSignalBlocker blocker(m_txtSerialTut[row]);
+        m_txtSerialTut[row]->setText(serial);
+    }
+    const Ct ct = db.getCt(serial);
+    const Complex ratio = testRatio();
+    if (ct.recordKey == 0) {
+        qWarning().noquote() << Q_FUNC_INFO << "Failed to find Ct record of Ct from completer with serial " + serial;
+        return;
+    }
+    const int position = ct.findRatioIndex(ratio.real, ratio.imag);
+    if (position < 0) {
+        qWarning().noquote() << Q_FUNC_INFO
+                             << QStringLiteral("Failed to find Ct ratio from record with serial coming from "
+                                               "completer. Test ratio is %1:%2")
+                                    .arg(ratio.real)
+                                    .arg(ratio.imag);
+        return;
+    }
+    const CtRatio& found = ct.ctRatios.at(position);
+    m_cmbMaxBurdenTut[row]->setCurrentText(found.maxBurdenClass);
+    m_cmbAccClassTut[row]->setCurrentText(found.accClass);
+    m_lblTapTut[row]->setText(QString::number(position + 1));
+    m_spnRFTut[row]->setValue(found.ratingFactor);
+}
+
+void u_Ombrel3Testing::applyTutSerial(int row)
+{
+    const QString typed = m_txtSerialTut[row]->text();
+    Ct ct = db.getCt(typed.trimmed());
+    if (ct.recordKey == 0) {
+        Ombrel3TutRules::Row r = tutRow(row);
+        r.serial = typed;
+        ct = Ombrel3TutRules::unsavedCt(r, testRatio());
+    }
+    setActiveTutInfo(row, ct, testRatio());
+}
+
+void u_Ombrel3Testing::applyTestRatio(const Complex& ratio)
+{
+    for (int row = 0; row < Ombrel3TutRules::tutCount; ++row) {
+        const QString serial = m_txtSerialTut[row]->text().trimmed();
+        if (serial.isEmpty())
+            continue;
+        const Ct ct = db.getCt(serial);
+        if (ct.recordKey != 0)
+            setActiveTutInfo(row, ct, ratio);
+    }
+}
+
+void u_Ombrel3Testing::setActiveTutInfo(int32_t tutIndex, const Ct& ct, Complex testRatio)
+{
+    if (tutIndex < 0 || tutIndex >= Ombrel3TutRules::tutCount) {
+        qWarning().noquote() << Q_FUNC_INFO << QStringLiteral("TutIndex out of range: %1").arg(tutIndex);
+        return;
+    }
+    const int position =
+        Ombrel3TutRules::isActive(ct) ? ct.findRatioIndex(testRatio.real, testRatio.imag) : -1;
+    const bool hasRatio = position >= 0;
+    const CtRatio ratio = hasRatio ? ct.ctRatios.at(position) : CtRatio();
+    const QString none = QStringLiteral("--");
+
+    m_txtSerialTut[tutIndex]->setText(ct.ctSerial);
+    m_lblTapTut[tutIndex]->setText(hasRatio ? QString::number(position + 1) : none);
+    m_cmbMaxBurdenTut[tutIndex]->setCurrentText(hasRatio ? ratio.maxBurdenClass : none);
+    m_cmbAccClassTut[tutIndex]->setCurrentText(hasRatio ? ratio.accClass : none);
+    if (hasRatio)
+        m_spnRFTut[tutIndex]->setValue(ratio.ratingFactor);
+    else
+        m_spnRFTut[tutIndex]->setValue(m_chkTut[tutIndex]->isChecked() ? CtRatio().ratingFactor : 0.0);
+
+    const bool unsaved = ct.recordKey == 0;
+    m_txtSerialTut[tutIndex]->setEnabled(true);
+    m_cmbMaxBurdenTut[tutIndex]->setEnabled(unsaved);
+    m_cmbAccClassTut[tutIndex]->setEnabled(unsaved);
+    m_spnRFTut[tutIndex]->setEnabled(unsaved);
+
+    if (unsaved || hasRatio) {
+        m_lblStatTut[tutIndex]->clear();
+    } else {
+        m_lblStatTut[tutIndex]->setText(
+            QStringLiteral("<span style=\"color:red;text-align:center;font-size:9pt;\">NO TAP<br/>SUPPORT</span>"));
+        m_spnRFTut[tutIndex]->setValue(0.0);
+    }
+}
+
+void u_Ombrel3Testing::editTut(QPushButton* button)
+{
+    const int row = int(std::find(m_btnEditTut.begin(), m_btnEditTut.end(), button) - m_btnEditTut.begin());
+    if (row < 0 || row >= Ombrel3TutRules::tutCount)
+        return;
+    const QString serial = m_txtSerialTut[row]->text().trimmed();
+    Ct ct = db.getCt(serial);
+    if (ct.recordKey == 0) {
+        Ombrel3TutRules::Row r = tutRow(row);
+        r.serial = serial;
+        ct = Ombrel3TutRules::unsavedCt(r, testRatio());
+        ct.ctDefaultRatioIndex = 0;
+    }
+    u_EditCt editor(getKelmPreferences(), ct, testRatio(), testRatio(), this);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    setActiveTutInfo(row, editor.getCt(), testRatio());
+}
+
+Ombrel3TutRules::Collected u_Ombrel3Testing::collectTuts()
+{
+    QVector<Ombrel3TutRules::Row> rows;
+    for (int row = 0; row < Ombrel3TutRules::tutCount; ++row)
+        rows.append(tutRow(row));
+    const Ombrel3TutRules::Store store{[this](const QString& serial) { return db.getCt(serial); },
+                                       []() { return DatabaseHandle::generateRecordKey(); },
+                                       [this](const Ct& ct) { return db.saveCt(ct); }};
+    // New CTs are stamped with the user who is logged in.
+    const Ombrel3TutRules::Collected collected = Ombrel3TutRules::collect(
+        rows, testRatio(), getKelmPreferences().userName, QDateTime::currentDateTime(), store);
+    if (collected.failedTut != 0)
+        PromptService::instance().showWarning(this, tr("KELM"),
+                                              tr("Failed to save new Ct info for TUT: ")
+                                                  + QString::number(collected.failedTut) + QStringLiteral(": ")
+                                                  + collected.saveError.toString());
+    return collected;
+}
+
+JArray<Ct, 5> u_Ombrel3Testing::collectCtInfos()
+{
+    return collectTuts().cts;
+}
+
+ErrorCodeString u_Ombrel3Testing::validateTuts(const JArray<Ct, 5>& ctInfos)
+{
+    QVector<bool> marks;
+    for (QLabel* label : m_lblStatTut)
+        marks.append(!label->text().trimmed().isEmpty());
+    return Ombrel3TutRules::validate(ctInfos, marks);
+}
+
+bool u_Ombrel3Testing::tutsReadyToStart(JArray<Ct, 5>& ctInfos)
+{
+    const Ombrel3TutRules::Collected collected = collectTuts();
+    // A CT that could not be saved has been reported; the start ends there.
+    if (collected.failedTut != 0)
+        return false;
+    ctInfos = collected.cts;
+    const ErrorCodeString checked = validateTuts(ctInfos);
+    if (checked.errorCode != 0) {
+        PromptService::instance().showWarning(this, tr("Cannot start sequence test"), checked.errorString);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,528 @@
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "database/DatabaseHandle.h"
+#include "support/LogCapture.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeOmbrel3.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "ui/shell/u_Login.h"
+#include "ui/shell/u_MainWindow.h"
+#include "ui/testing/u_Ombrel3Testing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// This program's test sets.
+const QString addressA = QStringLiteral("127.127.1.1");
+const QString addressB = QStringLiteral("127.127.1.2");
+
+void logIn()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* login = qobject_cast<u_Login*>(w);
+        if (!login || !login->isVisible())
+            continue;
+        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
+        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
+    }
+}
+
+QString userDatabasePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QStringLiteral("kelm.db"));
+}
+
+QString shownText(const QString& richText)
+{
+    QTextDocument document;
+    document.setHtml(richText);
+    return document.toPlainText();
+}
+
+// The requests of one kind ("set/ctInfo", "run/sequenceMode", ...), in order.
+QStringList kinds(FakeOmbrel3& set)
+{
+    QStringList out;
+    for (const QJsonObject& r : set.instrument().requests()) {
+        const QString command = r.value("command").toString();
+        if (command == QLatin1String("get") || command == QLatin1String("handshake"))
+            continue;
+        out << command + "/" + (command == QLatin1String("run") ? r.value("mode") : r.value("type")).toString();
+    }
+    return out;
+}
+
+Ct savedCt(const QString& serial, double primary, double secondary)
+{
+    Ct ct;
+    ct.recordKey = DatabaseHandle::generateRecordKey();
+    ct.ctSerial = serial;
+    ct.insertedBy = QStringLiteral("seed");
+    ct.insertedDateTime = QDateTime::currentDateTime();
+    CtRatio ratio;
+    ratio.ctKey = ct.recordKey;
+    ratio.priNoml = primary;
+    ratio.secNoml = secondary;
+    ratio.accClass = QStringLiteral("0.3");
+    ratio.burdenClass = QStringLiteral("B-0.5");
+    ratio.minBurdenClass = QStringLiteral("B-0.1");
+    ratio.maxBurdenClass = QStringLiteral("B-0.5");
+    ct.ctRatios = {ratio};
+    return ct;
+}
+
+Sequence storedSequence(const QString& name)
+{
+    Sequence s;
+    s.recordKey = DatabaseHandle::generateRecordKey();
+    s.sequenceName = name;
+    s.deviceType = Sequence::Ombrel3;
+    s.insertedBy = QStringLiteral("seed");
+    s.insertedDateTime = QDateTime::currentDateTime();
+    TestSetup t;
+    t.recordKey = DatabaseHandle::generateRecordKey();
+    t.sequenceKey = s.recordKey;
+    t.testIndex = 0;
+    t.testType = TestSetup::Ombrel3RatioAndBurden;
+    t.xfrmTargetSec = -1.0;
+    t.xfrmTargetBurden = QStringLiteral("B-0.1");
+    s.setups = {t};
+    return s;
+}
+
+} // namespace
+
+// The Ombrel3 page's runs against the real core and fake test sets: the CTs
+// go first and the run starts only from their success, one start per test
+// set, cancel, and the answers to the set's questions.
+class TestOmbrel3TestingRuns : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPromptService> prompts;
+    std::unique_ptr<FakeOmbrel3> setA;
+    std::unique_ptr<FakeOmbrel3> setB;
+    u_MainWindow* window = nullptr;
+    KelmCore* core = nullptr;
+    u_Ombrel3Testing* page = nullptr;
+    DeviceId idA;
+    DeviceId idB;
+
+    template <class T>
+    T* child(const QString& name) const
+    {
+        T* w = page->findChild<T*>(name);
+        if (!w)
+            qWarning() << "missing" << name;
+        return w;
+    }
+    QCheckBox* tutBox(int n) const { return child<QCheckBox>(QStringLiteral("chkTut%1").arg(n)); }
+    QLineEdit* tutSerial(int n) const { return child<QLineEdit>(QStringLiteral("txtSerialTut%1").arg(n)); }
+    QPushButton* button(const char* name) const { return child<QPushButton>(QLatin1String(name)); }
+
+    Ombrel3DeviceInfo lastInfo(const DeviceId& id) const { return window->getLastStatus().ombrel3Devices.value(id); }
+
+    // Waits until the window holds a status of the set that passes, then
+    // selects the set, which redraws the page from that status.
+    bool showWhen(const DeviceId& id, const std::function<bool(const Ombrel3DeviceInfo&)>& test)
+    {
+        if (!QTest::qWaitFor([&]() { return test(lastInfo(id)); }, 15000))
+            return false;
+        page->setSelectedDevice(id);
+        return true;
+    }
+    bool showMode(const DeviceId& id, Ombrel3Status::OMBREL3_OPERATING_MODE mode)
+    {
+        return showWhen(id, [mode](const Ombrel3DeviceInfo& i) { return i.status.operatingMode == mode; });
+    }
+    bool showWaitState(const DeviceId& id, int state)
+    {
+        return showWhen(id, [state](const Ombrel3DeviceInfo& i) { return int(i.status.userInputState) == state; });
+    }
+
+    DeviceId connectedSet(const QString& address) const
+    {
+        for (const Ombrel3DeviceInfo& info : window->getLastStatus().ombrel3Devices)
+            if (info.isConnected && info.id.deviceIp == address)
+                return info.id;
+        return DeviceId();
+    }
+
+    // Rows: the given serials checked in rows 1.., the rest unchecked.
+    void typeTuts(const QStringList& serials)
+    {
+        setRatio(400, 5);
+        for (int n = 1; n <= 5; ++n) {
+            const bool use = n <= serials.size();
+            if (tutBox(n)->isChecked() != use)
+                QTest::mouseClick(tutBox(n), Qt::LeftButton, {}, QPoint(5, tutBox(n)->height() / 2));
+        }
+        for (int n = 1; n <= serials.size(); ++n) {
+            QLineEdit* field = tutSerial(n);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClicks(field, serials.at(n - 1));
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+    }
+
+    void setRatio(int primary, int secondary)
+    {
+        for (auto pair : {qMakePair(QStringLiteral("spnTestPri"), primary), qMakePair(QStringLiteral("spnTestSec"), secondary)}) {
+            auto* box = child<QAbstractSpinBox>(pair.first);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::number(pair.second));
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FakeInstrument::installTestSuffix();
+        registerKelmCoreMetaTypes();
+        u_Ombrel3Testing::registerPage();
+        prompts = std::make_unique<ScriptedPromptService>();
+
+        setA = std::make_unique<FakeOmbrel3>(addressA);
+        setB = std::make_unique<FakeOmbrel3>(addressB);
+        int number = 0;
+        for (FakeOmbrel3* set : {setA.get(), setB.get()}) {
+            FakeInstrument& fake = set->instrument();
+            fake.setHandler("get", "softwareName", [](const QJsonObject&) {
+                return QJsonObject{{"softwareName", "OMBREL3"}};
+            });
+            fake.setHandler("get", "softwareRev", [](const QJsonObject&) {
+                return QJsonObject{{"softwareRev", "1.2.0r"}};
+            });
+            QJsonObject fixed = FakeOmbrel3::defaultFixedConfig();
+            fixed.insert("deviceSerial", QStringLiteral("OM3-00020%1").arg(++number));
+            set->setFixedConfig(fixed);
+            QVERIFY(set->start());
+        }
+
+        window = new u_MainWindow;
+        core = new KelmCore;
+        wireCoreToMainWindow(core, window);
+        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, &logIn);
+        poll.start(20);
+        core->startWorker(false);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
+        poll.stop();
+        window->resize(1600, 1000);
+
+        emit window->beginDeviceScan({addressA, addressB});
+        QTRY_VERIFY_WITH_TIMEOUT(!connectedSet(addressA).isBlank() && !connectedSet(addressB).isBlank(), 60000);
+        idA = connectedSet(addressA);
+        idB = connectedSet(addressB);
+
+        DatabaseHandle db(userDatabasePath());
+        QCOMPARE(db.saveCt(savedCt("CT-200", 200, 5)).errorCode, 0);
+        QCOMPARE(db.saveSequence(storedSequence("O3 Ratio")).errorCode, 0);
+
+        page = qobject_cast<u_Ombrel3Testing*>(window->jumpToPage(QStringLiteral("u_Ombrel3Testing")));
+        QVERIFY(page && page->isVisible());
+        page->setSelectedDevice(idA);
+        setRatio(400, 5);
+    }
+
+    void cleanupTestCase()
+    {
+        if (core)
+            QVERIFY(KelmCore::shutDownAndWait(core, 15000));
+        delete window;
+        setA.reset();
+        setB.reset();
+        prompts.reset();
+    }
+
+    void init()
+    {
+        prompts->clear();
+        setA->instrument().clearRequests();
+        setB->instrument().clearRequests();
+    }
+
+    void cleanup()
+    {
+        setA->clearCommandError("set", "ctInfo");
+        for (FakeOmbrel3* set : {setA.get(), setB.get()}) {
+            set->setOperatingMode("idle");
+            set->setWaitState("none", QString(), {QString(), QString()});
+        }
+        QVERIFY(showWhen(idA, [](const Ombrel3DeviceInfo& i) {
+            return i.status.operatingMode == Ombrel3Status::idle && i.status.userInputState == Ombrel3Status::none;
+        }));
+        QVERIFY(showWhen(idB, [](const Ombrel3DeviceInfo& i) {
+            return i.status.operatingMode == Ombrel3Status::idle && i.status.userInputState == Ombrel3Status::none;
+        }));
+        page->setSelectedDevice(idA);
+        // Lets a start freed by its reported run be forgotten.
+        QTest::qWait(50);
+    }
+
+    // A failed check names the fault and sends nothing.
+    void tutCheckTexts_data()
+    {
+        QTest::addColumn<QStringList>("serials");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("none checked") << QStringList() << "Please select at least one TUT to test";
+        QTest::newRow("same serial") << QStringList{"DUP-1", "DUP-1"} << "One or more active TUT uses the same serial!";
+        // CT-200 is stored with 200:5 only; the test ratio is 400:5.
+        QTest::newRow("no tap") << QStringList{"NEW-OK", "CT-200"}
+                                << "One or more TUTs have incompatible ratio with the target!";
+    }
+
+    void tutCheckTexts()
+    {
+        QFETCH(QStringList, serials);
+        QFETCH(QString, text);
+
+        typeTuts(serials);
+        QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
+        QCOMPARE(prompts->questions().size(), 1);
+        QCOMPARE(prompts->questions().first().title, QStringLiteral("Cannot start sequence test"));
+        QCOMPARE(shownText(prompts->questions().first().text), text);
+        QTest::qWait(200);
+        QCOMPARE(kinds(*setA), QStringList());
+    }
+
+    // START TEST: a new CT is stored in the user's name, the CTs go to the
+    // set, then the one-test sequence; the next click cancels the run.
+    void manualRunThenCancel()
+    {
+        typeTuts({"MAN-1"});
+        QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(setA->startedRuns(), 1, 10000);
+        QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode"}));
+        QVERIFY(prompts->questions().isEmpty());
+
+        const QJsonArray cts = setA->lastCtInfo();
+        QCOMPARE(cts.size(), 5);
+        QCOMPARE(cts.at(0).toObject().value("ctSerial").toString(), QStringLiteral("MAN-1"));
+        QCOMPARE(setA->lastRatio().toArray(), (QJsonArray{400, 5}));
+        QCOMPARE(setA->lastStartedSequence().value("sequenceName").toString(), QStringLiteral("MANUAL TEST"));
+
+        DatabaseHandle db(userDatabasePath());
+        const Ct stored = db.getCt(QStringLiteral("MAN-1"));
+        QVERIFY(stored.recordKey != 0);
+        QCOMPARE(stored.insertedBy, QStringLiteral("Ann Lee"));
+
+        QVERIFY(showMode(idA, Ombrel3Status::sequence));
+        setA->instrument().clearRequests();
+        QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(setA->cancelledRuns(), 1, 10000);
+        QCOMPARE(kinds(*setA), QStringList{"run/cancelSequence"});
+    }
+
+    // START SEQUENCE: the stored sequence with the typed notes.
+    void sequenceRun()
+    {
+        page->refreshPage();
+        auto* sequences = child<QComboBox>(QStringLiteral("cmbSequence"));
+        QVERIFY(sequences->findText("O3 Ratio") >= 0);
+        sequences->setCurrentIndex(sequences->findText("O3 Ratio"));
+        auto* notes = child<QComboBox>(QStringLiteral("cmbSeqUserNotes"));
+        notes->setEditText(QStringLiteral("  shelf 3 "));
+        typeTuts({"SEQ-1"});
+
+        QTest::mouseClick(button("btnStartSeq"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(setA->startedRuns(), 2, 10000);
+        QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode"}));
+        const QJsonObject sent = setA->lastStartedSequence();
+        QCOMPARE(sent.value("sequenceName").toString(), QStringLiteral("O3 Ratio"));
+        QCOMPARE(sent.value("preTestNotes").toString(), QStringLiteral("shelf 3"));
+        QVERIFY(showMode(idA, Ombrel3Status::sequence));
+    }
+
+    // The set refuses the CTs: the reply popup, and no run.
+    void refusedCtsStartNothing()
+    {
+        setA->setCommandError("set", "ctInfo", 12, "TUT rejected");
+        typeTuts({"REF-1"});
+        const int runs = setA->startedRuns();
+        QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts->questions().size(), 1, 10000);
+        QCOMPARE(prompts->questions().first().title, QStringLiteral("Error setting TUT infos: "));
+        QCOMPARE(prompts->questions().first().text, QStringLiteral("12: TUT rejected"));
+        QTest::qWait(300);
+        QCOMPARE(kinds(*setA), QStringList{"set/ctInfo"});
+        QCOMPARE(setA->startedRuns(), runs);
+
+        // The failed start does not hold the set: the next click tries again.
+        setA->clearCommandError("set", "ctInfo");
+        prompts->clear();
+        QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(setA->startedRuns(), runs + 1, 10000);
+        QVERIFY(showMode(idA, Ombrel3Status::sequence));
+    }
+
+    // A new CT that cannot be stored: its popup only, and nothing sent.
+    void unsavableCtEndsStart()
+    {
+        typeTuts({"BAD-1"});
+        auto* burden = child<QComboBox>(QStringLiteral("cmbMaxBurdenTut1"));
+        burden->setCurrentIndex(0); // "--" is no burden class
+        QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
+        QCOMPARE(prompts->questions().size(), 1);
+        QCOMPARE(prompts->questions().first().title, QStringLiteral("KELM"));
+        QVERIFY2(prompts->questions().first().text.startsWith("Failed to save new Ct info for TUT: 1: "),
+                 qPrintable(prompts->questions().first().text));
+        QTest::qWait(200);
+        QCOMPARE(kinds(*setA), QStringList());
+        QCOMPARE(DatabaseHandle(userDatabasePath()).getCt(QStringLiteral("BAD-1")).recordKey, qint64(0));
+    }
+
+    // Clicks before the status shows the run send no second start; once it
+    // shows, the click cancels.
+    void oneStartUntilRunShows()
+    {
+        typeTuts({"TWICE-1"});
+        setA->setHoldRunStatus(true);
+        QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
+        QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(setA->startedRuns(), 1, 10000);
+        // Started, and still idle in every status since.
+        QVERIFY(showMode(idA, Ombrel3Status::idle));
+        QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
+        QTest::mouseClick(button("btnStartSeq"), Qt::LeftButton);
+        QTest::qWait(300);
+        setA->setHoldRunStatus(false);
+        QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode"}));
+        QVERIFY(prompts->questions().isEmpty());
+
+        setA->showHeldRun();
+        QVERIFY(showMode(idA, Ombrel3Status::sequence));
+        QTest::mouseClick(button("btnStartSeq"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(setA->cancelledRuns(), 2, 10000);
+        QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode", "run/cancelSequence"}));
+    }
+
+    void waitStatesAnswered_data()
+    {
+        QTest::addColumn<QString>("wire");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<PromptAnswer>("reply");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QJsonValue>("response");
+
+        QTest::newRow("3 info") << "infoMsg" << 3 << PromptAnswer::yes() << "infoReply" << QJsonValue();
+        QTest::newRow("4 error") << "errorMsg" << 4 << PromptAnswer::yes() << "errorReply" << QJsonValue();
+        QTest::newRow("5 bool yes") << "waitForBool" << 5 << PromptAnswer::yes() << "boolReply" << QJsonValue(true);
+        QTest::newRow("5 bool no") << "waitForBool" << 5 << PromptAnswer::no() << "boolReply" << QJsonValue(false);
+        QTest::newRow("7 int") << "waitForInt" << 7 << PromptAnswer::withValue(7) << "intReply" << QJsonValue(7);
+        QTest::newRow("8 double") << "waitForDouble" << 8 << PromptAnswer::withValue(2.5) << "doubleReply"
+                                  << QJsonValue(2.5);
+        QTest::newRow("9 string") << "waitForString" << 9 << PromptAnswer::withValue(QStringLiteral("A1"))
+                                  << "stringReply" << QJsonValue(QStringLiteral("A1"));
+    }
+
+    void waitStatesAnswered()
+    {
+        QFETCH(QString, wire);
+        QFETCH(int, state);
+        QFETCH(PromptAnswer, reply);
+        QFETCH(QString, type);
+        QFETCH(QJsonValue, response);
+
+        // Markup in the set's message shows as text.
+        const QString message = QStringLiteral("Check <b>TUT</b> 1 & go");
+        setA->setWaitState(wire, message, {QStringLiteral("Pass"), QStringLiteral("Fail")});
+        QVERIFY(showWaitState(idA, state));
+        const int before = setA->waitStateReplies().size();
+
+        prompts->script(reply);
+        QTest::mouseClick(button("btnUnitInput"), Qt::LeftButton);
+        QCOMPARE(prompts->questions().size(), 1);
+        const PromptQuestion question = prompts->questions().first();
+        QVERIFY2(shownText(question.text).contains(message), qPrintable(question.text));
+        if (state == 5) {
+            QCOMPARE(question.yesText, QStringLiteral("Pass"));
+            QCOMPARE(question.noText, QStringLiteral("Fail"));
+        }
+
+        QTRY_COMPARE_WITH_TIMEOUT(setA->waitStateReplies().size(), before + 1, 10000);
+        const QJsonObject sent = setA->waitStateReplies().last().toObject();
+        QCOMPARE(sent.value("type").toString(), type);
+        if (!response.isUndefined() && !response.isNull())
+            QCOMPARE(sent.value("response"), response);
+        QVERIFY(setB->waitStateReplies().isEmpty());
+    }
+
+    // 6 is no Ombrel3 wait state: nothing opens.
+    void unsupportedWaitState()
+    {
+        KelmStatus status = window->getLastStatus();
+        Ombrel3DeviceInfo info = status.ombrel3Devices.value(idA);
+        info.status.userInputState = static_cast<Ombrel3Status::OMBREL3_USER_WAIT_STATE>(6);
+        status.ombrel3Devices.insert(idA, info);
+        window->kelmStatusUpdated(status);
+        page->setSelectedDevice(idA);
+
+        LogCapture log;
+        QTest::mouseClick(button("btnUnitInput"), Qt::LeftButton);
+        QCOMPARE(log.count(QStringLiteral("on_btnUnitInput_clicked() Unsupported user input state: 6")), 1);
+        QVERIFY(prompts->questions().isEmpty());
+    }
+
+    // An open question closes unanswered when another set is selected or
+    // the set stops waiting; neither set hears an answer.
+    void answerDropped_data()
+    {
+        QTest::addColumn<bool>("otherSet");
+        QTest::newRow("other set selected") << true;
+        QTest::newRow("set stopped waiting") << false;
+    }
+
+    void answerDropped()
+    {
+        QFETCH(bool, otherSet);
+        setA->setWaitState("waitForBool", "TUT OK?", {"Yes", "No"});
+        setB->setWaitState("waitForBool", "TUT OK?", {"Yes", "No"});
+        QVERIFY(showWaitState(idA, Ombrel3Status::waitForBool));
+        const int before = setA->waitStateReplies().size();
+        QTest::mouseClick(button("btnUnitInput"), Qt::LeftButton);
+        QCOMPARE(prompts->pending().size(), 1);
+
+        if (otherSet) {
+            QVERIFY(showWaitState(idB, Ombrel3Status::waitForBool));
+        } else {
+            setA->setWaitState("none", QString(), {QString(), QString()});
+            QVERIFY(showWaitState(idA, Ombrel3Status::none));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(prompts->pending().isEmpty(), 5000);
+        QVERIFY(!prompts->answerPending(PromptAnswer::yes()));
+        QTest::qWait(300);
+        QCOMPARE(setA->waitStateReplies().size(), before);
+        QCOMPARE(setB->waitStateReplies().size(), 0);
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestOmbrel3TestingRuns)
+#include "tst_ombrel3testingruns.moc"
