@@ -9,9 +9,11 @@
 #include "ui/shell/PromptService.h"
 #include "ui/shell/u_MainWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStandardPaths>
@@ -124,6 +126,67 @@ void EvseCalibrationDialog::chooseOutputDir()
         this, tr("Select output directory"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (!dir.isEmpty())
         w.outputDir->setText(dir);
+}
+
+bool EvseCalibrationDialog::buildStart(const BuildStart& build)
+{
+    table->setEditable(true);
+    QVector<CalibrationTestPointTable::Point> points;
+    const ErrorCodeString read = CalibrationTestPointTable::read(table, points);
+    if (read.errorCode != 0) {
+        const QString text = tr("Failed to get test points: ") + read.toString();
+        warn(text, nullptr);
+        log(text);
+        return false;
+    }
+    EvseCalibrationForm::Inputs inputs;
+    inputs.userName = prefs.userName;
+    inputs.outputDir = w.outputDir->text();
+    inputs.temperature = w.temperature->value();
+    inputs.humidity = w.humidity->value();
+    inputs.applyCorrection = w.applyCorrection->isChecked();
+    if (w.lambdaPort)
+        inputs.lambdaPort = w.lambdaPort->currentText();
+    const ErrorCodeString check = build(inputs, points);
+    if (check.errorCode != 0) {
+        warn(tr("Invalid calibration parameters: ") + check.toString(), nullptr);
+        log(tr("Invalid calibration parameters:  ") + check.toString());
+        return false;
+    }
+    return true;
+}
+
+std::function<void(ErrorCodeString)> EvseCalibrationDialog::startReply(const QString& started,
+                                                                       const QString& failedWarning,
+                                                                       const QString& failedLog)
+{
+    QPointer<EvseCalibrationDialog> self(this);
+    const QString title = windowTitle();
+    return [self, title, started, failedWarning, failedLog](ErrorCodeString result) {
+        if (result.errorCode == 0) {
+            if (self)
+                self->log(started);
+            return;
+        }
+        PromptService::instance().showWarning(nullptr, title, failedWarning + result.toString());
+        if (self)
+            self->log(failedLog + result.toString());
+    };
+}
+
+void EvseCalibrationDialog::on_cmbDutSerials_currentIndexChanged(int index)
+{
+    showDut(index);
+}
+
+void EvseCalibrationDialog::on_cmbStandardSerial_currentIndexChanged(const QString& arg1)
+{
+    showStandard(arg1);
+}
+
+void EvseCalibrationDialog::on_btnBrowse_clicked()
+{
+    chooseOutputDir();
 }
 
 void EvseCalibrationDialog::closeDuringRun(QCloseEvent* event, double percent, void (u_MainWindow::*stop)(eLambda))

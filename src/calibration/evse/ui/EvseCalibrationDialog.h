@@ -5,10 +5,14 @@
 #include "core/Callbacks.h"
 #include "ui/shell/Iu_Popup.h"
 
+#include <functional>
+
 class JobQuestion;
+class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QDateEdit;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QTextBrowser;
@@ -37,7 +41,16 @@ protected:
         QLineEdit* outputDir = nullptr;
         QTextBrowser* terminal = nullptr;
         QLabel* tablePlaceHolder = nullptr;
+        QDoubleSpinBox* temperature = nullptr;
+        QDoubleSpinBox* humidity = nullptr;
+        QCheckBox* applyCorrection = nullptr;
+        QComboBox* lambdaPort = nullptr; // DC only
     };
+
+    // Builds the start request from the inputs and the table's points and
+    // returns its check.
+    using BuildStart = std::function<ErrorCodeString(const EvseCalibrationForm::Inputs&,
+                                                     const QVector<CalibrationTestPointTable::Point>&)>;
 
     EvseCalibrationDialog(const KelmPreferences& prefs, u_MainWindow* parent, EvseCalibrationForm::Kind kind);
 
@@ -56,6 +69,13 @@ protected:
     // failed read forgets the tester kept.
     void requestCalibration(const DallixDeviceInfo& dut);
     void chooseOutputDir();
+    // Reads the table's points and the form's inputs into `build`; false
+    // (warned and logged) when the points or the request's check fail.
+    bool buildStart(const BuildStart& build);
+    // The answer to a start request: logs `started`, or warns and logs the
+    // failure.
+    std::function<void(ErrorCodeString)> startReply(const QString& started, const QString& failedWarning,
+                                                    const QString& failedLog);
     // The close question while the job runs (percent of the job); yes sends
     // the stop.
     void closeDuringRun(QCloseEvent* event, double percent, void (u_MainWindow::*stop)(eLambda));
@@ -65,6 +85,12 @@ protected:
     JobQuestion* question = nullptr;
     KelmStatus lastStatus;
     EvseCalibrationForm form;
+
+private slots:
+    // Both forms name these widgets alike.
+    void on_cmbDutSerials_currentIndexChanged(int index);
+    void on_cmbStandardSerial_currentIndexChanged(const QString& arg1);
+    void on_btnBrowse_clicked();
 
 private:
     Widgets w;
