@@ -1,7 +1,7 @@
 #include "calibration/evse/ui/EvseCalibrationDialog.h"
 
 #include "calibration/common/ui/CalibrationTestPointTable.h"
-#include "calibration/common/ui/JobProgress.h"
+#include "calibration/common/ui/JobDialogControls.h"
 #include "calibration/common/ui/JobQuestion.h"
 #include "calibration/common/ui/JobTerminal.h"
 #include "ui/database/u_CustomTableWidget.h"
@@ -16,7 +16,6 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTextBrowser>
 
 EvseCalibrationDialog::EvseCalibrationDialog(const KelmPreferences& prefs, u_MainWindow* parent,
@@ -48,29 +47,14 @@ void EvseCalibrationDialog::warn(const QString& text, QWidget* parent)
     PromptService::instance().showWarning(parent, windowTitle(), text);
 }
 
-namespace {
-
-void refill(QComboBox* combo, const QStringList& serials)
-{
-    const QString remembered = combo->currentText();
-    combo->clear();
-    for (const QString& serial : serials)
-        combo->addItem(serial, serial);
-    const int index = combo->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-}
-
-} // namespace
-
 void EvseCalibrationDialog::fillDutList()
 {
-    refill(w.dutSerials, form.dutSerials(lastStatus));
+    JobDialogControls::refill(w.dutSerials, form.dutSerials(lastStatus));
 }
 
 void EvseCalibrationDialog::fillStandardList()
 {
-    refill(w.standardSerial, form.standardSerials(lastStatus));
+    JobDialogControls::refill(w.standardSerial, form.standardSerials(lastStatus));
 }
 
 void EvseCalibrationDialog::showDut(int index)
@@ -122,10 +106,7 @@ void EvseCalibrationDialog::requestCalibration(const DallixDeviceInfo& dut)
 
 void EvseCalibrationDialog::chooseOutputDir()
 {
-    const QString dir = PromptService::instance().chooseFolder(
-        this, tr("Select output directory"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    if (!dir.isEmpty())
-        w.outputDir->setText(dir);
+    JobDialogControls::chooseOutputDir(this, w.outputDir);
 }
 
 bool EvseCalibrationDialog::buildStart(const BuildStart& build)
@@ -191,18 +172,14 @@ void EvseCalibrationDialog::on_btnBrowse_clicked()
 
 void EvseCalibrationDialog::closeDuringRun(QCloseEvent* event, double percent, void (u_MainWindow::*stop)(eLambda))
 {
-    if (!JobProgress::running(percent)) {
-        Iu_Popup::closeEvent(event);
-        return;
-    }
-    const bool yes = PromptService::instance().askYesNo(
-        this, windowTitle(), tr("Calibration in progress.\r\n\r\nAre you sure you want to cancel?"), tr("Yes"),
-        tr("Cancel"));
-    if (!yes) {
+    const JobDialogControls::CloseAnswer answer = JobDialogControls::askClose(this, percent);
+    if (answer == JobDialogControls::CloseAnswer::Stay) {
         event->ignore();
         return;
     }
-    table->setEditable(false);
-    emit(mainWindow->*stop)(eLambda());
+    if (answer == JobDialogControls::CloseAnswer::StopAndClose) {
+        table->setEditable(false);
+        emit(mainWindow->*stop)(eLambda());
+    }
     Iu_Popup::closeEvent(event);
 }

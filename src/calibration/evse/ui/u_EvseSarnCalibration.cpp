@@ -1,5 +1,6 @@
 #include "calibration/evse/ui/u_EvseSarnCalibration.h"
 
+#include "calibration/common/ui/JobDialogControls.h"
 #include "calibration/common/ui/JobDialogRegistration.h"
 #include "calibration/common/ui/JobLog.h"
 #include "calibration/common/ui/JobProgress.h"
@@ -15,7 +16,6 @@
 
 #include <QCloseEvent>
 #include <QPointer>
-#include <QSerialPortInfo>
 #include <QThread>
 #include <QTime>
 
@@ -49,7 +49,7 @@ u_EvseSarnCalibration::u_EvseSarnCalibration(const KelmPreferences& prefs, u_Mai
     connect(mainWindow, &u_MainWindow::jobStatusUpdated, this, &u_EvseSarnCalibration::kelmStatusReceived);
     fillDutList();
     fillStandardList();
-    fillLambdaPorts();
+    JobDialogControls::fillSerialPorts(ui->cmbLambdaPort);
     JobTerminal::installMenu(ui->terminal);
 }
 
@@ -61,17 +61,6 @@ u_EvseSarnCalibration::~u_EvseSarnCalibration()
 void u_EvseSarnCalibration::registerWithMainWindow()
 {
     registerJobDialog<u_EvseSarnCalibration>(QStringLiteral("u_EvseSarnCalibration"));
-}
-
-void u_EvseSarnCalibration::fillLambdaPorts()
-{
-    const QString remembered = ui->cmbLambdaPort->currentText();
-    ui->cmbLambdaPort->clear();
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
-        ui->cmbLambdaPort->addItem(port.portName(), port.portName());
-    const int index = ui->cmbLambdaPort->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        ui->cmbLambdaPort->setCurrentIndex(index);
 }
 
 void u_EvseSarnCalibration::forgetDut()

@@ -40,7 +40,6 @@ private slots:
     void on_btnHelp_clicked();
 
 private:
-    void fillLambdaPorts();
     void forgetDut();
     void startCalibration();
 
