@@ -2,6 +2,8 @@
 
 #include "calibration/common/ui/CalibrationTestPointTable.h"
 #include "calibration/common/ui/JobDialogControls.h"
+#include "calibration/common/ui/JobLog.h"
+#include "calibration/common/ui/JobProgress.h"
 #include "calibration/common/ui/JobQuestion.h"
 #include "calibration/common/ui/JobTerminal.h"
 #include "ui/database/u_CustomTableWidget.h"
@@ -16,7 +18,10 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTextBrowser>
+#include <QTime>
 
 EvseCalibrationDialog::EvseCalibrationDialog(const KelmPreferences& prefs, u_MainWindow* parent,
                                              EvseCalibrationForm::Kind kind)
@@ -107,6 +112,29 @@ void EvseCalibrationDialog::requestCalibration(const DallixDeviceInfo& dut)
 void EvseCalibrationDialog::chooseOutputDir()
 {
     JobDialogControls::chooseOutputDir(this, w.outputDir);
+}
+
+void EvseCalibrationDialog::showJobStatus(const JobStatus& job, JobLog& statusLog)
+{
+    if (!statusLog.lineFor(job.msg, QTime::currentTime()).isEmpty()) {
+        JobTerminal::append(w.terminal, job.msg);
+        const int row = static_cast<int>(job.step);
+        if (row >= 0 && row < table->rowCount())
+            table->selectRow(row);
+    }
+    if (!job.log.isEmpty())
+        log(job.log);
+
+    const bool running = JobProgress::running(job.percent);
+    w.startStop->setText(running ? tr("Stop CAL") : tr("Start CAL"));
+    w.outputGroup->setEnabled(!running);
+    w.standardGroup->setEnabled(!running);
+    w.dutGroup->setEnabled(!running);
+    w.progress->setValue(JobProgress::barValue(job.percent));
+    w.progress->setFormat(job.msg);
+    table->setEditable(!running);
+
+    question->follow(job.prompt, windowTitle(), job.msg, job.yesText, job.noText);
 }
 
 bool EvseCalibrationDialog::buildStart(const BuildStart& build)

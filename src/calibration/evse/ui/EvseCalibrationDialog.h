@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class JobLog;
 class JobQuestion;
 class QCheckBox;
 class QCloseEvent;
@@ -15,6 +16,8 @@ class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QPushButton;
 class QTextBrowser;
 class QWidget;
 class u_CustomTableWidget;
@@ -44,7 +47,24 @@ protected:
         QDoubleSpinBox* temperature = nullptr;
         QDoubleSpinBox* humidity = nullptr;
         QCheckBox* applyCorrection = nullptr;
+        QPushButton* startStop = nullptr;
+        QProgressBar* progress = nullptr;
+        QWidget* dutGroup = nullptr;
+        QWidget* standardGroup = nullptr;
+        QWidget* outputGroup = nullptr;
         QComboBox* lambdaPort = nullptr; // DC only
+    };
+
+    // The job's part of a status.
+    struct JobStatus
+    {
+        double percent = 0.0;
+        double step = 0.0;
+        QString msg;
+        QString log;
+        bool prompt = false;
+        QString yesText;
+        QString noText;
     };
 
     // Builds the start request from the inputs and the table's points and
@@ -69,6 +89,10 @@ protected:
     // failed read forgets the tester kept.
     void requestCalibration(const DallixDeviceInfo& dut);
     void chooseOutputDir();
+    // A status of the job: a new text goes to the log with its test point's
+    // row selected, then the job's log text; the button, the groups locked
+    // while it runs, the progress bar, the table and the question follow it.
+    void showJobStatus(const JobStatus& job, JobLog& statusLog);
     // Reads the table's points and the form's inputs into `build`; false
     // (warned and logged) when the points or the request's check fail.
     bool buildStart(const BuildStart& build);

@@ -25,7 +25,8 @@ u_EvseRolvCalibration::u_EvseRolvCalibration(const KelmPreferences& prefs, u_Mai
     ui->setupUi(this);
     setWidgets({ui->cmbDutSerials, ui->cmbStandardSerial, ui->cmbPortType, ui->txtDutSwVersion, ui->dateDutLastCal,
                 ui->txtStandardSwVersion, ui->dateStandardLastCal, ui->txtOutputDir, ui->terminal, ui->lblPlaceHolder,
-                ui->dblSpnTemperature, ui->dblSpnHumidity, ui->chkApplyCorrection});
+                ui->dblSpnTemperature, ui->dblSpnHumidity, ui->chkApplyCorrection, ui->btnStartStopCal, ui->prgStatus,
+                ui->grpDut, ui->grpRolv, ui->grpOutput});
     connect(question, &JobQuestion::answered, this,
             [this](bool yes) { emit mainWindow->evseRolvCalibrationUserInput(yes, eLambda()); });
 
@@ -122,26 +123,9 @@ bool u_EvseRolvCalibration::enterExternalCalMode()
 
 void u_EvseRolvCalibration::kelmStatusReceived(KelmStatus nStatus)
 {
-    if (!statusLog.lineFor(nStatus.evseRolvCalMsg, QTime::currentTime()).isEmpty()) {
-        JobTerminal::append(ui->terminal, nStatus.evseRolvCalMsg);
-        const int row = static_cast<int>(nStatus.evseRolvCalStep);
-        if (row >= 0 && row < table->rowCount())
-            table->selectRow(row);
-    }
-    if (!nStatus.evseRolvCalLog.isEmpty())
-        log(nStatus.evseRolvCalLog);
-
-    const bool running = JobProgress::running(nStatus.evseRolvCalPercent);
-    ui->btnStartStopCal->setText(running ? tr("Stop CAL") : tr("Start CAL"));
-    ui->grpOutput->setEnabled(!running);
-    ui->grpRolv->setEnabled(!running);
-    ui->grpDut->setEnabled(!running);
-    ui->prgStatus->setValue(JobProgress::barValue(nStatus.evseRolvCalPercent));
-    ui->prgStatus->setFormat(nStatus.evseRolvCalMsg);
-    table->setEditable(!running);
-
-    question->follow(nStatus.evseRolvCalPrompt, windowTitle(), nStatus.evseRolvCalMsg, nStatus.evseRolvCalYesText,
-                     nStatus.evseRolvCalNoText);
+    showJobStatus({nStatus.evseRolvCalPercent, nStatus.evseRolvCalStep, nStatus.evseRolvCalMsg, nStatus.evseRolvCalLog,
+                   nStatus.evseRolvCalPrompt, nStatus.evseRolvCalYesText, nStatus.evseRolvCalNoText},
+                  statusLog);
     lastStatus = nStatus;
 }
 

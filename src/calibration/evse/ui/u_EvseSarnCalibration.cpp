@@ -38,7 +38,8 @@ u_EvseSarnCalibration::u_EvseSarnCalibration(const KelmPreferences& prefs, u_Mai
     ui->setupUi(this);
     setWidgets({ui->cmbDutSerials, ui->cmbStandardSerial, ui->cmbPortType, ui->txtDutSwVersion, ui->dateDutLastCal,
                 ui->txtStandardSwVersion, ui->dateStandardLastCal, ui->txtOutputDir, ui->terminal, ui->lblPlaceHolder,
-                ui->dblSpnTemperature, ui->dblSpnHumidity, ui->chkApplyCorrection, ui->cmbLambdaPort});
+                ui->dblSpnTemperature, ui->dblSpnHumidity, ui->chkApplyCorrection, ui->btnStartStopCal, ui->prgStatus,
+                ui->grpDut, ui->grpSarn, ui->grpOutput, ui->cmbLambdaPort});
     connect(question, &JobQuestion::answered, this,
             [this](bool yes) { emit mainWindow->evseSarnCalibrationUserInput(yes, eLambda()); });
     timedNotice = new JobQuestion(this);
@@ -140,26 +141,9 @@ void u_EvseSarnCalibration::startCalibration()
 
 void u_EvseSarnCalibration::kelmStatusReceived(KelmStatus nStatus)
 {
-    if (!statusLog().lineFor(nStatus.evseSarnCalMsg, QTime::currentTime()).isEmpty()) {
-        JobTerminal::append(ui->terminal, nStatus.evseSarnCalMsg);
-        const int row = static_cast<int>(nStatus.evseSarnCalStep);
-        if (row >= 0 && row < table->rowCount())
-            table->selectRow(row);
-    }
-    if (!nStatus.evseSarnCalLog.isEmpty())
-        log(nStatus.evseSarnCalLog);
-
-    const bool running = JobProgress::running(nStatus.evseSarnCalPercent);
-    ui->btnStartStopCal->setText(running ? tr("Stop CAL") : tr("Start CAL"));
-    ui->grpOutput->setEnabled(!running);
-    ui->grpSarn->setEnabled(!running);
-    ui->grpDut->setEnabled(!running);
-    ui->prgStatus->setValue(JobProgress::barValue(nStatus.evseSarnCalPercent));
-    ui->prgStatus->setFormat(nStatus.evseSarnCalMsg);
-    table->setEditable(!running);
-
-    question->follow(nStatus.evseSarnCalPrompt, windowTitle(), nStatus.evseSarnCalMsg, nStatus.evseSarnCalYesText,
-                     nStatus.evseSarnCalNoText);
+    showJobStatus({nStatus.evseSarnCalPercent, nStatus.evseSarnCalStep, nStatus.evseSarnCalMsg, nStatus.evseSarnCalLog,
+                   nStatus.evseSarnCalPrompt, nStatus.evseSarnCalYesText, nStatus.evseSarnCalNoText},
+                  statusLog());
     timedNotice->follow(nStatus.evseSarnCalProgressPrompt, windowTitle(), nStatus.evseSarnCalMsg,
                         nStatus.evseSarnCalYesText, nStatus.evseSarnCalNoText,
                         qMax(1, int(nStatus.evseSarnCalProgressValue)));
