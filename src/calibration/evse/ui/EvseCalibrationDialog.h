@@ -25,8 +25,9 @@ class u_MainWindow;
 
 // What the EVSE AC and DC calibration dialogs share: the tester and standard
 // lists, the calibration read behind the test-point table, the output
-// folder, the log and the question before closing during a run. Each
-// dialog builds its own form and hands its widgets over.
+// folder, the log, the start request's reading and reply, the job's status
+// and the question before closing during a run. Each dialog builds its own
+// form and hands its widgets over.
 class EvseCalibrationDialog : public Iu_Popup
 {
     Q_OBJECT
