@@ -80,7 +80,7 @@ protected:
     template <typename T>
     T* child(const char* name) const
     {
-        T* found = page->findChild<T*>(QLatin1String(name));
+        T* found = page->template findChild<T*>(QLatin1String(name));
         if (!found)
             qFatal("no child %s", name);
         return found;
@@ -98,7 +98,7 @@ protected:
     QMenu* popUpMenu()
     {
         emit table()->customContextMenuRequested(QPoint(5, 5));
-        const QList<QMenu*> menus = table()->findChildren<QMenu*>(QStringLiteral("customTableContextMenu"));
+        const QList<QMenu*> menus = table()->template findChildren<QMenu*>(QStringLiteral("customTableContextMenu"));
         return menus.isEmpty() ? nullptr : menus.last();
     }
 
