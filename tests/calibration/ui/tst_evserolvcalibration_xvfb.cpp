@@ -5,10 +5,11 @@
 #include "calibration/guides/u_EvseRolvCalInstruction.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeEvseBench.h"
 #include "support/ui/ModalDialogScript.h"
-#include "support/ui/ScriptedPromptService.h"
+#include "support/ui/CalibrationXvfbFixture.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/u_MainWindow.h"
@@ -67,12 +68,6 @@ namespace {
 
 using Cal = MetCalibration_4_0_0;
 
-QString screenshotPath()
-{
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("screenshots/u_EvseRolvCalibration.png"));
-}
-
 // Voltage channel 0 and current channel 3 of the tester, one point each.
 Cal testerCalibration()
 {
@@ -117,79 +112,40 @@ class TestEvseRolvCalibrationXvfb : public QObject
 private slots:
     void fullRun()
     {
+        CalibrationXvfbFixture fx(QStringLiteral("u_EvseRolvCalibration"));
         if (!XvfbRun::isInner()) {
-            QFile::remove(screenshotPath());
-            const XvfbRun::Outcome run = XvfbRun::runSelf("fullRun");
-            if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
-            QCOMPARE(run, XvfbRun::Outcome::Passed);
-            QVERIFY(!QImage(screenshotPath()).isNull());
+            fx.runUnderXvfb("fullRun");
             return;
         }
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         FakeInstrument::installTestSuffix();
-        registerKelmCoreMetaTypes();
         BlockingJobWorker::setDefaultWaitScale(0.001);
-        ScriptedPromptService prompts;
-        QTemporaryDir out;
 
         // The dialog talks to the tester blocking the GUI thread: the bench
         // answers from a thread of its own.
         std::unique_ptr<FakeEvseBench> bench;
-        QThread benchThread;
-        benchThread.start();
-        QObject* context = new QObject;
-        context->moveToThread(&benchThread);
+        FakeThread benchThread;
         // Ends the bench in its thread also when a check fails.
-        struct Teardown
-        {
-            QThread& thread;
-            QObject* context;
-            std::unique_ptr<FakeEvseBench>& bench;
-            ~Teardown()
-            {
-                QMetaObject::invokeMethod(
-                    context,
-                    [this]() {
-                        bench.reset();
-                        delete context;
-                    },
-                    Qt::BlockingQueuedConnection);
-                thread.quit();
-                thread.wait();
-            }
-        } teardown{benchThread, context, bench};
+        benchThread.atEnd = [&bench]() { bench.reset(); };
         bool started = false;
-        QMetaObject::invokeMethod(
-            context,
+        benchThread.run(
             [&bench, &started]() {
                 bench = std::make_unique<FakeEvseBench>(QStringLiteral("127.118.9.1"), QStringLiteral("127.118.9.2"),
                                                         FakeEvseMetrology::Ac, QStringLiteral("ROLV100"));
                 bench->dutMetrology.setCalibration(testerCalibration().toJson());
                 bench->dut.setOperatingMode(QStringLiteral("extCalibration"));
                 started = bench->start();
-            },
-            Qt::BlockingQueuedConnection);
+            });
         QVERIFY(started);
 
-        auto* window = new u_MainWindow;
-        KelmCore* core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        QSignalSpy initialized(core, &ThreadedWorker::initialized);
-        core->startWorker(false);
-        QVERIFY(initialized.wait(30000));
-        QMetaObject::invokeMethod(
-            core, [core]() { KelmCoreTestAccess::addBench(*core, "127.118.9.1", "127.118.9.2"); },
-            Qt::BlockingQueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->getLastStatus().dallixDevices.isEmpty()
-                                     && !window->getLastStatus().vorelDevices.isEmpty(),
-                                 15000);
+        const bool ready = fx.startCore(
+            [](KelmCore& core) { KelmCoreTestAccess::addBench(core, "127.118.9.1", "127.118.9.2"); },
+            [](const KelmStatus& status) { return !status.dallixDevices.isEmpty() && !status.vorelDevices.isEmpty(); });
+        if (!ready)
+            return;
 
-        KelmPreferences prefs;
-        prefs.userName = QStringLiteral("Ann Lee");
-        prefs.exportPath = out.path();
-        auto* dialog = new u_EvseRolvCalibration(prefs, window);
+        auto* dialog = new u_EvseRolvCalibration(fx.prefs(), fx.window);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         auto* table = child<u_CustomTableWidget>(dialog, "tblTestPoints");
@@ -200,12 +156,7 @@ private slots:
         child<QCheckBox>(dialog, "chkApplyCorrection")->setChecked(true);
 
         // Every question is answered yes as it shows.
-        QTimer answering;
-        connect(&answering, &QTimer::timeout, &answering, [&prompts]() {
-            while (prompts.answerPending(PromptAnswer::yes())) {
-            }
-        });
-        answering.start(20);
+        fx.answerYes();
         ModalDialogScript<u_EvseRolvCalInstruction> guide([](u_EvseRolvCalInstruction* g) {
             QTest::mouseClick(child<QPushButton>(g, "btnNext"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(g, "btnStart"), Qt::LeftButton);
@@ -216,25 +167,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("Stop CAL"), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("Start CAL"), 60000);
         QCOMPARE(child<QProgressBar>(dialog, "prgStatus")->format(), QStringLiteral("Done"));
-        QVERIFY(prompts.texts().contains(QStringLiteral("Apply corrections to Dallix?")));
+        QVERIFY(fx.prompts.texts().contains(QStringLiteral("Apply corrections to Dallix?")));
         int modeRequests = 0;
         QString portType;
-        QMetaObject::invokeMethod(
-            context,
+        benchThread.run(
             [&]() {
                 modeRequests = bench->dutCalibrationModeRequests();
                 portType = bench->dutCalibrationPortType();
-            },
-            Qt::BlockingQueuedConnection);
+            });
         QVERIFY(modeRequests >= 1);
         QCOMPARE(portType, QStringLiteral("CCS1_AC"));
 
-        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
-        QVERIFY(dialog->grab().toImage().save(screenshotPath()));
+        QVERIFY(fx.saveScreenshot(dialog));
 
         delete dialog;
-        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        QVERIFY(fx.finish());
     }
 };
 

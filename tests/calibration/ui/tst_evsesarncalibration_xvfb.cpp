@@ -6,11 +6,12 @@
 #include "calibration/guides/u_EvseSarnCalInstruction.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeLambdaBus.h"
 #include "support/instrument/FakeEvseBench.h"
 #include "support/ui/ModalDialogScript.h"
-#include "support/ui/ScriptedPromptService.h"
+#include "support/ui/CalibrationXvfbFixture.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/u_MainWindow.h"
@@ -70,12 +71,6 @@ struct KelmCoreTestAccess
 namespace {
 
 using Cal = MetCalibration_4_0_0;
-
-QString screenshotPath()
-{
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("screenshots/u_EvseSarnCalibration.png"));
-}
 
 // Channel 6 (a 500 V row with a 40 A point) and channel 7 (the other way).
 Cal testerCalibration()
@@ -142,57 +137,29 @@ class TestEvseSarnCalibrationXvfb : public QObject
 private slots:
     void fullRun()
     {
+        CalibrationXvfbFixture fx(QStringLiteral("u_EvseSarnCalibration"));
         if (!XvfbRun::isInner()) {
-            QFile::remove(screenshotPath());
-            const XvfbRun::Outcome run = XvfbRun::runSelf("fullRun");
-            if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
-            QCOMPARE(run, XvfbRun::Outcome::Passed);
-            QVERIFY(!QImage(screenshotPath()).isNull());
+            fx.runUnderXvfb("fullRun");
             return;
         }
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         FakeInstrument::installTestSuffix();
-        registerKelmCoreMetaTypes();
         BlockingJobWorker::setDefaultWaitScale(0.001);
         EvseSarnCalibrationHandler::setSupplyWaitScale(0.05);
         EvseSarnCalibrationHandler::setRememberedWarmUpCurrent(0.0);
-        ScriptedPromptService prompts;
-        QTemporaryDir out;
         FakeLambdaBus bus;
         QVERIFY(bus.open());
 
         // The dialog talks to the tester blocking the GUI thread: the bench
         // answers from a thread of its own.
         std::unique_ptr<FakeEvseBench> bench;
-        QThread benchThread;
-        benchThread.start();
-        QObject* context = new QObject;
-        context->moveToThread(&benchThread);
+        FakeThread benchThread;
         // Ends the bench in its thread also when a check fails.
-        struct Teardown
-        {
-            QThread& thread;
-            QObject* context;
-            std::unique_ptr<FakeEvseBench>& bench;
-            ~Teardown()
-            {
-                QMetaObject::invokeMethod(
-                    context,
-                    [this]() {
-                        bench.reset();
-                        delete context;
-                    },
-                    Qt::BlockingQueuedConnection);
-                thread.quit();
-                thread.wait();
-            }
-        } teardown{benchThread, context, bench};
+        benchThread.atEnd = [&bench]() { bench.reset(); };
         bool started = false;
         FakeLambdaBus* supplies = &bus;
-        QMetaObject::invokeMethod(
-            context,
+        benchThread.run(
             [&bench, &started, supplies]() {
                 bench = std::make_unique<FakeEvseBench>(QStringLiteral("127.120.9.1"), QStringLiteral("127.120.9.2"),
                                                         FakeEvseMetrology::Dc, QStringLiteral("SARN350"));
@@ -200,27 +167,16 @@ private slots:
                 bench->dutMetrology.setCalibration(testerCalibration().toJson());
                 bench->dut.setOperatingMode(QStringLiteral("extCalibration"));
                 started = bench->start();
-            },
-            Qt::BlockingQueuedConnection);
+            });
         QVERIFY(started);
 
-        auto* window = new u_MainWindow;
-        KelmCore* core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        QSignalSpy initialized(core, &ThreadedWorker::initialized);
-        core->startWorker(false);
-        QVERIFY(initialized.wait(30000));
-        QMetaObject::invokeMethod(
-            core, [core]() { KelmCoreTestAccess::addBench(*core, "127.120.9.1", "127.120.9.2"); },
-            Qt::BlockingQueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->getLastStatus().dallixDevices.isEmpty()
-                                     && !window->getLastStatus().vorelDevices.isEmpty(),
-                                 15000);
+        const bool ready = fx.startCore(
+            [](KelmCore& core) { KelmCoreTestAccess::addBench(core, "127.120.9.1", "127.120.9.2"); },
+            [](const KelmStatus& status) { return !status.dallixDevices.isEmpty() && !status.vorelDevices.isEmpty(); });
+        if (!ready)
+            return;
 
-        KelmPreferences prefs;
-        prefs.userName = QStringLiteral("Ann Lee");
-        prefs.exportPath = out.path();
-        auto* dialog = new u_EvseSarnCalibration(prefs, window);
+        auto* dialog = new u_EvseSarnCalibration(fx.prefs(), fx.window);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         // The pseudo-terminal is not among the serial ports the system lists.
@@ -235,12 +191,7 @@ private slots:
         child<QCheckBox>(dialog, "chkApplyCorrection")->setChecked(true);
 
         // Every question and timed notice is answered yes as it shows.
-        QTimer answering;
-        connect(&answering, &QTimer::timeout, &answering, [&prompts]() {
-            while (prompts.answerPending(PromptAnswer::yes())) {
-            }
-        });
-        answering.start(20);
+        fx.answerYes();
         ModalDialogScript<u_EvseSarnCalInstruction> guide([](u_EvseSarnCalInstruction* g) {
             QTest::mouseClick(child<QPushButton>(g, "btnNext"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(g, "btnStart"), Qt::LeftButton);
@@ -251,7 +202,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("Stop CAL"), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("Start CAL"), 60000);
         QCOMPARE(child<QProgressBar>(dialog, "prgStatus")->format(), QStringLiteral("Saving Calibration Done"));
-        QVERIFY(prompts.texts().contains(QStringLiteral("Apply corrections to Dallix?")));
+        QVERIFY(fx.prompts.texts().contains(QStringLiteral("Apply corrections to Dallix?")));
         // The standard was warmed up at 40 A through the timed notice.
         QCOMPARE(EvseSarnCalibrationHandler::rememberedWarmUpCurrent(), 40.0);
 
@@ -263,26 +214,22 @@ private slots:
         int modeRequests = 0;
         int calibrationsSet = 0;
         QString portType;
-        QMetaObject::invokeMethod(
-            context,
+        benchThread.run(
             [&]() {
                 modeRequests = bench->dutCalibrationModeRequests();
                 portType = bench->dutCalibrationPortType();
                 calibrationsSet = bench->dutMetrology.calibrationsSet();
-            },
-            Qt::BlockingQueuedConnection);
+            });
         QVERIFY(modeRequests >= 1);
         QCOMPARE(portType, QStringLiteral("CCS1_DC"));
         QCOMPARE(calibrationsSet, 2);
-        const QDir modelFolder(QDir(out.path()).filePath(QStringLiteral("W7180-W7-1")));
+        const QDir modelFolder(QDir(fx.out.path()).filePath(QStringLiteral("W7180-W7-1")));
         QCOMPARE(modelFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 
-        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
-        QVERIFY(dialog->grab().toImage().save(screenshotPath()));
+        QVERIFY(fx.saveScreenshot(dialog));
 
         delete dialog;
-        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        QVERIFY(fx.finish());
     }
 };
 

@@ -9,7 +9,7 @@
 #include "support/instrument/FakeMetrology.h"
 #include "support/instrument/FakeTrennic.h"
 #include "support/ui/ModalDialogScript.h"
-#include "support/ui/ScriptedPromptService.h"
+#include "support/ui/CalibrationXvfbFixture.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/u_MainWindow.h"
@@ -50,11 +50,6 @@ struct KelmCoreTestAccess
 namespace {
 
 using Cal = MetCalibration_4_0_0;
-
-QString screenshotPath()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_TrFlukeCalibration.png"));
-}
 
 // Channels 0-2 rows by voltage, 3-5 rows by current.
 Cal grid(const QVector<double>& volts, const QVector<double>& amps)
@@ -132,22 +127,15 @@ class TestTrFlukeCalibrationXvfb : public QObject
 private slots:
     void fullRun()
     {
+        CalibrationXvfbFixture fx(QStringLiteral("u_TrFlukeCalibration"));
         if (!XvfbRun::isInner()) {
-            QFile::remove(screenshotPath());
-            const XvfbRun::Outcome run = XvfbRun::runSelf("fullRun");
-            if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
-            QCOMPARE(run, XvfbRun::Outcome::Passed);
-            QVERIFY(!QImage(screenshotPath()).isNull());
+            fx.runUnderXvfb("fullRun");
             return;
         }
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         FakeInstrument::installTestSuffix();
-        registerKelmCoreMetaTypes();
         BlockingJobWorker::setDefaultWaitScale(0.001);
-        ScriptedPromptService prompts;
-        QTemporaryDir out;
 
         FakeTrennic dut(QStringLiteral("127.114.9.1"));
         dut.setHandler("get", "softwareName", [](const QJsonObject&) { return QJsonObject{{"softwareName", "Trennic"}}; });
@@ -163,21 +151,13 @@ private slots:
         QVERIFY(fluke.open());
         metrology.setSource([&fluke]() { return flukeSignal(fluke); });
 
-        auto* window = new u_MainWindow;
-        KelmCore* core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        QSignalSpy initialized(core, &ThreadedWorker::initialized);
-        core->startWorker(false);
-        QVERIFY(initialized.wait(30000));
-        QMetaObject::invokeMethod(
-            core, [core, &dut]() { KelmCoreTestAccess::addTrennic(*core, dut.address()); },
-            Qt::BlockingQueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->getLastStatus().trennicDevices.isEmpty(), 15000);
+        const bool ready =
+            fx.startCore([&dut](KelmCore& core) { KelmCoreTestAccess::addTrennic(core, dut.address()); },
+                         [](const KelmStatus& status) { return !status.trennicDevices.isEmpty(); });
+        if (!ready)
+            return;
 
-        KelmPreferences prefs;
-        prefs.userName = QStringLiteral("Ann Lee");
-        prefs.exportPath = out.path();
-        auto* dialog = new u_TrFlukeCalibration(prefs, window);
+        auto* dialog = new u_TrFlukeCalibration(fx.prefs(), fx.window);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         auto* table = child<u_CustomTableWidget>(dialog, "tblTestPoints");
@@ -194,12 +174,7 @@ private slots:
         // Every question is answered yes as it shows ("Connect current to 20
         // Amp output.", then "Apply corrections to Trennic?"); one opened
         // again by a status that still asks gets a yes the worker drops.
-        QTimer answering;
-        connect(&answering, &QTimer::timeout, &answering, [&prompts]() {
-            while (prompts.answerPending(PromptAnswer::yes())) {
-            }
-        });
-        answering.start(20);
+        fx.answerYes();
         ModalDialogScript<u_TrFlukeCalInstruction> guide([](u_TrFlukeCalInstruction* g) {
             QTest::mouseClick(child<QPushButton>(g, "btnNext"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(g, "btnStart"), Qt::LeftButton);
@@ -210,21 +185,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("Stop CAL"), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("Start CAL"), 60000);
         QCOMPARE(child<QProgressBar>(dialog, "prgStatus")->format(), QStringLiteral("Done"));
-        QStringList asked = prompts.texts();
+        QStringList asked = fx.prompts.texts();
         asked.removeDuplicates();
         QCOMPARE(asked, (QStringList{QStringLiteral("Connect current to 20 Amp output."),
                                      QStringLiteral("Apply corrections to Trennic?")}));
         QCOMPARE(metrology.calibrationsSet(), 1);
-        const QStringList files = QDir(QDir(out.path()).filePath(QStringLiteral("CAT7281-T-1")))
+        const QStringList files = QDir(QDir(fx.out.path()).filePath(QStringLiteral("CAT7281-T-1")))
                                       .entryList(QStringList{QStringLiteral("*.csv")}, QDir::Files);
         QCOMPARE(files.size(), 1);
 
-        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
-        QVERIFY(dialog->grab().toImage().save(screenshotPath()));
+        QVERIFY(fx.saveScreenshot(dialog));
 
         delete dialog;
-        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        QVERIFY(fx.finish());
     }
 };
 

@@ -5,11 +5,12 @@
 #include "calibration/vorel/ui/u_VorelToRdCalibration.h"
 #include "instruments/vorel/JsonVorel.h"
 #include "records/MeterSequenceResult.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeRdStandard.h"
 #include "support/instrument/FakeMetrology.h"
 #include "support/instrument/FakeVorel.h"
-#include "support/ui/ScriptedPromptService.h"
+#include "support/ui/CalibrationXvfbFixture.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/u_MainWindow.h"
@@ -57,12 +58,6 @@ struct KelmCoreTestAccess
 namespace {
 
 using Cal = MetCalibration_4_0_0;
-
-QString screenshotPath()
-{
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("screenshots/u_VorelToRdCalibration.png"));
-}
 
 Cal grid()
 {
@@ -124,33 +119,6 @@ T* child(QWidget* w, const char* name)
     return found;
 }
 
-// The dialog reads the unit blocking the GUI thread: the fake answers from a
-// thread of its own.
-class FakeThread
-{
-public:
-    FakeThread()
-    {
-        context->moveToThread(&thread);
-        thread.start();
-    }
-    ~FakeThread()
-    {
-        run([this] { delete context; });
-        thread.quit();
-        thread.wait();
-    }
-    template <class F>
-    void run(F f)
-    {
-        QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
-    }
-
-private:
-    QThread thread;
-    QObject* context = new QObject;
-};
-
 } // namespace
 
 // The Vorel-to-RD dialog on a real X server: dialog -> core -> worker -> fake
@@ -171,24 +139,19 @@ class TestVorelRdCalibrationXvfb : public QObject
 private slots:
     void fullRun()
     {
+        CalibrationXvfbFixture fx(QStringLiteral("u_VorelToRdCalibration"));
         if (!XvfbRun::isInner()) {
-            QFile::remove(screenshotPath());
-            const XvfbRun::Outcome run = XvfbRun::runSelf("fullRun");
-            if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
-            QCOMPARE(run, XvfbRun::Outcome::Passed);
-            QVERIFY(!QImage(screenshotPath()).isNull());
+            fx.runUnderXvfb("fullRun");
             return;
         }
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         FakeInstrument::installTestSuffix();
-        registerKelmCoreMetaTypes();
         BlockingJobWorker::setDefaultWaitScale(0.05);
-        ScriptedPromptService prompts;
-        QTemporaryDir out;
         const QString ip = QStringLiteral("127.114.10.1");
 
+        // The dialog reads the unit blocking the GUI thread: the fake answers
+        // from a thread of its own.
         FakeThread fakes;
         std::unique_ptr<FakeVorel> unit;
         std::unique_ptr<FakeMetrology> metrology;
@@ -266,20 +229,12 @@ private slots:
             }
         });
 
-        auto* window = new u_MainWindow;
-        KelmCore* core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        QSignalSpy initialized(core, &ThreadedWorker::initialized);
-        core->startWorker(false);
-        QVERIFY(initialized.wait(30000));
-        QMetaObject::invokeMethod(
-            core, [core, ip]() { KelmCoreTestAccess::addVorel(*core, ip); }, Qt::BlockingQueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->getLastStatus().vorelDevices.isEmpty(), 15000);
+        const bool ready = fx.startCore([ip](KelmCore& core) { KelmCoreTestAccess::addVorel(core, ip); },
+                                        [](const KelmStatus& status) { return !status.vorelDevices.isEmpty(); });
+        if (!ready)
+            return;
 
-        KelmPreferences prefs;
-        prefs.userName = QStringLiteral("Ann Lee");
-        prefs.exportPath = out.path();
-        auto* dialog = new u_VorelToRdCalibration(prefs, window);
+        auto* dialog = new u_VorelToRdCalibration(fx.prefs(), fx.window);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         auto* table = child<u_CustomTableWidget>(dialog, "tblTestPoints");
@@ -310,16 +265,14 @@ private slots:
 
         const QString log = child<QPlainTextEdit>(dialog, "terminal")->toPlainText();
         QVERIFY2(log.contains(QStringLiteral("Running Test 1 Iteration 1")), qPrintable(log));
-        const QStringList files = QDir(QDir(out.path()).filePath(QStringLiteral("VPA-V-1")))
+        const QStringList files = QDir(QDir(fx.out.path()).filePath(QStringLiteral("VPA-V-1")))
                                       .entryList(QStringList{QStringLiteral("*.csv")}, QDir::Files);
         QCOMPARE(files.size(), 1);
 
-        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
-        QVERIFY(dialog->grab().toImage().save(screenshotPath()));
+        QVERIFY(fx.saveScreenshot(dialog));
 
         delete dialog;
-        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        QVERIFY(fx.finish());
         fakes.run([&] {
             metrology.reset();
             unit.reset();

@@ -28,6 +28,12 @@ void CalibrationCoreDouble::answer(const eLambda& callback, const ErrorCodeStrin
         QTimer::singleShot(0, this, [callback, result]() { callback(result); });
 }
 
+void CalibrationCoreDouble::stop(const char* slot, const eLambda& callback)
+{
+    calls << QString::fromLatin1(slot);
+    answer(callback, ErrorCodeString());
+}
+
 void CalibrationCoreDouble::input(const char* slot, bool retry)
 {
     calls << QString::fromLatin1(slot);
@@ -46,15 +52,12 @@ void CalibrationCoreDouble::genGetMetrologyCalibration(DeviceId devId, ErrorMetC
 
 void CalibrationCoreDouble::standardValidationStart(StandardValidationParams params, eLambda retLambda)
 {
-    calls << QStringLiteral("standardValidationStart");
-    lastStandardValidation = params;
-    answer(retLambda, startAnswer);
+    start("standardValidationStart", lastStandardValidation, params, retLambda);
 }
 
 void CalibrationCoreDouble::standardValidationStop(eLambda retLambda)
 {
-    calls << QStringLiteral("standardValidationStop");
-    answer(retLambda, ErrorCodeString());
+    stop("standardValidationStop", retLambda);
 }
 
 void CalibrationCoreDouble::standardValidationUserInput(bool retry, eLambda)
@@ -64,15 +67,12 @@ void CalibrationCoreDouble::standardValidationUserInput(bool retry, eLambda)
 
 void CalibrationCoreDouble::trFlukeCalibrationStart(TrFlukeCalibrationParams params, eLambda retLambda)
 {
-    calls << QStringLiteral("trFlukeCalibrationStart");
-    lastTrFluke = params;
-    answer(retLambda, startAnswer);
+    start("trFlukeCalibrationStart", lastTrFluke, params, retLambda);
 }
 
 void CalibrationCoreDouble::trFlukeCalibrationStop(eLambda retLambda)
 {
-    calls << QStringLiteral("trFlukeCalibrationStop");
-    answer(retLambda, ErrorCodeString());
+    stop("trFlukeCalibrationStop", retLambda);
 }
 
 void CalibrationCoreDouble::trFlukeCalibrationUserInput(bool retry, eLambda)
@@ -82,15 +82,12 @@ void CalibrationCoreDouble::trFlukeCalibrationUserInput(bool retry, eLambda)
 
 void CalibrationCoreDouble::vrToRdCalibrationStart(VorelToRdCalibrationParams params, eLambda retLambda)
 {
-    calls << QStringLiteral("vrToRdCalibrationStart");
-    lastVrToRd = params;
-    answer(retLambda, startAnswer);
+    start("vrToRdCalibrationStart", lastVrToRd, params, retLambda);
 }
 
 void CalibrationCoreDouble::vrToRdCalibrationStop(eLambda retLambda)
 {
-    calls << QStringLiteral("vrToRdCalibrationStop");
-    answer(retLambda, ErrorCodeString());
+    stop("vrToRdCalibrationStop", retLambda);
 }
 
 void CalibrationCoreDouble::vrToRdCalibrationUserInput(bool retry, eLambda)
@@ -100,15 +97,12 @@ void CalibrationCoreDouble::vrToRdCalibrationUserInput(bool retry, eLambda)
 
 void CalibrationCoreDouble::evseRolvCalibrationStart(EvseRolvCalibrationParams params, eLambda retLambda)
 {
-    calls << QStringLiteral("evseRolvCalibrationStart");
-    lastEvseRolvCal = params;
-    answer(retLambda, startAnswer);
+    start("evseRolvCalibrationStart", lastEvseRolvCal, params, retLambda);
 }
 
 void CalibrationCoreDouble::evseRolvCalibrationStop(eLambda retLambda)
 {
-    calls << QStringLiteral("evseRolvCalibrationStop");
-    answer(retLambda, ErrorCodeString());
+    stop("evseRolvCalibrationStop", retLambda);
 }
 
 void CalibrationCoreDouble::evseRolvCalibrationUserInput(bool retry, eLambda)
@@ -118,15 +112,12 @@ void CalibrationCoreDouble::evseRolvCalibrationUserInput(bool retry, eLambda)
 
 void CalibrationCoreDouble::evseRolvValidationStart(EvseRolvValidationParams params, eLambda retLambda)
 {
-    calls << QStringLiteral("evseRolvValidationStart");
-    lastEvseRolvVal = params;
-    answer(retLambda, startAnswer);
+    start("evseRolvValidationStart", lastEvseRolvVal, params, retLambda);
 }
 
 void CalibrationCoreDouble::evseRolvValidationStop(eLambda retLambda)
 {
-    calls << QStringLiteral("evseRolvValidationStop");
-    answer(retLambda, ErrorCodeString());
+    stop("evseRolvValidationStop", retLambda);
 }
 
 void CalibrationCoreDouble::evseRolvValidationUserInput(bool retry, eLambda)
@@ -136,15 +127,12 @@ void CalibrationCoreDouble::evseRolvValidationUserInput(bool retry, eLambda)
 
 void CalibrationCoreDouble::evseSarnCalibrationStart(EvseSarnCalibrationParams params, eLambda retLambda)
 {
-    calls << QStringLiteral("evseSarnCalibrationStart");
-    lastEvseSarnCal = params;
-    answer(retLambda, startAnswer);
+    start("evseSarnCalibrationStart", lastEvseSarnCal, params, retLambda);
 }
 
 void CalibrationCoreDouble::evseSarnCalibrationStop(eLambda retLambda)
 {
-    calls << QStringLiteral("evseSarnCalibrationStop");
-    answer(retLambda, ErrorCodeString());
+    stop("evseSarnCalibrationStop", retLambda);
 }
 
 void CalibrationCoreDouble::evseSarnCalibrationUserInput(bool retry, eLambda)

@@ -70,6 +70,15 @@ public slots:
 private:
     void answer(const eLambda& callback, const ErrorCodeString& result);
     void input(const char* slot, bool retry);
+    void stop(const char* slot, const eLambda& callback);
+    // A job's start: recorded, its request kept, answered with startAnswer.
+    template <class Params>
+    void start(const char* slot, Params& kept, const Params& params, const eLambda& callback)
+    {
+        calls << QString::fromLatin1(slot);
+        kept = params;
+        answer(callback, startAnswer);
+    }
 
     struct Reply
     {

@@ -1,5 +1,6 @@
 #include "ItemsFixture.h"
 #include "support/TestMain.h"
+#include "support/ui/BrowserPageFixture.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/database/browser/u_DbItems.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -27,41 +28,18 @@
 
 namespace {
 
-KelmPreferences prefsFor(const QVector<int>& families, int perPage = 20)
-{
-    KelmPreferences p;
-    p.supportedDevices = families;
-    p.unsupportedDevices.clear();
-    p.maxNumOfRecordsPerPage = perPage;
-    p.userName = QStringLiteral("Tester");
-    return p;
-}
-
 const QVector<int> allFamilies{0, 1, 2, 3, 4, 5};
 
 } // namespace
 
-class TestDbItems : public QObject
+class TestDbItems : public QObject, public BrowserPageFixture<u_DbItems>
 {
     Q_OBJECT
 
     QTemporaryDir dir;
     QString seedPath;
-    QString dbPath;
-    std::unique_ptr<ScriptedPromptService> prompts;
     std::unique_ptr<DatabaseHandle> db;
-    u_MainWindow* window = nullptr;
-    u_DbItems* page = nullptr;
 
-    template <typename T>
-    T* child(const char* name) const
-    {
-        T* found = page->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
-    u_DatabaseTable* table() const { return page->table(); }
     // The id column follows the TAGS column.
     QStringList ids() const
     {
@@ -85,17 +63,8 @@ class TestDbItems : public QObject
         for (int i = 0; i < rowIds.size(); ++i) {
             const int r = rowOf(rowIds.at(i));
             QVERIFY2(r >= 0, qPrintable(rowIds.at(i)));
-            const QRect rect = table()->visualItemRect(table()->item(r, 1));
-            QTest::mouseClick(table()->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
-                              rect.center());
+            clickCell(r, 1, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
         }
-    }
-
-    QMenu* popUpMenu()
-    {
-        emit table()->customContextMenuRequested(QPoint(5, 5));
-        const QList<QMenu*> menus = table()->findChildren<QMenu*>(QStringLiteral("customTableContextMenu"));
-        return menus.isEmpty() ? nullptr : menus.last();
     }
 
     static QStringList entries(QMenu* menu)
@@ -109,20 +78,6 @@ class TestDbItems : public QObject
         if (!out.isEmpty() && out.last() == QLatin1String("|") && out.size() > 2)
             out.removeLast();
         return out;
-    }
-
-    void chooseFromMenu(const QString& entry)
-    {
-        QMenu* menu = popUpMenu();
-        QVERIFY(menu);
-        QAction* chosen = nullptr;
-        for (QAction* a : menu->actions()) {
-            if (a->text() == entry)
-                chosen = a;
-        }
-        QVERIFY2(chosen, qPrintable(entry));
-        menu->close();
-        chosen->trigger();
     }
 
     QAction* actionOf(QMenu* menu, const QString& text)
@@ -187,24 +142,15 @@ private slots:
             QCOMPARE(seed.initDatabase().errorCode, 0);
             QVERIFY(itemsfixture::fill(seed));
         }
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QVERIFY(QDir().mkpath(data));
-        dbPath = QDir(data).filePath(QStringLiteral("kelm.db"));
+        QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     }
 
     void init()
     {
-        QFile::remove(dbPath);
-        QVERIFY(QFile::copy(seedPath, dbPath));
-        QFile(dbPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        db = std::make_unique<DatabaseHandle>(dbPath);
-        prompts = std::make_unique<ScriptedPromptService>();
-        window = new u_MainWindow;
-        window->resize(1400, 900);
-        window->show();
-        window->preferencesUpdated(prefsFor(allFamilies));
-        page = qobject_cast<u_DbItems*>(window->jumpToPage(QStringLiteral("u_DbItems")));
-        QVERIFY(page);
+        QVERIFY(copySeed(seedPath));
+        db = std::make_unique<DatabaseHandle>(kelmDbPath());
+        openWindow(1400, 900);
+        QVERIFY(jumpToPage(prefsFor(allFamilies)));
         QVERIFY(page->isVisible());
         QTest::qWait(5);
         prompts->clear();
@@ -212,10 +158,7 @@ private slots:
 
     void cleanup()
     {
-        delete window;
-        window = nullptr;
-        page = nullptr;
-        prompts.reset();
+        closeWindow();
         db.reset();
     }
 

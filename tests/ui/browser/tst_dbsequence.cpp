@@ -1,6 +1,7 @@
 #include "SequencePageFixture.h"
 
 #include "support/TestMain.h"
+#include "support/ui/BrowserPageFixture.h"
 #include "support/ui/ModalDialogScript.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/database/browser/SequencePageRules.h"
@@ -23,45 +24,16 @@
 
 #include <memory>
 
-namespace {
-
-KelmPreferences prefsFor(const QVector<int>& families)
-{
-    KelmPreferences p;
-    p.supportedDevices = families;
-    p.unsupportedDevices.clear();
-    p.maxNumOfRecordsPerPage = 20;
-    p.userName = QStringLiteral("Tester");
-    return p;
-}
-
-} // namespace
-
-class TestDbSequence : public QObject
+class TestDbSequence : public QObject, public BrowserPageFixture<u_DbSequence>
 {
     Q_OBJECT
 
     SequencePageFixture fixture;
-    std::unique_ptr<ScriptedPromptService> prompts;
     std::unique_ptr<DatabaseHandle> db;
-    u_MainWindow* window = nullptr;
-    u_DbSequence* page = nullptr;
-
-    template <typename T>
-    T* child(const char* name) const
-    {
-        T* found = page->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
-    u_DatabaseTable* table() const { return page->table(); }
 
     void showPage(const KelmPreferences& prefs)
     {
-        window->preferencesUpdated(prefs);
-        page = qobject_cast<u_DbSequence*>(window->jumpToPage(QStringLiteral("u_DbSequence")));
-        QVERIFY(page);
+        QVERIFY(jumpToPage(prefs));
         prompts->clear();
     }
 
@@ -88,17 +60,8 @@ class TestDbSequence : public QObject
         for (int i = 0; i < names.size(); ++i) {
             const int row = shownNames().indexOf(names.at(i));
             QVERIFY2(row >= 0, qPrintable(names.at(i)));
-            const QRect rect = table()->visualItemRect(table()->item(row, 0));
-            QTest::mouseClick(table()->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
-                              rect.center());
+            clickCell(row, 0, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
         }
-    }
-
-    QMenu* popUpMenu()
-    {
-        emit table()->customContextMenuRequested(QPoint(5, 5));
-        const QList<QMenu*> menus = table()->findChildren<QMenu*>(QStringLiteral("customTableContextMenu"));
-        return menus.isEmpty() ? nullptr : menus.last();
     }
 
     QStringList menuEntries()
@@ -115,20 +78,6 @@ class TestDbSequence : public QObject
         return out;
     }
 
-    void chooseFromMenu(const QString& entry)
-    {
-        QMenu* menu = popUpMenu();
-        QVERIFY(menu);
-        QAction* chosen = nullptr;
-        for (QAction* a : menu->actions()) {
-            if (a->text() == entry)
-                chosen = a;
-        }
-        QVERIFY2(chosen, qPrintable(entry));
-        menu->close();
-        chosen->trigger();
-    }
-
     void save(const Sequence& s) { QCOMPARE(db->saveSequence(s).errorCode, 0); }
 
 private slots:
@@ -142,18 +91,12 @@ private slots:
     {
         QVERIFY(fixture.reset());
         db = std::make_unique<DatabaseHandle>(SequencePageFixture::kelmDbPath());
-        prompts = std::make_unique<ScriptedPromptService>();
-        window = new u_MainWindow;
-        window->resize(1300, 800);
-        window->show();
+        openWindow(1300, 800);
     }
 
     void cleanup()
     {
-        delete window;
-        window = nullptr;
-        page = nullptr;
-        prompts.reset();
+        closeWindow();
         db.reset();
     }
 

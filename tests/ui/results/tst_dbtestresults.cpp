@@ -1,6 +1,7 @@
 #include "reports/viewer/u_ReportViewer.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
+#include "support/ui/BrowserPageFixture.h"
 #include "support/ui/ResultsPageSeed.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -33,16 +34,6 @@
 
 namespace {
 
-KelmPreferences prefsFor(const QVector<int>& families)
-{
-    KelmPreferences p;
-    p.supportedDevices = families;
-    p.unsupportedDevices.clear();
-    p.maxNumOfRecordsPerPage = 20;
-    p.userName = QStringLiteral("Tester");
-    return p;
-}
-
 const QVector<int> allFamilies{0, 1, 2, 3, 4, 5};
 
 // Counts rows of the table; the dirty ones separately.
@@ -57,33 +48,17 @@ int rowCount(DatabaseHandle& db, const QString& table, bool dirty)
 
 } // namespace
 
-class TestDbTestResults : public QObject
+class TestDbTestResults : public QObject, public BrowserPageFixture<u_DbTestResults>
 {
     Q_OBJECT
 
     QTemporaryDir dir;
     ResultsPageSeed seed;
     QString seedCopy;
-    QString dbPath;
-    std::unique_ptr<ScriptedPromptService> prompts;
-    u_MainWindow* window = nullptr;
-    u_DbTestResults* page = nullptr;
-
-    template <typename T>
-    T* child(const char* name) const
-    {
-        T* found = page->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
-    u_DatabaseTable* table() const { return page->table(); }
 
     void showPage(const KelmPreferences& prefs)
     {
-        window->preferencesUpdated(prefs);
-        page = qobject_cast<u_DbTestResults*>(window->jumpToPage(QStringLiteral("u_DbTestResults")));
-        QVERIFY(page);
+        QVERIFY(jumpToPage(prefs));
         QVERIFY(page->isVisible());
     }
 
@@ -118,8 +93,7 @@ class TestDbTestResults : public QObject
     void clickRow(int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QVERIFY(row >= 0);
-        const QRect rect = table()->visualItemRect(table()->item(row, 0));
-        QTest::mouseClick(table()->viewport(), Qt::LeftButton, mods, rect.center());
+        clickCell(row, 0, mods);
     }
 
     void selectRows(const QStringList& firstColumnTexts)
@@ -127,14 +101,6 @@ class TestDbTestResults : public QObject
         table()->clearSelection();
         for (int i = 0; i < firstColumnTexts.size(); ++i)
             clickRow(rowOf(firstColumnTexts.at(i)), i == 0 ? Qt::NoModifier : Qt::ControlModifier);
-    }
-
-    // The menu the table opened last (earlier ones are deleted later).
-    QMenu* popUpMenu()
-    {
-        emit table()->customContextMenuRequested(QPoint(5, 5));
-        const QList<QMenu*> menus = table()->findChildren<QMenu*>(QStringLiteral("customTableContextMenu"));
-        return menus.isEmpty() ? nullptr : menus.last();
     }
 
     // The entries of the table's context menu, its separators as "|".
@@ -148,20 +114,6 @@ class TestDbTestResults : public QObject
             out << (a->isSeparator() ? QStringLiteral("|") : a->text());
         menu->close();
         return out;
-    }
-
-    void chooseFromMenu(const QString& entry)
-    {
-        QMenu* menu = popUpMenu();
-        QVERIFY(menu);
-        QAction* chosen = nullptr;
-        for (QAction* a : menu->actions()) {
-            if (a->text() == entry)
-                chosen = a;
-        }
-        QVERIFY2(chosen, qPrintable(entry));
-        menu->close();
-        chosen->trigger();
     }
 
     // Runs `action`, closes the first modal dialog it opens and returns it
@@ -196,30 +148,20 @@ private slots:
         u_DbTestResults::registerPage();
         seedCopy = dir.filePath(QStringLiteral("seed.db"));
         QVERIFY(seed.fill(seedCopy));
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QVERIFY(QDir().mkpath(data));
-        dbPath = QDir(data).filePath(QStringLiteral("kelm.db"));
+        QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     }
 
     void init()
     {
-        QFile::remove(dbPath);
-        QVERIFY(QFile::copy(seedCopy, dbPath));
-        QFile(dbPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        prompts = std::make_unique<ScriptedPromptService>();
-        window = new u_MainWindow;
-        window->resize(1400, 900);
-        window->show();
+        QVERIFY(copySeed(seedCopy));
+        openWindow(1400, 900);
         showPage(prefsFor(allFamilies));
         prompts->clear();
     }
 
     void cleanup()
     {
-        delete window;
-        window = nullptr;
-        page = nullptr;
-        prompts.reset();
+        closeWindow();
     }
 
     void kindsFollowFamilies_data()
@@ -452,7 +394,7 @@ private slots:
 
     void dirtyItems()
     {
-        DatabaseHandle db(dbPath);
+        DatabaseHandle db(kelmDbPath());
         QCOMPARE(db.markAsDirty(db.getMeter(QStringLiteral("M-2"))).errorCode, 0);
         QCOMPARE(db.markAsDirty(db.getMeterSequenceResult(seed.meterKeys.value(QStringLiteral("M-1")))).errorCode, 0);
 
@@ -634,7 +576,7 @@ private slots:
     void viewSiteCtWithoutItsVisit()
     {
         // A site instrument's CT result that no visit holds opens by itself.
-        DatabaseHandle db(dbPath);
+        DatabaseHandle db(kelmDbPath());
         const Ct ct = db.getCt(QStringLiteral("CT-F1"));
         CtSequenceResult lone = ResultsPageSeed::ctResult(ct, QStringLiteral("CAT. 7281"),
                                                           ResultsPageSeed::local(2024, 9, 1, 9, 0));
@@ -675,7 +617,7 @@ private slots:
 
     void deleteSiteFailureMarksNothing()
     {
-        DatabaseHandle db(dbPath);
+        DatabaseHandle db(kelmDbPath());
         QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TRIGGER refuseMark BEFORE INSERT ON \"CtSequenceResult\" "
                                                 "WHEN NEW.\"dirty\" = 1 AND NEW.\"ctSerial\" = 'CT-SB' "
                                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
@@ -713,7 +655,7 @@ private slots:
 
     void deleteSiteMarksEveryRevision()
     {
-        DatabaseHandle db(dbPath);
+        DatabaseHandle db(kelmDbPath());
         const QStringList tables{"MeterSequenceResult", "CtSequenceResult", "SiteScanTestResult", "SiteScanChanResult",
                                  "MeterStationSequenceResult"};
         // The visit's meter result has two revisions; three CT results, one

@@ -1,6 +1,8 @@
 #include "calibration/evse/ui/EvseCalibrationDialog.h"
 
 #include "calibration/common/ui/CalibrationTestPointTable.h"
+#include "calibration/common/ui/JobDialogControls.h"
+#include "calibration/common/ui/JobLog.h"
 #include "calibration/common/ui/JobProgress.h"
 #include "calibration/common/ui/JobQuestion.h"
 #include "calibration/common/ui/JobTerminal.h"
@@ -9,13 +11,17 @@
 #include "ui/shell/PromptService.h"
 #include "ui/shell/u_MainWindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStandardPaths>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTextBrowser>
+#include <QTime>
 
 EvseCalibrationDialog::EvseCalibrationDialog(const KelmPreferences& prefs, u_MainWindow* parent,
                                              EvseCalibrationForm::Kind kind)
@@ -46,29 +52,14 @@ void EvseCalibrationDialog::warn(const QString& text, QWidget* parent)
     PromptService::instance().showWarning(parent, windowTitle(), text);
 }
 
-namespace {
-
-void refill(QComboBox* combo, const QStringList& serials)
-{
-    const QString remembered = combo->currentText();
-    combo->clear();
-    for (const QString& serial : serials)
-        combo->addItem(serial, serial);
-    const int index = combo->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-}
-
-} // namespace
-
 void EvseCalibrationDialog::fillDutList()
 {
-    refill(w.dutSerials, form.dutSerials(lastStatus));
+    JobDialogControls::refill(w.dutSerials, form.dutSerials(lastStatus));
 }
 
 void EvseCalibrationDialog::fillStandardList()
 {
-    refill(w.standardSerial, form.standardSerials(lastStatus));
+    JobDialogControls::refill(w.standardSerial, form.standardSerials(lastStatus));
 }
 
 void EvseCalibrationDialog::showDut(int index)
@@ -120,26 +111,103 @@ void EvseCalibrationDialog::requestCalibration(const DallixDeviceInfo& dut)
 
 void EvseCalibrationDialog::chooseOutputDir()
 {
-    const QString dir = PromptService::instance().chooseFolder(
-        this, tr("Select output directory"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    if (!dir.isEmpty())
-        w.outputDir->setText(dir);
+    JobDialogControls::chooseOutputDir(this, w.outputDir);
+}
+
+void EvseCalibrationDialog::showJobStatus(const JobStatus& job, JobLog& statusLog)
+{
+    if (!statusLog.lineFor(job.msg, QTime::currentTime()).isEmpty()) {
+        JobTerminal::append(w.terminal, job.msg);
+        const int row = static_cast<int>(job.step);
+        if (row >= 0 && row < table->rowCount())
+            table->selectRow(row);
+    }
+    if (!job.log.isEmpty())
+        log(job.log);
+
+    const bool running = JobProgress::running(job.percent);
+    w.startStop->setText(running ? tr("Stop CAL") : tr("Start CAL"));
+    w.outputGroup->setEnabled(!running);
+    w.standardGroup->setEnabled(!running);
+    w.dutGroup->setEnabled(!running);
+    w.progress->setValue(JobProgress::barValue(job.percent));
+    w.progress->setFormat(job.msg);
+    table->setEditable(!running);
+
+    question->follow(job.prompt, windowTitle(), job.msg, job.yesText, job.noText);
+}
+
+bool EvseCalibrationDialog::buildStart(const BuildStart& build)
+{
+    table->setEditable(true);
+    QVector<CalibrationTestPointTable::Point> points;
+    const ErrorCodeString read = CalibrationTestPointTable::read(table, points);
+    if (read.errorCode != 0) {
+        const QString text = tr("Failed to get test points: ") + read.toString();
+        warn(text, nullptr);
+        log(text);
+        return false;
+    }
+    EvseCalibrationForm::Inputs inputs;
+    inputs.userName = prefs.userName;
+    inputs.outputDir = w.outputDir->text();
+    inputs.temperature = w.temperature->value();
+    inputs.humidity = w.humidity->value();
+    inputs.applyCorrection = w.applyCorrection->isChecked();
+    if (w.lambdaPort)
+        inputs.lambdaPort = w.lambdaPort->currentText();
+    const ErrorCodeString check = build(inputs, points);
+    if (check.errorCode != 0) {
+        warn(tr("Invalid calibration parameters: ") + check.toString(), nullptr);
+        log(tr("Invalid calibration parameters:  ") + check.toString());
+        return false;
+    }
+    return true;
+}
+
+std::function<void(ErrorCodeString)> EvseCalibrationDialog::startReply(const QString& started,
+                                                                       const QString& failedWarning,
+                                                                       const QString& failedLog)
+{
+    QPointer<EvseCalibrationDialog> self(this);
+    const QString title = windowTitle();
+    return [self, title, started, failedWarning, failedLog](ErrorCodeString result) {
+        if (result.errorCode == 0) {
+            if (self)
+                self->log(started);
+            return;
+        }
+        PromptService::instance().showWarning(nullptr, title, failedWarning + result.toString());
+        if (self)
+            self->log(failedLog + result.toString());
+    };
+}
+
+void EvseCalibrationDialog::on_cmbDutSerials_currentIndexChanged(int index)
+{
+    showDut(index);
+}
+
+void EvseCalibrationDialog::on_cmbStandardSerial_currentIndexChanged(const QString& arg1)
+{
+    showStandard(arg1);
+}
+
+void EvseCalibrationDialog::on_btnBrowse_clicked()
+{
+    chooseOutputDir();
 }
 
 void EvseCalibrationDialog::closeDuringRun(QCloseEvent* event, double percent, void (u_MainWindow::*stop)(eLambda))
 {
-    if (!JobProgress::running(percent)) {
-        Iu_Popup::closeEvent(event);
-        return;
-    }
-    const bool yes = PromptService::instance().askYesNo(
-        this, windowTitle(), tr("Calibration in progress.\r\n\r\nAre you sure you want to cancel?"), tr("Yes"),
-        tr("Cancel"));
-    if (!yes) {
+    const JobDialogControls::CloseAnswer answer = JobDialogControls::askClose(this, percent);
+    if (answer == JobDialogControls::CloseAnswer::Stay) {
         event->ignore();
         return;
     }
-    table->setEditable(false);
-    emit(mainWindow->*stop)(eLambda());
+    if (answer == JobDialogControls::CloseAnswer::StopAndClose) {
+        table->setEditable(false);
+        emit(mainWindow->*stop)(eLambda());
+    }
     Iu_Popup::closeEvent(event);
 }

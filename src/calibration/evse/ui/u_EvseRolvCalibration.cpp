@@ -24,7 +24,9 @@ u_EvseRolvCalibration::u_EvseRolvCalibration(const KelmPreferences& prefs, u_Mai
 {
     ui->setupUi(this);
     setWidgets({ui->cmbDutSerials, ui->cmbStandardSerial, ui->cmbPortType, ui->txtDutSwVersion, ui->dateDutLastCal,
-                ui->txtStandardSwVersion, ui->dateStandardLastCal, ui->txtOutputDir, ui->terminal, ui->lblPlaceHolder});
+                ui->txtStandardSwVersion, ui->dateStandardLastCal, ui->txtOutputDir, ui->terminal, ui->lblPlaceHolder,
+                ui->dblSpnTemperature, ui->dblSpnHumidity, ui->chkApplyCorrection, ui->btnStartStopCal, ui->prgStatus,
+                ui->grpDut, ui->grpRolv, ui->grpOutput});
     connect(question, &JobQuestion::answered, this,
             [this](bool yes) { emit mainWindow->evseRolvCalibrationUserInput(yes, eLambda()); });
 
@@ -49,16 +51,6 @@ void u_EvseRolvCalibration::registerWithMainWindow()
     registerJobDialog<u_EvseRolvCalibration>(QStringLiteral("u_EvseRolvCalibration"));
 }
 
-void u_EvseRolvCalibration::on_cmbDutSerials_currentIndexChanged(int index)
-{
-    showDut(index);
-}
-
-void u_EvseRolvCalibration::on_cmbStandardSerial_currentIndexChanged(const QString& arg1)
-{
-    showStandard(arg1);
-}
-
 void u_EvseRolvCalibration::on_cmbPortType_currentIndexChanged(const QString& arg1)
 {
     if (arg1.isEmpty())
@@ -71,11 +63,6 @@ void u_EvseRolvCalibration::on_cmbPortType_currentIndexChanged(const QString& ar
         return;
     QThread::msleep(500);
     requestCalibration(*dut);
-}
-
-void u_EvseRolvCalibration::on_btnBrowse_clicked()
-{
-    chooseOutputDir();
 }
 
 void u_EvseRolvCalibration::on_btnHelp_clicked()
@@ -96,46 +83,20 @@ void u_EvseRolvCalibration::on_btnStartStopCal_clicked()
 
 void u_EvseRolvCalibration::startCalibration()
 {
-    table->setEditable(true);
-    QVector<CalibrationTestPointTable::Point> points;
-    const ErrorCodeString read = CalibrationTestPointTable::read(table, points);
-    if (read.errorCode != 0) {
-        const QString text = tr("Failed to get test points: ") + read.toString();
-        warn(text, nullptr);
-        log(text);
-        return;
-    }
-    EvseCalibrationForm::Inputs inputs;
-    inputs.userName = prefs.userName;
-    inputs.outputDir = ui->txtOutputDir->text();
-    inputs.temperature = ui->dblSpnTemperature->value();
-    inputs.humidity = ui->dblSpnHumidity->value();
-    inputs.applyCorrection = ui->chkApplyCorrection->isChecked();
-    const EvseRolvCalibrationParams params = form.rolvParams(inputs, points);
-    const ErrorCodeString check = EvseRolvCalibrationHandler::validateParams(params, form.calibration());
-    if (check.errorCode != 0) {
-        warn(tr("Invalid calibration parameters: ") + check.toString(), nullptr);
-        log(tr("Invalid calibration parameters:  ") + check.toString());
-        return;
-    }
-    if (!enterExternalCalMode())
+    EvseRolvCalibrationParams params;
+    const bool built = buildStart([this, &params](const EvseCalibrationForm::Inputs& inputs,
+                                                  const QVector<CalibrationTestPointTable::Point>& points) {
+        params = form.rolvParams(inputs, points);
+        return EvseRolvCalibrationHandler::validateParams(params, form.calibration());
+    });
+    if (!built || !enterExternalCalMode())
         return;
     u_EvseRolvCalInstruction guide(prefs, this, false);
     if (guide.exec() != QDialog::Accepted)
         return;
-    QPointer<u_EvseRolvCalibration> self(this);
-    const QString title = windowTitle();
-    emit mainWindow->evseRolvCalibrationStart(params, [self, title](ErrorCodeString result) {
-        if (result.errorCode == 0) {
-            if (self)
-                self->log(tr("Started EVSE - AC Calibration"));
-            return;
-        }
-        PromptService::instance().showWarning(nullptr, title,
-                                              tr("Failed to start EVSE - AC Calibration process: ") + result.toString());
-        if (self)
-            self->log(tr("Failed to start Evse - Rolv Calibration process: ") + result.toString());
-    });
+    emit mainWindow->evseRolvCalibrationStart(
+        params, startReply(tr("Started EVSE - AC Calibration"), tr("Failed to start EVSE - AC Calibration process: "),
+                           tr("Failed to start Evse - Rolv Calibration process: ")));
 }
 
 bool u_EvseRolvCalibration::enterExternalCalMode()
@@ -162,26 +123,9 @@ bool u_EvseRolvCalibration::enterExternalCalMode()
 
 void u_EvseRolvCalibration::kelmStatusReceived(KelmStatus nStatus)
 {
-    if (!statusLog.lineFor(nStatus.evseRolvCalMsg, QTime::currentTime()).isEmpty()) {
-        JobTerminal::append(ui->terminal, nStatus.evseRolvCalMsg);
-        const int row = static_cast<int>(nStatus.evseRolvCalStep);
-        if (row >= 0 && row < table->rowCount())
-            table->selectRow(row);
-    }
-    if (!nStatus.evseRolvCalLog.isEmpty())
-        log(nStatus.evseRolvCalLog);
-
-    const bool running = JobProgress::running(nStatus.evseRolvCalPercent);
-    ui->btnStartStopCal->setText(running ? tr("Stop CAL") : tr("Start CAL"));
-    ui->grpOutput->setEnabled(!running);
-    ui->grpRolv->setEnabled(!running);
-    ui->grpDut->setEnabled(!running);
-    ui->prgStatus->setValue(JobProgress::barValue(nStatus.evseRolvCalPercent));
-    ui->prgStatus->setFormat(nStatus.evseRolvCalMsg);
-    table->setEditable(!running);
-
-    question->follow(nStatus.evseRolvCalPrompt, windowTitle(), nStatus.evseRolvCalMsg, nStatus.evseRolvCalYesText,
-                     nStatus.evseRolvCalNoText);
+    showJobStatus({nStatus.evseRolvCalPercent, nStatus.evseRolvCalStep, nStatus.evseRolvCalMsg, nStatus.evseRolvCalLog,
+                   nStatus.evseRolvCalPrompt, nStatus.evseRolvCalYesText, nStatus.evseRolvCalNoText},
+                  statusLog);
     lastStatus = nStatus;
 }
 

@@ -35,11 +35,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void on_cmbDutSerials_currentIndexChanged(int index);
-    void on_btnBrowse_clicked();
     void on_btnStartStopCal_clicked();
     void on_cmbPortType_currentIndexChanged(const QString& arg1);
-    void on_cmbStandardSerial_currentIndexChanged(const QString& arg1);
     void on_btnHelp_clicked();
 
 private:

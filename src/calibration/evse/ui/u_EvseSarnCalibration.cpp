@@ -1,5 +1,6 @@
 #include "calibration/evse/ui/u_EvseSarnCalibration.h"
 
+#include "calibration/common/ui/JobDialogControls.h"
 #include "calibration/common/ui/JobDialogRegistration.h"
 #include "calibration/common/ui/JobLog.h"
 #include "calibration/common/ui/JobProgress.h"
@@ -15,7 +16,6 @@
 
 #include <QCloseEvent>
 #include <QPointer>
-#include <QSerialPortInfo>
 #include <QThread>
 #include <QTime>
 
@@ -37,7 +37,9 @@ u_EvseSarnCalibration::u_EvseSarnCalibration(const KelmPreferences& prefs, u_Mai
 {
     ui->setupUi(this);
     setWidgets({ui->cmbDutSerials, ui->cmbStandardSerial, ui->cmbPortType, ui->txtDutSwVersion, ui->dateDutLastCal,
-                ui->txtStandardSwVersion, ui->dateStandardLastCal, ui->txtOutputDir, ui->terminal, ui->lblPlaceHolder});
+                ui->txtStandardSwVersion, ui->dateStandardLastCal, ui->txtOutputDir, ui->terminal, ui->lblPlaceHolder,
+                ui->dblSpnTemperature, ui->dblSpnHumidity, ui->chkApplyCorrection, ui->btnStartStopCal, ui->prgStatus,
+                ui->grpDut, ui->grpSarn, ui->grpOutput, ui->cmbLambdaPort});
     connect(question, &JobQuestion::answered, this,
             [this](bool yes) { emit mainWindow->evseSarnCalibrationUserInput(yes, eLambda()); });
     timedNotice = new JobQuestion(this);
@@ -48,7 +50,7 @@ u_EvseSarnCalibration::u_EvseSarnCalibration(const KelmPreferences& prefs, u_Mai
     connect(mainWindow, &u_MainWindow::jobStatusUpdated, this, &u_EvseSarnCalibration::kelmStatusReceived);
     fillDutList();
     fillStandardList();
-    fillLambdaPorts();
+    JobDialogControls::fillSerialPorts(ui->cmbLambdaPort);
     JobTerminal::installMenu(ui->terminal);
 }
 
@@ -60,27 +62,6 @@ u_EvseSarnCalibration::~u_EvseSarnCalibration()
 void u_EvseSarnCalibration::registerWithMainWindow()
 {
     registerJobDialog<u_EvseSarnCalibration>(QStringLiteral("u_EvseSarnCalibration"));
-}
-
-void u_EvseSarnCalibration::fillLambdaPorts()
-{
-    const QString remembered = ui->cmbLambdaPort->currentText();
-    ui->cmbLambdaPort->clear();
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
-        ui->cmbLambdaPort->addItem(port.portName(), port.portName());
-    const int index = ui->cmbLambdaPort->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        ui->cmbLambdaPort->setCurrentIndex(index);
-}
-
-void u_EvseSarnCalibration::on_cmbDutSerials_currentIndexChanged(int index)
-{
-    showDut(index);
-}
-
-void u_EvseSarnCalibration::on_cmbStandardSerial_currentIndexChanged(const QString& arg1)
-{
-    showStandard(arg1);
 }
 
 void u_EvseSarnCalibration::forgetDut()
@@ -123,11 +104,6 @@ void u_EvseSarnCalibration::on_cmbPortType_currentIndexChanged(const QString& ar
     requestCalibration(*dut);
 }
 
-void u_EvseSarnCalibration::on_btnBrowse_clicked()
-{
-    chooseOutputDir();
-}
-
 void u_EvseSarnCalibration::on_btnHelp_clicked()
 {
     u_EvseSarnCalInstruction guide(prefs, this, true);
@@ -147,69 +123,27 @@ void u_EvseSarnCalibration::on_btnStartStopCal_clicked()
 
 void u_EvseSarnCalibration::startCalibration()
 {
-    table->setEditable(true);
-    QVector<CalibrationTestPointTable::Point> points;
-    const ErrorCodeString read = CalibrationTestPointTable::read(table, points);
-    if (read.errorCode != 0) {
-        const QString text = tr("Failed to get test points: ") + read.toString();
-        warn(text, nullptr);
-        log(text);
+    EvseSarnCalibrationParams params;
+    const bool built = buildStart([this, &params](const EvseCalibrationForm::Inputs& inputs,
+                                                  const QVector<CalibrationTestPointTable::Point>& points) {
+        params = form.sarnParams(inputs, points);
+        return EvseSarnCalibrationHandler::validateParams(params, form.calibration());
+    });
+    if (!built)
         return;
-    }
-    EvseCalibrationForm::Inputs inputs;
-    inputs.userName = prefs.userName;
-    inputs.outputDir = ui->txtOutputDir->text();
-    inputs.temperature = ui->dblSpnTemperature->value();
-    inputs.humidity = ui->dblSpnHumidity->value();
-    inputs.applyCorrection = ui->chkApplyCorrection->isChecked();
-    inputs.lambdaPort = ui->cmbLambdaPort->currentText();
-    const EvseSarnCalibrationParams params = form.sarnParams(inputs, points);
-    const ErrorCodeString check = EvseSarnCalibrationHandler::validateParams(params, form.calibration());
-    if (check.errorCode != 0) {
-        warn(tr("Invalid calibration parameters: ") + check.toString(), nullptr);
-        log(tr("Invalid calibration parameters:  ") + check.toString());
-        return;
-    }
     u_EvseSarnCalInstruction guide(prefs, this, false);
     if (guide.exec() != QDialog::Accepted)
         return;
-    QPointer<u_EvseSarnCalibration> self(this);
-    const QString title = windowTitle();
-    emit mainWindow->evseSarnCalibrationStart(params, [self, title](ErrorCodeString result) {
-        if (result.errorCode == 0) {
-            if (self)
-                self->log(tr("Started EVSE - DC Calibration"));
-            return;
-        }
-        PromptService::instance().showWarning(nullptr, title,
-                                              tr("Failed to start EVSE - DC Calibration process: ") + result.toString());
-        if (self)
-            self->log(tr("Failed to start EVSE - Sarn Calibration process: ") + result.toString());
-    });
+    emit mainWindow->evseSarnCalibrationStart(
+        params, startReply(tr("Started EVSE - DC Calibration"), tr("Failed to start EVSE - DC Calibration process: "),
+                           tr("Failed to start EVSE - Sarn Calibration process: ")));
 }
 
 void u_EvseSarnCalibration::kelmStatusReceived(KelmStatus nStatus)
 {
-    if (!statusLog().lineFor(nStatus.evseSarnCalMsg, QTime::currentTime()).isEmpty()) {
-        JobTerminal::append(ui->terminal, nStatus.evseSarnCalMsg);
-        const int row = static_cast<int>(nStatus.evseSarnCalStep);
-        if (row >= 0 && row < table->rowCount())
-            table->selectRow(row);
-    }
-    if (!nStatus.evseSarnCalLog.isEmpty())
-        log(nStatus.evseSarnCalLog);
-
-    const bool running = JobProgress::running(nStatus.evseSarnCalPercent);
-    ui->btnStartStopCal->setText(running ? tr("Stop CAL") : tr("Start CAL"));
-    ui->grpOutput->setEnabled(!running);
-    ui->grpSarn->setEnabled(!running);
-    ui->grpDut->setEnabled(!running);
-    ui->prgStatus->setValue(JobProgress::barValue(nStatus.evseSarnCalPercent));
-    ui->prgStatus->setFormat(nStatus.evseSarnCalMsg);
-    table->setEditable(!running);
-
-    question->follow(nStatus.evseSarnCalPrompt, windowTitle(), nStatus.evseSarnCalMsg, nStatus.evseSarnCalYesText,
-                     nStatus.evseSarnCalNoText);
+    showJobStatus({nStatus.evseSarnCalPercent, nStatus.evseSarnCalStep, nStatus.evseSarnCalMsg, nStatus.evseSarnCalLog,
+                   nStatus.evseSarnCalPrompt, nStatus.evseSarnCalYesText, nStatus.evseSarnCalNoText},
+                  statusLog());
     timedNotice->follow(nStatus.evseSarnCalProgressPrompt, windowTitle(), nStatus.evseSarnCalMsg,
                         nStatus.evseSarnCalYesText, nStatus.evseSarnCalNoText,
                         qMax(1, int(nStatus.evseSarnCalProgressValue)));

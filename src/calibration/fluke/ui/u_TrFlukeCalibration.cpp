@@ -1,6 +1,7 @@
 #include "calibration/fluke/ui/u_TrFlukeCalibration.h"
 
 #include "bench/Fluke_6105AE80A.h"
+#include "calibration/common/ui/JobDialogControls.h"
 #include "calibration/common/ui/JobDialogRegistration.h"
 #include "calibration/common/ui/JobProgress.h"
 #include "calibration/common/ui/JobQuestion.h"
@@ -13,10 +14,7 @@
 #include "ui_u_TrFlukeCalibration.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QPointer>
-#include <QSerialPortInfo>
-#include <QStandardPaths>
 
 u_TrFlukeCalibration::u_TrFlukeCalibration(const KelmPreferences& prefs, u_MainWindow* parent)
     : Iu_Popup(prefs, parent)
@@ -36,8 +34,8 @@ u_TrFlukeCalibration::u_TrFlukeCalibration(const KelmPreferences& prefs, u_MainW
 
     kelmStatusReceived(mainWindow->getLastStatus());
     connect(mainWindow, &u_MainWindow::jobStatusUpdated, this, &u_TrFlukeCalibration::kelmStatusReceived);
-    fillDutList();
-    fillPortList();
+    JobDialogControls::refill(ui->cmbDutSerials, TrFlukeCalibrationForm::dutSerials(lastStatus));
+    JobDialogControls::fillSerialPorts(ui->cmbTestDeviceComPort);
 }
 
 u_TrFlukeCalibration::~u_TrFlukeCalibration()
@@ -53,28 +51,6 @@ void u_TrFlukeCalibration::registerWithMainWindow()
 void u_TrFlukeCalibration::warn(const QString& text, QWidget* parent)
 {
     PromptService::instance().showWarning(parent, windowTitle(), text);
-}
-
-void u_TrFlukeCalibration::fillDutList()
-{
-    const QString remembered = ui->cmbDutSerials->currentText();
-    ui->cmbDutSerials->clear();
-    for (const QString& serial : TrFlukeCalibrationForm::dutSerials(lastStatus))
-        ui->cmbDutSerials->addItem(serial, serial);
-    const int index = ui->cmbDutSerials->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        ui->cmbDutSerials->setCurrentIndex(index);
-}
-
-void u_TrFlukeCalibration::fillPortList()
-{
-    const QString remembered = ui->cmbTestDeviceComPort->currentText();
-    ui->cmbTestDeviceComPort->clear();
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
-        ui->cmbTestDeviceComPort->addItem(port.portName(), port.portName());
-    const int index = ui->cmbTestDeviceComPort->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        ui->cmbTestDeviceComPort->setCurrentIndex(index);
 }
 
 void u_TrFlukeCalibration::on_cmbDutSerials_currentIndexChanged(int index)
@@ -110,10 +86,7 @@ void u_TrFlukeCalibration::on_cmbTestDeviceComPort_currentIndexChanged(int)
 
 void u_TrFlukeCalibration::on_btnBrowse_clicked()
 {
-    const QString dir = PromptService::instance().chooseFolder(
-        this, tr("Select output directory"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    if (!dir.isEmpty())
-        ui->txtOutputDir->setText(dir);
+    JobDialogControls::chooseOutputDir(this, ui->txtOutputDir);
 }
 
 void u_TrFlukeCalibration::on_btnReadComInfo_clicked()
@@ -191,17 +164,12 @@ void u_TrFlukeCalibration::kelmStatusReceived(KelmStatus nStatus)
 
 void u_TrFlukeCalibration::closeEvent(QCloseEvent* event)
 {
-    if (!JobProgress::running(lastStatus.trFlukeCalPercent)) {
-        Iu_Popup::closeEvent(event);
-        return;
-    }
-    const bool yes = PromptService::instance().askYesNo(
-        this, windowTitle(), tr("Calibration in progress.\r\n\r\nAre you sure you want to cancel?"), tr("Yes"),
-        tr("Cancel"));
-    if (!yes) {
+    const JobDialogControls::CloseAnswer answer = JobDialogControls::askClose(this, lastStatus.trFlukeCalPercent);
+    if (answer == JobDialogControls::CloseAnswer::Stay) {
         event->ignore();
         return;
     }
-    emit mainWindow->trFlukeCalibrationStop(eLambda());
+    if (answer == JobDialogControls::CloseAnswer::StopAndClose)
+        emit mainWindow->trFlukeCalibrationStop(eLambda());
     Iu_Popup::closeEvent(event);
 }

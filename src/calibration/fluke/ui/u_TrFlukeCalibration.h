@@ -43,8 +43,6 @@ private slots:
     void on_btnStartStopCal_clicked();
 
 private:
-    void fillDutList();
-    void fillPortList();
     void startCalibration();
     void warn(const QString& text, QWidget* parent);
 
