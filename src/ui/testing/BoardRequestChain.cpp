@@ -48,8 +48,10 @@ void BoardRequestChain::replied(quint64 generation, int index, const ErrorCodeSt
         m_inFlight = false;
         m_steps.clear();
         emit finished(false);
-        if (m_page)
-            PromptService::instance().showWarning(m_page, tr("Error"), step.failurePrefix + result.toString());
+        if (m_page) {
+            const QString text = step.failureText ? step.failureText(result) : step.failurePrefix + result.toString();
+            PromptService::instance().showWarning(m_page, tr("Error"), text);
+        }
         return;
     }
     if (step.onSuccess)

@@ -31,6 +31,9 @@ public:
         QString failurePrefix;
         // Runs on the step's successful reply, before the next step is sent.
         std::function<void()> onSuccess;
+        // When set, the popup's whole text for a failed reply, in place of
+        // the prefix and the error's text form.
+        std::function<QString(const ErrorCodeString&)> failureText = nullptr;
     };
 
     explicit BoardRequestChain(QWidget* page);
