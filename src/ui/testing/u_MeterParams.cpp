@@ -1,0 +1,271 @@
+#include "ui/testing/u_MeterParams.h"
+
+#include "ui/sequences/u_EditVorelSeq.h"
+#include "ui/testing/MeterComboValue.h"
+#include "ui/testing/MeterParamsLists.h"
+#include "ui/testing/TestingPageStyle.h"
+#include "ui_u_MeterParams.h"
+
+#include <QCompleter>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QStringListModel>
+
+#include <algorithm>
+
+namespace {
+
+void fillCombo(QComboBox* box, const QVector<MeterParamsLists::Entry>& entries)
+{
+    box->clear();
+    for (const MeterParamsLists::Entry& entry : entries)
+        box->addItem(entry.first, entry.second);
+}
+
+// Makes the entry with that text current; a text the list lacks is added
+// first, so that the box shows and gives back the value it was given.
+void selectOrAppend(QComboBox* box, const QString& text)
+{
+    if (text.isEmpty() || MeterComboValue::select(box, text))
+        return;
+    box->addItem(text);
+    box->setCurrentIndex(box->count() - 1);
+}
+
+} // namespace
+
+u_MeterParams::u_MeterParams(const Meter& meter, const Service& spService, const Service& tpService,
+                             const Sequence& spSequence, const Sequence& tpSequence,
+                             const KelmPreferences& prefs, QWidget* parent)
+    : Iu_Popup(prefs, parent)
+    , meter(meter)
+    , spService(spService)
+    , tpService(tpService)
+    , spSequence(spSequence)
+    , tpSequence(tpSequence)
+    , ui(new Ui::u_MeterParams)
+{
+    ui->setupUi(this);
+    setStyleSheet(TestingPageStyle::popupSheet());
+
+    fillLists();
+
+    auto* codes = new QCompleter(new QStringListModel(db.getAllUniqueMeterFunctionalityCodes(), this), this);
+    ui->txtFunctionalityCode->setCompleter(codes);
+    manufacturers = db.searchMeterManufacturers(QString());
+    std::sort(manufacturers.begin(), manufacturers.end());
+    {
+        const QSignalBlocker block(ui->txtMfg);
+        ui->txtMfg->clear();
+        ui->txtMfg->addItems(manufacturers);
+    }
+
+    showMeter(this->meter);
+
+    // The lists are those of the meter's own form, with the given services
+    // and sequences current.
+    fillServices(this->meter.meterForm, MeterParamsLists::spEntryText(this->spService.name),
+                 this->tpService.name);
+    selectOrAppend(ui->cmbSpSequence, this->spSequence.sequenceName);
+    selectOrAppend(ui->cmbTpSequence, this->tpSequence.sequenceName);
+    ui->txtTestReasonNote->setText(this->tpSequence.testReason);
+}
+
+u_MeterParams::~u_MeterParams()
+{
+    delete ui;
+}
+
+void u_MeterParams::fillLists()
+{
+    const QSignalBlocker blockForm(ui->cmbForm);
+    const QSignalBlocker blockClass(ui->cmbClass);
+    fillCombo(ui->cmbForm, MeterParamsLists::formEntries());
+    ui->cmbBase->clear();
+    ui->cmbBase->addItems(MeterParamsLists::baseEntries());
+    fillCombo(ui->cmbClass, MeterParamsLists::classEntries());
+    fillCombo(ui->cmbAccClass, MeterParamsLists::accuracyEntries());
+    fillCombo(ui->cmbVoltage, MeterParamsLists::voltageEntries());
+}
+
+void u_MeterParams::showMeter(const Meter& shown)
+{
+    const QSignalBlocker blockClass(ui->cmbClass);
+    const QSignalBlocker blockForm(ui->cmbForm);
+
+    ui->dblSpBxTA->setMaximum(MeterParamsLists::testAmpsLimit(shown.meterClass));
+
+    MeterComboValue::selectOrAdd(ui->cmbForm, MeterParamsLists::formText(shown.meterForm), shown.meterForm);
+    selectOrAppend(ui->cmbBase, shown.meterBase);
+    MeterComboValue::selectOrAdd(ui->cmbVoltage, MeterParamsLists::voltageText(shown.meterVoltage),
+                                 shown.meterVoltage);
+    ui->dblSpBxKh->setValue(shown.meterKh);
+    ui->dblSpBxKt->setValue(shown.meterKt);
+    MeterComboValue::selectOrAdd(ui->cmbClass, MeterParamsLists::classText(shown.meterClass), shown.meterClass);
+    ui->txtFunctionalityCode->setText(shown.meterFunctionalityCode);
+    ui->chkKYZ->setChecked(shown.hasKYZ);
+    ui->chkBidirectional->setChecked(shown.isBidirectional);
+    ui->chkDemand->setChecked(shown.hasDemand);
+    ui->chkVectorialArithmetic->setChecked(shown.vectorialArithmatic);
+    ui->dblSpBxTA->setValue(shown.meterTA);
+    ui->spnMtrMult->setValue(shown.multiplier);
+    ui->txtMfg->setCurrentText(shown.meterManufacturer);
+    ui->txtModel->setText(shown.meterModel);
+    ui->txtCatNum->setText(shown.meterCatalogNum);
+    MeterComboValue::selectOrAdd(ui->cmbAccClass, MeterParamsLists::accuracyText(shown.meterAccuracyClass),
+                                 shown.meterAccuracyClass);
+}
+
+void u_MeterParams::fillServices(int form, const QString& spEntry, const QString& tpEntry)
+{
+    {
+        const QSignalBlocker blockSp(ui->cmbSpService);
+        const QSignalBlocker blockTp(ui->cmbTpService);
+        ui->cmbSpService->clear();
+        ui->cmbSpService->addItems(MeterParamsLists::spServiceEntries(form));
+        selectOrAppend(ui->cmbSpService, spEntry);
+        ui->cmbTpService->clear();
+        ui->cmbTpService->addItems(MeterParamsLists::tpServiceEntries(form));
+        selectOrAppend(ui->cmbTpService, tpEntry);
+    }
+    on_cmbSpService_currentTextChanged(ui->cmbSpService->currentText());
+    on_cmbTpService_currentTextChanged(ui->cmbTpService->currentText());
+}
+
+void u_MeterParams::fillSequences(QComboBox* box, const QStringList& names, const QString& selected)
+{
+    box->clear();
+    box->addItems(names);
+    MeterComboValue::select(box, selected);
+}
+
+void u_MeterParams::on_cmbForm_currentTextChanged(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const int form = text.toInt();
+    showMeter(MeterParamsLists::meterForForm(db, form));
+    const QString entry = MeterParamsLists::spEntryText(spService.name);
+    {
+        const QSignalBlocker blockSp(ui->cmbSpService);
+        const QSignalBlocker blockTp(ui->cmbTpService);
+        ui->cmbSpService->clear();
+        ui->cmbSpService->addItems(MeterParamsLists::spServiceEntries(form));
+        MeterComboValue::select(ui->cmbSpService, entry);
+        ui->cmbTpService->clear();
+        ui->cmbTpService->addItems(MeterParamsLists::tpServiceEntries(form));
+        MeterComboValue::select(ui->cmbTpService, entry);
+    }
+    on_cmbSpService_currentTextChanged(ui->cmbSpService->currentText());
+    on_cmbTpService_currentTextChanged(ui->cmbTpService->currentText());
+}
+
+void u_MeterParams::on_cmbSpService_currentTextChanged(const QString& text)
+{
+    if (text.isEmpty()) {
+        ui->cmbSpSequence->clear();
+        return;
+    }
+    fillSequences(ui->cmbSpSequence,
+                  MeterParamsLists::sequenceNames(db, MeterParamsLists::spServiceName(text),
+                                                  Sequence::VorelSeriesParallel),
+                  spSequence.sequenceName);
+}
+
+void u_MeterParams::on_cmbTpService_currentTextChanged(const QString& text)
+{
+    if (text.isEmpty()) {
+        ui->cmbTpSequence->clear();
+        return;
+    }
+    fillSequences(ui->cmbTpSequence, MeterParamsLists::sequenceNames(db, text, Sequence::VorelThreePhase),
+                  tpSequence.sequenceName);
+}
+
+void u_MeterParams::on_cmbClass_currentTextChanged(const QString& text)
+{
+    ui->dblSpBxTA->setMaximum(text.toInt());
+    ui->dblSpBxTA->setValue(MeterParamsLists::defaultTestAmps(text));
+}
+
+void u_MeterParams::editSequence(int boardKind, bool newSequence)
+{
+    const bool threePhase = boardKind == Sequence::VorelThreePhase;
+    QComboBox* services = threePhase ? ui->cmbTpService : ui->cmbSpService;
+    QComboBox* sequences = threePhase ? ui->cmbTpSequence : ui->cmbSpSequence;
+
+    QPointer<u_EditVorelSeq> editor =
+        new u_EditVorelSeq(prefs, newSequence ? QString() : sequences->currentText(), boardKind, this);
+    if (newSequence)
+        editor->setService(services->currentText());
+    const int result = editor->exec();
+    if (!editor)
+        return;
+    const QString saved = editor->sequence().sequenceName;
+    delete editor;
+    if (result != QDialog::Accepted)
+        return;
+    if (threePhase)
+        on_cmbTpService_currentTextChanged(services->currentText());
+    else
+        on_cmbSpService_currentTextChanged(services->currentText());
+    MeterComboValue::select(sequences, saved);
+}
+
+void u_MeterParams::on_btnEditSpSequence_clicked()
+{
+    editSequence(Sequence::VorelSeriesParallel, false);
+}
+
+void u_MeterParams::on_btnNewSpSequence_clicked()
+{
+    editSequence(Sequence::VorelSeriesParallel, true);
+}
+
+void u_MeterParams::on_btnEditTpSequence_clicked()
+{
+    editSequence(Sequence::VorelThreePhase, false);
+}
+
+void u_MeterParams::on_btnNewTpSequence_clicked()
+{
+    editSequence(Sequence::VorelThreePhase, true);
+}
+
+void u_MeterParams::on_btnConfirm_clicked()
+{
+    MeterParamsLists::Fields fields;
+    fields.formText = ui->cmbForm->currentText();
+    fields.base = ui->cmbBase->currentText();
+    fields.voltage = ui->cmbVoltage->currentData().toDouble();
+    fields.kh = ui->dblSpBxKh->value();
+    fields.kt = ui->dblSpBxKt->value();
+    fields.testAmps = ui->dblSpBxTA->value();
+    fields.multiplier = ui->spnMtrMult->value();
+    fields.classText = ui->cmbClass->currentText();
+    fields.accuracyClass = ui->cmbAccClass->currentData().toDouble();
+    fields.manufacturer = ui->txtMfg->currentText();
+    fields.model = ui->txtModel->text();
+    fields.catalogNum = ui->txtCatNum->text();
+    fields.hasDemand = ui->chkDemand->isChecked();
+    fields.hasKYZ = ui->chkKYZ->isChecked();
+    fields.isBidirectional = ui->chkBidirectional->isChecked();
+    fields.vectorialArithmetic = ui->chkVectorialArithmetic->isChecked();
+    fields.functionalityCode = ui->txtFunctionalityCode->text();
+    meter = MeterParamsLists::confirmedMeter(meter, fields);
+
+    spService = getService(MeterParamsLists::spServiceName(ui->cmbSpService->currentText()));
+    spSequence = db.getSequence(ui->cmbSpSequence->currentText(), Sequence::VorelSeriesParallel);
+    tpService = getService(ui->cmbTpService->currentText());
+    tpSequence = db.getSequence(ui->cmbTpSequence->currentText(), Sequence::VorelThreePhase);
+
+    const QString note = ui->txtTestReasonNote->text();
+    spSequence.testReason = note;
+    tpSequence.testReason = note;
+    accept();
+}
+
+void u_MeterParams::on_btnCancel_clicked()
+{
+    reject();
+}
