@@ -12,6 +12,7 @@
 #include "ui/testing/BoardRequestChain.h"
 #include "ui/testing/BulkTileRules.h"
 #include "ui/testing/TestingPageStyle.h"
+#include "ui/testing/u_MeterParams.h"
 #include "ui_u_BulkMeterTesting.h"
 
 #include <QDebug>
@@ -250,4 +251,8 @@ void u_BulkMeterTesting::on_btnHelp_clicked()
 
 void u_BulkMeterTesting::on_btnEditMeterParams_clicked()
 {
+    u_MeterParams popup(meterParams, spService, tpService, spSequence, tpSequence, getKelmPreferences(), this);
+    if (popup.exec() != QDialog::Accepted)
+        return;
+    setMeterParams(popup.meter, popup.spService, popup.tpService, popup.spSequence, popup.tpSequence);
 }

@@ -15,6 +15,7 @@
 #include "ui/testing/BulkMeterPreparation.h"
 #include "ui/testing/u_BulkMeterTesting.h"
 #include "ui/testing/u_ManualMeterTesting.h"
+#include "ui/testing/u_MeterParams.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -286,6 +287,34 @@ private slots:
         QCOMPARE(text("txtTestReasonNoteBulk"), QStringLiteral("Reason of BK 3P Run"));
         QCOMPARE(text("txtVoltage"), QString::number(Meter(2).meterVoltage, 'f', 2));
         QCOMPARE(page->findChild<QLineEdit*>("txtSpSequence")->styleSheet(), QString());
+    }
+
+    // The meter parameters popup: cancelled changes nothing; confirmed as
+    // it came, the page keeps its parameters, services and sequences.
+    void editMeterParams()
+    {
+        const Meter meter = page->getMeterParams();
+        const QString spService = page->getSpService().name;
+        const QString tpService = page->getTpService().name;
+        const qint64 spKey = page->getSpSequence().recordKey;
+        const qint64 tpKey = page->getTpSequence().recordKey;
+        auto* button = page->findChild<QPushButton*>("btnEditMeterParams");
+        for (const char* answer : {"btnCancel", "btnConfirm"}) {
+            NextModalDialog next;
+            next.expect<u_MeterParams>([answer](u_MeterParams* popup) {
+                QTest::mouseClick(popup->findChild<QPushButton*>(answer), Qt::LeftButton);
+            });
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(next.ran());
+            QCOMPARE(page->getMeterParams().meterForm, meter.meterForm);
+            QCOMPARE(page->getMeterParams().meterVoltage, meter.meterVoltage);
+            QCOMPARE(page->getMeterParams().meterKh, meter.meterKh);
+            QCOMPARE(page->getSpService().name, spService);
+            QCOMPARE(page->getTpService().name, tpService);
+            QCOMPARE(page->getSpSequence().recordKey, spKey);
+            QCOMPARE(page->getTpSequence().recordKey, tpKey);
+            QCOMPARE(page->findChild<QLineEdit*>("txtTpSequence")->text(), QStringLiteral("BK 3P Run"));
+        }
     }
 
     // Each tile's buttons send their chain, in order, for the board's mode.
