@@ -335,7 +335,8 @@ private slots:
         QCOMPARE(r.outcome, BulkMeterPreparation::Outcome::SaveFailed);
         QVERIFY(!r.saved);
         QCOMPARE(r.error.errorString,
-                 QStringLiteral("Meter Functionality Code should only contain Alphanumeric characters"));
+                 QStringLiteral("Invalid Meter entry - Meter Functionality Code should only contain Alphanumeric "
+                                "characters"));
         QCOMPARE(db->getMeter(QStringLiteral("BK-BAD")).meterFunctionalityCode, QStringLiteral("FC1"));
     }
 };
