@@ -250,6 +250,8 @@ private slots:
         page = qobject_cast<u_BulkMeterTesting*>(window->jumpToPage(QStringLiteral("u_BulkMeterTesting")));
         QVERIFY(page);
         QCOMPARE(page->objectName(), QStringLiteral("u_BulkMeterTesting"));
+        // A status or two reaches the page on screen.
+        QTest::qWait(300);
         // The devices page adds boards by name; a second add adds nothing.
         for (const Board* b : {&sp, &tp, &single, &sp})
             QVERIFY(QMetaObject::invokeMethod(page, "addDevice", Q_ARG(DeviceId, b->id)));

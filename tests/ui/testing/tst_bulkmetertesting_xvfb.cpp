@@ -146,6 +146,7 @@ private slots:
 
         auto* page = qobject_cast<u_BulkMeterTesting*>(window->jumpToPage(QStringLiteral("u_BulkMeterTesting")));
         QVERIFY(page && page->isVisible());
+        QTest::qWait(300);
         QCOMPARE(page->findChild<QLineEdit*>(QStringLiteral("txtTpSequence"))->text(), QStringLiteral("Bulk 3P"));
         for (const DeviceId& id : ids)
             QVERIFY(QMetaObject::invokeMethod(page, "addDevice", Q_ARG(DeviceId, id)));
