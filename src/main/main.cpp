@@ -14,6 +14,7 @@
 #include "ui/results/widgets/u_DbTestResults.h"
 #include "ui/sequences/u_EditHarmonic.h"
 #include "ui/shell/KelmworksProgram.h"
+#include "ui/testing/u_BulkMeterTesting.h"
 #include "ui/testing/u_FennickTesting.h"
 #include "ui/testing/u_ManualMeterTesting.h"
 #include "ui/testing/u_Ombrel3Testing.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     u_ManualMeterTesting::registerPage();
     u_FennickTesting::registerPage();
     u_Ombrel3Testing::registerPage();
+    u_BulkMeterTesting::registerPage();
     u_TagManagement::registerWithMainWindow();
     CustomExportsMenu::registerWithMainWindow();
     u_Defaults::registerWithMainWindow();

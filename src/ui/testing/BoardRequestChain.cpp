@@ -48,10 +48,11 @@ void BoardRequestChain::replied(quint64 generation, int index, const ErrorCodeSt
         m_inFlight = false;
         m_steps.clear();
         emit finished(false);
-        if (m_page)
+        if (m_page) {
+            const QString text = step.failureText ? step.failureText(result) : step.failurePrefix + result.toString();
             PromptService::instance().showWarning(
-                m_page, step.failureTitle.isEmpty() ? tr("Error") : step.failureTitle,
-                step.failurePrefix + result.toString());
+                m_page, step.failureTitle.isEmpty() ? tr("Error") : step.failureTitle, text);
+        }
         return;
     }
     if (step.onSuccess)

@@ -33,6 +33,9 @@ public:
         std::function<void()> onSuccess;
         // The failure popup's title; "Error" when empty.
         QString failureTitle;
+        // When set, the popup's whole text for a failed reply, in place of
+        // the prefix and the error's text form.
+        std::function<QString(const ErrorCodeString&)> failureText = nullptr;
     };
 
     explicit BoardRequestChain(QWidget* page);

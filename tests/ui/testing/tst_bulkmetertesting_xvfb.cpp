@@ -1,0 +1,185 @@
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeVorel.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "support/ui/XvfbRun.h"
+#include "ui/devices/u_MeterSocket.h"
+#include "ui/shell/u_Login.h"
+#include "ui/shell/u_MainWindow.h"
+#include "ui/testing/ManualTestingSeed.h"
+#include "ui/testing/u_BulkMeterTesting.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Kept with the build as an artefact of the run.
+QString screenshotPath()
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("screenshots/u_BulkMeterTesting-run.png"));
+}
+
+void logIn()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* login = qobject_cast<u_Login*>(w);
+        if (!login || !login->isVisible())
+            continue;
+        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
+        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
+    }
+}
+
+struct BoardSpec
+{
+    QString address;
+    QString serial;
+    QString synth;
+};
+
+} // namespace
+
+// Bulk testing on a real X server (Xvfb) with the real core and three fake
+// boards found by a scan: a tile each, a meter typed into every tile and a
+// run started on the three-phase board; a screenshot stays under the build
+// folder.
+class TestBulkMeterTestingXvfb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void threeBoards()
+    {
+        if (!XvfbRun::isInner()) {
+            QFile::remove(screenshotPath());
+            const XvfbRun::Outcome run = XvfbRun::runSelf("threeBoards", QStringLiteral("1600x1024x24"));
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("xvfb-run is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
+            const QImage shot(screenshotPath());
+            QVERIFY(!shot.isNull());
+            QVERIFY(shot.width() >= 1024 && shot.height() >= 700);
+            return;
+        }
+
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        FakeInstrument::installTestSuffix();
+        registerKelmCoreMetaTypes();
+        u_BulkMeterTesting::registerPage();
+        ScriptedPromptService prompts;
+
+        const QVector<BoardSpec> specs{{"127.130.1.1", "SP-7", "SeriesParallelUnit"},
+                                       {"127.130.1.2", "TP-7", "ThreePhaseUnit"},
+                                       {"127.130.1.3", "SG-7", "SinglePhaseUnit"}};
+        std::vector<std::unique_ptr<FakeVorel>> fakes;
+        for (const BoardSpec& spec : specs) {
+            auto fake = std::make_unique<FakeVorel>(spec.address);
+            QJsonObject config = FakeVorel::defaultConfiguration();
+            config.insert("synthType", spec.synth);
+            config.insert("accuracyCapable", true);
+            fake->setConfiguration(config);
+            QJsonObject fixed = FakeVorel::defaultFixedConfig();
+            fixed.insert("deviceSerial", spec.serial);
+            fixed.insert("dbSchemaRev", "4.1.12r");
+            fixed.insert("applicableMeterForms", QJsonArray{2, 9, 16});
+            fake->setFixedConfig(fixed);
+            fake->setSocketMeterStatus({1});
+            QVERIFY(fake->start());
+            fakes.push_back(std::move(fake));
+        }
+
+        auto* window = new u_MainWindow;
+        KelmCore* core = new KelmCore;
+        wireCoreToMainWindow(core, window);
+        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, &logIn);
+        poll.start(20);
+        core->startWorker(false);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
+        poll.stop();
+        {
+            DatabaseHandle db(ManualTestingSeed::userDatabasePath());
+            QCOMPARE(db.saveSequence(ManualTestingSeed::sequence("Bulk SP", Sequence::VorelSeriesParallel,
+                                                                 "Universal", {TestSetup::MeterAccuracy}))
+                         .errorCode,
+                     0);
+            QCOMPARE(db.saveSequence(ManualTestingSeed::sequence("Bulk 3P", Sequence::VorelThreePhase, "3-Wire, 1 Ph",
+                                                                 {TestSetup::MeterAccuracy, TestSetup::MeterDrive}))
+                         .errorCode,
+                     0);
+        }
+        window->resize(1600, 1000);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        QStringList addresses;
+        for (const BoardSpec& spec : specs)
+            addresses << spec.address;
+        emit window->beginDeviceScan(addresses);
+        QVector<DeviceId> ids(specs.size());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&]() {
+                for (const VorelDeviceInfo& info : window->getLastStatus().vorelDevices) {
+                    for (int i = 0; i < specs.size(); ++i) {
+                        if (info.isConnected && !info.updateRequired && info.id.deviceIp == specs.at(i).address
+                            && info.status.socketMeterStatus == QVector<VorelMeterState>{MeterInserted})
+                            ids[i] = info.id;
+                    }
+                }
+                return std::all_of(ids.begin(), ids.end(), [](const DeviceId& id) { return !id.deviceIp.isEmpty(); });
+            }(),
+            60000);
+
+        auto* page = qobject_cast<u_BulkMeterTesting*>(window->jumpToPage(QStringLiteral("u_BulkMeterTesting")));
+        QVERIFY(page && page->isVisible());
+        QTest::qWait(300);
+        QCOMPARE(page->findChild<QLineEdit*>(QStringLiteral("txtTpSequence"))->text(), QStringLiteral("Bulk 3P"));
+        for (const DeviceId& id : ids)
+            QVERIFY(QMetaObject::invokeMethod(page, "addDevice", Q_ARG(DeviceId, id)));
+        QCOMPARE(page->sockets().size(), 3);
+
+        // A meter typed into each tile, as a technician does.
+        for (int i = 0; i < specs.size(); ++i) {
+            u_MeterSocket* tile = page->sockets().at(i);
+            auto* serial = tile->findChild<QLineEdit*>(QStringLiteral("txtMeterSerial"));
+            QTRY_VERIFY_WITH_TIMEOUT(!serial->isReadOnly(), 15000);
+            serial->setFocus();
+            QTest::keyClicks(serial, QStringLiteral("BULK-%1").arg(i + 1));
+        }
+        // The three-phase board runs its sequence.
+        auto* start = page->sockets().at(1)->findChild<QPushButton*>(QStringLiteral("btnStartTesting"));
+        QTRY_VERIFY_WITH_TIMEOUT(start->isEnabled(), 15000);
+        QTest::mouseClick(start, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(fakes.at(1)->currentActiveSequence().value("sequenceName").toString(),
+                                  QStringLiteral("Bulk 3P"), 15000);
+        QCOMPARE(fakes.at(1)->lastMeterInfo().first().toObject().value("meterSerial").toString(),
+                 QStringLiteral("BULK-2"));
+        QTRY_COMPARE_WITH_TIMEOUT(start->text(), QStringLiteral("STOP \nTEST"), 15000);
+        QVERIFY2(prompts.questions().isEmpty(), qPrintable(prompts.texts().join(QLatin1String(" | "))));
+
+        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
+        QTest::qWait(200);
+        const QImage shot = window->grab().toImage();
+        QVERIFY(shot.save(screenshotPath()));
+
+        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
+        delete window;
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestBulkMeterTestingXvfb)
+#include "tst_bulkmetertesting_xvfb.moc"
