@@ -278,3 +278,13 @@ void FakeFennick::step()
         status.insert("burdenSummaryAvg", burden(2.5, id));
     }
 }
+
+void FakeFennick::answerScan(const QString& softwareRev)
+{
+    setHandler(QStringLiteral("get"), QStringLiteral("softwareName"),
+               [](const QJsonObject&) { return QJsonObject{{QStringLiteral("softwareName"), QStringLiteral("Fennick")}}; });
+    setHandler(QStringLiteral("get"), QStringLiteral("softwareRev"), [softwareRev](const QJsonObject&) {
+        return QJsonObject{{QStringLiteral("softwareRev"), softwareRev}};
+    });
+    fixed.insert(QStringLiteral("dbSchemaRev"), QStringLiteral("4.1.12r"));
+}

@@ -34,6 +34,9 @@ public:
     QJsonObject systemStatus() const { return status; }
     void setSystemStatus(const QJsonObject& document) { status = document; }
     void setStatusValue(const QString& key, const QJsonValue& value) { status.insert(key, value); }
+    // Answers the scan's name and revision questions, and names the schema in
+    // the fixed configuration, so a scan of its address finds it.
+    void answerScan(const QString& softwareRev = QStringLiteral("2.1.0r"));
     QJsonObject serials() const { return serialsObject; }
     void setSerials(const QJsonObject& object) { serialsObject = object; }
 

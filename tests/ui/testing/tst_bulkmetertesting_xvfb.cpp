@@ -126,7 +126,7 @@ private slots:
         window->resize(1600, 1000);
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
-        QStringList addresses;
+        QVector<QString> addresses;
         for (const BoardSpec& spec : specs)
             addresses << spec.address;
         emit window->beginDeviceScan(addresses);

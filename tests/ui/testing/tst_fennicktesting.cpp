@@ -136,6 +136,8 @@ private slots:
         fixed.insert("model", "OMBREL-V2");
         fixed.insert("ombrelType", "VoltageComparator");
         voltageComparator->setFixedConfig(fixed);
+        currentComparator->answerScan();
+        voltageComparator->answerScan();
         QVERIFY(currentComparator->start());
         QVERIFY(voltageComparator->start());
 

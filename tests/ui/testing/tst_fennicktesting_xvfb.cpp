@@ -78,6 +78,7 @@ private slots:
         comparator.setStatusValue("ombrelSummaryAvg",
                                   QJsonObject{{"rmsRef", 5.0}, {"rmsTutComputed", 4.99875}, {"rcfComputed", 1.00025},
                                               {"phaseTutComputed", 0.0125}, {"accClassComputed", 0.3}});
+        comparator.answerScan();
         QVERIFY(comparator.start());
 
         auto* window = new u_MainWindow;
