@@ -392,7 +392,7 @@ private slots:
         QCOMPARE(field("txtCalcPhaseErr"), QStringLiteral("0.0625000\u00B0"));
         QCOMPARE(field("txtMeasTCF"), QStringLiteral("0.6000000"));
         QCOMPARE(field("txtBurden"), QStringLiteral("0.50000"));
-        QCOMPARE(field("txtTHDRef"), QStringLiteral("1.23000%"));
+        QTRY_COMPARE(field("txtTHDRef"), QStringLiteral("1.23000%"));
 
         // The burden phase stays in degrees whatever the phase unit.
         click("radMinutes");

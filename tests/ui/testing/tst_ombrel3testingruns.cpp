@@ -220,6 +220,8 @@ private slots:
             });
             QJsonObject fixed = FakeOmbrel3::defaultFixedConfig();
             fixed.insert("deviceSerial", QStringLiteral("OM3-00020%1").arg(++number));
+            // The local schema, so the scan asks for no update.
+            fixed.insert("dbSchemaRev", "4.1.12r");
             set->setFixedConfig(fixed);
             QVERIFY(set->start());
         }
@@ -404,10 +406,12 @@ private slots:
     void oneStartUntilRunShows()
     {
         typeTuts({"TWICE-1"});
+        const int runs = setA->startedRuns();
+        const int cancels = setA->cancelledRuns();
         setA->setHoldRunStatus(true);
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(setA->startedRuns(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(setA->startedRuns(), runs + 1, 10000);
         // Started, and still idle in every status since.
         QVERIFY(showMode(idA, Ombrel3Status::idle));
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
@@ -420,7 +424,7 @@ private slots:
         setA->showHeldRun();
         QVERIFY(showMode(idA, Ombrel3Status::sequence));
         QTest::mouseClick(button("btnStartSeq"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(setA->cancelledRuns(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(setA->cancelledRuns(), cancels + 1, 10000);
         QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode", "run/cancelSequence"}));
     }
 
