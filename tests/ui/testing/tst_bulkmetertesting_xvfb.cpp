@@ -44,7 +44,7 @@ void logIn()
     }
 }
 
-struct BoardSpec
+struct BoardSetup
 {
     QString address;
     QString serial;
@@ -82,18 +82,18 @@ private slots:
         u_BulkMeterTesting::registerPage();
         ScriptedPromptService prompts;
 
-        const QVector<BoardSpec> specs{{"127.130.1.1", "SP-7", "SeriesParallelUnit"},
+        const QVector<BoardSetup> boards{{"127.130.1.1", "SP-7", "SeriesParallelUnit"},
                                        {"127.130.1.2", "TP-7", "ThreePhaseUnit"},
                                        {"127.130.1.3", "SG-7", "SinglePhaseUnit"}};
         std::vector<std::unique_ptr<FakeVorel>> fakes;
-        for (const BoardSpec& spec : specs) {
-            auto fake = std::make_unique<FakeVorel>(spec.address);
+        for (const BoardSetup& board : boards) {
+            auto fake = std::make_unique<FakeVorel>(board.address);
             QJsonObject config = FakeVorel::defaultConfiguration();
-            config.insert("synthType", spec.synth);
+            config.insert("synthType", board.synth);
             config.insert("accuracyCapable", true);
             fake->setConfiguration(config);
             QJsonObject fixed = FakeVorel::defaultFixedConfig();
-            fixed.insert("deviceSerial", spec.serial);
+            fixed.insert("deviceSerial", board.serial);
             fixed.insert("dbSchemaRev", "4.1.12r");
             fixed.insert("applicableMeterForms", QJsonArray{2, 9, 16});
             fake->setFixedConfig(fixed);
@@ -127,15 +127,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
         QVector<QString> addresses;
-        for (const BoardSpec& spec : specs)
-            addresses << spec.address;
+        for (const BoardSetup& board : boards)
+            addresses << board.address;
         emit window->beginDeviceScan(addresses);
-        QVector<DeviceId> ids(specs.size());
+        QVector<DeviceId> ids(boards.size());
         QTRY_VERIFY_WITH_TIMEOUT(
             [&]() {
                 for (const VorelDeviceInfo& info : window->getLastStatus().vorelDevices) {
-                    for (int i = 0; i < specs.size(); ++i) {
-                        if (info.isConnected && !info.updateRequired && info.id.deviceIp == specs.at(i).address
+                    for (int i = 0; i < boards.size(); ++i) {
+                        if (info.isConnected && !info.updateRequired && info.id.deviceIp == boards.at(i).address
                             && info.status.socketMeterStatus == QVector<VorelMeterState>{MeterInserted})
                             ids[i] = info.id;
                     }
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(page->sockets().size(), 3);
 
         // A meter typed into each tile, as a technician does.
-        for (int i = 0; i < specs.size(); ++i) {
+        for (int i = 0; i < boards.size(); ++i) {
             u_MeterSocket* tile = page->sockets().at(i);
             auto* serial = tile->findChild<QLineEdit*>(QStringLiteral("txtMeterSerial"));
             QTRY_VERIFY_WITH_TIMEOUT(!serial->isReadOnly(), 15000);
