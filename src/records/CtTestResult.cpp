@@ -144,6 +144,17 @@ KeyValues CtTestResult::toKeyValue() const
     return row;
 }
 
+namespace {
+
+// Amperes above 0, or a load code: -1 full load, -0.1 light load, -99 the
+// rating factor, any other value from -4 up to 0 a share of full scale.
+bool isSecondaryCode(double value)
+{
+    return value > 0 || value == -99.0 || (value < 0 && value >= -4.0);
+}
+
+} // namespace
+
 ErrorCodeString CtTestResult::validate(bool checkKey) const
 {
     const ErrorCodeString base = I_TestResult::validate(checkKey);
@@ -182,7 +193,7 @@ ErrorCodeString CtTestResult::validate(bool checkKey) const
         if (testType != TestSetup::CtBurden && probeWindings < 1)
             return invalid(QStringLiteral("probeWinding should not be less than 1!"));
         if (testType == TestSetup::Ombrel3RatioAndBurden) {
-            if (testSecondary <= 0)
+            if (!isSecondaryCode(testSecondary))
                 return invalid(QStringLiteral("testSecondary") + QStringLiteral(" should be greater than 0!"));
             if (testBurden.trimmed().isEmpty())
                 return invalid(QStringLiteral("testBurden") + QStringLiteral(" should not be empty!"));

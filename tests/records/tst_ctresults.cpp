@@ -246,6 +246,13 @@ void TestCtResults::validation_data()
     r = ctResult(TestSetup::Ombrel3RatioAndBurden);
     r.testBurden = QStringLiteral("B-0.5");
     QTest::newRow("ombrel3 secondary") << r << false << prefix + "testSecondary should be greater than 0!";
+    // The negative load codes a set-up gives its results.
+    for (const double code : {-1.0, -0.1, -99.0, -0.5, -4.0}) {
+        r.testSecondary = code;
+        QTest::newRow(qPrintable(QStringLiteral("ombrel3 load code %1").arg(code))) << r << false << QString();
+    }
+    r.testSecondary = -4.5;
+    QTest::newRow("ombrel3 code out of range") << r << false << prefix + "testSecondary should be greater than 0!";
     r.testSecondary = 5;
     r.testBurden = QStringLiteral("  ");
     QTest::newRow("ombrel3 burden") << r << false << prefix + "testBurden should not be empty!";

@@ -144,6 +144,8 @@ struct Ombrel3TestingSeed
         run.ctSerial = tut.ctSerial;
         run.sequenceName = ratioSequence().sequenceName;
         run.results = results;
+        for (CtTestResult& r : run.results)
+            r.ctSequenceResultKey = run.recordKey;
         QJsonArray list{run.toJsonValue()};
         for (int i = 1; i < 5; ++i)
             list.append(CtSequenceResult().toJsonValue());

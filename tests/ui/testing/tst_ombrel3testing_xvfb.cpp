@@ -130,8 +130,13 @@ private slots:
         QCOMPARE(table->item(1, 10)->text(), QStringLiteral("ONGOING"));
         QCOMPARE(page->findChild<QPushButton*>(QStringLiteral("btnStartSeq"))->text(),
                  QStringLiteral("CANCEL SEQUENCE"));
-        QEXPECT_FAIL("", "the live RCF of a running sequence stays empty on this page", Continue);
+        // Opened during a run, the stack shows its engineering view first; the basic view on request.
+        auto* calcRcf = page->findChild<QLineEdit*>(QStringLiteral("txtCalcRCF"));
+        QTRY_COMPARE(calcRcf->text(), QStringLiteral("1.0012000"));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblRCF"))->text(), QStringLiteral("--"));
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnLMBasic")), Qt::LeftButton);
         QTRY_COMPARE(page->findChild<QLabel*>(QStringLiteral("lblRCF"))->text(), QStringLiteral("1.0012000"));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblPhaseErr"))->text(), QStringLiteral("0.25000°"));
         QVERIFY(prompts.questions().isEmpty());
 
         QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
