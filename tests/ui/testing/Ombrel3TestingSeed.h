@@ -142,6 +142,9 @@ struct Ombrel3TestingSeed
         run.sequenceResultId = QStringLiteral("{o3-run}");
         run.ctKey = tut.recordKey;
         run.ctSerial = tut.ctSerial;
+        run.deviceSerial = QStringLiteral("OM3-000200");
+        run.deviceModel = QStringLiteral("OMBREL3");
+        run.userName = QStringLiteral("tech");
         run.sequenceName = ratioSequence().sequenceName;
         run.results = results;
         for (CtTestResult& r : run.results)

@@ -138,6 +138,12 @@ private slots:
         QTRY_COMPARE(page->findChild<QLabel*>(QStringLiteral("lblRCF"))->text(), QStringLiteral("1.0012000"));
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblPhaseErr"))->text(), QStringLiteral("0.25000°"));
         QVERIFY(prompts.questions().isEmpty());
+        // The run's full-load result was stored from the set.
+        {
+            DatabaseHandle db(Ombrel3TestingSeed::userDatabasePath());
+            QTRY_COMPARE(db.getCtSequenceResult(4242).results.size(), 1);
+            QCOMPARE(db.getCtSequenceResult(4242).results.first().testSecondary, -1.0);
+        }
 
         QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
         QTest::qWait(200);
