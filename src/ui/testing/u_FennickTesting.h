@@ -8,6 +8,7 @@
 #include "records/CtSequenceResult.h"
 #include "records/Vt.h"
 #include "records/VtSequenceResult.h"
+#include "ui/testing/FennickSessionBuilder.h"
 #include "ui/shell/Iu_Widget.h"
 
 #include <QHash>
@@ -16,9 +17,11 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QCompleter;
+class QLineEdit;
 class QStringListModel;
 class u_CustomTableWidget;
 
@@ -101,6 +104,11 @@ private:
     void renderPhaseColumn();
     bool saveCtSession();
     bool saveVtSession();
+    // Refuses an empty serial; offers to store an unknown CT or VT from the form.
+    bool ensureTutStored(QLineEdit* serialField, const QString& kind, bool known,
+                         const std::function<ErrorCodeString()>& storeFromForm);
+    FennickSessionBuilder::Stamp sessionStamp() const;
+    bool reportSessionSave(const ErrorCodeString& result);
 
     Ui::u_FennickTesting* ui;
 

@@ -396,81 +396,75 @@ bool u_FennickTesting::saveCtSession()
 {
     if (FennickSessionBuilder::ctRowCount(ctSequenceResult) == 0)
         return false;
-    PromptService& prompts = PromptService::instance();
     const QString serial = ui->txtCTSN->text().trimmed();
-    if (serial.isEmpty()) {
-        prompts.showWarning(this, QString(),
-                            tr("Saving measurements without a CT serial number is not allowed. Please set a CT "
-                               "serial number."));
-        ui->txtCTSN->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    Ct tut = db.getCt(serial);
-    if (tut.recordKey == 0) {
-        if (!prompts.askYesNo(nullptr, QString(),
-                              tr("Need to save CT info before saving measurements. Save CT info to proceed?"),
-                              tr("Yes"), tr("No")))
-            return false;
-        const Ct created = ctFromForm(true);
-        const ErrorCodeString stored = db.saveCt(created);
-        if (stored.errorCode != 0) {
-            prompts.showWarning(nullptr, QString(), tr("Failed to save new CT! Error: ") + stored.errorString);
-            return false;
+    Ct tut = serial.isEmpty() ? Ct() : db.getCt(serial);
+    const bool ready = ensureTutStored(ui->txtCTSN, QStringLiteral("CT"), tut.recordKey != 0, [&]() {
+        tut = ctFromForm(true);
+        const ErrorCodeString stored = db.saveCt(tut);
+        if (stored.errorCode == 0) {
+            refreshSerialCompleters();
+            on_txtCTSN_textEdited(serial);
         }
-        refreshSerialCompleters();
-        on_txtCTSN_textEdited(serial);
-        tut = created;
-    }
-
-    FennickSessionBuilder::Stamp stamp;
-    stamp.recordKey = DatabaseHandle::generateRecordKey();
-    stamp.userName = getKelmPreferences().userName;
-    stamp.refModel = ui->txtRefModel->text();
-    stamp.refSerial = ui->txtRefSerial->text();
-    stamp.priNoml = selectedPriNoml;
-    stamp.secNoml = selectedSecNoml;
-    stamp.fixedConfig = info.fixedConfig;
+        return stored;
+    });
+    if (!ready)
+        return false;
     // The open session stays as it was when the save fails.
     CtSequenceResult session = ctSequenceResult;
-    FennickSessionBuilder::stampCt(session, tut, stamp);
-    const ErrorCodeString result = db.saveCtSequenceResult(session);
-    if (result.errorCode != 0) {
-        prompts.showWarning(this, QString(), tr("Failed to save measurements: ") + result.errorString);
-        return false;
-    }
-    return true;
+    FennickSessionBuilder::stampCt(session, tut, sessionStamp());
+    return reportSessionSave(db.saveCtSequenceResult(session));
 }
 
 bool u_FennickTesting::saveVtSession()
 {
     if (FennickSessionBuilder::vtRowCount(vtSequenceResult) == 0)
         return false;
-    PromptService& prompts = PromptService::instance();
     const QString serial = ui->txtVTSN->text().trimmed();
-    if (serial.isEmpty()) {
+    Vt tut = serial.isEmpty() ? Vt() : db.getVt(serial);
+    const bool ready = ensureTutStored(ui->txtVTSN, QStringLiteral("VT"), tut.recordKey != 0, [&]() {
+        tut = vtFromForm(true);
+        const ErrorCodeString stored = db.saveVt(tut);
+        if (stored.errorCode == 0) {
+            refreshSerialCompleters();
+            on_txtVTSN_textEdited(serial);
+        }
+        return stored;
+    });
+    if (!ready)
+        return false;
+    VtSequenceResult session = vtSequenceResult;
+    FennickSessionBuilder::stampVt(session, tut, sessionStamp());
+    return reportSessionSave(db.saveVtSequenceResult(session));
+}
+
+bool u_FennickTesting::ensureTutStored(QLineEdit* serialField, const QString& kind, bool known,
+                                       const std::function<ErrorCodeString()>& storeFromForm)
+{
+    PromptService& prompts = PromptService::instance();
+    if (serialField->text().trimmed().isEmpty()) {
         prompts.showWarning(this, QString(),
-                            tr("Saving measurements without a VT serial number is not allowed. Please set a VT "
-                               "serial number."));
-        ui->txtVTSN->setFocus(Qt::OtherFocusReason);
+                            tr("Saving measurements without a %1 serial number is not allowed. Please set a %1 "
+                               "serial number.")
+                                .arg(kind));
+        serialField->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    Vt tut = db.getVt(serial);
-    if (tut.recordKey == 0) {
-        if (!prompts.askYesNo(nullptr, QString(),
-                              tr("Need to save VT info before saving measurements. Save VT info to proceed?"),
-                              tr("Yes"), tr("No")))
-            return false;
-        const Vt created = vtFromForm(true);
-        const ErrorCodeString stored = db.saveVt(created);
-        if (stored.errorCode != 0) {
-            prompts.showWarning(nullptr, QString(), tr("Failed to save new VT! Error: ") + stored.errorString);
-            return false;
-        }
-        refreshSerialCompleters();
-        on_txtVTSN_textEdited(serial);
-        tut = created;
+    if (known)
+        return true;
+    if (!prompts.askYesNo(nullptr, QString(),
+                          tr("Need to save %1 info before saving measurements. Save %1 info to proceed?").arg(kind),
+                          tr("Yes"), tr("No")))
+        return false;
+    const ErrorCodeString stored = storeFromForm();
+    if (stored.errorCode != 0) {
+        prompts.showWarning(nullptr, QString(), tr("Failed to save new %1! Error: ").arg(kind) + stored.errorString);
+        return false;
     }
+    return true;
+}
 
+FennickSessionBuilder::Stamp u_FennickTesting::sessionStamp() const
+{
     FennickSessionBuilder::Stamp stamp;
     stamp.recordKey = DatabaseHandle::generateRecordKey();
     stamp.userName = getKelmPreferences().userName;
@@ -479,12 +473,13 @@ bool u_FennickTesting::saveVtSession()
     stamp.priNoml = selectedPriNoml;
     stamp.secNoml = selectedSecNoml;
     stamp.fixedConfig = info.fixedConfig;
-    VtSequenceResult session = vtSequenceResult;
-    FennickSessionBuilder::stampVt(session, tut, stamp);
-    const ErrorCodeString result = db.saveVtSequenceResult(session);
-    if (result.errorCode != 0) {
-        prompts.showWarning(this, QString(), tr("Failed to save measurements: ") + result.errorString);
-        return false;
-    }
-    return true;
+    return stamp;
+}
+
+bool u_FennickTesting::reportSessionSave(const ErrorCodeString& result)
+{
+    if (result.errorCode == 0)
+        return true;
+    PromptService::instance().showWarning(this, QString(), tr("Failed to save measurements: ") + result.errorString);
+    return false;
 }
