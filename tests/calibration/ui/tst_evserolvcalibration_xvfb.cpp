@@ -1,3 +1,4 @@
+#include "EvseBenchCoreAccess.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "calibration/common/BlockingJobWorker.h"
@@ -30,39 +31,6 @@
 #include <memory>
 
 // Addresses 127.118.*.* belong to the EVSE calibration dialog tests.
-
-// Reaches the core's private state; the core befriends it.
-struct KelmCoreTestAccess
-{
-    static void addBench(KelmCore& c, const QString& dutIp, const QString& standardIp)
-    {
-        auto* dut = new JsonDallix(dutIp, &c);
-        if (!dut->connectToUnit(2000))
-            qWarning() << "no fake at" << dutIp;
-        DallixDeviceInfo tester;
-        tester.id = DeviceId(OrvaneDevice::DALLIX, QStringLiteral("W7180"), QStringLiteral("W7-1"), dutIp);
-        tester.softwareRev = Version(1, 4, 11, 'r');
-        tester.isConnected = true;
-        tester.updateRequired = false;
-        tester.fixedConfig.softwareRev = Version(1, 4, 11, 'r');
-        tester.fixedConfig.deviceSerial = QStringLiteral("W7-1");
-        tester.config.availableChargerTypes = {EvsePortCcs1Ac};
-        tester.status.operatingMode = DallixStatus::extCalibration;
-        c.scanAddMasterAndClient(dut, tester);
-
-        auto* standard = new JsonVorel(standardIp, &c);
-        if (!standard->connectToUnit(2000))
-            qWarning() << "no fake at" << standardIp;
-        VorelDeviceInfo rolv;
-        rolv.id = DeviceId(OrvaneDevice::VOREL, QStringLiteral("ROLV100"), QStringLiteral("R-7"), standardIp);
-        rolv.softwareRev = Version(3, 1, 9, 'r');
-        rolv.isConnected = true;
-        rolv.updateRequired = false;
-        rolv.fixedConfig.deviceModel = QStringLiteral("ROLV100");
-        rolv.fixedConfig.deviceSerial = QStringLiteral("R-7");
-        c.scanAddMasterAndClient(standard, rolv);
-    }
-};
 
 namespace {
 
@@ -140,7 +108,10 @@ private slots:
         QVERIFY(started);
 
         const bool ready = fx.startCore(
-            [](KelmCore& core) { KelmCoreTestAccess::addBench(core, "127.118.9.1", "127.118.9.2"); },
+            [](KelmCore& core) {
+                KelmCoreTestAccess::addBench(core, "127.118.9.1", "127.118.9.2", {EvsePortCcs1Ac},
+                                             QStringLiteral("ROLV100"), QStringLiteral("R-7"));
+            },
             [](const KelmStatus& status) { return !status.dallixDevices.isEmpty() && !status.vorelDevices.isEmpty(); });
         if (!ready)
             return;

@@ -1,3 +1,4 @@
+#include "EvseBenchCoreAccess.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "calibration/common/BlockingJobWorker.h"
@@ -34,39 +35,6 @@
 #include <memory>
 
 // Addresses 127.120.*.* belong to this test program.
-
-// Reaches the core's private state; the core befriends it.
-struct KelmCoreTestAccess
-{
-    static void addBench(KelmCore& c, const QString& dutIp, const QString& standardIp)
-    {
-        auto* dut = new JsonDallix(dutIp, &c);
-        if (!dut->connectToUnit(2000))
-            qWarning() << "no fake at" << dutIp;
-        DallixDeviceInfo tester;
-        tester.id = DeviceId(OrvaneDevice::DALLIX, QStringLiteral("W7180"), QStringLiteral("W7-1"), dutIp);
-        tester.softwareRev = Version(1, 4, 11, 'r');
-        tester.isConnected = true;
-        tester.updateRequired = false;
-        tester.fixedConfig.softwareRev = Version(1, 4, 11, 'r');
-        tester.fixedConfig.deviceSerial = QStringLiteral("W7-1");
-        tester.config.availableChargerTypes = {EvsePortCcs1Ac, EvsePortCcs1Dc};
-        tester.status.operatingMode = DallixStatus::extCalibration;
-        c.scanAddMasterAndClient(dut, tester);
-
-        auto* standard = new JsonVorel(standardIp, &c);
-        if (!standard->connectToUnit(2000))
-            qWarning() << "no fake at" << standardIp;
-        VorelDeviceInfo sarn;
-        sarn.id = DeviceId(OrvaneDevice::VOREL, QStringLiteral("SARN350"), QStringLiteral("S-3"), standardIp);
-        sarn.softwareRev = Version(3, 1, 9, 'r');
-        sarn.isConnected = true;
-        sarn.updateRequired = false;
-        sarn.fixedConfig.deviceModel = QStringLiteral("SARN350");
-        sarn.fixedConfig.deviceSerial = QStringLiteral("S-3");
-        c.scanAddMasterAndClient(standard, sarn);
-    }
-};
 
 namespace {
 
@@ -171,7 +139,10 @@ private slots:
         QVERIFY(started);
 
         const bool ready = fx.startCore(
-            [](KelmCore& core) { KelmCoreTestAccess::addBench(core, "127.120.9.1", "127.120.9.2"); },
+            [](KelmCore& core) {
+                KelmCoreTestAccess::addBench(core, "127.120.9.1", "127.120.9.2", {EvsePortCcs1Ac, EvsePortCcs1Dc},
+                                             QStringLiteral("SARN350"), QStringLiteral("S-3"));
+            },
             [](const KelmStatus& status) { return !status.dallixDevices.isEmpty() && !status.vorelDevices.isEmpty(); });
         if (!ready)
             return;

@@ -1,15 +1,14 @@
 #include "app/KelmCore.h"
-#include "app/KelmCoreWiring.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeQuibex.h"
 #include "support/instrument/FakeTrennic.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/MainWindowXvfbFixture.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/devices/u_DeviceCell.h"
 #include "ui/devices/u_DeviceScanPopup.h"
 #include "ui/devices/u_Devices.h"
-#include "ui/shell/u_Login.h"
 #include "ui/shell/u_MainWindow.h"
 
 #include <QApplication>
@@ -26,12 +25,6 @@
 
 namespace {
 
-// Kept with the build as an artefact of the run.
-QString screenshotPath()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_Devices.png"));
-}
-
 const QString subnet = QStringLiteral("127.88.7");
 
 void identify(FakeInstrument& fake, const QString& name, const QString& rev)
@@ -47,20 +40,6 @@ QJsonObject fixedConfig(const QString& model, const QString& serial)
     return QJsonObject{{"deviceModel", model}, {"deviceSerial", serial}, {"dbSchemaRev", "4.1.12r"}};
 }
 
-void logIn()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* login = qobject_cast<u_Login*>(w);
-        if (!login || !login->isVisible())
-            continue;
-        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Delete);
-        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
-        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
-    }
-}
-
 } // namespace
 
 // The devices page on a real X server (Xvfb) with the real core: the test
@@ -74,15 +53,9 @@ class TestDevicesXvfb : public QObject
 private slots:
     void scanShowsTiles()
     {
+        MainWindowXvfbFixture fx(QStringLiteral("u_Devices"), QStringLiteral("1280x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
-            QFile::remove(screenshotPath());
-            const XvfbRun::Outcome run = XvfbRun::runSelf("scanShowsTiles");
-            if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
-            QCOMPARE(run, XvfbRun::Outcome::Passed);
-            const QImage shot(screenshotPath());
-            QVERIFY(!shot.isNull());
-            QVERIFY(shot.width() >= 1024 && shot.height() >= 700);
+            fx.runUnderXvfb("scanShowsTiles");
             return;
         }
 
@@ -108,18 +81,8 @@ private slots:
         QVERIFY(trennic.start());
         QVERIFY(quibex.start());
 
-        auto* window = new u_MainWindow;
-        KelmCore* core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &poll, &logIn);
-        poll.start(20);
-        core->startWorker(false);
-        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
-        poll.stop();
-        window->resize(1280, 960);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(fx.startLoggedIn(QSize(1280, 960)));
+        u_MainWindow* window = fx.window;
         auto* page = window->findChild<u_Devices*>(QStringLiteral("u_Devices"));
         QVERIFY(page && page->isVisible());
 
@@ -155,13 +118,9 @@ private slots:
         QVERIFY(quibexTile);
         QTRY_VERIFY(quibexTile->findChild<QPushButton*>(QStringLiteral("btnUpdateSoftware"))->isVisible());
 
-        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
-        QTest::qWait(200);
-        const QImage shot = window->grab().toImage();
-        QVERIFY(shot.save(screenshotPath()));
+        QVERIFY(fx.saveScreenshot(window));
 
-        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        QVERIFY(fx.finish());
     }
 };
 

@@ -1,11 +1,10 @@
 #include "app/KelmCore.h"
-#include "app/KelmCoreWiring.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/MainWindowXvfbFixture.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/devices/u_MeterSocket.h"
-#include "ui/shell/u_Login.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/ManualTestingSeed.h"
 #include "ui/testing/u_BulkMeterTesting.h"
@@ -22,27 +21,6 @@
 #include <memory>
 
 namespace {
-
-// Kept with the build as an artefact of the run.
-QString screenshotPath()
-{
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("screenshots/u_BulkMeterTesting-run.png"));
-}
-
-void logIn()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* login = qobject_cast<u_Login*>(w);
-        if (!login || !login->isVisible())
-            continue;
-        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Delete);
-        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
-        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
-    }
-}
 
 struct BoardSetup
 {
@@ -64,15 +42,9 @@ class TestBulkMeterTestingXvfb : public QObject
 private slots:
     void threeBoards()
     {
+        MainWindowXvfbFixture fx(QStringLiteral("u_BulkMeterTesting-run"), QStringLiteral("1600x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
-            QFile::remove(screenshotPath());
-            const XvfbRun::Outcome run = XvfbRun::runSelf("threeBoards", QStringLiteral("1600x1024x24"));
-            if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
-            QCOMPARE(run, XvfbRun::Outcome::Passed);
-            const QImage shot(screenshotPath());
-            QVERIFY(!shot.isNull());
-            QVERIFY(shot.width() >= 1024 && shot.height() >= 700);
+            fx.runUnderXvfb("threeBoards");
             return;
         }
 
@@ -102,16 +74,8 @@ private slots:
             fakes.push_back(std::move(fake));
         }
 
-        auto* window = new u_MainWindow;
-        KelmCore* core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &poll, &logIn);
-        poll.start(20);
-        core->startWorker(false);
-        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
-        poll.stop();
+        QVERIFY(fx.startLoggedIn(QSize(1600, 1000)));
+        u_MainWindow* window = fx.window;
         {
             DatabaseHandle db(ManualTestingSeed::userDatabasePath());
             QCOMPARE(db.saveSequence(ManualTestingSeed::sequence("Bulk SP", Sequence::VorelSeriesParallel,
@@ -123,8 +87,6 @@ private slots:
                          .errorCode,
                      0);
         }
-        window->resize(1600, 1000);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
 
         QVector<QString> addresses;
         for (const BoardSetup& board : boards)
@@ -171,13 +133,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(start->text(), QStringLiteral("STOP \nTEST"), 15000);
         QVERIFY2(prompts.questions().isEmpty(), qPrintable(prompts.texts().join(QLatin1String(" | "))));
 
-        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
-        QTest::qWait(200);
-        const QImage shot = window->grab().toImage();
-        QVERIFY(shot.save(screenshotPath()));
+        QVERIFY(fx.saveScreenshot(window));
 
-        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        QVERIFY(fx.finish());
     }
 };
 

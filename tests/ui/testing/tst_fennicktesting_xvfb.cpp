@@ -1,10 +1,9 @@
 #include "app/KelmCore.h"
-#include "app/KelmCoreWiring.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/MainWindowXvfbFixture.h"
 #include "support/ui/XvfbRun.h"
-#include "ui/shell/u_Login.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/u_FennickTesting.h"
 
@@ -21,27 +20,7 @@
 
 namespace {
 
-// Kept with the build as an artefact of the run.
-QString screenshotPath()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_FennickTesting.png"));
-}
-
 const QString comparatorAddress = QStringLiteral("127.122.1.1");
-
-void logIn()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* login = qobject_cast<u_Login*>(w);
-        if (!login || !login->isVisible())
-            continue;
-        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Delete);
-        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
-        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
-    }
-}
 
 } // namespace
 
@@ -55,15 +34,9 @@ class TestFennickTestingXvfb : public QObject
 private slots:
     void comparatorOnPage()
     {
+        MainWindowXvfbFixture fx(QStringLiteral("u_FennickTesting"), QStringLiteral("1600x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
-            QFile::remove(screenshotPath());
-            const XvfbRun::Outcome run = XvfbRun::runSelf("comparatorOnPage", QStringLiteral("1600x1024x24"));
-            if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
-            QCOMPARE(run, XvfbRun::Outcome::Passed);
-            const QImage shot(screenshotPath());
-            QVERIFY(!shot.isNull());
-            QVERIFY(shot.width() >= 1024 && shot.height() >= 700);
+            fx.runUnderXvfb("comparatorOnPage");
             return;
         }
 
@@ -81,18 +54,8 @@ private slots:
         comparator.answerScan();
         QVERIFY(comparator.start());
 
-        auto* window = new u_MainWindow;
-        KelmCore* core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &poll, &logIn);
-        poll.start(20);
-        core->startWorker(false);
-        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
-        poll.stop();
-        window->resize(1600, 1000);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(fx.startLoggedIn(QSize(1600, 1000)));
+        u_MainWindow* window = fx.window;
 
         emit window->beginDeviceScan({comparatorAddress});
         DeviceId id;
@@ -118,13 +81,9 @@ private slots:
         QCOMPARE(page->findChild<QDoubleSpinBox*>(QStringLiteral("spnRef"))->value(), 5.0);
         QVERIFY(prompts.questions().isEmpty());
 
-        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
-        QTest::qWait(200);
-        const QImage shot = window->grab().toImage();
-        QVERIFY(shot.save(screenshotPath()));
+        QVERIFY(fx.saveScreenshot(window));
 
-        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        QVERIFY(fx.finish());
     }
 };
 

@@ -1,10 +1,9 @@
 #include "app/KelmCore.h"
-#include "app/KelmCoreWiring.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/MainWindowXvfbFixture.h"
 #include "support/ui/XvfbRun.h"
-#include "ui/shell/u_Login.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/ManualTestingSeed.h"
 #include "ui/testing/u_ManualMeterTesting.h"
@@ -23,27 +22,7 @@
 
 namespace {
 
-// Kept with the build as an artefact of the run.
-QString screenshotPath()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_ManualMeterTesting.png"));
-}
-
 const QString boardAddress = QStringLiteral("127.102.2.1");
-
-void logIn()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* login = qobject_cast<u_Login*>(w);
-        if (!login || !login->isVisible())
-            continue;
-        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Delete);
-        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
-        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
-    }
-}
 
 QStringList itemTexts(const QComboBox* combo)
 {
@@ -65,15 +44,9 @@ class TestManualMeterTestingXvfb : public QObject
 private slots:
     void boardOnPage()
     {
+        MainWindowXvfbFixture fx(QStringLiteral("u_ManualMeterTesting"), QStringLiteral("1600x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
-            QFile::remove(screenshotPath());
-            const XvfbRun::Outcome run = XvfbRun::runSelf("boardOnPage", QStringLiteral("1600x1024x24"));
-            if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
-            QCOMPARE(run, XvfbRun::Outcome::Passed);
-            const QImage shot(screenshotPath());
-            QVERIFY(!shot.isNull());
-            QVERIFY(shot.width() >= 1024 && shot.height() >= 700);
+            fx.runUnderXvfb("boardOnPage");
             return;
         }
 
@@ -93,21 +66,11 @@ private slots:
         vorel.setSocketMeterStatus({1});
         QVERIFY(vorel.start());
 
-        auto* window = new u_MainWindow;
-        KelmCore* core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &poll, &logIn);
-        poll.start(20);
-        core->startWorker(false);
-        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
-        poll.stop();
+        QVERIFY(fx.startLoggedIn(QSize(1600, 1000)));
+        u_MainWindow* window = fx.window;
         // The signed-in user's kelm.db gets the meters, sequences and waveforms.
         ManualTestingSeed seed;
         QVERIFY(seed.fill());
-        window->resize(1600, 1000);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
 
         emit window->beginDeviceScan({boardAddress});
         DeviceId id;
@@ -144,13 +107,9 @@ private slots:
         QVERIFY(page->findChild<QComboBox*>(QStringLiteral("cmbSeqService"))->count() > 0);
         QVERIFY(prompts.questions().isEmpty());
 
-        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
-        QTest::qWait(200);
-        const QImage shot = window->grab().toImage();
-        QVERIFY(shot.save(screenshotPath()));
+        QVERIFY(fx.saveScreenshot(window));
 
-        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        QVERIFY(fx.finish());
     }
 };
 

@@ -1,10 +1,9 @@
 #include "app/KelmCore.h"
-#include "app/KelmCoreWiring.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/MainWindowXvfbFixture.h"
 #include "support/ui/XvfbRun.h"
-#include "ui/shell/u_Login.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/ManualTestingSeed.h"
 #include "ui/testing/u_ManualMeterTesting.h"
@@ -24,29 +23,8 @@
 
 namespace {
 
-// Kept with the build as an artefact of the run.
-QString screenshotPath()
-{
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("screenshots/u_ManualMeterTesting-run.png"));
-}
-
 // This program's board.
 const QString boardAddress = QStringLiteral("127.119.2.1");
-
-void logIn()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* login = qobject_cast<u_Login*>(w);
-        if (!login || !login->isVisible())
-            continue;
-        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Delete);
-        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
-        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
-    }
-}
 
 // Chooses an item with the keyboard, as a user does; true when it is current.
 bool chooseByKeys(QComboBox* combo, const QString& text)
@@ -110,15 +88,9 @@ class TestManualTestingRunXvfb : public QObject
 private slots:
     void sequenceRun()
     {
+        MainWindowXvfbFixture fx(QStringLiteral("u_ManualMeterTesting-run"), QStringLiteral("1600x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
-            QFile::remove(screenshotPath());
-            const XvfbRun::Outcome run = XvfbRun::runSelf("sequenceRun", QStringLiteral("1600x1024x24"));
-            if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
-            QCOMPARE(run, XvfbRun::Outcome::Passed);
-            const QImage shot(screenshotPath());
-            QVERIFY(!shot.isNull());
-            QVERIFY(shot.width() >= 1024 && shot.height() >= 700);
+            fx.runUnderXvfb("sequenceRun");
             return;
         }
 
@@ -142,20 +114,10 @@ private slots:
         vorel.updateStatus(QJsonObject{{"meterForm", 9}, {"activeService", "4-Wire, Wye"}});
         QVERIFY(vorel.start());
 
-        auto* window = new u_MainWindow;
-        KelmCore* core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &poll, &logIn);
-        poll.start(20);
-        core->startWorker(false);
-        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
-        poll.stop();
+        QVERIFY(fx.startLoggedIn(QSize(1600, 1000)));
+        u_MainWindow* window = fx.window;
         ManualTestingSeed seed;
         QVERIFY(seed.fill());
-        window->resize(1600, 1000);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
 
         // The board.
         emit window->beginDeviceScan({boardAddress});
@@ -265,13 +227,9 @@ private slots:
         QCOMPARE(table->item(6, 0)->text(), QStringLiteral("FL"));
         QCOMPARE(start->text(), QStringLiteral("START SEQUENCE"));
 
-        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
-        QTest::qWait(200);
-        const QImage shot = window->grab().toImage();
-        QVERIFY(shot.save(screenshotPath()));
+        QVERIFY(fx.saveScreenshot(window));
 
-        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        QVERIFY(fx.finish());
     }
 };
 

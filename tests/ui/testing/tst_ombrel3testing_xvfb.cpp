@@ -1,9 +1,9 @@
 #include "app/KelmCore.h"
-#include "app/KelmCoreWiring.h"
 #include "instruments/ombrel3/JsonOmbrel3.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeOmbrel3.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/MainWindowXvfbFixture.h"
 #include "support/ui/XvfbRun.h"
 #include "Ombrel3TestingSeed.h"
 #include "ui/shell/u_MainWindow.h"
@@ -42,12 +42,6 @@ struct KelmCoreTestAccess
 
 namespace {
 
-// Kept with the build as an artefact of the run.
-QString screenshotPath()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_Ombrel3Testing.png"));
-}
-
 } // namespace
 
 // The Ombrel3 testing page on a real X server (Xvfb) with the real core and
@@ -60,21 +54,14 @@ class TestOmbrel3TestingXvfb : public QObject
 private slots:
     void runningSequenceOnPage()
     {
+        MainWindowXvfbFixture fx(QStringLiteral("u_Ombrel3Testing"), QStringLiteral("1600x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
-            QFile::remove(screenshotPath());
-            const XvfbRun::Outcome run = XvfbRun::runSelf("runningSequenceOnPage", QStringLiteral("1600x1024x24"));
-            if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
-            QCOMPARE(run, XvfbRun::Outcome::Passed);
-            const QImage shot(screenshotPath());
-            QVERIFY(!shot.isNull());
-            QVERIFY(shot.width() >= 1024 && shot.height() >= 700);
+            fx.runUnderXvfb("runningSequenceOnPage");
             return;
         }
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         FakeInstrument::installTestSuffix();
-        registerKelmCoreMetaTypes();
         u_Ombrel3Testing::registerPage();
         ScriptedPromptService prompts;
         PromptService::setInstance(&prompts);
@@ -100,19 +87,13 @@ private slots:
         ombrel.setOperatingMode(QStringLiteral("sequence"));
         QVERIFY(ombrel.start());
 
-        auto* window = new u_MainWindow;
-        KelmCore* core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        QSignalSpy initialized(core, &ThreadedWorker::initialized);
-        core->startWorker(false);
-        QVERIFY(initialized.wait(30000));
         DeviceId id;
-        QMetaObject::invokeMethod(
-            core, [&]() { id = KelmCoreTestAccess::addOmbrel3(*core, ombrel.address()); },
-            Qt::BlockingQueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            window->getLastStatus().ombrel3Devices.value(id).activeSequence.sequenceName == sequence.sequenceName,
-            20000);
+        QVERIFY(fx.startCore([&](KelmCore& core) { id = KelmCoreTestAccess::addOmbrel3(core, ombrel.address()); },
+                             [&](const KelmStatus& status) {
+                                 return status.ombrel3Devices.value(id).activeSequence.sequenceName
+                                        == sequence.sequenceName;
+                             }));
+        u_MainWindow* window = fx.window;
 
         window->resize(1600, 1000);
         window->show();
@@ -145,13 +126,9 @@ private slots:
             QCOMPARE(db.getCtSequenceResult(4242).results.first().testSecondary, -1.0);
         }
 
-        QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
-        QTest::qWait(200);
-        const QImage shot = window->grab().toImage();
-        QVERIFY(shot.save(screenshotPath()));
+        QVERIFY(fx.saveScreenshot(window));
 
-        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        QVERIFY(fx.finish());
         PromptService::resetInstance();
     }
 };

@@ -1,0 +1,121 @@
+#include "support/ui/MainWindowXvfbFixture.h"
+
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "support/ui/XvfbRun.h"
+#include "ui/shell/u_Login.h"
+#include "ui/shell/u_MainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+void logInWherever()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* login = qobject_cast<u_Login*>(w);
+        if (!login || !login->isVisible())
+            continue;
+        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
+        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
+    }
+}
+
+} // namespace
+
+MainWindowXvfbFixture::MainWindowXvfbFixture(const QString& name, const QString& screen, const QSize& minShot)
+    : name(name)
+    , screen(screen)
+    , minShot(minShot)
+{
+}
+
+MainWindowXvfbFixture::~MainWindowXvfbFixture() = default;
+
+QString MainWindowXvfbFixture::screenshotPath() const
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/%1.png").arg(name));
+}
+
+void MainWindowXvfbFixture::runUnderXvfb(const char* testFunction)
+{
+    QFile::remove(screenshotPath());
+    const XvfbRun::Outcome run = XvfbRun::runSelf(testFunction, screen);
+    if (run == XvfbRun::Outcome::NoXvfb)
+        QSKIP("xvfb-run is not installed");
+    QCOMPARE(run, XvfbRun::Outcome::Passed);
+    const QImage shot(screenshotPath());
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.width() >= minShot.width() && shot.height() >= minShot.height());
+}
+
+void MainWindowXvfbFixture::createWindowAndCore()
+{
+    registerKelmCoreMetaTypes();
+    window = new u_MainWindow;
+    core = new KelmCore;
+    wireCoreToMainWindow(core, window);
+}
+
+bool MainWindowXvfbFixture::startCore(const std::function<void(KelmCore&)>& addDevices,
+                                      const std::function<bool(const KelmStatus&)>& ready)
+{
+    createWindowAndCore();
+    QSignalSpy initialized(core, &ThreadedWorker::initialized);
+    core->startWorker(false);
+    if (!QTest::qVerify(initialized.wait(30000), "initialized.wait(30000)", "", __FILE__, __LINE__))
+        return false;
+    KelmCore* c = core;
+    QMetaObject::invokeMethod(
+        core, [c, &addDevices]() { addDevices(*c); }, Qt::BlockingQueuedConnection);
+    const bool shown = QTest::qWaitFor([this, &ready]() { return ready(window->getLastStatus()); }, 20000);
+    return QTest::qVerify(shown, "ready(window->getLastStatus())", "", __FILE__, __LINE__);
+}
+
+bool MainWindowXvfbFixture::startLoggedIn(const QSize& size)
+{
+    createWindowAndCore();
+    QObject::connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, &logInWherever);
+    poll.start(20);
+    core->startWorker(false);
+    const bool shown = QTest::qWaitFor([this]() { return window->isVisible(); }, 60000);
+    poll.stop();
+    if (!QTest::qVerify(shown, "window->isVisible()", "", __FILE__, __LINE__))
+        return false;
+    window->resize(size);
+    return QTest::qVerify(QTest::qWaitForWindowExposed(window), "qWaitForWindowExposed(window)", "", __FILE__,
+                          __LINE__);
+}
+
+bool MainWindowXvfbFixture::saveScreenshot(QWidget* widget)
+{
+    if (!QDir().mkpath(QFileInfo(screenshotPath()).path()))
+        return false;
+    QTest::qWait(200);
+    return widget->grab().toImage().save(screenshotPath());
+}
+
+bool MainWindowXvfbFixture::finish()
+{
+    if (!core)
+        return true;
+    if (!KelmCore::shutDownAndWait(core, 15000))
+        return false;
+    core = nullptr;
+    delete window;
+    window = nullptr;
+    return true;
+}

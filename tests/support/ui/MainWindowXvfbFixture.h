@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/KelmStatus.h"
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class KelmCore;
+class QWidget;
+class u_MainWindow;
+
+// A run of the main window on a real X server: the outer run under
+// xvfb-run, the window with a core wired to it, and the screenshot kept
+// with the build under screenshots/<name>.png.
+class MainWindowXvfbFixture
+{
+public:
+    // `screen` is xvfb-run's screen; the outer run checks that the
+    // screenshot is at least `minShot` large.
+    explicit MainWindowXvfbFixture(const QString& name, const QString& screen = QStringLiteral("1280x1024x24"),
+                                   const QSize& minShot = QSize());
+    MainWindowXvfbFixture(const MainWindowXvfbFixture&) = delete;
+    MainWindowXvfbFixture& operator=(const MainWindowXvfbFixture&) = delete;
+    virtual ~MainWindowXvfbFixture();
+
+    QString screenshotPath() const;
+
+    // Outside xvfb-run: runs `testFunction` again under it and checks that it
+    // passed and left its screenshot; skips without xvfb-run. The caller
+    // returns after it.
+    void runUnderXvfb(const char* testFunction);
+
+    // The main window and a started core wired to it, nobody logged in;
+    // `addDevices` runs in the core's thread. True once the window's status
+    // is `ready`; a failure is reported.
+    bool startCore(const std::function<void(KelmCore&)>& addDevices,
+                   const std::function<bool(const KelmStatus&)>& ready);
+
+    // The main window as the program starts it: the core initialises it and
+    // "Ann Lee" logs in. True once the window shows at `size` and is exposed.
+    bool startLoggedIn(const QSize& size);
+
+    // After a short settle, so the last status has been drawn.
+    bool saveScreenshot(QWidget* widget);
+
+    // Shuts the core down and, once it ended in time, deletes the window.
+    bool finish();
+
+    u_MainWindow* window = nullptr;
+    KelmCore* core = nullptr;
+
+private:
+    void createWindowAndCore();
+
+    QString name;
+    QString screen;
+    QSize minShot;
+};
