@@ -61,7 +61,6 @@ private slots:
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         FakeInstrument::installTestSuffix();
-        registerKelmCoreMetaTypes();
         u_Devices::registerPage();
         ScriptedPromptService prompts;
 

@@ -50,7 +50,6 @@ private slots:
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         FakeInstrument::installTestSuffix();
-        registerKelmCoreMetaTypes();
         u_BulkMeterTesting::registerPage();
         ScriptedPromptService prompts;
 

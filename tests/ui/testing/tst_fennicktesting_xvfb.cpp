@@ -42,7 +42,6 @@ private slots:
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         FakeInstrument::installTestSuffix();
-        registerKelmCoreMetaTypes();
         u_FennickTesting::registerPage();
         ScriptedPromptService prompts;
 

@@ -52,7 +52,6 @@ private slots:
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         FakeInstrument::installTestSuffix();
-        registerKelmCoreMetaTypes();
         u_ManualMeterTesting::registerPage();
         ScriptedPromptService prompts;
 

@@ -96,7 +96,6 @@ private slots:
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         FakeInstrument::installTestSuffix();
-        registerKelmCoreMetaTypes();
         u_ManualMeterTesting::registerPage();
         ScriptedPromptService prompts;
 
