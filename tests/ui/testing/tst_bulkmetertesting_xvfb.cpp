@@ -42,7 +42,8 @@ class TestBulkMeterTestingXvfb : public QObject
 private slots:
     void threeBoards()
     {
-        MainWindowXvfbFixture fx(QStringLiteral("u_BulkMeterTesting-run"), QStringLiteral("1600x1024x24"), QSize(1024, 700));
+        MainWindowXvfbFixture fx(QStringLiteral("u_BulkMeterTesting-run"),
+                                 QStringLiteral("1600x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
             fx.runUnderXvfb("threeBoards");
             return;

@@ -44,7 +44,8 @@ class TestManualMeterTestingXvfb : public QObject
 private slots:
     void boardOnPage()
     {
-        MainWindowXvfbFixture fx(QStringLiteral("u_ManualMeterTesting"), QStringLiteral("1600x1024x24"), QSize(1024, 700));
+        MainWindowXvfbFixture fx(QStringLiteral("u_ManualMeterTesting"),
+                                 QStringLiteral("1600x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
             fx.runUnderXvfb("boardOnPage");
             return;

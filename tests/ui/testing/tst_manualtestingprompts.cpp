@@ -1,3 +1,4 @@
+#include "WaitStateCases.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "support/LogCapture.h"
@@ -178,24 +179,7 @@ private slots:
         }));
     }
 
-    void waitStateAnswered_data()
-    {
-        QTest::addColumn<QString>("wire");
-        QTest::addColumn<int>("state");
-        QTest::addColumn<PromptAnswer>("reply");
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QJsonValue>("response");
-
-        QTest::newRow("info") << "infoMsg" << 3 << PromptAnswer::yes() << "infoReply" << QJsonValue();
-        QTest::newRow("error") << "errorMsg" << 4 << PromptAnswer::yes() << "errorReply" << QJsonValue();
-        QTest::newRow("bool yes") << "waitForBool" << 5 << PromptAnswer::yes() << "boolReply" << QJsonValue(true);
-        QTest::newRow("bool no") << "waitForBool" << 5 << PromptAnswer::no() << "boolReply" << QJsonValue(false);
-        QTest::newRow("int") << "waitForInt" << 6 << PromptAnswer::withValue(7) << "intReply" << QJsonValue(7);
-        QTest::newRow("double") << "waitForDouble" << 7 << PromptAnswer::withValue(2.5) << "doubleReply"
-                                << QJsonValue(2.5);
-        QTest::newRow("string") << "waitForString" << 8 << PromptAnswer::withValue(QStringLiteral("A1"))
-                                << "stringReply" << QJsonValue(QStringLiteral("A1"));
-    }
+    void waitStateAnswered_data() { addWaitStateCases({3, 4, 5, 6, 7, 8}); }
 
     void waitStateAnswered()
     {

@@ -88,7 +88,8 @@ class TestManualTestingRunXvfb : public QObject
 private slots:
     void sequenceRun()
     {
-        MainWindowXvfbFixture fx(QStringLiteral("u_ManualMeterTesting-run"), QStringLiteral("1600x1024x24"), QSize(1024, 700));
+        MainWindowXvfbFixture fx(QStringLiteral("u_ManualMeterTesting-run"),
+                                 QStringLiteral("1600x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
             fx.runUnderXvfb("sequenceRun");
             return;

@@ -1,3 +1,4 @@
+#include "CoreBoard.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
@@ -80,39 +81,7 @@ void click(QWidget* page, const char* button)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// One fake board and its id at the core.
-struct Board
-{
-    std::unique_ptr<FakeVorel> fake;
-    DeviceId id;
-
-    // "set userPreferences", "run sequenceMode", ...: what the page sent,
-    // without the core's own polling.
-    QStringList commands() const
-    {
-        QStringList list;
-        for (const QJsonObject& r : fake->instrument().requests()) {
-            const QString command = r.value("command").toString();
-            if (command == QLatin1String("set"))
-                list << "set " + r.value("type").toString();
-            else if (command == QLatin1String("run"))
-                list << "run " + r.value("mode").toString();
-        }
-        return list;
-    }
-    QJsonObject last(const QString& command) const
-    {
-        const QVector<QJsonObject> all = fake->instrument().requests();
-        for (int i = all.size() - 1; i >= 0; --i) {
-            const QJsonObject& r = all.at(i);
-            const QString name = r.value("command").toString() + ' '
-                                 + r.value(r.value("command") == QLatin1String("run") ? "mode" : "type").toString();
-            if (name == command)
-                return r;
-        }
-        return QJsonObject();
-    }
-};
+using Board = CoreBoard;
 
 // A self-contained meter at a station of the site "Yard 7" (code "SITE-7").
 MeterStation stationWithSite(const QString& id, const QString& serial, const QString& siteCode)

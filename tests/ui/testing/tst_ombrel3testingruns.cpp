@@ -1,3 +1,4 @@
+#include "WaitStateCases.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
@@ -428,24 +429,7 @@ private slots:
         QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode", "run/cancelSequence"}));
     }
 
-    void waitStatesAnswered_data()
-    {
-        QTest::addColumn<QString>("wire");
-        QTest::addColumn<int>("state");
-        QTest::addColumn<PromptAnswer>("reply");
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QJsonValue>("response");
-
-        QTest::newRow("3 info") << "infoMsg" << 3 << PromptAnswer::yes() << "infoReply" << QJsonValue();
-        QTest::newRow("4 error") << "errorMsg" << 4 << PromptAnswer::yes() << "errorReply" << QJsonValue();
-        QTest::newRow("5 bool yes") << "waitForBool" << 5 << PromptAnswer::yes() << "boolReply" << QJsonValue(true);
-        QTest::newRow("5 bool no") << "waitForBool" << 5 << PromptAnswer::no() << "boolReply" << QJsonValue(false);
-        QTest::newRow("7 int") << "waitForInt" << 7 << PromptAnswer::withValue(7) << "intReply" << QJsonValue(7);
-        QTest::newRow("8 double") << "waitForDouble" << 8 << PromptAnswer::withValue(2.5) << "doubleReply"
-                                  << QJsonValue(2.5);
-        QTest::newRow("9 string") << "waitForString" << 9 << PromptAnswer::withValue(QStringLiteral("A1"))
-                                  << "stringReply" << QJsonValue(QStringLiteral("A1"));
-    }
+    void waitStatesAnswered_data() { addWaitStateCases({3, 4, 5, 7, 8, 9}); }
 
     void waitStatesAnswered()
     {
