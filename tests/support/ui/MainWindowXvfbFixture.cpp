@@ -2,37 +2,17 @@
 
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
+#include "support/ui/LoginScript.h"
 #include "support/ui/XvfbRun.h"
-#include "ui/shell/u_Login.h"
 #include "ui/shell/u_MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
-
-namespace {
-
-void logInWherever()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* login = qobject_cast<u_Login*>(w);
-        if (!login || !login->isVisible())
-            continue;
-        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Delete);
-        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
-        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
-    }
-}
-
-} // namespace
 
 MainWindowXvfbFixture::MainWindowXvfbFixture(const QString& name, const QString& screen, const QSize& minShot)
     : name(name)
@@ -88,7 +68,7 @@ bool MainWindowXvfbFixture::startLoggedIn(const QSize& size)
     createWindowAndCore();
     QObject::connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &poll, &logInWherever);
+    QObject::connect(&poll, &QTimer::timeout, &poll, []() { LoginScript::logInShown(); });
     poll.start(20);
     core->startWorker(false);
     const bool shown = QTest::qWaitFor([this]() { return window->isVisible(); }, 60000);

@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
+#include "support/ui/LoginScript.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
 #include "support/ui/NextModalDialog.h"
@@ -33,20 +34,6 @@ namespace {
 // This program's comparators.
 const QString currentAddress = QStringLiteral("127.121.1.1");
 const QString voltageAddress = QStringLiteral("127.121.1.2");
-
-void logIn()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* login = qobject_cast<u_Login*>(w);
-        if (!login || !login->isVisible())
-            continue;
-        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Delete);
-        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
-        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
-    }
-}
 
 // A summary or average record whose figures tell the measured set from the
 // computed one.
@@ -146,7 +133,7 @@ private slots:
         wireCoreToMainWindow(core, window);
         connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
         QTimer poll;
-        connect(&poll, &QTimer::timeout, &poll, &logIn);
+        connect(&poll, &QTimer::timeout, &poll, []() { LoginScript::logInShown(); });
         poll.start(20);
         core->startWorker(false);
         QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);

@@ -2,6 +2,7 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
+#include "support/ui/LoginScript.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeOmbrel3.h"
@@ -32,20 +33,6 @@ namespace {
 // This program's test sets.
 const QString addressA = QStringLiteral("127.127.1.1");
 const QString addressB = QStringLiteral("127.127.1.2");
-
-void logIn()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* login = qobject_cast<u_Login*>(w);
-        if (!login || !login->isVisible())
-            continue;
-        auto* name = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Delete);
-        QTest::keyClicks(name, QStringLiteral("Ann Lee"));
-        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
-    }
-}
 
 QString userDatabasePath()
 {
@@ -232,7 +219,7 @@ private slots:
         wireCoreToMainWindow(core, window);
         connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
         QTimer poll;
-        connect(&poll, &QTimer::timeout, &poll, &logIn);
+        connect(&poll, &QTimer::timeout, &poll, []() { LoginScript::logInShown(); });
         poll.start(20);
         core->startWorker(false);
         QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
