@@ -3,7 +3,7 @@
 #include <QWidget>
 
 CalibrationXvfbFixture::CalibrationXvfbFixture(const QString& dialogName)
-    : MainWindowXvfbFixture(dialogName)
+    : MainWindowFixture(dialogName)
 {
 }
 

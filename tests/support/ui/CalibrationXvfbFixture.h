@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/KelmPreferences_1_0_3.h"
-#include "support/ui/MainWindowXvfbFixture.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/ui/ScriptedPromptService.h"
 
 #include <QString>
@@ -10,7 +10,7 @@
 
 // A calibration dialog's run on a real X server: the main window's run,
 // plus the prompts answered and the preferences of the dialog's user.
-class CalibrationXvfbFixture : public MainWindowXvfbFixture
+class CalibrationXvfbFixture : public MainWindowFixture
 {
 public:
     // The screenshot is named after the dialog.

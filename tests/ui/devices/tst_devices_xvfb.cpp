@@ -4,7 +4,7 @@
 #include "support/instrument/FakeTrennic.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
-#include "support/ui/MainWindowXvfbFixture.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/devices/u_DeviceCell.h"
 #include "ui/devices/u_DeviceScanPopup.h"
@@ -53,7 +53,7 @@ class TestDevicesXvfb : public QObject
 private slots:
     void scanShowsTiles()
     {
-        MainWindowXvfbFixture fx(QStringLiteral("u_Devices"), QStringLiteral("1280x1024x24"), QSize(1024, 700));
+        MainWindowFixture fx(QStringLiteral("u_Devices"), QStringLiteral("1280x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
             fx.runUnderXvfb("scanShowsTiles");
             return;

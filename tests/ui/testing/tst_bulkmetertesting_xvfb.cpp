@@ -2,7 +2,7 @@
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
-#include "support/ui/MainWindowXvfbFixture.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/devices/u_MeterSocket.h"
 #include "ui/shell/u_MainWindow.h"
@@ -42,8 +42,8 @@ class TestBulkMeterTestingXvfb : public QObject
 private slots:
     void threeBoards()
     {
-        MainWindowXvfbFixture fx(QStringLiteral("u_BulkMeterTesting-run"),
-                                 QStringLiteral("1600x1024x24"), QSize(1024, 700));
+        MainWindowFixture fx(QStringLiteral("u_BulkMeterTesting-run"),
+                             QStringLiteral("1600x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
             fx.runUnderXvfb("threeBoards");
             return;

@@ -1,6 +1,6 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
-#include "support/ui/LoginScript.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
 #include "support/ui/NextModalDialog.h"
@@ -60,7 +60,7 @@ class TestFennickTesting : public QObject
     std::unique_ptr<FakeFennick> currentComparator;
     std::unique_ptr<FakeFennick> voltageComparator;
     u_MainWindow* window = nullptr;
-    KelmCore* core = nullptr;
+    std::unique_ptr<MainWindowFixture> fx;
     u_FennickTesting* page = nullptr;
     DeviceId currentId;
     DeviceId voltageId;
@@ -128,17 +128,9 @@ private slots:
         QVERIFY(currentComparator->start());
         QVERIFY(voltageComparator->start());
 
-        window = new u_MainWindow;
-        core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &poll, []() { LoginScript::logInShown(); });
-        poll.start(20);
-        core->startWorker(false);
-        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
-        poll.stop();
-        window->resize(1600, 1000);
+        fx = std::make_unique<MainWindowFixture>(QStringLiteral("u_FennickTesting"));
+        QVERIFY(fx->startLoggedIn(QSize(1600, 1000)));
+        window = fx->window;
 
         emit window->beginDeviceScan({currentAddress, voltageAddress});
         QTRY_VERIFY_WITH_TIMEOUT(!connected(currentAddress).isBlank() && !connected(voltageAddress).isBlank(),
@@ -151,9 +143,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (core)
-            QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        if (fx)
+            QVERIFY(fx->finish());
         currentComparator.reset();
         voltageComparator.reset();
         prompts.reset();

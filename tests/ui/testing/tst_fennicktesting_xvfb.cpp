@@ -2,7 +2,7 @@
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
 #include "support/ui/ScriptedPromptService.h"
-#include "support/ui/MainWindowXvfbFixture.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/u_FennickTesting.h"
@@ -34,7 +34,7 @@ class TestFennickTestingXvfb : public QObject
 private slots:
     void comparatorOnPage()
     {
-        MainWindowXvfbFixture fx(QStringLiteral("u_FennickTesting"), QStringLiteral("1600x1024x24"), QSize(1024, 700));
+        MainWindowFixture fx(QStringLiteral("u_FennickTesting"), QStringLiteral("1600x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
             fx.runUnderXvfb("comparatorOnPage");
             return;

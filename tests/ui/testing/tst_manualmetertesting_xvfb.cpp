@@ -2,7 +2,7 @@
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
-#include "support/ui/MainWindowXvfbFixture.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/ManualTestingSeed.h"
@@ -44,8 +44,8 @@ class TestManualMeterTestingXvfb : public QObject
 private slots:
     void boardOnPage()
     {
-        MainWindowXvfbFixture fx(QStringLiteral("u_ManualMeterTesting"),
-                                 QStringLiteral("1600x1024x24"), QSize(1024, 700));
+        MainWindowFixture fx(QStringLiteral("u_ManualMeterTesting"),
+                             QStringLiteral("1600x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
             fx.runUnderXvfb("boardOnPage");
             return;

@@ -1,7 +1,7 @@
 #include "WaitStateCases.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
-#include "support/ui/LoginScript.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
@@ -62,7 +62,7 @@ class TestManualTestingPrompts : public QObject
     std::unique_ptr<FakeVorel> boardA;
     std::unique_ptr<FakeVorel> boardB;
     u_MainWindow* window = nullptr;
-    KelmCore* core = nullptr;
+    std::unique_ptr<MainWindowFixture> fx;
     u_ManualMeterTesting* page = nullptr;
     DeviceId idA;
     DeviceId idB;
@@ -120,17 +120,9 @@ private slots:
             QVERIFY(board->start());
         }
 
-        window = new u_MainWindow;
-        core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &poll, []() { LoginScript::logInShown(); });
-        poll.start(20);
-        core->startWorker(false);
-        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
-        poll.stop();
-        window->resize(1600, 1000);
+        fx = std::make_unique<MainWindowFixture>(QStringLiteral("u_ManualMeterTesting-prompts"));
+        QVERIFY(fx->startLoggedIn(QSize(1600, 1000)));
+        window = fx->window;
 
         emit window->beginDeviceScan({addressA, addressB});
         QTRY_VERIFY_WITH_TIMEOUT(!connectedBoard(addressA).isBlank() && !connectedBoard(addressB).isBlank(), 60000);
@@ -142,9 +134,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (core)
-            QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        if (fx)
+            QVERIFY(fx->finish());
         boardA.reset();
         boardB.reset();
         prompts.reset();

@@ -3,7 +3,7 @@
 #include "support/TestMain.h"
 #include "support/instrument/FakeOmbrel3.h"
 #include "support/ui/ScriptedPromptService.h"
-#include "support/ui/MainWindowXvfbFixture.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/ui/XvfbRun.h"
 #include "Ombrel3TestingSeed.h"
 #include "ui/shell/u_MainWindow.h"
@@ -54,7 +54,7 @@ class TestOmbrel3TestingXvfb : public QObject
 private slots:
     void runningSequenceOnPage()
     {
-        MainWindowXvfbFixture fx(QStringLiteral("u_Ombrel3Testing"), QStringLiteral("1600x1024x24"), QSize(1024, 700));
+        MainWindowFixture fx(QStringLiteral("u_Ombrel3Testing"), QStringLiteral("1600x1024x24"), QSize(1024, 700));
         if (!XvfbRun::isInner()) {
             fx.runUnderXvfb("runningSequenceOnPage");
             return;

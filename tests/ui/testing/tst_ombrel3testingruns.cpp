@@ -2,7 +2,7 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
-#include "support/ui/LoginScript.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeOmbrel3.h"
@@ -112,7 +112,7 @@ class TestOmbrel3TestingRuns : public QObject
     std::unique_ptr<FakeOmbrel3> setA;
     std::unique_ptr<FakeOmbrel3> setB;
     u_MainWindow* window = nullptr;
-    KelmCore* core = nullptr;
+    std::unique_ptr<MainWindowFixture> fx;
     u_Ombrel3Testing* page = nullptr;
     DeviceId idA;
     DeviceId idB;
@@ -214,17 +214,9 @@ private slots:
             QVERIFY(set->start());
         }
 
-        window = new u_MainWindow;
-        core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &poll, []() { LoginScript::logInShown(); });
-        poll.start(20);
-        core->startWorker(false);
-        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
-        poll.stop();
-        window->resize(1600, 1000);
+        fx = std::make_unique<MainWindowFixture>(QStringLiteral("u_Ombrel3Testing-runs"));
+        QVERIFY(fx->startLoggedIn(QSize(1600, 1000)));
+        window = fx->window;
 
         emit window->beginDeviceScan({addressA, addressB});
         QTRY_VERIFY_WITH_TIMEOUT(!connectedSet(addressA).isBlank() && !connectedSet(addressB).isBlank(), 60000);
@@ -243,9 +235,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (core)
-            QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        if (fx)
+            QVERIFY(fx->finish());
         setA.reset();
         setB.reset();
         prompts.reset();

@@ -11,19 +11,19 @@ class KelmCore;
 class QWidget;
 class u_MainWindow;
 
-// A run of the main window on a real X server: the outer run under
-// xvfb-run, the window with a core wired to it, and the screenshot kept
-// with the build under screenshots/<name>.png.
-class MainWindowXvfbFixture
+// The main window with a core wired to it, offscreen or on a real X
+// server: the outer run under xvfb-run, and the screenshot kept with the
+// build under screenshots/<name>.png.
+class MainWindowFixture
 {
 public:
     // `screen` is xvfb-run's screen; the outer run checks that the
     // screenshot is at least `minShot` large.
-    explicit MainWindowXvfbFixture(const QString& name, const QString& screen = QStringLiteral("1280x1024x24"),
+    explicit MainWindowFixture(const QString& name, const QString& screen = QStringLiteral("1280x1024x24"),
                                    const QSize& minShot = QSize());
-    MainWindowXvfbFixture(const MainWindowXvfbFixture&) = delete;
-    MainWindowXvfbFixture& operator=(const MainWindowXvfbFixture&) = delete;
-    virtual ~MainWindowXvfbFixture();
+    MainWindowFixture(const MainWindowFixture&) = delete;
+    MainWindowFixture& operator=(const MainWindowFixture&) = delete;
+    virtual ~MainWindowFixture();
 
     QString screenshotPath() const;
 

@@ -1,4 +1,4 @@
-#include "support/ui/MainWindowXvfbFixture.h"
+#include "support/ui/MainWindowFixture.h"
 
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
@@ -14,21 +14,21 @@
 #include <QTimer>
 #include <QtTest>
 
-MainWindowXvfbFixture::MainWindowXvfbFixture(const QString& name, const QString& screen, const QSize& minShot)
+MainWindowFixture::MainWindowFixture(const QString& name, const QString& screen, const QSize& minShot)
     : name(name)
     , screen(screen)
     , minShot(minShot)
 {
 }
 
-MainWindowXvfbFixture::~MainWindowXvfbFixture() = default;
+MainWindowFixture::~MainWindowFixture() = default;
 
-QString MainWindowXvfbFixture::screenshotPath() const
+QString MainWindowFixture::screenshotPath() const
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/%1.png").arg(name));
 }
 
-void MainWindowXvfbFixture::runUnderXvfb(const char* testFunction)
+void MainWindowFixture::runUnderXvfb(const char* testFunction)
 {
     QFile::remove(screenshotPath());
     const XvfbRun::Outcome run = XvfbRun::runSelf(testFunction, screen);
@@ -40,7 +40,7 @@ void MainWindowXvfbFixture::runUnderXvfb(const char* testFunction)
     QVERIFY(shot.width() >= minShot.width() && shot.height() >= minShot.height());
 }
 
-void MainWindowXvfbFixture::createWindowAndCore()
+void MainWindowFixture::createWindowAndCore()
 {
     registerKelmCoreMetaTypes();
     window = new u_MainWindow;
@@ -48,7 +48,7 @@ void MainWindowXvfbFixture::createWindowAndCore()
     wireCoreToMainWindow(core, window);
 }
 
-bool MainWindowXvfbFixture::startCore(const std::function<void(KelmCore&)>& addDevices,
+bool MainWindowFixture::startCore(const std::function<void(KelmCore&)>& addDevices,
                                       const std::function<bool(const KelmStatus&)>& ready)
 {
     createWindowAndCore();
@@ -63,7 +63,7 @@ bool MainWindowXvfbFixture::startCore(const std::function<void(KelmCore&)>& addD
     return QTest::qVerify(shown, "ready(window->getLastStatus())", "", __FILE__, __LINE__);
 }
 
-bool MainWindowXvfbFixture::startLoggedIn(const QSize& size)
+bool MainWindowFixture::startLoggedIn(const QSize& size)
 {
     createWindowAndCore();
     QObject::connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
@@ -80,7 +80,7 @@ bool MainWindowXvfbFixture::startLoggedIn(const QSize& size)
                           __LINE__);
 }
 
-bool MainWindowXvfbFixture::saveScreenshot(QWidget* widget)
+bool MainWindowFixture::saveScreenshot(QWidget* widget)
 {
     if (!QDir().mkpath(QFileInfo(screenshotPath()).path()))
         return false;
@@ -88,7 +88,7 @@ bool MainWindowXvfbFixture::saveScreenshot(QWidget* widget)
     return widget->grab().toImage().save(screenshotPath());
 }
 
-bool MainWindowXvfbFixture::finish()
+bool MainWindowFixture::finish()
 {
     if (!core)
         return true;
