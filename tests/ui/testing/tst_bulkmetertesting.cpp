@@ -3,6 +3,7 @@
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/NextModalDialog.h"
@@ -75,6 +76,7 @@ class TestBulkMeterTesting : public QObject
     Board tp;
     Board single;
     u_MainWindow* window = nullptr;
+    std::unique_ptr<MainWindowFixture> fx;
     KelmCore* core = nullptr;
     u_BulkMeterTesting* page = nullptr;
 
@@ -198,12 +200,10 @@ private slots:
             QCOMPARE(db.saveSequence(sequence("AA 3P Wye", Sequence::VorelThreePhase, "4-Wire, Wye")).errorCode, 0);
         }
 
-        window = new u_MainWindow;
-        core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        QSignalSpy initialized(core, &ThreadedWorker::initialized);
-        core->startWorker(false);
-        QVERIFY(initialized.wait(30000));
+        fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_bulkmetertesting"));
+        QVERIFY(fx->startCore([](KelmCore&) {}, [](const KelmStatus&) { return true; }));
+        window = fx->window;
+        core = fx->core;
         sp = makeBoard("127.129.1.1", "SP-1", SeriesParallelUnit, "SeriesParallelUnit");
         tp = makeBoard("127.129.1.2", "TP-1", ThreePhaseUnit, "ThreePhaseUnit");
         single = makeBoard("127.129.1.3", "SG-1", SinglePhaseUnit, "SinglePhaseUnit");
@@ -234,9 +234,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (core)
-            QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        if (fx)
+            QVERIFY(fx->finish());
     }
 
     void init()

@@ -2,6 +2,7 @@
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
 #include "instruments/fennick/JsonFennick.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -90,6 +91,7 @@ class TestFennickTestingTut : public QObject
     std::unique_ptr<FakeFennick> fakeA;
     std::unique_ptr<FakeFennick> fakeB;
     u_MainWindow* window = nullptr;
+    std::unique_ptr<MainWindowFixture> fx;
     KelmCore* core = nullptr;
     u_FennickTesting* page = nullptr;
     QTableWidget* table = nullptr;
@@ -162,22 +164,17 @@ private slots:
         QVERIFY(fakeA->start());
         QVERIFY(fakeB->start());
 
-        window = new u_MainWindow;
-        core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        QSignalSpy initialized(core, &ThreadedWorker::initialized);
-        core->startWorker(false);
-        QVERIFY(initialized.wait(30000));
-        QMetaObject::invokeMethod(
-            core,
-            [this]() {
-                idA = KelmCoreTestAccess::addFennick(*core, *fakeA);
-                idB = KelmCoreTestAccess::addFennick(*core, *fakeB);
+        fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_fennicktestingtut"));
+        QVERIFY(fx->startCore(
+            [this](KelmCore& c) {
+                idA = KelmCoreTestAccess::addFennick(c, *fakeA);
+                idB = KelmCoreTestAccess::addFennick(c, *fakeB);
             },
-            Qt::BlockingQueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(window->getLastStatus().fennickDevices.value(idA).isConnected
-                                     && window->getLastStatus().fennickDevices.value(idB).isConnected,
-                                 15000);
+            [this](const KelmStatus& status) {
+                return status.fennickDevices.value(idA).isConnected && status.fennickDevices.value(idB).isConnected;
+            }));
+        window = fx->window;
+        core = fx->core;
 
         // The page and the core share the user's kelm.db.
         db = std::make_unique<DatabaseHandle>(
@@ -195,9 +192,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (core)
-            QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        if (fx)
+            QVERIFY(fx->finish());
         fakeA.reset();
         fakeB.reset();
         db.reset();

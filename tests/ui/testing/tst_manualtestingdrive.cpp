@@ -2,6 +2,7 @@
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
@@ -132,6 +133,7 @@ class TestManualTestingDrive : public QObject
     ScriptedPromptService prompts;
     std::unique_ptr<FakeVorel> vorel;
     u_MainWindow* window = nullptr;
+    std::unique_ptr<MainWindowFixture> fx;
     KelmCore* core = nullptr;
     u_ManualMeterTesting* page = nullptr;
     DeviceId vorelId;
@@ -177,9 +179,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (core)
-            QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        if (fx)
+            QVERIFY(fx->finish());
         vorel.reset();
         PromptService::resetInstance();
     }
@@ -398,16 +399,14 @@ private slots:
         // drive ribbon shows the board's own service.
         vorel->updateStatus(QJsonObject{{"meterForm", 9}, {"activeService", "4-Wire, Wye"}});
 
-        window = new u_MainWindow;
-        core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        QSignalSpy initialized(core, &ThreadedWorker::initialized);
-        core->startWorker(false);
-        QVERIFY(initialized.wait(30000));
-        QMetaObject::invokeMethod(
-            core, [this]() { vorelId = KelmCoreTestAccess::addVorel(*core, vorel->address()); },
-            Qt::BlockingQueuedConnection);
-        QTRY_COMPARE_WITH_TIMEOUT(boardMode(), 0, 15000);
+        fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_manualtestingdrive"));
+        QVERIFY(fx->startCore([this](KelmCore& c) { vorelId = KelmCoreTestAccess::addVorel(c, vorel->address()); },
+                              [this](const KelmStatus& status) {
+                                  const VorelDeviceInfo board = status.vorelDevices.value(vorelId);
+                                  return board.isConnected && int(board.status.operatingMode) == 0;
+                              }));
+        window = fx->window;
+        core = fx->core;
 
         page = new u_ManualMeterTesting(window);
         page->resize(1600, 1000);

@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -90,6 +91,7 @@ class TestManualTestingResults : public QObject
     ScriptedPromptService prompts;
     std::unique_ptr<FakeVorel> vorel;
     u_MainWindow* window = nullptr;
+    std::unique_ptr<MainWindowFixture> fx;
     KelmCore* core = nullptr;
     u_ManualMeterTesting* page = nullptr;
     QTableWidget* table = nullptr;
@@ -157,16 +159,12 @@ private slots:
         vorel->setSocketMeterStatus({1});
         QVERIFY(vorel->start());
 
-        window = new u_MainWindow;
-        core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        QSignalSpy initialized(core, &ThreadedWorker::initialized);
-        core->startWorker(false);
-        QVERIFY(initialized.wait(30000));
-        QMetaObject::invokeMethod(
-            core, [this]() { vorelId = KelmCoreTestAccess::addVorel(*core, vorel->address()); },
-            Qt::BlockingQueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(window->getLastStatus().vorelDevices.value(vorelId).isConnected, 15000);
+        fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_manualtestingresults"));
+        QVERIFY(fx->startCore(
+            [this](KelmCore& c) { vorelId = KelmCoreTestAccess::addVorel(c, vorel->address()); },
+            [this](const KelmStatus& status) { return status.vorelDevices.value(vorelId).isConnected; }));
+        window = fx->window;
+        core = fx->core;
 
         window->resize(1600, 1000);
         window->show();
@@ -179,9 +177,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (core)
-            QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        if (fx)
+            QVERIFY(fx->finish());
         vorel.reset();
         PromptService::resetInstance();
     }

@@ -5,6 +5,7 @@
 #include "instruments/tables/MeterFormPreset.h"
 #include "instruments/tables/Service.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/NextModalDialog.h"
@@ -125,6 +126,7 @@ class TestManualTestingStart : public QObject
     Board threePhase;
     Board noCode;
     u_MainWindow* window = nullptr;
+    std::unique_ptr<MainWindowFixture> fx;
     KelmCore* core = nullptr;
     u_ManualMeterTesting* page = nullptr;
 
@@ -239,12 +241,10 @@ private slots:
             QCOMPARE(db.getMeterStationIdByMeterSerial("MT-SITE"), QStringLiteral("ST-7"));
         }
 
-        window = new u_MainWindow;
-        core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        QSignalSpy initialized(core, &ThreadedWorker::initialized);
-        core->startWorker(false);
-        QVERIFY(initialized.wait(30000));
+        fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_manualtestingstart"));
+        QVERIFY(fx->startCore([](KelmCore&) {}, [](const KelmStatus&) { return true; }));
+        window = fx->window;
+        core = fx->core;
         sp = makeBoard("127.112.1.1", "SP-1", SinglePhaseUnit, {"SOCK-1"}, "BRD");
         threePhase = makeBoard("127.112.1.2", "TP-3", ThreePhaseUnit, {"SOCK-1", "SOCK-2", "SOCK-3"}, "BRD");
         noCode = makeBoard("127.112.1.3", "SP-0", SinglePhaseUnit, {"SOCK-1"}, QString());
@@ -267,9 +267,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (core)
-            QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        if (fx)
+            QVERIFY(fx->finish());
     }
 
     void init()

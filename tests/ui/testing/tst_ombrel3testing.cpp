@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "instruments/ombrel3/JsonOmbrel3.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeOmbrel3.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -65,6 +66,7 @@ class TestOmbrel3Testing : public QObject
     Ombrel3TestingSeed seed;
     std::unique_ptr<FakeOmbrel3> ombrel;
     u_MainWindow* window = nullptr;
+    std::unique_ptr<MainWindowFixture> fx;
     KelmCore* core = nullptr;
     u_Ombrel3Testing* page = nullptr;
     DeviceId setId;
@@ -117,16 +119,12 @@ private slots:
         ombrel = std::make_unique<FakeOmbrel3>(QStringLiteral("127.125.1.1"));
         QVERIFY(ombrel->start());
 
-        window = new u_MainWindow;
-        core = new KelmCore;
-        wireCoreToMainWindow(core, window);
-        QSignalSpy initialized(core, &ThreadedWorker::initialized);
-        core->startWorker(false);
-        QVERIFY(initialized.wait(30000));
-        QMetaObject::invokeMethod(
-            core, [this]() { setId = KelmCoreTestAccess::addOmbrel3(*core, ombrel->address()); },
-            Qt::BlockingQueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(window->getLastStatus().ombrel3Devices.value(setId).isConnected, 15000);
+        fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_ombrel3testing"));
+        QVERIFY(fx->startCore(
+            [this](KelmCore& c) { setId = KelmCoreTestAccess::addOmbrel3(c, ombrel->address()); },
+            [this](const KelmStatus& status) { return status.ombrel3Devices.value(setId).isConnected; }));
+        window = fx->window;
+        core = fx->core;
 
         window->resize(1600, 1000);
         window->show();
@@ -136,9 +134,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (core)
-            QVERIFY(KelmCore::shutDownAndWait(core, 15000));
-        delete window;
+        if (fx)
+            QVERIFY(fx->finish());
         ombrel.reset();
         PromptService::resetInstance();
     }
