@@ -347,11 +347,7 @@ bool u_EditEvseChargerPopup::saveCharger()
         saved = db.replaceWithNewRevision(charger, edited);
     } else {
         if (charger.recordKey != 0 && charger.portsDiffer(edited)) {
-            PromptQuestion question = PromptQuestion::value(
-                PromptQuestion::Kind::TextValue, tr("Major changes detected"),
-                tr("The changes made may result in existing test results\nwith incompatible VT information. Proceed?"),
-                tr("Yes"), tr("No"));
-            question.placeholder = tr("Enter a reason for this revision");
+            const PromptQuestion question = PromptQuestion::revisionReason();
             const PromptAnswer answer = prompts.ask(question, this);
             if (!answer.accepted)
                 return false;

@@ -75,11 +75,7 @@ bool u_EditMeter::saveMeterInfo()
     stampNewRevision(f);
 
     if (meter.recordKey != 0 && meter.isOtherMeter(f)) {
-        PromptQuestion question = PromptQuestion::value(
-            PromptQuestion::Kind::TextValue, tr("Major changes detected"),
-            tr("The changes made may result in existing test results\nwith incompatible VT information. Proceed?"),
-            tr("Yes"), tr("No"));
-        question.placeholder = tr("Enter a reason for this revision");
+        const PromptQuestion question = PromptQuestion::revisionReason();
         const PromptAnswer answer = prompts.ask(question, this);
         if (!answer.accepted) {
             refreshSerialMarks();

@@ -169,11 +169,7 @@ void u_EditMeterSitePopup::refuse(const QString& text)
 
 bool u_EditMeterSitePopup::askRevisionReason(MeterStation& built)
 {
-    PromptQuestion q = PromptQuestion::value(
-        PromptQuestion::Kind::TextValue, tr("Major changes detected"),
-        tr("The changes made may result in existing test results\nwith incompatible VT information. Proceed?"),
-        tr("Yes"), tr("No"));
-    q.placeholder = tr("Enter a reason for this revision");
+    const PromptQuestion q = PromptQuestion::revisionReason();
     const PromptAnswer answer = PromptService::instance().ask(q, this);
     if (!answer.accepted)
         return false;

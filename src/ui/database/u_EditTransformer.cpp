@@ -196,12 +196,7 @@ void u_EditTransformer::on_btnSave_clicked()
         accept();
         return;
     case TransformerEdits::SaveStep::AskReason: {
-        PromptQuestion question = PromptQuestion::value(
-            PromptQuestion::Kind::TextValue, tr("Major changes detected"),
-            tr("The changes made may result in existing test results\nwith incompatible %1 information. Proceed?")
-                .arg(kind),
-            tr("Yes"), tr("No"));
-        question.placeholder = tr("Enter a reason for this revision");
+        const PromptQuestion question = PromptQuestion::revisionReason(kind);
         const PromptAnswer answer = PromptService::instance().ask(question, this);
         if (!answer.accepted)
             return;

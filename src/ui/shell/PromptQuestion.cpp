@@ -1,5 +1,7 @@
 #include "ui/shell/PromptQuestion.h"
 
+#include <QCoreApplication>
+
 PromptQuestion PromptQuestion::message(const QString& title, const QString& text)
 {
     PromptQuestion q;
@@ -40,6 +42,19 @@ PromptQuestion PromptQuestion::value(Kind kind, const QString& title, const QStr
 {
     PromptQuestion q = yesNo(title, text, okText, cancelText);
     q.kind = kind;
+    return q;
+}
+
+PromptQuestion PromptQuestion::revisionReason(const QString& itemKind)
+{
+    const char* context = "PromptQuestion";
+    PromptQuestion q = value(
+        Kind::TextValue, QCoreApplication::translate(context, "Major changes detected"),
+        QCoreApplication::translate(
+            context, "The changes made may result in existing test results\nwith incompatible %1 information. Proceed?")
+            .arg(itemKind),
+        QCoreApplication::translate(context, "Yes"), QCoreApplication::translate(context, "No"));
+    q.placeholder = QCoreApplication::translate(context, "Enter a reason for this revision");
     return q;
 }
 

@@ -33,6 +33,9 @@ public:
     // an empty cancelText shows no cancel button.
     static PromptQuestion value(Kind kind, const QString& title, const QString& text,
                                 const QString& okText = QString(), const QString& cancelText = QString());
+    // The reason for a major change that makes a new revision of an item
+    // whose test results hold `itemKind` ("VT", "CT") information.
+    static PromptQuestion revisionReason(const QString& itemKind = QStringLiteral("VT"));
     static PromptQuestion openFile(const QString& caption, const QString& directory, const QString& filter);
     static PromptQuestion saveFile(const QString& caption, const QString& directory, const QString& filter);
     static PromptQuestion folder(const QString& caption, const QString& directory);

@@ -408,11 +408,7 @@ ErrorCodeString u_ManualMeterTesting::saveMeterInfo(Meter& meter)
         return diff.getChosenMeter();
     };
     dialogs.reason = [this]() -> std::optional<QString> {
-        PromptQuestion question = PromptQuestion::value(
-            PromptQuestion::Kind::TextValue, tr("Major changes detected"),
-            tr("The changes made may result in existing test results\nwith incompatible VT information. Proceed?"),
-            tr("Yes"), tr("No"));
-        question.placeholder = tr("Enter a reason for this revision");
+        const PromptQuestion question = PromptQuestion::revisionReason();
         const PromptAnswer answer = PromptService::instance().ask(question, this);
         if (!answer.accepted)
             return std::nullopt;
