@@ -161,6 +161,23 @@ ErrorCodeString DatabaseHandle::querySqlite3(const SqlBatch& batch, KeyValueArra
     return error;
 }
 
+ErrorCodeString DatabaseHandle::queryRows(const SqlStatement& statement,
+                                          const std::function<void(const KeyValues&)>& sink)
+{
+    if (statement.sql.isEmpty())
+        return ErrorCodeString(1111, QStringLiteral("Empty SQL string"));
+    if (!connection_) {
+        const ErrorCodeString opened = openDatabase();
+        if (opened.errorCode != 0)
+            return opened;
+    }
+    QMutexLocker lock(&dbMutex());
+    const ErrorCodeString error = connection_->runStreamed(statement, sink);
+    if (error.errorCode != 0)
+        logQueryError(error);
+    return error;
+}
+
 void DatabaseHandle::logQueryError(const ErrorCodeString& error)
 {
     qWarning().noquote() << "ErrorCodeString DatabaseHandle::querySqlite3(const QString&, KeyValueArray*)"
