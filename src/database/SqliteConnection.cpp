@@ -120,6 +120,12 @@ void readCell(sqlite3_stmt* stmt, int column, QString& value)
     }
 }
 
+// The shared data of a text: two texts with the same data are one text.
+const void* textData(const QString& text)
+{
+    return const_cast<QString&>(text).data_ptr();
+}
+
 ErrorCodeString tooManyValues()
 {
     return ErrorCodeString(1000 + SQLITE_RANGE, QStringLiteral("More values than parameters"));
@@ -270,6 +276,7 @@ void SqliteConnection::clearCache()
     for (sqlite3_stmt* s : qAsConst(cache_))
         sqlite3_finalize(s);
     cache_.clear();
+    byTextData_.clear();
 }
 
 ErrorCodeString SqliteConnection::lastError() const
@@ -291,6 +298,9 @@ ErrorCodeString SqliteConnection::exec(const char* sql)
 
 sqlite3_stmt* SqliteConnection::cached(const QString& sql, ErrorCodeString& error)
 {
+    const auto same = byTextData_.constFind(textData(sql));
+    if (same != byTextData_.constEnd())
+        return same.value();
     const auto it = cache_.constFind(sql);
     if (it != cache_.constEnd())
         return it.value();
@@ -312,7 +322,8 @@ sqlite3_stmt* SqliteConnection::cached(const QString& sql, ErrorCodeString& erro
         sqlite3_finalize(stmt);
         return nullptr;
     }
-    cache_.insert(sql, stmt);
+    const auto inserted = cache_.insert(sql, stmt);
+    byTextData_.insert(textData(inserted.key()), stmt);
     return stmt;
 }
 

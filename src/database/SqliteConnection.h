@@ -84,6 +84,10 @@ private:
     // By the statement's text, so that a cached statement runs without
     // converting its text again.
     QHash<QString, sqlite3_stmt*> cache_;
+    // The same statements by the address of their key's string data, which
+    // the cache keeps alive: a caller holding a copy of that text finds its
+    // statement without hashing the text.
+    QHash<const void*, sqlite3_stmt*> byTextData_;
     // UTF-8 of the ASCII texts bound by one step, reused between steps.
     QByteArray bound_;
 };
