@@ -161,6 +161,23 @@ ErrorCodeString DatabaseHandle::querySqlite3(const SqlBatch& batch, KeyValueArra
     return error;
 }
 
+ErrorCodeString DatabaseHandle::queryRows(const SqlStatement& statement,
+                                          const std::function<void(const KeyValues&)>& sink)
+{
+    if (statement.sql.isEmpty())
+        return ErrorCodeString(1111, QStringLiteral("Empty SQL string"));
+    if (!connection_) {
+        const ErrorCodeString opened = openDatabase();
+        if (opened.errorCode != 0)
+            return opened;
+    }
+    QMutexLocker lock(&dbMutex());
+    const ErrorCodeString error = connection_->runStreamed(statement, sink);
+    if (error.errorCode != 0)
+        logQueryError(error);
+    return error;
+}
+
 void DatabaseHandle::logQueryError(const ErrorCodeString& error)
 {
     qWarning().noquote() << "ErrorCodeString DatabaseHandle::querySqlite3(const QString&, KeyValueArray*)"
@@ -370,6 +387,23 @@ QString DatabaseHandle::readSqlScript(const QString& path)
     return text;
 }
 
+namespace {
+
+// Whether the row's columns, in key order, are `columns`.
+bool sameKeys(const KeyValues& row, const QStringList& columns)
+{
+    if (row.size() != columns.size())
+        return false;
+    auto name = columns.constBegin();
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it, ++name) {
+        if (it.key() != *name)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 SqlStatement DatabaseHandle::genInsertQuery(const I_DbRecord& record)
 {
     KeyValues row = record.toKeyValue();
@@ -382,37 +416,51 @@ SqlStatement DatabaseHandle::genInsertQuery(const I_DbRecord& record)
     if (fillTime)
         row.insert(timeByLayer, toDbText(QDateTime::currentDateTimeUtc()));
 
-    QStringList columns;
-    QVector<QVariant> values;
-    columns.reserve(row.size());
-    values.reserve(row.size() + 1);
     SqlStatement out;
-    out.checkColumns.reserve(row.size());
-    out.checkValues.reserve(row.size());
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
-        columns.append(it.key());
-        values.append(it.value());
-        // Columns filled here differ between two builds of one record.
-        if ((it.key() == byLayer && fillUser) || (it.key() == timeByLayer && fillTime))
-            continue;
-        out.checkColumns.append(it.key());
-        out.checkValues.append(it.value());
-    }
     // The text depends only on the table and its columns; a save of many
     // rows of one table builds it once.
     const QString table = record.getTableName();
     static QMutex textMutex;
     static QHash<QString, QVector<QPair<QStringList, QString>>> texts;
+    QStringList columns;
     {
         QMutexLocker lock(&textMutex);
-        for (const auto& known : texts.value(table)) {
-            if (known.first == columns) {
-                out.sql = known.second;
-                break;
+        const auto known = texts.constFind(table);
+        if (known != texts.constEnd()) {
+            for (const auto& text : known.value()) {
+                if (sameKeys(row, text.first)) {
+                    columns = text.first;
+                    out.sql = text.second;
+                    break;
+                }
             }
         }
     }
-    if (!out.sql.isEmpty()) {
+    const bool knownText = !out.sql.isEmpty();
+    const bool fillsNone = !fillUser && !fillTime;
+    QVector<QVariant> values;
+    values.reserve(row.size() + 1);
+    if (!knownText)
+        columns.reserve(row.size());
+    if (!fillsNone) {
+        out.checkColumns.reserve(row.size());
+        out.checkValues.reserve(row.size());
+    }
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        if (!knownText)
+            columns.append(it.key());
+        values.append(it.value());
+        // Columns filled here differ between two builds of one record.
+        if (fillsNone || (it.key() == byLayer && fillUser) || (it.key() == timeByLayer && fillTime))
+            continue;
+        out.checkColumns.append(it.key());
+        out.checkValues.append(it.value());
+    }
+    if (fillsNone) {
+        out.checkColumns = columns;
+        out.checkValues = values;
+    }
+    if (knownText) {
         out.params = std::move(values);
         out.params.append(record.recordKey);
     } else {

@@ -87,6 +87,9 @@ public:
     // runs under the database lock: it may build statements but must not
     // query the database. Errors are returned, not logged.
     ErrorCodeString runBatches(const SqlBatchSource& next, KeyValueArray* result);
+    // The statement's rows handed to `sink` one at a time as they are read,
+    // in one reused map (copy it to keep a row); errors as querySqlite3.
+    ErrorCodeString queryRows(const SqlStatement& statement, const std::function<void(const KeyValues&)>& sink);
     // The warning that a failed query leaves in the log.
     static void logQueryError(const ErrorCodeString& error);
     // SQL text typed by a user: runs only on a read-only handle, and only when

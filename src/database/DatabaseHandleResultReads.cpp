@@ -31,6 +31,18 @@ SqlStatement withResultKeys(const QString& sql, const QVector<qint64>& keys, int
     return SqlStatement(sql.arg(marks), params);
 }
 
+// The rows of the statement, one at a time; a failure is logged with `signature`.
+bool queryEach(DatabaseHandle& db, const char* signature, const SqlStatement& statement,
+               const std::function<void(const KeyValues&)>& sink)
+{
+    const ErrorCodeString r = db.queryRows(statement, sink);
+    if (r.errorCode != 0) {
+        warn(signature, r);
+        return false;
+    }
+    return true;
+}
+
 template <class Rec>
 QVector<Rec> readList(DatabaseHandle& db, const char* signature, const QString& sql, qint64 key)
 {
@@ -53,11 +65,11 @@ QHash<qint64, QVector<Rec>> readLists(DatabaseHandle& db, const char* signature,
 {
     QHash<qint64, QVector<Rec>> out;
     for (int from = 0; from < keys.size(); from += kResultKeysPerStatement) {
-        KeyValueArray rows;
-        if (!query(db, signature, withResultKeys(sql, keys, from), rows))
-            return QHash<qint64, QVector<Rec>>();
-        for (const KeyValues& row : qAsConst(rows))
+        const bool read = queryEach(db, signature, withResultKeys(sql, keys, from), [&](const KeyValues& row) {
             out[row.value(linkColumn).toLongLong()].append(Rec(row));
+        });
+        if (!read)
+            return QHash<qint64, QVector<Rec>>();
     }
     return out;
 }
@@ -203,15 +215,14 @@ QHash<qint64, Seq> readResultsByKeys(DatabaseHandle& db, const char* signature, 
                             .arg(SqlTemplate::quoteIdentifier(tableName), QStringLiteral("%1"));
     QVector<qint64> found;
     for (int from = 0; from < keys.size(); from += kResultKeysPerStatement) {
-        KeyValueArray rows;
-        if (!query(db, signature, withResultKeys(sql, keys, from), rows))
-            return QHash<qint64, Seq>();
-        for (const KeyValues& row : qAsConst(rows)) {
+        const bool read = queryEach(db, signature, withResultKeys(sql, keys, from), [&](const KeyValues& row) {
             const Seq result(row);
             if (!out.contains(result.recordKey))
                 found.append(result.recordKey);
             out.insert(result.recordKey, result);
-        }
+        });
+        if (!read)
+            return QHash<qint64, Seq>();
     }
     const auto lists = children(db, found);
     for (Seq& result : out)

@@ -9,6 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+#include <cmath>
+
 namespace {
 
 constexpr int kCacheLimit = 200;
@@ -65,6 +68,62 @@ const QString* asciiText(const QVariant& v)
             return nullptr;
     }
     return text;
+}
+
+// Replaces the text of `value` by ASCII bytes; an unshared text of enough
+// capacity is refilled without allocating.
+void setAscii(QString& value, const char* bytes, int n)
+{
+    value.resize(n);
+    QChar* out = value.data();
+    for (int k = 0; k < n; ++k)
+        out[k] = QLatin1Char(bytes[k]);
+}
+
+bool isAscii(const unsigned char* bytes, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        if (bytes[k] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The text of one column as a collected row holds it, written into `value`.
+void readCell(sqlite3_stmt* stmt, int column, QString& value)
+{
+    const int type = sqlite3_column_type(stmt, column);
+    if (type == SQLITE_FLOAT) {
+        const double d = sqlite3_column_double(stmt, column);
+        if (!std::isfinite(d)) {
+            value = toDbText(d);
+            return;
+        }
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof(buffer), d).ptr;
+        setAscii(value, buffer, static_cast<int>(end - buffer));
+    } else if (type == SQLITE_INTEGER) {
+        char buffer[32];
+        const auto end = std::to_chars(buffer, buffer + sizeof(buffer), sqlite3_column_int64(stmt, column)).ptr;
+        setAscii(value, buffer, static_cast<int>(end - buffer));
+    } else {
+        const unsigned char* text = sqlite3_column_text(stmt, column);
+        if (!text) {
+            value = QString();
+            return;
+        }
+        const int bytes = sqlite3_column_bytes(stmt, column);
+        if (bytes > 0 && isAscii(text, bytes))
+            setAscii(value, reinterpret_cast<const char*>(text), bytes);
+        else
+            value = decode(text, bytes);
+    }
+}
+
+// The shared data of a text: two texts with the same data are one text.
+const void* textData(const QString& text)
+{
+    return const_cast<QString&>(text).data_ptr();
 }
 
 ErrorCodeString tooManyValues()
@@ -217,6 +276,7 @@ void SqliteConnection::clearCache()
     for (sqlite3_stmt* s : qAsConst(cache_))
         sqlite3_finalize(s);
     cache_.clear();
+    byTextData_.clear();
 }
 
 ErrorCodeString SqliteConnection::lastError() const
@@ -238,6 +298,9 @@ ErrorCodeString SqliteConnection::exec(const char* sql)
 
 sqlite3_stmt* SqliteConnection::cached(const QString& sql, ErrorCodeString& error)
 {
+    const auto same = byTextData_.constFind(textData(sql));
+    if (same != byTextData_.constEnd())
+        return same.value();
     const auto it = cache_.constFind(sql);
     if (it != cache_.constEnd())
         return it.value();
@@ -259,12 +322,13 @@ sqlite3_stmt* SqliteConnection::cached(const QString& sql, ErrorCodeString& erro
         sqlite3_finalize(stmt);
         return nullptr;
     }
-    cache_.insert(sql, stmt);
+    const auto inserted = cache_.insert(sql, stmt);
+    byTextData_.insert(textData(inserted.key()), stmt);
     return stmt;
 }
 
 ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVariant>& params,
-                                       int& paramIndex, KeyValueArray* rows)
+                                       int& paramIndex, KeyValueArray* rows, const RowSink* sink)
 {
     // A text given without values runs as sqlite3_exec would run it: any
     // parameter in it stays NULL.
@@ -313,6 +377,8 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
     // The first row's map, copied for every later row whose values then
     // replace its own in key order.
     KeyValues shape;
+    // The one row handed to `sink`, its nodes made for the first row.
+    KeyValues streamed;
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
@@ -321,7 +387,7 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
             result = lastError();
             break;
         }
-        if (!rows)
+        if (!rows && !sink)
             continue;
         if (!named) {
             named = true;
@@ -330,6 +396,19 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
                 byName.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)), c);
             for (auto it = byName.constBegin(); it != byName.constEnd(); ++it)
                 order.append(qMakePair(it.key(), it.value()));
+            if (sink) {
+                for (const auto& column : qAsConst(order))
+                    streamed.insert(streamed.constEnd(), column.first, QString());
+            }
+        }
+        if (sink) {
+            auto cell = streamed.begin();
+            for (const auto& column : qAsConst(order)) {
+                readCell(stmt, column.second, cell.value());
+                ++cell;
+            }
+            (*sink)(streamed);
+            continue;
         }
         KeyValues row = shape;
         auto cell = row.begin();
@@ -367,7 +446,8 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
     return result;
 }
 
-ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, KeyValueArray* rows)
+ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, KeyValueArray* rows,
+                                               const RowSink* sink)
 {
     int paramIndex = 0;
     if (statement.sql.size() <= kCacheableLength) {
@@ -377,7 +457,7 @@ ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, Ke
             return error;
         if (stmt) {
             const int before = sqlite3_total_changes(db_);
-            error = step(stmt, statement.params, paramIndex, rows);
+            error = step(stmt, statement.params, paramIndex, rows, sink);
             if (error.errorCode != 0)
                 return error;
             if (paramIndex != statement.params.size())
@@ -401,7 +481,7 @@ ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, Ke
         if (!stmt)
             continue; // blanks or a comment
         const int before = sqlite3_total_changes(db_);
-        ErrorCodeString error = step(stmt, statement.params, paramIndex, rows);
+        ErrorCodeString error = step(stmt, statement.params, paramIndex, rows, sink);
         sqlite3_finalize(stmt);
         if (error.errorCode != 0)
             return error;
@@ -452,7 +532,26 @@ ErrorCodeString SqliteConnection::runBatch(const SqlBatch& batch, KeyValueArray*
         rows);
 }
 
+ErrorCodeString SqliteConnection::runStreamed(const SqlStatement& statement, const RowSink& sink)
+{
+    bool given = false;
+    return runBatchesTo(
+        [&](SqlBatch& next, ErrorCodeString&) {
+            if (given)
+                return false;
+            given = true;
+            next = SqlBatch{statement};
+            return true;
+        },
+        nullptr, &sink);
+}
+
 ErrorCodeString SqliteConnection::runBatches(const SqlBatchSource& next, KeyValueArray* rows)
+{
+    return runBatchesTo(next, rows, nullptr);
+}
+
+ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, KeyValueArray* rows, const RowSink* sink)
 {
     // Inside a transaction of beginTransaction() the batches are a savepoint
     // of it: a failure undoes them alone, and the outer transaction decides.
@@ -466,7 +565,7 @@ ErrorCodeString SqliteConnection::runBatches(const SqlBatchSource& next, KeyValu
         if (!next(batch, result))
             break;
         for (const SqlStatement& statement : qAsConst(batch)) {
-            result = runStatement(statement, rows);
+            result = runStatement(statement, rows, sink);
             if (result.errorCode != 0)
                 break;
         }

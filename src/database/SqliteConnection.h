@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -36,6 +38,13 @@ public:
     // so that a long save never holds all its statements at once.
     ErrorCodeString runBatches(const SqlBatchSource& next, KeyValueArray* rows);
 
+    // Gets each row of a query as it is read. The map is one and the same
+    // from row to row, its values replaced in place: copy it to keep a row.
+    using RowSink = std::function<void(const KeyValues& row)>;
+    // Runs the statement as runBatch would, handing its rows to `sink` one
+    // at a time instead of collecting them.
+    ErrorCodeString runStreamed(const SqlStatement& statement, const RowSink& sink);
+
     // One transaction around several runBatch calls, whose batches become
     // savepoints of it. endTransaction commits (or rolls back with `commit`
     // false); a transaction that SQLite ended on an error commits nothing.
@@ -61,10 +70,11 @@ public:
     ErrorCodeString runUserQuery(const QString& sql, const QVector<QVariant>& values, KeyValueArray* rows);
 
 private:
-    ErrorCodeString runStatement(const SqlStatement& statement, KeyValueArray* rows);
+    ErrorCodeString runBatchesTo(const SqlBatchSource& next, KeyValueArray* rows, const RowSink* sink);
+    ErrorCodeString runStatement(const SqlStatement& statement, KeyValueArray* rows, const RowSink* sink = nullptr);
     ErrorCodeString checkSkippedInsert(const SqlStatement& statement);
     ErrorCodeString step(sqlite3_stmt* stmt, const QVector<QVariant>& params, int& paramIndex,
-                         KeyValueArray* rows);
+                         KeyValueArray* rows, const RowSink* sink = nullptr);
     sqlite3_stmt* cached(const QString& sql, ErrorCodeString& error);
     ErrorCodeString lastError() const;
     ErrorCodeString exec(const char* sql);
@@ -74,6 +84,10 @@ private:
     // By the statement's text, so that a cached statement runs without
     // converting its text again.
     QHash<QString, sqlite3_stmt*> cache_;
+    // The same statements by the address of their key's string data, which
+    // the cache keeps alive: a caller holding a copy of that text finds its
+    // statement without hashing the text.
+    QHash<const void*, sqlite3_stmt*> byTextData_;
     // UTF-8 of the ASCII texts bound by one step, reused between steps.
     QByteArray bound_;
 };

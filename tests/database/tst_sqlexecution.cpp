@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -217,6 +218,44 @@ private slots:
         KeyValueArray rows;
         QCOMPARE(db.querySqlite3(QStringLiteral("SELECT value FROM T"), &rows).errorCode, 0);
         QCOMPARE(rows.value(0).value(QStringLiteral("value")), read);
+    }
+
+    void streamedRowsEqualCollectedRows()
+    {
+        DatabaseHandle db(path);
+        const QString insert = QStringLiteral("INSERT INTO T(recordKey, name, value, note) VALUES(?, ?, ?, ?)");
+        const SqlBatch rows{
+            SqlStatement(insert, {-9223372036854775807LL, QStringLiteral("Ω é ü"), QVariant(), QVariant()}),
+            SqlStatement(insert, {2, QString(), QStringLiteral("0.30000000000000004"), QStringLiteral("plain text")}),
+            SqlStatement(insert, {3, QStringLiteral("x"), std::numeric_limits<double>::infinity(), QString()}),
+            SqlStatement(insert, {4, QStringLiteral("a much longer text than any before it"), 120, QStringLiteral("€")}),
+            SqlStatement(insert, {5, QStringLiteral("y"), -1.5e-300, QStringLiteral("short")})};
+        QCOMPARE(db.querySqlite3(rows, nullptr).errorCode, 0);
+        const SqlStatement select(QStringLiteral("SELECT *, value AS value, 7 AS seven FROM T ORDER BY recordKey"));
+        KeyValueArray collected;
+        QCOMPARE(db.querySqlite3(select, &collected).errorCode, 0);
+        QCOMPARE(collected.size(), 5);
+
+        // Copies kept from the one reused row must not change with later rows.
+        KeyValueArray streamed;
+        QCOMPARE(db.queryRows(select, [&](const KeyValues& row) { streamed.append(row); }).errorCode, 0);
+        QCOMPARE(streamed, collected);
+        for (int i = 0; i < collected.size(); ++i) {
+            for (auto it = collected.at(i).constBegin(); it != collected.at(i).constEnd(); ++it)
+                QCOMPARE(streamed.at(i).value(it.key()).isNull(), it.value().isNull());
+        }
+        QVERIFY(streamed.first().value(QStringLiteral("value")).isNull());
+        QCOMPARE(streamed.first().value(QStringLiteral("name")), QStringLiteral("Ω é ü"));
+        QCOMPARE(streamed.at(2).value(QStringLiteral("value")), QStringLiteral("inf"));
+        QCOMPARE(streamed.at(3).value(QStringLiteral("note")), QStringLiteral("€"));
+
+        int calls = 0;
+        const ErrorCodeString failed = db.queryRows(SqlStatement(QStringLiteral("SELECT * FROM Missing")),
+                                                    [&](const KeyValues&) { ++calls; });
+        QCOMPARE(failed, db.querySqlite3(QStringLiteral("SELECT * FROM Missing"), nullptr));
+        QVERIFY(failed.errorCode != 0);
+        QCOMPARE(calls, 0);
+        QCOMPARE(db.queryRows(SqlStatement(), [&](const KeyValues&) { ++calls; }).errorCode, 1111);
     }
 
     void wrongValueCountsFail()
