@@ -5,6 +5,7 @@
 #include "support/TestMain.h"
 #include "support/instrument/FakeOmbrel3.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "Ombrel3CoreAccess.h"
 #include "Ombrel3TestingSeed.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/u_Ombrel3Testing.h"
@@ -27,24 +28,6 @@
 #include <memory>
 
 // Addresses 127.125.*.* belong to this program.
-
-// Reaches the core's private state; the core befriends it.
-struct KelmCoreTestAccess
-{
-    static DeviceId addOmbrel3(KelmCore& c, const QString& ip)
-    {
-        auto* unit = new JsonOmbrel3(ip, &c);
-        if (!unit->connectToUnit(2000))
-            qWarning() << "no fake at" << ip;
-        Ombrel3DeviceInfo info;
-        info.id = DeviceId(OrvaneDevice::OMBREL3, QStringLiteral("OMBREL3"), QStringLiteral("OM3-000200"), ip);
-        info.softwareRev = Version(1, 2, 0, 'r');
-        info.isConnected = true;
-        info.updateRequired = false;
-        c.scanAddMasterAndClient(unit, info);
-        return info.id;
-    }
-};
 
 namespace {
 

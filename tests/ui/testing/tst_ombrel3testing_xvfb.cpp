@@ -5,6 +5,7 @@
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/ui/XvfbRun.h"
+#include "Ombrel3CoreAccess.h"
 #include "Ombrel3TestingSeed.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/u_Ombrel3Testing.h"
@@ -21,28 +22,6 @@
 #include <QtTest>
 
 // Addresses 127.126.*.* belong to this program.
-
-// Reaches the core's private state; the core befriends it.
-struct KelmCoreTestAccess
-{
-    static DeviceId addOmbrel3(KelmCore& c, const QString& ip)
-    {
-        auto* unit = new JsonOmbrel3(ip, &c);
-        if (!unit->connectToUnit(2000))
-            qWarning() << "no fake at" << ip;
-        Ombrel3DeviceInfo info;
-        info.id = DeviceId(OrvaneDevice::OMBREL3, QStringLiteral("OMBREL3"), QStringLiteral("OM3-000200"), ip);
-        info.softwareRev = Version(1, 2, 0, 'r');
-        info.isConnected = true;
-        info.updateRequired = false;
-        c.scanAddMasterAndClient(unit, info);
-        return info.id;
-    }
-};
-
-namespace {
-
-} // namespace
 
 // The Ombrel3 testing page on a real X server (Xvfb) with the real core and
 // a fake test set running a sequence: the program starts itself again under
