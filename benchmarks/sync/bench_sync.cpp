@@ -4,6 +4,10 @@
 // indexes. Beside it, in the same run, the time of plain SQL doing the same
 // inserts: ATTACH the instrument file and INSERT OR IGNORE every row of the
 // meter and result tables in one transaction. The goal is within 3x.
+// Last, the floor of any merge that takes the rows out of the instrument
+// file and writes them one at a time: each row stepped out of a SELECT and
+// its values bound, as they are, to a prepared INSERT OR IGNORE, with no
+// records, texts or checks in between.
 //
 // bench_sync [local results (200000)] [instrument results (50000)] [tests per result (1)]
 
@@ -19,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -63,27 +68,70 @@ bool copyFile(const QString& from, const QString& to)
     return QFile::copy(from, to);
 }
 
-qint64 plainMerge(const QString& local, const QString& device)
+const char* const kTables[] = {"Meter", "MeterSequenceResult", "MeterTestResult", "WfgTarget", "MetrologyResult"};
+
+// Opens `local`, attaches `device` as "d" and times `body` with the attach
+// in one transaction; -1 on failure.
+qint64 timedMerge(const QString& local, const QString& device, const std::function<bool(sqlite3*)>& body)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open(local.toUtf8().constData(), &db) != SQLITE_OK)
         return -1;
     QElapsedTimer t;
     t.start();
-    const QByteArray attach = "ATTACH DATABASE '" + QString(device).replace('\'', "''").toUtf8() + "' AS d;";
-    const char* tables[] = {"Meter", "MeterSequenceResult", "MeterTestResult", "WfgTarget", "MetrologyResult"};
-    QByteArray sql = attach + "BEGIN;";
-    for (const char* table : tables)
-        sql += QByteArray("INSERT OR IGNORE INTO main.\"") + table + "\" SELECT * FROM d.\"" + table + "\";";
-    sql += "COMMIT;";
+    const QByteArray begin =
+        "ATTACH DATABASE '" + QString(device).replace('\'', "''").toUtf8() + "' AS d; BEGIN;";
     char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
+    bool ok = sqlite3_exec(db, begin.constData(), nullptr, nullptr, &error) == SQLITE_OK && body(db)
+              && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, &error) == SQLITE_OK;
     const qint64 ns = t.nsecsElapsed();
-    if (rc != SQLITE_OK)
-        std::printf("plain merge failed: %s\n", error ? error : "");
+    if (!ok)
+        std::printf("merge failed: %s\n", error ? error : sqlite3_errmsg(db));
     sqlite3_free(error);
     sqlite3_close(db);
-    return rc == SQLITE_OK ? ns : -1;
+    return ok ? ns : -1;
+}
+
+qint64 plainMerge(const QString& local, const QString& device)
+{
+    return timedMerge(local, device, [](sqlite3* db) {
+        QByteArray sql;
+        for (const char* table : kTables)
+            sql += QByteArray("INSERT OR IGNORE INTO main.\"") + table + "\" SELECT * FROM d.\"" + table + "\";";
+        return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    });
+}
+
+// The row-at-a-time floor (see the top).
+qint64 rowByRowMerge(const QString& local, const QString& device)
+{
+    return timedMerge(local, device, [](sqlite3* db) {
+        bool ok = true;
+        for (const char* table : kTables) {
+            sqlite3_stmt* select = nullptr;
+            sqlite3_stmt* insert = nullptr;
+            ok = ok && sqlite3_prepare_v2(db, (QByteArray("SELECT * FROM d.\"") + table + "\"").constData(), -1,
+                                          &select, nullptr) == SQLITE_OK;
+            const int columns = ok ? sqlite3_column_count(select) : 0;
+            QByteArray marks;
+            for (int c = 0; c < columns; ++c)
+                marks += c == 0 ? "?" : ",?";
+            ok = ok
+                 && sqlite3_prepare_v2(db,
+                                       (QByteArray("INSERT OR IGNORE INTO main.\"") + table + "\" VALUES (" + marks + ")")
+                                           .constData(),
+                                       -1, &insert, nullptr) == SQLITE_OK;
+            while (ok && sqlite3_step(select) == SQLITE_ROW) {
+                for (int c = 0; c < columns; ++c)
+                    sqlite3_bind_value(insert, c + 1, sqlite3_column_value(select, c));
+                ok = sqlite3_step(insert) == SQLITE_DONE;
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(select);
+            sqlite3_finalize(insert);
+        }
+        return ok;
+    });
 }
 
 } // namespace
@@ -108,8 +156,9 @@ int main(int argc, char** argv)
             return 1;
     }
     const QString plainLocal = dir.filePath(QStringLiteral("plain-kelm.db"));
+    const QString floorLocal = dir.filePath(QStringLiteral("floor-kelm.db"));
     const QString copy = dir.filePath(QStringLiteral("copy.db"));
-    if (!copyFile(local, plainLocal) || !copyFile(device, copy))
+    if (!copyFile(local, plainLocal) || !copyFile(local, floorLocal) || !copyFile(device, copy))
         return 1;
 
     QElapsedTimer t;
@@ -127,6 +176,9 @@ int main(int argc, char** argv)
     const qint64 plainNs = plainMerge(plainLocal, device);
     if (plainNs < 0)
         return 1;
+    const qint64 floorNs = rowByRowMerge(floorLocal, device);
+    if (floorNs < 0)
+        return 1;
 
     DatabaseHandle check(local);
     const int stored = check.getAllKeys(QStringLiteral("MeterSequenceResult")).size();
@@ -135,5 +187,7 @@ int main(int argc, char** argv)
     std::printf("ATTACH + INSERT OR IGNORE: %10lld ms\n", plainNs / 1000000);
     std::printf("merge / plain SQL:         %10.2f x (goal: 3 x or less)\n",
                 plainNs > 0 ? double(layerNs) / double(plainNs) : 0.0);
+    std::printf("row-at-a-time floor:       %10lld ms (%.2f x plain SQL)\n", floorNs / 1000000,
+                plainNs > 0 ? double(floorNs) / double(plainNs) : 0.0);
     return stored == localCount + deviceCount ? 0 : 1;
 }

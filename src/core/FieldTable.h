@@ -13,9 +13,11 @@
 //
 // Fields whose JSON form is not the plain converter's go in with `custom`.
 
+#include "core/DbCell.h"
 #include "core/JsonConverters.h"
 
 #include <QJsonObject>
+#include <QVariant>
 #include <QString>
 #include <QVector>
 
@@ -35,6 +37,11 @@ public:
         // Text form of a database column; empty for fields outside the row.
         std::function<QString(const Doc&)> toText = nullptr;
         std::function<void(const QString&, Doc&)> fromText = nullptr;
+        // Typed forms of the same column, where the field has them: the value
+        // to bind (a number or a text, bound as the text toText gives) and the
+        // reader of a cell, which stores what fromText of the cell's text would.
+        std::function<QVariant(const Doc&)> toValue = nullptr;
+        std::function<void(const DbCell&, Doc&)> fromCell = nullptr;
     };
 
     template <typename M>

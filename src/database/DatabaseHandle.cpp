@@ -149,13 +149,18 @@ ErrorCodeString DatabaseHandle::querySqlite3(const SqlBatch& batch, KeyValueArra
         empty = empty && s.sql.isEmpty();
     if (empty)
         return ErrorCodeString(1111, QStringLiteral("Empty SQL string"));
+    return runLogged([&](SqliteConnection& c) { return c.runBatch(batch, result); });
+}
+
+ErrorCodeString DatabaseHandle::runLogged(const std::function<ErrorCodeString(SqliteConnection&)>& run)
+{
     if (!connection_) {
         const ErrorCodeString opened = openDatabase();
         if (opened.errorCode != 0)
             return opened;
     }
     QMutexLocker lock(&dbMutex());
-    const ErrorCodeString error = connection_->runBatch(batch, result);
+    const ErrorCodeString error = run(*connection_);
     if (error.errorCode != 0)
         logQueryError(error);
     return error;
@@ -166,16 +171,15 @@ ErrorCodeString DatabaseHandle::queryRows(const SqlStatement& statement,
 {
     if (statement.sql.isEmpty())
         return ErrorCodeString(1111, QStringLiteral("Empty SQL string"));
-    if (!connection_) {
-        const ErrorCodeString opened = openDatabase();
-        if (opened.errorCode != 0)
-            return opened;
-    }
-    QMutexLocker lock(&dbMutex());
-    const ErrorCodeString error = connection_->runStreamed(statement, sink);
-    if (error.errorCode != 0)
-        logQueryError(error);
-    return error;
+    return runLogged([&](SqliteConnection& c) { return c.runStreamed(statement, sink); });
+}
+
+ErrorCodeString DatabaseHandle::queryCells(const SqlStatement& statement,
+                                           const std::function<void(const DbRow&)>& sink)
+{
+    if (statement.sql.isEmpty())
+        return ErrorCodeString(1111, QStringLiteral("Empty SQL string"));
+    return runLogged([&](SqliteConnection& c) { return c.runStreamed(statement, sink); });
 }
 
 void DatabaseHandle::logQueryError(const ErrorCodeString& error)
@@ -305,36 +309,36 @@ int32_t DatabaseHandle::getNumTableRecords(const QString& table)
     return rows.first().value(QStringLiteral("numRecords")).toInt();
 }
 
+namespace {
+
+// The "recordKey" column of the statement's rows.
+QVector<qint64> keysOf(DatabaseHandle& db, const SqlStatement& statement, const char* signature)
+{
+    QVector<qint64> keys;
+    const ErrorCodeString error = db.queryCells(statement, [&keys](const DbRow& row) {
+        const DbCell cell = row.cell(QStringLiteral("recordKey"));
+        keys.append(cell.type == DbCell::Integer ? cell.integer : cell.text().toLongLong());
+    });
+    if (error.errorCode != 0)
+        warn(signature, error);
+    return keys;
+}
+
+} // namespace
+
 QVector<qint64> DatabaseHandle::getAllKeys(const QString& table)
 {
-    KeyValueArray rows;
-    QVector<qint64> keys;
-    const ErrorCodeString error = querySqlite3(
-        QStringLiteral("SELECT recordKey FROM %1").arg(SqlTemplate::quoteIdentifier(table)), &rows);
-    if (error.errorCode != 0)
-        warn("QVector<long long int> DatabaseHandle::getAllKeys(const QString&)", error);
-    keys.reserve(rows.size());
-    for (const KeyValues& row : qAsConst(rows))
-        keys.append(row.value(QStringLiteral("recordKey")).toLongLong());
-    return keys;
+    return keysOf(*this, SqlStatement(QStringLiteral("SELECT recordKey FROM %1").arg(SqlTemplate::quoteIdentifier(table))),
+                  "QVector<long long int> DatabaseHandle::getAllKeys(const QString&)");
 }
 
 QVector<qint64> DatabaseHandle::getAllKeys(const QString& table, const QString& column, const QString& value)
 {
-    KeyValueArray rows;
-    QVector<qint64> keys;
-    const ErrorCodeString error = querySqlite3(
-        SqlStatement(QStringLiteral("SELECT recordKey FROM %1 WHERE %2 = ?")
-                         .arg(SqlTemplate::quoteIdentifier(table), SqlTemplate::quoteIdentifier(column)),
-                     {value}),
-        &rows);
-    if (error.errorCode != 0)
-        warn("QVector<long long int> DatabaseHandle::getAllKeys(const QString&, const QString&, const QString&)",
-             error);
-    keys.reserve(rows.size());
-    for (const KeyValues& row : qAsConst(rows))
-        keys.append(row.value(QStringLiteral("recordKey")).toLongLong());
-    return keys;
+    return keysOf(*this,
+                  SqlStatement(QStringLiteral("SELECT recordKey FROM %1 WHERE %2 = ?")
+                                   .arg(SqlTemplate::quoteIdentifier(table), SqlTemplate::quoteIdentifier(column)),
+                               {value}),
+                  "QVector<long long int> DatabaseHandle::getAllKeys(const QString&, const QString&, const QString&)");
 }
 
 QByteArray DatabaseHandle::readDatabaseBinary()
@@ -389,14 +393,16 @@ QString DatabaseHandle::readSqlScript(const QString& path)
 
 namespace {
 
-// Whether the row's columns, in key order, are `columns`.
-bool sameKeys(const KeyValues& row, const QStringList& columns)
+// Whether the row's columns are `columns`, in order. A record's columns are
+// the texts of its field tables, so most compare by address.
+bool sameColumns(const QVector<QString>& row, const QStringList& columns)
 {
     if (row.size() != columns.size())
         return false;
-    auto name = columns.constBegin();
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it, ++name) {
-        if (it.key() != *name)
+    for (int i = 0; i < row.size(); ++i) {
+        const QString& a = row.at(i);
+        const QString& b = columns.at(i);
+        if (a.constData() != b.constData() && a != b)
             return false;
     }
     return true;
@@ -406,17 +412,28 @@ bool sameKeys(const KeyValues& row, const QStringList& columns)
 
 SqlStatement DatabaseHandle::genInsertQuery(const I_DbRecord& record)
 {
-    KeyValues row = record.toKeyValue();
+    DbRowValues row;
+    row.columns.reserve(64);
+    row.values.reserve(64);
+    record.writeValues(row);
     const QString byLayer = QStringLiteral("insertedBy");
     const QString timeByLayer = QStringLiteral("insertedDateTime");
     const bool fillUser = record.insertedBy.isEmpty();
     const bool fillTime = !record.insertedDateTime.isValid();
+    const auto fill = [&row](const QString& column, const QString& value) {
+        const int at = row.indexOf(column);
+        if (at < 0)
+            row.add(column, QVariant(value));
+        else
+            row.values[at] = QVariant(value);
+    };
     if (fillUser)
-        row.insert(byLayer, getCurrentUser());
+        fill(byLayer, getCurrentUser());
     if (fillTime)
-        row.insert(timeByLayer, toDbText(QDateTime::currentDateTimeUtc()));
+        fill(timeByLayer, toDbText(QDateTime::currentDateTimeUtc()));
 
     SqlStatement out;
+    out.numbersAsText = true;
     // The text depends only on the table and its columns; a save of many
     // rows of one table builds it once.
     const QString table = record.getTableName();
@@ -428,7 +445,7 @@ SqlStatement DatabaseHandle::genInsertQuery(const I_DbRecord& record)
         const auto known = texts.constFind(table);
         if (known != texts.constEnd()) {
             for (const auto& text : known.value()) {
-                if (sameKeys(row, text.first)) {
+                if (sameColumns(row.columns, text.first)) {
                     columns = text.first;
                     out.sql = text.second;
                     break;
@@ -436,45 +453,34 @@ SqlStatement DatabaseHandle::genInsertQuery(const I_DbRecord& record)
             }
         }
     }
-    const bool knownText = !out.sql.isEmpty();
-    const bool fillsNone = !fillUser && !fillTime;
-    QVector<QVariant> values;
-    values.reserve(row.size() + 1);
-    if (!knownText)
-        columns.reserve(row.size());
-    if (!fillsNone) {
-        out.checkColumns.reserve(row.size());
-        out.checkValues.reserve(row.size());
-    }
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
-        if (!knownText)
-            columns.append(it.key());
-        values.append(it.value());
-        // Columns filled here differ between two builds of one record.
-        if (fillsNone || (it.key() == byLayer && fillUser) || (it.key() == timeByLayer && fillTime))
-            continue;
-        out.checkColumns.append(it.key());
-        out.checkValues.append(it.value());
-    }
-    if (fillsNone) {
-        out.checkColumns = columns;
-        out.checkValues = values;
-    }
-    if (knownText) {
-        out.params = std::move(values);
-        out.params.append(record.recordKey);
-    } else {
+    if (out.sql.isEmpty()) {
+        columns.reserve(row.columns.size());
+        for (const QString& column : qAsConst(row.columns))
+            columns.append(column);
         const SqlStatement built = SqlTemplate(readSqlScript(helperScriptPath() + QStringLiteral("genInsertRecord.sql")))
                                        .identifier(QStringLiteral("${TABLE_NAME}"), table)
                                        .identifiers(QStringLiteral("${COLUMNS_LIST}"), columns)
-                                       .values(QStringLiteral("${VALUES_LIST}"), values)
-                                       .value(QStringLiteral("${RECORD_KEY}"), record.recordKey)
+                                       .values(QStringLiteral("${VALUES_LIST}"), row.values)
                                        .build();
         out.sql = built.sql;
-        out.params = built.params;
-        if (!built.sql.isEmpty() && built.params.size() == values.size() + 1) {
+        if (!built.sql.isEmpty() && built.params.size() == row.values.size()) {
             QMutexLocker lock(&textMutex);
             texts[table].append(qMakePair(columns, built.sql));
+        }
+    }
+    out.params = row.values;
+    // Columns filled here differ between two builds of one record: the check
+    // of a skipped insert leaves them out.
+    if (!fillUser && !fillTime) {
+        out.checkColumns = columns;
+        out.checkValues = row.values;
+    } else {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString& column = columns.at(i);
+            if ((fillUser && column == byLayer) || (fillTime && column == timeByLayer))
+                continue;
+            out.checkColumns.append(column);
+            out.checkValues.append(row.values.at(i));
         }
     }
     out.checkTable = table;

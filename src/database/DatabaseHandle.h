@@ -90,6 +90,9 @@ public:
     // The statement's rows handed to `sink` one at a time as they are read,
     // in one reused map (copy it to keep a row); errors as querySqlite3.
     ErrorCodeString queryRows(const SqlStatement& statement, const std::function<void(const KeyValues&)>& sink);
+    // The same, each row read in place (its cells are good only during the
+    // call): records read from it without a map of texts.
+    ErrorCodeString queryCells(const SqlStatement& statement, const std::function<void(const DbRow&)>& sink);
     // The warning that a failed query leaves in the log.
     static void logQueryError(const ErrorCodeString& error);
     // SQL text typed by a user: runs only on a read-only handle, and only when
@@ -494,6 +497,9 @@ private:
     // Recursive, so that the operations a transaction runs take it again.
     static QRecursiveMutex& dbMutex();
     ErrorCodeString openDatabase();
+    // Opens when needed, runs `run` on the connection under the lock, and
+    // logs a failure.
+    ErrorCodeString runLogged(const std::function<ErrorCodeString(SqliteConnection&)>& run);
     ErrorCodeString runScript(const QString& path);
     ErrorCodeString runHardDelete(const char* signature, const SqlBatch& batch);
     bool isKnownTable(const QString& table);

@@ -7,6 +7,7 @@
 #include "database/SqlTemplate.h"
 #include "records/DbText.h"
 #include "records/I_DbMiniRecord.h"
+#include "records/KeyValuesRow.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -14,6 +15,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <type_traits>
 
 namespace dbhandle_detail {
 
@@ -103,6 +106,28 @@ inline QString likeContaining(const QString& text)
 inline bool query(DatabaseHandle& db, const char* signature, const SqlStatement& statement, KeyValueArray& rows)
 {
     const ErrorCodeString r = db.querySqlite3(statement, &rows);
+    if (r.errorCode != 0) {
+        warn(signature, r);
+        return false;
+    }
+    return true;
+}
+
+// The records of the statement's rows, one at a time, each with its row:
+// read in place where the record reads itself from a running row, else from
+// a collected one. A failure is logged with `signature`.
+template <class Rec, class Sink>
+bool readEach(DatabaseHandle& db, const char* signature, const SqlStatement& statement, Sink sink)
+{
+    ErrorCodeString r;
+    if constexpr (std::is_constructible<Rec, const DbRow&>::value) {
+        r = db.queryCells(statement, [&](const DbRow& row) { sink(Rec(row), row); });
+    } else {
+        r = db.queryRows(statement, [&](const KeyValues& row) {
+            const KeyValuesRow cells(row);
+            sink(Rec(row), cells);
+        });
+    }
     if (r.errorCode != 0) {
         warn(signature, r);
         return false;

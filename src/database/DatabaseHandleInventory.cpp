@@ -174,17 +174,12 @@ QHash<QString, Meter> DatabaseHandle::getMeters(const QStringList& serials)
     QHash<QString, Meter> out;
     for (int from = 0; from < serials.size(); from += kKeysPerStatement) {
         const int count = qMin(kKeysPerStatement, serials.size() - from);
-        KeyValueArray rows;
         // The grouping of getMeter(serial), over the rows of many serials.
-        if (!query(*this, signature,
-                   latestSearch(QStringLiteral("Meter"), id, amongTexts(id, serials, from, count), {kAll}, kInserted,
-                                QStringLiteral("DESC")),
-                   rows))
+        if (!readEach<Meter>(*this, signature,
+                             latestSearch(QStringLiteral("Meter"), id, amongTexts(id, serials, from, count), {kAll},
+                                          kInserted, QStringLiteral("DESC")),
+                             [&out](Meter&& meter, const DbRow&) { out[meter.meterSerial] = std::move(meter); }))
             return QHash<QString, Meter>();
-        for (const KeyValues& row : qAsConst(rows)) {
-            const Meter meter(row);
-            out.insert(meter.meterSerial, meter);
-        }
     }
     return out;
 }
@@ -198,17 +193,13 @@ QHash<QString, QVector<Meter>> DatabaseHandle::getAllRevisionsOfMeters(const QSt
     for (int from = 0; from < serials.size(); from += kKeysPerStatement) {
         const int count = qMin(kKeysPerStatement, serials.size() - from);
         const SqlStatement among = amongTexts(id, serials, from, count);
-        KeyValueArray rows;
-        if (!query(*this, signature,
-                   SqlStatement(QStringLiteral("SELECT * FROM \"Meter\" WHERE %1 ORDER BY \"insertedDateTime\" DESC")
-                                    .arg(among.sql),
-                                among.params),
-                   rows))
+        if (!readEach<Meter>(
+                *this, signature,
+                SqlStatement(QStringLiteral("SELECT * FROM \"Meter\" WHERE %1 ORDER BY \"insertedDateTime\" DESC")
+                                 .arg(among.sql),
+                             among.params),
+                [&out](Meter&& meter, const DbRow&) { out[meter.meterSerial].append(std::move(meter)); }))
             return QHash<QString, QVector<Meter>>();
-        for (const KeyValues& row : qAsConst(rows)) {
-            const Meter meter(row);
-            out[meter.meterSerial].append(meter);
-        }
     }
     return out;
 }

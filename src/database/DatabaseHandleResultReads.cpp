@@ -3,6 +3,7 @@
 #include "database/DatabaseHandleInternal.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -31,16 +32,10 @@ SqlStatement withResultKeys(const QString& sql, const QVector<qint64>& keys, int
     return SqlStatement(sql.arg(marks), params);
 }
 
-// The rows of the statement, one at a time; a failure is logged with `signature`.
-bool queryEach(DatabaseHandle& db, const char* signature, const SqlStatement& statement,
-               const std::function<void(const KeyValues&)>& sink)
+// An integer column as a collected row's text would give it.
+qint64 integerOf(const DbCell& cell)
 {
-    const ErrorCodeString r = db.queryRows(statement, sink);
-    if (r.errorCode != 0) {
-        warn(signature, r);
-        return false;
-    }
-    return true;
+    return cell.type == DbCell::Integer ? cell.integer : cell.text().toLongLong();
 }
 
 template <class Rec>
@@ -65,8 +60,8 @@ QHash<qint64, QVector<Rec>> readLists(DatabaseHandle& db, const char* signature,
 {
     QHash<qint64, QVector<Rec>> out;
     for (int from = 0; from < keys.size(); from += kResultKeysPerStatement) {
-        const bool read = queryEach(db, signature, withResultKeys(sql, keys, from), [&](const KeyValues& row) {
-            out[row.value(linkColumn).toLongLong()].append(Rec(row));
+        const bool read = readEach<Rec>(db, signature, withResultKeys(sql, keys, from), [&](Rec&& rec, const DbRow& row) {
+            out[integerOf(row.cell(linkColumn))].append(std::move(rec));
         });
         if (!read)
             return QHash<qint64, QVector<Rec>>();
@@ -80,10 +75,11 @@ Rec readByKey(DatabaseHandle& db, const char* signature, const QString& tableNam
     return readFirst<Rec>(db, signature, byKey(tableName, key));
 }
 
+// Rows come in the table's order; equal places keep it.
 template <class Rec>
 void sortTests(QVector<Rec>& list)
 {
-    std::sort(list.begin(), list.end(), [](const Rec& a, const Rec& b) { return testResultOrder(a, b); });
+    std::stable_sort(list.begin(), list.end(), [](const Rec& a, const Rec& b) { return testResultOrder(a, b); });
 }
 
 template <class Rec>
@@ -96,6 +92,37 @@ bool hasNoMeasurements(TestSetup::TestType type)
 {
     return type == TestSetup::CtAdmittance || type == TestSetup::CtDemagnetization
            || type == TestSetup::Ombrel3Demagnetization;
+}
+
+// Reads the records of `sql` ("%1" where the list of keys goes) whose keys
+// `owners` holds, and gives each owner its record; an owner whose key has no
+// row (or all owners, when the read fails) gets a null one.
+template <class Rec, class Owner, class Give>
+void readIntoOwners(DatabaseHandle& db, const char* signature, const QString& sql,
+                    const QHash<qint64, QVector<Owner*>>& owners, Give give)
+{
+    const QVector<qint64> keys = owners.keys().toVector();
+    QSet<qint64> given;
+    for (int from = 0; from < keys.size(); from += kResultKeysPerStatement) {
+        const bool read = readEach<Rec>(db, signature, withResultKeys(sql, keys, from), [&](Rec&& rec, const DbRow&) {
+            const auto found = owners.constFind(rec.recordKey);
+            if (found == owners.constEnd())
+                return;
+            for (Owner* owner : found.value())
+                give(*owner, &rec);
+            given.insert(rec.recordKey);
+        });
+        if (!read) {
+            given.clear();
+            break;
+        }
+    }
+    for (auto it = owners.constBegin(); it != owners.constEnd(); ++it) {
+        if (given.contains(it.key()))
+            continue;
+        for (Owner* owner : it.value())
+            give(*owner, nullptr);
+    }
 }
 
 // Test results of many sequence results, each list sorted, by parent key.
@@ -114,36 +141,29 @@ QHash<qint64, QVector<MeterTestResult>> meterTestResultsOf(DatabaseHandle& db, c
 {
     QHash<qint64, QVector<MeterTestResult>> lists = readLists<MeterTestResult>(
         db, "QVector<MeterTestResult> DatabaseHandle::getMeterTestResultsByMeterSequenceResultKey(int64_t)",
-        QStringLiteral("SELECT * FROM MeterTestResult WHERE meterSequenceResultKey IN (%1) AND dirty = 0 "
-                       "ORDER by testIndex ASC, testIteration ASC"),
+        QStringLiteral("SELECT * FROM MeterTestResult WHERE meterSequenceResultKey IN (%1) AND dirty = 0"),
         QStringLiteral("meterSequenceResultKey"), keys);
-    QVector<qint64> targetKeys;
-    QVector<qint64> metrologyKeys;
-    for (const QVector<MeterTestResult>& list : qAsConst(lists)) {
-        for (const MeterTestResult& test : list) {
-            targetKeys.append(test.wfgTarget.recordKey);
-            if (test.metrologyResult.recordKey != 0)
-                metrologyKeys.append(test.metrologyResult.recordKey);
-        }
-    }
-    const QHash<qint64, QVector<WfgTarget>> targets = readLists<WfgTarget>(
-        db, "WfgTarget DatabaseHandle::getWaveformTarget(int64_t)",
-        QStringLiteral("SELECT * FROM WfgTarget WHERE recordKey IN (%1)"), QStringLiteral("recordKey"), targetKeys);
-    const QHash<qint64, QVector<MetrologyResult>> metrology = readLists<MetrologyResult>(
-        db, "MetrologyResult DatabaseHandle::getMetrologyResult(int64_t)",
-        QStringLiteral("SELECT * FROM MetrologyResult WHERE recordKey IN (%1)"), QStringLiteral("recordKey"),
-        metrologyKeys);
+    QHash<qint64, QVector<MeterTestResult*>> byTarget;
+    QHash<qint64, QVector<MeterTestResult*>> byMetrology;
     for (QVector<MeterTestResult>& list : lists) {
         for (MeterTestResult& test : list) {
-            const QVector<WfgTarget> target = targets.value(test.wfgTarget.recordKey);
-            test.wfgTarget = target.isEmpty() ? WfgTarget() : target.first();
-            if (test.metrologyResult.recordKey != 0) {
-                const QVector<MetrologyResult> found = metrology.value(test.metrologyResult.recordKey);
-                test.metrologyResult = found.isEmpty() ? MetrologyResult() : found.first();
-            }
+            byTarget[test.wfgTarget.recordKey].append(&test);
+            if (test.metrologyResult.recordKey != 0)
+                byMetrology[test.metrologyResult.recordKey].append(&test);
         }
-        sortTests(list);
     }
+    readIntoOwners<WfgTarget>(db, "WfgTarget DatabaseHandle::getWaveformTarget(int64_t)",
+                              QStringLiteral("SELECT * FROM WfgTarget WHERE recordKey IN (%1)"), byTarget,
+                              [](MeterTestResult& test, const WfgTarget* target) {
+                                  test.wfgTarget = target ? *target : WfgTarget();
+                              });
+    readIntoOwners<MetrologyResult>(db, "MetrologyResult DatabaseHandle::getMetrologyResult(int64_t)",
+                                    QStringLiteral("SELECT * FROM MetrologyResult WHERE recordKey IN (%1)"),
+                                    byMetrology, [](MeterTestResult& test, const MetrologyResult* metrology) {
+                                        test.metrologyResult = metrology ? *metrology : MetrologyResult();
+                                    });
+    for (QVector<MeterTestResult>& list : lists)
+        sortTests(list);
     return lists;
 }
 
@@ -158,7 +178,7 @@ QHash<qint64, QVector<Test>> transformerTestResultsOf(DatabaseHandle& db, const 
 {
     QHash<qint64, QVector<Test>> lists = readLists<Test>(
         db, signature,
-        QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3) AND dirty = 0 ORDER by testIndex ASC, testIteration ASC")
+        QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3) AND dirty = 0")
             .arg(table, link, QStringLiteral("%1")),
         link, keys);
     QVector<qint64> testKeys;
@@ -215,11 +235,10 @@ QHash<qint64, Seq> readResultsByKeys(DatabaseHandle& db, const char* signature, 
                             .arg(SqlTemplate::quoteIdentifier(tableName), QStringLiteral("%1"));
     QVector<qint64> found;
     for (int from = 0; from < keys.size(); from += kResultKeysPerStatement) {
-        const bool read = queryEach(db, signature, withResultKeys(sql, keys, from), [&](const KeyValues& row) {
-            const Seq result(row);
+        const bool read = readEach<Seq>(db, signature, withResultKeys(sql, keys, from), [&](Seq&& result, const DbRow&) {
             if (!out.contains(result.recordKey))
                 found.append(result.recordKey);
-            out.insert(result.recordKey, result);
+            out[result.recordKey] = std::move(result);
         });
         if (!read)
             return QHash<qint64, Seq>();

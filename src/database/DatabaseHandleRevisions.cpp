@@ -25,7 +25,7 @@ bool rowStored(DatabaseHandle& db, const I_DbRecord& record)
     return !rows.isEmpty();
 }
 
-SqlStatement genRowInsert(const QString& tableName, const KeyValues& row, qint64 key)
+SqlStatement genRowInsert(const QString& tableName, const KeyValues& row)
 {
     QStringList columns;
     QVector<QVariant> values;
@@ -40,7 +40,6 @@ SqlStatement genRowInsert(const QString& tableName, const KeyValues& row, qint64
         .identifier(QStringLiteral("${TABLE_NAME}"), tableName)
         .identifiers(QStringLiteral("${COLUMNS_LIST}"), columns)
         .values(QStringLiteral("${VALUES_LIST}"), values)
-        .value(QStringLiteral("${RECORD_KEY}"), key)
         .build();
 }
 
@@ -59,7 +58,7 @@ SqlStatement DatabaseHandle::genMarkDirtyQuery(const I_DbRecord& record, const Q
     row.insert(QStringLiteral("insertedBy"), getCurrentUser());
     row.insert(QStringLiteral("insertedDateTime"), toDbText(laterOf(stamp, record.insertedDateTime)));
     row.insert(QStringLiteral("dirty"), QStringLiteral("1"));
-    return genRowInsert(record.getTableName(), row, key);
+    return genRowInsert(record.getTableName(), row);
 }
 
 ErrorCodeString DatabaseHandle::markAsDirty(const I_DbRecord& record)

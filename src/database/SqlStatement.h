@@ -24,6 +24,10 @@ public:
 
     QString sql;
     QVector<QVariant> params;
+    // Numbers (doubles and integers) are bound as the texts a record's row
+    // holds for them (see toDbText), so that they are stored as those texts
+    // would be.
+    bool numbersAsText = false;
 
     // For a guarded insert of a record: when the statement inserts nothing,
     // the row stored under `checkKey` in `checkTable` must hold the same

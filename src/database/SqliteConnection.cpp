@@ -1,5 +1,6 @@
 #include "database/SqliteConnection.h"
 
+#include "database/SqliteRow.h"
 #include "records/DbText.h"
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -55,19 +58,18 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v, QVector<QByteArr
     }
 }
 
-// The text of a QString value when it is all ASCII (its UTF-8 is then one
-// byte a character), else null.
-const QString* asciiText(const QVariant& v)
+// Copies an all-ASCII text (whose UTF-8 is one byte a character) to `out`;
+// false, with `out` partly written, for any other text.
+bool copyAscii(const QString& text, char* out)
 {
-    if (v.userType() != QMetaType::QString)
-        return nullptr;
-    const QString* text = static_cast<const QString*>(v.constData());
-    const QChar* c = text->constData();
-    for (int i = 0, n = text->size(); i < n; ++i) {
-        if (c[i].unicode() >= 0x80)
-            return nullptr;
+    const QChar* c = text.constData();
+    for (int k = 0, n = text.size(); k < n; ++k) {
+        const ushort u = c[k].unicode();
+        if (u >= 0x80)
+            return false;
+        out[k] = static_cast<char>(u);
     }
-    return text;
+    return true;
 }
 
 // Replaces the text of `value` by ASCII bytes; an unshared text of enough
@@ -124,6 +126,38 @@ void readCell(sqlite3_stmt* stmt, int column, QString& value)
 const void* textData(const QString& text)
 {
     return const_cast<QString&>(text).data_ptr();
+}
+
+// Whether a value is a number that a record's row binds as text.
+bool isNumber(const QVariant& v)
+{
+    switch (static_cast<int>(v.type())) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Room for the longest text writeNumber gives.
+constexpr int kNumberBytes = 32;
+
+// The text a record's row holds for a number: the shortest round-trip form
+// of a double ("nan", "inf" and "-inf" included), the decimal form of an
+// integer. Returns its length.
+int writeNumber(const QVariant& v, char* out)
+{
+    if (static_cast<int>(v.type()) != QMetaType::Double)
+        return static_cast<int>(std::to_chars(out, out + kNumberBytes, v.toLongLong()).ptr - out);
+    const double d = v.toDouble();
+    if (!std::isfinite(d)) {
+        const QByteArray text = toDbText(d).toLatin1();
+        memcpy(out, text.constData(), static_cast<size_t>(text.size()));
+        return text.size();
+    }
+    return static_cast<int>(std::to_chars(out, out + kNumberBytes, d).ptr - out);
 }
 
 ErrorCodeString tooManyValues()
@@ -327,19 +361,24 @@ sqlite3_stmt* SqliteConnection::cached(const QString& sql, ErrorCodeString& erro
     return stmt;
 }
 
-ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVariant>& params,
-                                       int& paramIndex, KeyValueArray* rows, const RowSink* sink)
+ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVariant>& params, bool numbersAsText,
+                                       int& paramIndex, const RowOutput& out)
 {
+    KeyValueArray* rows = out.rows;
+    const RowSink* sink = out.sink;
     // A text given without values runs as sqlite3_exec would run it: any
     // parameter in it stays NULL.
     const int count = params.isEmpty() ? 0 : sqlite3_bind_parameter_count(stmt);
     QVector<QByteArray> held;
-    // ASCII texts go into one buffer, sized first so that it never moves
-    // while SQLite holds pointers into it.
+    // ASCII texts go into one buffer, sized first (for every text, ASCII or
+    // not) so that it never moves while SQLite holds pointers into it.
     int asciiBytes = 0;
     for (int i = paramIndex; i < paramIndex + count && i < params.size(); ++i) {
-        if (const QString* text = asciiText(params.at(i)))
-            asciiBytes += text->size();
+        const QVariant& v = params.at(i);
+        if (v.userType() == QMetaType::QString)
+            asciiBytes += static_cast<const QString*>(v.constData())->size();
+        else if (numbersAsText && isNumber(v))
+            asciiBytes += kNumberBytes;
     }
     if (bound_.size() < asciiBytes)
         bound_.resize(asciiBytes);
@@ -351,13 +390,14 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
         }
         const QVariant& value = params.at(paramIndex++);
         int bound = SQLITE_OK;
-        if (const QString* text = asciiText(value)) {
-            const QChar* c = text->constData();
-            const int n = text->size();
-            for (int k = 0; k < n; ++k)
-                ascii[k] = static_cast<char>(c[k].unicode());
+        if (value.userType() == QMetaType::QString && copyAscii(*static_cast<const QString*>(value.constData()), ascii)) {
+            const int n = static_cast<const QString*>(value.constData())->size();
             // Never a null pointer: an empty text is "", not NULL.
             bound = sqlite3_bind_text(stmt, i, n == 0 ? "" : ascii, n, SQLITE_STATIC);
+            ascii += n;
+        } else if (numbersAsText && isNumber(value)) {
+            const int n = writeNumber(value, ascii);
+            bound = sqlite3_bind_text(stmt, i, ascii, n, SQLITE_STATIC);
             ascii += n;
         } else {
             bound = bindValue(stmt, i, value, held);
@@ -379,6 +419,7 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
     KeyValues shape;
     // The one row handed to `sink`, its nodes made for the first row.
     KeyValues streamed;
+    std::unique_ptr<SqliteRow> cellRow;
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
@@ -386,6 +427,12 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
         if (rc != SQLITE_ROW) {
             result = lastError();
             break;
+        }
+        if (out.cells) {
+            if (!cellRow)
+                cellRow.reset(new SqliteRow(stmt));
+            (*out.cells)(*cellRow);
+            continue;
         }
         if (!rows && !sink)
             continue;
@@ -446,8 +493,7 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
     return result;
 }
 
-ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, KeyValueArray* rows,
-                                               const RowSink* sink)
+ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, const RowOutput& out)
 {
     int paramIndex = 0;
     if (statement.sql.size() <= kCacheableLength) {
@@ -457,7 +503,7 @@ ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, Ke
             return error;
         if (stmt) {
             const int before = sqlite3_total_changes(db_);
-            error = step(stmt, statement.params, paramIndex, rows, sink);
+            error = step(stmt, statement.params, statement.numbersAsText, paramIndex, out);
             if (error.errorCode != 0)
                 return error;
             if (paramIndex != statement.params.size())
@@ -481,7 +527,7 @@ ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, Ke
         if (!stmt)
             continue; // blanks or a comment
         const int before = sqlite3_total_changes(db_);
-        ErrorCodeString error = step(stmt, statement.params, paramIndex, rows, sink);
+        ErrorCodeString error = step(stmt, statement.params, statement.numbersAsText, paramIndex, out);
         sqlite3_finalize(stmt);
         if (error.errorCode != 0)
             return error;
@@ -508,7 +554,10 @@ ErrorCodeString SqliteConnection::checkSkippedInsert(const SqlStatement& stateme
     }
     KeyValueArray rows;
     SqlStatement check(sql, params);
-    const ErrorCodeString error = runStatement(check, &rows);
+    check.numbersAsText = statement.numbersAsText;
+    RowOutput out;
+    out.rows = &rows;
+    const ErrorCodeString error = runStatement(check, out);
     if (error.errorCode != 0)
         return error;
     if (!rows.isEmpty() && rows.first().value(QStringLiteral("n")).toLongLong() > 0)
@@ -534,24 +583,39 @@ ErrorCodeString SqliteConnection::runBatch(const SqlBatch& batch, KeyValueArray*
 
 ErrorCodeString SqliteConnection::runStreamed(const SqlStatement& statement, const RowSink& sink)
 {
-    bool given = false;
+    RowOutput out;
+    out.sink = &sink;
+    return runAlone(statement, out);
+}
+
+ErrorCodeString SqliteConnection::runStreamed(const SqlStatement& statement, const CellSink& sink)
+{
+    RowOutput out;
+    out.cells = &sink;
+    return runAlone(statement, out);
+}
+
+ErrorCodeString SqliteConnection::runAlone(const SqlStatement& statement, const RowOutput& out)
+{
     return runBatchesTo(
-        [&](SqlBatch& next, ErrorCodeString&) {
+        [&, given = false](SqlBatch& next, ErrorCodeString&) mutable {
             if (given)
                 return false;
             given = true;
             next = SqlBatch{statement};
             return true;
         },
-        nullptr, &sink);
+        out);
 }
 
 ErrorCodeString SqliteConnection::runBatches(const SqlBatchSource& next, KeyValueArray* rows)
 {
-    return runBatchesTo(next, rows, nullptr);
+    RowOutput out;
+    out.rows = rows;
+    return runBatchesTo(next, out);
 }
 
-ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, KeyValueArray* rows, const RowSink* sink)
+ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const RowOutput& out)
 {
     // Inside a transaction of beginTransaction() the batches are a savepoint
     // of it: a failure undoes them alone, and the outer transaction decides.
@@ -565,7 +629,7 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, KeyVa
         if (!next(batch, result))
             break;
         for (const SqlStatement& statement : qAsConst(batch)) {
-            result = runStatement(statement, rows, sink);
+            result = runStatement(statement, out);
             if (result.errorCode != 0)
                 break;
         }
@@ -706,7 +770,9 @@ ErrorCodeString SqliteConnection::runUserQuery(const QString& sql, const QVector
         return refused(QStringLiteral("the statement would change a database"));
 
     int paramIndex = 0;
-    ErrorCodeString result = step(cleanup.stmt, values, paramIndex, rows);
+    RowOutput out;
+    out.rows = rows;
+    ErrorCodeString result = step(cleanup.stmt, values, false, paramIndex, out);
     if (result.errorCode == 0 && paramIndex != values.size())
         result = tooManyValues();
     if (result.errorCode != 0 && !guard.refusal.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "core/ErrorCodeString.h"
 #include "database/SqlStatement.h"
+#include "records/DbRow.h"
 #include "records/KeyValues.h"
 
 #include <QHash>
@@ -44,6 +45,10 @@ public:
     // Runs the statement as runBatch would, handing its rows to `sink` one
     // at a time instead of collecting them.
     ErrorCodeString runStreamed(const SqlStatement& statement, const RowSink& sink);
+    // The same, each row handed over as it stands in the query: its cells
+    // are good only during the call.
+    using CellSink = std::function<void(const DbRow& row)>;
+    ErrorCodeString runStreamed(const SqlStatement& statement, const CellSink& sink);
 
     // One transaction around several runBatch calls, whose batches become
     // savepoints of it. endTransaction commits (or rolls back with `commit`
@@ -70,11 +75,21 @@ public:
     ErrorCodeString runUserQuery(const QString& sql, const QVector<QVariant>& values, KeyValueArray* rows);
 
 private:
-    ErrorCodeString runBatchesTo(const SqlBatchSource& next, KeyValueArray* rows, const RowSink* sink);
-    ErrorCodeString runStatement(const SqlStatement& statement, KeyValueArray* rows, const RowSink* sink = nullptr);
+    // Where the rows of a statement go; none of them set drops the rows.
+    struct RowOutput
+    {
+        KeyValueArray* rows = nullptr;
+        const RowSink* sink = nullptr;
+        const CellSink* cells = nullptr;
+    };
+
+    ErrorCodeString runBatchesTo(const SqlBatchSource& next, const RowOutput& out);
+    // One statement in a transaction of its own.
+    ErrorCodeString runAlone(const SqlStatement& statement, const RowOutput& out);
+    ErrorCodeString runStatement(const SqlStatement& statement, const RowOutput& out);
     ErrorCodeString checkSkippedInsert(const SqlStatement& statement);
-    ErrorCodeString step(sqlite3_stmt* stmt, const QVector<QVariant>& params, int& paramIndex,
-                         KeyValueArray* rows, const RowSink* sink = nullptr);
+    ErrorCodeString step(sqlite3_stmt* stmt, const QVector<QVariant>& params, bool numbersAsText, int& paramIndex,
+                         const RowOutput& out);
     sqlite3_stmt* cached(const QString& sql, ErrorCodeString& error);
     ErrorCodeString lastError() const;
     ErrorCodeString exec(const char* sql);

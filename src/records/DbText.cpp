@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 QString toDbText(double value)
 {
@@ -117,4 +118,81 @@ void fromDbVariant(const QVariant& value, QDateTime& target)
 void fromDbVariant(const QVariant& value, bool& target)
 {
     target = value.toBool();
+}
+
+QVariant toDbValue(double value)
+{
+    return QVariant(value);
+}
+
+QVariant toDbValue(int value)
+{
+    return QVariant(qint64(value));
+}
+
+QVariant toDbValue(qint64 value)
+{
+    return QVariant(value);
+}
+
+QVariant toDbValue(bool value)
+{
+    return QVariant(qint64(value ? 1 : 0));
+}
+
+QVariant toDbValue(const QString& value)
+{
+    return QVariant(value);
+}
+
+void fromDbCell(const DbCell& cell, double& target)
+{
+    if (cell.type == DbCell::Real)
+        target = cell.real;
+    else if (cell.type == DbCell::Integer)
+        target = static_cast<double>(cell.integer);
+    else if (cell.type == DbCell::Null)
+        target = 0.0;
+    else
+        fromDbText(cell.text(), target);
+}
+
+void fromDbCell(const DbCell& cell, int& target)
+{
+    if (cell.type == DbCell::Integer)
+        target = cell.integer >= std::numeric_limits<int>::min() && cell.integer <= std::numeric_limits<int>::max()
+                     ? static_cast<int>(cell.integer)
+                     : 0;
+    else if (cell.type == DbCell::Null)
+        target = 0;
+    else
+        fromDbText(cell.text(), target);
+}
+
+void fromDbCell(const DbCell& cell, qint64& target)
+{
+    if (cell.type == DbCell::Integer)
+        target = cell.integer;
+    else if (cell.type == DbCell::Null)
+        target = 0;
+    else
+        fromDbText(cell.text(), target);
+}
+
+void fromDbCell(const DbCell& cell, bool& target)
+{
+    if (cell.type == DbCell::Integer)
+        target = cell.integer != 0;
+    else if (cell.type == DbCell::Null)
+        target = false;
+    else
+        fromDbText(cell.text(), target);
+}
+
+void fromDbCell(const DbCell& cell, QString& target)
+{
+    if (cell.type == DbCell::Text && cell.string)
+        target = *cell.string;
+    else
+        target = cell.text();
 }

@@ -2,6 +2,7 @@
 
 // Converters between field values and the texts of a database row.
 
+#include "core/DbCell.h"
 #include "instruments/types/Version.h"
 
 #include <QByteArray>
@@ -38,3 +39,28 @@ void fromDbVariant(const QVariant& value, QString& target);
 void fromDbVariant(const QVariant& value, double& target);
 void fromDbVariant(const QVariant& value, QDateTime& target);
 void fromDbVariant(const QVariant& value, bool& target);
+
+// Typed forms for binding and reading a column. toDbValue gives a number or
+// a text; a number is bound as the text toDbText gives it, so both forms
+// store the same. fromDbCell stores what fromDbText of the cell's text would.
+QVariant toDbValue(double value);
+QVariant toDbValue(int value);
+QVariant toDbValue(qint64 value);
+QVariant toDbValue(bool value);
+QVariant toDbValue(const QString& value);
+template <typename M>
+QVariant toDbValue(const M& value)
+{
+    return QVariant(toDbText(value));
+}
+
+void fromDbCell(const DbCell& cell, double& target);
+void fromDbCell(const DbCell& cell, int& target);
+void fromDbCell(const DbCell& cell, qint64& target);
+void fromDbCell(const DbCell& cell, bool& target);
+void fromDbCell(const DbCell& cell, QString& target);
+template <typename M>
+void fromDbCell(const DbCell& cell, M& target)
+{
+    fromDbText(cell.text(), target);
+}

@@ -22,6 +22,11 @@ I_DbRecord::I_DbRecord(const QJsonValue& value)
 }
 
 I_DbRecord::I_DbRecord(const KeyValues& row)
+    : I_DbRecord(KeyValuesRow(row))
+{
+}
+
+I_DbRecord::I_DbRecord(const DbRow& row)
 {
     fields().readRow(row, *this);
 }
@@ -36,6 +41,20 @@ KeyValues I_DbRecord::toKeyValue() const
     KeyValues row;
     fields().writeRow(*this, row);
     return row;
+}
+
+void I_DbRecord::writeValues(DbRowValues& row) const
+{
+    const KeyValues texts = toKeyValue();
+    row.columns.reserve(row.columns.size() + texts.size());
+    row.values.reserve(row.values.size() + texts.size());
+    for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+        row.add(it.key(), QVariant(it.value()));
+}
+
+void I_DbRecord::writeBaseValues(DbRowValues& row) const
+{
+    fields().writeValues(*this, row);
 }
 
 ErrorCodeString I_DbRecord::validate(bool checkKey) const

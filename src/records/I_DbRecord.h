@@ -2,6 +2,8 @@
 
 #include "core/ErrorCodeString.h"
 #include "core/I_Jsonable.h"
+#include "records/DbRow.h"
+#include "records/DbRowValues.h"
 #include "records/KeyValues.h"
 
 #include <QDateTime>
@@ -17,6 +19,7 @@ public:
     I_DbRecord() = default;
     explicit I_DbRecord(const QJsonValue& value);
     explicit I_DbRecord(const KeyValues& row);
+    explicit I_DbRecord(const DbRow& row);
     I_DbRecord(const I_DbRecord&) = default;
     I_DbRecord& operator=(const I_DbRecord&) = default;
     ~I_DbRecord() override = default;
@@ -24,6 +27,9 @@ public:
     QJsonValue toJsonValue() const override { return toJson(); }
     virtual QJsonObject toJson() const;
     virtual KeyValues toKeyValue() const;
+    // The row's columns and values as toKeyValue has them, numbers as numbers
+    // (see toDbValue); by default taken from toKeyValue.
+    virtual void writeValues(DbRowValues& row) const;
     virtual ErrorCodeString validate(bool checkKey) const;
     virtual QString getTableName() const = 0;
 
@@ -39,6 +45,8 @@ public:
     bool dirty = false;
 
 protected:
+    // The four base columns, typed.
+    void writeBaseValues(DbRowValues& row) const;
     // "Invalid <table> entry - <message>", code 4.
     ErrorCodeString invalid(const QString& message) const;
 };

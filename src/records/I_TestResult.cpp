@@ -27,6 +27,11 @@ I_TestResult::I_TestResult(const QJsonValue& value)
 }
 
 I_TestResult::I_TestResult(const KeyValues& row)
+    : I_TestResult(KeyValuesRow(row))
+{
+}
+
+I_TestResult::I_TestResult(const DbRow& row)
     : I_DbRecord(row)
 {
     fields().readRow(row, *this);
@@ -51,6 +56,12 @@ KeyValues I_TestResult::toKeyValue() const
     KeyValues row = I_DbRecord::toKeyValue();
     fields().writeRow(*this, row);
     return row;
+}
+
+void I_TestResult::writeTestResultValues(DbRowValues& row) const
+{
+    writeBaseValues(row);
+    fields().writeValues(*this, row);
 }
 
 ErrorCodeString I_TestResult::validate(bool checkKey) const

@@ -11,6 +11,7 @@ public:
     I_TestResult() = default;
     explicit I_TestResult(const QJsonValue& value);
     explicit I_TestResult(const KeyValues& row);
+    explicit I_TestResult(const DbRow& row);
     // testIteration takes the set-up's number of iterations; a caller that
     // builds the result of one iteration sets it afterwards.
     explicit I_TestResult(const TestSetup& setup);
@@ -31,6 +32,10 @@ public:
     bool passed = false;
     // Empty when the test ran without error.
     QString testError;
+
+protected:
+    // The base columns and these five, typed.
+    void writeTestResultValues(DbRowValues& row) const;
 };
 
 // Ascending by testIndex, then testIteration.

@@ -71,7 +71,13 @@ Meter::Meter(const QJsonValue& value) : I_DbRecord(value)
     fields().read(value, *this);
 }
 
-Meter::Meter(const KeyValues& row) : I_DbRecord(row)
+Meter::Meter(const KeyValues& row)
+    : Meter(KeyValuesRow(row))
+{
+}
+
+Meter::Meter(const DbRow& row)
+    : I_DbRecord(row)
 {
     fields().readRow(row, *this);
 }
@@ -88,6 +94,12 @@ KeyValues Meter::toKeyValue() const
     KeyValues row = I_DbRecord::toKeyValue();
     fields().writeRow(*this, row);
     return row;
+}
+
+void Meter::writeValues(DbRowValues& row) const
+{
+    writeBaseValues(row);
+    fields().writeValues(*this, row);
 }
 
 ErrorCodeString Meter::validate(bool checkKey) const

@@ -22,9 +22,11 @@ public:
     explicit Meter(const MeterLibrary& entry);
     explicit Meter(const QJsonValue& value);
     explicit Meter(const KeyValues& row);
+    explicit Meter(const DbRow& row);
 
     QJsonObject toJson() const override;
     KeyValues toKeyValue() const override;
+    void writeValues(DbRowValues& row) const override;
     ErrorCodeString validate(bool checkKey) const override;
     QString getTableName() const override { return QStringLiteral("Meter"); }
 

@@ -74,6 +74,11 @@ MeterSequenceResult::MeterSequenceResult(const QJsonValue& value)
 }
 
 MeterSequenceResult::MeterSequenceResult(const KeyValues& row)
+    : MeterSequenceResult(KeyValuesRow(row))
+{
+}
+
+MeterSequenceResult::MeterSequenceResult(const DbRow& row)
     : I_DbRecord(row)
 {
     fields().readRow(row, *this);
@@ -91,6 +96,12 @@ KeyValues MeterSequenceResult::toKeyValue() const
     KeyValues row = I_DbRecord::toKeyValue();
     fields().writeRow(*this, row);
     return row;
+}
+
+void MeterSequenceResult::writeValues(DbRowValues& row) const
+{
+    writeBaseValues(row);
+    fields().writeValues(*this, row);
 }
 
 ErrorCodeString MeterSequenceResult::validate(bool checkKey) const

@@ -18,9 +18,11 @@ public:
     explicit MeterSequenceResult(const QJsonValue& value);
     // Results stay empty: they are rows of their own table.
     explicit MeterSequenceResult(const KeyValues& row);
+    explicit MeterSequenceResult(const DbRow& row);
 
     QJsonObject toJson() const override;
     KeyValues toKeyValue() const override;
+    void writeValues(DbRowValues& row) const override;
     ErrorCodeString validate(bool checkKey) const override;
     QString getTableName() const override { return QStringLiteral("MeterSequenceResult"); }
 

@@ -114,6 +114,11 @@ MeterTestResult::MeterTestResult(const QJsonValue& value)
 }
 
 MeterTestResult::MeterTestResult(const KeyValues& row)
+    : MeterTestResult(KeyValuesRow(row))
+{
+}
+
+MeterTestResult::MeterTestResult(const DbRow& row)
     : I_TestResult(row)
 {
     common().readRow(row, *this);
@@ -151,6 +156,13 @@ KeyValues MeterTestResult::toKeyValue() const
     common().writeRow(*this, row);
     ofType(testType).writeRow(*this, row);
     return row;
+}
+
+void MeterTestResult::writeValues(DbRowValues& row) const
+{
+    writeTestResultValues(row);
+    common().writeValues(*this, row);
+    ofType(testType).writeValues(*this, row);
 }
 
 ErrorCodeString MeterTestResult::validate(bool checkKey) const

@@ -15,10 +15,12 @@ public:
     MeterTestResult() = default;
     explicit MeterTestResult(const QJsonValue& value);
     explicit MeterTestResult(const KeyValues& row);
+    explicit MeterTestResult(const DbRow& row);
     explicit MeterTestResult(const TestSetup& setup);
 
     QJsonObject toJson() const override;
     KeyValues toKeyValue() const override;
+    void writeValues(DbRowValues& row) const override;
     ErrorCodeString validate(bool checkKey) const override;
     QString getTableName() const override { return QStringLiteral("MeterTestResult"); }
 

@@ -51,20 +51,6 @@ const RecordFields<M>& fields()
     return table;
 }
 
-// The table declares these three as "pp1Vrms", "pp2Vrms", "pp3Vrms"; SQLite
-// resolves names without regard to case, so rows read back carry that spelling.
-QString columnText(const KeyValues& row, const QString& name)
-{
-    const auto exact = row.constFind(name);
-    if (exact != row.constEnd())
-        return exact.value();
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-            return it.value();
-    }
-    return QString();
-}
-
 } // namespace
 
 MetrologyResult::MetrologyResult(const QJsonValue& value)
@@ -74,12 +60,20 @@ MetrologyResult::MetrologyResult(const QJsonValue& value)
 }
 
 MetrologyResult::MetrologyResult(const KeyValues& row)
+    : MetrologyResult(KeyValuesRow(row))
+{
+}
+
+MetrologyResult::MetrologyResult(const DbRow& row)
     : I_DbRecord(row)
 {
     fields().readRow(row, *this);
-    fromDbText(columnText(row, QStringLiteral("pp1VRms")), pp1VRms);
-    fromDbText(columnText(row, QStringLiteral("pp2VRms")), pp2VRms);
-    fromDbText(columnText(row, QStringLiteral("pp3VRms")), pp3VRms);
+    // The table declares these three as "pp1Vrms", "pp2Vrms", "pp3Vrms";
+    // SQLite resolves names without regard to case, so rows read back carry
+    // that spelling.
+    fromDbCell(row.cellAnyCase(QStringLiteral("pp1VRms")), pp1VRms);
+    fromDbCell(row.cellAnyCase(QStringLiteral("pp2VRms")), pp2VRms);
+    fromDbCell(row.cellAnyCase(QStringLiteral("pp3VRms")), pp3VRms);
 }
 
 QJsonObject MetrologyResult::toJson() const
@@ -94,6 +88,12 @@ KeyValues MetrologyResult::toKeyValue() const
     KeyValues row = I_DbRecord::toKeyValue();
     fields().writeRow(*this, row);
     return row;
+}
+
+void MetrologyResult::writeValues(DbRowValues& row) const
+{
+    writeBaseValues(row);
+    fields().writeValues(*this, row);
 }
 
 ErrorCodeString MetrologyResult::validate(bool checkKey) const

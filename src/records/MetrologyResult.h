@@ -12,9 +12,11 @@ public:
     MetrologyResult() = default;
     explicit MetrologyResult(const QJsonValue& value);
     explicit MetrologyResult(const KeyValues& row);
+    explicit MetrologyResult(const DbRow& row);
 
     QJsonObject toJson() const override;
     KeyValues toKeyValue() const override;
+    void writeValues(DbRowValues& row) const override;
     ErrorCodeString validate(bool checkKey) const override;
     QString getTableName() const override { return QStringLiteral("MetrologyResult"); }
 

@@ -67,12 +67,18 @@ public:
     }
 
     // A missing column counts as an empty text.
-    void readRow(const KeyValues& row, Rec& record) const
+    void readRow(const KeyValues& row, Rec& record) const { readRow(KeyValuesRow(row), record); }
+
+    void writeValues(const Rec& record, DbRowValues& row) const
     {
-        for (const Field* f : fields_) {
-            if (f->fromText)
-                f->fromText(row.value(f->key), record);
-        }
+        for (const Field* f : fields_)
+            RecordFields<Rec>::writeValue(*f, record, row);
+    }
+
+    void readRow(const DbRow& row, Rec& record) const
+    {
+        for (const Field* f : fields_)
+            RecordFields<Rec>::readCell(*f, row, record);
     }
 
     bool equal(const Rec& a, const Rec& b) const

@@ -5,8 +5,11 @@
 // order, which is also their order in the table.
 
 #include "core/FieldTable.h"
+#include "records/DbRow.h"
+#include "records/DbRowValues.h"
 #include "records/DbText.h"
 #include "records/KeyValues.h"
+#include "records/KeyValuesRow.h"
 
 #include <QStringList>
 
@@ -58,12 +61,35 @@ public:
     }
 
     // A missing column counts as an empty text.
-    void readRow(const KeyValues& row, Rec& record) const
+    void readRow(const KeyValues& row, Rec& record) const { readRow(KeyValuesRow(row), record); }
+
+    void writeValues(const Rec& record, DbRowValues& row) const
     {
-        for (const Field& f : FieldTable<Rec>::fields()) {
-            if (f.fromText)
-                f.fromText(row.value(f.key), record);
-        }
+        for (const Field& f : FieldTable<Rec>::fields())
+            writeValue(f, record, row);
+    }
+
+    void readRow(const DbRow& row, Rec& record) const
+    {
+        for (const Field& f : FieldTable<Rec>::fields())
+            readCell(f, row, record);
+    }
+
+    // One field of a row, by its typed form where it has one.
+    static void writeValue(const Field& f, const Rec& record, DbRowValues& row)
+    {
+        if (f.toValue)
+            row.add(f.key, f.toValue(record));
+        else if (f.toText)
+            row.add(f.key, QVariant(f.toText(record)));
+    }
+
+    static void readCell(const Field& f, const DbRow& row, Rec& record)
+    {
+        if (f.fromCell)
+            f.fromCell(row.cell(f.key), record);
+        else if (f.fromText)
+            f.fromText(row.cell(f.key).text(), record);
     }
 
     template <typename M>
@@ -75,6 +101,8 @@ public:
                 [member](const Rec& a, const Rec& b) { return a.*member == b.*member; }};
         f.toText = [member](const Rec& r) { return toDbText(r.*member); };
         f.fromText = [member](const QString& t, Rec& r) { fromDbText(t, r.*member); };
+        f.toValue = [member](const Rec& r) { return toDbValue(r.*member); };
+        f.fromCell = [member](const DbCell& c, Rec& r) { fromDbCell(c, r.*member); };
         return f;
     }
 

@@ -27,6 +27,11 @@ WfgTarget::WfgTarget(const QJsonValue& value)
 }
 
 WfgTarget::WfgTarget(const KeyValues& row)
+    : WfgTarget(KeyValuesRow(row))
+{
+}
+
+WfgTarget::WfgTarget(const DbRow& row)
     : I_DbRecord(row)
 {
     fields().readRow(row, *this);
@@ -76,6 +81,12 @@ KeyValues WfgTarget::toKeyValue() const
     KeyValues row = I_DbRecord::toKeyValue();
     fields().writeRow(*this, row);
     return row;
+}
+
+void WfgTarget::writeValues(DbRowValues& row) const
+{
+    writeBaseValues(row);
+    fields().writeValues(*this, row);
 }
 
 ErrorCodeString WfgTarget::validate(bool checkKey) const

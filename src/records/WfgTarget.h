@@ -20,6 +20,7 @@ public:
     WfgTarget() = default;
     explicit WfgTarget(const QJsonValue& value);
     explicit WfgTarget(const KeyValues& row);
+    explicit WfgTarget(const DbRow& row);
     // The channels and frequency of a set-up; the base fields stay default.
     explicit WfgTarget(const WfgSetup& setup);
     // Every channel of the service, series-parallel or not.
@@ -27,6 +28,7 @@ public:
 
     QJsonObject toJson() const override;
     KeyValues toKeyValue() const override;
+    void writeValues(DbRowValues& row) const override;
     // The base check only; the waveforms are not checked.
     ErrorCodeString validate(bool checkKey) const override;
     QString getTableName() const override { return QStringLiteral("WfgTarget"); }

@@ -58,6 +58,7 @@ private slots:
     void fixedArrayReader();
     void classTypedMemberIsReplaced();
     void nestedVectors();
+    void largeArraysAreIndependentValues();
     void textMap();
     void jsonTextColumn();
     void writers();
@@ -362,6 +363,45 @@ void TestJsonConverters::nestedVectors()
     QCOMPARE(regex[0][1], QStringLiteral("b"));
     QCOMPARE(regex[1][0], QString());
     QCOMPARE(toJsonValue(regex).toArray().at(1).toArray().size(), 3);
+}
+
+// Large tables of plain values share their storage between copies; every
+// copy must still act as a value of its own.
+void TestJsonConverters::largeArraysAreIndependentValues()
+{
+    using Table = JArray<double, 100>;
+    Table zeros;
+    Table other;
+    QCOMPARE(zeros[99], 0.0);
+    QVERIFY(zeros == other);
+
+    Table a;
+    a[3] = 1.5;
+    Table b = a;
+    b[3] = 2.5;
+    b[4] = 7.0;
+    QCOMPARE(a[3], 1.5);
+    QCOMPARE(a[4], 0.0);
+    QCOMPARE(b[3], 2.5);
+    QCOMPARE(zeros[3], 0.0); // writing a default-made array leaves the others zero
+
+    Table c = b;
+    for (double& v : c)
+        v = -1.0;
+    QCOMPARE(b[0], 0.0);
+    QCOMPARE(c[99], -1.0);
+    const Table& constC = c;
+    QCOMPARE(*constC.begin(), -1.0);
+
+    Table nan;
+    nan[0] = std::numeric_limits<double>::quiet_NaN();
+    const Table copy = nan;
+    QVERIFY(copy != nan); // NaN never equals, not even in a copy of the same storage
+
+    fromJsonValue(toJsonValue(b), c);
+    QVERIFY(c == b);
+    c[4] = 8.0;
+    QCOMPARE(b[4], 7.0);
 }
 
 void TestJsonConverters::textMap()

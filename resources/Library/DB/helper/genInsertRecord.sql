@@ -1,4 +1,5 @@
--- Inserts a record with the specified columns & values to the specified table
+-- Inserts a record with the specified columns & values to the specified table;
+-- nothing is inserted when a row of the same key is already stored
 INSERT INTO ${TABLE_NAME} ('${COLUMNS_LIST}')
-SELECT '${VALUES_LIST}'
-WHERE NOT EXISTS ( SELECT 1 FROM ${TABLE_NAME} WHERE recordKey = '${RECORD_KEY}' );
+VALUES ('${VALUES_LIST}')
+ON CONFLICT DO NOTHING;
