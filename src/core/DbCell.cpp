@@ -1,7 +1,6 @@
 #include "core/DbCell.h"
 
-#include <charconv>
-#include <cmath>
+#include "core/RealText.h"
 
 QString DbCell::text() const
 {
@@ -11,13 +10,8 @@ QString DbCell::text() const
     case Integer:
         return QString::number(integer);
     case Real: {
-        if (std::isnan(real))
-            return QStringLiteral("nan");
-        if (std::isinf(real))
-            return real > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-        char buffer[64];
-        const auto end = std::to_chars(buffer, buffer + sizeof(buffer), real).ptr;
-        return QString::fromLatin1(buffer, static_cast<int>(end - buffer));
+        char buffer[kRealTextChars];
+        return QString::fromLatin1(buffer, writeRealText(real, buffer));
     }
     case Text:
         if (string)

@@ -316,8 +316,7 @@ QVector<qint64> keysOf(DatabaseHandle& db, const SqlStatement& statement, const 
 {
     QVector<qint64> keys;
     const ErrorCodeString error = db.queryCells(statement, [&keys](const DbRow& row) {
-        const DbCell cell = row.cell(QStringLiteral("recordKey"));
-        keys.append(cell.type == DbCell::Integer ? cell.integer : cell.text().toLongLong());
+        keys.append(integerOf(row.cell(QStringLiteral("recordKey"))));
     });
     if (error.errorCode != 0)
         warn(signature, error);

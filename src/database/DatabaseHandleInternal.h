@@ -135,6 +135,12 @@ bool readEach(DatabaseHandle& db, const char* signature, const SqlStatement& sta
     return true;
 }
 
+// An integer column as a collected row's text would give it.
+inline qint64 integerOf(const DbCell& cell)
+{
+    return cell.type == DbCell::Integer ? cell.integer : cell.text().toLongLong();
+}
+
 template <class Rec>
 Rec readFirst(DatabaseHandle& db, const char* signature, const SqlStatement& statement)
 {

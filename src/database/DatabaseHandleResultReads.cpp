@@ -32,12 +32,6 @@ SqlStatement withResultKeys(const QString& sql, const QVector<qint64>& keys, int
     return SqlStatement(sql.arg(marks), params);
 }
 
-// An integer column as a collected row's text would give it.
-qint64 integerOf(const DbCell& cell)
-{
-    return cell.type == DbCell::Integer ? cell.integer : cell.text().toLongLong();
-}
-
 template <class Rec>
 QVector<Rec> readList(DatabaseHandle& db, const char* signature, const QString& sql, qint64 key)
 {

@@ -1,5 +1,6 @@
 #include "database/SqliteConnection.h"
 
+#include "core/RealText.h"
 #include "database/SqliteRow.h"
 #include "records/DbText.h"
 
@@ -11,8 +12,6 @@
 #include <sqlite3.h>
 
 #include <charconv>
-#include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -96,14 +95,8 @@ void readCell(sqlite3_stmt* stmt, int column, QString& value)
 {
     const int type = sqlite3_column_type(stmt, column);
     if (type == SQLITE_FLOAT) {
-        const double d = sqlite3_column_double(stmt, column);
-        if (!std::isfinite(d)) {
-            value = toDbText(d);
-            return;
-        }
-        char buffer[64];
-        const auto end = std::to_chars(buffer, buffer + sizeof(buffer), d).ptr;
-        setAscii(value, buffer, static_cast<int>(end - buffer));
+        char buffer[kRealTextChars];
+        setAscii(value, buffer, writeRealText(sqlite3_column_double(stmt, column), buffer));
     } else if (type == SQLITE_INTEGER) {
         char buffer[32];
         const auto end = std::to_chars(buffer, buffer + sizeof(buffer), sqlite3_column_int64(stmt, column)).ptr;
@@ -142,22 +135,14 @@ bool isNumber(const QVariant& v)
 }
 
 // Room for the longest text writeNumber gives.
-constexpr int kNumberBytes = 32;
+constexpr int kNumberBytes = kRealTextChars;
 
-// The text a record's row holds for a number: the shortest round-trip form
-// of a double ("nan", "inf" and "-inf" included), the decimal form of an
-// integer. Returns its length.
+// The text a record's row holds for a number (see toDbText). Returns its length.
 int writeNumber(const QVariant& v, char* out)
 {
-    if (static_cast<int>(v.type()) != QMetaType::Double)
-        return static_cast<int>(std::to_chars(out, out + kNumberBytes, v.toLongLong()).ptr - out);
-    const double d = v.toDouble();
-    if (!std::isfinite(d)) {
-        const QByteArray text = toDbText(d).toLatin1();
-        memcpy(out, text.constData(), static_cast<size_t>(text.size()));
-        return text.size();
-    }
-    return static_cast<int>(std::to_chars(out, out + kNumberBytes, d).ptr - out);
+    if (static_cast<int>(v.type()) == QMetaType::Double)
+        return writeRealText(v.toDouble(), out);
+    return static_cast<int>(std::to_chars(out, out + kNumberBytes, v.toLongLong()).ptr - out);
 }
 
 ErrorCodeString tooManyValues()

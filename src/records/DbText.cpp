@@ -1,20 +1,14 @@
 #include "records/DbText.h"
 
 #include "core/JsonConverters.h"
+#include "core/RealText.h"
 
-#include <charconv>
-#include <cmath>
 #include <limits>
 
 QString toDbText(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+    char buffer[kRealTextChars];
+    return QString::fromLatin1(buffer, writeRealText(value, buffer));
 }
 
 QString toDbText(const QString& value)
@@ -157,36 +151,38 @@ void fromDbCell(const DbCell& cell, double& target)
         fromDbText(cell.text(), target);
 }
 
-void fromDbCell(const DbCell& cell, int& target)
+namespace {
+
+// An integer column: its value through `fromInteger`, the reader's empty
+// value for NULL, and the text reader for reals and texts.
+template <typename M, typename FromInteger>
+void readInteger(const DbCell& cell, M& target, FromInteger fromInteger)
 {
     if (cell.type == DbCell::Integer)
-        target = cell.integer >= std::numeric_limits<int>::min() && cell.integer <= std::numeric_limits<int>::max()
-                     ? static_cast<int>(cell.integer)
-                     : 0;
+        target = fromInteger(cell.integer);
     else if (cell.type == DbCell::Null)
-        target = 0;
+        target = M();
     else
         fromDbText(cell.text(), target);
+}
+
+} // namespace
+
+void fromDbCell(const DbCell& cell, int& target)
+{
+    readInteger(cell, target, [](qint64 v) {
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? static_cast<int>(v) : 0;
+    });
 }
 
 void fromDbCell(const DbCell& cell, qint64& target)
 {
-    if (cell.type == DbCell::Integer)
-        target = cell.integer;
-    else if (cell.type == DbCell::Null)
-        target = 0;
-    else
-        fromDbText(cell.text(), target);
+    readInteger(cell, target, [](qint64 v) { return v; });
 }
 
 void fromDbCell(const DbCell& cell, bool& target)
 {
-    if (cell.type == DbCell::Integer)
-        target = cell.integer != 0;
-    else if (cell.type == DbCell::Null)
-        target = false;
-    else
-        fromDbText(cell.text(), target);
+    readInteger(cell, target, [](qint64 v) { return v != 0; });
 }
 
 void fromDbCell(const DbCell& cell, QString& target)
