@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-    g++ make cmake pkg-config ccache
+    g++ make cmake ninja-build pkg-config ccache
     qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev libqt5charts5-dev
     libsqlite3-dev zlib1g-dev
     tzdata

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds Kelmworks and starts it. Without a display it runs the program on a
-# virtual screen (xvfb-run). Prints where the program writes its log.
+# Builds Kelmworks, Kelmremote and the Pellory and Tarnwick plug-ins, then
+# starts Kelmworks. Without a display it runs the program on a virtual screen
+# (xvfb-run). Prints where the program writes its log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 
 build=${KELM_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELM_BUILD_TESTS=OFF -DKELM_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target Kelmworks
+bash scripts/build.sh "$build" -DKELM_BUILD_TESTS=OFF -DKELM_BUILD_BENCHMARKS=OFF
 
 program="$build/src/main/Kelmworks"
 logs="${XDG_DATA_HOME:-$HOME/.local/share}/Kelmworks/Logs"

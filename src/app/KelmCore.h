@@ -120,8 +120,8 @@ public slots:
     void migrateZedraData(QString zedraDbPath, eLambda retLambda);
 
     // Comparator commands.
-    void fennickSetCtInfo(DeviceId devId, Ct ctInfo, int32_t ratioIndex, eLambda retLambda);
-    void fennickSetVtInfo(DeviceId devId, Vt vtInfo, int32_t ratioIndex, eLambda retLambda);
+    void fennickSetCtInfo(DeviceId devId, Ct ctInfo, int ratioIndex, eLambda retLambda);
+    void fennickSetVtInfo(DeviceId devId, Vt vtInfo, int ratioIndex, eLambda retLambda);
 
     // Vorel test-board commands.
     void vorelGotoIdleMode(DeviceId devId, eLambda retLambda);
@@ -132,7 +132,7 @@ public slots:
     void vorelStartSequence(DeviceId devId, Sequence seq, eLambda retLambda);
     void vorelCancelSequence(DeviceId devId, eLambda retLambda);
     void vorelSkipCurrentTest(DeviceId devId, eLambda retLambda);
-    void vorelRedoTest(DeviceId devId, int32_t index, int32_t iteration, eLambda retLambda);
+    void vorelRedoTest(DeviceId devId, int index, int iteration, eLambda retLambda);
     void vorelSetMeterInfos(DeviceId devId, QVector<Meter> meterInfos, QString service, eLambda retLambda);
     void vorelSetUserPrefs(DeviceId devId, VorelPreferences vrPrefs, eLambda retLambda);
     void vorelSaveMeterSequenceResult(DeviceId devId, eLambda retLambda);
@@ -144,7 +144,7 @@ public slots:
     void vorelInfoReply(DeviceId devId, eLambda retLambda);
     void vorelErrorReply(DeviceId devId, eLambda retLambda);
     void vorelBoolReply(bool reply, DeviceId devId, eLambda retLambda);
-    void vorelIntReply(int32_t reply, DeviceId devId, eLambda retLambda);
+    void vorelIntReply(int reply, DeviceId devId, eLambda retLambda);
     void vorelDoubleReply(double reply, DeviceId devId, eLambda retLambda);
     void vorelStringReply(QString reply, DeviceId devId, eLambda retLambda);
     void vorelMeterReadingsReply(double kwhrf, double kwhrr, double kw, double kvarhrf, double kvarhrr,
@@ -154,7 +154,7 @@ public slots:
     void ombrel3InfoReply(DeviceId devId, eLambda retLambda);
     void ombrel3ErrorReply(DeviceId devId, eLambda retLambda);
     void ombrel3BoolReply(bool reply, DeviceId devId, eLambda retLambda);
-    void ombrel3IntReply(int32_t reply, DeviceId devId, eLambda retLambda);
+    void ombrel3IntReply(int reply, DeviceId devId, eLambda retLambda);
     void ombrel3DoubleReply(double reply, DeviceId devId, eLambda retLambda);
     void ombrel3StringReply(QString reply, DeviceId devId, eLambda retLambda);
     void ombrel3CancelSequence(DeviceId devId, eLambda retLambda);
@@ -192,7 +192,7 @@ public slots:
     void standardValidationStart(StandardValidationParams standardValidationParams, eLambda retLambda);
     void standardValidationStop(eLambda retLambda);
     void standardValidationUserInput(bool retry, eLambda retLambda);
-    void standardValidationStatusChanged(QString msg, double processPercent, bool tryAgainPrompt, int32_t index);
+    void standardValidationStatusChanged(QString msg, double processPercent, bool tryAgainPrompt, int index);
     void trFlukeCalibrationStart(TrFlukeCalibrationParams trFlukeCalParams, eLambda retLambda);
     void trFlukeCalibrationStop(eLambda retLambda);
     void trFlukeCalibrationUserInput(bool retry, eLambda retLambda);

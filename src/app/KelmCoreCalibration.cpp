@@ -103,7 +103,7 @@ void KelmCore::standardValidationUserInput(bool retry, eLambda retLambda)
 }
 
 void KelmCore::standardValidationStatusChanged(QString msg, double processPercent, bool tryAgainPrompt,
-                                               int32_t index)
+                                               int index)
 {
     if (!standardValidationHandler)
         return;

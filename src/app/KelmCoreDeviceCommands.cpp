@@ -137,7 +137,7 @@ void KelmCore::vorelSkipCurrentTest(DeviceId devId, eLambda retLambda)
     vorelUnits.value(devId)->asyncSkipCurrentTest(commandTimeoutMs, replyTo(this, sender(), retLambda));
 }
 
-void KelmCore::vorelRedoTest(DeviceId devId, int32_t index, int32_t iteration, eLambda retLambda)
+void KelmCore::vorelRedoTest(DeviceId devId, int index, int iteration, eLambda retLambda)
 {
     const ErrorCodeString gate = checkDeviceRequest(Q_FUNC_INFO, devId, vorelCommand(Update::BeforeSync));
     if (!gate.isOk())
@@ -238,7 +238,7 @@ void KelmCore::vorelBoolReply(bool reply, DeviceId devId, eLambda retLambda)
     vorelUnits.value(devId)->asyncBoolReply(reply, commandTimeoutMs, replyTo(this, sender(), retLambda));
 }
 
-void KelmCore::vorelIntReply(int32_t reply, DeviceId devId, eLambda retLambda)
+void KelmCore::vorelIntReply(int reply, DeviceId devId, eLambda retLambda)
 {
     const ErrorCodeString gate = checkDeviceRequest(Q_FUNC_INFO, devId, vorelPrompt());
     if (!gate.isOk())
@@ -274,7 +274,7 @@ void KelmCore::vorelMeterReadingsReply(double kwhrf, double kwhrr, double kw, do
 
 // ---- Fennick comparator commands ----------------------------------------------
 
-void KelmCore::fennickSetCtInfo(DeviceId devId, Ct ctInfo, int32_t ratioIndex, eLambda retLambda)
+void KelmCore::fennickSetCtInfo(DeviceId devId, Ct ctInfo, int ratioIndex, eLambda retLambda)
 {
     const ErrorCodeString gate = checkDeviceRequest(Q_FUNC_INFO, devId, fennickCommand());
     if (!gate.isOk())
@@ -283,7 +283,7 @@ void KelmCore::fennickSetCtInfo(DeviceId devId, Ct ctInfo, int32_t ratioIndex, e
                                                  replyTo(this, sender(), retLambda));
 }
 
-void KelmCore::fennickSetVtInfo(DeviceId devId, Vt vtInfo, int32_t ratioIndex, eLambda retLambda)
+void KelmCore::fennickSetVtInfo(DeviceId devId, Vt vtInfo, int ratioIndex, eLambda retLambda)
 {
     const ErrorCodeString gate = checkDeviceRequest(Q_FUNC_INFO, devId, fennickCommand());
     if (!gate.isOk())
@@ -333,7 +333,7 @@ void KelmCore::ombrel3BoolReply(bool reply, DeviceId devId, eLambda retLambda)
     unit->asyncBoolReply(reply, commandTimeoutMs, replyTo(this, requester, retLambda));
 }
 
-void KelmCore::ombrel3IntReply(int32_t reply, DeviceId devId, eLambda retLambda)
+void KelmCore::ombrel3IntReply(int reply, DeviceId devId, eLambda retLambda)
 {
     KELM_OMBREL3_GATE(false);
     unit->asyncIntReply(reply, commandTimeoutMs, replyTo(this, requester, retLambda));

@@ -38,9 +38,9 @@ void MovingAngleStats::setWindowSize(int n)
 
 void MovingAngleStats::add(double degrees)
 {
-    double* slots = samples.data();
+    double* ring = samples.data();
     if (count >= windowSize) {
-        const double r = AngleStats::toRadians(slots[next]);
+        const double r = AngleStats::toRadians(ring[next]);
         const double c = std::cos(r);
         const double s = std::sin(r);
         --count;
@@ -49,7 +49,7 @@ void MovingAngleStats::add(double degrees)
         sumCos2 -= c * c;
         sumSin2 -= s * s;
     }
-    slots[next] = degrees;
+    ring[next] = degrees;
     const double r = AngleStats::toRadians(degrees);
     const double c = std::cos(r);
     const double s = std::sin(r);

@@ -21,14 +21,14 @@ void MovingStats::reset(double scale)
 
 void MovingStats::add(double x)
 {
-    double* slots = samples.data();
+    double* ring = samples.data();
     if (count >= windowSize) {
-        const double old = slots[next];
+        const double old = ring[next];
         --count;
         sum -= old;
         sumOfSquares -= old * old;
     }
-    slots[next] = x;
+    ring[next] = x;
     ++count;
     next = (next + 1) % windowSize;
     sum += x;

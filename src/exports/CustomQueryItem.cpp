@@ -5,12 +5,6 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-namespace {
-
-const int kRegistered = qRegisterMetaType<CustomQueryItem>("CustomQueryItem");
-
-} // namespace
-
 CustomQueryItem::CustomQueryItem(const QString& name, const QString& query)
     : name(name), query(query)
 {

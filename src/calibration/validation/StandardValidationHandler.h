@@ -53,7 +53,7 @@ public:
                                   const QDateTime& start);
 
 signals:
-    void statusChanged(QString msg, double processPercent, bool tryAgainPrompt, int32_t index = 0);
+    void statusChanged(QString msg, double processPercent, bool tryAgainPrompt, int index = 0);
 
 protected:
     void _initialize() override;

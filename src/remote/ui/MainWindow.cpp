@@ -52,7 +52,7 @@ MainWindow::MainWindow(RemoteControlCore* core)
     connect(core, &RemoteControlCore::rccNewImage, this, &MainWindow::onNewImage);
     connect(core, &RemoteControlCore::rccSoftwareName, this, &MainWindow::onSoftwareName);
 
-    connect(this, SIGNAL(keyExecuted(int32_t, bool)), this, SLOT(keyExecExecutedSlot(int32_t, bool)));
+    connect(this, SIGNAL(keyExecuted(int, bool)), this, SLOT(keyExecExecutedSlot(int, bool)));
     connect(ui->btnMetrology, &QPushButton::clicked, this,
             [this]() { sendRemoteKeyPress(Qt::Key_F7, QString(), Qt::NoModifier); });
     connect(ui->btnPhasors, &QPushButton::clicked, this,
@@ -90,7 +90,7 @@ MainWindow::~MainWindow()
     core->disconnectFromDevice(cbLambda());
 }
 
-void MainWindow::keyExecExecutedSlot(int32_t, bool)
+void MainWindow::keyExecExecutedSlot(int, bool)
 {
 }
 

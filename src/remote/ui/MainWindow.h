@@ -42,12 +42,12 @@ public:
     static const QStringList& floatingButtonNames();
 
 signals:
-    void keyExecuted(int32_t key, bool ok);
+    void keyExecuted(int key, bool ok);
     void floatingButtonClicked(QString name);
 
 public slots:
     void on_btnConnection_clicked();
-    void keyExecExecutedSlot(int32_t key, bool ok);
+    void keyExecExecutedSlot(int key, bool ok);
     void on_btnFullScreen_clicked();
     void on_btnBack_clicked();
 

@@ -368,7 +368,7 @@ void u_CustomTableWidget::processContextMenu(QPoint point)
     menu->popup(global);
 }
 
-void u_CustomTableWidget::customTableWidgetCellChanged(int32_t row, int32_t column)
+void u_CustomTableWidget::customTableWidgetCellChanged(int row, int column)
 {
     if (editable && !filling)
         emit onCustomTableWidgetCellChanged(row, column);

@@ -61,15 +61,15 @@ public:
 signals:
     void getContextMenu(QVector<QStringList>& menuToDisplay, QMap<QString, QStringList>& subMenus);
     void contextMenuSelected(QString menuItem);
-    void onCustomTableWidgetCellChanged(int32_t row, int32_t column);
-    void getCustomColumnWidget(QString colName, int32_t row, QStringList rowData, QWidget* cellWidget);
+    void onCustomTableWidgetCellChanged(int row, int column);
+    void getCustomColumnWidget(QString colName, int row, QStringList rowData, QWidget* cellWidget);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void processContextMenu(QPoint point);
-    void customTableWidgetCellChanged(int32_t row, int32_t column);
+    void customTableWidgetCellChanged(int row, int column);
 
 private:
     QTableWidgetItem* createItem(const QString& text, const QColor& background) const;

@@ -227,7 +227,7 @@ void u_DatabaseTable::updateRecords()
     emit dbPageChanged(query.currentPage, getMaxPage());
 }
 
-void u_DatabaseTable::headerClicked(int32_t colIndex)
+void u_DatabaseTable::headerClicked(int colIndex)
 {
     if (updatesPaused)
         return;

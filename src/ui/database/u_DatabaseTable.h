@@ -60,10 +60,10 @@ public:
 
 signals:
     void dbRecordDoubleClicked(KeyValues record);
-    void dbPageChanged(int32_t pageNum, int32_t maxPageNum);
+    void dbPageChanged(int pageNum, int maxPageNum);
 
 private slots:
-    void headerClicked(int32_t colIndex);
+    void headerClicked(int colIndex);
 
 private:
     QString rowText(const KeyValues& record, const QString& column) const;

@@ -120,8 +120,8 @@ signals:
     void yesNoPopupClosed(bool userInput, eLambda retLambda);
     void continuePressed(eLambda retLambda);
 
-    void fennickSetCtInfo(DeviceId devId, Ct ctInfo, int32_t ratioIndex, eLambda retLambda);
-    void fennickSetVtInfo(DeviceId devId, Vt vtInfo, int32_t ratioIndex, eLambda retLambda);
+    void fennickSetCtInfo(DeviceId devId, Ct ctInfo, int ratioIndex, eLambda retLambda);
+    void fennickSetVtInfo(DeviceId devId, Vt vtInfo, int ratioIndex, eLambda retLambda);
 
     void vorelGotoIdleMode(DeviceId devId, eLambda retLambda);
     void vorelGotoDriveMode(DeviceId devId, QString wfgSetupName, WfgSetup wfgSetup, QString service,
@@ -131,7 +131,7 @@ signals:
     void vorelStartSequence(DeviceId devId, Sequence seq, eLambda retLambda);
     void vorelCancelSequence(DeviceId devId, eLambda retLambda);
     void vorelSkipCurrentTest(DeviceId devId, eLambda retLambda);
-    void vorelRedoTest(DeviceId devId, int32_t index, int32_t iteration, eLambda retLambda);
+    void vorelRedoTest(DeviceId devId, int index, int iteration, eLambda retLambda);
     void vorelSetMeterInfos(DeviceId devId, QVector<Meter> meterInfo, QString service, eLambda retLambda);
     void vorelSetUserPrefs(DeviceId devId, VorelPreferences userPrefs, eLambda retLambda);
     void vorelSaveMeterSequenceResult(DeviceId devId, eLambda retLambda);
@@ -140,7 +140,7 @@ signals:
     void vorelInfoReply(DeviceId devId, eLambda retLambda);
     void vorelErrorReply(DeviceId devId, eLambda retLambda);
     void vorelBoolReply(bool reply, DeviceId devId, eLambda retLambda);
-    void vorelIntReply(int32_t reply, DeviceId devId, eLambda retLambda);
+    void vorelIntReply(int reply, DeviceId devId, eLambda retLambda);
     void vorelDoubleReply(double reply, DeviceId devId, eLambda retLambda);
     void vorelStringReply(QString reply, DeviceId devId, eLambda retLambda);
     void vorelMeterReadingsReply(double kwhrf, double kwhrr, double kw, double kvarhrf, double kvarhrr,
@@ -149,7 +149,7 @@ signals:
     void ombrel3InfoReply(DeviceId devId, eLambda retLambda);
     void ombrel3ErrorReply(DeviceId devId, eLambda retLambda);
     void ombrel3BoolReply(bool reply, DeviceId devId, eLambda retLambda);
-    void ombrel3IntReply(int32_t reply, DeviceId devId, eLambda retLambda);
+    void ombrel3IntReply(int reply, DeviceId devId, eLambda retLambda);
     void ombrel3DoubleReply(double reply, DeviceId devId, eLambda retLambda);
     void ombrel3StringReply(QString reply, DeviceId devId, eLambda retLambda);
     void ombrel3CancelSequence(DeviceId devId, eLambda retLambda);

@@ -138,7 +138,7 @@ private slots:
     void on_cmbMSVoltage_activated(const QString& arg1);
     void on_cmbMSClass_activated(const QString& arg1);
     void on_spnMSTA_editingFinished();
-    void grpSocketX_clicked(int32_t index); // sockets (Sockets.cpp)
+    void grpSocketX_clicked(int index); // sockets (Sockets.cpp)
 
     // sequence panel
     void on_cmbSeqService_activated(QString arg1);

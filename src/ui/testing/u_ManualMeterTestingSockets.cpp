@@ -300,7 +300,7 @@ void u_ManualMeterTesting::on_btnEditMeter_clicked()
     applyMeterLookup(*edited, edited->meterSerial, edited->recordKey > 0, false, true);
 }
 
-void u_ManualMeterTesting::grpSocketX_clicked(int32_t index)
+void u_ManualMeterTesting::grpSocketX_clicked(int index)
 {
     if (!SocketViewRules::socketClickable(m_devInfo, index) || index > 2)
         return;

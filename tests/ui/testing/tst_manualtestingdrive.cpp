@@ -215,10 +215,9 @@ private slots:
         QCOMPARE(read.rmsVb, 0.0); // 3-Wire, 1 Ph has no VB
 
         // The graphs follow 10 ms after the last edit: unused channels go.
-        QTRY_VERIFY(shown(p, "lblVCLegend"));
-        QVERIFY(shown(p, "lblVALegend"));
-        QVERIFY(!shown(p, "lblVBLegend"));
-        QVERIFY(!shown(p, "lblIBLegend"));
+        // Wait for the whole legend state; VA and VC may already show before.
+        QTRY_VERIFY(shown(p, "lblVCLegend") && shown(p, "lblVALegend") && !shown(p, "lblVBLegend")
+                    && !shown(p, "lblIBLegend"));
     }
 
     // With both channels at 0 there is no factor: the edit leaves them at 0

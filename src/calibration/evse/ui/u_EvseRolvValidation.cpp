@@ -154,7 +154,7 @@ void u_EvseRolvValidation::fillStandardList()
     ui->cmbStandardSerial->setCurrentIndex(index >= 0 ? index : 0);
 }
 
-void u_EvseRolvValidation::on_cmbDutSerials_currentIndexChanged(int32_t index)
+void u_EvseRolvValidation::on_cmbDutSerials_currentIndexChanged(int index)
 {
     if (index < 0)
         return;

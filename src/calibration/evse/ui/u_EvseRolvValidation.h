@@ -54,7 +54,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void on_cmbDutSerials_currentIndexChanged(int32_t index);
+    void on_cmbDutSerials_currentIndexChanged(int index);
     void on_btnBrowse_clicked();
     void on_btnStartStopCal_clicked();
     void on_cmbPortType_currentIndexChanged(const QString& arg1);

@@ -181,7 +181,7 @@ void u_DbItems::on_chkWResults_toggled(bool)
     on_cmbItem_currentIndexChanged(ui->cmbItem->currentText());
 }
 
-void u_DbItems::updatePageInfo(int32_t pageNum, int32_t maxPageNum)
+void u_DbItems::updatePageInfo(int pageNum, int maxPageNum)
 {
     {
         const QSignalBlocker block(ui->spxPage);
@@ -473,7 +473,7 @@ void u_DbItems::insertChip(QWidget* cellWidget, QGroupBox* chip)
     chip->show();
 }
 
-void u_DbItems::setCustomColumnWidget(QString colName, int32_t row, QStringList rowData, QWidget* cellWidget)
+void u_DbItems::setCustomColumnWidget(QString colName, int row, QStringList rowData, QWidget* cellWidget)
 {
     if (colName != QLatin1String("TAGS") || !cellWidget)
         return;

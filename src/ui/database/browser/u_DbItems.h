@@ -67,8 +67,8 @@ public:
 
 public slots:
     void dbUpdated();
-    void updatePageInfo(int32_t pageNum, int32_t maxPageNum);
-    void setCustomColumnWidget(QString colName, int32_t row, QStringList rowData, QWidget* cellWidget);
+    void updatePageInfo(int pageNum, int maxPageNum);
+    void setCustomColumnWidget(QString colName, int row, QStringList rowData, QWidget* cellWidget);
 
 private slots:
     void on_cmbItem_currentIndexChanged(const QString& kind);

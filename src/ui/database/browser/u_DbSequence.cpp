@@ -174,7 +174,7 @@ void u_DbSequence::on_btnAddNew_clicked()
     addEditItem(KeyValues());
 }
 
-void u_DbSequence::updatePageInfo(int32_t pageNum, int32_t maxPageNum)
+void u_DbSequence::updatePageInfo(int pageNum, int maxPageNum)
 {
     {
         const QSignalBlocker block(ui->spxPage);

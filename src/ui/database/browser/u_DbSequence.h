@@ -45,7 +45,7 @@ private slots:
     void on_chkExact_toggled(bool checked);
     void on_spxPage_valueChanged(int value);
     void on_btnAddNew_clicked();
-    void updatePageInfo(int32_t pageNum, int32_t maxPageNum);
+    void updatePageInfo(int pageNum, int maxPageNum);
     void dbTableGetContextMenu(QVector<QStringList>& menuToDisplay, QMap<QString, QStringList>& subMenus);
     void dbTableContextMenuSelected(QString menuItem);
 

@@ -181,7 +181,7 @@ void u_DbTestResults::setDisplayedRecord(const QString& kind, const QString& ser
         ui->cmbItem->setCurrentText(kind);
 }
 
-void u_DbTestResults::updatePageInfo(int32_t pageNum, int32_t maxPageNum)
+void u_DbTestResults::updatePageInfo(int pageNum, int maxPageNum)
 {
     {
         const QSignalBlocker block(ui->spxPage);

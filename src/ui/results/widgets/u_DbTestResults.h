@@ -54,7 +54,7 @@ public:
                                const QString& outputPath);
 
 private slots:
-    void updatePageInfo(int32_t pageNum, int32_t maxPageNum);
+    void updatePageInfo(int pageNum, int maxPageNum);
     void rowDblClicked(KeyValues keyValues);
     void on_cmbItem_currentIndexChanged(QString arg1);
     void on_txtSearch_textChanged(QString arg1);

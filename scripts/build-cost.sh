@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Measures a cold build (no ccache) of the two scripts' configurations:
+#   run   scripts/run.sh's build, up to the program (tests and benchmarks off)
+#   test  scripts/test.sh's build with the tests and benchmarks, and the test run
+# For each it prints the CPU time (user + sys of every process) and the wall
+# time, then the slowest 15 compile steps and the slowest 10 link steps.
+#
+#   bash scripts/build-cost.sh [--cores N] [run] [test]
+#
+# --cores N pins the build to the first N cores (taskset) and runs N jobs;
+# by default every core of the machine is used. Not a test: it prints figures.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+cores=$(nproc)
+pin=()
+which=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --cores) cores="$2"; pin=(taskset -c "0-$(($2 - 1))"); shift 2 ;;
+        run|test) which+=("$1"); shift ;;
+        *) echo "usage: $0 [--cores N] [run] [test]" >&2; exit 2 ;;
+    esac
+done
+[ ${#which[@]} -eq 0 ] && which=(run test)
+
+bash scripts/deps.sh
+out="${KELM_COST_DIR:-$root/build-cost}"
+mkdir -p "$out"
+
+# Runs a command and prints "<wall s> <cpu s>" of it and all its children.
+measure() {
+    local tf
+    tf=$(mktemp)
+    /usr/bin/time -f '%e %U %S' -o "$tf" "$@" > "$out/last.log" 2>&1 || { cat "$out/last.log" >&2; return 1; }
+    awk '{printf "%.0f %.0f\n", $1, $2 + $3}' "$tf"
+    rm -f "$tf"
+}
+
+slowest() {
+    local log="$1/.ninja_log"
+    echo "  slowest compile steps (s):"
+    awk -F'\t' 'NR > 1 && $4 ~ /\.o$/ {printf "    %6.1f  %s\n", ($2 - $1) / 1000, $4}' "$log" | sort -rn | head -15
+    echo "  slowest link steps (s):"
+    awk -F'\t' 'NR > 1 && $4 !~ /\.o$/ && ($4 ~ /\.so$/ || $4 !~ /\./) {printf "    %6.1f  %s\n", ($2 - $1) / 1000, $4}' "$log" \
+        | sort -rn | head -10
+}
+
+export CCACHE_DISABLE=1
+for w in "${which[@]}"; do
+    build="$out/$w"
+    rm -rf "$build"
+    if [ "$w" = run ]; then
+        args=(-DKELM_BUILD_TESTS=OFF -DKELM_BUILD_BENCHMARKS=OFF)
+    else
+        args=(-DKELM_BUILD_TESTS=ON -DKELM_BUILD_BENCHMARKS=ON)
+    fi
+    read -r wall cpu < <(KELM_BUILD_JOBS="$cores" measure "${pin[@]}" bash scripts/build.sh "$build" "${args[@]}")
+    echo "$w build, $cores cores: wall $((wall / 60)) min $((wall % 60)) s, CPU $((cpu / 60)) min $((cpu % 60)) s"
+    if [ "$w" = test ]; then
+        read -r twall tcpu < <(cd "$build" && QT_QPA_PLATFORM=offscreen measure "${pin[@]}" ctest -j "$cores" --output-on-failure)
+        echo "test run, $cores cores: wall $((twall / 60)) min $((twall % 60)) s, CPU $((tcpu / 60)) min $((tcpu % 60)) s"
+        wall=$((wall + twall))
+        cpu=$((cpu + tcpu))
+        echo "test total (build and tests): wall $((wall / 60)) min $((wall % 60)) s, CPU $((cpu / 60)) min $((cpu % 60)) s"
+    fi
+    slowest "$build"
+done

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Configures and builds the one build of Kelmworks that users run and the
+# tests test: shared area libraries, RelWithDebInfo (-O2 -g1), Ninja, ccache
+# when present.
+#
+#   bash scripts/build.sh <build folder> [cmake options ...]
+#
+# scripts/run.sh passes -DKELM_BUILD_TESTS=OFF -DKELM_BUILD_BENCHMARKS=OFF;
+# scripts/test.sh builds everything. Nothing else differs between the two.
+# KELM_BUILD_JOBS sets the parallel jobs (default: the number of cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="$1"
+shift
+
+# ccache keys on paths below the checkout, so another clone reuses the cache.
+# With debug information ccache would also key on the build folder.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
+
+cmake -G Ninja -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$build" -j "${KELM_BUILD_JOBS:-$(nproc)}"
