@@ -15,12 +15,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -117,29 +120,47 @@ class TestDbTestResults : public QObject, public BrowserPageFixture<u_DbTestResu
     }
 
     // Runs `action`, closes the first modal dialog it opens and returns it
-    // through `inspect` before it closes.
+    // through `inspect` before it closes. The dialog is caught as it is shown,
+    // so one that closes itself at once is seen too.
     template <typename F>
     QString closeModalOf(F action, std::function<void(QWidget*)> inspect = nullptr)
     {
-        QString name;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            name = QString::fromLatin1(modal->metaObject()->className());
-            if (inspect)
-                inspect(modal);
-            poll.stop();
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-        });
-        poll.start();
+        ModalShowCatcher catcher(std::move(inspect));
+        qApp->installEventFilter(&catcher);
         action();
-        poll.stop();
-        return name;
+        qApp->removeEventFilter(&catcher);
+        return catcher.name;
     }
+
+    class ModalShowCatcher : public QObject
+    {
+    public:
+        explicit ModalShowCatcher(std::function<void(QWidget*)> inspect)
+            : inspect(std::move(inspect))
+        {
+        }
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (event->type() != QEvent::Show || !name.isEmpty() || !dialog || !dialog->isModal())
+                return false;
+            name = QString::fromLatin1(dialog->metaObject()->className());
+            if (inspect)
+                inspect(dialog);
+            QPointer<QDialog> shown(dialog);
+            QTimer::singleShot(0, dialog, [shown] {
+                if (shown && shown->isVisible())
+                    shown->reject();
+            });
+            return false;
+        }
+
+        QString name;
+
+    private:
+        std::function<void(QWidget*)> inspect;
+    };
 
 private slots:
     void initTestCase()
