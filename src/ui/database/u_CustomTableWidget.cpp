@@ -86,6 +86,7 @@ void u_CustomTableWidget::styleHeaderItem(QTableWidgetItem* item) const
 void u_CustomTableWidget::setColumnHeaders(const QStringList& headers)
 {
     clear();
+    pendingWidgetRows.clear();
     const QStringList labels = customWidgetColumns + headers;
     setColumnCount(labels.size());
     setHorizontalHeaderLabels(labels);
