@@ -6,14 +6,22 @@
 // rows (the current revisions, newest serial first) as the floor. Each
 // figure is the median of five runs, in milliseconds.
 //
+// Then, on the first file, what a meters page of 20, 1,000 and 10,000 rows
+// costs in the table (offscreen): the whole page (count, page query and
+// fill) and the fill alone, without and with a leading widget column such
+// as the page's TAGS column.
+//
 // bench_browser [items ...] (10000 100000)
 
 #include "app/KelmPreferences_1_0_3.h"
 #include "database/DatabaseHandle.h"
 #include "ui/database/DatabaseTableQuery.h"
 #include "ui/database/browser/ItemKind.h"
+#include "ui/database/u_DatabaseTable.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -162,11 +170,72 @@ bool run(DatabaseHandle& db, const SqlStatement& s)
     return db.querySqlite3(s, &rows).errorCode == 0 && !rows.isEmpty();
 }
 
+// The meters page's table on `path`, paused, `rows` to a page.
+void configureMeters(u_DatabaseTable& table, int rows)
+{
+    const ItemKind kind = ItemKind::of(ItemKind::meters(), KelmPreferences());
+    table.setUpdatesPaused(true);
+    table.setQueryColumns(kind.queryColumns);
+    table.setStartDate(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    table.setEndDate(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+    table.setDisplayColumns(kind.headers);
+    table.setSearchString(ItemKind::searchPattern(QString(), false));
+    table.setSqlTemplate(DatabaseHandle::readSqlScript(kind.templatePath));
+    table.setOrderByColumn(kind.idColumn());
+    table.setRecordsPerPage(rows);
+}
+
+void printFills(const QString& path)
+{
+    std::printf("\n%-8s %10s %10s %14s\n", "rows", "page ms", "fill ms", "widgets ms");
+    for (int rows : {20, 1000, 10000}) {
+        u_DatabaseTable table(QRect(0, 0, 1200, 700), path, nullptr);
+        configureMeters(table, rows);
+        table.show();
+        const double page = medianMs([&] {
+            table.setUpdatesPaused(true);
+            table.setUpdatesPaused(false);
+            return table.rowCount() == qMin(rows, table.getNumRecords());
+        });
+        QVector<QStringList> texts;
+        for (int r = 0; r < table.rowCount(); ++r)
+            texts.append(table.getRowData(r));
+        const double fill = medianMs([&] {
+            table.setRows(texts);
+            return table.rowCount() == texts.size();
+        });
+
+        u_CustomTableWidget tagged(QRect(0, 0, 1200, 700), nullptr);
+        tagged.customWidgetColumns = QStringList{QStringLiteral("TAGS")};
+        QStringList headers;
+        for (int c = 0; c < table.columnCount(); ++c)
+            headers << table.horizontalHeaderItem(c)->text();
+        tagged.setColumnHeaders(headers);
+        QObject::connect(&tagged, &u_CustomTableWidget::getCustomColumnWidget, &tagged,
+                         [](QString, int, QStringList, QWidget* cell) {
+                             auto* layout = new QHBoxLayout(cell);
+                             layout->addWidget(new QPushButton(QStringLiteral("+"), cell));
+                         });
+        tagged.show();
+        QVector<QStringList> taggedTexts;
+        for (const QStringList& row : qAsConst(texts))
+            taggedTexts.append(QStringList{QStringLiteral(" ")} + row);
+        const double widgets = medianMs([&] {
+            tagged.setRows(taggedTexts);
+            return tagged.rowCount() == taggedTexts.size();
+        });
+        std::printf("%-8d %10.1f %10.1f %14.1f\n", rows, page, fill, widgets);
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes << QString::fromLatin1(argv[i]).toInt();
@@ -174,6 +243,7 @@ int main(int argc, char** argv)
         sizes = {10000, 100000};
     QTemporaryDir dir;
     const KelmPreferences prefs;
+    QString firstPath;
     std::printf("%-8s %-14s %10s %10s %10s\n", "items", "kind", "count ms", "page ms", "floor ms");
     for (int n : sizes) {
         const QString path = dir.filePath(QStringLiteral("kelm-%1.db").arg(n));
@@ -181,6 +251,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "could not fill %d items\n", n);
             return 1;
         }
+        if (firstPath.isEmpty())
+            firstPath = path;
         DatabaseHandle db(path);
         for (const QString& text : ItemKind::kindsFor(prefs)) {
             const ItemKind kind = ItemKind::of(text, prefs);
@@ -209,5 +281,7 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
+    if (!firstPath.isEmpty())
+        printFills(firstPath);
     return 0;
 }

@@ -74,6 +74,7 @@ void KelmCore::setSavedUnits(const QVector<DeviceId>& units)
         return;
     prefs.savedUnits = units;
     emit userPrefChanged(prefs);
+    writePreferencesIfChanged();
 }
 
 void KelmCore::connectToMainWindow()

@@ -268,6 +268,8 @@ private:
     void applyStartupPreferences();
     // Disconnects and deletes every instrument driver and probe.
     void closeAllUnits();
+    // Replaces userPrefs.json atomically when its preferences differ from
+    // the core's: at each change, so that a crash keeps it, and at the end.
     void writePreferencesIfChanged() const;
 
 public:

@@ -18,6 +18,7 @@ void KelmCore::setUserPreferences(KelmPreferences nPrefs, eLambda retLambda)
     prefs = copy;
     DatabaseHandle::setCurrentUser(prefs.userName);
     emit userPrefChanged(prefs);
+    writePreferencesIfChanged();
     returnResult(ErrorCodeString(), retLambda);
 }
 
@@ -36,6 +37,7 @@ void KelmCore::setScanLists(QStringList scanIpList, QStringList scanSubnetList, 
         prefs.scanIpList = scanIpList;
         prefs.scanSubnetList = scanSubnetList;
         emit userPrefChanged(prefs);
+        writePreferencesIfChanged();
     }
     returnResult(ErrorCodeString(), retLambda);
 }

@@ -208,7 +208,10 @@ void KelmCore::closeAllUnits()
 void KelmCore::writePreferencesIfChanged() const
 {
     const QString path = appDataFile(QStringLiteral("userPrefs.json"));
-    if (readPreferencesFile(path) == prefs)
+    // Against a file, the set as the file would give it back: a written set
+    // reads back with the written revision, which the defaults do not carry.
+    const KelmPreferences_1_0_3 asRead = QFile::exists(path) ? KelmPreferences_1_0_3(prefs.toJson()) : prefs;
+    if (readPreferencesFile(path) == asRead)
         return;
     const ErrorCodeString written = KelmPreferencesFile::write(path, prefs);
     if (!written.isOk())

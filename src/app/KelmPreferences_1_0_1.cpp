@@ -229,7 +229,7 @@ ErrorCodeString checkUserName(const QString& name, int code)
     static const QRegularExpression pattern(QStringLiteral("\\A[a-zA-Z0-9 ]+\\z"));
     if (!pattern.match(name).hasMatch())
         return ErrorCodeString(code, QStringLiteral("Username can only contain letters and numbers"));
-    if (name.size() < 3)
+    if (name.size() < KelmPreferences_1_0_1::minUserNameLength)
         return ErrorCodeString(code, QStringLiteral("Username should be at least 3 chars"));
     return ErrorCodeString();
 }

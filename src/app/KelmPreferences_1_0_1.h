@@ -46,6 +46,9 @@ public:
 
     static Version currentRev() { return Version(1, 0, 1, 'r'); }
 
+    // The shortest user name that validates.
+    static constexpr int minUserNameLength = 3;
+
     // Four dot-separated decimal parts of 1 to 3 digits, each at most 255.
     static bool isDottedIpv4(const QString& text);
     // Three such parts: the subnet form of the scan lists ("192.168.0").

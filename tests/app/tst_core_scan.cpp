@@ -1,6 +1,7 @@
 #include "app/FamilyRevisionRules.h"
 #include "app/InstrumentClock.h"
 #include "app/KelmCore.h"
+#include "app/KelmPreferencesFile.h"
 #include "app/ScanAddressList.h"
 #include "app/SoftwareNameTable.h"
 #include "instruments/trennic/JsonTrennic.h"
@@ -49,6 +50,13 @@ signals:
 };
 
 namespace {
+
+// The saved instruments in userPrefs.json now.
+QStringList savedIpsOnDisk()
+{
+    return KelmPreferencesFile::read(QDir(KelmCore::appDataPath()).filePath(QStringLiteral("userPrefs.json")))
+        .savedUnitIps();
+}
 
 QString addr(int block, int host)
 {
@@ -647,6 +655,8 @@ private slots:
         QVERIFY(f.fake->start());
         const DeviceId id = scanOne(address);
         QVERIFY(!id.deviceIp.isEmpty());
+        // Remembered on disk at once, not only when the core ends.
+        QCOMPARE(savedIpsOnDisk(), QStringList{address});
         f.fake->setReplyDelay(300);
         KelmCoreTestAccess::reconnect(*core, id);
         QVERIFY(f.fake->waitForConnections(2, 3000));
@@ -658,6 +668,7 @@ private slots:
         QTest::qWait(1500); // past every reply of the cancelled chain
         QVERIFY(core->findDevIdByIp(address).deviceIp.isEmpty());
         QVERIFY(KelmCoreTestAccess::savedUnits(*core).isEmpty());
+        QVERIFY(savedIpsOnDisk().isEmpty());
     }
 
     void deletionAnswersPendingRequests()

@@ -375,6 +375,51 @@ private slots:
         QVERIFY(readFile(appData(QStringLiteral("userPrefs.json"))) != compact);
     }
 
+    // An accepted set reaches userPrefs.json at once, so a run that never
+    // shuts down (kill -9, a crash) keeps it. The file is replaced only when
+    // its preferences differ; a refused set leaves it alone.
+    void acceptedChangesWrittenAtOnce()
+    {
+        const QString path = appData(QStringLiteral("userPrefs.json"));
+        Harness h;
+        QVERIFY(!QFile::exists(path));
+
+        KelmPreferences changed = h.window.preferences.first();
+        changed.userName = QStringLiteral("Field Tech");
+        changed.maxNumOfRecordsPerPage = 999999999;
+        Reply accepted;
+        emit h.window.setNewPreferences(changed, accepted.callback());
+        QTRY_VERIFY(accepted.arrived);
+        QCOMPARE(accepted.result.errorCode, 0);
+        const KelmPreferences onDisk = KelmPreferencesFile::read(path);
+        QCOMPARE(onDisk.userName, QStringLiteral("Field Tech"));
+        QCOMPARE(onDisk.maxNumOfRecordsPerPage, 999999999);
+        QCOMPARE(QDir(appData()).entryList({QStringLiteral("userPrefs*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("userPrefs.json")});
+
+        // The same preferences in other bytes: an equal set (new stamps
+        // only) and a refused one leave them as they are.
+        const QByteArray compact = QJsonDocument(onDisk.toJson()).toJson(QJsonDocument::Compact);
+        writeFile(path, compact);
+        Reply same;
+        emit h.window.setNewPreferences(changed, same.callback());
+        QTRY_VERIFY(same.arrived);
+        QCOMPARE(same.result.errorCode, 0);
+        KelmPreferences bad = changed;
+        bad.userName = QStringLiteral("ab");
+        Reply refused;
+        emit h.window.setNewPreferences(bad, refused.callback());
+        QTRY_VERIFY(refused.arrived);
+        QCOMPARE(refused.result.errorCode, 10004);
+        QCOMPARE(readFile(path), compact);
+
+        Reply lists;
+        emit h.window.setScanLists(QStringList{QStringLiteral("127.60.6.1")}, QStringList(), lists.callback());
+        QTRY_VERIFY(lists.arrived);
+        QCOMPARE(KelmPreferencesFile::read(path).scanIpList, QStringList{QStringLiteral("127.60.6.1")});
+        QCOMPARE(KelmPreferencesFile::read(path).userName, QStringLiteral("Field Tech"));
+    }
+
     void setUserPreferences()
     {
         Harness h;

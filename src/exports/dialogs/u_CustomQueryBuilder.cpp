@@ -196,13 +196,20 @@ void u_CustomQueryBuilder::displayResultRows(int firstRow, int lastRow)
     ui->tblOutput->setRowCount(0);
     ui->tblOutput->clear();
     ui->tblOutput->setHorizontalHeaderLabels(columns);
-    for (int i = qMax(0, firstRow); i <= lastRow && i < customQuery.queryResults.size(); ++i) {
+    // One row count for the page: rows inserted one at a time lay the table
+    // out again for each.
+    const int first = qMax(0, firstRow);
+    const int last = qMin(lastRow, customQuery.queryResults.size() - 1);
+    if (last < first)
+        return;
+    ui->tblOutput->setUpdatesEnabled(false);
+    ui->tblOutput->setRowCount(last - first + 1);
+    for (int i = first; i <= last; ++i) {
         const KeyValues& row = customQuery.queryResults.at(i);
-        const int r = ui->tblOutput->rowCount();
-        ui->tblOutput->insertRow(r);
         for (int c = 0; c < columns.size(); ++c)
-            ui->tblOutput->setItem(r, c, new QTableWidgetItem(row.value(columns.at(c))));
+            ui->tblOutput->setItem(i - first, c, new QTableWidgetItem(row.value(columns.at(c))));
     }
+    ui->tblOutput->setUpdatesEnabled(true);
 }
 
 void u_CustomQueryBuilder::showPage()

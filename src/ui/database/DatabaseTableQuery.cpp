@@ -47,7 +47,10 @@ SqlStatement DatabaseTableQuery::build(bool count) const
     } else {
         const int perPage = qMax(1, recordsPerPage);
         const qint64 offset = qint64(qMax(1, currentPage) - 1) * perPage;
-        t.value(QStringLiteral("${LIMIT_NUM}"), perPage).value(QStringLiteral("${OFFSET_NUM}"), offset);
+        qint64 limit = perPage;
+        if (foundCount >= 0)
+            limit = qBound(qint64(0), foundCount - offset, limit);
+        t.value(QStringLiteral("${LIMIT_NUM}"), limit).value(QStringLiteral("${OFFSET_NUM}"), offset);
     }
     return t.build();
 }

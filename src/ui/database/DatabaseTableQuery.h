@@ -26,6 +26,9 @@ public:
     bool descending = true;
     int recordsPerPage = 100;
     int currentPage = 1;
+    // Rows the count found; a page asks for no more than remain of them.
+    // Negative while unknown.
+    qint64 foundCount = -1;
     // Filled into ${EXT_CONDITION}: " AND ..." or nothing.
     SqlStatement extraCondition;
     // Further value markers of one template ("${DEVICE_TYPE}" -> its value).

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -35,6 +37,14 @@ u_CustomTableWidget::u_CustomTableWidget(QRect geometry, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QWidget::customContextMenuRequested, this, &u_CustomTableWidget::processContextMenu);
     connect(this, &QTableWidget::cellChanged, this, &u_CustomTableWidget::customTableWidgetCellChanged);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { makeWidgetCellsInView(); });
+    connect(model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { shiftPendingRows(first, last - first + 1); });
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        for (int r = first; r <= last; ++r)
+            pendingWidgetRows.remove(r);
+        shiftPendingRows(last + 1, first - last - 1);
+    });
 }
 
 QString u_CustomTableWidget::tableStyleSheet()
@@ -76,6 +86,7 @@ void u_CustomTableWidget::styleHeaderItem(QTableWidgetItem* item) const
 void u_CustomTableWidget::setColumnHeaders(const QStringList& headers)
 {
     clear();
+    pendingWidgetRows.clear();
     const QStringList labels = customWidgetColumns + headers;
     setColumnCount(labels.size());
     setHorizontalHeaderLabels(labels);
@@ -85,33 +96,106 @@ void u_CustomTableWidget::setColumnHeaders(const QStringList& headers)
     }
 }
 
-void u_CustomTableWidget::addRow(const QStringList& rowTexts)
+void u_CustomTableWidget::fillRow(int r, const QStringList& rowTexts, bool widgetsNow)
 {
-    filling = true;
-    if (rowTexts.size() != columnCount()) {
-        filling = false;
-        return;
-    }
-    const int r = rowCount();
-    QTableWidget::insertRow(r);
     const QColor colour = rowColour(r);
     const int customCount = customWidgetColumns.size();
-    for (int i = 0; i < columnCount(); ++i) {
-        if (customCount > 0 && i < customCount) {
-            auto* area = new QScrollArea(this);
-            area->setObjectName(QStringLiteral("cellWidget"));
-            setCellWidget(r, i, area);
-            emit getCustomColumnWidget(customWidgetColumns.at(i), r, rowTexts.mid(customCount), area);
-        } else {
-            setItem(r, i, createItem(rowTexts.at(i), colour));
-        }
-        if (scrollToNewRow) {
-            scrollToLastRow();
-            if (rowCount() > 0 && columnCount() > 0)
-                setCurrentCell(rowCount() - 1, 0);
-        }
+    for (int i = customCount; i < columnCount(); ++i)
+        setItem(r, i, createItem(rowTexts.at(i), colour));
+    if (customCount == 0)
+        return;
+    if (widgetsNow)
+        makeWidgetCells(r, rowTexts);
+    else
+        pendingWidgetRows.insert(r, rowTexts);
+}
+
+void u_CustomTableWidget::makeWidgetCells(int r, const QStringList& rowTexts)
+{
+    const int customCount = customWidgetColumns.size();
+    for (int i = 0; i < customCount && i < columnCount(); ++i) {
+        auto* area = new QScrollArea(this);
+        area->setObjectName(QStringLiteral("cellWidget"));
+        setCellWidget(r, i, area);
+        emit getCustomColumnWidget(customWidgetColumns.at(i), r, rowTexts.mid(customCount), area);
     }
+}
+
+void u_CustomTableWidget::makeWidgetCellsInView()
+{
+    if (pendingWidgetRows.isEmpty() || rowCount() == 0)
+        return;
+    int first = rowAt(0);
+    int last = rowAt(viewport()->height() - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = rowCount() - 1;
+    for (int r = first; r <= last && !pendingWidgetRows.isEmpty(); ++r) {
+        const auto it = pendingWidgetRows.find(r);
+        if (it == pendingWidgetRows.end())
+            continue;
+        const QStringList texts = it.value();
+        pendingWidgetRows.erase(it);
+        makeWidgetCells(r, texts);
+    }
+}
+
+void u_CustomTableWidget::shiftPendingRows(int first, int count)
+{
+    if (pendingWidgetRows.isEmpty() || count == 0)
+        return;
+    QHash<int, QStringList> shifted;
+    for (auto it = pendingWidgetRows.constBegin(); it != pendingWidgetRows.constEnd(); ++it)
+        shifted.insert(it.key() >= first ? it.key() + count : it.key(), it.value());
+    pendingWidgetRows = shifted;
+}
+
+void u_CustomTableWidget::addRow(const QStringList& rowTexts)
+{
+    if (rowTexts.size() != columnCount())
+        return;
+    filling = true;
+    const int r = rowCount();
+    QTableWidget::insertRow(r);
+    fillRow(r, rowTexts);
     filling = false;
+    if (scrollToNewRow && columnCount() > 0) {
+        scrollToLastRow();
+        setCurrentCell(r, 0);
+    }
+}
+
+void u_CustomTableWidget::setRows(const QVector<QStringList>& rows)
+{
+    QVector<const QStringList*> kept;
+    kept.reserve(rows.size());
+    for (const QStringList& row : rows) {
+        if (row.size() == columnCount())
+            kept.append(&row);
+    }
+    // One row count and no painting while filling: inserting rows one at a
+    // time lays the whole table out again for each.
+    const bool repaint = updatesEnabled();
+    if (repaint)
+        setUpdatesEnabled(false);
+    filling = true;
+    clearContents();
+    pendingWidgetRows.clear();
+    setRowCount(kept.size());
+    // Widget cells cost far more than texts: a screenful of rows at once,
+    // the rest as they come into view.
+    const int screenful = qMax(viewport()->height(), height()) / qMax(1, verticalHeader()->defaultSectionSize()) + 1;
+    for (int r = 0; r < kept.size(); ++r)
+        fillRow(r, *kept.at(r), r < screenful);
+    filling = false;
+    if (repaint)
+        setUpdatesEnabled(true);
+    makeWidgetCellsInView();
+    if (scrollToNewRow && rowCount() > 0 && columnCount() > 0) {
+        scrollToLastRow();
+        setCurrentCell(rowCount() - 1, 0);
+    }
 }
 
 void u_CustomTableWidget::insertRow(int index, const QStringList& rowTexts)
@@ -324,6 +408,18 @@ void u_CustomTableWidget::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableWidget::keyPressEvent(event);
+}
+
+void u_CustomTableWidget::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    makeWidgetCellsInView();
+}
+
+void u_CustomTableWidget::showEvent(QShowEvent* event)
+{
+    QTableWidget::showEvent(event);
+    makeWidgetCellsInView();
 }
 
 void u_CustomTableWidget::processContextMenu(QPoint point)

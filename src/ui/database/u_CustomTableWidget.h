@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QMap>
 #include <QRect>
 #include <QStringList>
@@ -30,6 +31,10 @@ public:
 
     void setColumnHeaders(const QStringList& headers);
     void addRow(const QStringList& rowTexts);
+    // Replaces every body row in one step; rows of the wrong size are left out.
+    // The owner is asked for the widget cells of the rows in view (at least
+    // a screenful from the top); the others when they scroll into view.
+    void setRows(const QVector<QStringList>& rows);
     void insertRow(int index, const QStringList& rowTexts);
     QStringList getRowData(int row) const;
     void setRowData(int row, const QStringList& texts);
@@ -66,6 +71,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     void processContextMenu(QPoint point);
@@ -73,9 +80,16 @@ private slots:
 
 private:
     QTableWidgetItem* createItem(const QString& text, const QColor& background) const;
+    void fillRow(int row, const QStringList& rowTexts, bool widgetsNow = true);
+    void makeWidgetCells(int row, const QStringList& rowTexts);
+    // Makes the pending widget cells of the rows in view.
+    void makeWidgetCellsInView();
+    void shiftPendingRows(int first, int count);
     void styleHeaderItem(QTableWidgetItem* item) const;
 
     bool scrollToNewRow = false;
     bool editable = false;
     bool filling = false;
+    // Rows whose widget cells are not made yet, with their texts.
+    QHash<int, QStringList> pendingWidgetRows;
 };

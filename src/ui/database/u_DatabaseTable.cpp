@@ -115,6 +115,10 @@ void u_DatabaseTable::setSortOrder(int descending)
 
 void u_DatabaseTable::setPage(int page)
 {
+    // The page shown, asked for again, is a refresh: its rows may have
+    // changed, and a page asks for no more rows than were counted.
+    if (std::max(page, 1) == query.currentPage && !countRecords())
+        return;
     query.currentPage = page <= 0 ? 1 : std::min(page, getMaxPage());
     updateRecords();
 }
@@ -152,8 +156,16 @@ bool u_DatabaseTable::isDateColumn(const QString& column)
 
 void u_DatabaseTable::updateNumRecords()
 {
-    if (updatesPaused)
+    if (!countRecords())
         return;
+    query.currentPage = 1;
+    updateRecords();
+}
+
+bool u_DatabaseTable::countRecords()
+{
+    if (updatesPaused)
+        return false;
     const SqlStatement statement = query.countStatement();
     KeyValueArray rows;
     lastError = db.querySqlite3(statement, &rows);
@@ -161,18 +173,20 @@ void u_DatabaseTable::updateNumRecords()
         qInfo().noquote() << "void u_DatabaseTable::updateNumRecords()" << "--queryError: " << lastError.toString()
                           << "\n; query: " << statement.sql;
         recordCount = 0;
-        return;
+        query.foundCount = -1;
+        return false;
     }
     if (rows.size() != 1) {
         lastError = ErrorCodeString(1113, QStringLiteral("Unknown err"));
         recordCount = 0;
-        return;
+        query.foundCount = -1;
+        return false;
     }
     bool ok = false;
     const int n = rows.first().value(QStringLiteral("numRecords")).toInt(&ok);
     recordCount = ok ? n : 0;
-    query.currentPage = 1;
-    updateRecords();
+    query.foundCount = ok ? n : -1;
+    return true;
 }
 
 QString u_DatabaseTable::rowText(const KeyValues& record, const QString& column) const
@@ -203,27 +217,34 @@ void u_DatabaseTable::updateRecords()
         recordCount = 0;
         return;
     }
-    clearRows();
+    QVector<QStringList> rows;
+    rows.reserve(pageRecords.size() + 1);
     for (const KeyValues& record : qAsConst(pageRecords)) {
         QStringList texts;
         for (int i = 0; i < customWidgetColumns.size(); ++i)
             texts.append(QStringLiteral(" "));
         for (const QString& column : qAsConst(query.queryColumns))
             texts.append(rowText(record, column));
-        addRow(texts);
-        if (passFailColouring && record.contains(QStringLiteral("Pass / Fail"))) {
-            const QColor colour =
-                record.value(QStringLiteral("Pass / Fail")) == QLatin1String("Passed") ? Qt::black : Qt::red;
-            const QTableWidgetItem* first = item(0, 0);
-            setRowStyle(rowCount() - 1, first ? first->font() : QFont(), colour, Qt::AlignHCenter | Qt::AlignVCenter,
-                        Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        }
+        rows.append(texts);
     }
     // Every column at least as wide as its result column name.
-    addRow(customWidgetColumns + query.queryColumns);
+    rows.append(customWidgetColumns + query.queryColumns);
+    setRows(rows);
     horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     if (rowCount() > 0 && rowCount() > pageRecords.size())
         QTableWidget::removeRow(rowCount() - 1);
+    if (passFailColouring) {
+        const QTableWidgetItem* first = item(0, 0);
+        const QFont font = first ? first->font() : QFont();
+        for (int r = 0; r < pageRecords.size() && r < rowCount(); ++r) {
+            const KeyValues& record = pageRecords.at(r);
+            if (!record.contains(QStringLiteral("Pass / Fail")))
+                continue;
+            const QColor colour =
+                record.value(QStringLiteral("Pass / Fail")) == QLatin1String("Passed") ? Qt::black : Qt::red;
+            setRowStyle(r, font, colour, Qt::AlignHCenter | Qt::AlignVCenter, Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        }
+    }
     emit dbPageChanged(query.currentPage, getMaxPage());
 }
 

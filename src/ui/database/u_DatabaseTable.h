@@ -66,6 +66,8 @@ private slots:
     void headerClicked(int colIndex);
 
 private:
+    // Counts the rows of the search; false when paused or failed.
+    bool countRecords();
     QString rowText(const KeyValues& record, const QString& column) const;
 
     DatabaseHandle db;

@@ -1,5 +1,9 @@
 #include "ui/shell/OperatorLogin.h"
 
+#include "app/KelmPreferences_1_0_1.h"
+
+#include <QtGlobal>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -15,4 +19,13 @@ QString OperatorLogin::logText(const QString& operatorName)
 {
     return QStringLiteral("Login of operator \"%1\" (no authentication) by OS account \"%2\"")
         .arg(operatorName, osAccount());
+}
+
+const char* OperatorLogin::nameRefusal(const QString& name)
+{
+    if (name.isEmpty())
+        return QT_TRANSLATE_NOOP("u_Login", "Please enter username!");
+    if (name.size() < KelmPreferences_1_0_1::minUserNameLength)
+        return QT_TRANSLATE_NOOP("u_Login", "Username should be at least 3 chars");
+    return nullptr;
 }

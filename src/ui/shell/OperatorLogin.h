@@ -15,4 +15,8 @@ public:
     static QString osAccount();
     // The log text of a login.
     static QString logText(const QString& operatorName);
+    // Why the login refuses a name (trimmed), as the untranslated text of
+    // the "u_Login" context; null when the name is taken. A name shorter
+    // than the preferences allow is refused here, before the main window.
+    static const char* nameRefusal(const QString& name);
 };

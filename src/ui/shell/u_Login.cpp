@@ -1,6 +1,7 @@
 #include "ui/shell/u_Login.h"
 
 #include "ui/shell/CommonStyleSheet.h"
+#include "ui/shell/OperatorLogin.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/ShellResources.h"
 
@@ -52,11 +53,12 @@ void u_Login::on_btnExit_clicked()
 
 void u_Login::on_btnLogin_clicked()
 {
-    if (!getUserName().isEmpty()) {
+    const char* refusal = OperatorLogin::nameRefusal(getUserName());
+    if (!refusal) {
         accept();
         return;
     }
-    const QString text = tr("Please enter username!");
+    const QString text = tr(refusal);
     qWarning().noquote() << Q_FUNC_INFO << text;
     PromptService::instance().showWarning(this, tr("Login"), text);
 }

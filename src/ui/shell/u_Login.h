@@ -9,7 +9,8 @@ class u_Login;
 }
 
 // Asks for the operator's name or initials. It is no authentication: any
-// name that is not blank is taken. Rejecting it ends the program.
+// name the preferences can hold (three characters or more) is taken.
+// Rejecting it ends the program.
 class u_Login : public QDialog
 {
     Q_OBJECT

@@ -70,6 +70,65 @@ private slots:
         QCOMPARE(table.getRowData(5), QStringList());
     }
 
+    // A page goes in as one insertion, however many rows it has: rows put
+    // in one at a time lay the whole table out again for each. The owner's
+    // widget cells, which cost far more, are made for the rows in view.
+    void setRowsReplacesThePageInOneStep()
+    {
+        u_CustomTableWidget table(QRect(0, 0, 300, 200), nullptr);
+        table.customWidgetColumns = QStringList{"TAGS"};
+        table.setColumnHeaders({"A", "B"});
+        table.setEditable(true);
+        table.addRow({" ", "old", "row"});
+        QMap<int, QStringList> asked;
+        connect(&table, &u_CustomTableWidget::getCustomColumnWidget, this,
+                [&asked](QString, int row, QStringList data, QWidget* cell) {
+                    QVERIFY(!asked.contains(row));
+                    asked.insert(row, data);
+                    new QLabel(data.value(0), cell);
+                });
+        QSignalSpy inserted(table.model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&table, &u_CustomTableWidget::onCustomTableWidgetCellChanged);
+
+        QVector<QStringList> rows;
+        for (int i = 0; i < 5000; ++i)
+            rows.append({" ", QString("a%1").arg(i), QString("b%1").arg(i)});
+        rows.insert(2, {"too", "short"});
+        table.setRows(rows);
+
+        QCOMPARE(table.rowCount(), 5000);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(table.getRowData(0), (QStringList{"", "a0", "b0"}));
+        QCOMPARE(table.getRowData(2), (QStringList{"", "a2", "b2"}));
+        QCOMPARE(table.getRowData(4999), (QStringList{"", "a4999", "b4999"}));
+        QCOMPARE(table.item(2, 1)->background().color(), QColor("#ffffff"));
+        QCOMPARE(table.item(3, 1)->background().color(), QColor("#f6f6f6"));
+        QVERIFY(table.item(3, 1)->flags() & Qt::ItemIsEditable);
+        QVERIFY(table.updatesEnabled());
+        // A screenful from the top, not the page.
+        QVERIFY(asked.contains(0) && asked.contains(3));
+        QVERIFY(asked.size() < 50);
+        QCOMPARE(asked.value(3), (QStringList{"a3", "b3"}));
+        QVERIFY(qobject_cast<QScrollArea*>(table.cellWidget(3, 0)));
+        QVERIFY(!table.cellWidget(4999, 0));
+
+        // Rows scrolled into view get theirs, with their own texts, also
+        // after a row above them went.
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        table.removeRow(0);
+        table.scrollToBottom();
+        QTRY_VERIFY(table.cellWidget(4998, 0));
+        QCOMPARE(asked.value(4998), (QStringList{"a4999", "b4999"}));
+        QCOMPARE(table.cellWidget(4998, 0)->findChild<QLabel*>()->text(), QString("a4999"));
+        QVERIFY(asked.size() < 100);
+
+        table.setRows({});
+        QCOMPARE(table.rowCount(), 0);
+        table.scrollToTop();
+    }
+
     void rowColoursFollowTheIndexWhenMade()
     {
         u_CustomTableWidget table(QRect(0, 0, 300, 200), nullptr);

@@ -138,10 +138,57 @@ private slots:
         QCOMPARE(table.rowCount(), rows - (maxPage - 1) * 100);
         if (rows == 101) {
             QCOMPARE(shownNames(table), QStringList{"n100"});
-            // LIMIT and OFFSET are the last two bound values.
+            // LIMIT and OFFSET are the last two bound values: the last page
+            // asks only for the row that remains.
             const SqlStatement page = table.currentQuery().pageStatement();
-            QCOMPARE(page.params.mid(page.params.size() - 2), (QVector<QVariant>{100, qint64(100)}));
+            QCOMPARE(page.params.mid(page.params.size() - 2), (QVector<QVariant>{qint64(1), qint64(100)}));
         }
+    }
+
+    // A stored page size far beyond the rows (the preferences allow up to
+    // 2147483647) asks the database for the rows found only, fills them in
+    // one step and keeps the size as set.
+    void hugePageSizeAsksOnlyForTheRowsFound_data()
+    {
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("999999999") << 999999999 << 25;
+        QTest::newRow("int max") << 2147483647 << 25;
+        QTest::newRow("none found") << 2147483647 << 0;
+    }
+    void hugePageSizeAsksOnlyForTheRowsFound()
+    {
+        QFETCH(int, perPage);
+        QFETCH(int, rows);
+        const QString dbPath = newDb(numberedRows(rows));
+        QVERIFY(!dbPath.isEmpty());
+        u_DatabaseTable table(QRect(0, 0, 600, 400), dbPath, nullptr);
+        QSignalSpy inserted(table.model(), &QAbstractItemModel::rowsInserted);
+        configure(table, perPage);
+        QCOMPARE(table.getLastError().errorCode, 0);
+        QCOMPARE(table.getRecordsPerPage(), perPage);
+        QCOMPARE(table.getNumRecords(), rows);
+        QCOMPARE(table.getMaxPage(), 1);
+        QCOMPARE(table.rowCount(), rows);
+        if (rows > 0)
+            QCOMPARE(table.getRowData(rows - 1).value(0), QString("n%1").arg(rows - 1, 3, 10, QChar('0')));
+        // The page's rows, with the column-name row that sizes the columns,
+        // go in as one insertion.
+        QCOMPARE(inserted.count(), 1);
+        const SqlStatement page = table.currentQuery().pageStatement();
+        QCOMPARE(page.params.mid(page.params.size() - 2), (QVector<QVariant>{qint64(rows), qint64(0)}));
+        // Until a count is known, the page size bounds the page.
+        DatabaseTableQuery uncounted = table.currentQuery();
+        uncounted.foundCount = -1;
+        QCOMPARE(uncounted.pageStatement().params.value(page.params.size() - 2), QVariant(qint64(perPage)));
+
+        // Asking again for the page shown refreshes it, counting again, so a
+        // row added since shows.
+        QVERIFY(fillItems(dbPath, {{"zz", "0", ""}}));
+        table.setPage(1);
+        QCOMPARE(table.getNumRecords(), rows + 1);
+        QCOMPARE(table.rowCount(), rows + 1);
+        QCOMPARE(table.getRowData(rows).value(0), QString("zz"));
     }
 
     void pageChoiceIsClamped_data()

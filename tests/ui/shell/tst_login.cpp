@@ -43,26 +43,32 @@ private slots:
         QCOMPARE(login.getUserName(), QStringLiteral("J.-S. Ørn"));
     }
 
-    // What LOGIN, Return and Enter do with the text in the field.
+    // What LOGIN, Return and Enter do with the text in the field: a name
+    // the preferences would refuse for its length never gets past the login.
     void loginAction_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("key"); // 0: click LOGIN
-        QTest::addColumn<bool>("accepted");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("click, blanks around") << "  JS  " << 0 << true << "JS";
-        QTest::newRow("return") << "Ann Lee" << int(Qt::Key_Return) << true << "Ann Lee";
-        QTest::newRow("keypad enter") << "AL" << int(Qt::Key_Enter) << true << "AL";
-        QTest::newRow("click, blanks only") << "   " << 0 << false << "";
-        QTest::newRow("return, empty") << "" << int(Qt::Key_Return) << false << "";
+        QTest::addColumn<QString>("name"); // empty: refused
+        QTest::addColumn<QString>("why");
+        const QString empty = QStringLiteral("Please enter username!");
+        const QString tooShort = QStringLiteral("Username should be at least 3 chars");
+        QTest::newRow("click, blanks around") << "  JSL  " << 0 << "JSL" << "";
+        QTest::newRow("return") << "Ann Lee" << int(Qt::Key_Return) << "Ann Lee" << "";
+        QTest::newRow("keypad enter, inner blank counts") << "A L" << int(Qt::Key_Enter) << "A L" << "";
+        QTest::newRow("click, blanks only") << "   " << 0 << "" << empty;
+        QTest::newRow("return, empty") << "" << int(Qt::Key_Return) << "" << empty;
+        QTest::newRow("click, two letters") << "ab" << 0 << "" << tooShort;
+        QTest::newRow("return, two letters in blanks") << "  JS   " << int(Qt::Key_Return) << "" << tooShort;
+        QTest::newRow("keypad enter, one digit") << "7" << int(Qt::Key_Enter) << "" << tooShort;
     }
 
     void loginAction()
     {
         QFETCH(QString, text);
         QFETCH(int, key);
-        QFETCH(bool, accepted);
         QFETCH(QString, name);
+        QFETCH(QString, why);
         ScriptedPromptService prompts;
         LogCapture log;
         u_Login login(text, QStringLiteral("v2.1.3r"));
@@ -76,18 +82,19 @@ private slots:
             }
             stillOpenAfterWarning = login.isVisible();
         });
-        if (accepted) {
+        if (!name.isEmpty()) {
             QCOMPARE(result, int(QDialog::Accepted));
             QCOMPARE(login.getUserName(), name);
             QVERIFY(prompts.questions().isEmpty());
             return;
         }
+        QVERIFY(result != int(QDialog::Accepted));
         QVERIFY(stillOpenAfterWarning);
         QCOMPARE(prompts.questions().size(), 1);
         QCOMPARE(prompts.questions().first().kind, PromptQuestion::Kind::Warning);
         QCOMPARE(prompts.questions().first().title, QStringLiteral("Login"));
-        QCOMPARE(prompts.questions().first().text, QStringLiteral("Please enter username!"));
-        QCOMPARE(log.count(QStringLiteral("Please enter username!")), 1);
+        QCOMPARE(prompts.questions().first().text, why);
+        QCOMPARE(log.count(why), 1);
         QCOMPARE(field(login)->text(), text);
     }
 

@@ -133,62 +133,73 @@ private slots:
     }
 
     // The login name reaches the core, which writes it into the preferences
-    // when it shuts down after the window closed; the log names the account.
+    // as soon as it takes it, so a run that never shuts down (kill -9, a
+    // crash) keeps it; the log names the account.
     void loginThenClose()
     {
         ScriptedPromptService prompts;
         bool shownAfterLogin = false;
+        bool onDiskWhileRunning = false;
         whenLoginShows([&](u_Login* login) {
             auto* field = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
             field->clear();
             QTest::keyClicks(field, QStringLiteral(" Ann Lee "));
             QTest::keyClick(field, Qt::Key_Return);
-            QTimer::singleShot(0, qApp, [&shownAfterLogin]() {
+            QTimer::singleShot(0, qApp, [&shownAfterLogin, &onDiskWhileRunning]() {
                 u_MainWindow* window = topLevel<u_MainWindow>();
                 shownAfterLogin = window && window->isVisible();
-                // Give the core time to take the name before the close.
-                QTimer::singleShot(300, qApp, []() {
+                auto* poll = new QTimer(qApp);
+                const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 20000;
+                QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, &onDiskWhileRunning]() {
+                    const KelmPreferences onDisk =
+                        KelmPreferencesFile::read(QDir(appData()).filePath(QStringLiteral("userPrefs.json")));
+                    onDiskWhileRunning = onDisk.userName == QLatin1String("Ann Lee");
+                    if (!onDiskWhileRunning && QDateTime::currentMSecsSinceEpoch() < deadline)
+                        return;
+                    poll->deleteLater();
                     if (u_MainWindow* w = topLevel<u_MainWindow>())
                         w->findChild<QAction*>(QStringLiteral("actQuit"))->trigger();
                 });
+                poll->start(20);
             });
         });
         QCOMPARE(KelmworksProgram::run(*qApp), 0);
         QVERIFY(shownAfterLogin);
+        QVERIFY(onDiskWhileRunning);
         const KelmPreferences saved =
             KelmPreferencesFile::read(QDir(appData()).filePath(QStringLiteral("userPrefs.json")));
         QCOMPARE(saved.userName, QStringLiteral("Ann Lee"));
         QVERIFY(logText().contains(QStringLiteral("Login of operator \"Ann Lee\"")));
         QVERIFY(!QDir(QDir(appData()).filePath(QStringLiteral("Temp"))).exists());
     }
-    // A name the core refuses (under three characters) is reported and does
-    // not pass for the name in use.
-    void refusedNameReported()
+
+    // A name under three characters, which the preferences refuse, is
+    // refused by the login itself: the main window never opens with it.
+    void shortNameRefusedAtLogin()
     {
         ScriptedPromptService prompts;
-        QString nameAfterRefusal;
+        bool loginStillOpen = false;
+        bool windowShown = true;
         whenLoginShows([&](u_Login* login) {
             auto* field = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
             field->clear();
             QTest::keyClicks(field, QStringLiteral("JS"));
             QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnLogin")), Qt::LeftButton);
-            auto* poll = new QTimer(qApp);
-            QObject::connect(poll, &QTimer::timeout, poll, [poll, &prompts, &nameAfterRefusal]() {
-                if (!prompts.texts().join(QLatin1Char('|')).contains(QStringLiteral("Failed to set the user name")))
-                    return;
-                poll->deleteLater();
-                u_MainWindow* w = topLevel<u_MainWindow>();
-                nameAfterRefusal = w->getPreferences().userName;
-                w->findChild<QAction*>(QStringLiteral("actQuit"))->trigger();
-            });
-            poll->start(20);
+            loginStillOpen = login->isVisible();
+            u_MainWindow* w = topLevel<u_MainWindow>();
+            windowShown = w && w->isVisible();
+            QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnExit")), Qt::LeftButton);
         });
         QTimer::singleShot(60000, qApp, []() { QCoreApplication::exit(77); });
         QCOMPARE(KelmworksProgram::run(*qApp), 0);
-        QCOMPARE(prompts.questions().last().title, QStringLiteral("Error"));
-        QCOMPARE(prompts.questions().last().text,
-                 QStringLiteral("Failed to set the user name with message: 10004: Username should be at least 3 chars"));
-        QCOMPARE(nameAfterRefusal, QStringLiteral("Ann Lee"));
+        QVERIFY(loginStillOpen);
+        QVERIFY(!windowShown);
+        // The offscreen screen's own notice may come first.
+        QStringList loginTexts;
+        for (const PromptQuestion& q : prompts.questions())
+            if (q.title == QLatin1String("Login"))
+                loginTexts << q.text;
+        QCOMPARE(loginTexts, QStringList{QStringLiteral("Username should be at least 3 chars")});
         const KelmPreferences saved =
             KelmPreferencesFile::read(QDir(appData()).filePath(QStringLiteral("userPrefs.json")));
         QCOMPARE(saved.userName, QStringLiteral("Ann Lee"));
