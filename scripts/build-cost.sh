@@ -29,12 +29,18 @@ bash scripts/deps.sh
 out="${KELM_COST_DIR:-$root/build-cost}"
 mkdir -p "$out"
 
-# Runs a command and prints "<wall s> <cpu s>" of it and all its children.
+# Runs a command and writes "<wall s> <cpu s>" of it and all its children
+# to the file named first.
 measure() {
-    local tf
+    local result="$1" tf
+    shift
     tf=$(mktemp)
-    /usr/bin/time -f '%e %U %S' -o "$tf" "$@" > "$out/last.log" 2>&1 || { cat "$out/last.log" >&2; return 1; }
-    awk '{printf "%.0f %.0f\n", $1, $2 + $3}' "$tf"
+    /usr/bin/time -f '%e %U %S' -o "$tf" "$@" > "$out/last.log" 2>&1 || {
+        tail -n 40 "$out/last.log" >&2
+        echo "failed: $*; the whole output is in $out/last.log" >&2
+        return 1
+    }
+    awk '{printf "%.0f %.0f\n", $1, $2 + $3}' "$tf" > "$result"
     rm -f "$tf"
 }
 
@@ -56,10 +62,12 @@ for w in "${which[@]}"; do
     else
         args=(-DKELM_BUILD_TESTS=ON -DKELM_BUILD_BENCHMARKS=ON)
     fi
-    read -r wall cpu < <(KELM_BUILD_JOBS="$cores" measure "${pin[@]}" bash scripts/build.sh "$build" "${args[@]}")
+    KELM_BUILD_JOBS="$cores" measure "$out/$w.build" "${pin[@]}" bash scripts/build.sh "$build" "${args[@]}"
+    read -r wall cpu < "$out/$w.build"
     echo "$w build, $cores cores: wall $((wall / 60)) min $((wall % 60)) s, CPU $((cpu / 60)) min $((cpu % 60)) s"
     if [ "$w" = test ]; then
-        read -r twall tcpu < <(cd "$build" && QT_QPA_PLATFORM=offscreen measure "${pin[@]}" ctest -j "$cores" --output-on-failure)
+        (cd "$build" && QT_QPA_PLATFORM=offscreen measure "$out/$w.ctest" "${pin[@]}" ctest -j "$cores" --output-on-failure)
+        read -r twall tcpu < "$out/$w.ctest"
         echo "test run, $cores cores: wall $((twall / 60)) min $((twall % 60)) s, CPU $((tcpu / 60)) min $((tcpu % 60)) s"
         wall=$((wall + twall))
         cpu=$((cpu + tcpu))
