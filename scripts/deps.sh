@@ -11,9 +11,9 @@ packages=(
     libsqlite3-dev zlib1g-dev
     tzdata
     putty-tools openssh-server openssh-client
-    poppler-utils fonts-crosextra-carlito fonts-dejavu-core fonts-liberation2
+    poppler-utils fonts-crosextra-carlito fonts-dejavu-core fonts-liberation2 fonts-wine fonts-open-sans
     xvfb xauth
-    qttools5-dev-tools
+    qttools5-dev-tools qttools5-dev
     libssh-dev libsodium-dev qtkeychain-qt5-dev gnome-keyring dbus dbus-x11
     libquazip1-qt5-dev python3-openpyxl
 )

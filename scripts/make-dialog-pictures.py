@@ -86,22 +86,23 @@ def page(w, h, index, count):
     return c.png()
 
 
+# The PC's network steps (staticIp-001 to 014) and the CSV import guide are
+# drawn by make-guide-pictures.cpp.
 GUIDES = [
     ("deviceScan", 687, 588,
-     ["staticIp-%03d.png" % i for i in range(1, 22)] + ["deviceScan-%03d.png" % i for i in range(1, 15)]),
-    ("bulkTesting", 944, 808, ["bulkTest-%03d.png" % i for i in range(1, 24)]),
-    ("importCsv", 944, 808, ["importCsv-%03d.png" % i for i in range(0, 19)]),
+     ["staticIp-%03d.png" % i for i in range(15, 22)] + ["deviceScan-%03d.png" % i for i in range(1, 15)], 14),
+    ("bulkTesting", 944, 808, ["bulkTest-%03d.png" % i for i in range(1, 24)], 0),
 ]
 
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
-    for folder, w, h, names in GUIDES:
+    for folder, w, h, names, first in GUIDES:
         path = os.path.join(root, "resources", "guide", folder)
         os.makedirs(path, exist_ok=True)
         for i, name in enumerate(names):
             with open(os.path.join(path, name), "wb") as f:
-                f.write(page(w, h, i, len(names)))
+                f.write(page(w, h, first + i, first + len(names)))
 
 
 if __name__ == "__main__":

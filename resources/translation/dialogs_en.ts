@@ -4,56 +4,56 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>In the PC, click start menu and type in &quot;control panel&quot;</source>
-        <translation>In the PC, click start menu and type in &quot;control panel&quot;</translation>
+        <source>On the PC, click the system menu at the top right of the screen</source>
+        <translation>On the PC, click the system menu at the top right of the screen</translation>
     </message>
     <message>
-        <source>Click &quot;Control Panel&quot; to open Control panel</source>
-        <translation>Click &quot;Control Panel&quot; to open Control panel</translation>
+        <source>Click &quot;Settings&quot; to open the system settings</source>
+        <translation>Click &quot;Settings&quot; to open the system settings</translation>
     </message>
     <message>
-        <source>Make sure that &quot;View by:&quot; setting is set as &quot;Category&quot;</source>
-        <translation>Make sure that &quot;View by:&quot; setting is set as &quot;Category&quot;</translation>
+        <source>Click &quot;Network&quot; in the list on the left to open NetworkManager&apos;s settings</source>
+        <translation>Click &quot;Network&quot; in the list on the left to open NetworkManager&apos;s settings</translation>
     </message>
     <message>
-        <source>Click &quot;Network and Internet&quot;</source>
-        <translation>Click &quot;Network and Internet&quot;</translation>
+        <source>The &quot;Wired&quot; section lists the PC&apos;s ethernet connections</source>
+        <translation>The &quot;Wired&quot; section lists the PC&apos;s ethernet connections</translation>
     </message>
     <message>
-        <source>Click &quot;Network and Sharing Center&quot;</source>
-        <translation>Click &quot;Network and Sharing Center&quot;</translation>
+        <source>Take note of the connections listed in this window</source>
+        <translation>Take note of the connections listed in this window</translation>
     </message>
     <message>
         <source>Take note of the current active networks listed in this window</source>
         <translation>Take note of the current active networks listed in this window</translation>
     </message>
     <message>
-        <source>Turn on the ORVANE device and connect it to the PC via ethernet cable</source>
-        <translation>Turn on the ORVANE device and connect it to the PC via ethernet cable</translation>
+        <source>Under &quot;Wired&quot;, a new connection is added for the ethernet port of the ORVANE device (it may show &quot;Connecting&quot;)</source>
+        <translation>Under &quot;Wired&quot;, a new connection is added for the ethernet port of the ORVANE device (it may show &quot;Connecting&quot;)</translation>
     </message>
     <message>
-        <source>Under the active networks section, a new entry, &quot;Unidentified network&quot; would be added</source>
-        <translation>Under the active networks section, a new entry, &quot;Unidentified network&quot; would be added</translation>
+        <source>Click the gear button at the right of that new connection to open its settings</source>
+        <translation>Click the gear button at the right of that new connection to open its settings</translation>
     </message>
     <message>
-        <source>In the &quot;Unidentified network&quot; row, click on the blue &quot;Ethernet&quot; (may be followed by a number) label right next to &quot;Connections:&quot;</source>
-        <translation>In the &quot;Unidentified network&quot; row, click on the blue &quot;Ethernet&quot; (may be followed by a number) label right next to &quot;Connections:&quot;</translation>
+        <source>Click the &quot;IPv4&quot; tab</source>
+        <translation>Click the &quot;IPv4&quot; tab</translation>
     </message>
     <message>
-        <source>Click &quot;Properties&quot;</source>
-        <translation>Click &quot;Properties&quot;</translation>
+        <source>Set &quot;IPv4 Method&quot; to &quot;Manual&quot;</source>
+        <translation>Set &quot;IPv4 Method&quot; to &quot;Manual&quot;</translation>
     </message>
     <message>
-        <source>Double click &quot;Internet Protocol Version 4 (TCP/IPv4)&quot; and its Properties popup would show</source>
-        <translation>Double click &quot;Internet Protocol Version 4 (TCP/IPv4)&quot; and its Properties popup would show</translation>
+        <source>Under &quot;Addresses&quot;, enter &quot;192.168.0.100&quot; as Address and &quot;255.255.255.0&quot; as Netmask, and leave Gateway empty</source>
+        <translation>Under &quot;Addresses&quot;, enter &quot;192.168.0.100&quot; as Address and &quot;255.255.255.0&quot; as Netmask, and leave Gateway empty</translation>
     </message>
     <message>
-        <source>Copy what is on the screen and click &quot;OK&quot;</source>
-        <translation>Copy what is on the screen and click &quot;OK&quot;</translation>
+        <source>Click &quot;Apply&quot; to keep the fixed address</source>
+        <translation>Click &quot;Apply&quot; to keep the fixed address</translation>
     </message>
     <message>
-        <source>Click &quot;Close&quot;</source>
-        <translation>Click &quot;Close&quot;</translation>
+        <source>Turn the connection off and on again with its switch so that the fixed address is used, then close Settings</source>
+        <translation>Turn the connection off and on again with its switch so that the fixed address is used, then close Settings</translation>
     </message>
     <message>
         <source>On the ORVANE device, press &quot;Preferences&quot;</source>

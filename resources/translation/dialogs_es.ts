@@ -4,56 +4,56 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>In the PC, click start menu and type in &quot;control panel&quot;</source>
-        <translation>En el PC, haga clic en el menú Inicio y escriba &quot;panel de control&quot;</translation>
+        <source>On the PC, click the system menu at the top right of the screen</source>
+        <translation>En el PC, haga clic en el menú del sistema, arriba a la derecha de la pantalla</translation>
     </message>
     <message>
-        <source>Click &quot;Control Panel&quot; to open Control panel</source>
-        <translation>Haga clic en &quot;Panel de control&quot; para abrirlo</translation>
+        <source>Click &quot;Settings&quot; to open the system settings</source>
+        <translation>Haga clic en &quot;Configuración&quot; para abrir la configuración del sistema</translation>
     </message>
     <message>
-        <source>Make sure that &quot;View by:&quot; setting is set as &quot;Category&quot;</source>
-        <translation>Compruebe que la opción &quot;Ver por:&quot; está en &quot;Categoría&quot;</translation>
+        <source>Click &quot;Network&quot; in the list on the left to open NetworkManager&apos;s settings</source>
+        <translation>Haga clic en &quot;Red&quot; en la lista de la izquierda para abrir la configuración de NetworkManager</translation>
     </message>
     <message>
-        <source>Click &quot;Network and Internet&quot;</source>
-        <translation>Haga clic en &quot;Redes e Internet&quot;</translation>
+        <source>The &quot;Wired&quot; section lists the PC&apos;s ethernet connections</source>
+        <translation>La sección &quot;Cableada&quot; muestra las conexiones Ethernet del PC</translation>
     </message>
     <message>
-        <source>Click &quot;Network and Sharing Center&quot;</source>
-        <translation>Haga clic en &quot;Centro de redes y recursos compartidos&quot;</translation>
+        <source>Take note of the connections listed in this window</source>
+        <translation>Anote las conexiones que aparecen en esta ventana</translation>
     </message>
     <message>
         <source>Take note of the current active networks listed in this window</source>
         <translation>Anote las redes activas que aparecen en esta ventana</translation>
     </message>
     <message>
-        <source>Turn on the ORVANE device and connect it to the PC via ethernet cable</source>
-        <translation>Encienda el equipo ORVANE y conéctelo al PC con un cable Ethernet</translation>
+        <source>Under &quot;Wired&quot;, a new connection is added for the ethernet port of the ORVANE device (it may show &quot;Connecting&quot;)</source>
+        <translation>En &quot;Cableada&quot; aparece una nueva conexión para el puerto Ethernet del equipo ORVANE (puede indicar &quot;Conectando&quot;)</translation>
     </message>
     <message>
-        <source>Under the active networks section, a new entry, &quot;Unidentified network&quot; would be added</source>
-        <translation>En la sección de redes activas aparecerá una nueva entrada, &quot;Red no identificada&quot;</translation>
+        <source>Click the gear button at the right of that new connection to open its settings</source>
+        <translation>Haga clic en el botón del engranaje a la derecha de esa nueva conexión para abrir su configuración</translation>
     </message>
     <message>
-        <source>In the &quot;Unidentified network&quot; row, click on the blue &quot;Ethernet&quot; (may be followed by a number) label right next to &quot;Connections:&quot;</source>
-        <translation>En la fila &quot;Red no identificada&quot;, haga clic en la etiqueta azul &quot;Ethernet&quot; (puede ir seguida de un número) junto a &quot;Conexiones:&quot;</translation>
+        <source>Click the &quot;IPv4&quot; tab</source>
+        <translation>Haga clic en la pestaña &quot;IPv4&quot;</translation>
     </message>
     <message>
-        <source>Click &quot;Properties&quot;</source>
-        <translation>Haga clic en &quot;Propiedades&quot;</translation>
+        <source>Set &quot;IPv4 Method&quot; to &quot;Manual&quot;</source>
+        <translation>Ponga &quot;Método IPv4&quot; en &quot;Manual&quot;</translation>
     </message>
     <message>
-        <source>Double click &quot;Internet Protocol Version 4 (TCP/IPv4)&quot; and its Properties popup would show</source>
-        <translation>Haga doble clic en &quot;Protocolo de Internet versión 4 (TCP/IPv4)&quot; para abrir sus propiedades</translation>
+        <source>Under &quot;Addresses&quot;, enter &quot;192.168.0.100&quot; as Address and &quot;255.255.255.0&quot; as Netmask, and leave Gateway empty</source>
+        <translation>En &quot;Direcciones&quot;, escriba &quot;192.168.0.100&quot; como dirección y &quot;255.255.255.0&quot; como máscara de red, y deje vacía la puerta de enlace</translation>
     </message>
     <message>
-        <source>Copy what is on the screen and click &quot;OK&quot;</source>
-        <translation>Copie lo que aparece en pantalla y haga clic en &quot;Aceptar&quot;</translation>
+        <source>Click &quot;Apply&quot; to keep the fixed address</source>
+        <translation>Haga clic en &quot;Aplicar&quot; para guardar la dirección fija</translation>
     </message>
     <message>
-        <source>Click &quot;Close&quot;</source>
-        <translation>Haga clic en &quot;Cerrar&quot;</translation>
+        <source>Turn the connection off and on again with its switch so that the fixed address is used, then close Settings</source>
+        <translation>Desactive y vuelva a activar la conexión con su interruptor para que se use la dirección fija y cierre la configuración</translation>
     </message>
     <message>
         <source>On the ORVANE device, press &quot;Preferences&quot;</source>

@@ -4,56 +4,56 @@
 <context>
     <name>QObject</name>
     <message>
-        <source>In the PC, click start menu and type in &quot;control panel&quot;</source>
-        <translation>Sur le PC, cliquez sur le menu Démarrer et tapez « panneau de configuration »</translation>
+        <source>On the PC, click the system menu at the top right of the screen</source>
+        <translation>Sur le PC, cliquez sur le menu système en haut à droite de l&apos;écran</translation>
     </message>
     <message>
-        <source>Click &quot;Control Panel&quot; to open Control panel</source>
-        <translation>Cliquez sur « Panneau de configuration » pour l&apos;ouvrir</translation>
+        <source>Click &quot;Settings&quot; to open the system settings</source>
+        <translation>Cliquez sur « Paramètres » pour ouvrir les paramètres du système</translation>
     </message>
     <message>
-        <source>Make sure that &quot;View by:&quot; setting is set as &quot;Category&quot;</source>
-        <translation>Vérifiez que le réglage « Afficher par : » est sur « Catégorie »</translation>
+        <source>Click &quot;Network&quot; in the list on the left to open NetworkManager&apos;s settings</source>
+        <translation>Cliquez sur « Réseau » dans la liste de gauche pour ouvrir les paramètres de NetworkManager</translation>
     </message>
     <message>
-        <source>Click &quot;Network and Internet&quot;</source>
-        <translation>Cliquez sur « Réseau et Internet »</translation>
+        <source>The &quot;Wired&quot; section lists the PC&apos;s ethernet connections</source>
+        <translation>La section « Filaire » liste les connexions Ethernet du PC</translation>
     </message>
     <message>
-        <source>Click &quot;Network and Sharing Center&quot;</source>
-        <translation>Cliquez sur « Centre Réseau et partage »</translation>
+        <source>Take note of the connections listed in this window</source>
+        <translation>Notez les connexions affichées dans cette fenêtre</translation>
     </message>
     <message>
         <source>Take note of the current active networks listed in this window</source>
         <translation>Notez les réseaux actifs affichés dans cette fenêtre</translation>
     </message>
     <message>
-        <source>Turn on the ORVANE device and connect it to the PC via ethernet cable</source>
-        <translation>Allumez l&apos;appareil ORVANE et reliez-le au PC par un câble Ethernet</translation>
+        <source>Under &quot;Wired&quot;, a new connection is added for the ethernet port of the ORVANE device (it may show &quot;Connecting&quot;)</source>
+        <translation>Sous « Filaire », une nouvelle connexion apparaît pour le port Ethernet de l&apos;appareil ORVANE (elle peut indiquer « Connexion »)</translation>
     </message>
     <message>
-        <source>Under the active networks section, a new entry, &quot;Unidentified network&quot; would be added</source>
-        <translation>Dans la section des réseaux actifs, une nouvelle entrée « Réseau non identifié » apparaît</translation>
+        <source>Click the gear button at the right of that new connection to open its settings</source>
+        <translation>Cliquez sur le bouton en forme d&apos;engrenage à droite de cette nouvelle connexion pour ouvrir ses paramètres</translation>
     </message>
     <message>
-        <source>In the &quot;Unidentified network&quot; row, click on the blue &quot;Ethernet&quot; (may be followed by a number) label right next to &quot;Connections:&quot;</source>
-        <translation>Sur la ligne « Réseau non identifié », cliquez sur le libellé bleu « Ethernet » (parfois suivi d&apos;un numéro) à côté de « Connexions : »</translation>
+        <source>Click the &quot;IPv4&quot; tab</source>
+        <translation>Cliquez sur l&apos;onglet « IPv4 »</translation>
     </message>
     <message>
-        <source>Click &quot;Properties&quot;</source>
-        <translation>Cliquez sur « Propriétés »</translation>
+        <source>Set &quot;IPv4 Method&quot; to &quot;Manual&quot;</source>
+        <translation>Réglez « Méthode IPv4 » sur « Manuel »</translation>
     </message>
     <message>
-        <source>Double click &quot;Internet Protocol Version 4 (TCP/IPv4)&quot; and its Properties popup would show</source>
-        <translation>Double-cliquez sur « Protocole Internet version 4 (TCP/IPv4) » pour ouvrir ses propriétés</translation>
+        <source>Under &quot;Addresses&quot;, enter &quot;192.168.0.100&quot; as Address and &quot;255.255.255.0&quot; as Netmask, and leave Gateway empty</source>
+        <translation>Sous « Adresses », saisissez « 192.168.0.100 » comme adresse et « 255.255.255.0 » comme masque de réseau, et laissez la passerelle vide</translation>
     </message>
     <message>
-        <source>Copy what is on the screen and click &quot;OK&quot;</source>
-        <translation>Recopiez ce qui est à l&apos;écran et cliquez sur « OK »</translation>
+        <source>Click &quot;Apply&quot; to keep the fixed address</source>
+        <translation>Cliquez sur « Appliquer » pour garder l&apos;adresse fixe</translation>
     </message>
     <message>
-        <source>Click &quot;Close&quot;</source>
-        <translation>Cliquez sur « Fermer »</translation>
+        <source>Turn the connection off and on again with its switch so that the fixed address is used, then close Settings</source>
+        <translation>Désactivez puis réactivez la connexion avec son interrupteur pour que l&apos;adresse fixe soit utilisée, puis fermez les paramètres</translation>
     </message>
     <message>
         <source>On the ORVANE device, press &quot;Preferences&quot;</source>

@@ -2,14 +2,12 @@
 
 #include <QFont>
 
-// The report fonts. "Calibri" is painted with Carlito (the same metrics) and
-// "Segoe UI Semibold" with a bold DejaVu Sans.
+// The report fonts, named by the faces that paint them, so that the forms'
+// substitutions never change a report: "Calibri" is Carlito (the same
+// metrics) and "Segoe UI Semibold" a bold DejaVu Sans.
 class ReportFonts
 {
 public:
-    // Registers the substitutions once; every font below calls it.
-    static void install();
-
     // "Calibri" at that point size, normal weight, not italic.
     static QFont calibri(int pointSize);
     static QFont calibriBold(int pointSize);

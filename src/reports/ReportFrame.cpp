@@ -20,7 +20,6 @@ ReportFrame::ReportFrame(const ReportOptions& options, const Policy& policy, Rep
     , options(options)
     , policy(policy)
 {
-    ReportFonts::install();
     if (!target) {
         ownTarget = std::make_unique<PdfPageTarget>(options.outputPath);
         target = ownTarget.get();

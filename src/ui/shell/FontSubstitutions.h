@@ -1,11 +1,17 @@
 #pragma once
 
-// The forms name Windows fonts; they are drawn with metric-compatible or
-// close free fonts (Carlito for Calibri, DejaVu and Liberation for the rest).
+#include <QString>
+
+// The forms name Windows fonts; they are drawn with free fonts of close
+// metrics: Carlito for Calibri, Wine's Tahoma for "MS Shell Dlg 2" and
+// Tahoma, Open Sans for Segoe UI, Liberation for Arial and Courier New.
 class FontSubstitutions
 {
 public:
     FontSubstitutions() = delete;
-    // Installs the substitutions for the process; call once at start.
+    // Loads Wine's Tahoma and installs the substitutions for the process;
+    // call once at start, after the application object exists.
     static void install();
+    // Where Debian's fonts-wine keeps its faces.
+    static QString wineFontFolder();
 };

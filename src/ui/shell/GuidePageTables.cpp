@@ -7,33 +7,34 @@ const QVector<GuidePageTables::Page>& GuidePageTables::deviceScan()
     static const QVector<Page> pages = [] {
         const QString dir = QStringLiteral(":/resources/guide/deviceScan/");
         QVector<Page> p;
+        // The PC's side: a fixed address on the instruments' subnet with NetworkManager.
         p.append({dir + QStringLiteral("staticIp-001.png"),
-                   QObject::tr("In the PC, click start menu and type in \"control panel\"")});
+                   QObject::tr("On the PC, click the system menu at the top right of the screen")});
         p.append({dir + QStringLiteral("staticIp-002.png"),
-                   QObject::tr("Click \"Control Panel\" to open Control panel")});
+                   QObject::tr("Click \"Settings\" to open the system settings")});
         p.append({dir + QStringLiteral("staticIp-003.png"),
-                   QObject::tr("Make sure that \"View by:\" setting is set as \"Category\"")});
+                   QObject::tr("Click \"Network\" in the list on the left to open NetworkManager's settings")});
         p.append({dir + QStringLiteral("staticIp-004.png"),
-                   QObject::tr("Click \"Network and Internet\"")});
+                   QObject::tr("The \"Wired\" section lists the PC's ethernet connections")});
         p.append({dir + QStringLiteral("staticIp-005.png"),
-                   QObject::tr("Click \"Network and Sharing Center\"")});
+                   QObject::tr("Take note of the connections listed in this window")});
         p.append({dir + QStringLiteral("staticIp-006.png"),
-                   QObject::tr("Take note of the current active networks listed in this window")});
-        p.append({dir + QStringLiteral("staticIp-007.png"),
                    QObject::tr("Turn on the ORVANE device and connect it to the PC via ethernet cable")});
+        p.append({dir + QStringLiteral("staticIp-007.png"),
+                   QObject::tr("Under \"Wired\", a new connection is added for the ethernet port of the ORVANE device (it may show \"Connecting\")")});
         p.append({dir + QStringLiteral("staticIp-008.png"),
-                   QObject::tr("Under the active networks section, a new entry, \"Unidentified network\" would be added")});
+                   QObject::tr("Click the gear button at the right of that new connection to open its settings")});
         p.append({dir + QStringLiteral("staticIp-009.png"),
-                   QObject::tr("In the \"Unidentified network\" row, click on the blue \"Ethernet\" (may be followed by a number) label right next to \"Connections:\"")});
+                   QObject::tr("Click the \"IPv4\" tab")});
         p.append({dir + QStringLiteral("staticIp-010.png"),
-                   QObject::tr("Click \"Properties\"")});
+                   QObject::tr("Set \"IPv4 Method\" to \"Manual\"")});
         p.append({dir + QStringLiteral("staticIp-011.png"),
-                   QObject::tr("Double click \"Internet Protocol Version 4 (TCP/IPv4)\" and its Properties popup would show")});
+                   QObject::tr("Under \"Addresses\", enter \"192.168.0.100\" as Address and \"255.255.255.0\" as Netmask, and leave Gateway empty")});
         p.append({dir + QStringLiteral("staticIp-012.png"), p.last().text});
         p.append({dir + QStringLiteral("staticIp-013.png"),
-                   QObject::tr("Copy what is on the screen and click \"OK\"")});
+                   QObject::tr("Click \"Apply\" to keep the fixed address")});
         p.append({dir + QStringLiteral("staticIp-014.png"),
-                   QObject::tr("Click \"Close\"")});
+                   QObject::tr("Turn the connection off and on again with its switch so that the fixed address is used, then close Settings")});
         p.append({dir + QStringLiteral("staticIp-015.png"),
                    QObject::tr("On the ORVANE device, press \"Preferences\"")});
         p.append({dir + QStringLiteral("staticIp-016.png"),

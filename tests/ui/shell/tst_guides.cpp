@@ -8,6 +8,9 @@
 #include "ui/shell/u_ImportCsvGuide.h"
 
 #include <QApplication>
+#include <QHostAddress>
+#include <QImage>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -114,13 +117,74 @@ private slots:
         QCOMPARE(GuidePageTables::importCsv().size(), 19);
         const auto& scan = GuidePageTables::deviceScan();
         QCOMPARE(scan.at(0).image, QStringLiteral(":/resources/guide/deviceScan/staticIp-001.png"));
-        QCOMPARE(scan.at(0).text, QStringLiteral("In the PC, click start menu and type in \"control panel\""));
+        QCOMPARE(scan.at(0).text, QStringLiteral("On the PC, click the system menu at the top right of the screen"));
         QCOMPARE(scan.at(34).image, QStringLiteral(":/resources/guide/deviceScan/deviceScan-014.png"));
         QCOMPARE(scan.at(11).text, scan.at(10).text);
         QCOMPARE(GuidePageTables::importCsv().at(0).image,
                  QStringLiteral(":/resources/guide/importCsv/importCsv-000.png"));
         QCOMPARE(GuidePageTables::bulkMeterTesting().at(22).image,
                  QStringLiteral(":/resources/guide/bulkTesting/bulkTest-023.png"));
+    }
+
+    void networkStepsGiveThePcAFixedAddressOnTheInstrumentsSubnet()
+    {
+        const auto& scan = GuidePageTables::deviceScan();
+        const QRegularExpression ip(QStringLiteral("\\d+\\.\\d+\\.\\d+\\.\\d+"));
+        auto addresses = [&](int page) {
+            QStringList found;
+            auto it = ip.globalMatch(scan.at(page).text);
+            while (it.hasNext())
+                found << it.next().captured();
+            return found;
+        };
+        // Page 10: the PC's address and netmask; page 19: the instrument's address.
+        const QStringList pc = addresses(10);
+        QCOMPARE(pc.size(), 2);
+        const QStringList instrument = addresses(19);
+        QCOMPARE(instrument.size(), 1);
+        const quint32 mask = QHostAddress(pc.at(1)).toIPv4Address();
+        const quint32 own = QHostAddress(pc.at(0)).toIPv4Address();
+        const quint32 other = QHostAddress(instrument.at(0)).toIPv4Address();
+        QCOMPARE(mask, 0xFFFFFF00u);
+        QCOMPARE(own & mask, other & mask);
+        QVERIFY(own != other);
+        // The subnet the scan is told about later is the same one.
+        QVERIFY(scan.at(29).text.endsWith(QHostAddress(own & mask).toString().chopped(2)));
+        for (int i = 0; i < 14; ++i) {
+            QVERIFY2(!scan.at(i).text.contains(QLatin1String("Control Panel"), Qt::CaseInsensitive), qPrintable(scan.at(i).text));
+            QVERIFY2(!scan.at(i).text.contains(QLatin1String("start menu"), Qt::CaseInsensitive), qPrintable(scan.at(i).text));
+        }
+        QVERIFY(scan.at(9).text.contains(QLatin1String("\"Manual\"")));
+        QVERIFY(scan.at(2).text.contains(QLatin1String("NetworkManager")));
+    }
+
+    void guidePicturesAreDrawnPerStep_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QSize>("largest");
+        QTest::newRow("network steps") << "deviceScan" << 0 << 14 << QSize(687, 588);
+        QTest::newRow("import CSV") << "importCsv" << 0 << 19 << QSize(944, 808);
+    }
+
+    void guidePicturesAreDrawnPerStep()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, first);
+        QFETCH(int, count);
+        QFETCH(QSize, largest);
+        const auto& pages = which == QLatin1String("deviceScan") ? GuidePageTables::deviceScan() : GuidePageTables::importCsv();
+        QVector<QImage> seen;
+        for (int i = first; i < first + count; ++i) {
+            const QImage image(pages.at(i).image);
+            QVERIFY2(!image.isNull(), qPrintable(pages.at(i).image));
+            QVERIFY(image.width() <= largest.width() && image.height() <= largest.height());
+            // A step's picture is its own, and more than a blank page.
+            QVERIFY2(!seen.contains(image), qPrintable(pages.at(i).image));
+            QVERIFY(image.convertToFormat(QImage::Format_Indexed8).colorCount() > 8);
+            seen << image;
+        }
     }
 
     void walkThrough_data()

@@ -125,8 +125,11 @@ private slots:
         // Qt keeps family names in lower case.
         const auto first = [](const char* family) { return QFont::substitutes(QLatin1String(family)).value(0); };
         QCOMPARE(first("Calibri"), QStringLiteral("carlito"));
-        for (const char* family : {"MS Shell DIg2", "MS Shell Dlg 2", "Segoe UI", "Tahoma"})
-            QCOMPARE(first(family), QStringLiteral("dejavu sans"));
+        for (const char* family : {"MS Shell DIg2", "MS Shell Dlg 2", "MS Shell Dlg2"})
+            QCOMPARE(first(family), QStringLiteral("tahoma"));
+        QCOMPARE(first("Tahoma"), QStringLiteral("dejavu sans"));
+        QCOMPARE(first("Segoe UI"), QStringLiteral("open sans"));
+        QCOMPARE(first("Segoe UI Semibold"), QStringLiteral("open sans semibold"));
         QCOMPARE(first("Arial"), QStringLiteral("liberation sans"));
         QCOMPARE(first("Courier New"), QStringLiteral("liberation mono"));
     }
