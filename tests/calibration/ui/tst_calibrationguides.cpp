@@ -148,8 +148,8 @@ private slots:
         }
         QPushButton* cancel = button(guide.get(), "btnCancel");
         const QImage face = cancel->grab().toImage();
-        QCOMPARE(face.pixelColor(3, face.height() / 2), QColor(0x44, 0x44, 0x44));
-        QCOMPARE(face.pixelColor(5, face.height() / 2), QColor(0xd3, 0xd3, 0xd3));
+        QCOMPARE(face.pixelColor(1, face.height() / 2), QColor(0x44, 0x44, 0x44));
+        QCOMPARE(face.pixelColor(4, face.height() / 2), QColor(0xd3, 0xd3, 0xd3));
         for (QWidget* w : {static_cast<QWidget*>(cancel), guide->findChild<QWidget*>(QStringLiteral("lblGuideText"))}) {
             QCOMPARE(w->font().family(), QStringLiteral("Segoe UI SemiBold"));
             QCOMPARE(w->font().pointSize(), 12);
