@@ -169,7 +169,7 @@ private slots:
                                          [&](const KelmPreferences&, QWidget*, bool) {
                                              ++guides;
                                              QTest::qWait(300);
-                                             onBench([&]() { testerConnections = bench->dut.connectionCount(); });
+                                             onBench([&]() { testerConnections = bench->dut.instrument().connectionCount(); });
                                              return true;
                                          });
 
