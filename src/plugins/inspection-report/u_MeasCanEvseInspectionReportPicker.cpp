@@ -378,7 +378,8 @@ bool u_MeasCanEvseInspectionReportPicker::generate()
         blocks.append(block);
     }
 
-    InspectionWorksheet worksheet([this](const QString& text) { emit logErrorSig(text); });
+    InspectionWorksheet worksheet([this](const QString& text) { emit logErrorSig(text); },
+                                  [this]() { ui->pgExport->setValue(ui->pgExport->value() + 5); });
     if (!worksheet.write(copy, output, charger, blocks)) {
         prompts->warning(this, tr("Failed to create output file!"));
         return false;

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -201,7 +202,12 @@ void TestInspectionWorksheet::generatesTheWorksheetFromTheHostsRows()
     picker->setPortResult(0, chosen(11));
     picker->setPortResult(1, chosen(21));
     picker->show();
+    QList<int> progress;
+    connect(picker->findChild<QProgressBar*>(QStringLiteral("pgExport")), &QProgressBar::valueChanged, this,
+            [&progress](int value) { progress << value; });
     QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("btnGenerate")), Qt::LeftButton);
+    // 25 per port of three, then three steps of 5 (the third would pass 100).
+    QCOMPARE(progress, (QList<int>{0, 10, 15, 40, 65, 90, 95, 100, 0}));
 
     QCOMPARE(prompts.shown, QStringList{QStringLiteral("question:Export successful! Open the output file?")});
     QCOMPARE(picker->result(), int(QDialog::Accepted));
