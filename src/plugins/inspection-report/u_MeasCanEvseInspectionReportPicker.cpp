@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -386,8 +387,9 @@ bool u_MeasCanEvseInspectionReportPicker::generate()
     }
     ui->pgExport->setValue(100);
     lastOutputFile = output;
-    if (prompts->question(this, tr("Export successful! Open the output file?")))
-        prompts->openFile(output);
+    if (prompts->question(this, tr("Export successful! Open the output file?")) && !prompts->openFile(output))
+        prompts->warning(this, tr("No program on this computer opens \"%1\". It is in this folder:\n%2")
+                                   .arg(QFileInfo(output).fileName(), QDir::toNativeSeparators(folder)));
     return true;
 }
 

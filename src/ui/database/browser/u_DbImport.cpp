@@ -5,6 +5,7 @@
 #include "ui/database/browser/ImportSaveLog.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/CommonStyleSheet.h"
+#include "ui/shell/DesktopOpener.h"
 #include "ui/shell/PageRegistry.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/u_ImportCsvGuide.h"
@@ -12,7 +13,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -303,5 +303,5 @@ void u_DbImport::on_btnSave_clicked()
                                               "details, see log file at: \n")
                                                + logPath,
                                            tr("Open Log file"), tr("Close")))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(logPath));
+        DesktopOpener::open(this, QUrl::fromLocalFile(logPath));
 }
