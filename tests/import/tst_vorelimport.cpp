@@ -99,11 +99,11 @@ private slots:
         QTest::newRow("three groups")
             << QByteArray("meterSerialNumber,meterForm,meterKh\nA1,2S,7.2\nA2,13S,1\nA3,9,1\nA4,12S,1\nA5,2S,1\n")
             << QStringList{"meterVoltage", "meterKt", "meterClass", "meterTA"}
-            << QStringList{"2|240|7.2|200|30", "9|120|1.8|20|2.5", "12,13|120|14.4|200|30"} << 17 << true;
+            << QStringList{"2|240|7.2|200|30", "9|120|1.8|20|2.5", "12,13|120|14.4|200|30"} << 16 << true;
         QTest::newRow("every base given, form columns present")
             << QByteArray("meterSerialNumber,meterForm,meterVoltage,meterKh,meterKt,meterClass,meterTA\n"
                           "A1,2S,1,1,1,1,1\n")
-            << QStringList() << QStringList() << 16 << false;
+            << QStringList() << QStringList() << 15 << false;
     }
 
     void defaultsByForm()
