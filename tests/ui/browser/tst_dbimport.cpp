@@ -232,7 +232,13 @@ private slots:
         QCOMPARE(label->textFormat(), Qt::RichText);
         QVERIFY2(popup.height() <= 800, qPrintable(QString::number(popup.height())));
         QVERIFY2(popup.width() <= 1280, qPrintable(QString::number(popup.width())));
-        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                 qPrintable(QStringLiteral("%1 x %2 label needs %3; popup %4 x %5")
+                                .arg(label->width())
+                                .arg(label->height())
+                                .arg(label->heightForWidth(label->width()))
+                                .arg(popup.width())
+                                .arg(popup.height())));
         QTextDocument laidOut;
         laidOut.setHtml(label->text());
         laidOut.setTextWidth(label->width());

@@ -462,6 +462,7 @@ private slots:
             return false;
         });
         u_MainWindow w;
+        prompts.clear();
         if (actionName.isEmpty())
             QVERIFY(!DesktopOpener::open(&w, url));
         else

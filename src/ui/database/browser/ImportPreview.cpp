@@ -131,7 +131,7 @@ QStringList ImportPreview::cells(const EvseCharger& charger)
 
 namespace {
 
-const QString cellStyle = QStringLiteral("padding-left:5px;padding-right:5px;");
+const QString cellStyle = QStringLiteral("font-size:9pt;padding-left:5px;padding-right:5px;");
 
 QString cell(const QString& text, bool value = false, const QString& tag = QStringLiteral("td"))
 {
@@ -142,7 +142,7 @@ QString cell(const QString& text, bool value = false, const QString& tag = QStri
 QString table(const QString& rows)
 {
     return QStringLiteral("<table border=\"0.25\" cellspacing=\"0.01\" align=\"center\" "
-                          "style=\"font-size:9pt;background-color:white;border-color:black;\">")
+                          "style=\"background-color:white;border-color:black;\">")
            + rows + QStringLiteral("</table>");
 }
 
