@@ -248,9 +248,6 @@ private:
     // The refusal of a gated request while initialisation failed; code 0
     // when the core is usable.
     ErrorCodeString initGate() const;
-    // The answer of a request whose work comes with a later version: the
-    // gate's refusal when `gated`, else code 10, logged with the device.
-    ErrorCodeString deferredRefusal(const char* slot, const QString& device, bool gated) const;
     void showErrorPopup(const ErrorCodeString& err);
     // The core's own edit of the saved instruments: no validation, no stamp.
     void setSavedUnits(const QVector<DeviceId>& units);

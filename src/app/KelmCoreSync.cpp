@@ -241,6 +241,12 @@ void KelmCore::dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambd
     worker->startWorker(false);
 }
 
+void KelmCore::clearFullSyncPopupFlag(DeviceId deviceId)
+{
+    if (I_DeviceInfo* info = status.findDeviceInfo(deviceId))
+        info->fullSyncPopup = false;
+}
+
 void KelmCore::loadItemsAndSequencesTo(int deviceType, const DeviceId& devId, const QVector<int64_t>& itemRecordKeys,
                                        const QVector<int64_t>& seqRecordKeys, const eLambda& retLambda)
 {

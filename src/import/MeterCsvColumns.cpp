@@ -1,6 +1,7 @@
 #include "import/MeterCsvColumns.h"
 
 #include "import/CsvValue.h"
+#include "records/DbText.h"
 #include "records/Meter.h"
 
 namespace {
@@ -22,6 +23,11 @@ Store flag(bool Meter::*member)
     return [member](Meter& m, const QString& f) { m.*member = CsvValue::toFlag(f); };
 }
 
+std::function<QString(const Meter&)> shown(double Meter::*member)
+{
+    return [member](const Meter& m) { return toDbText(m.*member); };
+}
+
 const QString blank = QStringLiteral("[Blank]");
 const QString no = QStringLiteral("false");
 
@@ -33,12 +39,14 @@ const QVector<MeterCsvColumns::Column>& MeterCsvColumns::columns()
         {QStringLiteral("meterSerialNumber"), QString(), text(&Meter::meterSerial)},
         {QStringLiteral("meterForm"), QString(), nullptr},
         {QStringLiteral("meterBase"), QStringLiteral("S"), nullptr},
-        {QStringLiteral("meterVoltage"), QStringLiteral("120"), real(&Meter::meterVoltage)},
-        {QStringLiteral("meterKh"), QStringLiteral("1.8"), real(&Meter::meterKh)},
-        {QStringLiteral("meterKt"), QStringLiteral("1.8"), real(&Meter::meterKt)},
+        {QStringLiteral("meterVoltage"), QStringLiteral("120"), real(&Meter::meterVoltage),
+         shown(&Meter::meterVoltage)},
+        {QStringLiteral("meterKh"), QStringLiteral("1.8"), real(&Meter::meterKh), shown(&Meter::meterKh)},
+        {QStringLiteral("meterKt"), QStringLiteral("1.8"), real(&Meter::meterKt), shown(&Meter::meterKt)},
         {QStringLiteral("meterClass"), QStringLiteral("20"),
-         [](Meter& m, const QString& f) { m.meterClass = CsvValue::toInt(f); }},
-        {QStringLiteral("meterTA"), QStringLiteral("2.5"), real(&Meter::meterTA)},
+         [](Meter& m, const QString& f) { m.meterClass = CsvValue::toInt(f); },
+         [](const Meter& m) { return QString::number(m.meterClass); }},
+        {QStringLiteral("meterTA"), QStringLiteral("2.5"), real(&Meter::meterTA), shown(&Meter::meterTA)},
         {QStringLiteral("meterAccuracyClass"), QStringLiteral("1"), real(&Meter::meterAccuracyClass)},
         {QStringLiteral("meterManufacturer"), blank, text(&Meter::meterManufacturer)},
         {QStringLiteral("meterModel"), blank, text(&Meter::meterModel)},

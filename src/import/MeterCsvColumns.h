@@ -21,6 +21,9 @@ public:
         QString key;
         QString shownDefault; // empty for the required columns
         std::function<void(Meter&, const QString&)> store; // null for meterForm and meterBase
+        // The shown value where the form's preset gives it (voltage, Kh,
+        // Kt, class, test amperes); null for the other columns.
+        std::function<QString(const Meter&)> formValue = nullptr;
     };
 
     static const QVector<Column>& columns();

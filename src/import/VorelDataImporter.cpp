@@ -58,14 +58,20 @@ ErrorCodeString VorelDataImporter::getMetersFromCsv(const QString& filePath)
             assignedDefaults.append(pair);
     }
     meters.reserve(meters.size() + rows.size());
+    QVector<int> forms;
+    bool baseDefaulted = false;
     for (const QStringList& fields : rows) {
         const MeterFormRule rule = MeterCsvColumns::formOf(header, fields);
         Meter meter(rule.form);
+        forms.append(meter.meterForm);
         if (rule.hasBase)
             meter.meterBase = rule.base;
+        else
+            baseDefaulted = true;
         MeterCsvColumns::store(meter, header, fields);
         meters.append(meter);
     }
+    formDefaults = MeterFormDefaults::build(header, forms, baseDefaulted);
     return ErrorCodeString();
 }
 

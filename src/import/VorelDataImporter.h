@@ -2,6 +2,7 @@
 
 #include "core/ErrorCodeString.h"
 #include "database/DatabaseHandle.h"
+#include "import/MeterFormDefaults.h"
 #include "records/Meter.h"
 
 #include <QPair>
@@ -29,6 +30,8 @@ public:
 
     const QVector<Meter>& getMeters() const { return meters; }
     const QVector<QPair<QString, QString>>& getAssignedDefaults() const { return assignedDefaults; }
+    // The defaults the meters of the last file read actually got, by form.
+    const MeterFormDefaults& getFormDefaults() const { return formDefaults; }
     const QStringList& getErrorList() const { return errorList; }
 
     static const QStringList& fullCsvHeaders();
@@ -39,4 +42,5 @@ private:
     DatabaseHandle dbHandle;
     QVector<QPair<QString, QString>> assignedDefaults;
     QStringList errorList;
+    MeterFormDefaults formDefaults;
 };

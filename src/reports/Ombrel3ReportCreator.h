@@ -18,6 +18,11 @@ public:
 
     void ctDrawRatioWithBurdenData(const CtTestResult& result) { report.ctDrawRatioWithBurdenData(result); }
     void vtDrawRatioWithBurdenData(const VtTestResult& result) { report.vtDrawRatioWithBurdenData(result); }
+    CtBurdenAndRatioMeasurement measurementAtBurden(const CtTestResult& result, double burden) const
+    {
+        return report.measurementAtBurden(result, burden);
+    }
+    QString outputFileName() const { return report.outputFileName(); }
     ReportFrame& frame() { return report.reportFrame(); }
 
 private:

@@ -14,6 +14,7 @@ public:
 
     QPaintDevice* paintDevice() override { return &printer; }
     bool newPage() override { return printer.newPage(); }
+    QString outputFileName() const override { return printer.outputFileName(); }
 
     // The folder part of a path that ends in a file name: everything up to
     // the last "/" or "\\"; empty when the path has neither.

@@ -30,6 +30,11 @@ ReportFrame::ReportFrame(const ReportOptions& options, const Policy& policy, Rep
         fail(QStringLiteral("Could not open the report file \"%1\" for writing.").arg(options.outputPath));
 }
 
+QString ReportFrame::outputFileName() const
+{
+    return target ? target->outputFileName() : QString();
+}
+
 ReportFrame::~ReportFrame()
 {
     if (painter.isActive())

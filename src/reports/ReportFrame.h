@@ -65,6 +65,8 @@ public:
     int width() const;
     int height() const;
     QPaintDevice* device() const { return dev; }
+    // The page target's output file name.
+    QString outputFileName() const;
 
     void drawHeader();
     void drawPageFooter(int number);

@@ -63,6 +63,17 @@ TransformerReport::TransformerReport(Kind kind, const ReportOptions& options, co
 {
 }
 
+CtBurdenAndRatioMeasurement TransformerReport::measurementAtBurden(const CtTestResult& result, double burden) const
+{
+    if (result.ctSequenceResultKey != ctSequenceResult.recordKey)
+        return CtBurdenAndRatioMeasurement();
+    for (const CtBurdenAndRatioMeasurement& m : result.burdenAndRatioMeasurements) {
+        if (m.targetBurden == burden)
+            return m;
+    }
+    return CtBurdenAndRatioMeasurement();
+}
+
 void TransformerReport::printReport()
 {
     if (!frame.isActive()) {

@@ -41,6 +41,13 @@ public:
     void drawCtAccuracyChart(const CtTestResult& result, const QPoint& origin);
     void drawVtAccuracyChart(const VtTestResult& result, const QPoint& origin);
 
+    // A copy of the first of the result's measurements whose target burden
+    // is exactly `burden`, when the result belongs to this report's CT
+    // sequence; a default measurement otherwise.
+    CtBurdenAndRatioMeasurement measurementAtBurden(const CtTestResult& result, double burden) const;
+    // The printer's output file name (empty on a page target of the tests).
+    QString outputFileName() const { return frame.outputFileName(); }
+
     // The VT class bound (a ratio correction factor such as 0.997) as a
     // percent limit (0.3).
     static double vtLimitPercent(double bound);

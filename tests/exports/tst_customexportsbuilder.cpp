@@ -217,6 +217,34 @@ private slots:
             QCOMPARE(child<QLabel>(&dialog, "lblQueryStat")->text(), messages.first());
     }
 
+    // Names and SQLite's text reach the rich-text status and popups as text.
+    void markupInQueryMessagesShowsAsText_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("invalid parameter")
+            << "SELECT * FROM Item WHERE serial IN ${<i>x</i>}" << "<b>${&lt;i&gt;x&lt;/i&gt;}</b>";
+        QTest::newRow("SQLite error") << "SELECT * FROM \"<i>T</i>\" WHERE serial IN ${serials}"
+                                      << "no such table: &lt;i&gt;T&lt;/i&gt;";
+    }
+
+    void markupInQueryMessagesShowsAsText()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, shown);
+        ScriptedPromptService prompts;
+        u_CustomExportsBuilder dialog(KelmPreferences(), CustomExport(), nullptr);
+        retype(child<QLineEdit>(&dialog, "txtCEName"), QStringLiteral("X"));
+        next(&dialog);
+        chooseTarget(&dialog, CustomExport::TargetCt);
+        retype(child<QPlainTextEdit>(&dialog, "txtQuery"), query);
+        next(&dialog);
+        const QString texts = child<QLabel>(&dialog, "lblQueryStat")->text() + prompts.texts().join('|');
+        QVERIFY2(texts.contains(shown), qPrintable(texts));
+        QVERIFY2(!texts.contains(QStringLiteral("<i>")), qPrintable(texts));
+        QCOMPARE(page(&dialog), 1);
+    }
+
     // Page 2 is the embedded rows page: its check and its capture menu.
     void rowsPageInsideTheEditor()
     {

@@ -87,6 +87,54 @@ private slots:
             qMakePair(QStringLiteral("meterVoltage"), QStringLiteral("120"))));
     }
 
+    // What the meters of a file get for its absent columns, as their forms
+    // give it: forms with equal values share a row; the rest is one list.
+    void defaultsByForm_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("formKeys");
+        QTest::addColumn<QStringList>("rows"); // forms, then values, joined by "|"
+        QTest::addColumn<int>("common");
+        QTest::addColumn<bool>("baseListed");
+        QTest::newRow("three groups")
+            << QByteArray("meterSerialNumber,meterForm,meterKh\nA1,2S,7.2\nA2,13S,1\nA3,9,1\nA4,12S,1\nA5,2S,1\n")
+            << QStringList{"meterVoltage", "meterKt", "meterClass", "meterTA"}
+            << QStringList{"2|240|7.2|200|30", "9|120|1.8|20|2.5", "12,13|120|14.4|200|30"} << 16 << true;
+        QTest::newRow("every base given, form columns present")
+            << QByteArray("meterSerialNumber,meterForm,meterVoltage,meterKh,meterKt,meterClass,meterTA\n"
+                          "A1,2S,1,1,1,1,1\n")
+            << QStringList() << QStringList() << 15 << false;
+    }
+
+    void defaultsByForm()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, formKeys);
+        QFETCH(QStringList, rows);
+        QFETCH(int, common);
+        QFETCH(bool, baseListed);
+        VorelDataImporter importer;
+        QCOMPARE(importer.getMetersFromCsv(db.file(QStringLiteral("m.csv"), csv)).errorCode, 0);
+        const MeterFormDefaults& d = importer.getFormDefaults();
+        QCOMPARE(d.formKeys, formKeys);
+        QStringList shown;
+        for (const MeterFormDefaults::FormRow& row : d.rows) {
+            QStringList forms;
+            for (int f : row.forms)
+                forms << QString::number(f);
+            shown << (QStringList{forms.join(',')} + row.values).join('|');
+        }
+        QCOMPARE(shown, rows);
+        QCOMPARE(d.common.size(), common);
+        QCOMPARE(d.common.contains(qMakePair(QStringLiteral("meterBase"), QStringLiteral("S"))), baseListed);
+        QVERIFY(d.common.contains(qMakePair(QStringLiteral("meterAccuracyClass"), QStringLiteral("1"))));
+        // What the notice states is what the meters got.
+        for (const Meter& m : importer.getMeters()) {
+            if (formKeys.contains(QStringLiteral("meterClass")))
+                QCOMPARE(m.meterClass, Meter(m.meterForm).meterClass);
+        }
+    }
+
     void flags_data()
     {
         QTest::addColumn<QString>("field");

@@ -98,6 +98,59 @@ private:
 private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
 
+    void measurementAtBurden_data()
+    {
+        QTest::addColumn<qint64>("owner");
+        QTest::addColumn<double>("burden");
+        QTest::addColumn<double>("rcf"); // 0: the default measurement
+        QTest::newRow("first point at that burden") << qint64(77) << 1.0 << 1.002;
+        QTest::newRow("no point at that burden") << qint64(77) << 2.0 << 0.0;
+        QTest::newRow("result of another sequence") << qint64(78) << 1.0 << 0.0;
+    }
+
+    void measurementAtBurden()
+    {
+        QFETCH(qint64, owner);
+        QFETCH(double, burden);
+        QFETCH(double, rcf);
+        CtSequenceResult s;
+        s.recordKey = 77;
+        CtTestResult r;
+        r.ctSequenceResultKey = owner;
+        for (const auto& point : {qMakePair(0.5, 1.001), qMakePair(1.0, 1.002), qMakePair(1.0, 1.003)}) {
+            CtBurdenAndRatioMeasurement m;
+            m.targetBurden = point.first;
+            m.rcf = point.second;
+            r.burdenAndRatioMeasurements << m;
+        }
+        RecordingPaintDevice device;
+        FennickReportCreator fennick(ReportOptions(), s, sampleCt(), &device);
+        Ombrel3ReportCreator ombrel3(ReportOptions(), s, sampleCt(), &device);
+        for (const CtBurdenAndRatioMeasurement& m :
+             {fennick.measurementAtBurden(r, burden), ombrel3.measurementAtBurden(r, burden)}) {
+            QCOMPARE(m.rcf, rcf);
+            if (rcf == 0.0)
+                QVERIFY(m == CtBurdenAndRatioMeasurement());
+        }
+    }
+
+    void outputFileName()
+    {
+        RecordingPaintDevice device;
+        FennickReportCreator onDevice(ReportOptions(), CtSequenceResult(), sampleCt(), &device);
+        QCOMPARE(onDevice.outputFileName(), QString());
+
+        ReportOptions options;
+        options.outputPath = dir.filePath(QStringLiteral("named/vt report.pdf"));
+        {
+            Ombrel3ReportCreator creator(options, vtResult({vtTest(1.001)}), sampleVt());
+            QCOMPARE(creator.outputFileName(), options.outputPath);
+            creator.printReport();
+            QVERIFY(creator.ok());
+        }
+        QVERIFY(QFileInfo(options.outputPath).size() > 0);
+    }
+
     void fennickBlocks_data()
     {
         QTest::addColumn<bool>("registration");

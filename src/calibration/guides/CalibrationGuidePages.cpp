@@ -27,10 +27,20 @@ QVector<GuidePageTables::Page> evsePages(const QString& kind, const QString& toS
     return list;
 }
 
+// The EVSE guides' own two rules: grey buttons and labels, both in 12 pt
+// "Segoe UI SemiBold".
+const QString evseStyleSheet = QStringLiteral(
+    "QPushButton{border: 2px solid #444444; background-color: #d3d3d3; padding-left: 5px; padding-right: 5px; "
+    "border-radius: 3px; font: 12pt \"Segoe UI SemiBold\";}"
+    "QPushButton:hover{background-color: #b3b3b3;}"
+    "QPushButton:pressed{background-color: #444444; color: #d3d3d3; border: 2px solid #cf2128;}"
+    "QLabel{font: 12pt \"Segoe UI SemiBold\";}");
+
 CalibrationGuidePages::Look evseLook(const QString& title)
 {
-    return CalibrationGuidePages::Look{title,         QStringLiteral("color:blue;"), tr("Cancel"), tr("Back"),
-                                       tr("Next"),    tr("Start"),                   QSize(100, 27), false};
+    return CalibrationGuidePages::Look{title,     QStringLiteral("color:blue;"), tr("Cancel"),   tr("Back"),
+                                       tr("Next"), tr("Start"),                  QSize(100, 27), false,
+                                       evseStyleSheet};
 }
 } // namespace
 

@@ -22,7 +22,7 @@ u_CalibrationGuide::u_CalibrationGuide(const KelmPreferences& prefs, QWidget* pa
 {
     initCalibrationGuideResources();
     ui->setupUi(this);
-    setStyleSheet(CommonStyleSheet::text());
+    setStyleSheet(look.styleSheet.isEmpty() ? CommonStyleSheet::text() : look.styleSheet);
     setWindowTitle(look.title);
     ui->lblGuideText->setStyleSheet(look.textStyle);
     ui->btnBack->setText(look.backText);

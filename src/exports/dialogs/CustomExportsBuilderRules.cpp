@@ -7,6 +7,15 @@
 
 namespace {
 const QString customName = QStringLiteral("Custom");
+
+// Parameter names as bold "${name}" items of a rich-text label.
+QString paramList(const QStringList& names)
+{
+    QStringList escaped;
+    for (const QString& name : names)
+        escaped.append(name.toHtmlEscaped());
+    return QStringLiteral("<b>${") + escaped.join(QStringLiteral("}</b>, <b>${")) + QStringLiteral("}</b>");
+}
 } // namespace
 
 QString CustomExportsBuilderRules::redForm(const QString& text)
@@ -33,8 +42,8 @@ QString CustomExportsBuilderRules::queryError(const QString& query, int target, 
     case CustomQuery::MultiQuery:
         return redForm(tr("Multi-query not allowed!"));
     case CustomQuery::InvalidParam:
-        return redForm(tr("Invalid parameter(s)") + QStringLiteral(": <b>${")
-                       + problems.join(QStringLiteral("}</b>, <b>${")) + QStringLiteral("}</b>.<br/>")
+        return redForm(tr("Invalid parameter(s)") + QStringLiteral(": ") + paramList(problems)
+                       + QStringLiteral(".<br/>")
                        + tr("Parameter should only contain letters, numbers, spaces and underscores."));
     case CustomQuery::RestrictedKeyword:
         return redForm(tr("Query contains one or more restricted keywords!"));
@@ -51,8 +60,8 @@ QString CustomExportsBuilderRules::queryError(const QString& query, int target, 
             unknown.append(p);
     }
     if (!unknown.isEmpty())
-        return redForm(tr("Query contains unknown/unsupported parameters: ") + QStringLiteral("<b>${")
-                       + unknown.join(QStringLiteral("}</b>, <b>${")) + QStringLiteral("}</b>.<br/>")
+        return redForm(tr("Query contains unknown/unsupported parameters: ") + paramList(unknown)
+                       + QStringLiteral(".<br/>")
                        + tr("See <b>Available Inputs</b> for more info."));
     if (dbPath.isEmpty())
         return QString();
@@ -65,7 +74,7 @@ QString CustomExportsBuilderRules::queryError(const QString& query, int target, 
     run.query = q;
     const ErrorCodeString result = run.execute();
     if (result.errorCode != 0)
-        return redForm(tr("Query test error: ") + result.errorString);
+        return redForm(tr("Query test error: ") + result.errorString.toHtmlEscaped());
     return QString();
 }
 

@@ -4,12 +4,14 @@
 #include "exports/dialogs/u_CustomExportParam.h"
 #include "exports/hosts/FileManagerReveal.h"
 #include "ui/shell/CommonStyleSheet.h"
+#include "ui/shell/DesktopOpener.h"
 #include "ui/shell/PromptService.h"
 #include "ui_u_CustomExportWizard.h"
 
 #include <QCursor>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolTip>
@@ -112,6 +114,7 @@ void u_CustomExportWizard::on_lblCEInfo_linkActivated(const QString& link)
 void u_CustomExportWizard::on_btnCancel_clicked()
 {
     if (ui->chkOpenFile->isChecked() && !ui->chkOpenFile->isHidden() && !outputFilePath.isEmpty())
-        FileManagerReveal::reveal(outputFilePath);
+        if (!FileManagerReveal::reveal(outputFilePath))
+            DesktopOpener::tellFailure(this, QUrl::fromLocalFile(QFileInfo(outputFilePath).absolutePath()));
     close();
 }

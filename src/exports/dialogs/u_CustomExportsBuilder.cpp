@@ -7,12 +7,12 @@
 #include "exports/dialogs/CustomExportsBuilderRules.h"
 #include "exports/dialogs/u_ExportFieldsPage.h"
 #include "ui/shell/CommonStyleSheet.h"
+#include "ui/shell/DesktopOpener.h"
 #include "ui/shell/PromptService.h"
 
 #include <QCheckBox>
 #include <QCursor>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -248,7 +248,7 @@ void u_CustomExportsBuilder::on_btnDBSchema_clicked()
             }
         }
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(copy)))
+    if (!DesktopOpener::open(this, QUrl::fromLocalFile(copy)))
         qWarning().noquote() << Q_FUNC_INFO << "Failed to open DB schema file!";
 }
 

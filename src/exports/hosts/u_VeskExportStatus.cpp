@@ -2,10 +2,12 @@
 
 #include "exports/hosts/FileManagerReveal.h"
 #include "ui/shell/CommonStyleSheet.h"
+#include "ui/shell/DesktopOpener.h"
 
 #include "ui_u_VeskExportStatus.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QUrl>
 
 u_VeskExportStatus::u_VeskExportStatus(QWidget* parent)
@@ -54,5 +56,7 @@ void u_VeskExportStatus::on_btnClose_clicked()
 void u_VeskExportStatus::on_lblStatus_linkActivated(QString link)
 {
     const QUrl url(link);
-    FileManagerReveal::reveal(url.isLocalFile() ? url.toLocalFile() : link);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : link;
+    if (!FileManagerReveal::reveal(path))
+        DesktopOpener::tellFailure(this, QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }

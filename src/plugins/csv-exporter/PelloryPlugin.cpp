@@ -103,14 +103,23 @@ const pellory::PasswordSeal& PelloryPlugin::seal()
     return *passwordSeal;
 }
 
+void PelloryPlugin::warnPasswordNotSealed(const QString& text)
+{
+    prompts().warning(nullptr, tr("KELM"), text);
+}
+
 ExporterSettings PelloryPlugin::readRecord()
 {
     bool inClear = false;
     const ExporterSettings record = ExporterSettings::fromJson(jsonSettings, seal(), &inClear);
-    if (inClear) {
+    if (inClear && seal().isValid()) {
         QJsonObject sftp = jsonSettings.value(QStringLiteral("sftp")).toObject();
         sftp.insert(QStringLiteral("password"), seal().seal(record.sftp.password));
         jsonSettings.insert(QStringLiteral("sftp"), sftp);
+    } else if (inClear && !clearPasswordTold) {
+        clearPasswordTold = true;
+        warnPasswordNotSealed(tr("The SFTP password in the settings file is not sealed, and no key to seal it can "
+                                 "be kept on this computer. It stays as stored until it can be sealed."));
     }
     return record;
 }
@@ -245,7 +254,21 @@ void PelloryPlugin::editSettings()
         ExporterSettings saved = dialog->settings();
         qDebug().noquote() << "PelloryPlugin: file name format" << saved.fileFormat;
         saved.pushMethod = saved.sftp.enable ? sftpMethod : noneMethod;
+        const QJsonValue storedPassword = jsonSettings.value(QStringLiteral("sftp")).toObject().value(
+            QStringLiteral("password"));
         jsonSettings = saved.toJson(seal());
+        if (!seal().isValid()) {
+            // Nothing can be sealed: the stored password stays as it was.
+            QJsonObject sftp = jsonSettings.value(QStringLiteral("sftp")).toObject();
+            if (storedPassword.isUndefined())
+                sftp.remove(QStringLiteral("password"));
+            else
+                sftp.insert(QStringLiteral("password"), storedPassword);
+            jsonSettings.insert(QStringLiteral("sftp"), sftp);
+            if (saved.sftp.password != record.sftp.password)
+                warnPasswordNotSealed(tr("The new SFTP password was not saved: no key to seal it can be kept on "
+                                         "this computer. The password stored before is kept."));
+        }
         const QString failure = writeSettings();
         if (!failure.isEmpty())
             prompts().warning(nullptr, tr("KELM"), failure);

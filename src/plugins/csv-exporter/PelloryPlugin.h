@@ -41,7 +41,8 @@ public:
     QString currentPushMethod();
     QString expandPlaceholder(const QString& placeholder);
     // The record of the settings object. A password found there in clear
-    // is sealed in the object at once.
+    // is sealed in the object at once; without a key it stays as it is
+    // until it can be sealed, and the user is told once.
     pellory::ExporterSettings readRecord();
 
     // Seams: clock, UUIDs, popups, the seal's key and the SFTP waits.
@@ -59,6 +60,7 @@ private:
     pellory::PelloryPrompts& prompts();
     const pellory::PasswordSeal& seal();
     void emitFileLink(const QString& path);
+    void warnPasswordNotSealed(const QString& text);
 
     std::function<QDateTime()> clock;
     std::function<QUuid()> uuidSource;
@@ -68,4 +70,5 @@ private:
     QString knownHostsPath;
     int sftpLoginMs = 30000;
     int sftpStallMs = 10000;
+    bool clearPasswordTold = false;
 };

@@ -70,8 +70,16 @@ QString verdict(const QVector<EvseTestResult>& tests)
 
 } // namespace
 
-InspectionWorksheet::InspectionWorksheet(LogFunction logFunction) : log(std::move(logFunction))
+InspectionWorksheet::InspectionWorksheet(LogFunction logFunction, StepFunction stepFunction)
+    : log(std::move(logFunction))
+    , step(std::move(stepFunction))
 {
+}
+
+void InspectionWorksheet::beginStep()
+{
+    if (step)
+        step();
 }
 
 int32_t InspectionWorksheet::blockOffset(int32_t q)
@@ -197,7 +205,9 @@ bool InspectionWorksheet::write(const QString& workbookPath, const QString& outp
         }
 
         const int32_t pages = (written + 1) / 2;
+        beginStep();
         sheet.getRange(offsetCell(QStringLiteral("A70"), 85 * pages), QStringLiteral("J579")).clear();
+        beginStep();
         for (int index = pages; index < 5; ++index) {
             const QString name = QStringLiteral("image%1.jpeg").arg(index + 1);
             ExcelShape banner = sheet.getImage(name, false);
@@ -206,6 +216,7 @@ bool InspectionWorksheet::write(const QString& workbookPath, const QString& outp
             else
                 banner.remove();
         }
+        beginStep();
         const int32_t pageCount = 1 + pages;
         writeCell(sheet, QStringLiteral("J1"), QStringLiteral("Pg 1 of %1").arg(pageCount));
         for (int32_t k = 0; k < pages; ++k)

@@ -32,8 +32,11 @@ public:
     static constexpr double repeatabilityLimit = 0.005;
 
     using LogFunction = std::function<void(const QString&)>;
+    // Called as each of the last three steps begins: blanking the unused
+    // pages, removing their banners, numbering the pages.
+    using StepFunction = std::function<void()>;
 
-    explicit InspectionWorksheet(LogFunction log);
+    explicit InspectionWorksheet(LogFunction log, StepFunction step = nullptr);
 
     // Writes the blocks into the workbook at `workbookPath` and saves it as
     // `outputPath`; true once the saved file reopens as a workbook.
@@ -55,7 +58,10 @@ public:
     static double percentError(double measuredEnergy, double evseEnergyReading);
 
 private:
+    void beginStep();
+
     LogFunction log;
+    StepFunction step;
 };
 
 } // namespace tarnwick

@@ -37,9 +37,9 @@ QString TarnwickMessageBoxes::chooseFolder(QWidget* parent, const QString& capti
     return QFileDialog::getExistingDirectory(parent, caption, QString(), QFileDialog::ShowDirsOnly);
 }
 
-void TarnwickMessageBoxes::openFile(const QString& path)
+bool TarnwickMessageBoxes::openFile(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 TarnwickMessageBoxes& TarnwickMessageBoxes::instance()

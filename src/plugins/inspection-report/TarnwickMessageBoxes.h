@@ -13,7 +13,7 @@ public:
     void critical(QWidget* parent, const QString& text) override;
     bool question(QWidget* parent, const QString& text) override;
     QString chooseFolder(QWidget* parent, const QString& caption) override;
-    void openFile(const QString& path) override;
+    bool openFile(const QString& path) override;
 
     static TarnwickMessageBoxes& instance();
 };

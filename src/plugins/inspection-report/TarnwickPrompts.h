@@ -18,8 +18,9 @@ public:
     virtual bool question(QWidget* parent, const QString& text) = 0;
     // A folder chosen by the user; empty when cancelled.
     virtual QString chooseFolder(QWidget* parent, const QString& caption) = 0;
-    // Opens a written file with the desktop's default application.
-    virtual void openFile(const QString& path) = 0;
+    // Opens a written file with the desktop's default application; false
+    // when the desktop has none for it.
+    virtual bool openFile(const QString& path) = 0;
 };
 
 } // namespace tarnwick

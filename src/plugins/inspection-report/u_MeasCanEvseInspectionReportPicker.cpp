@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -378,15 +379,17 @@ bool u_MeasCanEvseInspectionReportPicker::generate()
         blocks.append(block);
     }
 
-    InspectionWorksheet worksheet([this](const QString& text) { emit logErrorSig(text); });
+    InspectionWorksheet worksheet([this](const QString& text) { emit logErrorSig(text); },
+                                  [this]() { ui->pgExport->setValue(ui->pgExport->value() + 5); });
     if (!worksheet.write(copy, output, charger, blocks)) {
         prompts->warning(this, tr("Failed to create output file!"));
         return false;
     }
     ui->pgExport->setValue(100);
     lastOutputFile = output;
-    if (prompts->question(this, tr("Export successful! Open the output file?")))
-        prompts->openFile(output);
+    if (prompts->question(this, tr("Export successful! Open the output file?")) && !prompts->openFile(output))
+        prompts->warning(this, tr("No program on this computer opens \"%1\". It is in this folder:\n%2")
+                                   .arg(QFileInfo(output).fileName(), QDir::toNativeSeparators(folder)));
     return true;
 }
 

@@ -10,12 +10,12 @@
 #include "reports/zedra/VorelZedraReportCreator.h"
 #include "ui/devices/u_CheckBoxListPicker.h"
 #include "ui/shell/CommonStyleSheet.h"
+#include "ui/shell/DesktopOpener.h"
 #include "ui/shell/PromptService.h"
 #include "ui_u_ReportViewer.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -390,7 +390,7 @@ void u_ReportViewer::on_btnExport_clicked()
         return;
     }
     if (ui->chkOpenWhenExported->isChecked())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(written.absoluteFilePath()));
+        DesktopOpener::open(this, QUrl::fromLocalFile(written.absoluteFilePath()));
     else
         PromptService::instance().showMessage(this, tr("Export Report"),
                                               tr("PDF report has been saved in ") + request.folder);

@@ -277,14 +277,10 @@ void u_Devices::on_btnScan_clicked()
     scanPopup = popup;
     connect(popup, &u_DeviceScanPopup::beginDeviceScan, this,
             [window](QVector<QString> ipList, eLambda retLambda) { emit window->beginDeviceScan(ipList, retLambda); });
-    // Only the two lists the dialog owns change; every other field is the
-    // window's current one, never the copy the dialog was opened with.
+    // Only the two lists the dialog owns go to the core.
     connect(popup, &u_DeviceScanPopup::updatePrefs, this,
             [window](QStringList ips, QStringList subnets, eLambda retLambda) {
-                KelmPreferences prefs = window->getPreferences();
-                prefs.scanIpList = ips;
-                prefs.scanSubnetList = subnets;
-                emit window->setNewPreferences(prefs, retLambda);
+                emit window->setScanLists(ips, subnets, retLambda);
             });
     connect(popup, &QDialog::finished, this, [this, popup]() {
         popup->deleteLater();

@@ -1,5 +1,6 @@
 #include "ui/shell/u_MainWindow.h"
 
+#include "ui/shell/DesktopOpener.h"
 #include "ui/shell/PopupRegistry.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/RemoteControlLauncher.h"
@@ -11,7 +12,6 @@
 #include "ui_u_MainWindow.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 
@@ -207,7 +207,7 @@ void u_MainWindow::on_actAboutTriggered()
 
 void u_MainWindow::openWebPage(MenuSettings::Page page)
 {
-    QDesktopServices::openUrl(MenuSettings::load(MenuSettings::defaultPath()).address(page));
+    DesktopOpener::open(this, MenuSettings::load(MenuSettings::defaultPath()).address(page));
 }
 
 void u_MainWindow::on_actUserManualTriggered()

@@ -30,6 +30,14 @@ void u_MessagePopup::setRichText(bool rich)
     resize(sizeHint());
 }
 
+QSize u_MessagePopup::sizeHint() const
+{
+    // The wrapped message needs its height at the width the popup gets.
+    QSize size = Iu_Popup::sizeHint().expandedTo(minimumSize()).boundedTo(maximumSize());
+    size.setHeight(qMax(size.height(), heightForWidth(size.width())));
+    return size;
+}
+
 void u_MessagePopup::on_btnOk_clicked()
 {
     accept();

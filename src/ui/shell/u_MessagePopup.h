@@ -18,6 +18,8 @@ public:
 
     // Shows the text as rich text (plain by default).
     void setRichText(bool rich);
+    // Tall enough for the wrapped message at the popup's width.
+    QSize sizeHint() const override;
 
 private slots:
     void on_btnOk_clicked();

@@ -30,8 +30,8 @@ bool FennickMeasurementCollector::hasSeen(const QString& serial, qint64 measurem
     return seen.value(serial).contains(measurementId);
 }
 
-bool FennickMeasurementCollector::storedFor(const QString& serial, int ombType, qint64 recordKey,
-                                            bool* storedAtAll)
+FennickMeasurementCollector::Stored FennickMeasurementCollector::storedFor(const QString& serial, int ombType,
+                                                                         qint64 recordKey, QString* error)
 {
     qint64 testKey = 0;
     QString sql;
@@ -50,15 +50,17 @@ bool FennickMeasurementCollector::storedFor(const QString& serial, int ombType, 
                              "JOIN \"VtSequenceResult\" s ON s.\"recordKey\" = t.\"vtSequenceResultKey\" "
                              "WHERE t.\"recordKey\" = ?");
     }
-    const bool stored = recordKey != 0 && testKey != 0;
-    if (storedAtAll)
-        *storedAtAll = stored;
-    if (!stored)
-        return false;
+    if (recordKey == 0 || testKey == 0)
+        return Stored::No;
     KeyValueArray rows;
-    if (db.querySqlite3(SqlStatement(sql, {QVariant(testKey)}), &rows).errorCode != 0 || rows.isEmpty())
-        return false;
-    return rows.first().value(QStringLiteral("serial")) == serial;
+    const ErrorCodeString result = db.querySqlite3(SqlStatement(sql, {QVariant(testKey)}), &rows);
+    if (result.errorCode != 0 || rows.isEmpty()) {
+        if (error)
+            *error = result.errorCode != 0 ? result.toString() : QStringLiteral("no sequence result for test ")
+                                                                     + QString::number(testKey);
+        return Stored::LookupFailed;
+    }
+    return rows.first().value(QStringLiteral("serial")) == serial ? Stored::Here : Stored::Elsewhere;
 }
 
 FennickMeasurementCollector::Outcome
@@ -74,17 +76,26 @@ FennickMeasurementCollector::collect(const QString& serial, int ombType, const F
         return Outcome::Seen;
     ids.insert(id);
 
-    bool storedAtAll = false;
-    if (storedFor(serial, ombType, id, &storedAtAll))
+    QString error;
+    const Stored stored = storedFor(serial, ombType, id, &error);
+    if (stored == Stored::Here)
         return Outcome::AlreadyStored;
 
     qint64 key = id;
-    if (storedAtAll) {
+    if (stored == Stored::Elsewhere) {
         key = DatabaseHandle::generateRecordKey();
         qWarning().noquote() << QStringLiteral("Comparator %1: measurement %2 is stored for another comparator; "
                                                "collected under key %3")
                                     .arg(serial)
                                     .arg(id)
+                                    .arg(key);
+    } else if (stored == Stored::LookupFailed) {
+        key = DatabaseHandle::generateRecordKey();
+        qWarning().noquote() << QStringLiteral("Comparator %1: measurement %2 is stored, but the lookup of its "
+                                               "sequence result failed (%3); collected under key %4")
+                                    .arg(serial)
+                                    .arg(id)
+                                    .arg(error)
                                     .arg(key);
     }
 
@@ -95,5 +106,5 @@ FennickMeasurementCollector::collect(const QString& serial, int ombType, const F
         FennickSessionBuilder::appendVt(vtSession, FennickSessionBuilder::vtMeasurement(summary, mode, key, user, at),
                                         DatabaseHandle::generateRecordKey());
     }
-    return storedAtAll ? Outcome::CollectedUnderOwnKey : Outcome::Collected;
+    return stored == Stored::No ? Outcome::Collected : Outcome::CollectedUnderOwnKey;
 }

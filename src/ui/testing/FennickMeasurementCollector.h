@@ -26,7 +26,8 @@ public:
         Seen,                 // handled before for this comparator
         AlreadyStored,        // a session of this comparator holds it
         Collected,            // a new row keyed by the comparator's number
-        CollectedUnderOwnKey, // the number is taken in the database: a new key
+        CollectedUnderOwnKey, // the number is taken in the database (or its
+                              // owner unknown): a new key
     };
 
     // `seen`: the ids handled so far, per comparator serial; kept by the
@@ -42,9 +43,15 @@ public:
 
     bool hasSeen(const QString& serial, qint64 measurementId) const;
 
-    // Whether the row of `recordKey` on that side is stored in a session
-    // of comparator `serial`; storedAtAll tells whether any row has the key.
-    bool storedFor(const QString& serial, int ombType, qint64 recordKey, bool* storedAtAll);
+    enum class Stored {
+        No,           // no row has the key
+        Here,         // a session of this comparator holds the row
+        Elsewhere,    // the row belongs to another comparator's session
+        LookupFailed, // a row has the key; its session could not be read
+    };
+    // Where the row of `recordKey` on that side is stored, seen from
+    // comparator `serial`. `error` gets the text of a failed lookup.
+    Stored storedFor(const QString& serial, int ombType, qint64 recordKey, QString* error = nullptr);
 
     // Only ids above 0 with finite figures are measurements.
     static bool isUsable(const FennickOmbrel& summary);

@@ -3,6 +3,7 @@
 #include "calibration/guides/u_ExternalStandardValidationInstruction.h"
 #include "calibration/guides/u_TrFlukeCalInstruction.h"
 #include "support/TestMain.h"
+#include "ui/shell/CommonStyleSheet.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -117,6 +118,41 @@ private slots:
             QCOMPARE(texts.at(1), texts.at(3));
             QCOMPARE(texts.at(1), QStringLiteral("Plug the connector to EVSE"));
             QCOMPARE(texts.at(6), QStringLiteral("Connect a network cable to the EVSE"));
+        }
+    }
+
+    // The EVSE guides carry their own two rules; the others the common sheet.
+    void look_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<bool>("ownRules");
+        QTest::newRow("fluke") << Factory([this] { return new u_TrFlukeCalInstruction(prefs, nullptr); }) << false;
+        QTest::newRow("validation")
+            << Factory([this] { return new u_ExternalStandardValidationInstruction(prefs, nullptr, false); }) << false;
+        QTest::newRow("EVSE AC") << Factory([this] { return new u_EvseRolvCalInstruction(prefs, nullptr, false); })
+                                 << true;
+        QTest::newRow("EVSE DC") << Factory([this] { return new u_EvseSarnCalInstruction(prefs, nullptr, false); })
+                                 << true;
+    }
+
+    void look()
+    {
+        QFETCH(Factory, make);
+        QFETCH(bool, ownRules);
+        std::unique_ptr<u_CalibrationGuide> guide(make());
+        guide->show();
+        QVERIFY(QTest::qWaitForWindowExposed(guide.get()));
+        if (!ownRules) {
+            QCOMPARE(guide->styleSheet(), CommonStyleSheet::text());
+            return;
+        }
+        QPushButton* cancel = button(guide.get(), "btnCancel");
+        const QImage face = cancel->grab().toImage();
+        QCOMPARE(face.pixelColor(1, face.height() / 2), QColor(0x44, 0x44, 0x44));
+        QCOMPARE(face.pixelColor(4, face.height() / 2), QColor(0xd3, 0xd3, 0xd3));
+        for (QWidget* w : {static_cast<QWidget*>(cancel), guide->findChild<QWidget*>(QStringLiteral("lblGuideText"))}) {
+            QCOMPARE(w->font().family(), QStringLiteral("Segoe UI SemiBold"));
+            QCOMPARE(w->font().pointSize(), 12);
         }
     }
 

@@ -160,11 +160,16 @@ private slots:
         window.kelmStatusUpdated(A::status(core));
         snapshots.start(65);
 
-        // The guide is read while the tester is in external calibration mode.
+        // The guide is read while the tester is in external calibration mode,
+        // and the dialog's own connection to it is still open then (the
+        // core's is the other one).
         int guides = 0;
+        int testerConnections = 0;
         CalibrationGuides::registerGuide(u_EvseRolvValidation::guideName(),
-                                         [&guides](const KelmPreferences&, QWidget*, bool) {
+                                         [&](const KelmPreferences&, QWidget*, bool) {
                                              ++guides;
+                                             QTest::qWait(300);
+                                             onBench([&]() { testerConnections = bench->dut.instrument().connectionCount(); });
                                              return true;
                                          });
 
@@ -190,6 +195,7 @@ private slots:
         QVERIFY2(guides == 1,
                  qPrintable(dialog.findChild<QTextBrowser*>(QStringLiteral("terminal"))->toPlainText()));
         QCOMPARE(portTypeAsked(), QStringLiteral("CCS1_AC"));
+        QCOMPARE(testerConnections, 2);
         QTRY_VERIFY_WITH_TIMEOUT(A::validationHeld(core), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!A::validationHeld(core), 60000);
         QTRY_COMPARE_WITH_TIMEOUT(dialog.resultTable()->rowCount(), 2, 5000);

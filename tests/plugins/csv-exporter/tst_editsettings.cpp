@@ -208,6 +208,35 @@ private slots:
         QCOMPARE(plugin.readRecord().sftp.password, QStringLiteral("Typed-Pw-9"));
     }
 
+    // Without a key a typed password cannot be kept: the stored one stays,
+    // and the user is told.
+    void settingsActionWithoutAKeyKeepsTheStoredPassword()
+    {
+        QFile::remove(I_Pellory::settingsPath());
+        FakePrompts prompts;
+        PelloryPlugin plugin;
+        plugin.setSealKey(QByteArray());
+        plugin.setPrompts(&prompts);
+        plugin.setSettings(QJsonObject{{"sftp", QJsonObject{{"password", "old-clear-pw"}}}});
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<u_EditSettings*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            child<QGroupBox>(dialog, "grpSFTP")->setChecked(true);
+            typeInto(dialog, "txtUrl", QStringLiteral("files.example"));
+            typeInto(dialog, "txtUsername", QStringLiteral("meter"));
+            typeInto(dialog, "txtPassword", QStringLiteral("Typed-Pw-9"));
+            QTest::mouseClick(child<QPushButton>(dialog, "btnSave"), Qt::LeftButton);
+        });
+        plugin.editSettings();
+        QCOMPARE(plugin.settings().value("sftp").toObject().value("password").toString(),
+                 QStringLiteral("old-clear-pw"));
+        QCOMPARE(plugin.settings().value("sftp").toObject().value("uname").toString(), QStringLiteral("meter"));
+        QVERIFY(prompts.warnings.join('|').contains(QStringLiteral("The new SFTP password was not saved")));
+        QFile file(I_Pellory::settingsPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("Typed-Pw-9"));
+    }
+
     void settingsActionCancelChangesNothing()
     {
         QFile::remove(I_Pellory::settingsPath());

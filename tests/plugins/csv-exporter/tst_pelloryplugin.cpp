@@ -1,3 +1,4 @@
+#include "FakePrompts.h"
 #include "plugins/csv-exporter/ExporterSettings.h"
 #include "plugins/csv-exporter/PasswordSeal.h"
 #include "plugins/csv-exporter/PelloryPlugin.h"
@@ -279,6 +280,30 @@ private slots:
         QVERIFY(bytes.contains("kelmseal:1:"));
         QVERIFY(!bytes.contains("old-clear-pw"));
         QCOMPARE(posixMode(I_Pellory::settingsPath()), 0600);
+    }
+
+    // Without a key nothing can be sealed: a clear password stays as stored
+    // (in the file too), the user is told once, and a key later seals it.
+    void clearPasswordKeptUntilItCanBeSealed()
+    {
+        FakePrompts prompts;
+        PelloryPlugin plugin;
+        plugin.setPrompts(&prompts);
+        plugin.setSealKey(QByteArray());
+        plugin.setSettings(parse(R"({"sftp":{"password":"old-clear-pw","uname":"u"}})"));
+        QCOMPARE(plugin.readRecord().sftp.password, QStringLiteral("old-clear-pw"));
+        QCOMPARE(plugin.readRecord().sftp.password, QStringLiteral("old-clear-pw"));
+        QCOMPARE(prompts.warnings.size(), 1);
+        QVERIFY2(prompts.warnings.first().contains(QStringLiteral("not sealed")), qPrintable(prompts.warnings.first()));
+        QCOMPARE(plugin.writeSettings(), QString());
+        QVERIFY(readFile(I_Pellory::settingsPath()).contains("old-clear-pw"));
+
+        plugin.setSealKey(keyA);
+        QCOMPARE(plugin.readRecord().sftp.password, QStringLiteral("old-clear-pw"));
+        const QString stored = plugin.settings().value("sftp").toObject().value("password").toString();
+        QVERIFY(PasswordSeal::isSealed(stored));
+        QCOMPARE(PasswordSeal(keyA).open(stored), QStringLiteral("old-clear-pw"));
+        QCOMPARE(prompts.warnings.size(), 1);
     }
 
     void keyFileIsPrivateAndKept()

@@ -6,7 +6,8 @@
 
 namespace tarnwick_test {
 
-// Records what the plug-in would show; questions are answered No.
+// Records what the plug-in would show; questions are answered No unless
+// answerYes is set.
 class RecordingPrompts : public tarnwick::TarnwickPrompts
 {
 public:
@@ -16,13 +17,19 @@ public:
     bool question(QWidget*, const QString& text) override
     {
         shown << QStringLiteral("question:") + text;
-        return false;
+        return answerYes;
     }
     QString chooseFolder(QWidget*, const QString&) override { return QString(); }
-    void openFile(const QString& path) override { opened << path; }
+    bool openFile(const QString& path) override
+    {
+        opened << path;
+        return desktopOpens;
+    }
 
     QStringList shown;
     QStringList opened;
+    bool answerYes = false;
+    bool desktopOpens = true;
 };
 
 // Two sequence results of one charger: S1 (key 11) current, S2 whose latest

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -88,6 +89,7 @@ private slots:
     void repeatabilityLimit();
     void generatesTheWorksheetFromTheHostsRows();
     void skippedPortsLeaveNoGap();
+    void outputTheDesktopCannotOpen();
     void refusals_data();
     void refusals();
     void failedSaveIsNotSuccess();
@@ -201,7 +203,12 @@ void TestInspectionWorksheet::generatesTheWorksheetFromTheHostsRows()
     picker->setPortResult(0, chosen(11));
     picker->setPortResult(1, chosen(21));
     picker->show();
+    QList<int> progress;
+    connect(picker->findChild<QProgressBar*>(QStringLiteral("pgExport")), &QProgressBar::valueChanged, this,
+            [&progress](int value) { progress << value; });
     QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("btnGenerate")), Qt::LeftButton);
+    // 25 per port of three, then three steps of 5 (the third would pass 100).
+    QCOMPARE(progress, (QList<int>{0, 10, 15, 40, 65, 90, 95, 100, 0}));
 
     QCOMPARE(prompts.shown, QStringList{QStringLiteral("question:Export successful! Open the output file?")});
     QCOMPARE(picker->result(), int(QDialog::Accepted));
@@ -336,6 +343,23 @@ void TestInspectionWorksheet::skippedPortsLeaveNoGap()
     QVERIFY(cellOf(book, "J155").isUndefined());
     QCOMPARE(book.value(QStringLiteral("images")).toArray(),
              (QJsonArray{QStringLiteral("image0.jpeg"), QStringLiteral("image1.jpeg")}));
+}
+
+// "Yes" to opening the workbook where the desktop has no program for it:
+// the user is told where the file is.
+void TestInspectionWorksheet::outputTheDesktopCannotOpen()
+{
+    const QString exportDir = dir->filePath(QStringLiteral("out"));
+    QScopedPointer<u_MeasCanEvseInspectionReportPicker> picker(makePicker(1, QString(), exportDir));
+    picker->setPortResult(0, chosen(11));
+    prompts.answerYes = true;
+    prompts.desktopOpens = false;
+    QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("btnGenerate")), Qt::LeftButton);
+    QCOMPARE(prompts.opened, QStringList{picker->outputFile()});
+    QCOMPARE(prompts.shown.value(1),
+             QStringLiteral("warning:No program on this computer opens \"%1\". It is in this folder:\n%2")
+                 .arg(QFileInfo(picker->outputFile()).fileName(), exportDir));
+    QCOMPARE(picker->result(), int(QDialog::Accepted));
 }
 
 void TestInspectionWorksheet::refusals_data()

@@ -5,14 +5,19 @@
 #include "ui/database/browser/ImportSaveLog.h"
 #include "ui/database/browser/u_DbImport.h"
 #include "ui/database/u_CustomTableWidget.h"
+#include "instruments/tables/MeterFormPreset.h"
 #include "ui/shell/u_MainWindow.h"
+#include "ui/shell/u_MessagePopup.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QTextCodec>
 #include <QUrl>
 #include <QtTest>
@@ -29,6 +34,15 @@ KelmPreferences prefsFor(const QVector<int>& families, const QString& exportPath
     p.userName = QStringLiteral("Tester");
     p.exportPath = exportPath;
     return p;
+}
+
+// The texts of a rich-text notice, each ended by "|" where a tag was.
+QString flatText(const QString& html)
+{
+    QString flat = html;
+    flat.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral("|"));
+    flat.replace(QRegularExpression(QStringLiteral("\\|+")), QStringLiteral("|"));
+    return flat;
 }
 
 const QByteArray ctHeader = "ctSerial,ctPriNoml,ctSecNoml,ctAccClass,ctBurdenClass,ctRatingFactor,ctMaxTestBurden";
@@ -163,10 +177,73 @@ private slots:
         QCOMPARE(prompts->questions().size(), 2);
         const PromptQuestion report = prompts->questions().last();
         QCOMPARE(report.title, QStringLiteral("KELM"));
-        QVERIFY(report.text.startsWith(QLatin1String("Some fields are not supplied, assigning default values:")));
-        QVERIFY(report.text.contains(QLatin1String("ctModel:&nbsp;")));
-        QVERIFY(report.text.contains(QLatin1String("ctRetired:&nbsp;")));
-        QVERIFY(!report.text.contains(QLatin1String("ctNotes")));
+        QVERIFY(report.richText);
+        const QString shown = flatText(report.text);
+        QVERIFY2(shown.startsWith(QLatin1String("|Some fields are not supplied, assigning default values:|")),
+                 qPrintable(shown));
+        QVERIFY(shown.contains(QLatin1String("|ctModel:|")));
+        QVERIFY(shown.contains(QLatin1String("|ctRetired:|")));
+        QVERIFY(!shown.contains(QLatin1String("ctNotes")));
+    }
+
+    // The defaults notice is rich text that names what the records get and
+    // fits a 1280 x 800 screen, even for a file of every meter form or a
+    // site file of the required columns only.
+    void defaultsNoticeFitsOnScreen_data()
+    {
+        QTest::addColumn<QVector<int>>("families");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("fragments");
+        QByteArray meters = "meterSerialNumber,meterForm\n";
+        for (quint8 form : meterForms())
+            meters += "M" + QByteArray::number(form) + "," + QByteArray::number(form) + "S\n";
+        meters += "M0,77\n";
+        QTest::newRow("meters of every form")
+            << QVector<int>{0} << "Meters" << meters
+            << QStringList{"|Meter Form|meterVoltage|meterKh|meterKt|meterClass|meterTA|", "|2|240|7.2|7.2|200|30|",
+                           "|Every meter form:|", "|meterBase:|S|"};
+        QTest::newRow("sites, required columns")
+            << QVector<int>{2} << "Meter Sites"
+            << QByteArray("siteId,siteService,siteName,meterSerialNumber,meterForm\nS1,x,Site A,M1,9S\n")
+            << QStringList{"|meterVoltage:|120|", "|ctModel:|"};
+    }
+
+    void defaultsNoticeFitsOnScreen()
+    {
+        QFETCH(QVector<int>, families);
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, fragments);
+        showPage(prefsFor(families));
+        load(kind, csv);
+        QVERIFY(page->previewTable()->rowCount() > 0);
+        const PromptQuestion notice = prompts->questions().last();
+        QVERIFY(notice.richText);
+        const QString shown = flatText(notice.text);
+        for (const QString& fragment : fragments)
+            QVERIFY2(shown.contains(fragment), qPrintable(fragment + QLatin1String(" in ") + shown));
+
+        u_MessagePopup popup(notice.title, notice.text, nullptr);
+        popup.setRichText(true);
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+        auto* label = popup.findChild<QLabel*>(QStringLiteral("lblMessage"));
+        QCOMPARE(label->textFormat(), Qt::RichText);
+        QVERIFY2(popup.height() <= 800, qPrintable(QString::number(popup.height())));
+        QVERIFY2(popup.width() <= 1280, qPrintable(QString::number(popup.width())));
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                 qPrintable(QStringLiteral("%1 x %2 label needs %3; popup %4 x %5")
+                                .arg(label->width())
+                                .arg(label->height())
+                                .arg(label->heightForWidth(label->width()))
+                                .arg(popup.width())
+                                .arg(popup.height())));
+        QTextDocument laidOut;
+        laidOut.setHtml(label->text());
+        laidOut.setTextWidth(label->width());
+        QVERIFY2(laidOut.idealWidth() <= label->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(laidOut.idealWidth()).arg(label->width())));
     }
 
     // Values reach the preview raw: a quote stays one quote.

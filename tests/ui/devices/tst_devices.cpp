@@ -487,11 +487,13 @@ private slots:
     void scanButton()
     {
         QVector<QVector<QString>> scans;
-        QVector<KelmPreferences> sentPrefs;
+        int sentPrefs = 0;
+        QVector<QPair<QStringList, QStringList>> sentLists;
         connect(window, &u_MainWindow::beginDeviceScan, this,
                 [&scans](QVector<QString> ips, eLambda) { scans.append(ips); });
-        connect(window, &u_MainWindow::setNewPreferences, this,
-                [&sentPrefs](KelmPreferences p, eLambda) { sentPrefs.append(p); });
+        connect(window, &u_MainWindow::setNewPreferences, this, [&sentPrefs](KelmPreferences, eLambda) { ++sentPrefs; });
+        connect(window, &u_MainWindow::setScanLists, this,
+                [&sentLists](QStringList ips, QStringList subnets, eLambda) { sentLists.append({ips, subnets}); });
         KelmPreferences prefs = prefsFor({0, 2});
         prefs.scanIpList = QStringList{QStringLiteral("127.88.3.1"), QStringLiteral("127.88.3.2")};
         prefs.scanSubnetList = QStringList{QStringLiteral("127.88.4")};
@@ -511,18 +513,17 @@ private slots:
         QVERIFY(scans.first().size() > 200);
         QVERIFY(scans.first().contains(QStringLiteral("127.88.4.1")));
 
-        // The preferences changed meanwhile: only the lists come from the
-        // dialog, everything else is the window's current value.
+        // Only the two lists go to the core, as a scan-list request: the
+        // rest of the preferences is never sent from here.
         prefs.userName = QStringLiteral("Newer Name");
         prefs.scanIpList.clear();
         window->preferencesUpdated(prefs);
         QTest::mouseClick(child<QPushButton>(popup, "btnCancel"), Qt::LeftButton);
         QTRY_VERIFY(!popup);
-        QVERIFY(!sentPrefs.isEmpty());
-        QCOMPARE(sentPrefs.last().userName, QStringLiteral("Newer Name"));
-        QCOMPARE(sentPrefs.last().scanIpList,
-                 (QStringList{QStringLiteral("127.88.3.1"), QStringLiteral("127.88.3.2")}));
-        QCOMPARE(sentPrefs.last().supportedDevices, (QVector<int>{0, 2}));
+        QVERIFY(!sentLists.isEmpty());
+        QCOMPARE(sentLists.last().first, (QStringList{QStringLiteral("127.88.3.1"), QStringLiteral("127.88.3.2")}));
+        QCOMPARE(sentLists.last().second, QStringList{QStringLiteral("127.88.4")});
+        QCOMPARE(sentPrefs, 0);
 
         // While a scan runs only the warning shows.
         KelmStatus running;

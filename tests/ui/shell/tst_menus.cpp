@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "ui/shell/DesktopOpener.h"
 #include "ui/shell/MenuSettings.h"
 #include "ui/shell/u_About.h"
 #include "ui/shell/u_ContactUs.h"
@@ -429,6 +430,50 @@ private slots:
                                            QUrl(base + "products/dallix"), QUrl(base + "products/fennick"),
                                            QUrl(base + "products/vorel"), QUrl(base + "products/quibex"),
                                            QUrl(base + "products/svt6100qb")}));
+    }
+
+    // Where the desktop has no program for an address, the user is told so
+    // with the address, or the folder of a file, to open by hand.
+    void openingTheDesktopCannotDo_data()
+    {
+        QTest::addColumn<QString>("actionName"); // empty: DesktopOpener directly
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("user manual")
+            << "actUser_Manual" << QUrl()
+            << "No program on this computer opens the page. Open this address in a browser:\n"
+               "https://www.example.com/kelmworks/user-manual.pdf";
+        const QString folder = QDir::tempPath();
+        QTest::newRow("file") << "" << QUrl::fromLocalFile(folder + "/Log 1.log")
+                              << "No program on this computer opens \"Log 1.log\". It is in this folder:\n" + folder;
+        QTest::newRow("folder") << "" << QUrl::fromLocalFile(folder)
+                                << "No program on this computer opens the folder. Open it by hand:\n" + folder;
+    }
+
+    void openingTheDesktopCannotDo()
+    {
+        QFETCH(QString, actionName);
+        QFETCH(QUrl, url);
+        QFETCH(QString, text);
+        ScriptedPromptService prompts;
+        QList<QUrl> asked;
+        DesktopOpener::setOpener([&asked](const QUrl& u) {
+            asked << u;
+            return false;
+        });
+        u_MainWindow w;
+        prompts.clear();
+        if (actionName.isEmpty())
+            QVERIFY(!DesktopOpener::open(&w, url));
+        else
+            action(w, qPrintable(actionName))->trigger();
+        DesktopOpener::setOpener(nullptr);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(urls.opened.isEmpty());
+        QCOMPARE(prompts.questions().size(), 1);
+        QCOMPARE(prompts.questions().first().kind, PromptQuestion::Kind::Warning);
+        QCOMPARE(prompts.questions().first().title, QStringLiteral("Cannot Open"));
+        QCOMPARE(prompts.questions().first().text, text);
     }
 
     void aboutShowsTheVersionsAndTheLicence()

@@ -1,4 +1,5 @@
 #include "database/DatabaseHandle.h"
+#include "support/LogCapture.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "ui/testing/FennickMeasurementCollector.h"
@@ -295,18 +296,53 @@ private slots:
             QCOMPARE(db->saveVtSequenceResult(vts).errorCode, 0);
         }
         // Both are now stored, each in its comparator's session.
-        bool any = false;
-        QVERIFY(collector.storedFor("FNK-A", ombType, 7, &any));
-        QVERIFY(any);
-        QVERIFY(collector.storedFor("FNK-B", ombType, key, &any));
-        QVERIFY(!collector.storedFor("FNK-A", ombType, key, &any));
-        QVERIFY(!collector.storedFor("FNK-A", ombType, 8, &any));
-        QVERIFY(!any);
+        using S = FennickMeasurementCollector::Stored;
+        QCOMPARE(collector.storedFor("FNK-A", ombType, 7), S::Here);
+        QCOMPARE(collector.storedFor("FNK-B", ombType, key), S::Here);
+        QCOMPARE(collector.storedFor("FNK-A", ombType, key), S::Elsewhere);
+        QCOMPARE(collector.storedFor("FNK-A", ombType, 8), S::No);
         // A fresh page (nothing seen) still does not collect either again.
         QHash<QString, QSet<qint64>> none;
         FennickMeasurementCollector later(*db, none);
         QCOMPARE(later.collect("FNK-A", ombType, summary(7), FNK_OPERATING_MODE::normal, "Ann", at(7), cts, vts),
                  O::AlreadyStored);
+    }
+
+    // A stored row whose session cannot be read: collected under a key of
+    // its own, and the log tells the failed lookup, not another comparator.
+    void failedSessionLookup_data()
+    {
+        QTest::addColumn<int>("ombType");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("CT") << 0 << "CtSequenceResult";
+        QTest::newRow("VT") << 1 << "VtSequenceResult";
+    }
+
+    void failedSessionLookup()
+    {
+        QFETCH(int, ombType);
+        QFETCH(QString, table);
+        QCOMPARE(saveSession(ombType, "FNK-A", 7).errorCode, 0);
+        const QString rename = QStringLiteral("ALTER TABLE \"%1\" RENAME COLUMN \"fnkTestSystemSerial\" TO \"gone\"")
+                                   .arg(table);
+        QCOMPARE(db->querySqlite3(rename, nullptr).errorCode, 0);
+
+        LogCapture log;
+        QHash<QString, QSet<qint64>> seen;
+        FennickMeasurementCollector collector(*db, seen);
+        QString error;
+        QCOMPARE(collector.storedFor("FNK-A", ombType, 7, &error), FennickMeasurementCollector::Stored::LookupFailed);
+        QVERIFY2(error.contains(QStringLiteral("fnkTestSystemSerial")), qPrintable(error));
+
+        CtSequenceResult cts;
+        VtSequenceResult vts;
+        QCOMPARE(collector.collect("FNK-A", ombType, summary(7), FNK_OPERATING_MODE::normal, "Ann", at(5), cts, vts),
+                 FennickMeasurementCollector::Outcome::CollectedUnderOwnKey);
+        const qint64 key = ombType == 0 ? cts.results.first().burdenAndRatioMeasurements.first().recordKey
+                                        : vts.results.first().burdenAndRatioMeasurements.first().recordKey;
+        QVERIFY(key != 7);
+        QCOMPARE(log.count(QStringLiteral("lookup of its sequence result failed")), 1);
+        QVERIFY(!log.contains(QStringLiteral("another comparator")));
     }
 
     void stampedSessionSaves()

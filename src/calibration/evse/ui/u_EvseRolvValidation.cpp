@@ -239,9 +239,8 @@ void u_EvseRolvValidation::on_btnStartStopCal_clicked()
     startValidation();
 }
 
-bool u_EvseRolvValidation::prepareDut()
+bool u_EvseRolvValidation::prepareDut(JsonDallix& client)
 {
-    JsonDallix client(dut.id.deviceIp);
     if (!client.connectToUnit(300))
         log(tr("Failed to connect to EVSE"));
     ErrorCodeString err = client.requestElevatedAccess();
@@ -286,7 +285,10 @@ void u_EvseRolvValidation::startValidation()
         return;
     }
 
-    if (!prepareDut())
+    // The tester stays connected while the guide is read and the start is
+    // sent; the connection closes when this returns.
+    JsonDallix client(dut.id.deviceIp);
+    if (!prepareDut(client))
         return;
     if (!CalibrationGuides::run(guideName(), prefs, this, false) || !mainWindow)
         return;

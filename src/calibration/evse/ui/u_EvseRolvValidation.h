@@ -17,6 +17,8 @@ class QCloseEvent;
 class u_CustomTableWidget;
 class u_MainWindow;
 
+class JsonDallix;
+
 namespace Ui {
 class u_EvseRolvValidation;
 }
@@ -68,8 +70,9 @@ private:
     void fillStandardList();
     void calibrationReply(const ErrorCodeString& reply, const MetCalibration_4_0_0& cal,
                           const DallixDeviceInfo& chosen);
-    // Connects to the tester and puts it into external calibration mode.
-    bool prepareDut();
+    // Connects `client` to the tester and puts it into external calibration
+    // mode; the caller keeps the connection until the start is sent.
+    bool prepareDut(JsonDallix& client);
     void startValidation();
     void showRetry();
     void terminalMenu(const QPoint& pos);

@@ -129,17 +129,74 @@ QStringList ImportPreview::cells(const EvseCharger& charger)
             charger.customerName,         charger.defaultSequence};
 }
 
-QString ImportPreview::defaultsReport(const QVector<QPair<QString, QString>>& defaulted)
+namespace {
+
+const QString cellStyle = QStringLiteral("font-size:9pt;padding-left:5px;padding-right:5px;");
+
+QString cell(const QString& text, bool value = false, const QString& tag = QStringLiteral("td"))
+{
+    return QStringLiteral("<%1 style=\"%2%3\">%4</%1>")
+        .arg(tag, cellStyle, value ? QStringLiteral("color:blue;") : QString(), text.toHtmlEscaped());
+}
+
+QString table(const QString& rows)
+{
+    return QStringLiteral("<table border=\"0.25\" cellspacing=\"0.01\" align=\"center\" "
+                          "style=\"background-color:white;border-color:black;\">")
+           + rows + QStringLiteral("</table>");
+}
+
+// Two key / default pairs to a row, so that a long list stays on screen.
+QString pairTable(const QVector<QPair<QString, QString>>& pairs)
 {
     QString rows;
-    for (const auto& pair : defaulted) {
-        rows += QStringLiteral("<tr><td style=\"padding-left:5px;padding-right:5px;\">") + pair.first.toHtmlEscaped()
-                + QStringLiteral(":&nbsp;</td><td style=\"padding-left:5px;padding-right:5px;color:blue;\">")
-                + pair.second.toHtmlEscaped() + QStringLiteral("</td></tr>");
+    for (int i = 0; i < pairs.size(); i += 2) {
+        rows += QStringLiteral("<tr>");
+        for (int j = i; j < i + 2 && j < pairs.size(); ++j)
+            rows += cell(pairs.at(j).first + QLatin1Char(':')) + cell(pairs.at(j).second, true);
+        rows += QStringLiteral("</tr>");
     }
-    return tr("Some fields are not supplied, assigning default values:")
-           + QStringLiteral("<html><body align=\"center\"><table border=\"0.25\" cellspacing=\"0.01\" "
-                            "style=\"font-size:9pt;background-color:white;border-color:black;margin-left:auto;"
-                            "margin-right:auto;\">")
-           + rows + QStringLiteral("</table></body></html>");
+    return table(rows);
+}
+
+QString document(const QString& body)
+{
+    return QStringLiteral("<html><body><p align=\"center\">")
+           + tr("Some fields are not supplied, assigning default values:").toHtmlEscaped() + QStringLiteral("</p>")
+           + body + QStringLiteral("</body></html>");
+}
+
+} // namespace
+
+QString ImportPreview::defaultsReport(const QVector<QPair<QString, QString>>& defaulted)
+{
+    return document(pairTable(defaulted));
+}
+
+QString ImportPreview::defaultsReport(const MeterFormDefaults& defaults)
+{
+    QString body;
+    if (!defaults.formKeys.isEmpty() && !defaults.rows.isEmpty()) {
+        QString rows = QStringLiteral("<tr>") + cell(tr("Meter Form"), false, QStringLiteral("th"));
+        for (const QString& key : defaults.formKeys)
+            rows += cell(key, false, QStringLiteral("th"));
+        rows += QStringLiteral("</tr>");
+        for (const MeterFormDefaults::FormRow& row : defaults.rows) {
+            QStringList forms;
+            for (int form : row.forms)
+                forms.append(QString::number(form));
+            rows += QStringLiteral("<tr>") + cell(forms.join(QStringLiteral(", ")));
+            for (const QString& value : row.values)
+                rows += cell(value, true);
+            rows += QStringLiteral("</tr>");
+        }
+        body += table(rows);
+    }
+    if (!defaults.common.isEmpty()) {
+        if (!body.isEmpty())
+            body += QStringLiteral("<p align=\"center\">") + tr("Every meter form:").toHtmlEscaped()
+                    + QStringLiteral("</p>");
+        body += pairTable(defaults.common);
+    }
+    return document(body);
 }

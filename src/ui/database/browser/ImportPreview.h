@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/KelmPreferences_1_0_3.h"
+#include "import/MeterFormDefaults.h"
 #include "records/Ct.h"
 #include "records/EvseCharger.h"
 #include "records/Meter.h"
@@ -28,6 +29,10 @@ public:
     static QStringList cells(const MeterStation& station);
     static QStringList cells(const EvseCharger& charger);
 
-    // "Some fields are not supplied, ..." and a table of key / default.
+    // Rich text: "Some fields are not supplied, ..." and the key / default
+    // pairs, two to a row.
     static QString defaultsReport(const QVector<QPair<QString, QString>>& defaulted);
+    // The same for a meter file: one row per group of forms with the values
+    // their preset gives, then the defaults every form gets.
+    static QString defaultsReport(const MeterFormDefaults& defaults);
 };

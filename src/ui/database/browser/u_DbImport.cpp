@@ -5,6 +5,7 @@
 #include "ui/database/browser/ImportSaveLog.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/CommonStyleSheet.h"
+#include "ui/shell/DesktopOpener.h"
 #include "ui/shell/PageRegistry.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/u_ImportCsvGuide.h"
@@ -12,7 +13,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -143,12 +143,14 @@ void u_DbImport::parseFile(const QString& kind, const QString& path)
     ErrorCodeString result;
     QVector<QStringList> rows;
     QVector<QPair<QString, QString>> defaulted;
+    QString report; // rich text, when any column was defaulted
     if (kind == QLatin1String("Meters")) {
         vorelImporter = VorelDataImporter();
         result = vorelImporter.getMetersFromCsv(path);
         for (const Meter& m : vorelImporter.getMeters())
             rows << ImportPreview::cells(m);
-        defaulted = vorelImporter.getAssignedDefaults();
+        if (!vorelImporter.getFormDefaults().isEmpty())
+            report = ImportPreview::defaultsReport(vorelImporter.getFormDefaults());
     } else if (kind == QLatin1String("Cts") || kind == QLatin1String("Vts")) {
         const bool isCt = kind == QLatin1String("Cts");
         fennickImporter = FennickDataImporter(isCt);
@@ -186,8 +188,13 @@ void u_DbImport::parseFile(const QString& kind, const QString& path)
     }
     for (const QStringList& row : rows)
         importTable->addRow(row);
-    if (!defaulted.isEmpty())
-        PromptService::instance().showMessage(this, kelmTitle, ImportPreview::defaultsReport(defaulted));
+    if (report.isEmpty() && !defaulted.isEmpty())
+        report = ImportPreview::defaultsReport(defaulted);
+    if (!report.isEmpty()) {
+        PromptQuestion notice = PromptQuestion::message(kelmTitle, report);
+        notice.richText = true;
+        PromptService::instance().ask(notice, this);
+    }
     ui->btnSave->setEnabled(true);
 }
 
@@ -303,5 +310,5 @@ void u_DbImport::on_btnSave_clicked()
                                               "details, see log file at: \n")
                                                + logPath,
                                            tr("Open Log file"), tr("Close")))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(logPath));
+        DesktopOpener::open(this, QUrl::fromLocalFile(logPath));
 }
