@@ -12,7 +12,6 @@ CustomQueryItem::CustomQueryItem(const QString& name, const QString& query)
 
 CustomQueryItem::CustomQueryItem(const QJsonValue& value)
 {
-    Q_UNUSED(kRegistered)
     if (!value.isObject())
         return;
     const QJsonObject object = value.toObject();
