@@ -20,6 +20,8 @@ public:
         QString marker;
         bool enabled = false;
         bool visible = true;
+        // Why a disabled button is disabled; empty while it is enabled.
+        QString toolTip;
     };
 
     // The first socket holds a meter (any state but 0); inserted is state 1.
@@ -32,6 +34,16 @@ public:
     // Hidden on boards that are not accuracy capable.
     static Button pulseAlignButton(const VorelDeviceInfo& info);
     static Button startSequenceButton(const VorelDeviceInfo& info);
+
+    // The reasons shown on disabled buttons.
+    static QString noMeterReason();
+    static QString bypassedReason();
+    static QString sequenceReason();
+    static QString disconnectedReason();
+    // Why a button that needs a meter present (or, with `inserted`, a meter
+    // inserted and not bypassed) and, with `idleOfSequence`, no running
+    // sequence is disabled; empty when it is enabled.
+    static QString disabledReason(const VorelStatus& status, bool inserted, bool idleOfSequence);
 
     // The box of the running test.
     struct ActiveTest
