@@ -24,34 +24,19 @@ bool StatusRibbonRules::meterInserted(const VorelStatus& status)
     return !status.socketMeterStatus.isEmpty() && status.socketMeterStatus.first() == MeterInserted;
 }
 
-QString StatusRibbonRules::noMeterReason()
-{
-    return tr("No meter is inserted in the socket.");
-}
-
-QString StatusRibbonRules::bypassedReason()
-{
-    return tr("The meter in the socket is bypassed.");
-}
-
-QString StatusRibbonRules::sequenceReason()
-{
-    return tr("Not available while the board runs a sequence.");
-}
-
 QString StatusRibbonRules::disconnectedReason()
 {
     return tr("The board is not connected.");
 }
 
-QString StatusRibbonRules::disabledReason(const VorelStatus& status, bool inserted, bool idleOfSequence)
+QString StatusRibbonRules::disabledReason(const VorelStatus& status, bool inserted, bool noSequence)
 {
     if (!meterPresent(status))
-        return noMeterReason();
+        return tr("No meter is inserted in the socket.");
     if (inserted && !meterInserted(status))
-        return bypassedReason();
-    if (idleOfSequence && status.operatingMode == VorelStatus::OpSequence)
-        return sequenceReason();
+        return tr("The meter in the socket is bypassed.");
+    if (noSequence && status.operatingMode == VorelStatus::OpSequence)
+        return tr("Not available while the board runs a sequence.");
     return QString();
 }
 

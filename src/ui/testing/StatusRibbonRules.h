@@ -35,15 +35,12 @@ public:
     static Button pulseAlignButton(const VorelDeviceInfo& info);
     static Button startSequenceButton(const VorelDeviceInfo& info);
 
-    // The reasons shown on disabled buttons.
-    static QString noMeterReason();
-    static QString bypassedReason();
-    static QString sequenceReason();
+    // The tool tip of the drive buttons of a board that is not connected.
     static QString disconnectedReason();
-    // Why a button that needs a meter present (or, with `inserted`, a meter
-    // inserted and not bypassed) and, with `idleOfSequence`, no running
-    // sequence is disabled; empty when it is enabled.
-    static QString disabledReason(const VorelStatus& status, bool inserted, bool idleOfSequence);
+    // Why a button that needs a meter present (with `inserted`: inserted,
+    // not bypassed) and, with `noSequence`, no running sequence is
+    // disabled; empty when it is enabled.
+    static QString disabledReason(const VorelStatus& status, bool inserted, bool noSequence);
 
     // The box of the running test.
     struct ActiveTest
