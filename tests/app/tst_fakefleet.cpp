@@ -1,9 +1,13 @@
 #include "app/KelmCore.h"
+#include "database/DatabaseHandle.h"
+#include "database/SqlStatement.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentFleet.h"
+#include "support/sync/FleetDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 
 // What a scan from the program finds on the fake-instruments launcher's
 // fleet: one connected instrument of every family.
@@ -12,7 +16,35 @@ class Requester : public QObject
     Q_OBJECT
 signals:
     void scan(QVector<QString> ips, eLambda reply);
+    void sync(DeviceId id, bool quick, eLambda reply);
 };
+
+namespace {
+
+// The scan of a fleet's six addresses and a silent seventh, by a new core;
+// true once it has ended.
+bool scanFleet(KelmCore& core, Requester& requester, const QString& prefix)
+{
+    QObject::connect(&requester, &Requester::scan, &core, &KelmCore::scanForDevices);
+    QVector<QString> ips;
+    for (int host = 1; host <= 7; ++host) // .7 is silent
+        ips << prefix + QStringLiteral(".%1").arg(host);
+    ErrorCodeString result(-1, QString());
+    emit requester.scan(ips, [&](ErrorCodeString r) { result = r; });
+    return QTest::qWaitFor([&]() { return result.errorCode == 0 && core.currentStatus().scanProgress == 0.0; },
+                           15000);
+}
+
+// The column "n" of a counting query with one bound value; -1 on failure.
+int countIn(DatabaseHandle& db, const QString& sql, const QString& value)
+{
+    KeyValueArray rows;
+    if (db.querySqlite3(SqlStatement(sql, {value}), &rows).errorCode != 0 || rows.isEmpty())
+        return -1;
+    return rows.first().value(QStringLiteral("n")).toInt();
+}
+
+} // namespace
 
 class TestFakeFleet : public QObject
 {
@@ -70,6 +102,87 @@ private slots:
             QVERIFY2(!id.deviceIp.isEmpty(), qPrintable(m.family));
             QCOMPARE(id.deviceSerial, m.serial);
         }
+        core.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The launcher's fleet can be synced: a quick sync of each family that
+    // keeps a database brings its items and results into kelm.db, and a
+    // full sync ends ready for the picker with the items on the instrument.
+    void syncEveryFamily_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("itemTable");
+        QTest::addColumn<QString>("itemColumn");
+        QTest::addColumn<QString>("itemPrefix");
+        QTest::addColumn<QString>("resultTable");
+        QTest::newRow("Vorel") << "Vorel" << "Meter" << "meterSerial" << "FV-M" << "MeterSequenceResult";
+        QTest::newRow("Trennic") << "Trennic" << "MeterStation" << "meterStationId" << "T-S"
+                                 << "MeterStationSequenceResult";
+        QTest::newRow("Dallix") << "Dallix" << "EvseCharger" << "chargerSerial" << "FD-E" << "EvseSequenceResult";
+        QTest::newRow("Quibex") << "Quibex" << "MeterStation" << "meterStationId" << "Q-S"
+                                << "MeterStationSequenceResult";
+        QTest::newRow("Ombrel3") << "Ombrel3" << "Ct" << "ctSerial" << "FO-C" << "CtSequenceResult";
+    }
+    void syncEveryFamily()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, itemTable);
+        QFETCH(QString, itemColumn);
+        QFETCH(QString, itemPrefix);
+        QFETCH(QString, resultTable);
+
+        const QString kelmPath = QDir(KelmCore::appDataPath()).filePath(QStringLiteral("kelm.db"));
+        QFile::remove(QDir(KelmCore::appDataPath()).filePath(QStringLiteral("userPrefs.json")));
+        QFile::remove(kelmPath);
+        {
+            DatabaseHandle db(kelmPath);
+            QCOMPARE(db.initDatabase().errorCode, 0);
+        }
+        const QString prefix = QStringLiteral("127.91.1");
+        FakeInstrumentFleet fleet(prefix);
+        QString failed;
+        QVERIFY2(FleetDatabase::serve(fleet, &failed), qPrintable(failed));
+        QVERIFY2(fleet.start(&failed), qPrintable(failed));
+        QString address;
+        QString serial;
+        for (const FakeInstrumentFleet::Member& m : fleet.members()) {
+            if (m.family == family) {
+                address = m.address;
+                serial = m.serial;
+            }
+        }
+
+        auto core = std::make_unique<KelmCore>();
+        Requester requester;
+        QVERIFY(scanFleet(*core, requester, prefix));
+        connect(&requester, &Requester::sync, core.get(), &KelmCore::dbSyncWithDevice);
+        const DeviceId id = core->findDevIdByIp(address);
+        QVERIFY2(!id.deviceIp.isEmpty(), qPrintable(family));
+
+        QSignalSpy updated(core.get(), &KelmCore::databaseUpdated);
+        ErrorCodeString refused;
+        for (const bool quick : {true, false}) {
+            updated.clear();
+            emit requester.sync(id, quick, [&](ErrorCodeString r) { refused = r; });
+            QVERIFY(QTest::qWaitFor([&]() { return !updated.isEmpty() || refused.errorCode != 0; }, 30000));
+            QVERIFY2(refused.errorCode == 0, qPrintable(refused.toString()));
+        }
+
+        DatabaseHandle db(kelmPath);
+        const int items = countIn(db,
+                                  QStringLiteral("SELECT COUNT(DISTINCT \"%1\") AS n FROM \"%2\" WHERE \"%1\" LIKE ?")
+                                      .arg(itemColumn, itemTable),
+                                  itemPrefix + QLatin1Char('%'));
+        QCOMPARE(items, 3);
+        const int results = countIn(
+            db, QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\" WHERE deviceSerial = ?").arg(resultTable), serial);
+        QCOMPARE(results, 2);
+
+        // The full sync asks for the picker, with the instrument's items.
+        const I_DeviceInfo& info = core->currentStatus().getDeviceInfo(id);
+        QVERIFY(info.fullSyncPopup);
+        QVERIFY2(info.itemKeysOnDevice.size() >= 3, qPrintable(QString::number(info.itemKeysOnDevice.size())));
         core.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

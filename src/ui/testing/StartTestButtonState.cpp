@@ -1,5 +1,7 @@
 #include "ui/testing/StartTestButtonState.h"
 
+#include "ui/testing/StatusRibbonRules.h"
+
 StartTestButtonState StartTestButtonState::of(const VorelDeviceInfo& info)
 {
     StartTestButtonState state;
@@ -8,5 +10,6 @@ StartTestButtonState StartTestButtonState::of(const VorelDeviceInfo& info)
     state.classWord = running ? QStringLiteral("offButton") : QStringLiteral("onButton");
     const QVector<VorelMeterState>& sockets = info.status.socketMeterStatus;
     state.enabled = !sockets.isEmpty() && sockets.first() == MeterInserted;
+    state.toolTip = StatusRibbonRules::disabledReason(info.status, true, false);
     return state;
 }

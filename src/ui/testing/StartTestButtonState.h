@@ -20,4 +20,6 @@ public:
     QString classWord;
     // Only with a meter inserted in the first socket.
     bool enabled = false;
+    // Why the button is disabled; empty while it is enabled.
+    QString toolTip;
 };

@@ -24,6 +24,22 @@ bool StatusRibbonRules::meterInserted(const VorelStatus& status)
     return !status.socketMeterStatus.isEmpty() && status.socketMeterStatus.first() == MeterInserted;
 }
 
+QString StatusRibbonRules::disconnectedReason()
+{
+    return tr("The board is not connected.");
+}
+
+QString StatusRibbonRules::disabledReason(const VorelStatus& status, bool inserted, bool noSequence)
+{
+    if (!meterPresent(status))
+        return tr("No meter is inserted in the socket.");
+    if (inserted && !meterInserted(status))
+        return tr("The meter in the socket is bypassed.");
+    if (noSequence && status.operatingMode == VorelStatus::OpSequence)
+        return tr("Not available while the board runs a sequence.");
+    return QString();
+}
+
 StatusRibbonRules::Button StatusRibbonRules::voltageButton(const VorelDeviceInfo& info)
 {
     const bool active = info.status.isActiveMode();
@@ -31,6 +47,7 @@ StatusRibbonRules::Button StatusRibbonRules::voltageButton(const VorelDeviceInfo
     b.text = active ? tr("VOLTAGE OFF") : tr("VOLTAGE ON");
     b.marker = active ? offButton : onButton;
     b.enabled = meterPresent(info.status) && info.status.operatingMode != VorelStatus::OpSequence;
+    b.toolTip = disabledReason(info.status, false, true);
     return b;
 }
 
@@ -41,6 +58,7 @@ StatusRibbonRules::Button StatusRibbonRules::loadButton(const VorelDeviceInfo& i
     b.text = on ? tr("LOAD OFF") : tr("LOAD ON");
     b.marker = on ? offButton : onButton;
     b.enabled = meterPresent(info.status) && info.status.operatingMode != VorelStatus::OpSequence;
+    b.toolTip = disabledReason(info.status, false, true);
     return b;
 }
 
@@ -52,6 +70,7 @@ StatusRibbonRules::Button StatusRibbonRules::pulseAlignButton(const VorelDeviceI
     b.text = aligning ? tr("STOP P.A.") : tr("PULSE ALIGN");
     b.marker = aligning ? offButton : onButton;
     b.enabled = meterInserted(info.status) && info.status.operatingMode != VorelStatus::OpSequence;
+    b.toolTip = disabledReason(info.status, true, true);
     return b;
 }
 
@@ -62,6 +81,7 @@ StatusRibbonRules::Button StatusRibbonRules::startSequenceButton(const VorelDevi
     b.text = running ? tr("CANCEL SEQUENCE") : tr("START SEQUENCE");
     b.marker = running ? offButton : onButton;
     b.enabled = meterInserted(info.status);
+    b.toolTip = disabledReason(info.status, true, false);
     return b;
 }
 

@@ -20,6 +20,8 @@ public:
         QString marker;
         bool enabled = false;
         bool visible = true;
+        // Why a disabled button is disabled; empty while it is enabled.
+        QString toolTip;
     };
 
     // The first socket holds a meter (any state but 0); inserted is state 1.
@@ -32,6 +34,13 @@ public:
     // Hidden on boards that are not accuracy capable.
     static Button pulseAlignButton(const VorelDeviceInfo& info);
     static Button startSequenceButton(const VorelDeviceInfo& info);
+
+    // The tool tip of the drive buttons of a board that is not connected.
+    static QString disconnectedReason();
+    // Why a button that needs a meter present (with `inserted`: inserted,
+    // not bypassed) and, with `noSequence`, no running sequence is
+    // disabled; empty when it is enabled.
+    static QString disabledReason(const VorelStatus& status, bool inserted, bool noSequence);
 
     // The box of the running test.
     struct ActiveTest

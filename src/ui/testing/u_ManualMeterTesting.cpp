@@ -241,6 +241,7 @@ void u_ManualMeterTesting::refreshPage()
         updateMeterFormsAndTestTypes(info);
         refreshSpecialWaveformsComboBoxes();
         updateDeviceHeader(info);
+        updateSocketsView(info);
         updateSequenceParametersRibbon(info);
         updateActiveTestInfoRibbon(info);
         updateSequenceTable(info);
@@ -252,6 +253,7 @@ void u_ManualMeterTesting::refreshPage()
         // Empties the compact form list only.
         updateMeterFormsAndTestTypes(info);
         updateDeviceHeader(info);
+        updateSocketsView(info);
         ui->stkOpMode->hide();
     }
 }
@@ -369,6 +371,7 @@ void u_ManualMeterTesting::updateStartTestButton(const VorelDeviceInfo& info, bo
     ui->btnStartTest->setText(state.caption);
     ui->btnStartTest->setStyleSheet(state.classWord);
     ui->btnStartTest->setEnabled(state.enabled);
+    ui->btnStartTest->setToolTip(state.toolTip);
 }
 
 QLineEdit* u_ManualMeterTesting::serialFieldForSearchBasis() const

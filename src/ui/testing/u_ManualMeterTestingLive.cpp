@@ -25,6 +25,7 @@ void applyButton(QPushButton* button, const StatusRibbonRules::Button& state)
     button->setStyleSheet(state.marker);
     button->setEnabled(state.enabled);
     button->setVisible(state.visible);
+    button->setToolTip(state.toolTip);
 }
 
 // Refills a service combo with the candidates and selects the item of the
@@ -74,8 +75,11 @@ void u_ManualMeterTesting::systemStatusUpdated(const KelmStatus& status)
     const VorelDeviceInfo info = *next;
     if (changes.deviceRibbon)
         updateDeviceHeader(info);
-    if (changes.socketsView && changes.focusMeterSerial)
-        ui->txtMeterSN->setFocus();
+    if (changes.socketsView) {
+        updateSocketsView(info);
+        if (changes.focusMeterSerial)
+            ui->txtMeterSN->setFocus();
+    }
     if (changes.sequenceRibbon)
         updateSequenceParametersRibbon(info);
     if (changes.activeTestRibbon)
@@ -99,8 +103,10 @@ void u_ManualMeterTesting::updateDriveSetupRibbon(const VorelDeviceInfo& info, b
 
     if (!info.isConnected) {
         ui->cmbDrvService->clear();
-        for (QPushButton* button : {ui->btnDrvVoltage, ui->btnDrvLoad, ui->btnDrvPulseAlign})
+        for (QPushButton* button : {ui->btnDrvVoltage, ui->btnDrvLoad, ui->btnDrvPulseAlign}) {
             button->setEnabled(false);
+            button->setToolTip(StatusRibbonRules::disconnectedReason());
+        }
         return;
     }
     const QString serviceText = DrivePanelRules::serviceItemText(status.activeService);

@@ -396,6 +396,8 @@ QJsonObject FakeInstrument::uploadReply(Connection& connection, const QJsonObjec
     if (number == total) {
         uploaded = connection.uploadBuffer;
         uploadDone = true;
+        if (keepUploads)
+            database = uploaded;
         connection.uploadNext = 1;
     }
     return QJsonObject();

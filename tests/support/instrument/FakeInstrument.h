@@ -94,6 +94,9 @@ public:
     void setDatabaseContent(const QByteArray& content, int chunkSize);
     void setChunkFault(ChunkFault fault) { chunkFault = fault; }
     QByteArray uploadedDatabase() const { return uploaded; }
+    // A complete upload becomes the database that later downloads serve,
+    // as an instrument keeps what a sync writes.
+    void setKeepUploadedDatabase(bool keep) { keepUploads = keep; }
     bool uploadComplete() const { return uploadDone; }
     QVector<int> uploadChunkSizes() const { return uploadSizes; }
     // Refuse the upload chunk with this number (0: none) with code 12.
@@ -177,6 +180,7 @@ private:
     bool uploadDone = false;
     QVector<int> uploadSizes;
     int refuseUploadChunk = 0;
+    bool keepUploads = false;
     QVector<int> rawSamples;
     bool rawReportsTotal = false;
 

@@ -14,6 +14,9 @@ namespace {
 
 const char* const SchemaRev = "4.1.12r";
 
+// One step of a played Ombrel3 run.
+const int runStepMs = 1200;
+
 // The name and revision requests, which the family fakes leave to their user.
 void identify(FakeInstrument& fake, const QString& name, const QString& rev)
 {
@@ -71,6 +74,8 @@ FakeInstrumentFleet::FakeInstrumentFleet(const QString& prefix, QObject* parent)
         auto ombrel3 = std::make_shared<FakeOmbrel3>(address(6));
         ombrel3->setFixedConfig(fixedConfig(FakeOmbrel3::defaultFixedConfig(), "OMBREL3", "FLEET-O1"));
         identify(ombrel3->instrument(), "OMBREL3", "1.2.0r");
+        // Each test lasts longer than the core's status round, so every test is seen.
+        ombrel3->setPlaysRuns(runStepMs);
         fleet.append(Member{"Ombrel3", address(6), "FLEET-O1", ombrel3, &ombrel3->instrument()});
     }
 }

@@ -1,10 +1,27 @@
 #include "support/instrument/FakeOmbrel3.h"
 
+#include <QDateTime>
+#include <QUuid>
+
 namespace {
 
 QString key(const QString& command, const QString& type)
 {
     return command + QLatin1Char('/') + type;
+}
+
+QString now()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+// Keys of the results the set keeps, as the wire writes 64-bit numbers
+// (text): unique within the process and above the keys of hand-made records.
+QString nextKey()
+{
+    static qint64 last = 0;
+    last = qMax(last + 1, QDateTime::currentMSecsSinceEpoch() * 1000);
+    return QString::number(last);
 }
 
 } // namespace
@@ -21,6 +38,8 @@ FakeOmbrel3::FakeOmbrel3(const QString& address, QObject* parent)
                                  QJsonObject()})
 {
     install();
+    playTimer.setSingleShot(false);
+    connect(&playTimer, &QTimer::timeout, this, &FakeOmbrel3::playStep);
 }
 
 QJsonObject FakeOmbrel3::defaultConfiguration()
@@ -222,9 +241,12 @@ void FakeOmbrel3::install()
         ++runsStarted;
         if (!holdRunStatus)
             showHeldRun();
+        if (playStepMs > 0)
+            startPlay();
     });
     set("run", "cancelSequence", [this](const QJsonObject&) {
         ++runsCancelled;
+        playTimer.stop();
         systemStatus.insert("operatingMode", "idle");
         setWaitState("none", QString(), {QString(), QString()});
     });
@@ -243,4 +265,158 @@ void FakeOmbrel3::install()
     set("elevated", "setCctBypassEnabled", [this](const QJsonObject& r) { bypass = r; });
     set("elevated", "engineeringCommand",
         [this](const QJsonObject& r) { engCommands.append(r.value("engCommand").toString()); });
+}
+
+QVector<int> FakeOmbrel3::activeTuts() const
+{
+    QVector<int> tuts;
+    const QJsonArray cts = systemStatus.value("ctInfo").toArray();
+    for (int tut = 0; tut < cts.size() && tut < 5; ++tut) {
+        const QJsonArray ratios = cts.at(tut).toObject().value("ctRatios").toArray();
+        if (!ratios.isEmpty() && ratios.first().toObject().value("priNoml").toDouble() != 0.0)
+            tuts.append(tut);
+    }
+    return tuts;
+}
+
+void FakeOmbrel3::startPlay()
+{
+    plan.clear();
+    for (const QJsonValue& setup : activeSequence.value("setups").toArray()) {
+        const int iterations = qMax(1, setup.toObject().value("testIterations").toInt(1));
+        for (int i = 0; i < iterations; ++i)
+            plan.append(PlayStep{setup.toObject(), i});
+    }
+    planAt = 0;
+    phase = 0;
+
+    // A result per active TUT, without key until the run ends.
+    const QJsonArray cts = systemStatus.value("ctInfo").toArray();
+    const QJsonArray ratio = systemStatus.value("testRatio").toArray();
+    QJsonArray results{QJsonObject(), QJsonObject(), QJsonObject(), QJsonObject(), QJsonObject()};
+    const QString start = now();
+    for (int tut : activeTuts()) {
+        const QJsonObject ct = cts.at(tut).toObject();
+        results[tut] = QJsonObject{{"sequenceName", activeSequence.value("sequenceName")},
+                                   {"ctKey", ct.value("recordKey")},
+                                   {"ctSerial", ct.value("ctSerial")},
+                                   {"ctModificationNum", ct.value("modificationNum").toInt()},
+                                   {"ctPriNoml", ratio.at(0).toDouble()},
+                                   {"ctSecNoml", ratio.at(1).toDouble()},
+                                   {"deviceSerial", fixedConfig.value("deviceSerial")},
+                                   {"deviceModel", fixedConfig.value("deviceModel")},
+                                   {"deviceSoftwareRev", fixedConfig.value("softwareRev")},
+                                   {"userName", userPreferences.value("userName")},
+                                   {"preTestNotes", activeSequence.value("preTestNotes")},
+                                   {"testLocation", userPreferences.value("locationCode")},
+                                   {"startTime", start},
+                                   {"endTime", start},
+                                   {"results", QJsonArray()}};
+    }
+    sequenceResults = results;
+    if (plan.isEmpty()) {
+        finishPlay();
+        return;
+    }
+    playStep();
+    playTimer.start(playStepMs);
+}
+
+void FakeOmbrel3::playStep()
+{
+    if (planAt >= plan.size()) {
+        finishPlay();
+        return;
+    }
+    const PlayStep& step = plan.at(planAt);
+    const QVector<int> tuts = activeTuts();
+    const int testIndex = step.setup.value("testIndex").toInt();
+    switch (phase) {
+    case 0: // configuring
+        systemStatus.insert("activeTestSetup", step.setup);
+        systemStatus.insert("activeTestResult", QJsonObject{{"testIndex", testIndex},
+                                                            {"testIteration", step.iteration},
+                                                            {"testType", step.setup.value("testType")}});
+        systemStatus.insert("tutIndex", tuts.isEmpty() ? 0 : tuts.first());
+        systemStatus.insert("isRwbMeasuringOrHolding", false);
+        phase = 1;
+        return;
+    case 1: // measuring
+        systemStatus.insert("isRwbMeasuringOrHolding", true);
+        phase = 2;
+        return;
+    default: { // reported
+        QJsonArray results = sequenceResults.toArray();
+        const double secondary = step.setup.value("xfrmTargetSec").toDouble(-1.0);
+        for (int tut : tuts) {
+            QJsonObject result = results.at(tut).toObject();
+            QJsonArray tests = result.value("results").toArray();
+            const QJsonObject measurement{{"priCurrent", 400.0},   {"secCurrent", 5.0},
+                                          {"targetBurden", 0.1},   {"measuredBurden", 0.1},
+                                          {"rcf", 1.0002},         {"deltaPhase", 0.01},
+                                          {"computedAccClass", 0.3}};
+            tests.append(QJsonObject{{"testIndex", testIndex},
+                                     {"testIteration", step.iteration},
+                                     {"testType", step.setup.value("testType")},
+                                     {"passed", true},
+                                     {"testSecondary", secondary == 0.0 ? -1.0 : secondary},
+                                     {"testBurden", step.setup.value("xfrmTargetBurden")},
+                                     {"nameplateRatioPrimary", result.value("ctPriNoml").toInt()},
+                                     {"nameplateRatioSecondary", result.value("ctSecNoml").toInt()},
+                                     {"burdenAndRatioMeasurements", QJsonArray{measurement}}});
+            result.insert("results", tests);
+            results[tut] = result;
+        }
+        sequenceResults = results;
+        systemStatus.insert("isRwbMeasuringOrHolding", false);
+        ++planAt;
+        phase = 0;
+        return;
+    }
+    }
+}
+
+void FakeOmbrel3::finishPlay()
+{
+    playTimer.stop();
+    const QString end = now();
+    const QString by = userPreferences.value("userName").toString();
+    QJsonArray results = sequenceResults.toArray();
+    for (int tut = 0; tut < results.size(); ++tut) {
+        QJsonObject result = results.at(tut).toObject();
+        if (result.isEmpty())
+            continue;
+        const QString resultKey = nextKey();
+        result.insert("recordKey", resultKey);
+        result.insert("insertedBy", by);
+        result.insert("insertedDateTime", end);
+        result.insert("sequenceResultId", QUuid::createUuid().toString());
+        result.insert("endTime", end);
+        QJsonArray tests = result.value("results").toArray();
+        for (int t = 0; t < tests.size(); ++t) {
+            QJsonObject test = tests.at(t).toObject();
+            const QString testKey = nextKey();
+            test.insert("recordKey", testKey);
+            test.insert("insertedBy", by);
+            test.insert("insertedDateTime", end);
+            test.insert("ctSequenceResultKey", resultKey);
+            QJsonArray measurements = test.value("burdenAndRatioMeasurements").toArray();
+            for (int m = 0; m < measurements.size(); ++m) {
+                QJsonObject measurement = measurements.at(m).toObject();
+                measurement.insert("recordKey", nextKey());
+                measurement.insert("insertedBy", by);
+                measurement.insert("insertedDateTime", end);
+                measurement.insert("ctTestResultKey", testKey);
+                measurements[m] = measurement;
+            }
+            test.insert("burdenAndRatioMeasurements", measurements);
+            tests[t] = test;
+        }
+        result.insert("results", tests);
+        results[tut] = result;
+    }
+    sequenceResults = results;
+    systemStatus.insert("operatingMode", "idle");
+    systemStatus.insert("isRwbMeasuringOrHolding", false);
+    systemStatus.insert("resultsSaved", true);
 }

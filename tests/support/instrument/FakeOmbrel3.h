@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <QVector>
 
 // An Ombrel3 instrument-transformer test set for tests: a FakeInstrument
 // whose handlers answer the family's commands from scripted documents (JSON
@@ -72,6 +74,12 @@ public:
     void setHoldRunStatus(bool hold) { holdRunStatus = hold; }
     void showHeldRun();
     int cancelledRuns() const { return runsCancelled; }
+    // Plays every started run to its end as a test set does, one step each
+    // `stepMs`: for each test and iteration of the sequence in turn, all
+    // active TUTs are configured, measured and reported (passed); then the
+    // set goes back to idle with the results keyed, as it keeps them.
+    // 0 (the default) leaves runs to the test.
+    void setPlaysRuns(int stepMs) { playStepMs = stepMs; }
     QStringList engineeringCommands() const { return engCommands; }
 
     // Defaults as a test set of this family reports them (hand-written).
@@ -82,6 +90,10 @@ public:
 
 private:
     void install();
+    void startPlay();
+    void playStep();
+    void finishPlay();
+    QVector<int> activeTuts() const;
     QJsonObject reply(const QString& command, const QString& type, const QJsonValue& payload) const;
     bool hasError(const QString& command, const QString& type, QJsonObject* error) const;
 
@@ -101,4 +113,15 @@ private:
     int runsStarted = 0;
     bool holdRunStatus = false;
     int runsCancelled = 0;
+
+    struct PlayStep
+    {
+        QJsonObject setup;
+        int iteration = 0;
+    };
+    int playStepMs = 0;
+    QTimer playTimer;
+    QVector<PlayStep> plan;
+    int planAt = 0;
+    int phase = 0;
 };

@@ -69,6 +69,26 @@ class TestManualTestingPrefs : public QObject
         return model ? model->stringList() : QStringList{QStringLiteral("<no model>")};
     }
 
+    // A connected one-socket board whose socket is empty: the complete
+    // view's serial fields other than the search field take input, and the
+    // refresh that ends a preference change leaves the focus alone (it
+    // focuses the compact serial field only while a meter is in). No
+    // socket is opened.
+    void selectBoard()
+    {
+        VorelDeviceInfo info;
+        info.id = DeviceId(OrvaneDevice::VOREL, QStringLiteral("RMP-6531"), QStringLiteral("PF-1"),
+                           QStringLiteral("127.128.0.1"));
+        info.isConnected = true;
+        info.config.socketSerials = QStringList{QStringLiteral("SOCK-1")};
+        info.status.socketMeterStatus = {NoMeter};
+        info.fixedConfig.applicableMeterForms = {2, 9};
+        KelmStatus status;
+        status.vorelDevices.insert(info.id, info);
+        window->kelmStatusUpdated(status);
+        page->setSelectedDevice(info.id);
+    }
+
     static KelmPreferences completeView()
     {
         KelmPreferences prefs;
@@ -129,6 +149,7 @@ private slots:
     // tab runs down the rows; switching back restores the earlier layout.
     void serialOrderFocusAndTabs()
     {
+        selectBoard();
         KelmPreferences prefs = completeView();
         prefs.meterWidgetsOrder = QStringList{"Comm Serial", "Meter SN", "Utility Serial"};
         window->preferencesUpdated(prefs);

@@ -38,12 +38,15 @@ class TestManualTestingSerial : public QObject
         return found;
     }
 
-    // The board idle or driving a meter of `form`; forms 2, 9 and 12.
+    // The one-socket board idle or driving an inserted meter of `form`;
+    // forms 2, 9 and 12.
     void selectBoard(int mode, int form)
     {
         VorelDeviceInfo info;
         info.id = board;
         info.isConnected = true;
+        info.config.socketSerials = QStringList{QStringLiteral("SOCK-1")};
+        info.status.socketMeterStatus = {MeterInserted};
         info.fixedConfig.applicableMeterForms = {2, 9, 12};
         info.status.operatingMode = VorelStatus::VR_OPERATING_MODE(mode);
         info.status.meterInfos = {Meter(form)};

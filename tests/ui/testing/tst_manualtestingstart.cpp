@@ -125,6 +125,7 @@ class TestManualTestingStart : public QObject
     Board sp;
     Board threePhase;
     Board noCode;
+    Board empty;
     u_MainWindow* window = nullptr;
     std::unique_ptr<MainWindowFixture> fx;
     KelmCore* core = nullptr;
@@ -248,7 +249,21 @@ private slots:
         sp = makeBoard("127.112.1.1", "SP-1", SinglePhaseUnit, {"SOCK-1"}, "BRD");
         threePhase = makeBoard("127.112.1.2", "TP-3", ThreePhaseUnit, {"SOCK-1", "SOCK-2", "SOCK-3"}, "BRD");
         noCode = makeBoard("127.112.1.3", "SP-0", SinglePhaseUnit, {"SOCK-1"}, QString());
-        for (const Board* b : {&sp, &threePhase, &noCode}) {
+        // A 2S meter on a board that reports its socket empty.
+        {
+            Meter m(2);
+            m.recordKey = DatabaseHandle::generateRecordKey();
+            m.meterSerial = QStringLiteral("IMP-1001");
+            m.insertedBy = QStringLiteral("Ann");
+            m.insertedDateTime = ManualTestingSeed::at(3);
+            DatabaseHandle db(ManualTestingSeed::userDatabasePath());
+            const ErrorCodeString saved = db.saveMeter(m);
+            QVERIFY2(saved.errorCode == 0, qPrintable(saved.toString()));
+            empty = makeBoard("127.112.1.4", "SP-E", SinglePhaseUnit, {"SOCK-1"}, QString());
+            empty.fake->setSocketMeterStatus({0});
+            empty.fake->setMeterInfos(QJsonArray{m.toJson()});
+        }
+        for (const Board* b : {&sp, &threePhase, &noCode, &empty}) {
             QTRY_COMPARE_WITH_TIMEOUT(boardMode(*b), 0, 15000);
             QVERIFY(takesRequests(*b));
         }
@@ -770,6 +785,70 @@ private slots:
         QCOMPARE(sent.setups.at(1).mtTargetPulses, 7);
         QTRY_VERIFY(child<QPushButton>(page, "btnSequence")->isChecked());
         QVERIFY(!child<QPushButton>(page, "btnDrive")->isChecked());
+    }
+
+    // The page follows the board's socket, from the first refresh on and
+    // with every status; a disabled output or start button says why.
+    void socketFollowsTheBoard()
+    {
+        QVERIFY(select(empty));
+        // The window's own page, which the window hands every status.
+        u_ManualMeterTesting::registerPage();
+        auto* live = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+        QVERIFY(live);
+        live->setSelectedDevice(empty.id);
+        // A serial typed before must not outlive the board's meter.
+        auto* serial = child<QLineEdit>(live, "txtMeterSN");
+        serial->setText("MT-100");
+        emit serial->textEdited("MT-100");
+        live->setSelectedDevice(empty.id);
+        auto* state = child<QLabel>(live, "lblSockStatus");
+        auto* form = child<QComboBox>(live, "cmbMeterForm");
+        const QStringList buttons{"btnSeqVoltage", "btnSeqLoad", "btnSeqPulseAlign", "btnStartSeq",
+                                  "btnDrvVoltage", "btnDrvLoad", "btnDrvPulseAlign", "btnStartTest"};
+        const auto all = [&buttons](const QString& text) {
+            return QVector<QString>(buttons.size(), text).toList().join('|');
+        };
+        const auto reasons = [&]() {
+            QStringList r;
+            for (const QString& name : buttons) {
+                auto* b = child<QPushButton>(live, qPrintable(name));
+                r << (b->isEnabled() ? QStringLiteral("on") : b->toolTip());
+            }
+            return r.join('|');
+        };
+        const QString none = "No meter is inserted in the socket.";
+        const QString bypassed = "The meter in the socket is bypassed.";
+        const QString sequence = "Not available while the board runs a sequence.";
+
+        QCOMPARE(state->text(), QStringLiteral("METER REMOVED"));
+        QCOMPARE(state->styleSheet(), QStringLiteral("color : red"));
+        QCOMPARE(serial->text(), QStringLiteral("IMP-1001"));
+        QCOMPARE(form->currentText(), QStringLiteral("2"));
+        QCOMPARE(reasons(), all(none));
+
+        empty.fake->setSocketMeterStatus({2});
+        QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("METER BYPASSED"), 5000);
+        QCOMPARE(reasons(), (QStringList{"on", "on", bypassed, bypassed, "on", "on", bypassed, bypassed}.join('|')));
+
+        empty.fake->setSocketMeterStatus({1});
+        QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("METER INSERTED"), 5000);
+        QCOMPARE(state->styleSheet(), QStringLiteral("color : green"));
+        QCOMPARE(form->currentText(), QStringLiteral("2"));
+        QCOMPARE(reasons(), all("on"));
+        for (const QString& name : buttons)
+            QVERIFY2(child<QPushButton>(live, qPrintable(name))->toolTip().isEmpty(), qPrintable(name));
+
+        empty.fake->setOperatingMode("sequence");
+        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(live, "btnStartSeq")->text(), QStringLiteral("CANCEL SEQUENCE"),
+                                  5000);
+        QCOMPARE(reasons(),
+                 (QStringList{sequence, sequence, sequence, "on", sequence, sequence, sequence, "on"}.join('|')));
+
+        empty.fake->setOperatingMode("idle");
+        empty.fake->setSocketMeterStatus({0});
+        QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("METER REMOVED"), 5000);
+        live->setSelectedDevice(DeviceId());
     }
 
     void startTestFailureShowsPrefixedPopup()

@@ -2,9 +2,11 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
+#include "database/SqlStatement.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
+#include "support/instrument/FakeInstrumentFleet.h"
 #include "support/instrument/FakeOmbrel3.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/shell/u_Login.h"
@@ -16,11 +18,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
@@ -340,6 +344,61 @@ private slots:
         QCOMPARE(sent.value("sequenceName").toString(), QStringLiteral("O3 Ratio"));
         QCOMPARE(sent.value("preTestNotes").toString(), QStringLiteral("shelf 3"));
         QVERIFY(showMode(idA, Ombrel3Status::sequence));
+    }
+
+    // A sequence started on the launcher's Ombrel3 runs to its end: the
+    // active test is counted in the rows, the set returns to idle, every
+    // row passes and the results are kept.
+    void fleetRunPlaysToTheEnd()
+    {
+        FakeInstrumentFleet fleet(QStringLiteral("127.127.2"));
+        QString failed;
+        QVERIFY2(fleet.start(&failed), qPrintable(failed));
+        QString address;
+        QString serial;
+        for (const FakeInstrumentFleet::Member& m : fleet.members()) {
+            if (m.family == QLatin1String("Ombrel3")) {
+                address = m.address;
+                serial = m.serial;
+            }
+        }
+        emit window->beginDeviceScan({address});
+        QTRY_VERIFY_WITH_TIMEOUT(!connectedSet(address).isBlank(), 30000);
+        const DeviceId id = connectedSet(address);
+        QVERIFY(showMode(id, Ombrel3Status::idle));
+
+        page->refreshPage();
+        auto* sequences = child<QComboBox>(QStringLiteral("cmbSequence"));
+        sequences->setCurrentIndex(sequences->findText("O3 Ratio"));
+        QCOMPARE(sequences->currentText(), QStringLiteral("O3 Ratio"));
+        typeTuts({"FLT-1", "FLT-2"});
+        QTest::mouseClick(button("btnStartSeq"), Qt::LeftButton);
+
+        auto* mode = child<QLabel>(QStringLiteral("lblOperatingMode"));
+        auto* active = child<QGroupBox>(QStringLiteral("grpActiveTest"));
+        QTRY_COMPARE_WITH_TIMEOUT(mode->text(), QStringLiteral("SEQUENCE"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(active->title(), QStringLiteral("Active Test 1/2"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(mode->text(), QStringLiteral("IDLE"), 30000);
+
+        auto* table = child<QTableWidget>(QStringLiteral("tblSequence"));
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, 5000);
+        for (int row = 0; row < 2; ++row) {
+            QTRY_VERIFY_WITH_TIMEOUT(table->item(row, 10), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(table->item(row, 10)->text(), QStringLiteral("PASSED"), 5000);
+        }
+
+        DatabaseHandle db(userDatabasePath());
+        KeyValueArray rows;
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("SELECT ctSerial FROM CtSequenceResult WHERE "
+                                                             "deviceSerial = ? ORDER BY ctSerial"),
+                                              {serial}),
+                                 &rows)
+                     .errorCode,
+                 0);
+        QStringList kept;
+        for (const KeyValues& row : rows)
+            kept << row.value(QStringLiteral("ctSerial"));
+        QCOMPARE(kept, (QStringList{"FLT-1", "FLT-2"}));
     }
 
     // The set refuses the CTs: the reply popup, and no run.

@@ -7,6 +7,7 @@
 #include "core/SigActionListener.h"
 #include "support/instrument/FakeInstrument.h"
 #include "support/instrument/FakeInstrumentFleet.h"
+#include "support/sync/FleetDatabase.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -35,6 +36,11 @@ int main(int argc, char** argv)
             m.fake->setSuffix(suffix);
     }
     QString failed;
+    if (!FleetDatabase::serve(*fleet, &failed)) {
+        err << "cannot build the instrument databases: " << failed << "\n";
+        delete fleet;
+        return 1;
+    }
     if (!fleet->start(&failed)) {
         err << "cannot listen on " << failed << ":" << FakeInstrument::port << "\n";
         delete fleet;
@@ -51,6 +57,7 @@ int main(int argc, char** argv)
     else
         out << " started with KELM_HANDSHAKE_SUFFIX=" << QString::fromLatin1(FakeInstrument::testSuffix())
             << " (a test value).\n";
+    out << "Every family but the Fennick serves a small database for quick and full sync.\n";
     out << "Stop with Ctrl+C.\n";
     out.flush();
     return app.exec();
