@@ -99,6 +99,7 @@ private slots:
     void cleanup();
     void goldenFileWithoutCorrections();
     void correctionsAppliedAndFileMarked();
+    void answerBeforeTheWaitIsKept();
     void correctionsTable_data();
     void correctionsTable();
     void refusals_data();
@@ -117,7 +118,10 @@ private:
     TrFlukeCalibrationParams params(const QVector<TrFlukeTestPoint>& points) const;
     // Runs a job to its end, answering every question with the answers in
     // turn (the last one repeats), from this thread as the core does.
-    Run run(const TrFlukeCalibrationParams& p, const QVector<bool>& answers, bool stopAtFirstSettle = false);
+    // With a direct connection the answers are given from the job's own
+    // thread, before it starts waiting for them.
+    Run run(const TrFlukeCalibrationParams& p, const QVector<bool>& answers, bool stopAtFirstSettle = false,
+            Qt::ConnectionType answering = Qt::AutoConnection);
     QString onlyResultFile() const;
 
     std::unique_ptr<QTemporaryDir> out;
@@ -176,7 +180,8 @@ TrFlukeCalibrationParams TestTrFlukeCalibration::params(const QVector<TrFlukeTes
 }
 
 TestTrFlukeCalibration::Run TestTrFlukeCalibration::run(const TrFlukeCalibrationParams& p,
-                                                         const QVector<bool>& answers, bool stopAtFirstSettle)
+                                                         const QVector<bool>& answers, bool stopAtFirstSettle,
+                                                         Qt::ConnectionType answering)
 {
     Run result;
     auto* handler = new TrFlukeCalibrationHandler(p);
@@ -191,7 +196,8 @@ TestTrFlukeCalibration::Run TestTrFlukeCalibration::run(const TrFlukeCalibration
                     control.stop();
                 if (s.userPrompt && !answers.isEmpty())
                     control.answer(answers.value(answered++, answers.last()));
-            });
+            },
+            answering);
     connect(handler, &QObject::destroyed, this, [&result]() { result.ended = true; });
     handler->startWorker(false);
     if (!QTest::qWaitFor([&result]() { return result.ended; }, 60000))
@@ -205,6 +211,20 @@ QString TestTrFlukeCalibration::onlyResultFile() const
     const QDir folder(QDir(out->path()).filePath(QStringLiteral("CAT7281-T-1")));
     const QStringList files = folder.entryList({QStringLiteral("*.csv")}, QDir::Files);
     return files.size() == 1 ? folder.filePath(files.first()) : QString();
+}
+
+// An answer that comes before the job waits for it (a fast reply, a loaded
+// machine) still counts: the job neither hangs nor asks again.
+void TestTrFlukeCalibration::answerBeforeTheWaitIsKept()
+{
+    const Run r = run(params({point(120, 5, 0, 1, 1)}), {true, false}, false, Qt::DirectConnection);
+    QVERIFY(r.ended);
+    QCOMPARE(r.statuses.last().statusText, QStringLiteral("Done"));
+    int questions = 0;
+    for (const TrFlukeCalibrationStatus& s : r.statuses)
+        questions += s.userPrompt ? 1 : 0;
+    QCOMPARE(questions, 2);
+    QCOMPARE(metrology->calibrationsSet(), 0);
 }
 
 void TestTrFlukeCalibration::goldenFileWithoutCorrections()

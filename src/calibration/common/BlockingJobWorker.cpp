@@ -128,13 +128,19 @@ bool BlockingJobWorker::waitFor(int ms)
     return !stopFlag.load();
 }
 
-bool BlockingJobWorker::waitForAnswer()
+void BlockingJobWorker::openQuestion()
 {
     answer.store(false);
     promptAnswered.store(false);
+    promptOpen.store(true);
+}
+
+bool BlockingJobWorker::waitForAnswer()
+{
+    if (!promptOpen.load())
+        openQuestion();
     QEventLoop loop;
     promptLoop = &loop;
-    promptOpen.store(true);
     while (!promptAnswered.load() && !stopFlag.load())
         loop.exec();
     promptOpen.store(false);

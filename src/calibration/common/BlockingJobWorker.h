@@ -72,8 +72,11 @@ protected:
     // Runs the wait loop for `ms` (scaled); false when the stop flag is set
     // afterwards. Nothing waits for 0 or less.
     bool waitFor(int ms);
+    // Opens a question: from here on an answer is kept. Call it before the
+    // question goes out, so that an answer given at once is not lost.
+    void openQuestion();
     // Runs the prompt loop until an answer or a stop; true only for a Yes
-    // given to this question. The caller publishes the question before.
+    // given to this question (opened here when the caller did not).
     bool waitForAnswer();
     // Clears the stop flag (a Yes answer does it too).
     void clearStop() { stopFlag.store(false); }

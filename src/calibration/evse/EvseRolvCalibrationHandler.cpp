@@ -47,6 +47,7 @@ bool EvseRolvCalibrationHandler::ask(const QString& question, const QString& yes
     status.tryAgainPrompt = true;
     status.noText = noText;
     status.yesText = yesText;
+    openQuestion();
     publish();
     const bool yes = waitForAnswer(); // a stop counts as No
     status.tryAgainPrompt = false;

@@ -42,6 +42,7 @@ bool EvseRolvValidationHandler::ask(const QString& question, const QString& yesT
     status.tryAgainPrompt = true;
     status.noText = noText;
     status.yesText = yesText;
+    openQuestion();
     publish();
     const bool yes = waitForAnswer();
     status.tryAgainPrompt = false;

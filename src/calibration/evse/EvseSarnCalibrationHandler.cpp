@@ -98,6 +98,7 @@ bool EvseSarnCalibrationHandler::ask(const QString& question, const QString& yes
     status.tryAgainPrompt = true;
     status.noText = noText;
     status.yesText = yesText;
+    openQuestion();
     publish();
     const bool yes = waitForAnswer(); // a stop counts as No
     status.tryAgainPrompt = false;
@@ -113,6 +114,7 @@ bool EvseSarnCalibrationHandler::askTimed(const QString& question, const QString
     status.timedPromptMs = ms;
     status.noText = noText;
     status.yesText = yesText;
+    openQuestion();
     publish();
     // The dialog answers yes when the time has run out, no on Cancel.
     const bool yes = waitForAnswer();

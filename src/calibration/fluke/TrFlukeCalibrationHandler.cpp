@@ -61,6 +61,7 @@ bool TrFlukeCalibrationHandler::ask(const QString& question, const QString& yesT
     status.userPrompt = true;
     status.noButtonText = noText;
     status.yesButtonText = yesText;
+    openQuestion();
     publish();
     const bool yes = waitForAnswer();
     status.userPrompt = false;

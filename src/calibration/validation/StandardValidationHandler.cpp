@@ -134,6 +134,7 @@ bool StandardValidationHandler::askTryAgain(const QString& text, double percent)
     board->gotoIdleMode();
     if (mode() == Mode::Rd)
         restRdStandard();
+    openQuestion();
     emit statusChanged(text, percent, true, 0);
     waitForAnswer();
     return !stopRequested();
@@ -341,6 +342,7 @@ StandardValidationHandler::PointOutcome StandardValidationHandler::runTestPoint(
             data.append(static_cast<char>((constant >> (8 * b)) & 0xFF));
         if (!pulseLink->blockingSendRecievePacket(PulseProcessorController::boardAddress, 100, 0, data, nullptr, 0, 100)
                  .isOk()) {
+            openQuestion();
             emit statusChanged(QStringLiteral("Failed to communicate with Pulse processor.\r\n\r\nTry again?"), percent,
                                true, 0);
             waitForAnswer();
