@@ -49,7 +49,7 @@ slowest() {
     echo "  slowest compile steps (s):"
     awk -F'\t' 'NR > 1 && $4 ~ /\.o$/ {printf "    %6.1f  %s\n", ($2 - $1) / 1000, $4}' "$log" | sort -rn | head -15
     echo "  slowest link steps (s):"
-    awk -F'\t' 'NR > 1 && $4 !~ /\.o$/ && ($4 ~ /\.so$/ || $4 !~ /\./) {printf "    %6.1f  %s\n", ($2 - $1) / 1000, $4}' "$log" \
+    awk -F'\t' 'NR > 1 && $4 !~ /(\.o|timestamp)$/ && $4 !~ /^\// && ($4 ~ /\.so$/ || $4 !~ /\./) {printf "    %6.1f  %s\n", ($2 - $1) / 1000, $4}' "$log" \
         | sort -rn | head -10
 }
 
