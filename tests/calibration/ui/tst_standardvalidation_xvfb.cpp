@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -128,6 +129,25 @@ struct BoardThread
 
 } // namespace
 
+// Records whether a widget was disabled at any moment.
+class EnabledWatch : public QObject
+{
+public:
+    explicit EnabledWatch(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange && !static_cast<QWidget*>(watched)->isEnabled())
+            sawDisabled = true;
+        return false;
+    }
+
+    bool sawDisabled = false;
+};
+
 // One standard validation (no reference connection) from the dialog through
 // the core and its worker to a fake board, on a real X server (Xvfb), with a
 // screenshot of the dialog at the end.
@@ -169,7 +189,8 @@ private slots:
         QTimer snapshots;
         connect(&snapshots, &QTimer::timeout, &window, [&]() { window.kelmStatusUpdated(A::status(core)); });
         window.kelmStatusUpdated(A::status(core));
-        snapshots.start(65);
+        // A snapshot at every turn of the event loop: the scaled job is short.
+        snapshots.start(0);
         prompts.clear();
 
         QTemporaryDir out;
@@ -193,11 +214,15 @@ private slots:
             [](u_ExternalStandardValidationInstruction* g) {
                 QTest::mouseClick(g->findChild<QPushButton*>(QStringLiteral("btnStart")), Qt::LeftButton);
             });
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnStart")), Qt::LeftButton);
+        // The start button is off while the job runs; a short job may be over
+        // before a poll looks, so its change is recorded as it happens.
+        QPushButton* start = dialog.findChild<QPushButton*>(QStringLiteral("btnStart"));
+        EnabledWatch startWatch(start);
+        QTest::mouseClick(start, Qt::LeftButton);
         QVERIFY(guide.ran());
         QTRY_VERIFY_WITH_TIMEOUT(A::validationHeld(core), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.findChild<QPushButton*>(QStringLiteral("btnStart"))->isEnabled(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!A::validationHeld(core), 60000);
+        QVERIFY(startWatch.sawDisabled);
         QTRY_VERIFY_WITH_TIMEOUT(dialog.findChild<QPushButton*>(QStringLiteral("btnStart"))->isEnabled(), 5000);
         const QString log = dialog.findChild<QTextBrowser*>(QStringLiteral("txtStatus"))->toPlainText();
         QVERIFY2(log.contains(QStringLiteral("%")), qPrintable(log));
