@@ -59,6 +59,15 @@ void chooseTarget(QWidget* dialog, int target)
     combo->setCurrentIndex(combo->findData(target));
 }
 
+// Names the export, takes the CT target and types the query.
+void typeCtQuery(QWidget* dialog, const QString& query)
+{
+    retype(child<QLineEdit>(dialog, "txtCEName"), QStringLiteral("X"));
+    next(dialog);
+    chooseTarget(dialog, CustomExport::TargetCt);
+    retype(child<QPlainTextEdit>(dialog, "txtQuery"), query);
+}
+
 CustomExport storedExport(const QString& name)
 {
     CustomExport e;
@@ -205,10 +214,7 @@ private slots:
         QFETCH(int, finalPage);
         ScriptedPromptService prompts;
         u_CustomExportsBuilder dialog(KelmPreferences(), CustomExport(), nullptr);
-        retype(child<QLineEdit>(&dialog, "txtCEName"), QStringLiteral("X"));
-        next(&dialog);
-        chooseTarget(&dialog, CustomExport::TargetCt);
-        retype(child<QPlainTextEdit>(&dialog, "txtQuery"), query);
+        typeCtQuery(&dialog, query);
         for (int i = 0; i < qMax(1, messages.size()); ++i)
             next(&dialog);
         QCOMPARE(prompts.texts(), messages);
@@ -234,10 +240,7 @@ private slots:
         QFETCH(QString, shown);
         ScriptedPromptService prompts;
         u_CustomExportsBuilder dialog(KelmPreferences(), CustomExport(), nullptr);
-        retype(child<QLineEdit>(&dialog, "txtCEName"), QStringLiteral("X"));
-        next(&dialog);
-        chooseTarget(&dialog, CustomExport::TargetCt);
-        retype(child<QPlainTextEdit>(&dialog, "txtQuery"), query);
+        typeCtQuery(&dialog, query);
         next(&dialog);
         const QString texts = child<QLabel>(&dialog, "lblQueryStat")->text() + prompts.texts().join('|');
         QVERIFY2(texts.contains(shown), qPrintable(texts));
