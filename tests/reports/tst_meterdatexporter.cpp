@@ -90,6 +90,8 @@ Meter meterRecord(const QString& utilitySerial, int revision, qint64 previous)
     m.meterUtilitySerial = utilitySerial;
     m.modificationNum = revision;
     m.previousKey = previous;
+    // Revisions saved within one millisecond would tie on the latest.
+    m.insertedDateTime = kStart.addDays(revision - 10);
     return m;
 }
 
@@ -404,6 +406,8 @@ private slots:
                 oldStation.site.recordKey = DatabaseHandle::generateRecordKey();
                 oldStation.site.siteName = QStringLiteral("Yard");
                 oldStation.site.siteLocationCode = QStringLiteral("LC-OLD");
+                oldStation.insertedDateTime = oldMeter.insertedDateTime;
+                oldStation.site.insertedDateTime = oldMeter.insertedDateTime;
                 oldStation.meter = oldMeter;
                 for (int p = 0; p < 3; ++p) {
                     Ct& ct = oldStation.ct[p];
@@ -425,6 +429,8 @@ private slots:
                 newStation.site.siteLocationCode = QStringLiteral("LC-NEW");
                 newStation.site.modificationNum = 1;
                 newStation.site.previousKey = oldStation.site.recordKey;
+                newStation.insertedDateTime = newMeter.insertedDateTime;
+                newStation.site.insertedDateTime = newMeter.insertedDateTime;
                 newStation.meter = newMeter;
                 QCOMPARE(db.saveMeterStation(oldStation).toString(), ErrorCodeString().toString());
                 QCOMPARE(db.saveMeterStation(newStation).toString(), ErrorCodeString().toString());
