@@ -20,6 +20,8 @@
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <sys/prctl.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>
@@ -242,6 +244,8 @@ int CutoffChild::run(const QStringList& arguments)
     pauseThere = arguments.at(2) == QLatin1String("1");
     const int rounds = arguments.at(3).toInt();
     const QStringList args = arguments.mid(4);
+    // A child waiting at its statement goes with a parent that ended early.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchConnection));
 
     if (work == QLatin1String("import"))
