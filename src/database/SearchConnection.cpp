@@ -1,0 +1,70 @@
+#include "database/SearchConnection.h"
+
+#include "database/SqliteConnection.h"
+
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <sqlite3.h>
+
+SearchConnection::SearchConnection(const QString& dbPath)
+    : dbPath_(dbPath)
+{
+}
+
+SearchConnection::~SearchConnection()
+{
+    close();
+}
+
+void SearchConnection::setCancelCheck(std::function<bool()> cancelled)
+{
+    cancelled_ = std::move(cancelled);
+    if (connection_)
+        connection_->setCancelCheck(cancelled_);
+}
+
+void SearchConnection::interrupt()
+{
+    QMutexLocker lock(&mutex_);
+    if (connection_)
+        connection_->interrupt();
+}
+
+void SearchConnection::close()
+{
+    QMutexLocker lock(&mutex_);
+    connection_.reset();
+}
+
+ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArray* rows)
+{
+    if (statement.sql.isEmpty())
+        return ErrorCodeString(1111, QStringLiteral("Empty SQL string"));
+    if (!connection_) {
+        if (!QFileInfo::exists(dbPath_))
+            return ErrorCodeString(101, QStringLiteral("Database does not exist: ") + dbPath_);
+        auto connection = std::make_unique<SqliteConnection>();
+        connection->setYieldsToWriters(true);
+        connection->setCancelCheck(cancelled_);
+        const ErrorCodeString opened = connection->open(dbPath_, true, false);
+        if (opened.errorCode != 0)
+            return opened;
+        QMutexLocker lock(&mutex_);
+        connection_ = std::move(connection);
+    }
+    const int before = rows ? rows->size() : 0;
+    for (;;) {
+        if (isCancelled())
+            return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted"));
+        const ErrorCodeString result = connection_->runBatch({statement}, rows);
+        // Interrupted for a save, not cancelled: the same search again, once
+        // the save has let go of the file.
+        if (result.errorCode == 1000 + SQLITE_INTERRUPT && !isCancelled()) {
+            if (rows)
+                rows->resize(before);
+            continue;
+        }
+        return result;
+    }
+}
