@@ -2,10 +2,13 @@
 
 #include "database/SqliteConnection.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 SearchConnection::SearchConnection(const QString& dbPath)
     : dbPath_(dbPath)
@@ -37,10 +40,20 @@ void SearchConnection::close()
     connection_.reset();
 }
 
+quint64 SearchConnection::fileIdentity() const
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(dbPath_).constData(), &info) != 0)
+        return 0;
+    return (quint64(info.st_dev) << 40) ^ quint64(info.st_ino);
+}
+
 ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArray* rows)
 {
     if (statement.sql.isEmpty())
         return ErrorCodeString(1111, QStringLiteral("Empty SQL string"));
+    if (connection_ && fileIdentity() != openedFile_)
+        close();
     if (!connection_) {
         if (!QFileInfo::exists(dbPath_))
             return ErrorCodeString(101, QStringLiteral("Database does not exist: ") + dbPath_);
@@ -52,6 +65,7 @@ ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArr
             return opened;
         QMutexLocker lock(&mutex_);
         connection_ = std::move(connection);
+        openedFile_ = fileIdentity();
     }
     const int before = rows ? rows->size() : 0;
     for (;;) {

@@ -5,6 +5,7 @@
 #include "records/KeyValues.h"
 
 #include <QMutex>
+#include <QtGlobal>
 #include <QString>
 
 #include <functional>
@@ -39,10 +40,15 @@ public:
 
 private:
     bool isCancelled() const { return cancelled_ && cancelled_(); }
+    // The file now at the path, as device and inode; 0 when there is none.
+    quint64 fileIdentity() const;
 
     const QString dbPath_;
     std::function<bool()> cancelled_;
     // Guards opening and closing against interrupt() from another thread.
     QMutex mutex_;
     std::unique_ptr<SqliteConnection> connection_;
+    // The file the connection opened: a file written over the path since
+    // (a database replaced by a sync) is opened anew.
+    quint64 openedFile_ = 0;
 };

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <cstdio>
+
 namespace {
 
 // Counts the rows of T; while T holds exactly `spinRows` rows it first
@@ -131,6 +133,26 @@ private slots:
         SearchConnection missing(dir.filePath(QStringLiteral("none.db")));
         QCOMPARE(missing.run(plainCount(), &rows).errorCode, 101);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.db"))));
+    }
+
+    // A database written over the path (as a sync replaces kelm.db) is read
+    // anew, not the file that was open before.
+    void replacedFileIsOpenedAnew()
+    {
+        SearchConnection connection(path);
+        KeyValueArray rows;
+        QCOMPARE(connection.run(plainCount(), &rows).errorCode, 0);
+        QCOMPARE(rows.first().value(QStringLiteral("numRecords")), QStringLiteral("3"));
+
+        const QString other = path + QStringLiteral(".new");
+        QVERIFY(QFile::copy(path, other));
+        QCOMPARE(DatabaseHandle(other).querySqlite3(QStringLiteral("INSERT INTO T(name) VALUES('d'), ('e')"), nullptr)
+                     .errorCode,
+                 0);
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+        rows.clear();
+        QCOMPARE(connection.run(plainCount(), &rows).errorCode, 0);
+        QCOMPARE(rows.first().value(QStringLiteral("numRecords")), QStringLiteral("5"));
     }
 
     // A long search replaced by a newer one is interrupted: only the newer
