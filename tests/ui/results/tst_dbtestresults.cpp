@@ -334,7 +334,7 @@ private slots:
         auto* searching = child<QLabel>("lblSearching");
         auto* search = child<QLineEdit>("txtSearch");
         QVERIFY(searching->isHidden());
-        QCOMPARE(searching->text(), QStringLiteral("Searching…"));
+        QCOMPARE(searching->text(), QStringLiteral("Searching..."));
         QSignalSpy shown(page->table(), &u_DatabaseTable::dbSearchFinished);
         QTest::keyClicks(search, QStringLiteral("M-"));
         QVERIFY(!searching->isHidden());
