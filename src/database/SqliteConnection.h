@@ -16,7 +16,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // One SQLite connection with its cache of prepared statements. Not locked:
-// its owner serialises the calls (DatabaseHandle holds the process-wide lock).
+// its owner serialises the calls (DatabaseHandle holds the process-wide lock;
+// a SearchConnection runs its own on one thread at a time).
 class SqliteConnection
 {
 public:
