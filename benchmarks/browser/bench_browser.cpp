@@ -20,6 +20,7 @@
 #include "ui/database/u_DatabaseTable.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QElapsedTimer>
@@ -195,6 +196,9 @@ void printFills(const QString& path)
         const double page = medianMs([&] {
             table.setUpdatesPaused(true);
             table.setUpdatesPaused(false);
+            // The search runs on its own thread: until its rows are shown.
+            while (table.isSearching())
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
             return table.rowCount() == qMin(rows, table.getNumRecords());
         });
         QVector<QStringList> texts;

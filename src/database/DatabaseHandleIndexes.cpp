@@ -27,6 +27,14 @@ const QMap<QString, QStringList>& identityColumns()
         {QStringLiteral("SynthWaveform"), {QStringLiteral("waveformName")}},
         {QStringLiteral("Tag"), {QStringLiteral("tagName")}},
         {QStringLiteral("ItemTag"), {QStringLiteral("itemId"), QStringLiteral("tagName")}},
+        // Results: the revisions of one result, and the results of one item.
+        {QStringLiteral("MeterSequenceResult"), {QStringLiteral("sequenceResultId"), QStringLiteral("meterSerial")}},
+        {QStringLiteral("CtSequenceResult"), {QStringLiteral("sequenceResultId"), QStringLiteral("ctSerial")}},
+        {QStringLiteral("VtSequenceResult"), {QStringLiteral("sequenceResultId"), QStringLiteral("vtSerial")}},
+        {QStringLiteral("EvseSequenceResult"),
+         {QStringLiteral("sequenceResultId"), QStringLiteral("evseChargerSerial")}},
+        {QStringLiteral("MeterStationSequenceResult"),
+         {QStringLiteral("sequenceResultId"), QStringLiteral("meterStationId")}},
     };
     return columns;
 }

@@ -78,10 +78,14 @@ inline SqlStatement latestSearch(const QString& tableName, const QString& idColu
     // Only an item with some row meeting the conditions can have a latest
     // row that meets them. Keeping just those items' rows (all of them, so
     // the latest row is the same) gives the same result, and the grouping
-    // then sorts those rows instead of the whole table.
+    // then sorts those rows instead of the whole table. The rows without an
+    // identity (one group of their own) come in a second branch: in one
+    // WHERE with OR, SQLite would read the whole table instead of looking
+    // both up in the identity column's index.
     const QString name = SqlTemplate::quoteIdentifier(tableName);
     const QString id = SqlTemplate::quoteIdentifier(idColumn);
-    const SqlStatement items(QStringLiteral("(SELECT * FROM %1 WHERE %2 IN (SELECT %2 FROM %1 WHERE %3) OR %2 IS NULL)")
+    const SqlStatement items(QStringLiteral("(SELECT * FROM %1 WHERE %2 IN (SELECT %2 FROM %1 WHERE %3) "
+                                            "UNION ALL SELECT * FROM %1 WHERE %2 IS NULL)")
                                  .arg(name, id, conditions.sql),
                              conditions.params);
     return searchFromLatest(items, idColumn, conditions, columns, orderBy, ascDesc);

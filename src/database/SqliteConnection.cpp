@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPair>
 #include <QVector>
 
@@ -233,6 +235,24 @@ ErrorCodeString refused(const QString& reason)
     return ErrorCodeString(1000 + SQLITE_AUTH, QStringLiteral("Query refused: ") + reason);
 }
 
+// Open connections that give way to writers, by the file they read.
+struct YieldingReaders
+{
+    QMutex mutex;
+    QVector<QPair<QByteArray, sqlite3*>> open;
+};
+
+YieldingReaders& yieldingReaders()
+{
+    static YieldingReaders readers;
+    return readers;
+}
+
+// About how long (ms) a lock is waited for before SQLITE_BUSY is answered:
+// a reader waits out a save; a writer waits for readers that give way.
+constexpr int kReaderWaitMs = 10000;
+constexpr int kWriterWaitMs = 2000;
+
 } // namespace
 
 SqliteConnection::~SqliteConnection()
@@ -253,6 +273,16 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
         return ErrorCodeString(1000 + rc, message);
     }
     db_ = db;
+    const char* file = sqlite3_db_filename(db_, "main");
+    fileName_ = QByteArray(file ? file : "");
+    sqlite3_busy_handler(db_, &SqliteConnection::busyWait, this);
+    if (cancelled_)
+        sqlite3_progress_handler(db_, 1000, &SqliteConnection::progress, this);
+    if (yields_) {
+        YieldingReaders& readers = yieldingReaders();
+        QMutexLocker lock(&readers.mutex);
+        readers.open.append(qMakePair(fileName_, db_));
+    }
     // The connection's page cache (default 2 MiB) kept across transactions;
     // result tables of a few hundred thousand rows then stay in memory.
     exec("PRAGMA cache_size = -65536;");
@@ -284,6 +314,14 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
 void SqliteConnection::close()
 {
     clearCache();
+    if (db_ && yields_) {
+        YieldingReaders& readers = yieldingReaders();
+        QMutexLocker lock(&readers.mutex);
+        for (int i = 0; i < readers.open.size(); ++i) {
+            if (readers.open.at(i).second == db_)
+                readers.open.remove(i--);
+        }
+    }
     if (db_) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -296,6 +334,54 @@ void SqliteConnection::clearCache()
         sqlite3_finalize(s);
     cache_.clear();
     byTextData_.clear();
+}
+
+void SqliteConnection::interrupt()
+{
+    if (db_)
+        sqlite3_interrupt(db_);
+}
+
+void SqliteConnection::setCancelCheck(std::function<bool()> cancelled)
+{
+    cancelled_ = std::move(cancelled);
+    if (db_)
+        sqlite3_progress_handler(db_, cancelled_ ? 1000 : 0, cancelled_ ? &SqliteConnection::progress : nullptr, this);
+}
+
+int SqliteConnection::progress(void* self)
+{
+    const SqliteConnection& c = *static_cast<SqliteConnection*>(self);
+    return c.cancelled_ && c.cancelled_() ? 1 : 0;
+}
+
+int SqliteConnection::busyWait(void* self, int attempts)
+{
+    SqliteConnection& c = *static_cast<SqliteConnection*>(self);
+    if (c.cancelled_ && c.cancelled_())
+        return 0;
+    if (attempts >= (c.yields_ ? kReaderWaitMs : kWriterWaitMs))
+        return 0;
+    if (!c.yields_) {
+        // A writer: readers of this process that give way stop their
+        // statements, which frees the file for this one. Asked at every
+        // attempt, since a reader may start a statement just after. With no
+        // such reader the lock is another program's: busy at once, as ever.
+        YieldingReaders& readers = yieldingReaders();
+        QMutexLocker lock(&readers.mutex);
+        bool any = false;
+        for (const auto& reader : qAsConst(readers.open)) {
+            if (reader.first == c.fileName_ && reader.second != c.db_) {
+                sqlite3_interrupt(reader.second);
+                any = true;
+            }
+        }
+        if (!any)
+            return 0;
+    }
+    // 1 ms steps, so a freed lock is taken at once.
+    sqlite3_sleep(1);
+    return 1;
 }
 
 ErrorCodeString SqliteConnection::lastError() const

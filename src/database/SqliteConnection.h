@@ -9,13 +9,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 // One SQLite connection with its cache of prepared statements. Not locked:
-// its owner serialises the calls (DatabaseHandle holds the process-wide lock).
+// its owner serialises the calls (DatabaseHandle holds the process-wide lock;
+// a SearchConnection runs its own on one thread at a time).
 class SqliteConnection
 {
 public:
@@ -30,6 +32,19 @@ public:
     ErrorCodeString open(const QString& path, bool readOnly, bool defensive);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+
+    // A reader that gives way to writers: when a connection of this process
+    // waits to write the same file, this one's running statement is
+    // interrupted (SQLITE_INTERRUPT), so a save never waits for a search
+    // nor fails because of one. Set before open().
+    void setYieldsToWriters(bool yields) { yields_ = yields; }
+    // Stops the statement that runs on this connection; safe from any
+    // thread while the connection is open.
+    void interrupt();
+    // While `cancelled` answers true, statements stop with SQLITE_INTERRUPT
+    // and waits for a lock give up; asked on the running thread every few
+    // thousand steps. Null for none.
+    void setCancelCheck(std::function<bool()> cancelled);
 
     // Runs the batch as one transaction: every statement, then COMMIT; the
     // first failure (a failing COMMIT included) rolls all of it back. Rows of
@@ -95,7 +110,14 @@ private:
     ErrorCodeString exec(const char* sql);
     void clearCache();
 
+    static int busyWait(void* self, int attempts);
+    static int progress(void* self);
+
     sqlite3* db_ = nullptr;
+    bool yields_ = false;
+    std::function<bool()> cancelled_;
+    // The database file as SQLite names it, for finding yielding readers.
+    QByteArray fileName_;
     // By the statement's text, so that a cached statement runs without
     // converting its text again.
     QHash<QString, sqlite3_stmt*> cache_;

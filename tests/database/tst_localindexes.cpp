@@ -1,4 +1,5 @@
 #include "database/DatabaseHandle.h"
+#include "database/DatabaseHandleInternal.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -63,6 +64,45 @@ private slots:
         QVERIFY(!plan.isEmpty());
         QVERIFY2(plan.first().value(QStringLiteral("detail")).contains(QLatin1String("kelm_idx_MeterSequenceResult_meterKey")),
                  qPrintable(plan.first().value(QStringLiteral("detail"))));
+    }
+
+    // The current results of one item are found through the indexes, not by
+    // reading every result: the search stays as quick at a million results.
+    void latestResultsOfAnItemSearchTheIndexes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("serialColumn");
+        QTest::newRow("meters") << "MeterSequenceResult" << "meterSerial";
+        QTest::newRow("cts") << "CtSequenceResult" << "ctSerial";
+        QTest::newRow("vts") << "VtSequenceResult" << "vtSerial";
+        QTest::newRow("evse chargers") << "EvseSequenceResult" << "evseChargerSerial";
+        QTest::newRow("meter sites") << "MeterStationSequenceResult" << "meterStationId";
+    }
+    void latestResultsOfAnItemSearchTheIndexes()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, serialColumn);
+        DatabaseHandle db(dir.filePath(QStringLiteral("plans.db")));
+        QCOMPARE(db.initDatabase().errorCode, 0);
+        QCOMPARE(db.createLocalIndexes().errorCode, 0);
+        const SqlStatement search =
+            dbhandle_detail::latestSearch(table, QStringLiteral("sequenceResultId"),
+                                          dbhandle_detail::equals(serialColumn, QStringLiteral("M-1")),
+                                          {dbhandle_detail::kAll}, dbhandle_detail::kInserted, QStringLiteral("DESC"));
+        KeyValueArray plan;
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("EXPLAIN QUERY PLAN ") + search.sql, search.params), &plan)
+                     .errorCode,
+                 0);
+        QStringList details;
+        for (const KeyValues& row : plan)
+            details << row.value(QStringLiteral("detail"));
+        // Both looked up: the item's results by its serial, then their
+        // revisions by the result's identity.
+        const QString shown = details.join(QLatin1Char('\n'));
+        for (const QString& column : {serialColumn, QStringLiteral("sequenceResultId")}) {
+            const QString lookup = QStringLiteral("SEARCH %1 USING INDEX kelm_idx_%1_%2 (%2=?)").arg(table, column);
+            QVERIFY2(!details.filter(lookup).isEmpty(), qPrintable(lookup + QStringLiteral(" in\n") + shown));
+        }
     }
 
 private:

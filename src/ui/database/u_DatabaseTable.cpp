@@ -10,7 +10,7 @@
 
 u_DatabaseTable::u_DatabaseTable(QRect geometry, QString dbPath, QWidget* parent)
     : u_CustomTableWidget(geometry, parent)
-    , db(dbPath, true)
+    , runner(dbPath)
 {
     qRegisterMetaType<KeyValues>("KeyValues");
     query.startDate = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
@@ -28,6 +28,8 @@ u_DatabaseTable::u_DatabaseTable(QRect geometry, QString dbPath, QWidget* parent
         const KeyValueArray selected = getSelectedRecords();
         emit dbRecordDoubleClicked(selected.isEmpty() ? KeyValues() : selected.first());
     });
+    connect(&runner, &SearchRunner::finished, this, &u_DatabaseTable::showResult);
+    connect(&runner, &SearchRunner::searchingChanged, this, &u_DatabaseTable::searchingChanged);
 }
 
 void u_DatabaseTable::setUpdatesPaused(bool paused)
@@ -35,8 +37,13 @@ void u_DatabaseTable::setUpdatesPaused(bool paused)
     if (paused == updatesPaused)
         return;
     updatesPaused = paused;
-    if (!paused)
+    if (!paused) {
         updateNumRecords();
+        return;
+    }
+    // What the owner changes now must not meet the rows of an older search.
+    runner.cancel();
+    countPending = false;
 }
 
 void u_DatabaseTable::setSqlTemplate(const QString& sql)
@@ -117,9 +124,13 @@ void u_DatabaseTable::setPage(int page)
 {
     // The page shown, asked for again, is a refresh: its rows may have
     // changed, and a page asks for no more rows than were counted.
-    if (std::max(page, 1) == query.currentPage && !countRecords())
+    const int wanted = std::max(page, 1);
+    if (wanted == query.currentPage) {
+        search({true, false, wanted});
         return;
-    query.currentPage = page <= 0 ? 1 : std::min(page, getMaxPage());
+    }
+    // While a count is on its way, the page is placed when it comes.
+    query.currentPage = countPending ? wanted : std::min(wanted, getMaxPage());
     updateRecords();
 }
 
@@ -130,7 +141,7 @@ void u_DatabaseTable::setPassFailColouring(bool on)
 
 int u_DatabaseTable::getMaxPage() const
 {
-    return std::max(1, (recordCount - 1) / query.recordsPerPage + 1);
+    return DatabaseTablePaging::maxPage(recordCount, query.recordsPerPage);
 }
 
 KeyValueArray u_DatabaseTable::getSelectedRecords() const
@@ -156,37 +167,70 @@ bool u_DatabaseTable::isDateColumn(const QString& column)
 
 void u_DatabaseTable::updateNumRecords()
 {
-    if (!countRecords())
-        return;
-    query.currentPage = 1;
-    updateRecords();
+    search({true, true, 1});
 }
 
-bool u_DatabaseTable::countRecords()
+void u_DatabaseTable::updateRecords()
+{
+    search({false, false, query.currentPage});
+}
+
+void u_DatabaseTable::search(DatabaseTablePaging paging)
 {
     if (updatesPaused)
-        return false;
-    const SqlStatement statement = query.countStatement();
-    KeyValueArray rows;
-    lastError = db.querySqlite3(statement, &rows);
+        return;
+    if (countPending && !paging.count)
+        paging = {true, false, query.currentPage};
+    searched = paging;
+    searchedQuery = query;
+    SearchRunner::Request request;
+    if (paging.count)
+        request.count = query.countStatement();
+    request.page = [paging, q = query](const KeyValueArray& counted) {
+        if (!paging.count)
+            return q.pageStatement();
+        qint64 found = -1;
+        if (DatabaseTablePaging::readCount(counted, &found).errorCode != 0)
+            return SqlStatement();
+        return paging.placed(q, found).pageStatement();
+    };
+    countPending = paging.count;
+    runner.submit(request);
+}
+
+void u_DatabaseTable::showResult(const SearchRunner::Result& result)
+{
+    if (result.counted) {
+        countPending = false;
+        qint64 found = -1;
+        lastError = result.error;
+        if (lastError.errorCode == 0)
+            lastError = DatabaseTablePaging::readCount(result.countRows, &found);
+        if (lastError.errorCode != 0) {
+            if (lastError.errorCode != 1113)
+                qInfo().noquote() << "void u_DatabaseTable::updateNumRecords()" << "--queryError: "
+                                  << lastError.toString() << "\n; query: " << searchedQuery.countStatement().sql;
+            recordCount = 0;
+            query.foundCount = -1;
+            emit dbSearchFinished();
+            return;
+        }
+        recordCount = int(std::max<qint64>(found, 0));
+        query.foundCount = found;
+        query.currentPage = searched.placed(query, found).currentPage;
+    }
+    lastError = result.error;
     if (lastError.errorCode != 0) {
-        qInfo().noquote() << "void u_DatabaseTable::updateNumRecords()" << "--queryError: " << lastError.toString()
-                          << "\n; query: " << statement.sql;
+        qInfo().noquote() << "void u_DatabaseTable::updateRecords()" << "--queryError: " << lastError.toString()
+                          << "\nquery: " << searchedQuery.pageStatement().sql;
+        pageRecords.clear();
         recordCount = 0;
-        query.foundCount = -1;
-        return false;
+        emit dbSearchFinished();
+        return;
     }
-    if (rows.size() != 1) {
-        lastError = ErrorCodeString(1113, QStringLiteral("Unknown err"));
-        recordCount = 0;
-        query.foundCount = -1;
-        return false;
-    }
-    bool ok = false;
-    const int n = rows.first().value(QStringLiteral("numRecords")).toInt(&ok);
-    recordCount = ok ? n : 0;
-    query.foundCount = ok ? n : -1;
-    return true;
+    pageRecords = result.rows;
+    showRows();
+    emit dbSearchFinished();
 }
 
 QString u_DatabaseTable::rowText(const KeyValues& record, const QString& column) const
@@ -203,20 +247,8 @@ QString u_DatabaseTable::rowText(const KeyValues& record, const QString& column)
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
-void u_DatabaseTable::updateRecords()
+void u_DatabaseTable::showRows()
 {
-    if (updatesPaused)
-        return;
-    const SqlStatement statement = query.pageStatement();
-    pageRecords.clear();
-    lastError = db.querySqlite3(statement, &pageRecords);
-    if (lastError.errorCode != 0) {
-        qInfo().noquote() << "void u_DatabaseTable::updateRecords()" << "--queryError: " << lastError.toString()
-                          << "\nquery: " << statement.sql;
-        pageRecords.clear();
-        recordCount = 0;
-        return;
-    }
     QVector<QStringList> rows;
     rows.reserve(pageRecords.size() + 1);
     for (const KeyValues& record : qAsConst(pageRecords)) {

@@ -2,7 +2,9 @@
 
 #include "core/ErrorCodeString.h"
 #include "database/DatabaseHandle.h"
+#include "database/SearchRunner.h"
 #include "records/KeyValues.h"
+#include "ui/database/DatabaseTablePaging.h"
 #include "ui/database/DatabaseTableQuery.h"
 #include "ui/database/u_CustomTableWidget.h"
 
@@ -16,6 +18,8 @@
 // A read-only record table that shows one page of the rows of one SQL
 // template: it counts the matching rows, fetches the current page, reports
 // page changes and double-clicks and hands out the raw rows of the selection.
+// Searches run on a thread of their own; a newer one (a keystroke, a page, a
+// sort) replaces an older one, whose rows never show.
 class u_DatabaseTable : public u_CustomTableWidget
 {
     Q_OBJECT
@@ -54,6 +58,8 @@ public:
 
     void updateNumRecords();
     void updateRecords();
+    // A search is on its way; its rows are not shown yet.
+    bool isSearching() const { return runner.isSearching(); }
 
     // Query columns whose values are database times, shown as local time.
     static bool isDateColumn(const QString& column);
@@ -61,16 +67,27 @@ public:
 signals:
     void dbRecordDoubleClicked(KeyValues record);
     void dbPageChanged(int pageNum, int maxPageNum);
+    void searchingChanged(bool searching);
+    // A search's result (rows or error) is shown.
+    void dbSearchFinished();
 
 private slots:
     void headerClicked(int colIndex);
 
 private:
-    // Counts the rows of the search; false when paused or failed.
-    bool countRecords();
+    // Starts a search in place of the one under way; nothing while paused.
+    void search(DatabaseTablePaging paging);
+    void showResult(const SearchRunner::Result& result);
+    void showRows();
     QString rowText(const KeyValues& record, const QString& column) const;
 
-    DatabaseHandle db;
+    SearchRunner runner;
+    // The newest search's paging and query.
+    DatabaseTablePaging searched;
+    DatabaseTableQuery searchedQuery;
+    // A count asked for has not come back: a page asked for meanwhile
+    // counts too.
+    bool countPending = false;
     bool updatesPaused = true;
     QStringList displayColumns;
     DatabaseTableQuery query;

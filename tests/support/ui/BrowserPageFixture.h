@@ -2,6 +2,7 @@
 
 #include "app/KelmPreferences_1_0_3.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/SearchWait.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/shell/u_MainWindow.h"
 
@@ -19,6 +20,8 @@
 // A database page of the main window for widget tests: kelm.db in the user's
 // data folder copied from a seed, the scripted prompts, the main window
 // shown, the page jumped to, its children and its table's context menu.
+// The page's table and children are handed out once the searches under way
+// have shown their rows.
 template <class Page>
 class BrowserPageFixture
 {
@@ -66,6 +69,8 @@ protected:
     {
         window->preferencesUpdated(prefs);
         page = qobject_cast<Page*>(window->jumpToPage(QLatin1String(Page::staticMetaObject.className())));
+        if (!waitForSearches())
+            qWarning("a search of the page did not end");
         return page;
     }
 
@@ -80,13 +85,24 @@ protected:
     template <typename T>
     T* child(const char* name) const
     {
+        settle();
         T* found = page->template findChild<T*>(QLatin1String(name));
         if (!found)
             qFatal("no child %s", name);
         return found;
     }
 
-    u_DatabaseTable* table() const { return page->table(); }
+    u_DatabaseTable* table() const
+    {
+        settle();
+        return page->table();
+    }
+
+    static void settle()
+    {
+        if (!waitForSearches())
+            qWarning("a search did not end");
+    }
 
     void clickCell(int row, int column, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {

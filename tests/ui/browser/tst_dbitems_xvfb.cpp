@@ -1,6 +1,7 @@
 #include "ItemsFixture.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/SearchWait.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/database/browser/u_DbItems.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -73,6 +74,7 @@ private slots:
         QVERIFY(page && page->isVisible());
 
         page->findChild<QComboBox*>(QStringLiteral("cmbItem"))->setCurrentText(QStringLiteral("Meters"));
+        QVERIFY(waitForSearches());
         QCOMPARE(page->table()->rowCount(), 6);
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblPageInfo"))->text(), QStringLiteral("of 1"));
         int tagged = 0;

@@ -2,6 +2,7 @@
 
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/SearchWait.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/database/browser/u_DbSequence.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -72,6 +73,7 @@ private slots:
         auto* page = qobject_cast<u_DbSequence*>(window->jumpToPage(QStringLiteral("u_DbSequence")));
         QVERIFY(page && page->isVisible());
         page->findChild<QComboBox*>(QStringLiteral("cmbDevice"))->setCurrentText(QStringLiteral("Trennic"));
+        QVERIFY(waitForSearches());
         QCOMPARE(page->table()->getNumRecords(), 25);
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblPageInfo"))->text(), QStringLiteral("of 2"));
 

@@ -1,5 +1,6 @@
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
+#include "support/ui/SearchWait.h"
 #include "ui/database/DatabaseTableQuery.h"
 #include "ui/database/u_DatabaseTable.h"
 
@@ -7,6 +8,7 @@
 #include "records/DbText.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,6 +28,21 @@ const char* kTemplate = "\n"
 "";
 
 const QStringList kColumns{"Name", "Group", "Last Test Date", "Pass / Fail"};
+
+// kTemplate, where the search "slow" first spins for minutes while "Item"
+// holds no row named "stop".
+const char* kSlowTemplate = "\n"
+"SELECT ${COLUMNS_LIST} FROM\n"
+"    (SELECT \"name\" AS \"Name\", \"grp\" AS \"Group\", \"stamp\" AS \"Last Test Date\", \"result\" AS \"Pass / Fail\"\n"
+"     FROM \"Item\")\n"
+"WHERE (CASE WHEN '${SEARCH_STR}' = 'slow' AND NOT EXISTS (SELECT 1 FROM \"Item\" WHERE \"name\" = 'stop') THEN\n"
+"       (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 4000000000) SELECT max(x) FROM c)\n"
+"       ELSE 1 END) > 0\n"
+"  AND \"Name\" LIKE '${SEARCH_STR}'\n"
+"  ${EXT_CONDITION}\n"
+"ORDER BY '${ORDER_BY_COLUMN}' ${ASC_DESC}, \"Name\" ASC\n"
+"LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM};\n"
+"";
 
 struct Row {
     QString name;
@@ -59,7 +76,8 @@ QVector<Row> numberedRows(int n)
     return rows;
 }
 
-void configure(u_DatabaseTable& table, int perPage, const QString& search = "%%")
+// Sets the table up and waits for its first search.
+bool configure(u_DatabaseTable& table, int perPage, const QString& search = "%%")
 {
     table.setUpdatesPaused(true);
     table.setSqlTemplate(kTemplate);
@@ -70,6 +88,7 @@ void configure(u_DatabaseTable& table, int perPage, const QString& search = "%%"
     table.setSortOrder(0);
     table.setRecordsPerPage(perPage);
     table.setUpdatesPaused(false);
+    return waitForSearches();
 }
 
 QStringList shownNames(const u_DatabaseTable& table)
@@ -124,7 +143,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
         QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
-        configure(table, 100);
+        QVERIFY(configure(table, 100));
         QCOMPARE(table.getLastError().errorCode, 0);
         QCOMPARE(table.getNumRecords(), rows);
         QCOMPARE(table.getMaxPage(), maxPage);
@@ -134,6 +153,7 @@ private slots:
         QCOMPARE(pages.last().at(1).toInt(), maxPage);
 
         table.setPage(maxPage);
+        QVERIFY(waitForSearches());
         QCOMPARE(table.getCurrentPage(), maxPage);
         QCOMPARE(table.rowCount(), rows - (maxPage - 1) * 100);
         if (rows == 101) {
@@ -164,7 +184,7 @@ private slots:
         QVERIFY(!dbPath.isEmpty());
         u_DatabaseTable table(QRect(0, 0, 600, 400), dbPath, nullptr);
         QSignalSpy inserted(table.model(), &QAbstractItemModel::rowsInserted);
-        configure(table, perPage);
+        QVERIFY(configure(table, perPage));
         QCOMPARE(table.getLastError().errorCode, 0);
         QCOMPARE(table.getRecordsPerPage(), perPage);
         QCOMPARE(table.getNumRecords(), rows);
@@ -186,6 +206,7 @@ private slots:
         // row added since shows.
         QVERIFY(fillItems(dbPath, {{"zz", "0", ""}}));
         table.setPage(1);
+        QVERIFY(waitForSearches());
         QCOMPARE(table.getNumRecords(), rows + 1);
         QCOMPARE(table.rowCount(), rows + 1);
         QCOMPARE(table.getRowData(rows).value(0), QString("zz"));
@@ -205,11 +226,13 @@ private slots:
         QFETCH(int, asked);
         QFETCH(int, page);
         u_DatabaseTable table(QRect(0, 0, 600, 400), newDb(numberedRows(25)), nullptr);
-        configure(table, 10);
+        QVERIFY(configure(table, 10));
         table.setPage(asked);
+        QVERIFY(waitForSearches());
         QCOMPARE(table.getCurrentPage(), page);
         QCOMPARE(table.getRowData(0).value(0), QString("n%1").arg((page - 1) * 10, 3, 10, QChar('0')));
         table.setRecordsPerPage(0);
+        QVERIFY(waitForSearches());
         QCOMPARE(table.getRecordsPerPage(), 1);
         QCOMPARE(table.getMaxPage(), 25);
     }
@@ -218,10 +241,11 @@ private slots:
     {
         const QString path = newDb({{"b", "2", "Passed"}, {"a", "3", "Passed"}, {"c", "1", "Passed"}});
         u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
-        configure(table, 2);
+        QVERIFY(configure(table, 2));
         table.show();
         QVERIFY(QTest::qWaitForWindowExposed(&table));
         table.setPage(2);
+        QVERIFY(waitForSearches());
         QCOMPARE(table.getCurrentPage(), 2);
         // A row added now shows in pages but is not counted until a recount.
         DatabaseHandle writer(path, false);
@@ -233,15 +257,18 @@ private slots:
         QHeaderView* header = table.horizontalHeader();
         const QPoint groupHeader(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, groupHeader);
+        QVERIFY(waitForSearches());
         QCOMPARE(table.currentQuery().orderColumn, QString("Group"));
         QVERIFY(!table.currentQuery().descending);
         QCOMPARE(table.getCurrentPage(), 1);
         QCOMPARE(shownNames(table), (QStringList{"d", "c"}));
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, groupHeader);
+        QVERIFY(waitForSearches());
         QVERIFY(table.currentQuery().descending);
         QCOMPARE(shownNames(table), (QStringList{"a", "b"}));
         QCOMPARE(table.getNumRecords(), 3);
         table.refresh();
+        QVERIFY(waitForSearches());
         QCOMPARE(table.getNumRecords(), 4);
     }
 
@@ -263,7 +290,7 @@ private slots:
         u_DatabaseTable table(
             QRect(0, 0, 600, 400),
             newDb({{"O'Brien", "", ""}, {"a_b", "", ""}, {"aXb", "", ""}, {"say \"x\"", "", ""}}), nullptr);
-        configure(table, 10, typed);
+        QVERIFY(configure(table, 10, typed));
         QCOMPARE(table.getLastError().errorCode, 0);
         QCOMPARE(shownNames(table), found);
         QCOMPARE(table.getNumRecords(), found.size());
@@ -272,15 +299,19 @@ private slots:
     void ownerConditionAndOrderColumnStaySql()
     {
         u_DatabaseTable table(QRect(0, 0, 600, 400), newDb(numberedRows(6)), nullptr);
-        configure(table, 10);
+        QVERIFY(configure(table, 10));
         table.setExtraCondition(SqlStatement(" AND \"Group\" = ?", {"1"}));
+        QVERIFY(waitForSearches());
         QCOMPARE(shownNames(table), (QStringList{"n001", "n003", "n005"}));
         // An order column that is no query column falls back to the first.
         table.setOrderByColumn("Name\" DESC; DROP TABLE \"Item\"; --");
+        QVERIFY(waitForSearches());
         table.setSortOrder(1);
+        QVERIFY(waitForSearches());
         QCOMPARE(table.getLastError().errorCode, 0);
         QCOMPARE(shownNames(table), (QStringList{"n005", "n003", "n001"}));
         table.setExtraCondition(SqlStatement());
+        QVERIFY(waitForSearches());
         QCOMPARE(table.getNumRecords(), 6);
     }
 
@@ -308,7 +339,7 @@ private slots:
         tzset();
         u_DatabaseTable table(QRect(0, 0, 600, 400), newDb({{"a", "", "Passed"}, {"b", "", "passed"}}), nullptr);
         table.setPassFailColouring(true);
-        configure(table, 10);
+        QVERIFY(configure(table, 10));
         QCOMPARE(table.getRowData(0).value(2), QString("2020-02-29 19:00:00.000"));
         QCOMPARE(table.item(0, 0)->foreground().color(), QColor(Qt::black));
         QCOMPARE(table.item(1, 0)->foreground().color(), QColor(Qt::red));
@@ -327,12 +358,102 @@ private slots:
         tzset();
     }
 
+    // A newer keystroke replaces a search that runs long: only the newer
+    // rows show, the table says it is searching meanwhile, and a save to the
+    // file goes through while it runs.
+    void newerSearchReplacesARunningOne()
+    {
+        const QString path = newDb(numberedRows(30));
+        u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
+        QVERIFY(configure(table, 10));
+        table.setSqlTemplate(kSlowTemplate);
+        QVERIFY(waitForSearches());
+        QCOMPARE(table.getNumRecords(), 30);
+
+        QSignalSpy shown(&table, &u_DatabaseTable::dbSearchFinished);
+        QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
+        QSignalSpy searching(&table, &u_DatabaseTable::searchingChanged);
+        table.setSearchString("slow");
+        QVERIFY(table.isSearching());
+        QCOMPARE(searching.count(), 1);
+        QTest::qWait(150);
+        QVERIFY(table.isSearching());
+        // The rows of the last search stay until a newer one is shown.
+        QCOMPARE(table.rowCount(), 10);
+
+        DatabaseHandle writer(path, false);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(writer.querySqlite3(SqlStatement("INSERT INTO \"Item\" VALUES(?, '1', '2020-03-01 01:00:00.000', '')",
+                                                  {"n0099"}),
+                                     nullptr)
+                     .errorCode,
+                 0);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(table.isSearching());
+
+        table.setSearchString("n00%");
+        QVERIFY(waitForSearches(10000));
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(pages.count(), 1);
+        QCOMPARE(searching.count(), 2);
+        QCOMPARE(table.getLastError().errorCode, 0);
+        QCOMPARE(table.getNumRecords(), 11);
+        QCOMPARE(table.getMaxPage(), 2);
+        QCOMPARE(shownNames(table), (QStringList{"n000", "n001", "n002", "n003", "n004", "n005", "n006", "n007",
+                                                 "n008", "n009"}));
+        table.setPage(2);
+        QVERIFY(waitForSearches());
+        QCOMPARE(shownNames(table), QStringList{"n0099"});
+
+        // Pausing drops a search on its way: its rows never come.
+        table.setSearchString("slow");
+        QVERIFY(table.isSearching());
+        table.setUpdatesPaused(true);
+        QVERIFY(!table.isSearching());
+        table.clearRows();
+        QTest::qWait(100);
+        QCOMPARE(shown.count(), 2);
+        QCOMPARE(table.rowCount(), 0);
+        // Once the spin ends, the search shows what it found.
+        QCOMPARE(writer.querySqlite3(QString("INSERT INTO \"Item\" VALUES('stop', '', '2020-03-01 02:00:00.000', '')"),
+                                     nullptr)
+                     .errorCode,
+                 0);
+        table.setUpdatesPaused(false);
+        QVERIFY(waitForSearches());
+        QCOMPARE(table.getNumRecords(), 0);
+    }
+
+    // A page asked for while a count is on its way is placed within the new
+    // count, not the old one.
+    void pageAskedDuringACountIsPlacedByTheNewCount()
+    {
+        const QString path = newDb(numberedRows(25));
+        u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
+        QVERIFY(configure(table, 10, "n00%"));
+        QCOMPARE(table.getMaxPage(), 1);
+        table.setSearchString("%%");
+        table.setPage(3);
+        QVERIFY(waitForSearches());
+        QCOMPARE(table.getNumRecords(), 25);
+        QCOMPARE(table.getCurrentPage(), 3);
+        QCOMPARE(shownNames(table), (QStringList{"n020", "n021", "n022", "n023", "n024"}));
+        table.setSearchString("n01%");
+        table.setPage(3);
+        QVERIFY(waitForSearches());
+        QCOMPARE(table.getCurrentPage(), 1);
+        QCOMPARE(table.getNumRecords(), 10);
+        QCOMPARE(shownNames(table).size(), 10);
+    }
+
     void failedQueryKeepsRowsAndSignalsNothing()
     {
         u_DatabaseTable table(QRect(0, 0, 600, 400), newDb(numberedRows(3)), nullptr);
-        configure(table, 10);
+        QVERIFY(configure(table, 10));
         QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
         table.setSqlTemplate("SELECT ${COLUMNS_LIST} FROM \"NoSuchTable\"");
+        QVERIFY(waitForSearches());
         QVERIFY(table.getLastError().errorCode != 0);
         QCOMPARE(table.getNumRecords(), 0);
         QCOMPARE(table.getMaxPage(), 1);
@@ -342,6 +463,7 @@ private slots:
         QVERIFY(table.getSelectedRecords().size() == 1);
         // A count that is not one row.
         table.setSqlTemplate("SELECT ${COLUMNS_LIST} FROM \"Item\" GROUP BY \"name\"");
+        QVERIFY(waitForSearches());
         QCOMPARE(table.getLastError().errorCode, 1113);
         QCOMPARE(table.getLastError().errorString, QString("Unknown err"));
     }

@@ -1,6 +1,7 @@
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/SearchWait.h"
 #include "ui/database/TagEdits.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/database/u_TagManagement.h"
@@ -40,6 +41,7 @@ void click(QWidget& dialog, const char* button)
     QPushButton* b = dialog.findChild<QPushButton*>(QLatin1String(button));
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(waitForSearches());
 }
 
 bool selectTag(u_DatabaseTable& table, const QString& name)
@@ -89,6 +91,7 @@ private slots:
     {
         freshDatabase();
         u_TagManagement dialog(KelmPreferences(), nullptr);
+        QVERIFY(waitForSearches());
         QCOMPARE(dialog.windowTitle(), QString("Tag Management"));
         QCOMPARE(shownRows(*dialog.table()), (QStringList{"alpha|1|1||1|", "beta|||||"}));
         QCOMPARE(dialog.findChild<QLabel*>("lblPageInfo")->text(), QString("of 1"));
@@ -113,7 +116,9 @@ private slots:
         // Tags from other sources are not held to the letters-and-digits rule.
         freshDatabase({"a_c", "abc", "o'brien", "say\"so"});
         u_TagManagement dialog(KelmPreferences(), nullptr);
+        QVERIFY(waitForSearches());
         QTest::keyClicks(dialog.findChild<QLineEdit*>("txtSearch"), typed);
+        QVERIFY(waitForSearches());
         QCOMPARE(dialog.table()->getLastError().errorCode, 0);
         QStringList shown;
         for (int r = 0; r < dialog.table()->rowCount(); ++r)
@@ -140,6 +145,7 @@ private slots:
         ScriptedPromptService prompts;
         prompts.scriptValue(name);
         u_TagManagement dialog(KelmPreferences(), nullptr);
+        QVERIFY(waitForSearches());
         click(dialog, "btnAddTag");
         const PromptQuestion asked = prompts.questions().first();
         QCOMPARE(asked.kind, PromptQuestion::Kind::TextValue);
@@ -162,6 +168,7 @@ private slots:
         freshDatabase();
         ScriptedPromptService prompts;
         u_TagManagement dialog(KelmPreferences(), nullptr);
+        QVERIFY(waitForSearches());
         click(dialog, "btnAddTag");
         click(dialog, "btnRenameTag");
         click(dialog, "btnDeleteTag");
@@ -197,6 +204,7 @@ private slots:
         ScriptedPromptService prompts;
         prompts.scriptValue(newName);
         u_TagManagement dialog(KelmPreferences(), nullptr);
+        QVERIFY(waitForSearches());
         if (!selected.isEmpty())
             QVERIFY(selectTag(*dialog.table(), selected));
         click(dialog, "btnRenameTag");
@@ -231,6 +239,7 @@ private slots:
         ScriptedPromptService prompts;
         prompts.scriptYes();
         u_TagManagement dialog(KelmPreferences(), nullptr);
+        QVERIFY(waitForSearches());
         if (!selected.isEmpty())
             QVERIFY(selectTag(*dialog.table(), selected));
         click(dialog, "btnDeleteTag");
@@ -256,6 +265,7 @@ private slots:
         KelmPreferences prefs;
         prefs.maxNumOfRecordsPerPage = 10;
         u_TagManagement dialog(prefs, nullptr);
+        QVERIFY(waitForSearches());
         auto* page = dialog.findChild<QSpinBox*>("spxPage");
         auto* info = dialog.findChild<QLabel*>("lblPageInfo");
         QCOMPARE(info->text(), QString("of 3"));
@@ -271,6 +281,7 @@ private slots:
         click(dialog, "btnPrev");
         QCOMPARE(dialog.table()->getRowData(0).value(0), QString("t08"));
         page->setValue(1);
+        QVERIFY(waitForSearches());
         QCOMPARE(dialog.table()->getRowData(0).value(0), QString("alpha"));
     }
 

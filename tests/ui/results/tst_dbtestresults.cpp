@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -323,6 +324,26 @@ private slots:
         QCOMPARE(child<QLineEdit>("txtSearch")->text(), QString());
         QVERIFY(!child<QCheckBox>("chkExact")->isChecked());
         QCOMPARE(table()->currentQuery().searchString, QStringLiteral("%%"));
+    }
+
+    // Each keystroke searches anew; the page says so until the last one's
+    // rows are shown, and only those are.
+    void typingShowsSearchingUntilTheLastKeysRows()
+    {
+        selectKind(QStringLiteral("Meters"));
+        auto* searching = child<QLabel>("lblSearching");
+        auto* search = child<QLineEdit>("txtSearch");
+        QVERIFY(searching->isHidden());
+        QCOMPARE(searching->text(), QStringLiteral("Searching..."));
+        QSignalSpy shown(page->table(), &u_DatabaseTable::dbSearchFinished);
+        QTest::keyClicks(search, QStringLiteral("M-"));
+        QVERIFY(!searching->isHidden());
+        QTest::keyClick(search, Qt::Key_2);
+        QVERIFY(!searching->isHidden());
+        QTRY_VERIFY(searching->isHidden());
+        QCOMPARE(column(QStringLiteral("Meter Serial")), QStringList{"M-2"});
+        QTest::qWait(50);
+        QCOMPARE(shown.count(), 1);
     }
 
     void datesIncludeBothDays()

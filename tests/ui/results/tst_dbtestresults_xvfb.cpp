@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 #include "support/ui/ResultsPageSeed.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/SearchWait.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/results/widgets/u_DbTestResults.h"
@@ -68,8 +69,10 @@ private slots:
 
         auto* combo = page->findChild<QComboBox*>(QStringLiteral("cmbItem"));
         combo->setCurrentText(QStringLiteral("Meters"));
+        QVERIFY(waitForSearches());
         QCOMPARE(page->table()->rowCount(), 7);
         QTest::keyClicks(page->findChild<QLineEdit*>(QStringLiteral("txtSearch")), QStringLiteral("M-"));
+        QVERIFY(waitForSearches());
         QCOMPARE(page->table()->rowCount(), 2);
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblPageInfo"))->text(), QStringLiteral("of 1"));
         QTableWidgetItem* first = page->table()->item(0, 0);

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSizePolicy>
 #include <QSpacerItem>
 #include <QStandardPaths>
 #include <QTimer>
@@ -65,6 +66,12 @@ u_DbItems::u_DbItems(u_MainWindow* parent)
 
     connect(mainWindow, &u_MainWindow::refreshDB, this, &u_DbItems::dbUpdated);
     connect(dbTable, &u_DatabaseTable::dbPageChanged, this, &u_DbItems::updatePageInfo);
+    // Shown while a search runs; its room is kept so the pager stays put.
+    QSizePolicy searchingPolicy = ui->lblSearching->sizePolicy();
+    searchingPolicy.setRetainSizeWhenHidden(true);
+    ui->lblSearching->setSizePolicy(searchingPolicy);
+    ui->lblSearching->hide();
+    connect(dbTable, &u_DatabaseTable::searchingChanged, ui->lblSearching, &QWidget::setVisible);
     connect(dbTable, &u_DatabaseTable::dbRecordDoubleClicked, this, &u_DbItems::openEditor);
     connect(dbTable, &u_DatabaseTable::getContextMenu, this, &u_DbItems::fillContextMenu, Qt::DirectConnection);
     connect(dbTable, &u_DatabaseTable::contextMenuSelected, this, &u_DbItems::onContextMenuSelected,

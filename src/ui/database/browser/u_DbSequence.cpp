@@ -20,6 +20,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <QSizePolicy>
 #include <QTimer>
 
 namespace {
@@ -57,6 +58,12 @@ u_DbSequence::u_DbSequence(u_MainWindow* parent)
             Qt::DirectConnection);
     connect(dbTable, &u_DatabaseTable::contextMenuSelected, this, &u_DbSequence::dbTableContextMenuSelected);
     connect(dbTable, &u_DatabaseTable::dbPageChanged, this, &u_DbSequence::updatePageInfo);
+    // Shown while a search runs; its room is kept so the pager stays put.
+    QSizePolicy searchingPolicy = ui->lblSearching->sizePolicy();
+    searchingPolicy.setRetainSizeWhenHidden(true);
+    ui->lblSearching->setSizePolicy(searchingPolicy);
+    ui->lblSearching->hide();
+    connect(dbTable, &u_DatabaseTable::searchingChanged, ui->lblSearching, &QWidget::setVisible);
     connect(dbTable, &u_DatabaseTable::dbRecordDoubleClicked, this, &u_DbSequence::addEditItem);
 
     userPrefUpdated(getKelmPreferences());

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <QSizePolicy>
 
 namespace {
 
@@ -55,6 +56,12 @@ u_DbTestResults::u_DbTestResults(u_MainWindow* parent)
             Qt::DirectConnection);
     connect(resultsTable, &u_DatabaseTable::contextMenuSelected, this, &u_DbTestResults::onContextMenuSelected);
     connect(resultsTable, &u_DatabaseTable::dbPageChanged, this, &u_DbTestResults::updatePageInfo);
+    // Shown while a search runs; its room is kept so the pager stays put.
+    QSizePolicy searchingPolicy = ui->lblSearching->sizePolicy();
+    searchingPolicy.setRetainSizeWhenHidden(true);
+    ui->lblSearching->setSizePolicy(searchingPolicy);
+    ui->lblSearching->hide();
+    connect(resultsTable, &u_DatabaseTable::searchingChanged, ui->lblSearching, &QWidget::setVisible);
 }
 
 u_DbTestResults::~u_DbTestResults()

@@ -1,0 +1,208 @@
+// Prints how long the GUI thread stalls while a meter serial is typed into
+// the test results page's search at 8 keys a second, on a kelm.db of
+// 1,000,000 meter results (on 100,000 meters): with the table's searches on
+// their own thread, and beside it the same keystrokes searched on the GUI
+// thread (count and first page through DatabaseHandle, as the table did
+// before). A 2 ms timer measures the longest gap between its ticks; the
+// search time is from the last keystroke to its rows on the page.
+//
+// bench_search_stall [meter results (1000000)]
+
+#include "database/DatabaseHandle.h"
+#include "ui/database/DatabaseTableQuery.h"
+#include "ui/database/u_DatabaseTable.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kPerPage = 20;
+constexpr int kKeyMs = 125;
+const QString kSerial = QStringLiteral("M-0012345");
+
+bool fill(const QString& path, int results)
+{
+    {
+        DatabaseHandle db(path);
+        if (db.initDatabase().errorCode != 0 || db.createLocalIndexes().errorCode != 0)
+            return false;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    const QByteArray sql = QStringLiteral(R"(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1)
+INSERT INTO "Meter" ("recordKey", "meterSerial", "meterForm", "meterBase", "meterKh", "meterKt", "meterClass",
+    "meterTA", "meterAccuracyClass", "insertedBy", "insertedDateTime", "dirty")
+SELECT 1000000 + i, printf('M-%07d', i), 9, 'S', 1.8, 1.8, 20, 2.5, 0.2, 'Ann', '2020-01-01 00:00:00.000', 0 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %2)
+INSERT INTO "MeterSequenceResult" ("recordKey", "sequenceResultId", "meterKey", "meterSerial", "service",
+    "sequenceName", "socketSerial", "deviceSerial", "deviceModel", "deviceSoftwareRev", "deviceCalDate", "userName",
+    "startTime", "endTime", "tolerance", "averageError", "passed", "insertedBy", "insertedDateTime", "dirty")
+SELECT 10000000 + i, printf('{r-%d}', i), 1000000 + i % %1, printf('M-%07d', i % %1), '4-Wire, Wye', 'Standard',
+    'SK-1', printf('V-%d', i % 50), 'Vorel 3', '1.0.0r', '2020-06-01 00:00:00.000', 'Ann',
+    strftime('%Y-%m-%d %H:%M:%f', '2021-01-01', printf('+%d minutes', i * 7)),
+    strftime('%Y-%m-%d %H:%M:%f', '2021-01-01', printf('+%d minutes', i * 7 + 5)), 0.5, (i % 100) / 100.0,
+    i % 3 <> 0, 'Ann', strftime('%Y-%m-%d %H:%M:%f', '2021-01-01', printf('+%d minutes', i * 7 + 6)), 0 FROM n;
+COMMIT;
+ANALYZE;
+)")
+                                .arg(qMax(1, results / 10))
+                                .arg(results)
+                                .toUtf8();
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK)
+        std::printf("fill failed: %s\n", error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+const QStringList& meterColumns()
+{
+    static const QStringList columns{"Meter Serial", "Date Performed", "Performed By", "Service", "Test Device",
+                                     "Tolerance", "Average Error", "Pass / Fail", "meterSequenceResultKey"};
+    return columns;
+}
+
+QString meterTemplate()
+{
+    return DatabaseHandle::readSqlScript(QStringLiteral(":/Library/DB/helper/dbTable/searchMeterSequenceResult.sql"));
+}
+
+// The results page's search of the typed text, as its text box sets it.
+QString pattern(const QString& typed)
+{
+    return QLatin1Char('%') + typed + QLatin1Char('%');
+}
+
+struct Typing
+{
+    qint64 longestStallMs = 0;
+    double lastKeyToRowsMs = 0;
+    int shown = 0;
+};
+
+// Types the serial at 8 keys a second through `key`, turning the event loop
+// meanwhile; `idle` tells when the last keystroke's rows are shown.
+Typing type(const std::function<void(const QString&)>& key, const std::function<bool()>& idle,
+            const std::function<int()>& shown)
+{
+    Typing out;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        out.longestStallMs = qMax(out.longestStallMs, now - lastTick);
+        lastTick = now;
+    });
+    ticker.start(2);
+    const int before = shown();
+    QElapsedTimer sinceLastKey;
+    for (int i = 1; i <= kSerial.size(); ++i) {
+        QEventLoop wait;
+        QTimer::singleShot(kKeyMs, &wait, &QEventLoop::quit);
+        wait.exec();
+        const qint64 now = clock.elapsed();
+        out.longestStallMs = qMax(out.longestStallMs, now - lastTick);
+        lastTick = now;
+        sinceLastKey.start();
+        key(kSerial.left(i));
+    }
+    while (!idle())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    out.lastKeyToRowsMs = sinceLastKey.nsecsElapsed() / 1e6;
+    out.longestStallMs = qMax(out.longestStallMs, clock.elapsed() - lastTick);
+    out.shown = shown() - before;
+    return out;
+}
+
+void print(const char* label, const Typing& t)
+{
+    std::printf("  %-34s longest GUI stall %8lld ms | last key to its rows %9.1f ms (%d of %d searches shown)\n",
+                label, static_cast<long long>(t.longestStallMs), t.lastKeyToRowsMs, t.shown, kSerial.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int results = argc > 1 ? qMax(10, QString::fromLocal8Bit(argv[1]).toInt()) : 1000000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kelm.db"));
+    std::printf("building %d meter results...\n", results);
+    if (!fill(path, results)) {
+        std::printf("cannot build the database\n");
+        return 1;
+    }
+
+    u_DatabaseTable table(QRect(0, 0, 1200, 700), path, nullptr);
+    table.setUpdatesPaused(true);
+    table.setQueryColumns(meterColumns());
+    table.setDisplayColumns(meterColumns());
+    table.setStartDate(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    table.setEndDate(QDateTime(QDate::currentDate(), QTime(23, 59, 59, 999)));
+    table.setExtraCondition(SqlStatement());
+    table.setTemplateValue(QStringLiteral("${CRITERIA_ALL}"), 1);
+    table.setTemplateValue(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), 0);
+    table.setSearchString(pattern(QString()));
+    table.setSqlTemplate(meterTemplate());
+    table.setOrderByColumn(QStringLiteral("Date Performed"));
+    table.setSortOrder(1);
+    table.setRecordsPerPage(kPerPage);
+    table.show();
+    int shown = 0;
+    QObject::connect(&table, &u_DatabaseTable::dbSearchFinished, [&shown] { ++shown; });
+    QElapsedTimer first;
+    first.start();
+    table.setUpdatesPaused(false);
+    while (table.isSearching())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    std::printf("whole list: %d results, %.1f ms\n", table.getNumRecords(), first.nsecsElapsed() / 1e6);
+
+    std::printf("typing \"%s\" at 8 keys a second, %d results:\n", qPrintable(kSerial), results);
+    const Typing background = type([&](const QString& typed) { table.setSearchString(pattern(typed)); },
+                                   [&] { return !table.isSearching(); }, [&] { return shown; });
+    print("searches on their own thread:", background);
+    const int found = table.getNumRecords();
+
+    // The peer: each keystroke's count and page on the GUI thread.
+    DatabaseHandle db(path, true);
+    DatabaseTableQuery q = table.currentQuery();
+    int synchronous = 0;
+    int syncFound = -1;
+    const Typing onGuiThread = type(
+        [&](const QString& typed) {
+            q.searchString = pattern(typed);
+            q.currentPage = 1;
+            KeyValueArray rows;
+            db.querySqlite3(q.countStatement(), &rows);
+            syncFound = rows.isEmpty() ? -1 : rows.first().value(QStringLiteral("numRecords")).toInt();
+            q.foundCount = syncFound;
+            rows.clear();
+            db.querySqlite3(q.pageStatement(), &rows);
+            ++synchronous;
+        },
+        [] { return true; }, [&] { return synchronous; });
+    print("searches on the GUI thread (peer):", onGuiThread);
+    std::printf("found %d (peer %d)%s\n", found, syncFound, found == syncFound ? "" : " DIFFERENT");
+    return 0;
+}

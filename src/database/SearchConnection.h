@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "database/SqlStatement.h"
+#include "records/KeyValues.h"
+
+#include <QMutex>
+#include <QtGlobal>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class SqliteConnection;
+
+// A read-only connection of its own to a database file, for searches that
+// run off the GUI thread. It takes no process-wide lock: saves through
+// DatabaseHandle go on meanwhile, and one waiting to commit interrupts this
+// connection's statement, which then starts again once the save is done.
+// Statements run on one thread at a time; interrupt() may come from any.
+class SearchConnection
+{
+public:
+    explicit SearchConnection(const QString& dbPath);
+    ~SearchConnection();
+    SearchConnection(const SearchConnection&) = delete;
+    SearchConnection& operator=(const SearchConnection&) = delete;
+
+    QString dbPath() const { return dbPath_; }
+
+    // Runs one statement, its rows appended to `rows`; opens the file on
+    // first use. A cancelled statement gives code 1000 + SQLITE_INTERRUPT.
+    ErrorCodeString run(const SqlStatement& statement, KeyValueArray* rows);
+    // While `cancelled` answers true, run() stops and gives up; asked on the
+    // running thread.
+    void setCancelCheck(std::function<bool()> cancelled);
+    // Stops the statement running now, from any thread.
+    void interrupt();
+    void close();
+
+private:
+    bool isCancelled() const { return cancelled_ && cancelled_(); }
+    // The file now at the path, as device and inode; 0 when there is none.
+    quint64 fileIdentity() const;
+
+    const QString dbPath_;
+    std::function<bool()> cancelled_;
+    // Guards opening and closing against interrupt() from another thread.
+    QMutex mutex_;
+    std::unique_ptr<SqliteConnection> connection_;
+    // The file the connection opened: a file written over the path since
+    // (a database replaced by a sync) is opened anew.
+    quint64 openedFile_ = 0;
+};

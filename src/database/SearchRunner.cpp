@@ -1,0 +1,122 @@
+#include "database/SearchRunner.h"
+
+#include <QMutexLocker>
+#include <QThread>
+
+SearchRunner::SearchRunner(const QString& dbPath, QObject* parent)
+    : QObject(parent)
+    , connection(dbPath)
+{
+    qRegisterMetaType<SearchRunner::Result>();
+    // A statement of a superseded request stops within a few thousand steps,
+    // even when the interrupt came just before it started.
+    connection.setCancelCheck([this] { return running != latest.load(); });
+    thread = QThread::create([this] { work(); });
+    thread->setObjectName(QStringLiteral("search"));
+    thread->start();
+}
+
+SearchRunner::~SearchRunner()
+{
+    {
+        QMutexLocker lock(&mutex);
+        stopping = true;
+        ++latest;
+        wake.wakeAll();
+    }
+    connection.interrupt();
+    thread->wait();
+    delete thread;
+}
+
+quint64 SearchRunner::submit(const Request& request)
+{
+    const quint64 generation = ++latest;
+    {
+        QMutexLocker lock(&mutex);
+        next = request;
+        nextGeneration = generation;
+        queued = true;
+        wake.wakeOne();
+    }
+    // Only this runner's own read connection is interrupted.
+    connection.interrupt();
+    setSearching(true);
+    return generation;
+}
+
+void SearchRunner::cancel()
+{
+    {
+        QMutexLocker lock(&mutex);
+        ++latest;
+        queued = false;
+        next = Request();
+    }
+    connection.interrupt();
+    setSearching(false);
+}
+
+void SearchRunner::work()
+{
+    for (;;) {
+        Request request;
+        quint64 generation = 0;
+        {
+            QMutexLocker lock(&mutex);
+            while (!queued && !stopping)
+                wake.wait(&mutex);
+            if (stopping)
+                break;
+            request = next;
+            generation = nextGeneration;
+            next = Request();
+            queued = false;
+        }
+        running = generation;
+        if (generation != latest.load())
+            continue;
+        const Result result = runRequest(request, generation);
+        if (generation != latest.load())
+            continue;
+        QMetaObject::invokeMethod(this, [this, result] { deliver(result); }, Qt::QueuedConnection);
+    }
+    running = 0;
+    connection.close();
+}
+
+SearchRunner::Result SearchRunner::runRequest(const Request& request, quint64 generation)
+{
+    Result out;
+    out.generation = generation;
+    if (!request.count.sql.isEmpty()) {
+        out.counted = true;
+        out.error = connection.run(request.count, &out.countRows);
+        if (out.error.errorCode != 0)
+            return out;
+    }
+    if (!request.page)
+        return out;
+    const SqlStatement page = request.page(out.countRows);
+    if (page.sql.isEmpty())
+        return out;
+    out.paged = true;
+    out.error = connection.run(page, &out.rows);
+    return out;
+}
+
+void SearchRunner::deliver(const Result& result)
+{
+    if (result.generation != latest.load())
+        return;
+    setSearching(false);
+    emit finished(result);
+}
+
+void SearchRunner::setSearching(bool on)
+{
+    if (on == searching)
+        return;
+    searching = on;
+    emit searchingChanged(on);
+}

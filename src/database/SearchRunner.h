@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "database/SearchConnection.h"
+#include "database/SqlStatement.h"
+#include "records/KeyValues.h"
+
+#include <QMetaType>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <functional>
+
+class QThread;
+
+// Runs a table's searches (a count, then a page) on a thread of its own with
+// a SearchConnection. Each request supersedes the older ones: their statement
+// is interrupted, they give no result, and only the newest request's result
+// comes back, on the runner's thread, marked with its generation.
+class SearchRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Request
+    {
+        // Run first when not empty; a failure ends the search.
+        SqlStatement count;
+        // The page's statement, built on the search thread from the count's
+        // rows (none when there was no count).
+        std::function<SqlStatement(const KeyValueArray& counted)> page;
+    };
+
+    struct Result
+    {
+        quint64 generation = 0;
+        // The first failure; the parts after it did not run.
+        ErrorCodeString error;
+        bool counted = false;
+        KeyValueArray countRows;
+        bool paged = false;
+        KeyValueArray rows;
+    };
+
+    explicit SearchRunner(const QString& dbPath, QObject* parent = nullptr);
+    ~SearchRunner() override;
+
+    QString dbPath() const { return connection.dbPath(); }
+
+    // Starts `request` in place of any older one; returns its generation.
+    quint64 submit(const Request& request);
+    // Drops every request: none gives a result.
+    void cancel();
+    // A request is waiting or running and its result has not come back.
+    bool isSearching() const { return searching; }
+    quint64 generation() const { return latest.load(); }
+
+signals:
+    // The newest request's result.
+    void finished(const SearchRunner::Result& result);
+    void searchingChanged(bool searching);
+
+private:
+    void work();
+    // Runs one request on the search thread.
+    Result runRequest(const Request& request, quint64 generation);
+    void deliver(const Result& result);
+    void setSearching(bool on);
+
+    SearchConnection connection;
+    // The newest generation handed out; older ones are cancelled.
+    std::atomic<quint64> latest{0};
+    // The generation whose statements run now (search thread only).
+    quint64 running = 0;
+    QMutex mutex;
+    QWaitCondition wake;
+    bool stopping = false;
+    bool queued = false;
+    Request next;
+    quint64 nextGeneration = 0;
+    bool searching = false;
+    QThread* thread = nullptr;
+};
+
+Q_DECLARE_METATYPE(SearchRunner::Result)

@@ -1,0 +1,261 @@
+#include "database/DatabaseHandle.h"
+#include "database/SearchConnection.h"
+#include "database/SearchRunner.h"
+#include "support/TestMain.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include <cstdio>
+
+namespace {
+
+// Counts the rows of T; while T holds exactly `spinRows` rows it first
+// spins for a very long time (minutes), so only an interrupt ends it.
+SqlStatement spinningCount(int spinRows)
+{
+    return SqlStatement(QStringLiteral("SELECT (SELECT count(*) FROM T) AS numRecords, "
+                                       "CASE WHEN (SELECT count(*) FROM T) = ? THEN "
+                                       "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                       "WHERE x < 4000000000) SELECT max(x) FROM c) ELSE 0 END AS spin"),
+                        {spinRows});
+}
+
+SqlStatement plainCount()
+{
+    return SqlStatement(QStringLiteral("SELECT count(*) AS numRecords FROM T"));
+}
+
+// The page of names: as many as the count found, in order.
+SearchRunner::Request countAndNames()
+{
+    SearchRunner::Request request;
+    request.count = plainCount();
+    request.page = [](const KeyValueArray& counted) {
+        const qint64 n = counted.isEmpty() ? 0 : counted.first().value(QStringLiteral("numRecords")).toLongLong();
+        return SqlStatement(QStringLiteral("SELECT name FROM T ORDER BY name LIMIT ?"), {n});
+    };
+    return request;
+}
+
+QStringList names(const KeyValueArray& rows)
+{
+    QStringList out;
+    for (const KeyValues& row : rows)
+        out << row.value(QStringLiteral("name"));
+    return out;
+}
+
+// The longest gap between ticks of a 5 ms timer while `wait` runs the loop.
+qint64 longestStall(int waitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = qMax(longest, now - last);
+        last = now;
+    });
+    tick.start(5);
+    QTest::qWait(waitMs);
+    return qMax(longest, clock.elapsed() - last);
+}
+
+} // namespace
+
+class TestSearchRunner : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString path;
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        static int n = 0;
+        path = dir.filePath(QStringLiteral("s%1.db").arg(++n));
+        QFile(path).open(QIODevice::WriteOnly);
+        DatabaseHandle db(path);
+        QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE T(recordKey INTEGER PRIMARY KEY, name TEXT);"
+                                                "INSERT INTO T(name) VALUES('c'), ('a'), ('b');"),
+                                 nullptr)
+                     .errorCode,
+                 0);
+    }
+
+    void countThenPageBuiltFromTheCount()
+    {
+        SearchRunner runner(path);
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        QSignalSpy searching(&runner, &SearchRunner::searchingChanged);
+        const quint64 generation = runner.submit(countAndNames());
+        QVERIFY(runner.isSearching());
+        QVERIFY(finished.wait(10000));
+        const auto result = finished.first().first().value<SearchRunner::Result>();
+        QCOMPARE(result.generation, generation);
+        QCOMPARE(result.error.errorCode, 0);
+        QVERIFY(result.counted && result.paged);
+        QCOMPARE(result.countRows.first().value(QStringLiteral("numRecords")), QStringLiteral("3"));
+        QCOMPARE(names(result.rows), (QStringList{"a", "b", "c"}));
+        QVERIFY(!runner.isSearching());
+        QCOMPARE(searching.count(), 2);
+
+        // A failing count ends the search: no page.
+        SearchRunner::Request broken = countAndNames();
+        broken.count = SqlStatement(QStringLiteral("SELECT count(*) FROM NoSuchTable"));
+        runner.submit(broken);
+        QVERIFY(finished.wait(10000));
+        const auto failed = finished.last().first().value<SearchRunner::Result>();
+        QVERIFY(failed.error.errorCode != 0);
+        QVERIFY(failed.counted && !failed.paged);
+    }
+
+    void searchConnectionOnlyReads()
+    {
+        SearchConnection connection(path);
+        KeyValueArray rows;
+        QCOMPARE(connection.run(plainCount(), &rows).errorCode, 0);
+        QCOMPARE(rows.first().value(QStringLiteral("numRecords")), QStringLiteral("3"));
+        QVERIFY(connection.run(SqlStatement(QStringLiteral("DELETE FROM T")), nullptr).errorCode != 0);
+        DatabaseHandle db(path);
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("T")), 3);
+        SearchConnection missing(dir.filePath(QStringLiteral("none.db")));
+        QCOMPARE(missing.run(plainCount(), &rows).errorCode, 101);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.db"))));
+    }
+
+    // A database written over the path (as a sync replaces kelm.db) is read
+    // anew, not the file that was open before.
+    void replacedFileIsOpenedAnew()
+    {
+        SearchConnection connection(path);
+        KeyValueArray rows;
+        QCOMPARE(connection.run(plainCount(), &rows).errorCode, 0);
+        QCOMPARE(rows.first().value(QStringLiteral("numRecords")), QStringLiteral("3"));
+
+        const QString other = path + QStringLiteral(".new");
+        QVERIFY(QFile::copy(path, other));
+        QCOMPARE(DatabaseHandle(other).querySqlite3(QStringLiteral("INSERT INTO T(name) VALUES('d'), ('e')"), nullptr)
+                     .errorCode,
+                 0);
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+        rows.clear();
+        QCOMPARE(connection.run(plainCount(), &rows).errorCode, 0);
+        QCOMPARE(rows.first().value(QStringLiteral("numRecords")), QStringLiteral("5"));
+    }
+
+    // A long search replaced by a newer one is interrupted: only the newer
+    // one's rows come back, and soon.
+    void newerRequestInterruptsTheOlder()
+    {
+        SearchRunner runner(path);
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        SearchRunner::Request slow;
+        slow.count = spinningCount(3);
+        slow.page = [](const KeyValueArray&) { return SqlStatement(QStringLiteral("SELECT 'old' AS name")); };
+        const quint64 older = runner.submit(slow);
+        QTest::qWait(150);
+        QVERIFY(runner.isSearching());
+
+        QElapsedTimer clock;
+        clock.start();
+        const quint64 newer = runner.submit(countAndNames());
+        QVERIFY(newer > older);
+        QVERIFY(finished.wait(10000));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QTest::qWait(50);
+        QCOMPARE(finished.count(), 1);
+        const auto result = finished.first().first().value<SearchRunner::Result>();
+        QCOMPARE(result.generation, newer);
+        QCOMPARE(names(result.rows), (QStringList{"a", "b", "c"}));
+
+        // Cancelled outright: nothing comes back, and the runner goes down
+        // at once though its statement would run for minutes.
+        auto spinning = std::make_unique<SearchRunner>(path);
+        QSignalSpy none(spinning.get(), &SearchRunner::finished);
+        spinning->submit(slow);
+        QTest::qWait(100);
+        spinning->cancel();
+        QVERIFY(!spinning->isSearching());
+        QTest::qWait(100);
+        QCOMPARE(none.count(), 0);
+        spinning->submit(slow);
+        QTest::qWait(100);
+        clock.restart();
+        spinning.reset();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // The GUI thread goes on while a search runs: its own reads of the same
+    // file take no process-wide lock held by the search, and its event loop
+    // keeps turning.
+    void searchBlocksNeitherTheCallerNorItsReads()
+    {
+        SearchRunner runner(path);
+        SearchRunner::Request slow;
+        slow.count = spinningCount(3);
+        QElapsedTimer clock;
+        clock.start();
+        runner.submit(slow);
+        QVERIFY(clock.elapsed() < 100);
+        QTest::qWait(100);
+        QVERIFY(runner.isSearching());
+
+        DatabaseHandle db(path, true);
+        clock.restart();
+        KeyValueArray rows;
+        QCOMPARE(db.querySqlite3(plainCount(), &rows).errorCode, 0);
+        QCOMPARE(rows.first().value(QStringLiteral("numRecords")), QStringLiteral("3"));
+        QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(longestStall(300) < 100);
+        QVERIFY(runner.isSearching());
+    }
+
+    // A save while a search reads the file: the save is neither interrupted
+    // nor refused as busy, and the search, interrupted for it, starts again
+    // and sees the saved row.
+    void saveDuringSearchSucceedsAndSearchStartsAgain()
+    {
+        SearchRunner runner(path);
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        SearchRunner::Request slow;
+        slow.count = spinningCount(3);
+        slow.page = [](const KeyValueArray&) { return SqlStatement(QStringLiteral("SELECT name FROM T ORDER BY name")); };
+        const quint64 generation = runner.submit(slow);
+        QTest::qWait(150);
+        QVERIFY(runner.isSearching());
+
+        DatabaseHandle db(path);
+        QElapsedTimer clock;
+        clock.start();
+        const ErrorCodeString saved =
+            db.querySqlite3(SqlBatch{SqlStatement(QStringLiteral("INSERT INTO T(name) VALUES(?)"), {QStringLiteral("d")}),
+                                     SqlStatement(QStringLiteral("UPDATE T SET name = ? WHERE name = ?"),
+                                                  {QStringLiteral("aa"), QStringLiteral("a")})},
+                            nullptr);
+        QCOMPARE(saved.errorCode, 0);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("T")), 4);
+
+        QVERIFY(finished.wait(10000));
+        const auto result = finished.first().first().value<SearchRunner::Result>();
+        QCOMPARE(result.generation, generation);
+        QCOMPARE(result.error.errorCode, 0);
+        QCOMPARE(result.countRows.first().value(QStringLiteral("numRecords")), QStringLiteral("4"));
+        QCOMPARE(names(result.rows), (QStringList{"aa", "b", "c", "d"}));
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestSearchRunner)
+#include "tst_searchrunner.moc"
