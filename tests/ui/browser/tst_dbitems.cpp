@@ -205,6 +205,10 @@ private slots:
     {
         selectKind(QStringLiteral("Meters"));
         window->preferencesUpdated(prefsFor(allFamilies, 4));
+        // The page searches again 50 ms after new preferences; that search
+        // must not land in the middle of the paging below.
+        QTest::qWait(60);
+        QCoreApplication::processEvents();
         QTRY_COMPARE(ids(), (QStringList{"XzY", "X_Y", "O'Brien", "M-3"}));
         QCOMPARE(child<QLabel>("lblPageInfo")->text(), QStringLiteral("of 2"));
         QTest::mouseClick(child<QPushButton>("btnNext"), Qt::LeftButton);
