@@ -40,7 +40,7 @@ QStringList extraDeclarations(const QString& selector)
     if (selector == QLatin1String("QSpinBox") || selector == QLatin1String("QDoubleSpinBox"))
         return {QStringLiteral("max-height: 20px;")};
     if (selector == QLatin1String("QPushButton[styleSheet=\"onButton\"]"))
-        return {QStringLiteral("max-width: 200px;"), QStringLiteral("max-height: 75px;")};
+        return {QStringLiteral("max-width: 220px;"), QStringLiteral("max-height: 75px;")};
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 #include "support/instrument/FakeEvseBench.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/TextFit.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/FontSubstitutions.h"
@@ -211,6 +212,12 @@ private slots:
         while (it.hasNext())
             csv << it.next();
         QCOMPARE(csv.filter(QStringLiteral("W7180-W7-1")).size(), 1);
+
+        // It opens within a 1280x800 screen and shows its texts whole.
+        QVERIFY2(dialog.width() <= 1280 && dialog.height() <= 800,
+                 qPrintable(QStringLiteral("%1x%2").arg(dialog.width()).arg(dialog.height())));
+        const QStringList cut = TextFit::cutTexts(&dialog);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 
         QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
         QTest::qWait(100);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -55,6 +56,10 @@ const QWidget* clippingParent(const QWidget* widget, QRect rect)
     const QWidget* w = widget;
     while (!w->isWindow()) {
         const QWidget* parent = w->parentWidget();
+        // What a scroll area holds is scrolled into view, not cut.
+        if (qobject_cast<const QScrollArea*>(parent->parentWidget())
+            && parent == static_cast<const QScrollArea*>(parent->parentWidget())->viewport())
+            return nullptr;
         rect.translate(w->pos());
         if (!parent->rect().contains(rect))
             return parent;
@@ -227,5 +232,18 @@ QStringList TextFit::cutTexts(QWidget* root)
         }
         tab->setCurrentIndex(shown);
     }
+    return found;
+}
+
+QStringList TextFit::misfits(QWidget* window, const QSize& size)
+{
+    QTest::qWait(50);
+    QStringList found = cutTexts(window);
+    if (window->size() != size)
+        found.prepend(QStringLiteral("the window is %1x%2, not %3x%4")
+                          .arg(window->width())
+                          .arg(window->height())
+                          .arg(size.width())
+                          .arg(size.height()));
     return found;
 }

@@ -3,7 +3,9 @@
 #include "support/instrument/FakeFennick.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/ui/TextFit.h"
 #include "support/ui/XvfbRun.h"
+#include "ui/shell/FontSubstitutions.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/u_FennickTesting.h"
 
@@ -21,6 +23,9 @@
 namespace {
 
 const QString comparatorAddress = QStringLiteral("127.122.1.1");
+
+// The smallest screen the program is made for.
+const QSize screen(1280, 800);
 
 } // namespace
 
@@ -41,6 +46,7 @@ private slots:
         }
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        FontSubstitutions::install();
         FakeInstrument::installTestSuffix();
         u_FennickTesting::registerPage();
         ScriptedPromptService prompts;
@@ -53,7 +59,7 @@ private slots:
         comparator.answerScan();
         QVERIFY(comparator.start());
 
-        QVERIFY(fx.startLoggedIn(QSize(1600, 1000)));
+        QVERIFY(fx.startLoggedIn(screen));
         u_MainWindow* window = fx.window;
 
         emit window->beginDeviceScan({comparatorAddress});
@@ -80,7 +86,19 @@ private slots:
         QCOMPARE(page->findChild<QDoubleSpinBox*>(QStringLiteral("spnRef"))->value(), 5.0);
         QVERIFY(prompts.questions().isEmpty());
 
+        // On the smallest screen the page keeps the window's size and shows
+        // its texts whole (the screenshot is of this state), in its
+        // engineering view too.
+        const auto fits = [&](const char* state) {
+            const QStringList misfits = TextFit::misfits(window, screen);
+            if (!misfits.isEmpty())
+                qWarning().noquote() << state << misfits.join(QLatin1Char('\n'));
+            return misfits.isEmpty();
+        };
+        QVERIFY(fits("main"));
         QVERIFY(fx.saveScreenshot(window));
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnEngineering")), Qt::LeftButton);
+        QVERIFY(fits("engineering"));
 
         QVERIFY(fx.finish());
     }

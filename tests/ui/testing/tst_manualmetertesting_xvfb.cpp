@@ -3,7 +3,9 @@
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/ui/TextFit.h"
 #include "support/ui/XvfbRun.h"
+#include "ui/shell/FontSubstitutions.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/ManualTestingSeed.h"
 #include "ui/testing/u_ManualMeterTesting.h"
@@ -23,6 +25,8 @@
 namespace {
 
 const QString boardAddress = QStringLiteral("127.102.2.1");
+// The smallest screen the program is made for.
+const QSize screen(1280, 800);
 
 QStringList itemTexts(const QComboBox* combo)
 {
@@ -52,6 +56,7 @@ private slots:
         }
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        FontSubstitutions::install();
         FakeInstrument::installTestSuffix();
         u_ManualMeterTesting::registerPage();
         ScriptedPromptService prompts;
@@ -66,7 +71,7 @@ private slots:
         vorel.setSocketMeterStatus({1});
         QVERIFY(vorel.start());
 
-        QVERIFY(fx.startLoggedIn(QSize(1600, 1000)));
+        QVERIFY(fx.startLoggedIn(screen));
         u_MainWindow* window = fx.window;
         // The signed-in user's kelm.db gets the meters, sequences and waveforms.
         ManualTestingSeed seed;
@@ -107,7 +112,30 @@ private slots:
         QVERIFY(page->findChild<QComboBox*>(QStringLiteral("cmbSeqService"))->count() > 0);
         QVERIFY(prompts.questions().isEmpty());
 
+        // On the smallest screen the page keeps the window's size and shows
+        // its texts whole (the screenshot is of this state), in either mode
+        // and with the complete meter view.
+        const auto fits = [&](const char* state) {
+            const QStringList misfits = TextFit::misfits(window, screen);
+            if (!misfits.isEmpty())
+                qWarning().noquote() << state << misfits.join(QLatin1Char('\n'));
+            return misfits.isEmpty();
+        };
+        QVERIFY(fits("sequence"));
         QVERIFY(fx.saveScreenshot(window));
+        auto* drive = page->findChild<QPushButton*>(QStringLiteral("btnDrive"));
+        auto* sequence = page->findChild<QPushButton*>(QStringLiteral("btnSequence"));
+        QTest::mouseClick(drive, Qt::LeftButton);
+        QVERIFY(fits("drive"));
+        const KelmPreferences_1_0_3 prefs = page->getKelmPreferences();
+        KelmPreferences_1_0_3 complete = prefs;
+        complete.vrMtrViewType = KelmPreferences_1_0_3::completeView;
+        page->userPrefUpdated(complete);
+        QVERIFY(fits("drive, complete view"));
+        QTest::mouseClick(sequence, Qt::LeftButton);
+        QVERIFY(fits("sequence, complete view"));
+        page->userPrefUpdated(prefs);
+        QVERIFY(fits("sequence, compact view"));
 
         QVERIFY(fx.finish());
     }

@@ -3,7 +3,9 @@
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/ui/TextFit.h"
 #include "support/ui/XvfbRun.h"
+#include "ui/shell/FontSubstitutions.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/ManualTestingSeed.h"
 #include "ui/testing/u_ManualMeterTesting.h"
@@ -25,6 +27,8 @@ namespace {
 
 // This program's board.
 const QString boardAddress = QStringLiteral("127.119.2.1");
+// The smallest screen the program is made for.
+const QSize screen(1280, 800);
 
 // Chooses an item with the keyboard, as a user does; true when it is current.
 bool chooseByKeys(QComboBox* combo, const QString& text)
@@ -96,6 +100,7 @@ private slots:
         }
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        FontSubstitutions::install();
         FakeInstrument::installTestSuffix();
         u_ManualMeterTesting::registerPage();
         ScriptedPromptService prompts;
@@ -114,8 +119,16 @@ private slots:
         vorel.updateStatus(QJsonObject{{"meterForm", 9}, {"activeService", "4-Wire, Wye"}});
         QVERIFY(vorel.start());
 
-        QVERIFY(fx.startLoggedIn(QSize(1600, 1000)));
+        QVERIFY(fx.startLoggedIn(screen));
         u_MainWindow* window = fx.window;
+        // On the smallest screen the page keeps the window's size and shows
+        // its texts whole all through the run.
+        const auto fits = [&](const char* state) {
+            const QStringList misfits = TextFit::misfits(window, screen);
+            if (!misfits.isEmpty())
+                qWarning().noquote() << state << misfits.join(QLatin1Char('\n'));
+            return misfits.isEmpty();
+        };
         ManualTestingSeed seed;
         QVERIFY(seed.fill());
 
@@ -189,12 +202,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 4, 15000);
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("1-1"));
         QCOMPARE(table->item(0, 0)->background().color(), QColor(Qt::black));
+        QVERIFY(fits("running"));
 
         // The board asks; the technician answers.
         vorel.setWaitState(QStringLiteral("waitForBool"), QStringLiteral("Meter display <b>OK</b>?"),
                            {QStringLiteral("Yes"), QStringLiteral("No")});
         auto* unitInput = page->findChild<QPushButton*>(QStringLiteral("btnUnitInput"));
         QTRY_VERIFY_WITH_TIMEOUT(unitInput->isVisible(), 15000);
+        QVERIFY(fits("asking"));
         prompts.script(PromptAnswer::yes());
         QTest::mouseClick(unitInput, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -226,6 +241,7 @@ private slots:
         QCOMPARE(table->item(5, 1)->text(), QStringLiteral("AF"));
         QCOMPARE(table->item(6, 0)->text(), QStringLiteral("FL"));
         QCOMPARE(start->text(), QStringLiteral("START SEQUENCE"));
+        QVERIFY(fits("done"));
 
         QVERIFY(fx.saveScreenshot(window));
 

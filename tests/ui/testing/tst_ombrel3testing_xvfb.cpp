@@ -4,9 +4,11 @@
 #include "support/instrument/FakeOmbrel3.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/ui/TextFit.h"
 #include "support/ui/XvfbRun.h"
 #include "Ombrel3CoreAccess.h"
 #include "Ombrel3TestingSeed.h"
+#include "ui/shell/FontSubstitutions.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/u_Ombrel3Testing.h"
 
@@ -22,6 +24,13 @@
 #include <QtTest>
 
 // Addresses 127.126.*.* belong to this program.
+
+namespace {
+
+// The smallest screen the program is made for.
+const QSize screen(1280, 800);
+
+} // namespace
 
 // The Ombrel3 testing page on a real X server (Xvfb) with the real core and
 // a fake test set running a sequence: the program starts itself again under
@@ -40,6 +49,7 @@ private slots:
         }
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        FontSubstitutions::install();
         FakeInstrument::installTestSuffix();
         u_Ombrel3Testing::registerPage();
         ScriptedPromptService prompts;
@@ -74,7 +84,7 @@ private slots:
                              }));
         u_MainWindow* window = fx.window;
 
-        window->resize(1600, 1000);
+        window->resize(screen);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         auto* page = qobject_cast<u_Ombrel3Testing*>(window->jumpToPage(QStringLiteral("u_Ombrel3Testing")));
@@ -90,13 +100,23 @@ private slots:
         QCOMPARE(table->item(1, 10)->text(), QStringLiteral("ONGOING"));
         QCOMPARE(page->findChild<QPushButton*>(QStringLiteral("btnStartSeq"))->text(),
                  QStringLiteral("CANCEL SEQUENCE"));
+        // On the smallest screen the page keeps the window's size and shows
+        // its texts whole, in the engineering view and in the basic one.
+        const auto fits = [&](const char* state) {
+            const QStringList misfits = TextFit::misfits(window, screen);
+            if (!misfits.isEmpty())
+                qWarning().noquote() << state << misfits.join(QLatin1Char('\n'));
+            return misfits.isEmpty();
+        };
         // Opened during a run, the stack shows its engineering view first; the basic view on request.
         auto* calcRcf = page->findChild<QLineEdit*>(QStringLiteral("txtCalcRCF"));
         QTRY_COMPARE(calcRcf->text(), QStringLiteral("1.0012000"));
+        QVERIFY(fits("engineering view"));
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblRCF"))->text(), QStringLiteral("--"));
         QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnLMBasic")), Qt::LeftButton);
         QTRY_COMPARE(page->findChild<QLabel*>(QStringLiteral("lblRCF"))->text(), QStringLiteral("1.0012000"));
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblPhaseErr"))->text(), QStringLiteral("0.25000°"));
+        QVERIFY(fits("basic view"));
         QVERIFY(prompts.questions().isEmpty());
         // The run's full-load result was stored from the set.
         {

@@ -66,28 +66,30 @@ private slots:
     {
         QTest::addColumn<bool>("popup");
         QTest::addColumn<QString>("styleClass");
-        QTest::addColumn<bool>("capped");
-        QTest::newRow("page offButton") << false << "offButton" << true;
-        QTest::newRow("popup offButton") << true << "offButton" << true;
-        QTest::newRow("page onButton") << false << "onButton" << false;
-        QTest::newRow("popup onButton") << true << "onButton" << true;
-        QTest::newRow("popup plain button") << true << "" << false;
+        QTest::addColumn<int>("maxWidth");
+        // The cap leaves room for "CANCEL SEQUENCE" in the substitute fonts;
+        // 0: not capped.
+        QTest::newRow("page offButton") << false << "offButton" << 220;
+        QTest::newRow("popup offButton") << true << "offButton" << 220;
+        QTest::newRow("page onButton") << false << "onButton" << 0;
+        QTest::newRow("popup onButton") << true << "onButton" << 220;
+        QTest::newRow("popup plain button") << true << "" << 0;
     }
 
     void buttonSizes()
     {
         QFETCH(bool, popup);
         QFETCH(QString, styleClass);
-        QFETCH(bool, capped);
+        QFETCH(int, maxWidth);
         StretchedButtonPage fixture(popup ? TestingPageStyle::popupSheet() : TestingPageStyle::pageSheet(), styleClass);
         const QSize size = fixture.button->size();
-        // The sheet's sizes are those of the content box: 200 x 75 inside a
-        // 2 px border and 5 px (sides) and 3 px (top, bottom) padding.
-        if (capped) {
-            QVERIFY2(size.width() <= 200 + 2 * (2 + 5) && size.height() <= 75 + 2 * (2 + 3),
+        // The sheet's sizes are those of the content box: the cap x 75 inside
+        // a 2 px border and 5 px (sides) and 3 px (top, bottom) padding.
+        if (maxWidth > 0) {
+            QVERIFY2(size.width() <= maxWidth + 2 * (2 + 5) && size.height() <= 75 + 2 * (2 + 3),
                      qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
         } else {
-            QVERIFY(size.width() > 200);
+            QVERIFY(size.width() > 220);
             QVERIFY(size.height() > 75);
         }
     }

@@ -26,11 +26,6 @@
 namespace {
 
 const QSize kScreen(1280, 800);
-// Known to be too large still; each is a failure the run reports as expected.
-const QStringList kWidePages{QStringLiteral("u_ManualMeterTesting"), QStringLiteral("u_FennickTesting"),
-                             QStringLiteral("u_Ombrel3Testing")};
-const QStringList kTallForms{QStringLiteral("u_EvseRolvValidation")};
-const QStringList kCutForms{QStringLiteral("u_MeterSocket")};
 
 QString sourceDir()
 {
@@ -147,22 +142,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QCoreApplication::processEvents();
 
-        const QString name = QFileInfo(path).completeBaseName();
         if (qobject_cast<QDialog*>(form.get())) {
             // Opened at its form's size, or shrunk no further than its layout allows.
-            if (kTallForms.contains(name))
-                QEXPECT_FAIL("", "the dialog's fixed size is still taller than the screen", Continue);
             QVERIFY2(form->height() <= kScreen.height(), qPrintable(QString::number(form->height())));
-            if (kTallForms.contains(name))
-                QEXPECT_FAIL("", "the dialog's layout is still larger than the screen", Continue);
             QVERIFY2(within(form->minimumSizeHint(), kScreen), qPrintable(QStringLiteral("%1x%2")
                          .arg(form->minimumSizeHint().width()).arg(form->minimumSizeHint().height())));
         }
         const QStringList cut = TextFit::cutTexts(form.get());
         form.reset();
         qApp->setStyleSheet(QString());
-        if (kCutForms.contains(name))
-            QEXPECT_FAIL("", "the socket cell is still too narrow for its search button", Continue);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
     }
 
@@ -188,8 +176,6 @@ private slots:
         const QStringList cut = TextFit::cutTexts(fx.window);
         QVERIFY(fx.finish());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
-        if (kWidePages.contains(page))
-            QEXPECT_FAIL("", "the page's own layout is still wider or taller than the screen", Continue);
         QVERIFY2(within(size, kScreen) && within(least, kScreen),
                  qPrintable(QStringLiteral("%1x%2, at least %3x%4")
                                 .arg(size.width()).arg(size.height()).arg(least.width()).arg(least.height())));
