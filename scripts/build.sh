@@ -22,3 +22,7 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
 
 cmake -G Ninja -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build" -j "${KELM_BUILD_JOBS:-$(nproc)}"
+# The headers Qt generates from changed forms are not outputs Ninja tracks, so
+# the sources that include them are compiled only by a second pass (a no-op
+# when nothing is left).
+cmake --build "$build" -j "${KELM_BUILD_JOBS:-$(nproc)}"
