@@ -253,6 +253,8 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
         return ErrorCodeString(1000 + rc, message);
     }
     db_ = db;
+    if (!readOnly && !defensive)
+        sqlite3_update_hook(db_, &SqliteConnection::rowChanged, this);
     // The connection's page cache (default 2 MiB) kept across transactions;
     // result tables of a few hundred thousand rows then stay in memory.
     exec("PRAGMA cache_size = -65536;");
@@ -628,11 +630,15 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
         }
         return result;
     }
+    if (result.errorCode == 0)
+        result = beforeCommit();
     if (result.errorCode == 0) {
         result = exec("COMMIT;");
+        changed_.clear();
         if (result.errorCode == 0)
             return result;
     }
+    changed_.clear();
     // A failed statement or COMMIT: undo it all. After some errors SQLite has
     // already ended the transaction, and this ROLLBACK then does nothing.
     if (!sqlite3_get_autocommit(db_))
@@ -655,14 +661,77 @@ ErrorCodeString SqliteConnection::endTransaction(bool commit)
         return commit ? ErrorCodeString(1000 + SQLITE_ABORT, QStringLiteral("The transaction was rolled back"))
                       : ErrorCodeString();
     if (commit) {
-        const ErrorCodeString result = exec("COMMIT;");
+        ErrorCodeString result = beforeCommit();
+        if (result.errorCode == 0)
+            result = exec("COMMIT;");
+        changed_.clear();
         if (result.errorCode == 0)
             return result;
         if (!sqlite3_get_autocommit(db_))
             exec("ROLLBACK;");
         return result;
     }
+    changed_.clear();
     return exec("ROLLBACK;");
+}
+
+void SqliteConnection::rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid)
+{
+    if (qstrcmp(dbName, "main") != 0 || !LocalSearch::watched(table))
+        return;
+    auto* connection = static_cast<SqliteConnection*>(self);
+    const QString name = QString::fromUtf8(table);
+    connection->changed_.rows[name].insert(rowid);
+    if (op == SQLITE_INSERT)
+        ++connection->changed_.added[name];
+    else if (op == SQLITE_DELETE)
+        --connection->changed_.added[name];
+}
+
+ErrorCodeString SqliteConnection::beforeCommit()
+{
+    if (changed_.rows.isEmpty())
+        return ErrorCodeString();
+    const ErrorCodeString result = LocalSearch::catchUp(db_, changed_);
+    changed_.clear();
+    return result;
+}
+
+bool SqliteConnection::hasLocalSearch()
+{
+    return db_ && LocalSearch::present(db_);
+}
+
+ErrorCodeString SqliteConnection::createLocalSearch()
+{
+    ErrorCodeString result = beginTransaction();
+    if (result.errorCode != 0)
+        return result;
+    result = LocalSearch::create(db_);
+    changed_.clear();
+    const ErrorCodeString ended = endTransaction(result.errorCode == 0);
+    return result.errorCode != 0 ? result : ended;
+}
+
+ErrorCodeString SqliteConnection::stripLocalSearch(const QString& path)
+{
+    SqliteConnection copy;
+    ErrorCodeString result = copy.open(path, false, false);
+    if (result.errorCode != 0)
+        return result;
+    if (!LocalSearch::present(copy.db_))
+        return ErrorCodeString();
+    result = copy.beginTransaction();
+    if (result.errorCode == 0) {
+        result = LocalSearch::drop(copy.db_);
+        const ErrorCodeString ended = copy.endTransaction(result.errorCode == 0);
+        if (result.errorCode == 0)
+            result = ended;
+    }
+    // The dropped pages leave the file too.
+    if (result.errorCode == 0)
+        result = copy.exec("VACUUM;");
+    return result;
 }
 
 ErrorCodeString SqliteConnection::backupTo(const QString& path)

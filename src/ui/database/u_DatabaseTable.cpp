@@ -166,6 +166,7 @@ bool u_DatabaseTable::countRecords()
 {
     if (updatesPaused)
         return false;
+    query.localSearch = db.hasLocalSearch();
     const SqlStatement statement = query.countStatement();
     KeyValueArray rows;
     lastError = db.querySqlite3(statement, &rows);
