@@ -15,8 +15,8 @@ using Kind = LocalSearch::Kind;
 
 // Rows above which a page walks the sort index instead of sorting the
 // matching rows, and above which a count no longer goes through the links.
-constexpr int kWalkAbove = 10000;
-constexpr int kLinkCountUpTo = 150000;
+int kWalkAbove = 10000;
+int kLinkCountUpTo = 150000;
 
 QString q(const QString& name)
 {
@@ -710,4 +710,10 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way)
 int LocalSearch::walkAbove()
 {
     return kWalkAbove;
+}
+
+void LocalSearch::setThresholds(int walkAbove, int linkCountUpTo)
+{
+    kWalkAbove = walkAbove;
+    kLinkCountUpTo = linkCountUpTo;
 }

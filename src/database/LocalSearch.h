@@ -87,4 +87,7 @@ public:
     static QString pageSql(const Kind& kind, PageWay way);
     // Matching rows above which a page walks.
     static int walkAbove();
+    // Sets that and the matching rows up to which a count goes through the
+    // links (defaults 10,000 and 150,000); small files can then take every way.
+    static void setThresholds(int walkAbove, int linkCountUpTo);
 };

@@ -1,0 +1,384 @@
+#include "support/TemplateDatabaseCopies.h"
+#include "support/TestMain.h"
+#include "ui/database/DatabaseTableQuery.h"
+
+#include "database/DatabaseHandle.h"
+#include "database/LocalSearch.h"
+#include "database/UntrustedDatabaseCheck.h"
+#include "records/Meter.h"
+#include "records/MeterSequenceResult.h"
+
+#include <QtTest>
+
+namespace {
+
+// Listings the results page shows, with the page's columns.
+struct Listing
+{
+    QString name;
+    QString templateName;
+    QStringList columns;
+};
+
+const Listing kMeters{QStringLiteral("Meters"), QStringLiteral("searchMeterSequenceResult.sql"),
+                      QStringList{"Meter Serial", "Date Performed", "Performed By", "Service", "Test Device",
+                                  "Tolerance", "Average Error", "Pass / Fail", "meterSequenceResultKey"}};
+const Listing kSites{QStringLiteral("Meter Sites"), QStringLiteral("searchMeterStationSequenceResult.sql"),
+                     QStringList{"Meter Station ID", "Site Name", "Site Address", "Location Code", "Date Performed",
+                                 "Performed By", "Service", "Test Device", "Meter Test Results", "CT Test Results",
+                                 "Site Scan Test Results", "meterStationSequenceResultKey"}};
+
+// A small deterministic generator, so a failure repeats.
+struct Dice
+{
+    quint32 state = 12345;
+    int operator()(int n)
+    {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % quint32(n));
+    }
+};
+
+// Inserts one row, giving every NOT NULL column it does not name a value.
+class Rows
+{
+public:
+    explicit Rows(DatabaseHandle& db) : db_(db) {}
+
+    void add(const QString& table, QMap<QString, QVariant> values)
+    {
+        if (!required_.contains(table)) {
+            QStringList names;
+            for (const KeyValues& c : db_.getTableSchema(table)) {
+                if (c.value(QStringLiteral("notnull")) == QLatin1String("1"))
+                    names << c.value(QStringLiteral("name"));
+            }
+            required_.insert(table, names);
+        }
+        for (const QString& c : required_.value(table)) {
+            if (!values.contains(c))
+                values.insert(c, c.endsWith(QLatin1String("Key")) ? QVariant(qint64(0)) : QVariant(QString()));
+        }
+        QStringList columns;
+        QStringList marks;
+        QVector<QVariant> params;
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+            columns << QLatin1Char('"') + it.key() + QLatin1Char('"');
+            marks << QStringLiteral("?");
+            params << it.value();
+        }
+        batch_.append(SqlStatement(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                       .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                                   params));
+    }
+
+    bool flush()
+    {
+        const bool ok = db_.querySqlite3(batch_, nullptr).errorCode == 0;
+        batch_.clear();
+        return ok;
+    }
+
+private:
+    DatabaseHandle& db_;
+    QMap<QString, QStringList> required_;
+    SqlBatch batch_;
+};
+
+QString stamp(int minutes)
+{
+    return QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(minutes) * 60).toString(
+        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+// Meters, meter sites and their results with several revisions, deleted
+// items, dirty latest revisions, ties on every column, empty and unreadable
+// dates, quotes, wildcards, both letter cases and letters outside ASCII.
+bool seed(DatabaseHandle& db)
+{
+    Rows rows(db);
+    Dice dice;
+    qint64 key = 1000;
+    const QStringList serials{"M-0001", "M-0002", "M-0003", "M-0010", "M-0011", "m-abc",  "Zähler-Ä1",
+                              "ZÄHLER-ä2", "50%_off", "O'Brien", "under_score", "M-0100", "M-0101", "ghost"};
+    for (int i = 0; i < serials.size() - 1; ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            rows.add(QStringLiteral("Meter"), {{"recordKey", ++key},
+                                               {"meterSerial", serials.at(i)},
+                                               {"meterForm", 9},
+                                               {"meterKh", 1.8},
+                                               {"meterKt", 1.8},
+                                               {"meterClass", 20},
+                                               {"meterTA", 2.5},
+                                               {"meterAccuracyClass", 0.2},
+                                               {"insertedBy", "Ann"},
+                                               {"insertedDateTime", stamp(i * 10 + r)},
+                                               {"dirty", last ? (dice(5) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
+    const QStringList people{"Ann", "ann", "Bob O'Neil", "Zoë", "ZOË", "50% crew", "x_y"};
+    const QStringList services{"4-Wire, Wye", "3-Wire, Delta", "Ünique"};
+    const QStringList ends{stamp(5000), stamp(5000), stamp(6000), stamp(90000), stamp(200000), "", "n/a"};
+    for (int i = 0; i < 160; ++i) {
+        const int revisions = 1 + dice(3);
+        const QString serial = serials.at(dice(serials.size()));
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            rows.add(QStringLiteral("MeterSequenceResult"),
+                     {{"recordKey", ++key},
+                      {"sequenceResultId", QStringLiteral("{R-%1}").arg(i)},
+                      {"meterSerial", serial},
+                      {"service", services.at(dice(services.size()))},
+                      {"deviceModel", dice(2) ? "Vorel 3" : "CAT. 7281"},
+                      {"deviceSerial", dice(2) ? "V-1" : "v_2"},
+                      {"endTime", ends.at(dice(ends.size()))},
+                      {"tolerance", QList<QVariant>{0.5, 0.25, 1.0}.at(dice(3))},
+                      {"averageError", dice(6) == 0 ? QVariant() : QVariant((dice(2001) - 1000) / 1000.0)},
+                      {"passed", dice(5) == 0 ? QVariant() : QVariant(dice(2))},
+                      {"insertedBy", people.at(dice(people.size()))},
+                      {"insertedDateTime", stamp(1000 + i * 10 + r)},
+                      {"dirty", last ? (dice(6) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
+    const QStringList sites{"Site A", "Site B", "site c", "Sïte ü", "O'Hara Place", "100% Park", "Gone"};
+    for (int i = 0; i < sites.size(); ++i) {
+        const int revisions = 1 + dice(2);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            rows.add(QStringLiteral("Site"), {{"recordKey", ++key},
+                                              {"siteName", sites.at(i)},
+                                              {"siteAddress", dice(3) ? QVariant(QStringLiteral("%1 Elm Road").arg(i)) : QVariant()},
+                                              {"siteCity", dice(2) ? "Springfield" : "Zürich"},
+                                              {"siteLocationCode", dice(4) ? QVariant(QStringLiteral("LC-%1").arg(dice(3))) : QVariant()},
+                                              {"insertedBy", "Ann"},
+                                              {"insertedDateTime", stamp(i * 10 + r)},
+                                              {"dirty", last ? (i == sites.size() - 1 ? 1 : 0) : dice(2)}});
+        }
+    }
+    for (int i = 0; i < 12; ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            rows.add(QStringLiteral("MeterStation"), {{"recordKey", ++key},
+                                                      {"meterStationId", QStringLiteral("ST-%1").arg(i, 2, 10, QLatin1Char('0'))},
+                                                      {"siteName", sites.at(dice(sites.size()))},
+                                                      {"stationService", "4-Wire, Wye"},
+                                                      {"insertedBy", "Ann"},
+                                                      {"insertedDateTime", stamp(i * 10 + r)},
+                                                      {"dirty", last ? (dice(5) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
+    QVector<qint64> siteResultKeys;
+    for (int i = 0; i < 90; ++i) {
+        const int revisions = 1 + dice(3);
+        const QString station = QStringLiteral("ST-%1").arg(dice(14), 2, 10, QLatin1Char('0'));
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            siteResultKeys << ++key;
+            rows.add(QStringLiteral("MeterStationSequenceResult"),
+                     {{"recordKey", key},
+                      {"sequenceResultId", QStringLiteral("{S-%1}").arg(i)},
+                      {"meterStationId", station},
+                      {"meterSequenceResultKey", dice(2) ? QVariant(qint64(77)) : QVariant()},
+                      {"ctSequenceResultKeyB", dice(3) == 0 ? QVariant(qint64(5)) : QVariant(qint64(0))},
+                      {"vtSequenceResultKeyC", dice(3) == 0 ? QVariant(qint64(6)) : QVariant()},
+                      {"service", services.at(dice(services.size()))},
+                      {"deviceModel", "CAT. 7281"},
+                      {"deviceSerial", dice(2) ? "T-1" : "t%2"},
+                      {"endTime", ends.at(dice(ends.size()))},
+                      {"insertedBy", people.at(dice(people.size()))},
+                      {"insertedDateTime", stamp(2000 + i * 10 + r)},
+                      {"dirty", last ? (dice(6) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
+    for (int i = 0; i < 40; ++i) {
+        rows.add(QStringLiteral("SiteScanTestResult"), {{"recordKey", ++key},
+                                                        {"meterStationSequenceResultKey", siteResultKeys.at(dice(siteResultKeys.size()))},
+                                                        {"testType", "Scan"},
+                                                        {"insertedBy", "Ann"},
+                                                        {"insertedDateTime", stamp(3000 + i)}});
+    }
+    return rows.flush();
+}
+
+} // namespace
+
+class TestLocalSearch : public QObject
+{
+    Q_OBJECT
+
+    TemplateDatabaseCopies copies;
+
+    DatabaseTableQuery queryOf(const Listing& listing, const QString& pattern, bool local) const
+    {
+        DatabaseTableQuery q;
+        q.localSearch = local;
+        q.sqlTemplate = DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + listing.templateName);
+        q.queryColumns = listing.columns;
+        q.searchString = pattern;
+        q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+        q.endDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+        q.orderColumn = listing.columns.first();
+        q.markerValues.insert(QStringLiteral("${CRITERIA_ALL}"), 1);
+        q.markerValues.insert(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), 0);
+        return q;
+    }
+
+    static qint64 count(DatabaseHandle& db, const DatabaseTableQuery& q)
+    {
+        KeyValueArray rows;
+        const ErrorCodeString e = db.querySqlite3(q.countStatement(), &rows);
+        if (e.errorCode != 0 || rows.size() != 1) {
+            qWarning() << e.toString() << q.countStatement().sql;
+            return -2;
+        }
+        return rows.first().value(QStringLiteral("numRecords")).toLongLong();
+    }
+
+    static KeyValueArray page(DatabaseHandle& db, const DatabaseTableQuery& q)
+    {
+        KeyValueArray rows;
+        const ErrorCodeString e = db.querySqlite3(q.pageStatement(), &rows);
+        if (e.errorCode != 0)
+            qWarning() << e.toString() << q.pageStatement().sql;
+        return rows;
+    }
+
+    // The search tables and the template give the same count, the same
+    // rows in the same order, and the same first and last pages, for
+    // every order column in both directions and every text and date range.
+    // Returns a description of the first difference, or "".
+    QString compare(DatabaseHandle& db, const Listing& listing, const QStringList& patterns, bool allOrders) const
+    {
+        const QVector<QPair<QDateTime, QDateTime>> ranges{
+            {QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC)},
+            {QDateTime(QDate(2021, 1, 4), QTime(0, 0), Qt::UTC), QDateTime(QDate(2021, 3, 3), QTime(8, 0), Qt::UTC)},
+            {QDateTime(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(1999, 1, 1), QTime(0, 0), Qt::UTC)},
+        };
+        // Every text with every range; every order with a few texts; the
+        // first column alone with a few.
+        const QStringList fewPatterns{"%%", "%m%", "%'%", "%Ä%"};
+        for (const QString& pattern : patterns) {
+            for (const auto& range : ranges) {
+                for (int deleted = 0; deleted < 2; ++deleted) {
+                    for (int criteria = 0; criteria < 2; ++criteria) {
+                        const bool few = fewPatterns.contains(pattern) && range == ranges.first();
+                        if (criteria == 0 && !few)
+                            continue;
+                        const QStringList orders =
+                            allOrders && few && criteria == 1 ? listing.columns : QStringList{listing.columns.at(1)};
+                        for (const QString& order : orders) {
+                            for (bool descending : {false, true}) {
+                                DatabaseTableQuery local = queryOf(listing, pattern, true);
+                                local.startDate = range.first;
+                                local.endDate = range.second;
+                                local.orderColumn = order;
+                                local.descending = descending;
+                                local.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = deleted;
+                                local.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
+                                DatabaseTableQuery part = local;
+                                part.localSearch = false;
+                                const QString what = QStringLiteral("%1 \"%2\" %3..%4 deleted %5 criteria %6 by %7 %8")
+                                                         .arg(listing.name, pattern, range.first.toString(Qt::ISODate),
+                                                              range.second.toString(Qt::ISODate))
+                                                         .arg(deleted)
+                                                         .arg(criteria)
+                                                         .arg(order, descending ? "DESC" : "ASC");
+                                const qint64 n = count(db, part);
+                                if (count(db, local) != n || n < 0)
+                                    return what + QStringLiteral(": counts %1 and %2").arg(count(db, local)).arg(n);
+                                // Every row at once, then pages of 7 with the
+                                // count known and unknown.
+                                local.recordsPerPage = part.recordsPerPage = 10000;
+                                if (page(db, local) != page(db, part))
+                                    return what + QStringLiteral(": all rows differ");
+                                local.recordsPerPage = part.recordsPerPage = 7;
+                                const int last = int(qMax<qint64>(1, (n + 6) / 7));
+                                for (int p : {1, 2, last}) {
+                                    local.currentPage = part.currentPage = p;
+                                    local.foundCount = part.foundCount = n;
+                                    if (page(db, local) != page(db, part))
+                                        return what + QStringLiteral(": page %1 differs").arg(p);
+                                    local.foundCount = -1;
+                                    if (page(db, local) != page(db, part))
+                                        return what + QStringLiteral(": page %1 of an unknown count differs").arg(p);
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        return QString();
+    }
+
+    static QStringList patterns()
+    {
+        return QStringList{"%%",  "%m%",     "%M-00%", "%ä%",    "%Ä%",  "%50%_%", "%'%", "%o'b%", "%_%",
+                           "%x%", "M-0001",  "m-abc",  "%Passed%", "%0.5 %%", "",  "%zzz%", "%site%", "%Ü%",
+                           "%elm road%", "%t\\%2%", "%n/a%"};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(copies.prepare([](DatabaseHandle& db) { return db.createLocalIndexes().errorCode == 0 && seed(db); }));
+    }
+
+    void cleanup() { LocalSearch::setThresholds(10000, 150000); }
+
+    void sameAsTheTemplates_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<int>("walkAbove");
+        QTest::addColumn<int>("linkCountUpTo");
+        for (const QString& listing : {kMeters.name, kSites.name}) {
+            // Walk and scan always; links always; the defaults.
+            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0;
+            QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30);
+            QTest::newRow(qPrintable(listing + " defaults")) << listing << 10000 << 150000;
+        }
+    }
+
+    void sameAsTheTemplates()
+    {
+        QFETCH(QString, listing);
+        QFETCH(int, walkAbove);
+        QFETCH(int, linkCountUpTo);
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QVERIFY(db.hasLocalSearch());
+        LocalSearch::setThresholds(walkAbove, linkCountUpTo);
+        const Listing& l = listing == kMeters.name ? kMeters : kSites;
+        // The search tables are really used: the statement names them.
+        QVERIFY(queryOf(l, "%%", true).countStatement().sql.contains(QLatin1String("kelm_")));
+        const QString difference = compare(db, l, patterns(), true);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // Something is listed, so the comparison compared rows.
+        QVERIFY(count(db, queryOf(l, "%%", false)) > 20);
+    }
+
+    // Without the tables (another file, or before they are made) and for
+    // settings they do not cover, the template runs as it stands.
+    void templateWithoutTables()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QVERIFY(!db.hasLocalSearch());
+        DatabaseTableQuery q = queryOf(kMeters, "%M%", db.hasLocalSearch());
+        QVERIFY(!q.countStatement().sql.contains(QLatin1String("kelm_")));
+        QVERIFY(count(db, q) > 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        q.localSearch = db.hasLocalSearch();
+        QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
+        q.extraCondition = SqlStatement(QStringLiteral(" AND 1"));
+        QVERIFY(!q.countStatement().sql.contains(QLatin1String("kelm_")));
+        q.extraCondition = SqlStatement();
+        q.sqlTemplate += QLatin1Char(' ');
+        QVERIFY(!q.countStatement().sql.contains(QLatin1String("kelm_")));
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestLocalSearch)
+#include "tst_localsearch.moc"
