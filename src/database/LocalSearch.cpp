@@ -58,6 +58,7 @@ Kind meterResults()
     k.tag = QStringLiteral("mr");
     k.templateName = QStringLiteral("searchMeterSequenceResult.sql");
     k.keyColumn = QStringLiteral("meterSequenceResultKey");
+    k.dateColumn = QStringLiteral("Date Performed");
     k.columns = QStringList{"Meter Serial", "Date Performed", "Performed By", "Service", "Test Device",
                             "Tolerance", "Average Error", "Pass / Fail"};
     k.searchable = QStringList{"Meter Serial", "Performed By", "Service", "Test Device",
@@ -75,10 +76,11 @@ Kind meterResults()
                      .arg(latestRowOf(QStringLiteral("Meter"), QStringLiteral("meterSerial"),
                                       QStringLiteral("t.\"meterSerial\"")));
     k.rowFill = QStringLiteral(
-        "INSERT INTO \"kelm_mr_row\" (\"meterSequenceResultKey\", \"hidden\", \"jd\", \"Meter Serial\", "
+        "INSERT INTO \"kelm_mr_row\" (\"meterSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"Meter Serial\", "
         "\"Date Performed\", \"Performed By\", \"Service\", \"Test Device\", \"Tolerance\", \"Average Error\", "
         "\"Pass / Fail\") "
         "SELECT r.\"recordKey\", CASE WHEN m.\"dirty\" = 0 THEN 0 ELSE 1 END, COALESCE(julianday(r.\"endTime\"), 0), "
+        "${CANON}, "
         "r.\"meterSerial\", r.\"endTime\", r.\"insertedBy\", r.\"service\", "
         "r.\"deviceModel\" || ' - ' || r.\"deviceSerial\", ROUND(r.\"tolerance\", 3) || ' %', "
         "ROUND(r.\"averageError\", 3) || ' %', "
@@ -101,6 +103,7 @@ Kind siteResults()
     k.tag = QStringLiteral("ms");
     k.templateName = QStringLiteral("searchMeterStationSequenceResult.sql");
     k.keyColumn = QStringLiteral("meterStationSequenceResultKey");
+    k.dateColumn = QStringLiteral("Date Performed");
     k.columns = QStringList{"Meter Station ID", "Site Name", "Site Address", "Location Code", "Date Performed",
                             "Performed By", "Service", "Test Device", "Meter Test Results", "CT Test Results",
                             "VT Test Results", "Site Scan Test Results"};
@@ -124,11 +127,11 @@ Kind siteResults()
                           latestRowOf(QStringLiteral("Site"), QStringLiteral("siteName"),
                                       QStringLiteral("s.\"siteName\"")));
     k.rowFill = QStringLiteral(
-        "INSERT INTO \"kelm_ms_row\" (\"meterStationSequenceResultKey\", \"hidden\", \"jd\", \"Meter Station ID\", "
+        "INSERT INTO \"kelm_ms_row\" (\"meterStationSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"Meter Station ID\", "
         "\"Site Name\", \"Site Address\", \"Location Code\", \"Date Performed\", \"Performed By\", \"Service\", "
         "\"Test Device\", \"Meter Test Results\", \"CT Test Results\", \"VT Test Results\", "
         "\"Site Scan Test Results\") "
-        "SELECT r.\"recordKey\", CASE WHEN st.\"dirty\" = 0 THEN 0 ELSE 1 END, julianday(r.\"endTime\"), "
+        "SELECT r.\"recordKey\", CASE WHEN st.\"dirty\" = 0 THEN 0 ELSE 1 END, julianday(r.\"endTime\"), ${CANON}, "
         "r.\"meterStationId\", st.\"siteName\", "
         "COALESCE(s.\"siteAddress\", '') || ' ' || COALESCE(s.\"siteAddress2\", '') || ' ' "
         "|| COALESCE(s.\"siteCity\", '') || ' ' || COALESCE(s.\"siteState\", '') || ' ' "
@@ -210,6 +213,11 @@ ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& para
     return rc == SQLITE_DONE ? ErrorCodeString() : failure(db, sql);
 }
 
+// The day of a row's date (a whole Julian day), by which the rows are
+// counted; rows without a date count on a day of their own.
+const QString kDay = QStringLiteral("CASE WHEN \"jd\" IS NULL THEN -9000000000000000000 "
+                                    "ELSE CAST(\"jd\" AS INTEGER) - (\"jd\" < CAST(\"jd\" AS INTEGER)) END");
+
 // The searched cells of the rows picked by `rows` (a condition on the row
 // table): key, hidden, jd, column number and the text LIKE compares.
 QString cellsOf(const Kind& k, const QString& rows)
@@ -252,12 +260,10 @@ ErrorCodeString addCells(sqlite3* db, const Kind& k, const QString& rows)
         QStringLiteral("UPDATE %1 SET \"n\" = \"n\" + d.\"k\" FROM (SELECT \"vid\", COUNT(*) AS \"k\" "
                        "FROM temp.\"kelm_ls_pairs\" GROUP BY \"vid\") d WHERE %1.\"vid\" = d.\"vid\"")
             .arg(q(k.table("val"))),
-        QStringLiteral("INSERT OR IGNORE INTO %1 (\"hidden\", \"rows\", \"dated\") VALUES (0, 0, 0), (1, 0, 0)")
-            .arg(q(k.table("cnt"))),
-        QStringLiteral("UPDATE %1 SET \"rows\" = \"rows\" + d.\"a\", \"dated\" = \"dated\" + d.\"b\" "
-                       "FROM (SELECT \"hidden\" AS \"h\", COUNT(*) AS \"a\", COUNT(\"jd\") AS \"b\" FROM %2 WHERE %3 "
-                       "GROUP BY \"hidden\") d WHERE %1.\"hidden\" = d.\"h\"")
-            .arg(q(k.table("cnt")), q(k.table("row")), rows),
+        QStringLiteral("INSERT INTO %1 (\"hidden\", \"day\", \"rows\") SELECT \"hidden\", %4, COUNT(*) FROM %2 "
+                       "WHERE %3 GROUP BY 1, 2 ON CONFLICT (\"hidden\", \"day\") DO UPDATE SET \"rows\" = \"rows\" + "
+                       "excluded.\"rows\"")
+            .arg(q(k.table("cnt")), q(k.table("row")), rows, kDay),
         QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
     };
     for (const QString& sql : steps) {
@@ -283,10 +289,10 @@ ErrorCodeString removeRows(sqlite3* db, const Kind& k)
             .arg(q(k.table("val"))),
         QStringLiteral("DELETE FROM %1 WHERE (\"vid\", \"rid\") IN (SELECT \"vid\", \"rid\" FROM temp.\"kelm_ls_pairs\")")
             .arg(q(k.table("link"))),
-        QStringLiteral("UPDATE %1 SET \"rows\" = \"rows\" - d.\"a\", \"dated\" = \"dated\" - d.\"b\" "
-                       "FROM (SELECT \"hidden\" AS \"h\", COUNT(*) AS \"a\", COUNT(\"jd\") AS \"b\" FROM %2 WHERE %3 "
-                       "GROUP BY \"hidden\") d WHERE %1.\"hidden\" = d.\"h\"")
-            .arg(q(k.table("cnt")), q(k.table("row")), rows),
+        QStringLiteral("UPDATE %1 SET \"rows\" = \"rows\" - d.\"a\" FROM (SELECT \"hidden\" AS \"h\", %4 AS \"dy\", "
+                       "COUNT(*) AS \"a\" FROM %2 WHERE %3 GROUP BY 1, 2) d WHERE %1.\"hidden\" = d.\"h\" "
+                       "AND %1.\"day\" = d.\"dy\"")
+            .arg(q(k.table("cnt")), q(k.table("row")), rows, kDay),
         QStringLiteral("DELETE FROM %1 WHERE %2").arg(q(k.table("row")), rows),
         QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
     };
@@ -368,7 +374,8 @@ ErrorCodeString createKind(sqlite3* db, const Kind& k)
     QStringList sql{
         QStringLiteral("CREATE TABLE %1 (\"item\" PRIMARY KEY, \"rid\" INTEGER, %2)")
             .arg(q(k.table("item")), deps.join(QStringLiteral(", "))),
-        QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, \"hidden\" INTEGER NOT NULL, \"jd\" REAL, %3)")
+        QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, \"hidden\" INTEGER NOT NULL, \"jd\" REAL, "
+                       "\"canon\" INTEGER NOT NULL, %3)")
             .arg(q(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", "))),
         QStringLiteral("CREATE TABLE %1 (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER NOT NULL, \"txt\", "
                        "\"n\" INTEGER NOT NULL, UNIQUE (\"col\", \"txt\"))")
@@ -376,8 +383,8 @@ ErrorCodeString createKind(sqlite3* db, const Kind& k)
         QStringLiteral("CREATE TABLE %1 (\"vid\" INTEGER NOT NULL, \"rid\" INTEGER NOT NULL, \"hidden\" INTEGER, "
                        "\"jd\" REAL, PRIMARY KEY (\"vid\", \"rid\")) WITHOUT ROWID")
             .arg(q(k.table("link"))),
-        QStringLiteral("CREATE TABLE %1 (\"hidden\" INTEGER PRIMARY KEY, \"rows\" INTEGER NOT NULL, "
-                       "\"dated\" INTEGER NOT NULL)")
+        QStringLiteral("CREATE TABLE %1 (\"hidden\" INTEGER NOT NULL, \"day\" INTEGER NOT NULL, "
+                       "\"rows\" INTEGER NOT NULL, PRIMARY KEY (\"hidden\", \"day\")) WITHOUT ROWID")
             .arg(q(k.table("cnt"))),
     };
     sql << QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("1"));
@@ -402,6 +409,8 @@ ErrorCodeString createKind(sqlite3* db, const Kind& k)
     }
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"hidden\", \"jd\")")
                .arg(q(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
+               .arg(q(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
     for (const QString& c : k.columns) {
         sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(q(k.sortIndex(c, false)), q(k.table("row")), q(c));
         sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC)").arg(q(k.sortIndex(c, true)), q(k.table("row")), q(c));
@@ -449,7 +458,15 @@ QString LocalSearch::Kind::sortIndex(const QString& column, bool descending) con
 
 const QVector<LocalSearch::Kind>& LocalSearch::kinds()
 {
-    static const QVector<Kind> all{meterResults(), siteResults()};
+    static const QVector<Kind> all = [] {
+        // A date written as the program writes it: its text sorts as its day.
+        const QString canon = QStringLiteral("(typeof(r.\"endTime\") = 'text' AND "
+                                             "strftime('%Y-%m-%d %H:%M:%f', r.\"endTime\") IS r.\"endTime\")");
+        QVector<Kind> kinds{meterResults(), siteResults()};
+        for (Kind& k : kinds)
+            k.rowFill.replace(QStringLiteral("${CANON}"), canon);
+        return kinds;
+    }();
     return all;
 }
 
@@ -633,19 +650,17 @@ QString LocalSearch::countSql(const Kind& k)
     const QString row = q(k.table("row"));
     const QString link = q(k.table("link"));
     const QString cnt = q(k.table("cnt"));
-    // The first and last date shown (an empty kind has none).
-    const QString jdEnd = QStringLiteral("%1(COALESCE((SELECT %1(\"jd\") FROM %2 WHERE \"hidden\" = 0), "
-                                         "(SELECT %1(\"jd\") FROM %2 WHERE \"hidden\" = ${INCLUDE_DELETED_ITEMS})), "
-                                         "COALESCE((SELECT %1(\"jd\") FROM %2 WHERE \"hidden\" = ${INCLUDE_DELETED_ITEMS}), "
-                                         "(SELECT %1(\"jd\") FROM %2 WHERE \"hidden\" = 0)))");
-    // Rows shown in the date range: from the counters when the range holds
-    // every date, else counted on the date index.
+    // Rows shown in the date range: the whole days inside it from the day
+    // counters, the parts of days at its ends on the date index.
+    const QString from = QStringLiteral("julianday(${START_DATE})");
+    const QString to = QStringLiteral("julianday(${END_DATE})");
+    const QString firstDay = QStringLiteral("(CAST(%1 AS INTEGER) + (%1 > CAST(%1 AS INTEGER)))").arg(from);
+    const QString endDay = QStringLiteral("(CAST(%1 AS INTEGER) - (%1 < CAST(%1 AS INTEGER)))").arg(to);
     const QString shownInRange =
-        QStringLiteral("CASE WHEN julianday(${START_DATE}) <= %1 AND julianday(${END_DATE}) >= %2 "
-                       "THEN (SELECT COALESCE(SUM(\"dated\"), 0) FROM %3 WHERE %4) "
-                       "ELSE (SELECT COUNT(*) FROM %5 WHERE %4 AND %6) END")
-            .arg(jdEnd.arg(QStringLiteral("MIN"), row), jdEnd.arg(QStringLiteral("MAX"), row), cnt, kShown, row,
-                 kInRange);
+        QStringLiteral("(SELECT COALESCE(SUM(\"rows\"), 0) FROM %1 WHERE %3 AND \"day\" >= %4 AND \"day\" < %5) "
+                       "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %6 AND \"jd\" < %4 AND \"jd\" <= %7) "
+                       "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= MAX(%4, %5) AND \"jd\" <= %7)")
+            .arg(cnt, row, kShown, firstDay, endDay, from, to);
     return QStringLiteral(
                "WITH %1, "
                "c AS MATERIALIZED (SELECT \"col\", SUM(\"n\") AS \"n\" FROM %10 WHERE \"txt\" LIKE ${SEARCH_STR} "
@@ -673,12 +688,29 @@ QString LocalSearch::countSql(const Kind& k)
              kCriteria);
 }
 
-QString LocalSearch::pageSql(const Kind& k, PageWay way)
+QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate)
 {
     const QString row = q(k.table("row"));
     const QString order = QStringLiteral(" ORDER BY ${ORDER_BY_COLUMN} ${ASC_DESC}, %1 ASC").arg(q(k.keyColumn));
-    const QString walk = QStringLiteral("SELECT ${COLUMNS_LIST} FROM %1 ${SORT_INDEX} WHERE %2 AND %3 AND %4%5")
-                             .arg(row, kShown, kInRange, matchOf(k, QString()), order);
+    const QString filter = QStringLiteral("%1 AND %2 AND %3").arg(kShown, kInRange, matchOf(k, QString()));
+    // Walks the order's index up to `limit` rows past the offset. By date,
+    // the walk starts at the range's first day: the dates written as the
+    // program writes them sort as their days; the few others are sorted in.
+    const auto walk = [&](const QString& limit) {
+        if (!byDate)
+            return QStringLiteral("SELECT ${COLUMNS_LIST} FROM %1 ${SORT_INDEX} WHERE %2%3 LIMIT %4 OFFSET ${OFFSET_NUM}")
+                .arg(row, filter, order, limit);
+        const QString date = q(k.dateColumn);
+        return QStringLiteral(
+                   "SELECT ${COLUMNS_LIST} FROM ("
+                   "SELECT * FROM (SELECT * FROM %1 ${SORT_INDEX} WHERE \"canon\" = 1 AND %2 BETWEEN "
+                   "COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${START_DATE}) - 1.0 / 86400), '') AND "
+                   "COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${END_DATE}) + 1.0 / 86400), X'00') "
+                   "AND %3%4 LIMIT (%5) + ${OFFSET_NUM}) "
+                   "UNION ALL SELECT * FROM (SELECT * FROM %1 INDEXED BY %6 WHERE \"canon\" = 0 AND %3%4 "
+                   "LIMIT (%5) + ${OFFSET_NUM}))%4 LIMIT %5 OFFSET ${OFFSET_NUM}")
+            .arg(row, date, filter, order, limit, q(k.table("row") + QStringLiteral("_odd")));
+    };
     const QString linked = QStringLiteral("SELECT ${COLUMNS_LIST} FROM (SELECT DISTINCT \"rid\" FROM %1 "
                                           "WHERE \"vid\" IN (SELECT \"vid\" FROM m%5) AND %2 AND %3) c "
                                           "CROSS JOIN %4 r ON r.%6 = c.\"rid\"%7")
@@ -687,23 +719,23 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way)
                                         ? QStringLiteral(" WHERE (SELECT \"n\" FROM s) BETWEEN 1 AND %1").arg(kWalkAbove)
                                         : QString(),
                                     q(k.keyColumn), order);
-    const QString limit = QStringLiteral(" LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}");
     switch (way) {
     case PageWay::Walk:
-        return walk + limit;
+        return walk(QStringLiteral("${LIMIT_NUM}"));
     case PageWay::Linked:
-        return QStringLiteral("WITH %1 %2%3").arg(matchedTexts(k), linked, limit);
+        return QStringLiteral("WITH %1 %2 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(matchedTexts(k), linked);
     case PageWay::Either:
         break;
     }
     // Unknown count: the dictionary decides. The way not taken gets no rows
     // to read (a limit of 0, an empty list of texts).
     return QStringLiteral("WITH %1, s AS MATERIALIZED (SELECT COALESCE(SUM(\"n\"), 0) AS \"n\" FROM m) "
-                          "SELECT * FROM (%2 LIMIT CASE WHEN (SELECT \"n\" FROM s) > %4 THEN ${LIMIT_NUM} ELSE 0 END "
-                          "OFFSET ${OFFSET_NUM}) "
+                          "SELECT * FROM (%2) "
                           "UNION ALL SELECT * FROM (%3 LIMIT CASE WHEN (SELECT \"n\" FROM s) BETWEEN 1 AND %4 "
                           "THEN ${LIMIT_NUM} ELSE 0 END OFFSET ${OFFSET_NUM})")
-        .arg(matchedTexts(k), walk, linked)
+        .arg(matchedTexts(k),
+             walk(QStringLiteral("CASE WHEN (SELECT \"n\" FROM s) > %1 THEN ${LIMIT_NUM} ELSE 0 END").arg(kWalkAbove)),
+             linked)
         .arg(kWalkAbove);
 }
 

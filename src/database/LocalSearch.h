@@ -26,6 +26,7 @@ public:
         QString tag;           // table names: kelm_<tag>_row, _val, _link, _item, _cnt
         QString templateName;  // the listing template in dbTableScriptPath()
         QString keyColumn;     // tie key, the row's integer primary key
+        QString dateColumn;    // the column the date range is on
         QStringList columns;   // shown columns besides the key, in template order
         QStringList searchable;// searched columns; the first alone when ${CRITERIA_ALL} is 0
         QString itemColumn;    // identity column of the source table
@@ -84,7 +85,8 @@ public:
     // A page walks the order's index when many rows match and sorts the
     // matching rows taken through their links when few do.
     enum class PageWay { Walk, Linked, Either };
-    static QString pageSql(const Kind& kind, PageWay way);
+    // `byDate`: the order is the date column.
+    static QString pageSql(const Kind& kind, PageWay way, bool byDate);
     // Matching rows above which a page walks.
     static int walkAbove();
     // Sets that and the matching rows up to which a count goes through the

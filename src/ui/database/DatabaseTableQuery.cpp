@@ -43,7 +43,7 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
     if (foundCount >= 0)
         way = foundCount > LocalSearch::walkAbove() || foundCount == 0 ? LocalSearch::PageWay::Walk
                                                                          : LocalSearch::PageWay::Linked;
-    SqlTemplate t(count ? LocalSearch::countSql(*kind) : LocalSearch::pageSql(*kind, way));
+    SqlTemplate t(count ? LocalSearch::countSql(*kind) : LocalSearch::pageSql(*kind, way, effectiveOrderColumn() == kind->dateColumn));
     if (!count) {
         const QString order = effectiveOrderColumn();
         if (order == kind->keyColumn) {
