@@ -6,6 +6,7 @@
 #include "database/LocalSearch.h"
 #include "database/UntrustedDatabaseCheck.h"
 #include "records/Meter.h"
+#include "records/MeterStation.h"
 #include "records/MeterSequenceResult.h"
 
 #include <QtTest>
@@ -321,6 +322,53 @@ class TestLocalSearch : public QObject
                            "%elm road%", "%t\\%2%", "%n/a%"};
     }
 
+    static Meter newMeter(const QString& serial, int minutes)
+    {
+        Meter m;
+        m.recordKey = DatabaseHandle::generateRecordKey();
+        m.meterSerial = serial;
+        m.insertedBy = QStringLiteral("fresh");
+        m.insertedDateTime = QDateTime(QDate(2022, 1, 1), QTime(0, 0), Qt::UTC).addSecs(minutes * 60);
+        return m;
+    }
+
+    static MeterSequenceResult newResult(const Meter& meter, const QString& id, int minutes)
+    {
+        const QDateTime when = QDateTime(QDate(2022, 1, 1), QTime(0, 0), Qt::UTC).addSecs(minutes * 60);
+        MeterSequenceResult r;
+        r.recordKey = DatabaseHandle::generateRecordKey();
+        r.insertedBy = QStringLiteral("fresh");
+        r.insertedDateTime = when;
+        r.sequenceResultId = id;
+        r.meterKey = meter.recordKey;
+        r.meterSerial = meter.meterSerial;
+        r.sequenceName = QStringLiteral("Accuracy");
+        r.service = QStringLiteral("4-Wire, Wye");
+        r.socketSerial = QStringLiteral("SK-1");
+        r.deviceSerial = QStringLiteral("V-77");
+        r.deviceModel = QStringLiteral("Vorel");
+        r.userName = QStringLiteral("fresh");
+        r.startTime = when;
+        r.endTime = when.addSecs(45);
+        r.tolerance = 0.5;
+        return r;
+    }
+
+    // The rows listed for `pattern` from the search tables, after checking
+    // that they are the template's.
+    KeyValueArray listed(DatabaseHandle& db, const Listing& listing, const QString& pattern, int deleted = 0)
+    {
+        DatabaseTableQuery local = queryOf(listing, pattern, true);
+        local.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = deleted;
+        local.recordsPerPage = 10000;
+        DatabaseTableQuery part = local;
+        part.localSearch = false;
+        const KeyValueArray rows = page(db, local);
+        if (rows != page(db, part) || count(db, local) != rows.size())
+            return KeyValueArray{KeyValues{{QStringLiteral("differs"), pattern}}};
+        return rows;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -358,6 +406,166 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // Something is listed, so the comparison compared rows.
         QVERIFY(count(db, queryOf(l, "%%", false)) > 20);
+    }
+
+
+    // Every write path brings the tables up to date in its own transaction:
+    // the next search shows the change, as the template does.
+    void freshAfterWrites()
+    {
+        const QString path = copies.nextCopy();
+        DatabaseHandle db(path);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+
+        // Save.
+        const Meter meter = newMeter(QStringLiteral("FRESH-1"), 0);
+        QCOMPARE(db.saveMeter(meter).errorCode, 0);
+        const MeterSequenceResult first = newResult(meter, QStringLiteral("{fresh-1}"), 10);
+        QCOMPARE(db.saveMeterSequenceResult(first).errorCode, 0);
+        KeyValueArray rows = listed(db, kMeters, QStringLiteral("%fresh-1%"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Tolerance")), QStringLiteral("0.5 %"));
+
+        // A revision of the result, saved by another connection.
+        {
+            DatabaseHandle other(path);
+            MeterSequenceResult revision = newResult(meter, QStringLiteral("{fresh-1}"), 20);
+            revision.tolerance = 0.25;
+            QCOMPARE(other.saveMeterSequenceResult(revision).errorCode, 0);
+        }
+        rows = listed(db, kMeters, QStringLiteral("%fresh-1%"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Tolerance")), QStringLiteral("0.25 %"));
+
+        // Several results in one transaction, as a merge or an import saves.
+        QCOMPARE(db.runInTransaction([&]() {
+                     for (int i = 0; i < 3; ++i) {
+                         const ErrorCodeString saved =
+                             db.saveMeterSequenceResult(newResult(meter, QStringLiteral("{fresh-m%1}").arg(i), 30 + i));
+                         if (saved.errorCode != 0)
+                             return saved;
+                     }
+                     return ErrorCodeString();
+                 }).errorCode,
+                 0);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%")).size(), 4);
+        // Rows written by a batch of plain inserts.
+        QCOMPARE(db.querySqlite3(SqlBatch{DatabaseHandle::genInsertQuery(newResult(meter, QStringLiteral("{fresh-b}"), 40))},
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%")).size(), 5);
+        // A transaction that fails leaves the tables as they were.
+        QVERIFY(db.runInTransaction([&]() {
+                      db.saveMeterSequenceResult(newResult(meter, QStringLiteral("{fresh-x}"), 50));
+                      return ErrorCodeString(3, QStringLiteral("no"));
+                  }).errorCode
+                != 0);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%")).size(), 5);
+
+        // Mark-as-deleted of the meter hides its results unless deleted
+        // items are listed.
+        QCOMPARE(db.markAsDirty(db.getMeter(QStringLiteral("FRESH-1"))).errorCode, 0);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%")).size(), 0);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%"), 1).size(), 5);
+        // A new revision of the meter shows them again.
+        Meter back = newMeter(QStringLiteral("FRESH-1"), 0);
+        back.insertedDateTime = QDateTime::currentDateTimeUtc().addSecs(60);
+        QCOMPARE(db.saveMeter(back).errorCode, 0);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%")).size(), 5);
+
+        // A hard delete of the latest revision: the result is gone (there
+        // is no fall back to an older revision).
+        rows = listed(db, kMeters, QStringLiteral("%fresh-1%"));
+        qint64 revisionKey = 0;
+        for (const KeyValues& row : rows) {
+            if (row.value(QStringLiteral("Tolerance")) == QLatin1String("0.25 %"))
+                revisionKey = row.value(QStringLiteral("meterSequenceResultKey")).toLongLong();
+        }
+        QVERIFY(revisionKey != 0);
+        db.deleteMeterSequenceResult(revisionKey);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%")).size(), 5);
+        QVERIFY(!listed(db, kMeters, QStringLiteral("%fresh-1%")).contains(rows.first()) || rows.first().value(
+                    QStringLiteral("meterSequenceResultKey")).toLongLong() != revisionKey);
+
+        // A meter site whose station moves to another site.
+        const KeyValueArray before = listed(db, kSites, QStringLiteral("%%"));
+        QVERIFY(!before.isEmpty());
+        const QString station = before.first().value(QStringLiteral("Meter Station ID"));
+        const QString otherSite = before.first().value(QStringLiteral("Site Name")) == QLatin1String("Site A")
+                                      ? QStringLiteral("Site B")
+                                      : QStringLiteral("Site A");
+        Rows moved(db);
+        moved.add(QStringLiteral("MeterStation"), {{"recordKey", DatabaseHandle::generateRecordKey()},
+                                                   {"meterStationId", station},
+                                                   {"siteName", otherSite},
+                                                   {"stationService", "4-Wire, Wye"},
+                                                   {"insertedBy", "Ann"},
+                                                   {"insertedDateTime", "2025-01-01 00:00:00.000"},
+                                                   {"dirty", 0}});
+        QVERIFY(moved.flush());
+        QVERIFY(listed(db, kSites, QStringLiteral("%%")) != before);
+
+        // And everything still as the templates list it.
+        const QString difference = compare(db, kMeters, {"%%", "%fresh%", "%m%"}, false)
+                                   + compare(db, kSites, {"%%", "%site%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // A file opened again after all this needs no refill.
+        db.close();
+        DatabaseHandle again(path);
+        QCOMPARE(again.createLocalSearch().errorCode, 0);
+        QVERIFY(compare(again, kMeters, {"%fresh%"}, false).isEmpty());
+    }
+
+    // Rows written by something that did not keep the tables are folded in
+    // at the next start.
+    void refilledWhenStale()
+    {
+        const QString path = copies.nextCopy();
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+        }
+        {
+            // Another program: no search tables kept.
+            DatabaseHandle outside(path, false);
+            outside.setDefensive(true);
+            QCOMPARE(outside.querySqlite3(SqlBatch{DatabaseHandle::genInsertQuery(
+                                              newResult(newMeter(QStringLiteral("M-0001"), 0), QStringLiteral("{late}"), 5))},
+                                          nullptr)
+                         .errorCode,
+                     0);
+        }
+        DatabaseHandle db(path);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const QString difference = compare(db, kMeters, {"%%", "%m%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Copies that leave the machine carry none of the search tables, pass
+    // the defensive open and hold every row of the items.
+    void copiesLeaveWithoutThem()
+    {
+        const QString path = copies.nextCopy();
+        DatabaseHandle db(path);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const QString shared = copies.filePath(QStringLiteral("shared-%1.db").arg(QFileInfo(path).baseName()));
+        QCOMPARE(db.backupDatabase(shared).errorCode, 0);
+        QStringList tables;
+        QCOMPARE(UntrustedDatabaseCheck::check(shared, &tables).errorCode, 0);
+        QVERIFY(!tables.isEmpty());
+        for (const QString& t : tables)
+            QVERIFY2(!t.startsWith(QLatin1String("kelm_")), qPrintable(t));
+        QVERIFY(tables.contains(QStringLiteral("MeterSequenceResult")));
+        DatabaseHandle copy(shared);
+        QVERIFY(!copy.hasLocalSearch());
+        QCOMPARE(copy.getNumTableRecords(QStringLiteral("MeterSequenceResult")),
+                 db.getNumTableRecords(QStringLiteral("MeterSequenceResult")));
+        // Writes on a file without them make none.
+        QCOMPARE(copy.saveMeter(newMeter(QStringLiteral("AWAY"), 0)).errorCode, 0);
+        QVERIFY(!copy.hasLocalSearch());
+        QCOMPARE(copy.initDatabase().errorCode, 0);
+        QVERIFY(!copy.hasLocalSearch());
     }
 
     // Without the tables (another file, or before they are made) and for
