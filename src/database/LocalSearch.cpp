@@ -657,35 +657,55 @@ QString LocalSearch::countSql(const Kind& k)
     const QString firstDay = QStringLiteral("(CAST(%1 AS INTEGER) + (%1 > CAST(%1 AS INTEGER)))").arg(from);
     const QString endDay = QStringLiteral("(CAST(%1 AS INTEGER) - (%1 < CAST(%1 AS INTEGER)))").arg(to);
     const QString shownInRange =
-        QStringLiteral("(SELECT COALESCE(SUM(\"rows\"), 0) FROM %1 WHERE %3 AND \"day\" >= %4 AND \"day\" < %5) "
-                       "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %6 AND \"jd\" < %4 AND \"jd\" <= %7) "
-                       "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= MAX(%4, %5) AND \"jd\" <= %7)")
+        QStringLiteral("CASE WHEN %4 >= %5 THEN (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" BETWEEN %6 AND %7) "
+                       "ELSE (SELECT COALESCE(SUM(\"rows\"), 0) FROM %1 WHERE %3 AND \"day\" >= %4 AND \"day\" < %5) "
+                       "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %6 AND \"jd\" < %4) "
+                       "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %5 AND \"jd\" <= %7) END")
             .arg(cnt, row, kShown, firstDay, endDay, from, to);
+    // The matching rows of each column, summed in one pass of the
+    // dictionary; from them the total (an upper bound of the matching
+    // rows), the columns that match, the column that matches most and the
+    // rows where that column does not match.
+    QStringList sums;
+    QStringList ns;
+    QStringList present;
+    QStringList which;
+    for (int c = 0; c < k.searchable.size(); ++c) {
+        sums << QStringLiteral("SUM(CASE WHEN \"col\" = %1 THEN \"n\" END) AS \"n%1\"").arg(c);
+        ns << QStringLiteral("COALESCE(\"n%1\", 0)").arg(c);
+        present << QStringLiteral("(\"n%1\" IS NOT NULL)").arg(c);
+        which << QStringLiteral("WHEN COALESCE(\"n%1\", 0) = %2 THEN %1").arg(c).arg(QStringLiteral("${BEST}"));
+    }
+    const QString best = QStringLiteral("MAX(%1)").arg(ns.join(QStringLiteral(", ")));
+    const QString stats =
+        QStringLiteral("SELECT %1 AS \"n\", %2 AS \"cols\", CASE %3 END AS \"bcol\", "
+                       "(SELECT SUM(\"rows\") FROM %4) - %5 AS \"k\" FROM (SELECT %6 FROM %7 WHERE \"txt\" LIKE "
+                       "${SEARCH_STR} AND %8)")
+            .arg(ns.join(QStringLiteral(" + ")), present.join(QStringLiteral(" + ")),
+                 which.join(QLatin1Char(' ')).replace(QStringLiteral("${BEST}"), best), cnt, best,
+                 sums.join(QStringLiteral(", ")), q(k.table("val")), kCriteria);
     return QStringLiteral(
-               "WITH %1, "
-               "c AS MATERIALIZED (SELECT \"col\", SUM(\"n\") AS \"n\" FROM %10 WHERE \"txt\" LIKE ${SEARCH_STR} "
-               "AND %13 GROUP BY \"col\"), "
-               "s AS MATERIALIZED (SELECT COALESCE(SUM(\"n\"), 0) AS \"n\", COUNT(*) AS \"cols\" FROM c), "
-               "b AS MATERIALIZED (SELECT \"col\", \"n\" FROM c ORDER BY \"n\" DESC LIMIT 1), "
-               "k AS MATERIALIZED (SELECT (SELECT SUM(\"rows\") FROM %4) - COALESCE((SELECT \"n\" FROM b), 0) AS \"n\") "
+               "WITH %1 "
                "SELECT CASE "
-               "WHEN (SELECT \"n\" FROM s) = 0 THEN 0 "
+               "WHEN x.\"n\" = 0 THEN 0 "
+               // A column matched in every row.
+               "WHEN x.\"k\" = 0 THEN %8 "
                // Texts of nearly every row: all rows less those that match
                // in none of the columns, found among the rows of the column
                // that matched most whose text there does not match.
-               "WHEN (SELECT \"n\" FROM k) <= %7 AND (SELECT \"n\" FROM k) < (SELECT \"n\" FROM s) THEN (%8) - "
+               "WHEN x.\"k\" <= %7 AND x.\"k\" < x.\"n\" THEN (%8) - "
                "(SELECT COUNT(*) FROM %3 l INNER JOIN %2 r ON r.%9 = l.\"rid\" "
-               "WHERE l.\"vid\" IN (SELECT \"vid\" FROM %10 WHERE \"col\" = (SELECT \"col\" FROM b) "
+               "WHERE l.\"vid\" IN (SELECT \"vid\" FROM %10 WHERE \"col\" = x.\"bcol\" "
                "AND (\"txt\" LIKE ${SEARCH_STR}) IS NOT 1) AND l.%5 AND l.%6 AND %11 IS NOT 1) "
                // Few matching texts: count their links.
-               "WHEN (SELECT \"n\" FROM s) <= %7 THEN CASE WHEN (SELECT \"cols\" FROM s) = 1 "
+               "WHEN x.\"n\" <= %7 THEN CASE WHEN x.\"cols\" = 1 "
                "THEN (SELECT COUNT(*) FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %6) "
                "ELSE (SELECT COUNT(DISTINCT \"rid\") FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %6) END "
-               "ELSE (SELECT COUNT(*) FROM %2 WHERE %5 AND %6 AND %12) END AS \"numRecords\"")
-        .arg(matchedTexts(k), row, link, cnt, kShown, kInRange)
+               "ELSE (SELECT COUNT(*) FROM %2 WHERE %5 AND %6 AND %12) END AS \"numRecords\" "
+               "FROM (%4) x")
+        .arg(matchedTexts(k), row, link, stats, kShown, kInRange)
         .arg(kLinkCountUpTo)
-        .arg(shownInRange, q(k.keyColumn), q(k.table("val")), matchOf(k, QStringLiteral("r.")), matchOf(k, QString()),
-             kCriteria);
+        .arg(shownInRange, q(k.keyColumn), q(k.table("val")), matchOf(k, QStringLiteral("r.")), matchOf(k, QString()));
 }
 
 QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate)
