@@ -223,6 +223,10 @@ int main(int argc, char** argv)
                 "and a bound SELECT ... LIMIT by hand:\n",
                 kLimitMs);
     bool allOk = true;
+    // The slowest search of each way, for the closing note.
+    double slowest = 0;
+    double slowestTemplate = 0;
+    double slowestByHand = 0;
     const auto run = [&](const QString& label, bool sites, const QString& pattern) {
         const Timing page = templateSearch(db, sites ? siteTemplate : meterTemplate, sites ? siteColumns : meterColumns,
                                            pattern, true);
@@ -230,7 +234,10 @@ int main(int argc, char** argv)
                                            pattern, false);
         const Timing plain = plainSearch(db, sites, pattern);
         line(label, page, part, plain);
-        allOk = allOk && page.count >= 0 && page.ms <= kLimitMs;
+        allOk = allOk && page.count >= 0 && page.ms <= kLimitMs && part.count == page.count;
+        slowest = qMax(slowest, page.ms);
+        slowestTemplate = qMax(slowestTemplate, part.ms);
+        slowestByHand = qMax(slowestByHand, plain.ms);
     };
     run(QStringLiteral("Meters, all"), false, QStringLiteral("%%"));
     run(QStringLiteral("Meter Sites, all"), true, QStringLiteral("%%"));
@@ -242,6 +249,10 @@ int main(int argc, char** argv)
     for (int i = 1; i <= siteId.size(); ++i)
         run(QStringLiteral("Meter Sites, typed \"%1\"").arg(siteId.left(i)), true,
             QLatin1Char('%') + siteId.left(i) + QLatin1Char('%'));
-    std::printf(allOk ? "every search within the limit\n" : "some searches over the limit\n");
+    std::printf(allOk ? "every search within the limit, with the template's counts\n"
+                      : "some searches over the limit or with other counts than the template\n");
+    std::printf("slowest search at %d meter results and %d site results: %.1f ms from the search tables, "
+                "before them %.1f ms (the template on the same file), by hand %.1f ms\n",
+                meterResults, siteResults, slowest, slowestTemplate, slowestByHand);
     return 0;
 }

@@ -159,8 +159,8 @@ Kind siteResults()
         // A site scan sets the mark of its result; one removed may clear it.
         {QStringLiteral("SiteScanTestResult"),
          QStringLiteral("SELECT \"item\" FROM \"kelm_ms_item\" WHERE \"rid\" IN (SELECT \"meterStationSequenceResultKey\" "
-                        "FROM \"SiteScanTestResult\" WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\")) "
-                        "UNION ALL SELECT i.\"item\" FROM \"kelm_ms_item\" i "
+                        "FROM \"SiteScanTestResult\" WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+         QStringLiteral("SELECT i.\"item\" FROM \"kelm_ms_item\" i "
                         "INNER JOIN \"kelm_ms_row\" r ON r.\"meterStationSequenceResultKey\" = i.\"rid\" "
                         "WHERE r.\"Site Scan Test Results\" = 'x' AND NOT EXISTS (SELECT 1 FROM \"SiteScanTestResult\" ss "
                         "WHERE ss.\"meterStationSequenceResultKey\" = r.\"meterStationSequenceResultKey\")")},
@@ -598,6 +598,11 @@ ErrorCodeString LocalSearch::catchUp(sqlite3* db, const ChangedRows& changed)
             r = exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.changed);
             if (r.errorCode != 0)
                 return r;
+            if (!w.removed.isEmpty() && changed.removed.contains(w.table)) {
+                r = exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.removed);
+                if (r.errorCode != 0)
+                    return r;
+            }
             any = true;
         }
         if (!any)

@@ -40,6 +40,8 @@ public:
         {
             QString table;
             QString changed;
+            // Run besides only when rows were deleted or updated.
+            QString removed;
         };
         QVector<Watch> watches;
 
@@ -69,10 +71,12 @@ public:
     {
         QHash<QString, QSet<qint64>> rows;
         QHash<QString, qint64> added;
+        QSet<QString> removed;
         void clear()
         {
             rows.clear();
             added.clear();
+            removed.clear();
         }
     };
     // Brings the tables up to date inside the open write transaction with

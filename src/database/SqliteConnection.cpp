@@ -686,6 +686,8 @@ void SqliteConnection::rowChanged(void* self, int op, const char* dbName, const 
         ++connection->changed_.added[name];
     else if (op == SQLITE_DELETE)
         --connection->changed_.added[name];
+    if (op != SQLITE_INSERT)
+        connection->changed_.removed.insert(name);
 }
 
 ErrorCodeString SqliteConnection::beforeCommit()

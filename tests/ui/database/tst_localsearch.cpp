@@ -505,6 +505,13 @@ private slots:
                                                    {"dirty", 0}});
         QVERIFY(moved.flush());
         QVERIFY(listed(db, kSites, QStringLiteral("%%")) != before);
+        // Site scans removed clear their marks.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"SiteScanTestResult\" WHERE \"recordKey\" > 0")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        for (const KeyValues& row : listed(db, kSites, QStringLiteral("%%")))
+            QCOMPARE(row.value(QStringLiteral("Site Scan Test Results")), QString());
 
         // And everything still as the templates list it.
         const QString difference = compare(db, kMeters, {"%%", "%fresh%", "%m%"}, false)
