@@ -1,10 +1,13 @@
 // Prints what one search of the test results page costs: the count and the
-// first page of the listing templates of the kinds "Meters" and "Meter
-// Sites", for the whole list and for every keystroke of a typed serial, on
-// a kelm.db of 200,000 meter results (on 20,000 meters) and 20,000 site
-// results (on 2,000 meter sites). Beside each, a hand-written bound
-// SELECT ... LIMIT of the same rows on the same file. The limit per search
-// is 100 ms.
+// first page of the kinds "Meters" and "Meter Sites", for the whole list
+// and for every keystroke of a typed serial, on a kelm.db of 200,000 meter
+// results (on 20,000 meters) and 20,000 site results (on 2,000 meter
+// sites), answered from the file's local search tables as the page does.
+// Beside each, on the same file in the same run: the listing template run
+// as it stands (today's design), and a hand-written bound SELECT ... LIMIT
+// of the same rows. First it prints how long making the search tables of
+// the filled file takes (what a kelm.db without them costs once at open).
+// The limit per search is 50 ms.
 //
 // bench_results_search [meter results (200000)] [site results (20000)]
 
@@ -13,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -21,7 +25,7 @@
 
 namespace {
 
-constexpr double kLimitMs = 100.0;
+constexpr double kLimitMs = 50.0;
 constexpr int kPerPage = 20;
 
 bool exec(sqlite3* db, const QByteArray& sql)
@@ -110,9 +114,10 @@ struct Timing
 
 // The page's two queries: the count, then the first page.
 Timing templateSearch(DatabaseHandle& db, const QString& templatePath, const QStringList& columns,
-                      const QString& pattern)
+                      const QString& pattern, bool local)
 {
     DatabaseTableQuery q;
+    q.localSearch = local;
     q.sqlTemplate = DatabaseHandle::readSqlScript(templatePath);
     q.queryColumns = columns;
     q.searchString = pattern;
@@ -129,6 +134,7 @@ Timing templateSearch(DatabaseHandle& db, const QString& templatePath, const QSt
     if (db.querySqlite3(q.countStatement(), &rows).errorCode != 0 || rows.size() != 1)
         return t;
     t.count = rows.first().value(QStringLiteral("numRecords")).toInt();
+    q.foundCount = t.count;
     rows.clear();
     if (db.querySqlite3(q.pageStatement(), &rows).errorCode != 0)
         return Timing();
@@ -168,10 +174,11 @@ Timing plainSearch(DatabaseHandle& db, bool sites, const QString& pattern)
     return t;
 }
 
-void line(const QString& label, const Timing& page, const Timing& plain)
+void line(const QString& label, const Timing& page, const Timing& part, const Timing& plain)
 {
-    std::printf("%-28s %9.1f ms %8d rows %s | by hand %8.1f ms %8d rows\n", qPrintable(label), page.ms, page.count,
-                page.count >= 0 && page.ms <= kLimitMs ? "ok  " : "SLOW", plain.ms, plain.count);
+    std::printf("%-28s %8.1f ms %8d rows %s | template %9.1f ms %8d rows%s | by hand %8.1f ms %8d rows\n",
+                qPrintable(label), page.ms, page.count, page.count >= 0 && page.ms <= kLimitMs ? "ok  " : "SLOW",
+                part.ms, part.count, part.count == page.count ? "" : " DIFFERENT", plain.ms, plain.count);
 }
 
 } // namespace
@@ -184,13 +191,26 @@ int main(int argc, char** argv)
     const int meterResults = argc > 1 ? qMax(10, QString::fromLocal8Bit(argv[1]).toInt()) : 200000;
     const int siteResults = argc > 2 ? qMax(10, QString::fromLocal8Bit(argv[2]).toInt()) : 20000;
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("kelm.db"));
+    // KELM_BENCH_DB keeps the file at that path for a look afterwards.
+    const QString kept = qEnvironmentVariable("KELM_BENCH_DB");
+    const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("kelm.db")) : kept;
+    QFile::remove(path);
     std::printf("building %d meter results and %d site results...\n", meterResults, siteResults);
     if (!fill(path, meterResults, siteResults)) {
         std::printf("cannot build the database\n");
         return 1;
     }
     DatabaseHandle db(path);
+    {
+        QElapsedTimer clock;
+        clock.start();
+        if (db.createLocalSearch().errorCode != 0) {
+            std::printf("cannot make the search tables\n");
+            return 1;
+        }
+        std::printf("search tables made in %.0f ms (%d meter results, %d site results)\n", clock.nsecsElapsed() / 1e6,
+                    meterResults, siteResults);
+    }
     const QStringList meterColumns{"Meter Serial", "Date Performed", "Performed By", "Service", "Test Device",
                                    "Tolerance", "Average Error", "Pass / Fail", "meterSequenceResultKey"};
     const QStringList siteColumns{"Meter Station ID", "Site Name", "Site Address", "Location Code", "Date Performed",
@@ -199,14 +219,25 @@ int main(int argc, char** argv)
     const QString meterTemplate = QStringLiteral(":/Library/DB/helper/dbTable/searchMeterSequenceResult.sql");
     const QString siteTemplate = QStringLiteral(":/Library/DB/helper/dbTable/searchMeterStationSequenceResult.sql");
 
-    std::printf("count and first page (limit %.0f ms):\n", kLimitMs);
+    std::printf("count and first page from the search tables (limit %.0f ms), the template on the same file, "
+                "and a bound SELECT ... LIMIT by hand:\n",
+                kLimitMs);
     bool allOk = true;
+    // The slowest search of each way, for the closing note.
+    double slowest = 0;
+    double slowestTemplate = 0;
+    double slowestByHand = 0;
     const auto run = [&](const QString& label, bool sites, const QString& pattern) {
         const Timing page = templateSearch(db, sites ? siteTemplate : meterTemplate, sites ? siteColumns : meterColumns,
-                                           pattern);
+                                           pattern, true);
+        const Timing part = templateSearch(db, sites ? siteTemplate : meterTemplate, sites ? siteColumns : meterColumns,
+                                           pattern, false);
         const Timing plain = plainSearch(db, sites, pattern);
-        line(label, page, plain);
-        allOk = allOk && page.count >= 0 && page.ms <= kLimitMs;
+        line(label, page, part, plain);
+        allOk = allOk && page.count >= 0 && page.ms <= kLimitMs && part.count == page.count;
+        slowest = qMax(slowest, page.ms);
+        slowestTemplate = qMax(slowestTemplate, part.ms);
+        slowestByHand = qMax(slowestByHand, plain.ms);
     };
     run(QStringLiteral("Meters, all"), false, QStringLiteral("%%"));
     run(QStringLiteral("Meter Sites, all"), true, QStringLiteral("%%"));
@@ -218,6 +249,10 @@ int main(int argc, char** argv)
     for (int i = 1; i <= siteId.size(); ++i)
         run(QStringLiteral("Meter Sites, typed \"%1\"").arg(siteId.left(i)), true,
             QLatin1Char('%') + siteId.left(i) + QLatin1Char('%'));
-    std::printf(allOk ? "every search within the limit\n" : "some searches over the limit\n");
+    std::printf(allOk ? "every search within the limit, with the template's counts\n"
+                      : "some searches over the limit or with other counts than the template\n");
+    std::printf("slowest search at %d meter results and %d site results: %.1f ms from the search tables, "
+                "before them %.1f ms (the template on the same file), by hand %.1f ms\n",
+                meterResults, siteResults, slowest, slowestTemplate, slowestByHand);
     return 0;
 }

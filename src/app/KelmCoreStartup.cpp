@@ -101,8 +101,11 @@ void KelmCore::prepareDatabase()
     }
 
     // Reads through a parent's key; a failure only costs speed.
-    if (initError.isOk())
+    if (initError.isOk()) {
         db.createLocalIndexes();
+        // The listing searches' tables; made (or refilled) only here.
+        db.createLocalSearch();
+    }
 
     const Version version = db.getSchemaVersion();
     qInfo().noquote() << Q_FUNC_INFO << "DB:" << db.getDbName()

@@ -162,6 +162,14 @@ public:
     // bound for an instrument.
     ErrorCodeString createLocalIndexes();
     static QString localIndexPrefix();
+    // The search tables of the local kelm.db (LocalSearch): created, or
+    // refilled when rows were written without them, only where the local
+    // indexes are made; kept current by every write transaction after that.
+    ErrorCodeString createLocalSearch();
+    bool hasLocalSearch();
+    // Drops the search tables from the database file at `path` (a copy that
+    // leaves the machine).
+    static ErrorCodeString stripLocalSearch(const QString& path);
     Version getSchemaVersion();
     QString getDbName();
     ErrorCodeString checkSchema();

@@ -2,6 +2,9 @@
 
 #include "database/DatabaseHandleInternal.h"
 #include "database/SqlTemplate.h"
+#include "database/SqliteConnection.h"
+
+#include <QMutexLocker>
 
 namespace {
 
@@ -69,4 +72,32 @@ ErrorCodeString DatabaseHandle::createLocalIndexes()
     if (result.errorCode != 0)
         dbhandle_detail::warn("ErrorCodeString DatabaseHandle::createLocalIndexes()", result);
     return result;
+}
+
+ErrorCodeString DatabaseHandle::createLocalSearch()
+{
+    if (!connection_) {
+        const ErrorCodeString opened = openDatabase();
+        if (opened.errorCode != 0)
+            return opened;
+    }
+    QMutexLocker lock(&dbMutex());
+    const ErrorCodeString result = connection_->createLocalSearch();
+    if (result.errorCode != 0)
+        dbhandle_detail::warn("ErrorCodeString DatabaseHandle::createLocalSearch()", result);
+    return result;
+}
+
+bool DatabaseHandle::hasLocalSearch()
+{
+    if (!connection_ && openDatabase().errorCode != 0)
+        return false;
+    QMutexLocker lock(&dbMutex());
+    return connection_->hasLocalSearch();
+}
+
+ErrorCodeString DatabaseHandle::stripLocalSearch(const QString& path)
+{
+    QMutexLocker lock(&dbMutex());
+    return SqliteConnection::stripLocalSearch(path);
 }

@@ -55,6 +55,10 @@ ErrorCodeString DatabaseHandle::backupDatabase(const QString& target)
     }
     if (result.errorCode != 0)
         return result;
+    // The search tables are local: a copy goes without them.
+    result = stripLocalSearch(copy.fileName());
+    if (result.errorCode != 0)
+        return result;
     copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                         | QFileDevice::WriteGroup | QFileDevice::ReadOther);
     if (!copy.rename(target))

@@ -48,10 +48,13 @@ quint64 SearchConnection::fileIdentity() const
     return (quint64(info.st_dev) << 40) ^ quint64(info.st_ino);
 }
 
-ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArray* rows)
+bool SearchConnection::hasLocalSearch()
 {
-    if (statement.sql.isEmpty())
-        return ErrorCodeString(1111, QStringLiteral("Empty SQL string"));
+    return ensureOpen().errorCode == 0 && connection_->hasLocalSearch();
+}
+
+ErrorCodeString SearchConnection::ensureOpen()
+{
     if (connection_ && fileIdentity() != openedFile_)
         close();
     if (!connection_) {
@@ -67,6 +70,16 @@ ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArr
         connection_ = std::move(connection);
         openedFile_ = fileIdentity();
     }
+    return ErrorCodeString();
+}
+
+ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArray* rows)
+{
+    if (statement.sql.isEmpty())
+        return ErrorCodeString(1111, QStringLiteral("Empty SQL string"));
+    const ErrorCodeString opened = ensureOpen();
+    if (opened.errorCode != 0)
+        return opened;
     const int before = rows ? rows->size() : 0;
     for (;;) {
         if (isCancelled())

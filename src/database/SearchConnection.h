@@ -31,6 +31,8 @@ public:
     // Runs one statement, its rows appended to `rows`; opens the file on
     // first use. A cancelled statement gives code 1000 + SQLITE_INTERRUPT.
     ErrorCodeString run(const SqlStatement& statement, KeyValueArray* rows);
+    // The file carries the local search tables (opens it on first use).
+    bool hasLocalSearch();
     // While `cancelled` answers true, run() stops and gives up; asked on the
     // running thread.
     void setCancelCheck(std::function<bool()> cancelled);
@@ -39,6 +41,7 @@ public:
     void close();
 
 private:
+    ErrorCodeString ensureOpen();
     bool isCancelled() const { return cancelled_ && cancelled_(); }
     // The file now at the path, as device and inode; 0 when there is none.
     quint64 fileIdentity() const;

@@ -85,10 +85,15 @@ void SearchRunner::work()
     connection.close();
 }
 
-SearchRunner::Result SearchRunner::runRequest(const Request& request, quint64 generation)
+SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 generation)
 {
     Result out;
     out.generation = generation;
+    Request request = asked;
+    if (request.prepare) {
+        request.prepare = nullptr;
+        asked.prepare(request, connection.hasLocalSearch());
+    }
     if (!request.count.sql.isEmpty()) {
         out.counted = true;
         out.error = connection.run(request.count, &out.countRows);

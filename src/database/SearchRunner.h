@@ -32,6 +32,9 @@ public:
         // The page's statement, built on the search thread from the count's
         // rows (none when there was no count).
         std::function<SqlStatement(const KeyValueArray& counted)> page;
+        // When set, called first on the search thread with whether the file
+        // has the local search tables; it fills in the two above.
+        std::function<void(Request& request, bool localSearch)> prepare;
     };
 
     struct Result

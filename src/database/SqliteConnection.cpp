@@ -5,6 +5,7 @@
 #include "records/DbText.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
@@ -283,6 +284,8 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
         QMutexLocker lock(&readers.mutex);
         readers.open.append(qMakePair(fileName_, db_));
     }
+    if (!readOnly && !defensive)
+        sqlite3_update_hook(db_, &SqliteConnection::rowChanged, this);
     // The connection's page cache (default 2 MiB) kept across transactions;
     // result tables of a few hundred thousand rows then stay in memory.
     exec("PRAGMA cache_size = -65536;");
@@ -714,11 +717,15 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
         }
         return result;
     }
+    if (result.errorCode == 0)
+        result = beforeCommit();
     if (result.errorCode == 0) {
         result = exec("COMMIT;");
+        changed_.clear();
         if (result.errorCode == 0)
             return result;
     }
+    changed_.clear();
     // A failed statement or COMMIT: undo it all. After some errors SQLite has
     // already ended the transaction, and this ROLLBACK then does nothing.
     if (!sqlite3_get_autocommit(db_))
@@ -741,14 +748,85 @@ ErrorCodeString SqliteConnection::endTransaction(bool commit)
         return commit ? ErrorCodeString(1000 + SQLITE_ABORT, QStringLiteral("The transaction was rolled back"))
                       : ErrorCodeString();
     if (commit) {
-        const ErrorCodeString result = exec("COMMIT;");
+        ErrorCodeString result = beforeCommit();
+        if (result.errorCode == 0)
+            result = exec("COMMIT;");
+        changed_.clear();
         if (result.errorCode == 0)
             return result;
         if (!sqlite3_get_autocommit(db_))
             exec("ROLLBACK;");
         return result;
     }
+    changed_.clear();
     return exec("ROLLBACK;");
+}
+
+void SqliteConnection::rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid)
+{
+    if (qstrcmp(dbName, "main") != 0 || !LocalSearch::watched(table))
+        return;
+    auto* connection = static_cast<SqliteConnection*>(self);
+    const QString name = QString::fromUtf8(table);
+    connection->changed_.rows[name].insert(rowid);
+    if (op == SQLITE_INSERT)
+        ++connection->changed_.added[name];
+    else if (op == SQLITE_DELETE)
+        --connection->changed_.added[name];
+    if (op != SQLITE_INSERT)
+        connection->changed_.removed.insert(name);
+}
+
+ErrorCodeString SqliteConnection::beforeCommit()
+{
+    if (changed_.rows.isEmpty())
+        return ErrorCodeString();
+    const ErrorCodeString result = LocalSearch::catchUp(db_, changed_);
+    changed_.clear();
+    // The save matters more than the search tables: they go, the searches
+    // read the tables themselves, and the next start builds them again.
+    if (result.errorCode != 0 && !sqlite3_get_autocommit(db_) && LocalSearch::drop(db_).errorCode == 0) {
+        qWarning().noquote() << "Search tables dropped, to be rebuilt at the next start:" << result.toString();
+        return ErrorCodeString();
+    }
+    return result;
+}
+
+bool SqliteConnection::hasLocalSearch()
+{
+    return db_ && LocalSearch::present(db_);
+}
+
+ErrorCodeString SqliteConnection::createLocalSearch()
+{
+    ErrorCodeString result = beginTransaction();
+    if (result.errorCode != 0)
+        return result;
+    result = LocalSearch::create(db_);
+    changed_.clear();
+    const ErrorCodeString ended = endTransaction(result.errorCode == 0);
+    return result.errorCode != 0 ? result : ended;
+}
+
+ErrorCodeString SqliteConnection::stripLocalSearch(const QString& path)
+{
+    SqliteConnection copy;
+    ErrorCodeString result = copy.open(path, false, false);
+    if (result.errorCode != 0)
+        return result;
+    if (!LocalSearch::present(copy.db_))
+        return ErrorCodeString();
+    result = copy.beginTransaction();
+    if (result.errorCode == 0) {
+        result = LocalSearch::drop(copy.db_);
+        const ErrorCodeString ended = copy.endTransaction(result.errorCode == 0);
+        if (result.errorCode == 0)
+            result = ended;
+    }
+    // The dropped pages leave the file too.
+    if (result.errorCode == 0)
+        result = copy.exec("VACUUM;");
+    return result;
 }
 
 ErrorCodeString SqliteConnection::backupTo(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
+#include "database/LocalSearch.h"
 #include "database/SqlStatement.h"
 #include "records/DbRow.h"
 #include "records/KeyValues.h"
@@ -75,6 +76,13 @@ public:
     // missing) with SQLite's online backup.
     ErrorCodeString backupTo(const QString& path);
 
+    // The local search tables (LocalSearch): whether the file has them, and
+    // their creation (or refill when stale), in a transaction of its own.
+    bool hasLocalSearch();
+    ErrorCodeString createLocalSearch();
+    // Drops the search tables of the database file at `path` and compacts it.
+    static ErrorCodeString stripLocalSearch(const QString& path);
+
     // Result column names of the first statement of `sql`, without running it.
     // `error` receives SQLite's message when the text does not compile.
     QStringList columnNames(const QString& sql, QString* error, bool* prepared);
@@ -107,6 +115,9 @@ private:
                          const RowOutput& out);
     sqlite3_stmt* cached(const QString& sql, ErrorCodeString& error);
     ErrorCodeString lastError() const;
+    // Folds the rows changed in the open transaction into the search tables.
+    ErrorCodeString beforeCommit();
+    static void rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid);
     ErrorCodeString exec(const char* sql);
     void clearCache();
 
@@ -127,4 +138,6 @@ private:
     QHash<const void*, sqlite3_stmt*> byTextData_;
     // UTF-8 of the ASCII texts bound by one step, reused between steps.
     QByteArray bound_;
+    // Rows of the searched tables written since the last commit.
+    LocalSearch::ChangedRows changed_;
 };

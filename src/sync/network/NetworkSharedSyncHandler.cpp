@@ -190,6 +190,12 @@ std::optional<QString> NetworkSharedSyncHandler::writeBack()
             return tr("Failed attempt in reading local db file");
         }
     }
+    // The search tables of kelm.db stay on this machine.
+    const ErrorCodeString stripped = DatabaseHandle::stripLocalSearch(copyPath);
+    if (!stripped.isOk()) {
+        qWarning().noquote() << Q_FUNC_INFO << stripped.toString();
+        return tr("Failed attempt in reading local db file");
+    }
     const ErrorCodeString kept = MissingRowsCopy::copy(copyPath, tmpDb.getDbPath());
     if (!kept.isOk()) {
         qWarning().noquote() << Q_FUNC_INFO << kept.toString();

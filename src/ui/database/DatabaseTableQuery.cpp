@@ -1,5 +1,6 @@
 #include "ui/database/DatabaseTableQuery.h"
 
+#include "database/LocalSearch.h"
 #include "database/SqlTemplate.h"
 #include "records/DbText.h"
 
@@ -27,9 +28,50 @@ SqlStatement DatabaseTableQuery::pageStatement() const
     return build(false);
 }
 
+SqlStatement DatabaseTableQuery::buildLocal(bool count) const
+{
+    static const QString criteria = QStringLiteral("${CRITERIA_ALL}");
+    static const QString deleted = QStringLiteral("${INCLUDE_DELETED_ITEMS}");
+    if (!localSearch || !extraCondition.isEmpty() || markerValues.size() != 2 || !markerValues.contains(criteria)
+        || !markerValues.contains(deleted))
+        return SqlStatement();
+    const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(sqlTemplate);
+    if (!kind)
+        return SqlStatement();
+    // A known count tells how the page is best read.
+    LocalSearch::PageWay way = LocalSearch::PageWay::Either;
+    if (foundCount >= 0)
+        way = foundCount > LocalSearch::walkAbove() || foundCount == 0 ? LocalSearch::PageWay::Walk
+                                                                         : LocalSearch::PageWay::Linked;
+    SqlTemplate t(count ? LocalSearch::countSql(*kind) : LocalSearch::pageSql(*kind, way, effectiveOrderColumn() == kind->dateColumn));
+    if (!count) {
+        const QString order = effectiveOrderColumn();
+        if (order == kind->keyColumn) {
+            t.fragment(QStringLiteral("${SORT_INDEX}"), SqlStatement(QStringLiteral("NOT INDEXED")));
+        } else {
+            const QString index = kind->sortIndex(order, descending);
+            if (index.isEmpty())
+                return SqlStatement();
+            t.fragment(QStringLiteral("${SORT_INDEX}"),
+                       SqlStatement(QStringLiteral("INDEXED BY ") + SqlTemplate::quoteIdentifier(index)));
+        }
+    }
+    fill(t, count);
+    return t.build();
+}
+
 SqlStatement DatabaseTableQuery::build(bool count) const
 {
+    const SqlStatement local = buildLocal(count);
+    if (!local.isEmpty())
+        return local;
     SqlTemplate t(sqlTemplate);
+    fill(t, count);
+    return t.build();
+}
+
+void DatabaseTableQuery::fill(SqlTemplate& t, bool count) const
+{
     if (count)
         t.fragment(QStringLiteral("${COLUMNS_LIST}"), SqlStatement(QStringLiteral("COUNT(1) As numRecords")));
     else
@@ -52,5 +94,4 @@ SqlStatement DatabaseTableQuery::build(bool count) const
             limit = qBound(qint64(0), foundCount - offset, limit);
         t.value(QStringLiteral("${LIMIT_NUM}"), limit).value(QStringLiteral("${OFFSET_NUM}"), offset);
     }
-    return t.build();
 }

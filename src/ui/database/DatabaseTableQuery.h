@@ -33,6 +33,9 @@ public:
     SqlStatement extraCondition;
     // Further value markers of one template ("${DEVICE_TYPE}" -> its value).
     QMap<QString, QVariant> markerValues;
+    // The database file has the local search tables (LocalSearch): a
+    // template they cover is answered from them, with the same rows.
+    bool localSearch = false;
 
     SqlStatement countStatement() const;
     SqlStatement pageStatement() const;
@@ -46,4 +49,8 @@ public:
 
 private:
     SqlStatement build(bool count) const;
+    // The count or page from the search tables; empty when they do not
+    // cover this template and its settings.
+    SqlStatement buildLocal(bool count) const;
+    void fill(class SqlTemplate& t, bool count) const;
 };

@@ -184,15 +184,21 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
     searched = paging;
     searchedQuery = query;
     SearchRunner::Request request;
-    if (paging.count)
-        request.count = query.countStatement();
-    request.page = [paging, q = query](const KeyValueArray& counted) {
-        if (!paging.count)
-            return q.pageStatement();
-        qint64 found = -1;
-        if (DatabaseTablePaging::readCount(counted, &found).errorCode != 0)
-            return SqlStatement();
-        return paging.placed(q, found).pageStatement();
+    // Whether the file has the local search tables is known on the search
+    // thread; the statements are built there.
+    request.prepare = [paging, asked = query](SearchRunner::Request& r, bool localSearch) {
+        DatabaseTableQuery q = asked;
+        q.localSearch = localSearch;
+        if (paging.count)
+            r.count = q.countStatement();
+        r.page = [paging, q](const KeyValueArray& counted) {
+            if (!paging.count)
+                return q.pageStatement();
+            qint64 found = -1;
+            if (DatabaseTablePaging::readCount(counted, &found).errorCode != 0)
+                return SqlStatement();
+            return paging.placed(q, found).pageStatement();
+        };
     };
     countPending = paging.count;
     runner.submit(request);

@@ -1,0 +1,776 @@
+#include "database/LocalSearch.h"
+
+#include "database/DatabaseHandle.h"
+
+#include <QByteArray>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+using Kind = LocalSearch::Kind;
+
+// Rows above which a page walks the sort index instead of sorting the
+// matching rows, and above which a count no longer goes through the links.
+int kWalkAbove = 10000;
+int kLinkCountUpTo = 150000;
+
+QString q(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// The latest revision's rowid of the rows of `table` whose `column` equals `value`.
+QString latestRowOf(const QString& table, const QString& column, const QString& value)
+{
+    return QStringLiteral("(SELECT \"r\" FROM (SELECT x.\"rowid\" AS \"r\", MAX(x.\"insertedDateTime\") FROM %1 x "
+                          "WHERE x.%2 = %3))")
+        .arg(q(table), q(column), value);
+}
+
+// Items whose latest result is one of the rowids, and the items of the rows
+// now stored under them.
+QString resultWatch(const QString& tag, const QString& table)
+{
+    return QStringLiteral("SELECT \"item\" FROM \"kelm_%1_item\" WHERE \"rid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\") "
+                          "UNION ALL SELECT \"sequenceResultId\" FROM %2 WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\")")
+        .arg(tag, q(table));
+}
+
+// Items computed from one of the rowids of `table`, or from the item a row
+// now stored under one of them belongs to.
+QString dependencyWatch(const QString& tag, int dependency, const QString& table, const QString& column)
+{
+    return QStringLiteral("SELECT \"item\" FROM \"kelm_%1_item\" WHERE \"dep%2row\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\") "
+                          "UNION ALL SELECT \"item\" FROM \"kelm_%1_item\" WHERE \"dep%2\" IN "
+                          "(SELECT %4 FROM %3 WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))")
+        .arg(tag)
+        .arg(dependency)
+        .arg(q(table), q(column));
+}
+
+Kind meterResults()
+{
+    Kind k;
+    k.tag = QStringLiteral("mr");
+    k.templateName = QStringLiteral("searchMeterSequenceResult.sql");
+    k.keyColumn = QStringLiteral("meterSequenceResultKey");
+    k.dateColumn = QStringLiteral("Date Performed");
+    k.columns = QStringList{"Meter Serial", "Date Performed", "Performed By", "Service", "Test Device",
+                            "Tolerance", "Average Error", "Pass / Fail"};
+    k.searchable = QStringList{"Meter Serial", "Performed By", "Service", "Test Device",
+                               "Tolerance", "Average Error", "Pass / Fail"};
+    k.itemColumn = QStringLiteral("sequenceResultId");
+    k.sourceTable = QStringLiteral("MeterSequenceResult");
+    k.dependencies = 1;
+    k.itemFill = QStringLiteral(
+                     "INSERT INTO \"kelm_mr_item\" (\"item\", \"rid\", \"dep1\", \"dep1row\") "
+                     "SELECT t.\"sequenceResultId\", t.\"recordKey\", t.\"meterSerial\", %1 "
+                     "FROM \"MeterSequenceResult\" t "
+                     "INNER JOIN (SELECT \"recordKey\", MAX(\"insertedDateTime\") AS \"latestTime\" "
+                     "FROM \"MeterSequenceResult\" WHERE ${ITEMS} GROUP BY \"sequenceResultId\") k "
+                     "ON t.\"recordKey\" = k.\"recordKey\"")
+                     .arg(latestRowOf(QStringLiteral("Meter"), QStringLiteral("meterSerial"),
+                                      QStringLiteral("t.\"meterSerial\"")));
+    k.rowFill = QStringLiteral(
+        "INSERT INTO \"kelm_mr_row\" (\"meterSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"Meter Serial\", "
+        "\"Date Performed\", \"Performed By\", \"Service\", \"Test Device\", \"Tolerance\", \"Average Error\", "
+        "\"Pass / Fail\") "
+        "SELECT r.\"recordKey\", CASE WHEN m.\"dirty\" = 0 THEN 0 ELSE 1 END, COALESCE(julianday(r.\"endTime\"), 0), "
+        "${CANON}, "
+        "r.\"meterSerial\", r.\"endTime\", r.\"insertedBy\", r.\"service\", "
+        "r.\"deviceModel\" || ' - ' || r.\"deviceSerial\", ROUND(r.\"tolerance\", 3) || ' %', "
+        "ROUND(r.\"averageError\", 3) || ' %', "
+        "CASE WHEN CAST(r.\"passed\" AS INTEGER) = 1 THEN 'Passed' ELSE 'Failed' END "
+        "FROM \"kelm_mr_item\" i "
+        "INNER JOIN \"MeterSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
+        "INNER JOIN \"Meter\" m ON m.\"rowid\" = i.\"dep1row\" "
+        "WHERE ${ITEMS} AND r.\"dirty\" = 0");
+    k.watches = {
+        {QStringLiteral("MeterSequenceResult"), resultWatch(k.tag, QStringLiteral("MeterSequenceResult"))},
+        {QStringLiteral("Meter"),
+         dependencyWatch(k.tag, 1, QStringLiteral("Meter"), QStringLiteral("meterSerial"))},
+    };
+    return k;
+}
+
+Kind siteResults()
+{
+    Kind k;
+    k.tag = QStringLiteral("ms");
+    k.templateName = QStringLiteral("searchMeterStationSequenceResult.sql");
+    k.keyColumn = QStringLiteral("meterStationSequenceResultKey");
+    k.dateColumn = QStringLiteral("Date Performed");
+    k.columns = QStringList{"Meter Station ID", "Site Name", "Site Address", "Location Code", "Date Performed",
+                            "Performed By", "Service", "Test Device", "Meter Test Results", "CT Test Results",
+                            "VT Test Results", "Site Scan Test Results"};
+    k.searchable = QStringList{"Meter Station ID", "Site Name", "Site Address", "Location Code",
+                               "Performed By", "Service", "Test Device"};
+    k.itemColumn = QStringLiteral("sequenceResultId");
+    k.sourceTable = QStringLiteral("MeterStationSequenceResult");
+    k.dependencies = 2;
+    k.itemFill = QStringLiteral(
+                     "INSERT INTO \"kelm_ms_item\" (\"item\", \"rid\", \"dep1\", \"dep1row\", \"dep2\", \"dep2row\") "
+                     "SELECT a.\"item\", a.\"rid\", a.\"dep1\", a.\"dep1row\", s.\"siteName\", %2 "
+                     "FROM (SELECT t.\"sequenceResultId\" AS \"item\", t.\"recordKey\" AS \"rid\", "
+                     "t.\"meterStationId\" AS \"dep1\", %1 AS \"dep1row\" "
+                     "FROM \"MeterStationSequenceResult\" t "
+                     "INNER JOIN (SELECT \"recordKey\", MAX(\"insertedDateTime\") AS \"latestTime\" "
+                     "FROM \"MeterStationSequenceResult\" WHERE ${ITEMS} GROUP BY \"sequenceResultId\") k "
+                     "ON t.\"recordKey\" = k.\"recordKey\") a "
+                     "LEFT JOIN \"MeterStation\" s ON s.\"rowid\" = a.\"dep1row\"")
+                     .arg(latestRowOf(QStringLiteral("MeterStation"), QStringLiteral("meterStationId"),
+                                      QStringLiteral("t.\"meterStationId\"")),
+                          latestRowOf(QStringLiteral("Site"), QStringLiteral("siteName"),
+                                      QStringLiteral("s.\"siteName\"")));
+    k.rowFill = QStringLiteral(
+        "INSERT INTO \"kelm_ms_row\" (\"meterStationSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"Meter Station ID\", "
+        "\"Site Name\", \"Site Address\", \"Location Code\", \"Date Performed\", \"Performed By\", \"Service\", "
+        "\"Test Device\", \"Meter Test Results\", \"CT Test Results\", \"VT Test Results\", "
+        "\"Site Scan Test Results\") "
+        "SELECT r.\"recordKey\", CASE WHEN st.\"dirty\" = 0 THEN 0 ELSE 1 END, julianday(r.\"endTime\"), ${CANON}, "
+        "r.\"meterStationId\", st.\"siteName\", "
+        "COALESCE(s.\"siteAddress\", '') || ' ' || COALESCE(s.\"siteAddress2\", '') || ' ' "
+        "|| COALESCE(s.\"siteCity\", '') || ' ' || COALESCE(s.\"siteState\", '') || ' ' "
+        "|| COALESCE(s.\"siteZipCode\", '') || ' ' || COALESCE(s.\"siteCountry\", ''), "
+        "s.\"siteLocationCode\", r.\"endTime\", r.\"insertedBy\", r.\"service\", "
+        "r.\"deviceModel\" || ' - ' || r.\"deviceSerial\", "
+        "CASE WHEN COALESCE(r.\"meterSequenceResultKey\", 0) <> 0 THEN 'x' ELSE '' END, "
+        "CASE WHEN COALESCE(r.\"ctSequenceResultKeyA\", 0) <> 0 OR COALESCE(r.\"ctSequenceResultKeyB\", 0) <> 0 "
+        "OR COALESCE(r.\"ctSequenceResultKeyC\", 0) <> 0 THEN 'x' ELSE '' END, "
+        "CASE WHEN COALESCE(r.\"vtSequenceResultKeyA\", 0) <> 0 OR COALESCE(r.\"vtSequenceResultKeyB\", 0) <> 0 "
+        "OR COALESCE(r.\"vtSequenceResultKeyC\", 0) <> 0 THEN 'x' ELSE '' END, "
+        "CASE WHEN EXISTS (SELECT 1 FROM \"SiteScanTestResult\" ss "
+        "WHERE ss.\"meterStationSequenceResultKey\" = r.\"recordKey\") THEN 'x' ELSE '' END "
+        "FROM \"kelm_ms_item\" i "
+        "INNER JOIN \"MeterStationSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
+        "INNER JOIN \"MeterStation\" st ON st.\"rowid\" = i.\"dep1row\" "
+        "INNER JOIN \"Site\" s ON s.\"rowid\" = i.\"dep2row\" "
+        "WHERE ${ITEMS} AND r.\"dirty\" = 0 AND s.\"dirty\" = 0");
+    k.watches = {
+        {QStringLiteral("MeterStationSequenceResult"),
+         resultWatch(k.tag, QStringLiteral("MeterStationSequenceResult"))},
+        {QStringLiteral("MeterStation"),
+         dependencyWatch(k.tag, 1, QStringLiteral("MeterStation"), QStringLiteral("meterStationId"))},
+        {QStringLiteral("Site"), dependencyWatch(k.tag, 2, QStringLiteral("Site"), QStringLiteral("siteName"))},
+        // A site scan sets the mark of its result; one removed may clear it.
+        {QStringLiteral("SiteScanTestResult"),
+         QStringLiteral("SELECT \"item\" FROM \"kelm_ms_item\" WHERE \"rid\" IN (SELECT \"meterStationSequenceResultKey\" "
+                        "FROM \"SiteScanTestResult\" WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+         QStringLiteral("SELECT i.\"item\" FROM \"kelm_ms_item\" i "
+                        "INNER JOIN \"kelm_ms_row\" r ON r.\"meterStationSequenceResultKey\" = i.\"rid\" "
+                        "WHERE r.\"Site Scan Test Results\" = 'x' AND NOT EXISTS (SELECT 1 FROM \"SiteScanTestResult\" ss "
+                        "WHERE ss.\"meterStationSequenceResultKey\" = r.\"meterStationSequenceResultKey\")")},
+    };
+    return k;
+}
+
+// --- Running SQL ---------------------------------------------------------
+
+struct StmtDeleter
+{
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+ErrorCodeString failure(sqlite3* db, const QString& sql)
+{
+    return ErrorCodeString(1000 + (sqlite3_extended_errcode(db) & 0xFF),
+                           QStringLiteral("Search tables: ") + QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" in ")
+                               + sql.left(200));
+}
+
+ErrorCodeString exec(sqlite3* db, const QString& sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    return rc == SQLITE_OK ? ErrorCodeString() : failure(db, sql);
+}
+
+// Runs one statement with integer parameters; the first column of its
+// first row goes to `value` when given.
+ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& params = {}, qint64* value = nullptr,
+                    bool* hadRow = nullptr)
+{
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &raw, nullptr) != SQLITE_OK)
+        return failure(db, sql);
+    Stmt stmt(raw);
+    for (int i = 0; i < params.size(); ++i)
+        sqlite3_bind_int64(raw, i + 1, params.at(i));
+    int rc = sqlite3_step(raw);
+    if (hadRow)
+        *hadRow = rc == SQLITE_ROW;
+    if (rc == SQLITE_ROW && value)
+        *value = sqlite3_column_int64(raw, 0);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(raw);
+    return rc == SQLITE_DONE ? ErrorCodeString() : failure(db, sql);
+}
+
+// The day of a row's date (a whole Julian day), by which the rows are
+// counted; rows without a date count on a day of their own.
+const QString kDay = QStringLiteral("CASE WHEN \"jd\" IS NULL THEN -9000000000000000000 "
+                                    "ELSE CAST(\"jd\" AS INTEGER) - (\"jd\" < CAST(\"jd\" AS INTEGER)) END");
+
+// The searched cells of the rows picked by `rows` (a condition on the row
+// table): key, hidden, jd, column number and the text LIKE compares.
+QString cellsOf(const Kind& k, const QString& rows)
+{
+    QStringList parts;
+    for (int c = 0; c < k.searchable.size(); ++c)
+        parts << QStringLiteral("SELECT %1 AS \"rid\", \"hidden\", \"jd\", %2 AS \"col\", CAST(%3 AS TEXT) AS \"v\" "
+                                "FROM %4 WHERE %5")
+                     .arg(q(k.keyColumn))
+                     .arg(c)
+                     .arg(q(k.searchable.at(c)), q(k.table("row")), rows);
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+QString vidOf(const Kind& k)
+{
+    return QStringLiteral("COALESCE((SELECT v.\"vid\" FROM %1 v WHERE v.\"col\" = c.\"col\" AND v.\"txt\" = c.\"v\"), "
+                          "-1 - c.\"col\")")
+        .arg(q(k.table("val")));
+}
+
+// Adds the dictionary entries and links of the rows picked by `rows`.
+ErrorCodeString addCells(sqlite3* db, const Kind& k, const QString& rows)
+{
+    const QString cells = cellsOf(k, rows);
+    const QStringList steps{
+        QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
+        QStringLiteral("INSERT OR IGNORE INTO %1 (\"col\", \"txt\", \"n\") SELECT \"col\", \"v\", 0 FROM (%2) "
+                       "WHERE \"v\" IS NOT NULL")
+            .arg(q(k.table("val")), cells),
+        QStringLiteral("INSERT OR IGNORE INTO %1 (\"vid\", \"col\", \"txt\", \"n\") SELECT -1 - \"col\", \"col\", NULL, 0 "
+                       "FROM (%2) WHERE \"v\" IS NULL")
+            .arg(q(k.table("val")), cells),
+        QStringLiteral("INSERT INTO temp.\"kelm_ls_pairs\" (\"vid\", \"rid\", \"hidden\", \"jd\") "
+                       "SELECT %1, c.\"rid\", c.\"hidden\", c.\"jd\" FROM (%2) c")
+            .arg(vidOf(k), cells),
+        QStringLiteral("INSERT INTO %1 (\"vid\", \"rid\", \"hidden\", \"jd\") SELECT \"vid\", \"rid\", \"hidden\", \"jd\" "
+                       "FROM temp.\"kelm_ls_pairs\" ORDER BY \"vid\", \"rid\"")
+            .arg(q(k.table("link"))),
+        QStringLiteral("UPDATE %1 SET \"n\" = \"n\" + d.\"k\" FROM (SELECT \"vid\", COUNT(*) AS \"k\" "
+                       "FROM temp.\"kelm_ls_pairs\" GROUP BY \"vid\") d WHERE %1.\"vid\" = d.\"vid\"")
+            .arg(q(k.table("val"))),
+        QStringLiteral("INSERT INTO %1 (\"hidden\", \"day\", \"rows\") SELECT \"hidden\", %4, COUNT(*) FROM %2 "
+                       "WHERE %3 GROUP BY 1, 2 ON CONFLICT (\"hidden\", \"day\") DO UPDATE SET \"rows\" = \"rows\" + "
+                       "excluded.\"rows\"")
+            .arg(q(k.table("cnt")), q(k.table("row")), rows, kDay),
+        QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
+    };
+    for (const QString& sql : steps) {
+        const ErrorCodeString r = exec(db, sql);
+        if (r.errorCode != 0)
+            return r;
+    }
+    return ErrorCodeString();
+}
+
+// Removes the rows listed in temp.kelm_ls_keys with their cells.
+ErrorCodeString removeRows(sqlite3* db, const Kind& k)
+{
+    const QString rows = QStringLiteral("%1 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\")").arg(q(k.keyColumn));
+    const QStringList steps{
+        QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
+        QStringLiteral("INSERT INTO temp.\"kelm_ls_pairs\" (\"vid\", \"rid\") SELECT %1, c.\"rid\" FROM (%2) c")
+            .arg(vidOf(k), cellsOf(k, rows)),
+        QStringLiteral("UPDATE %1 SET \"n\" = \"n\" - d.\"k\" FROM (SELECT \"vid\", COUNT(*) AS \"k\" "
+                       "FROM temp.\"kelm_ls_pairs\" GROUP BY \"vid\") d WHERE %1.\"vid\" = d.\"vid\"")
+            .arg(q(k.table("val"))),
+        QStringLiteral("DELETE FROM %1 WHERE \"vid\" IN (SELECT \"vid\" FROM temp.\"kelm_ls_pairs\") AND \"n\" <= 0")
+            .arg(q(k.table("val"))),
+        QStringLiteral("DELETE FROM %1 WHERE (\"vid\", \"rid\") IN (SELECT \"vid\", \"rid\" FROM temp.\"kelm_ls_pairs\")")
+            .arg(q(k.table("link"))),
+        QStringLiteral("UPDATE %1 SET \"rows\" = \"rows\" - d.\"a\" FROM (SELECT \"hidden\" AS \"h\", %4 AS \"dy\", "
+                       "COUNT(*) AS \"a\" FROM %2 WHERE %3 GROUP BY 1, 2) d WHERE %1.\"hidden\" = d.\"h\" "
+                       "AND %1.\"day\" = d.\"dy\"")
+            .arg(q(k.table("cnt")), q(k.table("row")), rows, kDay),
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(q(k.table("row")), rows),
+        QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
+    };
+    for (const QString& sql : steps) {
+        const ErrorCodeString r = exec(db, sql);
+        if (r.errorCode != 0)
+            return r;
+    }
+    return ErrorCodeString();
+}
+
+ErrorCodeString ensureTempTables(sqlite3* db)
+{
+    return exec(db, QStringLiteral(
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pend\" (\"item\" PRIMARY KEY) WITHOUT ROWID;"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_rowids\" (\"r\" INTEGER PRIMARY KEY);"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_keys\" (\"rid\" INTEGER PRIMARY KEY);"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pairs\" (\"vid\", \"rid\", \"hidden\", \"jd\");"));
+}
+
+// Recomputes the items listed in temp.kelm_ls_pend.
+ErrorCodeString redoItems(sqlite3* db, const Kind& k)
+{
+    const QString pend = QStringLiteral("(SELECT \"item\" FROM temp.\"kelm_ls_pend\")");
+    QStringList steps{
+        QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\""),
+        QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_keys\" (\"rid\") SELECT \"rid\" FROM %1 WHERE \"item\" IN %2 "
+                       "AND \"rid\" IS NOT NULL")
+            .arg(q(k.table("item")), pend),
+    };
+    for (const QString& sql : steps) {
+        const ErrorCodeString r = exec(db, sql);
+        if (r.errorCode != 0)
+            return r;
+    }
+    ErrorCodeString r = removeRows(db, k);
+    if (r.errorCode != 0)
+        return r;
+    steps = QStringList{
+        QStringLiteral("DELETE FROM %1 WHERE \"item\" IN %2").arg(q(k.table("item")), pend),
+        QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), q(k.itemColumn) + QStringLiteral(" IN ") + pend),
+        QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend),
+        QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\""),
+        QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_keys\" (\"rid\") SELECT i.\"rid\" FROM %1 i "
+                       "INNER JOIN %2 r ON r.%3 = i.\"rid\" WHERE i.\"item\" IN %4")
+            .arg(q(k.table("item")), q(k.table("row")), q(k.keyColumn), pend),
+    };
+    for (const QString& sql : steps) {
+        r = exec(db, sql);
+        if (r.errorCode != 0)
+            return r;
+    }
+    r = addCells(db, k, QStringLiteral("%1 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\")").arg(q(k.keyColumn)));
+    if (r.errorCode != 0)
+        return r;
+    return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\"; DELETE FROM temp.\"kelm_ls_pend\""));
+}
+
+bool tableExists(sqlite3* db, const QString& name)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1", -1, &raw, nullptr)
+        != SQLITE_OK)
+        return false;
+    Stmt stmt(raw);
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(raw, 1, n.constData(), n.size(), SQLITE_TRANSIENT);
+    return sqlite3_step(raw) == SQLITE_ROW;
+}
+
+ErrorCodeString createKind(sqlite3* db, const Kind& k)
+{
+    QStringList columns;
+    for (const QString& c : k.columns)
+        columns << q(c);
+    QStringList deps;
+    for (int d = 1; d <= k.dependencies; ++d)
+        deps << QStringLiteral("\"dep%1\", \"dep%1row\" INTEGER").arg(d);
+    QStringList sql{
+        QStringLiteral("CREATE TABLE %1 (\"item\" PRIMARY KEY, \"rid\" INTEGER, %2)")
+            .arg(q(k.table("item")), deps.join(QStringLiteral(", "))),
+        QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, \"hidden\" INTEGER NOT NULL, \"jd\" REAL, "
+                       "\"canon\" INTEGER NOT NULL, %3)")
+            .arg(q(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", "))),
+        QStringLiteral("CREATE TABLE %1 (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER NOT NULL, \"txt\", "
+                       "\"n\" INTEGER NOT NULL, UNIQUE (\"col\", \"txt\"))")
+            .arg(q(k.table("val"))),
+        QStringLiteral("CREATE TABLE %1 (\"vid\" INTEGER NOT NULL, \"rid\" INTEGER NOT NULL, \"hidden\" INTEGER, "
+                       "\"jd\" REAL, PRIMARY KEY (\"vid\", \"rid\")) WITHOUT ROWID")
+            .arg(q(k.table("link"))),
+        QStringLiteral("CREATE TABLE %1 (\"hidden\" INTEGER NOT NULL, \"day\" INTEGER NOT NULL, "
+                       "\"rows\" INTEGER NOT NULL, PRIMARY KEY (\"hidden\", \"day\")) WITHOUT ROWID")
+            .arg(q(k.table("cnt"))),
+    };
+    sql << QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("1"));
+    sql << QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("1"));
+    for (const QString& s : qAsConst(sql)) {
+        const ErrorCodeString r = exec(db, s);
+        if (r.errorCode != 0)
+            return r;
+    }
+    ErrorCodeString r = addCells(db, k, QStringLiteral("1"));
+    if (r.errorCode != 0)
+        return r;
+    sql.clear();
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rid\")").arg(q(k.table("item") + QStringLiteral("_rid")), q(k.table("item")));
+    for (int d = 1; d <= k.dependencies; ++d) {
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"dep%3\")")
+                   .arg(q(k.table("item") + QStringLiteral("_dep%1").arg(d)), q(k.table("item")))
+                   .arg(d);
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"dep%3row\")")
+                   .arg(q(k.table("item") + QStringLiteral("_dep%1row").arg(d)), q(k.table("item")))
+                   .arg(d);
+    }
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"hidden\", \"jd\")")
+               .arg(q(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
+               .arg(q(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
+    for (const QString& c : k.columns) {
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(q(k.sortIndex(c, false)), q(k.table("row")), q(c));
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC)").arg(q(k.sortIndex(c, true)), q(k.table("row")), q(c));
+    }
+    for (const QString& s : qAsConst(sql)) {
+        r = exec(db, s);
+        if (r.errorCode != 0)
+            return r;
+    }
+    return ErrorCodeString();
+}
+
+// Tables of every kind, to drop.
+QStringList allTables(sqlite3* db)
+{
+    QStringList names;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name FROM main.sqlite_master WHERE type = 'table' AND "
+                           "(name = 'kelm_search_state' OR name GLOB 'kelm_*_row' OR name GLOB 'kelm_*_val' OR "
+                           "name GLOB 'kelm_*_link' OR name GLOB 'kelm_*_item' OR name GLOB 'kelm_*_cnt')",
+                           -1, &raw, nullptr)
+        != SQLITE_OK)
+        return names;
+    Stmt stmt(raw);
+    while (sqlite3_step(raw) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+    return names;
+}
+
+} // namespace
+
+QString LocalSearch::Kind::table(const char* part) const
+{
+    return QStringLiteral("kelm_%1_%2").arg(tag, QLatin1String(part));
+}
+
+QString LocalSearch::Kind::sortIndex(const QString& column, bool descending) const
+{
+    const int i = columns.indexOf(column);
+    if (i < 0)
+        return QString();
+    return QStringLiteral("kelm_%1_row_%2%3").arg(tag).arg(i).arg(descending ? QLatin1Char('d') : QLatin1Char('a'));
+}
+
+const QVector<LocalSearch::Kind>& LocalSearch::kinds()
+{
+    static const QVector<Kind> all = [] {
+        // A date written as the program writes it: its text sorts as its day.
+        const QString canon = QStringLiteral("(typeof(r.\"endTime\") = 'text' AND "
+                                             "strftime('%Y-%m-%d %H:%M:%f', r.\"endTime\") IS r.\"endTime\")");
+        QVector<Kind> kinds{meterResults(), siteResults()};
+        for (Kind& k : kinds)
+            k.rowFill.replace(QStringLiteral("${CANON}"), canon);
+        return kinds;
+    }();
+    return all;
+}
+
+const LocalSearch::Kind* LocalSearch::kindForTemplate(const QString& text)
+{
+    static const QVector<QString> texts = [] {
+        QVector<QString> t;
+        for (const Kind& k : kinds())
+            t << DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + k.templateName);
+        return t;
+    }();
+    for (int i = 0; i < texts.size(); ++i) {
+        if (!texts.at(i).isEmpty() && texts.at(i) == text)
+            return &kinds().at(i);
+    }
+    return nullptr;
+}
+
+bool LocalSearch::present(sqlite3* db)
+{
+    return tableExists(db, stateTable());
+}
+
+bool LocalSearch::watched(const char* table)
+{
+    static const QSet<QByteArray> names = [] {
+        QSet<QByteArray> n;
+        for (const Kind& k : kinds()) {
+            for (const Kind::Watch& w : k.watches)
+                n.insert(w.table.toUtf8());
+        }
+        return n;
+    }();
+    return names.contains(QByteArray::fromRawData(table, int(qstrlen(table))));
+}
+
+ErrorCodeString LocalSearch::create(sqlite3* db)
+{
+    ErrorCodeString r = ensureTempTables(db);
+    if (r.errorCode != 0)
+        return r;
+    r = exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"kelm_search_state\" (\"name\" TEXT PRIMARY KEY, "
+                                "\"n\" INTEGER NOT NULL)"));
+    if (r.errorCode != 0)
+        return r;
+    // Rows written by anything that did not keep the tables (another
+    // program, a restored file) show as a count that differs: start over.
+    bool stale = false;
+    QSet<QString> tables;
+    for (const Kind& k : kinds()) {
+        for (const Kind::Watch& w : k.watches)
+            tables.insert(w.table);
+    }
+    for (const QString& t : qAsConst(tables)) {
+        qint64 stored = -1;
+        qint64 actual = 0;
+        bool had = false;
+        r = run(db, QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%1'").arg(t), {}, &stored,
+                &had);
+        if (r.errorCode != 0)
+            return r;
+        r = run(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(q(t)), {}, &actual);
+        if (r.errorCode != 0)
+            return r;
+        if (had && stored != actual)
+            stale = true;
+    }
+    for (const Kind& k : kinds()) {
+        const bool exists = tableExists(db, k.table("row"));
+        if (exists && !stale)
+            continue;
+        for (const char* part : {"item", "row", "val", "link", "cnt"}) {
+            r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(q(k.table(part))));
+            if (r.errorCode != 0)
+                return r;
+        }
+        r = createKind(db, k);
+        if (r.errorCode != 0)
+            return r;
+    }
+    for (const QString& t : qAsConst(tables)) {
+        r = exec(db, QStringLiteral("INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") "
+                                    "SELECT '%1', COUNT(*) FROM %2")
+                         .arg(t, q(t)));
+        if (r.errorCode != 0)
+            return r;
+    }
+    return exec(db, QStringLiteral("ANALYZE \"kelm_mr_row\"; ANALYZE \"kelm_ms_row\";"));
+}
+
+ErrorCodeString LocalSearch::drop(sqlite3* db)
+{
+    for (const QString& t : allTables(db)) {
+        const ErrorCodeString r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(q(t)));
+        if (r.errorCode != 0)
+            return r;
+    }
+    return ErrorCodeString();
+}
+
+ErrorCodeString LocalSearch::catchUp(sqlite3* db, const ChangedRows& changed)
+{
+    if (changed.rows.isEmpty() || !present(db))
+        return ErrorCodeString();
+    ErrorCodeString r = ensureTempTables(db);
+    if (r.errorCode != 0)
+        return r;
+    for (const Kind& k : kinds()) {
+        bool any = false;
+        for (const Kind::Watch& w : k.watches) {
+            const auto it = changed.rows.constFind(w.table);
+            if (it == changed.rows.constEnd() || it->isEmpty())
+                continue;
+            r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
+            if (r.errorCode != 0)
+                return r;
+            sqlite3_stmt* raw = nullptr;
+            if (sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO temp.\"kelm_ls_rowids\" (\"r\") VALUES (?1)", -1, &raw,
+                                   nullptr)
+                != SQLITE_OK)
+                return failure(db, QStringLiteral("rowids"));
+            Stmt stmt(raw);
+            for (const qint64 rowid : *it) {
+                sqlite3_bind_int64(raw, 1, rowid);
+                if (sqlite3_step(raw) != SQLITE_DONE)
+                    return failure(db, QStringLiteral("rowids"));
+                sqlite3_reset(raw);
+            }
+            r = exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.changed);
+            if (r.errorCode != 0)
+                return r;
+            if (!w.removed.isEmpty() && changed.removed.contains(w.table)) {
+                r = exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.removed);
+                if (r.errorCode != 0)
+                    return r;
+            }
+            any = true;
+        }
+        if (!any)
+            continue;
+        r = redoItems(db, k);
+        if (r.errorCode != 0)
+            return r;
+    }
+    for (auto it = changed.added.constBegin(); it != changed.added.constEnd(); ++it) {
+        if (it.value() == 0)
+            continue;
+        r = run(db, QStringLiteral("UPDATE \"kelm_search_state\" SET \"n\" = \"n\" + ?1 WHERE \"name\" = '%1'")
+                        .arg(it.key()),
+                {it.value()});
+        if (r.errorCode != 0)
+            return r;
+    }
+    return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
+}
+
+namespace {
+
+// The template's search condition over the row table's columns.
+QString matchOf(const Kind& k, const QString& alias)
+{
+    QStringList any;
+    for (const QString& c : k.searchable)
+        any << alias + q(c) + QStringLiteral(" LIKE ${SEARCH_STR}");
+    return QStringLiteral("((${CRITERIA_ALL} = 0 AND %1) OR (${CRITERIA_ALL} = 1 AND (%2)))")
+        .arg(any.first(), any.join(QStringLiteral(" OR ")));
+}
+
+const QString kCriteria = QStringLiteral("((${CRITERIA_ALL} = 0 AND \"col\" = 0) OR ${CRITERIA_ALL} = 1)");
+
+// The dictionary entries that match: m lists them, and is only made when a
+// query takes its rows through their links; c sums their rows by column.
+QString matchedTexts(const Kind& k)
+{
+    return QStringLiteral("m AS MATERIALIZED (SELECT \"vid\", \"n\" FROM %1 WHERE \"txt\" LIKE ${SEARCH_STR} AND %2)")
+        .arg(q(k.table("val")), kCriteria);
+}
+
+const QString kShown = QStringLiteral("\"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS})");
+const QString kInRange = QStringLiteral("\"jd\" BETWEEN julianday(${START_DATE}) AND julianday(${END_DATE})");
+
+} // namespace
+
+QString LocalSearch::countSql(const Kind& k)
+{
+    const QString row = q(k.table("row"));
+    const QString link = q(k.table("link"));
+    const QString cnt = q(k.table("cnt"));
+    // Rows shown in the date range: the whole days inside it from the day
+    // counters, the parts of days at its ends on the date index.
+    const QString from = QStringLiteral("julianday(${START_DATE})");
+    const QString to = QStringLiteral("julianday(${END_DATE})");
+    const QString firstDay = QStringLiteral("(CAST(%1 AS INTEGER) + (%1 > CAST(%1 AS INTEGER)))").arg(from);
+    const QString endDay = QStringLiteral("(CAST(%1 AS INTEGER) - (%1 < CAST(%1 AS INTEGER)))").arg(to);
+    const QString shownInRange =
+        QStringLiteral("CASE WHEN %4 >= %5 THEN (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" BETWEEN %6 AND %7) "
+                       "ELSE (SELECT COALESCE(SUM(\"rows\"), 0) FROM %1 WHERE %3 AND \"day\" >= %4 AND \"day\" < %5) "
+                       "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %6 AND \"jd\" < %4) "
+                       "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %5 AND \"jd\" <= %7) END")
+            .arg(cnt, row, kShown, firstDay, endDay, from, to);
+    // The matching rows of each column, summed in one pass of the
+    // dictionary; from them the total (an upper bound of the matching
+    // rows), the columns that match, the column that matches most and the
+    // rows where that column does not match.
+    QStringList sums;
+    QStringList ns;
+    QStringList present;
+    QStringList which;
+    for (int c = 0; c < k.searchable.size(); ++c) {
+        sums << QStringLiteral("SUM(CASE WHEN \"col\" = %1 THEN \"n\" END) AS \"n%1\"").arg(c);
+        ns << QStringLiteral("COALESCE(\"n%1\", 0)").arg(c);
+        present << QStringLiteral("(\"n%1\" IS NOT NULL)").arg(c);
+        which << QStringLiteral("WHEN COALESCE(\"n%1\", 0) = %2 THEN %1").arg(c).arg(QStringLiteral("${BEST}"));
+    }
+    const QString best = QStringLiteral("MAX(%1)").arg(ns.join(QStringLiteral(", ")));
+    const QString stats =
+        QStringLiteral("SELECT %1 AS \"n\", %2 AS \"cols\", CASE %3 END AS \"bcol\", "
+                       "(SELECT SUM(\"rows\") FROM %4) - %5 AS \"k\" FROM (SELECT %6 FROM %7 WHERE \"txt\" LIKE "
+                       "${SEARCH_STR} AND %8)")
+            .arg(ns.join(QStringLiteral(" + ")), present.join(QStringLiteral(" + ")),
+                 which.join(QLatin1Char(' ')).replace(QStringLiteral("${BEST}"), best), cnt, best,
+                 sums.join(QStringLiteral(", ")), q(k.table("val")), kCriteria);
+    return QStringLiteral(
+               "WITH %1 "
+               "SELECT CASE "
+               "WHEN x.\"n\" = 0 THEN 0 "
+               // A column matched in every row.
+               "WHEN x.\"k\" = 0 THEN %8 "
+               // Texts of nearly every row: all rows less those that match
+               // in none of the columns, found among the rows of the column
+               // that matched most whose text there does not match.
+               "WHEN x.\"k\" <= %7 AND x.\"k\" < x.\"n\" THEN (%8) - "
+               "(SELECT COUNT(*) FROM %3 l INNER JOIN %2 r ON r.%9 = l.\"rid\" "
+               "WHERE l.\"vid\" IN (SELECT \"vid\" FROM %10 WHERE \"col\" = x.\"bcol\" "
+               "AND (\"txt\" LIKE ${SEARCH_STR}) IS NOT 1) AND l.%5 AND l.%6 AND %11 IS NOT 1) "
+               // Few matching texts: count their links.
+               "WHEN x.\"n\" <= %7 THEN CASE WHEN x.\"cols\" = 1 "
+               "THEN (SELECT COUNT(*) FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %6) "
+               "ELSE (SELECT COUNT(DISTINCT \"rid\") FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %6) END "
+               "ELSE (SELECT COUNT(*) FROM %2 WHERE %5 AND %6 AND %12) END AS \"numRecords\" "
+               "FROM (%4) x")
+        .arg(matchedTexts(k), row, link, stats, kShown, kInRange)
+        .arg(kLinkCountUpTo)
+        .arg(shownInRange, q(k.keyColumn), q(k.table("val")), matchOf(k, QStringLiteral("r.")), matchOf(k, QString()));
+}
+
+QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate)
+{
+    const QString row = q(k.table("row"));
+    const QString order = QStringLiteral(" ORDER BY ${ORDER_BY_COLUMN} ${ASC_DESC}, %1 ASC").arg(q(k.keyColumn));
+    const QString filter = QStringLiteral("%1 AND %2 AND %3").arg(kShown, kInRange, matchOf(k, QString()));
+    // Walks the order's index up to `limit` rows past the offset. By date,
+    // the walk starts at the range's first day: the dates written as the
+    // program writes them sort as their days; the few others are sorted in.
+    const auto walk = [&](const QString& limit) {
+        if (!byDate)
+            return QStringLiteral("SELECT ${COLUMNS_LIST} FROM %1 ${SORT_INDEX} WHERE %2%3 LIMIT %4 OFFSET ${OFFSET_NUM}")
+                .arg(row, filter, order, limit);
+        const QString date = q(k.dateColumn);
+        return QStringLiteral(
+                   "SELECT ${COLUMNS_LIST} FROM ("
+                   "SELECT * FROM (SELECT * FROM %1 ${SORT_INDEX} WHERE \"canon\" = 1 AND %2 BETWEEN "
+                   "COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${START_DATE}) - 1.0 / 86400), '') AND "
+                   "COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${END_DATE}) + 1.0 / 86400), X'00') "
+                   "AND %3%4 LIMIT (%5) + ${OFFSET_NUM}) "
+                   "UNION ALL SELECT * FROM (SELECT * FROM %1 INDEXED BY %6 WHERE \"canon\" = 0 AND %3%4 "
+                   "LIMIT (%5) + ${OFFSET_NUM}))%4 LIMIT %5 OFFSET ${OFFSET_NUM}")
+            .arg(row, date, filter, order, limit, q(k.table("row") + QStringLiteral("_odd")));
+    };
+    const QString linked = QStringLiteral("SELECT ${COLUMNS_LIST} FROM (SELECT DISTINCT \"rid\" FROM %1 "
+                                          "WHERE \"vid\" IN (SELECT \"vid\" FROM m%5) AND %2 AND %3) c "
+                                          "CROSS JOIN %4 r ON r.%6 = c.\"rid\"%7")
+                               .arg(q(k.table("link")), kShown, kInRange, row,
+                                    way == PageWay::Either
+                                        ? QStringLiteral(" WHERE (SELECT \"n\" FROM s) BETWEEN 1 AND %1").arg(kWalkAbove)
+                                        : QString(),
+                                    q(k.keyColumn), order);
+    switch (way) {
+    case PageWay::Walk:
+        return walk(QStringLiteral("${LIMIT_NUM}"));
+    case PageWay::Linked:
+        return QStringLiteral("WITH %1 %2 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(matchedTexts(k), linked);
+    case PageWay::Either:
+        break;
+    }
+    // Unknown count: the dictionary decides. The way not taken gets no rows
+    // to read (a limit of 0, an empty list of texts).
+    return QStringLiteral("WITH %1, s AS MATERIALIZED (SELECT COALESCE(SUM(\"n\"), 0) AS \"n\" FROM m) "
+                          "SELECT * FROM (%2) "
+                          "UNION ALL SELECT * FROM (%3 LIMIT CASE WHEN (SELECT \"n\" FROM s) BETWEEN 1 AND %4 "
+                          "THEN ${LIMIT_NUM} ELSE 0 END OFFSET ${OFFSET_NUM})")
+        .arg(matchedTexts(k),
+             walk(QStringLiteral("CASE WHEN (SELECT \"n\" FROM s) > %1 THEN ${LIMIT_NUM} ELSE 0 END").arg(kWalkAbove)),
+             linked)
+        .arg(kWalkAbove);
+}
+
+int LocalSearch::walkAbove()
+{
+    return kWalkAbove;
+}
+
+void LocalSearch::setThresholds(int walkAbove, int linkCountUpTo)
+{
+    kWalkAbove = walkAbove;
+    kLinkCountUpTo = linkCountUpTo;
+}

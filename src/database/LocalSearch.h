@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct sqlite3;
+
+// The search tables of the local kelm.db: for each listing kind, the rows
+// its template shows (latest revisions only, columns computed as the
+// template computes them), a dictionary of the distinct texts of its
+// searchable columns with the number of rows holding each, and the links
+// from each text to its rows. Plain tables and indexes named "kelm_..."
+// only, so that copies of the file can drop them. They are kept current by
+// catchUp() inside every write transaction on a file that has them.
+class LocalSearch
+{
+public:
+    // One listing kind.
+    struct Kind
+    {
+        QString tag;           // table names: kelm_<tag>_row, _val, _link, _item, _cnt
+        QString templateName;  // the listing template in dbTableScriptPath()
+        QString keyColumn;     // tie key, the row's integer primary key
+        QString dateColumn;    // the column the date range is on
+        QStringList columns;   // shown columns besides the key, in template order
+        QStringList searchable;// searched columns; the first alone when ${CRITERIA_ALL} is 0
+        QString itemColumn;    // identity column of the source table
+        QString sourceTable;   // table of the revisions listed
+        int dependencies = 1;  // other items a row is computed from (1 or 2)
+        QString itemFill;      // fills _item; ${ITEMS}: a condition on the source table
+        QString rowFill;       // fills _row; ${ITEMS}: a condition on i."item"
+        // Per watched table: the items to redo when the rows whose rowids
+        // are in temp.kelm_ls_rowids were inserted, deleted or updated.
+        struct Watch
+        {
+            QString table;
+            QString changed;
+            // Run besides only when rows were deleted or updated.
+            QString removed;
+        };
+        QVector<Watch> watches;
+
+        QString table(const char* part) const;
+        // Index that walks the rows in the order of `column` with the key
+        // ascending; "" when there is none.
+        QString sortIndex(const QString& column, bool descending) const;
+    };
+
+    static const QVector<Kind>& kinds();
+    // The kind whose template text this is; nullptr for any other text.
+    static const Kind* kindForTemplate(const QString& text);
+
+    static QString stateTable() { return QStringLiteral("kelm_search_state"); }
+    static bool present(sqlite3* db);
+    // Creates the tables that are missing and fills them; nothing when all
+    // are there.
+    static ErrorCodeString create(sqlite3* db);
+    // Drops every search table (for copies that leave the machine).
+    static ErrorCodeString drop(sqlite3* db);
+
+    // Tables whose in-place changes matter to the search tables.
+    static bool watched(const char* table);
+    // Rows inserted, deleted or updated since the last catch-up, by table,
+    // and the number of rows each table gained (negative when it lost).
+    struct ChangedRows
+    {
+        QHash<QString, QSet<qint64>> rows;
+        QHash<QString, qint64> added;
+        QSet<QString> removed;
+        void clear()
+        {
+            rows.clear();
+            added.clear();
+            removed.clear();
+        }
+    };
+    // Brings the tables up to date inside the open write transaction with
+    // the rows in `changed`. Nothing when the file has no search tables.
+    static ErrorCodeString catchUp(sqlite3* db, const ChangedRows& changed);
+
+    // The count and page queries of a kind (markers as in the templates;
+    // ${SORT_INDEX} is "INDEXED BY ..." or "NOT INDEXED").
+    static QString countSql(const Kind& kind);
+    // A page walks the order's index when many rows match and sorts the
+    // matching rows taken through their links when few do.
+    enum class PageWay { Walk, Linked, Either };
+    // `byDate`: the order is the date column.
+    static QString pageSql(const Kind& kind, PageWay way, bool byDate);
+    // Matching rows above which a page walks.
+    static int walkAbove();
+    // Sets that and the matching rows up to which a count goes through the
+    // links (defaults 10,000 and 150,000); small files can then take every way.
+    static void setThresholds(int walkAbove, int linkCountUpTo);
+};

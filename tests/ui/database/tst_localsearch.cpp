@@ -1,0 +1,622 @@
+#include "support/TemplateDatabaseCopies.h"
+#include "support/TestMain.h"
+#include "ui/database/DatabaseTableQuery.h"
+
+#include "database/DatabaseHandle.h"
+#include "database/LocalSearch.h"
+#include "database/UntrustedDatabaseCheck.h"
+#include "records/Meter.h"
+#include "records/MeterStation.h"
+#include "records/MeterSequenceResult.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// Listings the results page shows, with the page's columns.
+struct Listing
+{
+    QString name;
+    QString templateName;
+    QStringList columns;
+};
+
+const Listing kMeters{QStringLiteral("Meters"), QStringLiteral("searchMeterSequenceResult.sql"),
+                      QStringList{"Meter Serial", "Date Performed", "Performed By", "Service", "Test Device",
+                                  "Tolerance", "Average Error", "Pass / Fail", "meterSequenceResultKey"}};
+const Listing kSites{QStringLiteral("Meter Sites"), QStringLiteral("searchMeterStationSequenceResult.sql"),
+                     QStringList{"Meter Station ID", "Site Name", "Site Address", "Location Code", "Date Performed",
+                                 "Performed By", "Service", "Test Device", "Meter Test Results", "CT Test Results",
+                                 "Site Scan Test Results", "meterStationSequenceResultKey"}};
+
+// A small deterministic generator, so a failure repeats.
+struct Dice
+{
+    quint32 state = 12345;
+    int operator()(int n)
+    {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % quint32(n));
+    }
+};
+
+// Inserts one row, giving every NOT NULL column it does not name a value.
+class Rows
+{
+public:
+    explicit Rows(DatabaseHandle& db) : db_(db) {}
+
+    void add(const QString& table, QMap<QString, QVariant> values)
+    {
+        if (!required_.contains(table)) {
+            QStringList names;
+            for (const KeyValues& c : db_.getTableSchema(table)) {
+                if (c.value(QStringLiteral("notnull")) == QLatin1String("1"))
+                    names << c.value(QStringLiteral("name"));
+            }
+            required_.insert(table, names);
+        }
+        for (const QString& c : required_.value(table)) {
+            if (!values.contains(c))
+                values.insert(c, c.endsWith(QLatin1String("Key")) ? QVariant(qint64(0)) : QVariant(QString()));
+        }
+        QStringList columns;
+        QStringList marks;
+        QVector<QVariant> params;
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+            columns << QLatin1Char('"') + it.key() + QLatin1Char('"');
+            marks << QStringLiteral("?");
+            params << it.value();
+        }
+        batch_.append(SqlStatement(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                       .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                                   params));
+    }
+
+    bool flush()
+    {
+        const bool ok = db_.querySqlite3(batch_, nullptr).errorCode == 0;
+        batch_.clear();
+        return ok;
+    }
+
+private:
+    DatabaseHandle& db_;
+    QMap<QString, QStringList> required_;
+    SqlBatch batch_;
+};
+
+QString stamp(int minutes)
+{
+    return QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(minutes) * 60).toString(
+        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+// Meters, meter sites and their results with several revisions, deleted
+// items, dirty latest revisions, ties on every column, empty and unreadable
+// dates, quotes, wildcards, both letter cases and letters outside ASCII.
+bool seed(DatabaseHandle& db)
+{
+    Rows rows(db);
+    Dice dice;
+    qint64 key = 1000;
+    const QStringList serials{"M-0001", "M-0002", "M-0003", "M-0010", "M-0011", "m-abc",  "Zähler-Ä1",
+                              "ZÄHLER-ä2", "50%_off", "O'Brien", "under_score", "M-0100", "M-0101", "ghost"};
+    for (int i = 0; i < serials.size() - 1; ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            rows.add(QStringLiteral("Meter"), {{"recordKey", ++key},
+                                               {"meterSerial", serials.at(i)},
+                                               {"meterForm", 9},
+                                               {"meterKh", 1.8},
+                                               {"meterKt", 1.8},
+                                               {"meterClass", 20},
+                                               {"meterTA", 2.5},
+                                               {"meterAccuracyClass", 0.2},
+                                               {"insertedBy", "Ann"},
+                                               {"insertedDateTime", stamp(i * 10 + r)},
+                                               {"dirty", last ? (dice(5) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
+    const QStringList people{"Ann", "ann", "Bob O'Neil", "Zoë", "ZOË", "50% crew", "x_y"};
+    const QStringList services{"4-Wire, Wye", "3-Wire, Delta", "Ünique"};
+    const QStringList ends{stamp(5000), stamp(5000), stamp(6000), stamp(90000), stamp(200000), "", "n/a"};
+    for (int i = 0; i < 160; ++i) {
+        const int revisions = 1 + dice(3);
+        const QString serial = serials.at(dice(serials.size()));
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            rows.add(QStringLiteral("MeterSequenceResult"),
+                     {{"recordKey", ++key},
+                      {"sequenceResultId", QStringLiteral("{R-%1}").arg(i)},
+                      {"meterSerial", serial},
+                      {"service", services.at(dice(services.size()))},
+                      {"deviceModel", dice(2) ? "Vorel 3" : "CAT. 7281"},
+                      {"deviceSerial", dice(2) ? "V-1" : "v_2"},
+                      {"endTime", ends.at(dice(ends.size()))},
+                      {"tolerance", QList<QVariant>{0.5, 0.25, 1.0}.at(dice(3))},
+                      {"averageError", dice(6) == 0 ? QVariant() : QVariant((dice(2001) - 1000) / 1000.0)},
+                      {"passed", dice(5) == 0 ? QVariant() : QVariant(dice(2))},
+                      {"insertedBy", people.at(dice(people.size()))},
+                      {"insertedDateTime", stamp(1000 + i * 10 + r)},
+                      {"dirty", last ? (dice(6) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
+    const QStringList sites{"Site A", "Site B", "site c", "Sïte ü", "O'Hara Place", "100% Park", "Gone"};
+    for (int i = 0; i < sites.size(); ++i) {
+        const int revisions = 1 + dice(2);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            rows.add(QStringLiteral("Site"), {{"recordKey", ++key},
+                                              {"siteName", sites.at(i)},
+                                              {"siteAddress", dice(3) ? QVariant(QStringLiteral("%1 Elm Road").arg(i)) : QVariant()},
+                                              {"siteCity", dice(2) ? "Springfield" : "Zürich"},
+                                              {"siteLocationCode", dice(4) ? QVariant(QStringLiteral("LC-%1").arg(dice(3))) : QVariant()},
+                                              {"insertedBy", "Ann"},
+                                              {"insertedDateTime", stamp(i * 10 + r)},
+                                              {"dirty", last ? (i == sites.size() - 1 ? 1 : 0) : dice(2)}});
+        }
+    }
+    for (int i = 0; i < 12; ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            rows.add(QStringLiteral("MeterStation"), {{"recordKey", ++key},
+                                                      {"meterStationId", QStringLiteral("ST-%1").arg(i, 2, 10, QLatin1Char('0'))},
+                                                      {"siteName", sites.at(dice(sites.size()))},
+                                                      {"stationService", "4-Wire, Wye"},
+                                                      {"insertedBy", "Ann"},
+                                                      {"insertedDateTime", stamp(i * 10 + r)},
+                                                      {"dirty", last ? (dice(5) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
+    QVector<qint64> siteResultKeys;
+    for (int i = 0; i < 90; ++i) {
+        const int revisions = 1 + dice(3);
+        const QString station = QStringLiteral("ST-%1").arg(dice(14), 2, 10, QLatin1Char('0'));
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            siteResultKeys << ++key;
+            rows.add(QStringLiteral("MeterStationSequenceResult"),
+                     {{"recordKey", key},
+                      {"sequenceResultId", QStringLiteral("{S-%1}").arg(i)},
+                      {"meterStationId", station},
+                      {"meterSequenceResultKey", dice(2) ? QVariant(qint64(77)) : QVariant()},
+                      {"ctSequenceResultKeyB", dice(3) == 0 ? QVariant(qint64(5)) : QVariant(qint64(0))},
+                      {"vtSequenceResultKeyC", dice(3) == 0 ? QVariant(qint64(6)) : QVariant()},
+                      {"service", services.at(dice(services.size()))},
+                      {"deviceModel", "CAT. 7281"},
+                      {"deviceSerial", dice(2) ? "T-1" : "t%2"},
+                      {"endTime", ends.at(dice(ends.size()))},
+                      {"insertedBy", people.at(dice(people.size()))},
+                      {"insertedDateTime", stamp(2000 + i * 10 + r)},
+                      {"dirty", last ? (dice(6) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
+    for (int i = 0; i < 40; ++i) {
+        rows.add(QStringLiteral("SiteScanTestResult"), {{"recordKey", ++key},
+                                                        {"meterStationSequenceResultKey", siteResultKeys.at(dice(siteResultKeys.size()))},
+                                                        {"testType", "Scan"},
+                                                        {"insertedBy", "Ann"},
+                                                        {"insertedDateTime", stamp(3000 + i)}});
+    }
+    return rows.flush();
+}
+
+} // namespace
+
+class TestLocalSearch : public QObject
+{
+    Q_OBJECT
+
+    TemplateDatabaseCopies copies;
+
+    DatabaseTableQuery queryOf(const Listing& listing, const QString& pattern, bool local) const
+    {
+        DatabaseTableQuery q;
+        q.localSearch = local;
+        q.sqlTemplate = DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + listing.templateName);
+        q.queryColumns = listing.columns;
+        q.searchString = pattern;
+        q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+        q.endDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+        q.orderColumn = listing.columns.first();
+        q.markerValues.insert(QStringLiteral("${CRITERIA_ALL}"), 1);
+        q.markerValues.insert(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), 0);
+        return q;
+    }
+
+    static qint64 count(DatabaseHandle& db, const DatabaseTableQuery& q)
+    {
+        KeyValueArray rows;
+        const ErrorCodeString e = db.querySqlite3(q.countStatement(), &rows);
+        if (e.errorCode != 0 || rows.size() != 1) {
+            qWarning() << e.toString() << q.countStatement().sql;
+            return -2;
+        }
+        return rows.first().value(QStringLiteral("numRecords")).toLongLong();
+    }
+
+    static KeyValueArray page(DatabaseHandle& db, const DatabaseTableQuery& q)
+    {
+        KeyValueArray rows;
+        const ErrorCodeString e = db.querySqlite3(q.pageStatement(), &rows);
+        if (e.errorCode != 0)
+            qWarning() << e.toString() << q.pageStatement().sql;
+        return rows;
+    }
+
+    // The search tables and the template give the same count, the same
+    // rows in the same order, and the same first and last pages, for
+    // every order column in both directions and every text and date range.
+    // Returns a description of the first difference, or "".
+    QString compare(DatabaseHandle& db, const Listing& listing, const QStringList& patterns, bool allOrders) const
+    {
+        const QVector<QPair<QDateTime, QDateTime>> ranges{
+            {QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC)},
+            {QDateTime(QDate(2021, 1, 4), QTime(0, 0), Qt::UTC), QDateTime(QDate(2021, 3, 3), QTime(8, 0), Qt::UTC)},
+            {QDateTime(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(1999, 1, 1), QTime(0, 0), Qt::UTC)},
+        };
+        // Every text with every range; every order with a few texts; the
+        // first column alone with a few.
+        const QStringList fewPatterns{"%%", "%m%", "%'%", "%Ä%"};
+        for (const QString& pattern : patterns) {
+            for (const auto& range : ranges) {
+                for (int deleted = 0; deleted < 2; ++deleted) {
+                    for (int criteria = 0; criteria < 2; ++criteria) {
+                        const bool few = fewPatterns.contains(pattern) && range == ranges.first();
+                        if (criteria == 0 && !few)
+                            continue;
+                        const QStringList orders =
+                            allOrders && few && criteria == 1 ? listing.columns : QStringList{listing.columns.at(1)};
+                        for (const QString& order : orders) {
+                            for (bool descending : {false, true}) {
+                                DatabaseTableQuery local = queryOf(listing, pattern, true);
+                                local.startDate = range.first;
+                                local.endDate = range.second;
+                                local.orderColumn = order;
+                                local.descending = descending;
+                                local.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = deleted;
+                                local.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
+                                DatabaseTableQuery part = local;
+                                part.localSearch = false;
+                                const QString what = QStringLiteral("%1 \"%2\" %3..%4 deleted %5 criteria %6 by %7 %8")
+                                                         .arg(listing.name, pattern, range.first.toString(Qt::ISODate),
+                                                              range.second.toString(Qt::ISODate))
+                                                         .arg(deleted)
+                                                         .arg(criteria)
+                                                         .arg(order, descending ? "DESC" : "ASC");
+                                const qint64 n = count(db, part);
+                                if (count(db, local) != n || n < 0)
+                                    return what + QStringLiteral(": counts %1 and %2").arg(count(db, local)).arg(n);
+                                // Every row at once, then pages of 7 with the
+                                // count known and unknown.
+                                local.recordsPerPage = part.recordsPerPage = 10000;
+                                if (page(db, local) != page(db, part))
+                                    return what + QStringLiteral(": all rows differ");
+                                local.recordsPerPage = part.recordsPerPage = 7;
+                                const int last = int(qMax<qint64>(1, (n + 6) / 7));
+                                for (int p : {1, 2, last}) {
+                                    local.currentPage = part.currentPage = p;
+                                    local.foundCount = part.foundCount = n;
+                                    if (page(db, local) != page(db, part))
+                                        return what + QStringLiteral(": page %1 differs").arg(p);
+                                    local.foundCount = -1;
+                                    if (page(db, local) != page(db, part))
+                                        return what + QStringLiteral(": page %1 of an unknown count differs").arg(p);
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        return QString();
+    }
+
+    static QStringList patterns()
+    {
+        return QStringList{"%%",  "%m%",     "%M-00%", "%ä%",    "%Ä%",  "%50%_%", "%'%", "%o'b%", "%_%",
+                           "%x%", "M-0001",  "m-abc",  "%Passed%", "%0.5 %%", "",  "%zzz%", "%site%", "%Ü%",
+                           "%elm road%", "%t\\%2%", "%n/a%"};
+    }
+
+    static Meter newMeter(const QString& serial, int minutes)
+    {
+        Meter m;
+        m.recordKey = DatabaseHandle::generateRecordKey();
+        m.meterSerial = serial;
+        m.insertedBy = QStringLiteral("fresh");
+        m.insertedDateTime = QDateTime(QDate(2022, 1, 1), QTime(0, 0), Qt::UTC).addSecs(minutes * 60);
+        return m;
+    }
+
+    static MeterSequenceResult newResult(const Meter& meter, const QString& id, int minutes)
+    {
+        const QDateTime when = QDateTime(QDate(2022, 1, 1), QTime(0, 0), Qt::UTC).addSecs(minutes * 60);
+        MeterSequenceResult r;
+        r.recordKey = DatabaseHandle::generateRecordKey();
+        r.insertedBy = QStringLiteral("fresh");
+        r.insertedDateTime = when;
+        r.sequenceResultId = id;
+        r.meterKey = meter.recordKey;
+        r.meterSerial = meter.meterSerial;
+        r.sequenceName = QStringLiteral("Accuracy");
+        r.service = QStringLiteral("4-Wire, Wye");
+        r.socketSerial = QStringLiteral("SK-1");
+        r.deviceSerial = QStringLiteral("V-77");
+        r.deviceModel = QStringLiteral("Vorel");
+        r.userName = QStringLiteral("fresh");
+        r.startTime = when;
+        r.endTime = when.addSecs(45);
+        r.tolerance = 0.5;
+        return r;
+    }
+
+    // The rows listed for `pattern` from the search tables, after checking
+    // that they are the template's.
+    KeyValueArray listed(DatabaseHandle& db, const Listing& listing, const QString& pattern, int deleted = 0)
+    {
+        DatabaseTableQuery local = queryOf(listing, pattern, true);
+        local.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = deleted;
+        local.recordsPerPage = 10000;
+        DatabaseTableQuery part = local;
+        part.localSearch = false;
+        const KeyValueArray rows = page(db, local);
+        if (rows != page(db, part) || count(db, local) != rows.size())
+            return KeyValueArray{KeyValues{{QStringLiteral("differs"), pattern}}};
+        return rows;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(copies.prepare([](DatabaseHandle& db) { return db.createLocalIndexes().errorCode == 0 && seed(db); }));
+    }
+
+    void cleanup() { LocalSearch::setThresholds(10000, 150000); }
+
+    void sameAsTheTemplates_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<int>("walkAbove");
+        QTest::addColumn<int>("linkCountUpTo");
+        for (const QString& listing : {kMeters.name, kSites.name}) {
+            // Walk and scan always; links always; the defaults.
+            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0;
+            QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30);
+            QTest::newRow(qPrintable(listing + " defaults")) << listing << 10000 << 150000;
+        }
+    }
+
+    void sameAsTheTemplates()
+    {
+        QFETCH(QString, listing);
+        QFETCH(int, walkAbove);
+        QFETCH(int, linkCountUpTo);
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QVERIFY(db.hasLocalSearch());
+        LocalSearch::setThresholds(walkAbove, linkCountUpTo);
+        const Listing& l = listing == kMeters.name ? kMeters : kSites;
+        // The search tables are really used: the statement names them.
+        QVERIFY(queryOf(l, "%%", true).countStatement().sql.contains(QLatin1String("kelm_")));
+        const QString difference = compare(db, l, patterns(), true);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // Something is listed, so the comparison compared rows.
+        QVERIFY(count(db, queryOf(l, "%%", false)) > 20);
+    }
+
+
+    // Every write path brings the tables up to date in its own transaction:
+    // the next search shows the change, as the template does.
+    void freshAfterWrites()
+    {
+        const QString path = copies.nextCopy();
+        DatabaseHandle db(path);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+
+        // Save.
+        const Meter meter = newMeter(QStringLiteral("FRESH-1"), 0);
+        QCOMPARE(db.saveMeter(meter).errorCode, 0);
+        const MeterSequenceResult first = newResult(meter, QStringLiteral("{fresh-1}"), 10);
+        QCOMPARE(db.saveMeterSequenceResult(first).errorCode, 0);
+        KeyValueArray rows = listed(db, kMeters, QStringLiteral("%fresh-1%"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Tolerance")), QStringLiteral("0.5 %"));
+
+        // A revision of the result, saved by another connection.
+        {
+            DatabaseHandle other(path);
+            MeterSequenceResult revision = newResult(meter, QStringLiteral("{fresh-1}"), 20);
+            revision.tolerance = 0.25;
+            QCOMPARE(other.saveMeterSequenceResult(revision).errorCode, 0);
+        }
+        rows = listed(db, kMeters, QStringLiteral("%fresh-1%"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Tolerance")), QStringLiteral("0.25 %"));
+
+        // Several results in one transaction, as a merge or an import saves.
+        QCOMPARE(db.runInTransaction([&]() {
+                     for (int i = 0; i < 3; ++i) {
+                         const ErrorCodeString saved =
+                             db.saveMeterSequenceResult(newResult(meter, QStringLiteral("{fresh-m%1}").arg(i), 30 + i));
+                         if (saved.errorCode != 0)
+                             return saved;
+                     }
+                     return ErrorCodeString();
+                 }).errorCode,
+                 0);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%")).size(), 4);
+        // Rows written by a batch of plain inserts.
+        QCOMPARE(db.querySqlite3(SqlBatch{DatabaseHandle::genInsertQuery(newResult(meter, QStringLiteral("{fresh-b}"), 40))},
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%")).size(), 5);
+        // A transaction that fails leaves the tables as they were.
+        QVERIFY(db.runInTransaction([&]() {
+                      db.saveMeterSequenceResult(newResult(meter, QStringLiteral("{fresh-x}"), 50));
+                      return ErrorCodeString(3, QStringLiteral("no"));
+                  }).errorCode
+                != 0);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%")).size(), 5);
+
+        // Mark-as-deleted of the meter hides its results unless deleted
+        // items are listed.
+        QCOMPARE(db.markAsDirty(db.getMeter(QStringLiteral("FRESH-1"))).errorCode, 0);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%")).size(), 0);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%"), 1).size(), 5);
+        // A new revision of the meter shows them again.
+        Meter back = newMeter(QStringLiteral("FRESH-1"), 0);
+        back.insertedDateTime = QDateTime::currentDateTimeUtc().addSecs(60);
+        QCOMPARE(db.saveMeter(back).errorCode, 0);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%")).size(), 5);
+
+        // A hard delete of the latest revision: the result is gone (there
+        // is no fall back to an older revision).
+        rows = listed(db, kMeters, QStringLiteral("%fresh-1%"));
+        qint64 revisionKey = 0;
+        for (const KeyValues& row : rows) {
+            if (row.value(QStringLiteral("Tolerance")) == QLatin1String("0.25 %"))
+                revisionKey = row.value(QStringLiteral("meterSequenceResultKey")).toLongLong();
+        }
+        QVERIFY(revisionKey != 0);
+        db.deleteMeterSequenceResult(revisionKey);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%")).size(), 5);
+        QVERIFY(!listed(db, kMeters, QStringLiteral("%fresh-1%")).contains(rows.first()) || rows.first().value(
+                    QStringLiteral("meterSequenceResultKey")).toLongLong() != revisionKey);
+
+        // A meter site whose station moves to another site.
+        const KeyValueArray before = listed(db, kSites, QStringLiteral("%%"));
+        QVERIFY(!before.isEmpty());
+        const QString station = before.first().value(QStringLiteral("Meter Station ID"));
+        const QString otherSite = before.first().value(QStringLiteral("Site Name")) == QLatin1String("Site A")
+                                      ? QStringLiteral("Site B")
+                                      : QStringLiteral("Site A");
+        Rows moved(db);
+        moved.add(QStringLiteral("MeterStation"), {{"recordKey", DatabaseHandle::generateRecordKey()},
+                                                   {"meterStationId", station},
+                                                   {"siteName", otherSite},
+                                                   {"stationService", "4-Wire, Wye"},
+                                                   {"insertedBy", "Ann"},
+                                                   {"insertedDateTime", "2025-01-01 00:00:00.000"},
+                                                   {"dirty", 0}});
+        QVERIFY(moved.flush());
+        QVERIFY(listed(db, kSites, QStringLiteral("%%")) != before);
+        // Site scans removed clear their marks.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"SiteScanTestResult\" WHERE \"recordKey\" > 0")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        for (const KeyValues& row : listed(db, kSites, QStringLiteral("%%")))
+            QCOMPARE(row.value(QStringLiteral("Site Scan Test Results")), QString());
+
+        // And everything still as the templates list it.
+        const QString difference = compare(db, kMeters, {"%%", "%fresh%", "%m%"}, false)
+                                   + compare(db, kSites, {"%%", "%site%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // A file opened again after all this needs no refill.
+        db.close();
+        DatabaseHandle again(path);
+        QCOMPARE(again.createLocalSearch().errorCode, 0);
+        QVERIFY(compare(again, kMeters, {"%fresh%"}, false).isEmpty());
+    }
+
+    // Rows written by something that did not keep the tables are folded in
+    // at the next start.
+    void refilledWhenStale()
+    {
+        const QString path = copies.nextCopy();
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+        }
+        {
+            // Another program: no search tables kept.
+            DatabaseHandle outside(path, false);
+            outside.setDefensive(true);
+            QCOMPARE(outside.querySqlite3(SqlBatch{DatabaseHandle::genInsertQuery(
+                                              newResult(newMeter(QStringLiteral("M-0001"), 0), QStringLiteral("{late}"), 5))},
+                                          nullptr)
+                         .errorCode,
+                     0);
+        }
+        DatabaseHandle db(path);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const QString difference = compare(db, kMeters, {"%%", "%m%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // A save goes through when the search tables cannot follow it: they are
+    // dropped, the next start makes them again.
+    void saveKeptWhenTheTablesFail()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QCOMPARE(db.querySqlite3(SqlBatch{SqlStatement(QStringLiteral("DROP TABLE \"kelm_mr_row\""))}, nullptr).errorCode,
+                 0);
+        QVERIFY(db.hasLocalSearch());
+        const int before = db.getNumTableRecords(QStringLiteral("MeterSequenceResult"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Search tables dropped")));
+        QCOMPARE(db.saveMeterSequenceResult(newResult(newMeter(QStringLiteral("M-0001"), 0), QStringLiteral("{kept}"), 3))
+                     .errorCode,
+                 0);
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("MeterSequenceResult")), before + 1);
+        QVERIFY(!db.hasLocalSearch());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QVERIFY(db.hasLocalSearch());
+        const QString difference = compare(db, kMeters, {"%%", "%m%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Copies that leave the machine carry none of the search tables, pass
+    // the defensive open and hold every row of the items.
+    void copiesLeaveWithoutThem()
+    {
+        const QString path = copies.nextCopy();
+        DatabaseHandle db(path);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const QString shared = copies.filePath(QStringLiteral("shared-%1.db").arg(QFileInfo(path).baseName()));
+        QCOMPARE(db.backupDatabase(shared).errorCode, 0);
+        QStringList tables;
+        QCOMPARE(UntrustedDatabaseCheck::check(shared, &tables).errorCode, 0);
+        QVERIFY(!tables.isEmpty());
+        for (const QString& t : tables)
+            QVERIFY2(!t.startsWith(QLatin1String("kelm_")), qPrintable(t));
+        QVERIFY(tables.contains(QStringLiteral("MeterSequenceResult")));
+        DatabaseHandle copy(shared);
+        QVERIFY(!copy.hasLocalSearch());
+        QCOMPARE(copy.getNumTableRecords(QStringLiteral("MeterSequenceResult")),
+                 db.getNumTableRecords(QStringLiteral("MeterSequenceResult")));
+        // Writes on a file without them make none.
+        QCOMPARE(copy.saveMeter(newMeter(QStringLiteral("AWAY"), 0)).errorCode, 0);
+        QVERIFY(!copy.hasLocalSearch());
+        QCOMPARE(copy.initDatabase().errorCode, 0);
+        QVERIFY(!copy.hasLocalSearch());
+    }
+
+    // Without the tables (another file, or before they are made) and for
+    // settings they do not cover, the template runs as it stands.
+    void templateWithoutTables()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QVERIFY(!db.hasLocalSearch());
+        DatabaseTableQuery q = queryOf(kMeters, "%M%", db.hasLocalSearch());
+        QVERIFY(!q.countStatement().sql.contains(QLatin1String("kelm_")));
+        QVERIFY(count(db, q) > 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        q.localSearch = db.hasLocalSearch();
+        QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
+        q.extraCondition = SqlStatement(QStringLiteral(" AND 1"));
+        QVERIFY(!q.countStatement().sql.contains(QLatin1String("kelm_")));
+        q.extraCondition = SqlStatement();
+        q.sqlTemplate += QLatin1Char(' ');
+        QVERIFY(!q.countStatement().sql.contains(QLatin1String("kelm_")));
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestLocalSearch)
+#include "tst_localsearch.moc"
