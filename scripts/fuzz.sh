@@ -8,7 +8,8 @@
 # KELM_FUZZ_PARALLEL=N runs N targets at a time instead (figures then share
 # the machine). New corpus entries go to build-fuzz/corpus/<target>;
 # findings to build-fuzz/findings/<target>; the figures (runs, runs a second,
-# coverage, findings) to build-fuzz/fuzz-summary.txt.
+# coverage, findings, the load average as each target started and ended) to
+# build-fuzz/fuzz-summary.txt.
 #
 # AddressSanitizer and UndefinedBehaviorSanitizer check every input. Leaks
 # are looked for when a target ends (LeakSanitizer at exit), not after every
@@ -68,8 +69,9 @@ run_one() {
     [ -d "$root/fuzz/regressions/$t" ] && seeds+=("$root/fuzz/regressions/$t")
     local dict=()
     [ -f "$root/fuzz/$t.dict" ] && dict=(-dict="$root/fuzz/$t.dict")
-    local before
+    local before load_start
     before="$(find "$findings" -type f | wc -l)"
+    load_start="$(cut -d' ' -f1 /proc/loadavg)"
     local rc=0
     (cd "$build/fuzz" && "./$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len="$(max_len "$t")" -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$findings/" \
@@ -86,8 +88,9 @@ run_one() {
     else
         status="FAILED($rc)"
     fi
-    printf '%-16s %-10s %10s %8s %7s %7s %8s  %s\n' "$t" "$status" "${execs:--}" "${rate:--}" \
-        "${cov:--}" "${ft:--}" "$((after - before))" "$log" > "$rows/$t"
+    printf '%-16s %-10s %10s %8s %7s %7s %8s %11s  %s\n' "$t" "$status" "${execs:--}" "${rate:--}" \
+        "${cov:--}" "${ft:--}" "$((after - before))" "$load_start/$(cut -d' ' -f1 /proc/loadavg)" "$log" \
+        > "$rows/$t"
     return "$rc"
 }
 
@@ -107,7 +110,7 @@ done
 
 {
     echo "${seconds}s per target, $parallel at a time, $(nproc) cores"
-    printf '%-16s %-10s %10s %8s %7s %7s %8s  %s\n' target status runs runs/s cov ft findings log
+    printf '%-16s %-10s %10s %8s %7s %7s %8s %11s  %s\n' target status runs runs/s cov ft findings load log
     for t in "${targets[@]}"; do
         cat "$rows/$t"
     done
