@@ -14,6 +14,9 @@
 
 namespace {
 
+// Bytes fed in memory. The device has a size (what was read or written so
+// far plus what waits), so that readAll takes what waits in one piece
+// instead of growing a 16 KB buffer for every read.
 class FeedDevice : public QIODevice
 {
 public:
@@ -25,8 +28,7 @@ public:
         emit readyRead();
     }
 
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return pending.size() + QIODevice::bytesAvailable(); }
+    qint64 size() const override { return pos() + pending.size(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
