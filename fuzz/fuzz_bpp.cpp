@@ -88,8 +88,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                            });
     }
 
+    const auto allEnded = [&outcomes]() {
+        for (const auto& outcome : outcomes) {
+            if (outcome->calls == 0)
+                return false;
+        }
+        return true;
+    };
     int steps = 0;
+    int stepsAfterEnd = 0;
     while (in.remaining() > 0 && ++steps < 4096) {
+        // Once every request has ended, further steps only repeat the idle
+        // path (a warning per byte): one such step is enough.
+        if (allEnded() && ++stepsAfterEnd > 1)
+            break;
         const quint8 op = in.byte();
         const int length = op & 0x3f;
         switch (op >> 6) {

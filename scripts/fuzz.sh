@@ -52,11 +52,12 @@ rows="$build/fuzz-rows"
 rm -rf "$rows"
 mkdir -p "$rows"
 
-# Longest input per target; the JSON stream target needs room past its
-# 4096-byte receive limit.
+# Longest input per target: the JSON stream target needs room past its
+# 4096-byte receive limit, the packet target for a frame past 4096 bytes.
 max_len() {
     case "$1" in
     fuzz_jsonunit) echo 16384 ;;
+    fuzz_bpp) echo 4608 ;;
     *) echo 4096 ;;
     esac
 }
