@@ -14,6 +14,9 @@
 
 namespace {
 
+// Bytes fed in memory. The device has a size (what was read or written so
+// far plus what waits), so that readAll takes what waits in one piece
+// instead of growing a 16 KB buffer for every read.
 class FeedDevice : public QIODevice
 {
 public:
@@ -25,8 +28,7 @@ public:
         emit readyRead();
     }
 
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return pending.size() + QIODevice::bytesAvailable(); }
+    qint64 size() const override { return pos() + pending.size(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
@@ -86,8 +88,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                            });
     }
 
+    const auto allEnded = [&outcomes]() {
+        for (const auto& outcome : outcomes) {
+            if (outcome->calls == 0)
+                return false;
+        }
+        return true;
+    };
     int steps = 0;
+    int stepsAfterEnd = 0;
     while (in.remaining() > 0 && ++steps < 4096) {
+        // Once every request has ended, further steps only repeat the idle
+        // path (a warning per byte): one such step is enough.
+        if (allEnded() && ++stepsAfterEnd > 1)
+            break;
         const quint8 op = in.byte();
         const int length = op & 0x3f;
         switch (op >> 6) {

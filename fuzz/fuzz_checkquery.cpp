@@ -2,7 +2,10 @@
 // then the typed values of its ${...} parameters, each after a 0x01 byte.
 // checkQuery must never accept a statement that writes: an accepted query
 // runs on a read-only copy of the template database, which must stay
-// byte for byte the same, with no file added beside it.
+// byte for byte the same, with no file added beside it. The copy is made
+// once per process; an input compares the file's and the folder's status
+// (times, size) and reads the contents only when that changed, and every
+// 1024 inputs.
 #include "FuzzSupport.h"
 
 #include "database/DatabaseHandle.h"
@@ -13,6 +16,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/stat.h>
+
+#include <tuple>
 
 namespace {
 
@@ -29,6 +37,22 @@ QStringList folderEntries(const QString& path)
                                 QDir::Name);
 }
 
+// What a write to a file or folder changes.
+struct Stamp
+{
+    Stamp() = default;
+    explicit Stamp(const QString& path)
+    {
+        struct stat st;
+        FUZZ_CHECK(::stat(QFile::encodeName(path).constData(), &st) == 0);
+        fields = std::make_tuple(st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+                                 st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    }
+    bool operator!=(const Stamp& other) const { return fields != other.fields; }
+
+    std::tuple<dev_t, ino_t, off_t, time_t, long, time_t, long> fields;
+};
+
 struct Fixture
 {
     Fixture()
@@ -40,12 +64,35 @@ struct Fixture
         FUZZ_CHECK(QFile::setPermissions(path, QFileDevice::ReadOwner));
         hash = fileHash(path);
         entries = folderEntries(folder.path());
+        // File times move at the kernel's tick: a write within the tick of
+        // the copy would leave them as they were.
+        QThread::msleep(20);
+        fileStamp = Stamp(path);
+        folderStamp = Stamp(folder.path());
+    }
+
+    void check()
+    {
+        const bool full = ++inputs % 1024 == 0;
+        const Stamp file(path);
+        if (full || file != fileStamp) {
+            FUZZ_CHECK(fileHash(path) == hash);
+            fileStamp = file;
+        }
+        const Stamp dir(folder.path());
+        if (full || dir != folderStamp) {
+            FUZZ_CHECK(folderEntries(folder.path()) == entries);
+            folderStamp = dir;
+        }
     }
 
     QTemporaryDir folder;
     QString path;
     QByteArray hash;
     QStringList entries;
+    Stamp fileStamp;
+    Stamp folderStamp;
+    quint64 inputs = 0;
 };
 
 } // namespace
@@ -83,8 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(!result.errorString.contains(refusal));
         }
     }
-    FUZZ_CHECK(fileHash(fixture.path) == fixture.hash);
-    FUZZ_CHECK(folderEntries(fixture.folder.path()) == fixture.entries);
+    fixture.check();
     query.queryResults.clear();
     return 0;
 }

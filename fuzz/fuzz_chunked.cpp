@@ -1,76 +1,53 @@
 // Chunked reads from an instrument. The first byte picks the reader: the
 // database download's checks (DatabaseDownload), or Quibex's chunked status
-// through a live JsonQuibex connected to a sink on 127.55.0.2. The rest is
-// NUL-ended reply frames; in a status reply "$u" stands for the uuid of the
-// request the unit sent last (read back from the sink).
+// through a JsonQuibex on an in-memory socket. The rest is NUL-ended reply
+// frames; in a status reply "$u" stands for the uuid of the request the unit
+// sent last (read back from what it wrote).
 #include "FuzzSupport.h"
+#include "MemorySocket.h"
 
 #include "core/JsonKeyCheck.h"
 
 #include "instruments/quibex/JsonQuibex.h"
 #include "protocol/DatabaseDownload.h"
 
-#include <QHostAddress>
 #include <QJsonDocument>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QStringList>
 
 #include <memory>
 
 namespace {
 
-const QString kAddress = QStringLiteral("127.55.0.2");
-
-// Accepts the unit's connection and keeps the last request's uuid.
-struct Sink
-{
-    Sink()
-    {
-        if (!server.listen(QHostAddress(kAddress), JsonUnit::port)) {
-            std::fprintf(stderr, "cannot listen on %s\n", qPrintable(kAddress));
-            std::abort();
-        }
-    }
-
-    void accept()
-    {
-        FUZZ_CHECK(server.waitForNewConnection(2000) || server.hasPendingConnections());
-        delete peer.data();
-        peer = server.nextPendingConnection();
-        received.clear();
-    }
-
-    // The uuid of request `index` (from 0), waiting a little for it to come.
-    QString uuidOfRequest(int index, int tries = 200, int waitMs = 5)
-    {
-        for (int i = 0; i < tries && requests.size() <= index; ++i) {
-            QCoreApplication::processEvents();
-            if (peer && peer->bytesAvailable() == 0)
-                peer->waitForReadyRead(waitMs);
-            if (peer)
-                received.append(peer->readAll());
-            int end;
-            while ((end = received.indexOf('\0')) >= 0) {
-                const QJsonObject request = QJsonDocument::fromJson(received.left(end)).object();
-                requests.append(request.value(QStringLiteral("uuid")).toString());
-                received.remove(0, end + 1);
-            }
-        }
-        return requests.value(index);
-    }
-
-    QTcpServer server;
-    QPointer<QTcpSocket> peer;
-    QByteArray received;
-    QStringList requests;
-};
-
 class FuzzQuibex : public JsonQuibex
 {
 public:
-    using JsonQuibex::JsonQuibex;
+    FuzzQuibex()
+        : JsonQuibex(QStringLiteral("127.55.0.2"))
+        , socket(new MemorySocket)
+    {
+        replaceSocket(socket);
+    }
     using JsonQuibex::receiveBytes;
+
+    // The uuids of the requests sent so far, in order.
+    const QStringList& requests()
+    {
+        QByteArray written = socket->takeWritten();
+        int start = 0;
+        int end;
+        while ((end = written.indexOf('\0', start)) >= 0) {
+            const QJsonObject request = QJsonDocument::fromJson(written.mid(start, end - start)).object();
+            sent.append(request.value(QStringLiteral("uuid")).toString());
+            start = end + 1;
+        }
+        FUZZ_CHECK(start == written.size());
+        return sent;
+    }
+
+    MemorySocket* socket;
+
+private:
+    QStringList sent;
 };
 
 void databaseDownload(fuzz::Input& in)
@@ -110,13 +87,9 @@ void databaseDownload(fuzz::Input& in)
 
 void quibexStatus(fuzz::Input& in)
 {
-    static Sink sink;
     const int maxChunks = 1 + in.byte() % 8;
     const int maxBytes = in.byte() * 64;
-    FuzzQuibex unit(kAddress);
-    FUZZ_CHECK(unit.connectToUnit(2000));
-    sink.accept();
-    sink.requests.clear();
+    FuzzQuibex unit;
     unit.setStatusChunkLimits(maxChunks, maxBytes);
 
     struct Outcome
@@ -138,11 +111,11 @@ void quibexStatus(fuzz::Input& in)
     for (QByteArray frame : frames) {
         if (outcome->calls > 0)
             break;
-        const QString uuid = sink.uuidOfRequest(sent);
+        const QString uuid = unit.requests().value(sent);
         FUZZ_CHECK(!uuid.isEmpty());
         frame.replace("$u", uuid.toUtf8());
         unit.receiveBytes(frame + QByteArray(1, '\0'));
-        if (sink.uuidOfRequest(sent + 1, 3, 1).isEmpty() && outcome->calls == 0)
+        if (unit.requests().size() <= sent + 1 && outcome->calls == 0)
             continue; // no follow-up request: the same one is still pending
         ++sent;
         // Never more requests than the bound on chunks.

@@ -207,7 +207,7 @@ void roundTrip(const QJsonValue& input)
     const QJsonValue once = written(first);
     const T second(once);
     const QJsonValue twice = written(second);
-    if (!sameDocument(once, twice)) {
+    if (once != twice && !sameDocument(once, twice)) {
         std::fprintf(stderr, "%s\n%s\n",
                      QJsonDocument(QJsonArray{once}).toJson(QJsonDocument::Compact).constData(),
                      QJsonDocument(QJsonArray{twice}).toJson(QJsonDocument::Compact).constData());

@@ -1,45 +1,29 @@
 // Bytes from an instrument into JsonUnit's receive path: the frame cutter,
-// the JSON parse and the reply dispatch to pending requests. The unit is
-// connected to a sink on 127.55.0.1 that reads and drops what is sent.
+// the JSON parse and the reply dispatch to pending requests. The unit's
+// socket is an in-memory one: what it sends is kept and dropped, and no
+// peer, descriptor or wait is involved.
 #include "FuzzSupport.h"
+#include "MemorySocket.h"
 
 #include "protocol/JsonUnit.h"
 
-#include <QHostAddress>
 #include <QJsonObject>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <memory>
 
 namespace {
 
-const QString kAddress = QStringLiteral("127.55.0.1");
-
-QTcpServer* sink()
-{
-    static QTcpServer* server = []() {
-        auto* s = new QTcpServer;
-        if (!s->listen(QHostAddress(kAddress), JsonUnit::port)) {
-            std::fprintf(stderr, "cannot listen on %s\n", qPrintable(kAddress));
-            std::abort();
-        }
-        QObject::connect(s, &QTcpServer::newConnection, s, [s]() {
-            while (QTcpSocket* peer = s->nextPendingConnection()) {
-                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer]() { peer->readAll(); });
-                QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
-            }
-        });
-        return s;
-    }();
-    return server;
-}
-
 class FuzzUnit : public JsonUnit
 {
 public:
-    using JsonUnit::JsonUnit;
+    FuzzUnit()
+        : JsonUnit(QStringLiteral("127.55.0.1"))
+        , socket(new MemorySocket)
+    {
+        replaceSocket(socket);
+    }
     using JsonUnit::receiveBytes;
+    MemorySocket* socket;
 };
 
 struct Outcome
@@ -54,15 +38,14 @@ struct Outcome
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::application();
-    sink();
     fuzz::Input in(data, size);
     const int requests = in.byte() % 5;
     const quint8 limitChoice = in.byte();
     const int sliceSize = 1 + in.byte();
 
     {
-        FuzzUnit unit(kAddress);
-        FUZZ_CHECK(unit.connectToUnit(2000));
+        FuzzUnit unit;
+        FUZZ_CHECK(unit.isConnected());
         static const int limits[] = {16, 256, 4096, FrameSplitter::defaultLimit};
         unit.setReceiveLimit(limits[limitChoice % 4]);
 
@@ -89,8 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 });
         }
 
-        while (in.remaining() > 0)
+        while (in.remaining() > 0) {
             unit.receiveBytes(in.take(static_cast<size_t>(sliceSize)));
+            unit.socket->takeWritten();
+        }
 
         for (int i = 0; i < requests; ++i) {
             const Outcome& outcome = *outcomes[static_cast<size_t>(i)];
@@ -107,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         FUZZ_CHECK(unit.pendingRequestCount() <= requests + 1);
     }
-    // Lets the sink take the connection, read it and let it go.
-    QCoreApplication::processEvents();
+    // What was left for deletion later goes now, so nothing piles up.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

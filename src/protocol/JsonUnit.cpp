@@ -101,6 +101,15 @@ void JsonUnit::detachSocket()
     disconnect(socket, &QTcpSocket::disconnected, this, &JsonUnit::emitDisconnectedSignal);
 }
 
+void JsonUnit::replaceSocket(QTcpSocket* replacement)
+{
+    detachSocket();
+    delete socket;
+    socket = replacement;
+    socket->setParent(this);
+    attachSocket();
+}
+
 void JsonUnit::setHost(const QString& host)
 {
     hostName = host;

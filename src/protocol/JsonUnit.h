@@ -212,6 +212,9 @@ public:
 protected:
     // The receive path after the socket: cuts frames and dispatches replies.
     void receiveBytes(const QByteArray& bytes);
+    // Puts `replacement` (taken over as a child) in place of the socket, for
+    // a transport fed in memory; the old socket is deleted.
+    void replaceSocket(QTcpSocket* replacement);
 
 signals:
     void connected();
