@@ -1,13 +1,15 @@
 // Prints how long the GUI thread stalls while a meter serial is typed into
 // the test results page's search at 8 keys a second, on a kelm.db of
 // 1,000,000 meter results (on 100,000 meters): with the table's searches on
-// their own thread, and beside it the same keystrokes searched on the GUI
-// thread (count and first page through DatabaseHandle, as the table did
-// before). A 2 ms timer measures the longest gap between its ticks; the
+// their own thread over the file's search tables, as the program runs them,
+// and beside it the same keystrokes searched on the GUI thread with the
+// listing template (count and first page through DatabaseHandle, as the
+// table did before). A 2 ms timer measures the longest gap between its ticks; the
 // search time is from the last keystroke to its rows on the page.
 //
 // bench_search_stall [meter results (1000000)]
 
+#include "ResultsFill.h"
 #include "database/DatabaseHandle.h"
 #include "ui/database/DatabaseTableQuery.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -28,46 +30,6 @@ namespace {
 constexpr int kPerPage = 20;
 constexpr int kKeyMs = 125;
 const QString kSerial = QStringLiteral("M-0012345");
-
-bool fill(const QString& path, int results)
-{
-    {
-        DatabaseHandle db(path);
-        if (db.initDatabase().errorCode != 0 || db.createLocalIndexes().errorCode != 0)
-            return false;
-    }
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
-        return false;
-    const QByteArray sql = QStringLiteral(R"(
-BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1)
-INSERT INTO "Meter" ("recordKey", "meterSerial", "meterForm", "meterBase", "meterKh", "meterKt", "meterClass",
-    "meterTA", "meterAccuracyClass", "insertedBy", "insertedDateTime", "dirty")
-SELECT 1000000 + i, printf('M-%07d', i), 9, 'S', 1.8, 1.8, 20, 2.5, 0.2, 'Ann', '2020-01-01 00:00:00.000', 0 FROM n;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %2)
-INSERT INTO "MeterSequenceResult" ("recordKey", "sequenceResultId", "meterKey", "meterSerial", "service",
-    "sequenceName", "socketSerial", "deviceSerial", "deviceModel", "deviceSoftwareRev", "deviceCalDate", "userName",
-    "startTime", "endTime", "tolerance", "averageError", "passed", "insertedBy", "insertedDateTime", "dirty")
-SELECT 10000000 + i, printf('{r-%d}', i), 1000000 + i % %1, printf('M-%07d', i % %1), '4-Wire, Wye', 'Standard',
-    'SK-1', printf('V-%d', i % 50), 'Vorel 3', '1.0.0r', '2020-06-01 00:00:00.000', 'Ann',
-    strftime('%Y-%m-%d %H:%M:%f', '2021-01-01', printf('+%d minutes', i * 7)),
-    strftime('%Y-%m-%d %H:%M:%f', '2021-01-01', printf('+%d minutes', i * 7 + 5)), 0.5, (i % 100) / 100.0,
-    i % 3 <> 0, 'Ann', strftime('%Y-%m-%d %H:%M:%f', '2021-01-01', printf('+%d minutes', i * 7 + 6)), 0 FROM n;
-COMMIT;
-ANALYZE;
-)")
-                                .arg(qMax(1, results / 10))
-                                .arg(results)
-                                .toUtf8();
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK)
-        std::printf("fill failed: %s\n", error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return rc == SQLITE_OK;
-}
 
 const QStringList& meterColumns()
 {
@@ -149,9 +111,20 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kelm.db"));
     std::printf("building %d meter results...\n", results);
-    if (!fill(path, results)) {
+    if (!fillResults(path, results, 10)) {
         std::printf("cannot build the database\n");
         return 1;
+    }
+    {
+        // The search tables the program makes at its start.
+        QElapsedTimer made;
+        made.start();
+        DatabaseHandle db(path);
+        if (db.createLocalSearch().errorCode != 0) {
+            std::printf("cannot make the search tables\n");
+            return 1;
+        }
+        std::printf("search tables made in %.1f s\n", made.nsecsElapsed() / 1e9);
     }
 
     u_DatabaseTable table(QRect(0, 0, 1200, 700), path, nullptr);

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// Fills a new kelm.db at `path` straight through SQL: meters and their
+// results, sites, meter sites and their results (ten results an item); every
+// tenth result also has an earlier revision. Local indexes, no search tables.
+bool fillResults(const QString& path, int meterResults, int siteResults);
