@@ -1,4 +1,6 @@
 #include "database/DatabaseHandle.h"
+#include "database/LocalSearch.h"
+#include "database/SqlTemplate.h"
 #include "records/LocationCodeLibrary.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
@@ -281,6 +283,7 @@ private slots:
             QCOMPARE(device.saveMeterSequenceResult(deviceResult).errorCode, 0);
             DatabaseHandle local(localPath);
             QCOMPARE(local.saveMeter(localMeter).errorCode, 0);
+            QCOMPARE(local.createLocalSearch().errorCode, 0);
         }
         auto fake = fakeWith(SyncFixtures::bytesOf(devicePath));
         QVERIFY(fake);
@@ -301,6 +304,19 @@ private slots:
         DatabaseHandle local(localPath);
         QCOMPARE(local.getMeter(deviceMeter.recordKey, false), deviceMeter);
         QCOMPARE(local.getMeterSequenceResult(deviceResult.recordKey).results.size(), 2);
+        // The merge reaches the search tables of kelm.db at once.
+        const LocalSearch::Kind* listing = LocalSearch::kindForTemplate(DatabaseHandle::readSqlScript(
+            DatabaseHandle::dbTableScriptPath() + QStringLiteral("searchMeterSequenceResult.sql")));
+        QVERIFY(listing);
+        KeyValueArray listed;
+        QCOMPARE(local.querySqlite3(SqlStatement(QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE %2 = ?")
+                                                     .arg(SqlTemplate::quoteIdentifier(listing->table("row")),
+                                                          SqlTemplate::quoteIdentifier(listing->keyColumn)),
+                                                 {deviceResult.recordKey}),
+                                    &listed)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed.value(0).value(QStringLiteral("n")), QStringLiteral("1"));
         QVERIFY(fake->uploadComplete());
         const QString uploaded = newPath(QStringLiteral("uploaded"));
         QFile f(uploaded);
@@ -310,6 +326,14 @@ private slots:
         DatabaseHandle sent(uploaded);
         QCOMPARE(sent.getMeter(deviceMeter.recordKey, false), deviceMeter);
         QCOMPARE(sent.getMeter(localMeter.recordKey, false).recordKey, 0);
+        // Nothing of kelm.db's own tables and indexes goes to the instrument.
+        KeyValueArray own;
+        QCOMPARE(sent.querySqlite3(SqlStatement(QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE "
+                                                               "'kelm\\_%' ESCAPE '\\'")),
+                                   &own)
+                     .errorCode,
+                 0);
+        QVERIFY2(own.isEmpty(), qPrintable(own.value(0).value(QStringLiteral("name"))));
     }
 
     // A selection sync after a full sync: the copy keeps the picked meter
