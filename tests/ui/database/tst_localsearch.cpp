@@ -1,5 +1,6 @@
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
+#include "support/sync/SyncFixtures.h"
 #include "ui/database/DatabaseTableQuery.h"
 
 #include "database/DatabaseHandle.h"
@@ -323,35 +324,12 @@ class TestLocalSearch : public QObject
                            "%elm road%", "%t\\%2%", "%n/a%"};
     }
 
-    static Meter newMeter(const QString& serial, int minutes)
-    {
-        Meter m;
-        m.recordKey = DatabaseHandle::generateRecordKey();
-        m.meterSerial = serial;
-        m.insertedBy = QStringLiteral("fresh");
-        m.insertedDateTime = QDateTime(QDate(2022, 1, 1), QTime(0, 0), Qt::UTC).addSecs(minutes * 60);
-        return m;
-    }
+    static Meter newMeter(const QString& serial, int minutes) { return SyncFixtures::meter(serial, minutes); }
 
     static MeterSequenceResult newResult(const Meter& meter, const QString& id, int minutes)
     {
-        const QDateTime when = QDateTime(QDate(2022, 1, 1), QTime(0, 0), Qt::UTC).addSecs(minutes * 60);
-        MeterSequenceResult r;
-        r.recordKey = DatabaseHandle::generateRecordKey();
-        r.insertedBy = QStringLiteral("fresh");
-        r.insertedDateTime = when;
+        MeterSequenceResult r = SyncFixtures::result(meter, minutes, 0);
         r.sequenceResultId = id;
-        r.meterKey = meter.recordKey;
-        r.meterSerial = meter.meterSerial;
-        r.sequenceName = QStringLiteral("Accuracy");
-        r.service = QStringLiteral("4-Wire, Wye");
-        r.socketSerial = QStringLiteral("SK-1");
-        r.deviceSerial = QStringLiteral("V-77");
-        r.deviceModel = QStringLiteral("Vorel");
-        r.userName = QStringLiteral("fresh");
-        r.startTime = when;
-        r.endTime = when.addSecs(45);
-        r.tolerance = 0.5;
         return r;
     }
 
