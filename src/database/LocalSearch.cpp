@@ -168,6 +168,68 @@ Kind siteResults()
     return k;
 }
 
+Kind vtResults()
+{
+    Kind k;
+    k.tag = QStringLiteral("vt");
+    k.templateName = QStringLiteral("searchPtSequenceResult.sql");
+    k.keyColumn = QStringLiteral("vtSequenceResultKey");
+    k.dateColumn = QStringLiteral("Date Performed");
+    k.columns = QStringList{"VT Serial", "Date Performed", "Performed By", "Test Device", "Ratio", "Model",
+                            "Manufacturer", "Accuracy Class", "Burden Class", "Rating Factor", "Max Test Burden",
+                            "Device Model"};
+    k.searchable = QStringList{"VT Serial", "Performed By", "Test Device", "Ratio"};
+    k.itemColumn = QStringLiteral("sequenceResultId");
+    k.sourceTable = QStringLiteral("VtSequenceResult");
+    // dep2: the index of the VT's ratio row the result matched, NULL for none.
+    k.dependencies = 2;
+    k.itemFill = QStringLiteral(
+                     "INSERT INTO \"kelm_vt_item\" (\"item\", \"rid\", \"dep1\", \"dep1row\", \"dep2\", \"dep2row\") "
+                     "SELECT a.\"item\", a.\"rid\", a.\"dep1\", a.\"dep1row\", "
+                     "(SELECT MIN(q.\"vtRatioIndex\") FROM \"VtRatio\" q WHERE q.\"vtKey\" = a.\"dep1row\" "
+                     "AND q.\"priNoml\" = a.\"pri\" AND q.\"secNoml\" = a.\"sec\"), NULL "
+                     "FROM (SELECT t.\"sequenceResultId\" AS \"item\", t.\"recordKey\" AS \"rid\", "
+                     "t.\"vtSerial\" AS \"dep1\", %1 AS \"dep1row\", t.\"vtPriNoml\" AS \"pri\", "
+                     "t.\"vtSecNoml\" AS \"sec\" "
+                     "FROM \"VtSequenceResult\" t "
+                     "INNER JOIN (SELECT \"recordKey\", MAX(\"insertedDateTime\") AS \"latestTime\" "
+                     "FROM \"VtSequenceResult\" WHERE ${ITEMS} GROUP BY \"sequenceResultId\") k "
+                     "ON t.\"recordKey\" = k.\"recordKey\") a")
+                     .arg(latestRowOf(QStringLiteral("Vt"), QStringLiteral("vtSerial"), QStringLiteral("t.\"vtSerial\"")));
+    // Deleted results are kept, hidden; the VT and its ratio are optional.
+    k.rowFill = QStringLiteral(
+        "INSERT INTO \"kelm_vt_row\" (\"vtSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"VT Serial\", "
+        "\"Date Performed\", \"Performed By\", \"Test Device\", \"Ratio\", \"Model\", \"Manufacturer\", "
+        "\"Accuracy Class\", \"Burden Class\", \"Rating Factor\", \"Max Test Burden\", \"Device Model\") "
+        "SELECT r.\"recordKey\", CASE WHEN r.\"dirty\" = 0 THEN 0 ELSE 1 END, julianday(r.\"endTime\"), ${CANON}, "
+        "r.\"vtSerial\", r.\"endTime\", r.\"insertedBy\", r.\"deviceModel\" || ' - ' || r.\"deviceSerial\", "
+        "CAST(r.\"vtPriNoml\" AS INTEGER) || ':' || CAST(r.\"vtSecNoml\" AS INTEGER), "
+        "COALESCE(v.\"vtModel\", ''), COALESCE(v.\"vtManufacturer\", ''), COALESCE(q.\"accClass\", ''), "
+        "COALESCE(q.\"burdenClass\", ''), '', '', r.\"deviceModel\" "
+        "FROM \"kelm_vt_item\" i "
+        "INNER JOIN \"VtSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
+        "LEFT JOIN \"Vt\" v ON v.\"rowid\" = i.\"dep1row\" "
+        "LEFT JOIN \"VtRatio\" q ON q.\"vtKey\" = v.\"recordKey\" "
+        "AND q.\"vtRatioIndex\" = (SELECT MIN(q2.\"vtRatioIndex\") FROM \"VtRatio\" q2 "
+        "WHERE q2.\"vtKey\" = v.\"recordKey\" AND q2.\"priNoml\" = r.\"vtPriNoml\" AND q2.\"secNoml\" = r.\"vtSecNoml\") "
+        "WHERE ${ITEMS}");
+    k.watches = {
+        {QStringLiteral("VtSequenceResult"), resultWatch(k.tag, QStringLiteral("VtSequenceResult"))},
+        {QStringLiteral("Vt"), dependencyWatch(k.tag, 1, QStringLiteral("Vt"), QStringLiteral("vtSerial"))},
+        // Ratio rows now under a VT redo its results; a matched ratio row
+        // that went away or changed redoes the results it matched.
+        {QStringLiteral("VtRatio"),
+         QStringLiteral("SELECT \"item\" FROM \"kelm_vt_item\" WHERE \"dep1row\" IN (SELECT \"vtKey\" FROM \"VtRatio\" "
+                        "WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+         QStringLiteral("SELECT i.\"item\" FROM \"kelm_vt_item\" i "
+                        "INNER JOIN \"VtSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
+                        "WHERE i.\"dep2\" IS NOT NULL AND NOT EXISTS (SELECT 1 FROM \"VtRatio\" q "
+                        "WHERE q.\"vtKey\" = i.\"dep1row\" AND q.\"vtRatioIndex\" = i.\"dep2\" "
+                        "AND q.\"priNoml\" = r.\"vtPriNoml\" AND q.\"secNoml\" = r.\"vtSecNoml\")")},
+    };
+    return k;
+}
+
 // --- Running SQL ---------------------------------------------------------
 
 struct StmtDeleter
@@ -462,7 +524,7 @@ const QVector<LocalSearch::Kind>& LocalSearch::kinds()
         // A date written as the program writes it: its text sorts as its day.
         const QString canon = QStringLiteral("(typeof(r.\"endTime\") = 'text' AND "
                                              "strftime('%Y-%m-%d %H:%M:%f', r.\"endTime\") IS r.\"endTime\")");
-        QVector<Kind> kinds{meterResults(), siteResults()};
+        QVector<Kind> kinds{meterResults(), siteResults(), vtResults()};
         for (Kind& k : kinds)
             k.rowFill.replace(QStringLiteral("${CANON}"), canon);
         return kinds;
@@ -554,7 +616,10 @@ ErrorCodeString LocalSearch::create(sqlite3* db)
         if (r.errorCode != 0)
             return r;
     }
-    return exec(db, QStringLiteral("ANALYZE \"kelm_mr_row\"; ANALYZE \"kelm_ms_row\";"));
+    QString analyze;
+    for (const Kind& k : kinds())
+        analyze += QStringLiteral("ANALYZE %1;").arg(q(k.table("row")));
+    return exec(db, analyze);
 }
 
 ErrorCodeString LocalSearch::drop(sqlite3* db)

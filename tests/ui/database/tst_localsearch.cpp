@@ -29,6 +29,10 @@ const Listing kSites{QStringLiteral("Meter Sites"), QStringLiteral("searchMeterS
                      QStringList{"Meter Station ID", "Site Name", "Site Address", "Location Code", "Date Performed",
                                  "Performed By", "Service", "Test Device", "Meter Test Results", "CT Test Results",
                                  "Site Scan Test Results", "meterStationSequenceResultKey"}};
+const Listing kVts{QStringLiteral("VTs"), QStringLiteral("searchPtSequenceResult.sql"),
+                   QStringList{"VT Serial", "Date Performed", "Performed By", "Test Device", "Ratio", "Model",
+                               "Manufacturer", "Accuracy Class", "Burden Class", "Rating Factor", "Max Test Burden",
+                               "Device Model", "vtSequenceResultKey"}};
 
 // A small deterministic generator, so a failure repeats.
 struct Dice
@@ -201,6 +205,58 @@ bool seed(DatabaseHandle& db)
                                                         {"testType", "Scan"},
                                                         {"insertedBy", "Ann"},
                                                         {"insertedDateTime", stamp(3000 + i)}});
+    }
+    // VTs with ratio rows per revision (two of the same nominals, none,
+    // one of other nominals), results of VTs that have no row at all and
+    // results without nominals.
+    const QStringList vts{"VT-01", "vt-02", "Wandler-Ä", "50%_vt", "O'Vt", "VT-03", "no-vt"};
+    const QVector<QPair<double, double>> nominals{{14400, 120}, {7200, 120}, {120, 120}};
+    for (int i = 0; i < vts.size() - 1; ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            const qint64 vtKey = ++key;
+            rows.add(QStringLiteral("Vt"), {{"recordKey", vtKey},
+                                            {"vtSerial", vts.at(i)},
+                                            {"vtModel", dice(4) ? QVariant(QStringLiteral("Model %1").arg(dice(3))) : QVariant()},
+                                            {"vtManufacturer", dice(2) ? QVariant("Ümlaut Co") : QVariant()},
+                                            {"vtDefaultRatioIndex", 0},
+                                            {"insertedBy", "Ann"},
+                                            {"insertedDateTime", stamp(i * 10 + r)},
+                                            {"dirty", last ? (dice(5) == 0 ? 1 : 0) : dice(2)}});
+            const int ratios = dice(4);
+            for (int j = 0; j < ratios; ++j) {
+                const auto& n = nominals.at(dice(nominals.size()));
+                rows.add(QStringLiteral("VtRatio"), {{"vtKey", vtKey},
+                                                     {"vtRatioIndex", ratios - j},
+                                                     {"priNoml", n.first},
+                                                     {"secNoml", n.second},
+                                                     {"accClass", QStringLiteral("0.%1").arg(dice(4))},
+                                                     {"burdenClass", dice(3) ? "W" : ""}});
+            }
+        }
+    }
+    for (int i = 0; i < 90; ++i) {
+        const int revisions = 1 + dice(3);
+        const QString serial = vts.at(dice(vts.size()));
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            const bool none = dice(8) == 0;
+            const auto& n = nominals.at(dice(nominals.size()));
+            rows.add(QStringLiteral("VtSequenceResult"),
+                     {{"recordKey", ++key},
+                      {"sequenceResultId", QStringLiteral("{V-%1}").arg(i)},
+                      {"vtSerial", serial},
+                      {"vtPriNoml", none ? QVariant() : QVariant(n.first)},
+                      {"vtSecNoml", none ? QVariant() : QVariant(n.second)},
+                      {"deviceModel", dice(2) ? "Vorel 3" : "CAT. 7281"},
+                      {"deviceSerial", dice(2) ? "V-1" : "v_2"},
+                      {"endTime", ends.at(dice(ends.size()))},
+                      {"insertedBy", people.at(dice(people.size()))},
+                      {"insertedDateTime", stamp(4000 + i * 10 + r)},
+                      {"dirty", last ? (dice(6) == 0 ? QVariant(1) : QVariant(dice(8) == 0 ? QVariant() : QVariant(0)))
+                                     : QVariant(dice(2))}});
+        }
     }
     return rows.flush();
 }
@@ -383,7 +439,7 @@ private slots:
         QTest::addColumn<QString>("listing");
         QTest::addColumn<int>("walkAbove");
         QTest::addColumn<int>("linkCountUpTo");
-        for (const QString& listing : {kMeters.name, kSites.name}) {
+        for (const QString& listing : {kMeters.name, kSites.name, kVts.name}) {
             // Walk and scan always; links always; the defaults.
             QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0;
             QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30);
@@ -400,7 +456,7 @@ private slots:
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         QVERIFY(db.hasLocalSearch());
         LocalSearch::setThresholds(walkAbove, linkCountUpTo);
-        const Listing& l = listing == kMeters.name ? kMeters : kSites;
+        const Listing& l = listing == kMeters.name ? kMeters : listing == kSites.name ? kSites : kVts;
         // The search tables are really used: the statement names them.
         QVERIFY(queryOf(l, "%%", true).countStatement().sql.contains(QLatin1String("kelm_")));
         const QString difference = compare(db, l, patterns(), true);
@@ -514,9 +570,67 @@ private slots:
         for (const KeyValues& row : listed(db, kSites, QStringLiteral("%%")))
             QCOMPARE(row.value(QStringLiteral("Site Scan Test Results")), QString());
 
+        // A VT result: the VT's latest revision and its ratio row of the
+        // result's nominals give model and classes.
+        Rows vt(db);
+        vt.add(QStringLiteral("Vt"), {{"recordKey", 9000001}, {"vtSerial", "FRESH-VT"}, {"vtModel", "Old"},
+                                      {"vtDefaultRatioIndex", 0}, {"insertedBy", "Ann"},
+                                      {"insertedDateTime", "2025-01-01 00:00:00.000"}, {"dirty", 0}});
+        vt.add(QStringLiteral("VtRatio"), {{"vtKey", 9000001}, {"vtRatioIndex", 0}, {"priNoml", 14400}, {"secNoml", 120},
+                                           {"accClass", "0.3"}, {"burdenClass", "W"}});
+        vt.add(QStringLiteral("VtSequenceResult"), {{"recordKey", 9000002}, {"sequenceResultId", "{fresh-vt}"},
+                                                    {"vtSerial", "FRESH-VT"}, {"vtPriNoml", 14400}, {"vtSecNoml", 120},
+                                                    {"endTime", "2025-01-02 00:00:00.000"}, {"insertedBy", "Ann"},
+                                                    {"insertedDateTime", "2025-01-02 00:00:00.000"}, {"dirty", 0}});
+        QVERIFY(vt.flush());
+        rows = listed(db, kVts, QStringLiteral("FRESH-VT"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Accuracy Class")), QStringLiteral("0.3"));
+        // A new revision of the VT with its own ratio rows.
+        vt.add(QStringLiteral("Vt"), {{"recordKey", 9000003}, {"vtSerial", "FRESH-VT"}, {"vtModel", "New"},
+                                      {"vtDefaultRatioIndex", 0}, {"insertedBy", "Ann"},
+                                      {"insertedDateTime", "2025-01-03 00:00:00.000"}, {"dirty", 0}});
+        QVERIFY(vt.flush());
+        rows = listed(db, kVts, QStringLiteral("FRESH-VT"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Model")), QStringLiteral("New"));
+        QCOMPARE(rows.first().value(QStringLiteral("Accuracy Class")), QString());
+        vt.add(QStringLiteral("VtRatio"), {{"vtKey", 9000003}, {"vtRatioIndex", 2}, {"priNoml", 14400}, {"secNoml", 120},
+                                           {"accClass", "1.2"}, {"burdenClass", "X"}});
+        vt.add(QStringLiteral("VtRatio"), {{"vtKey", 9000003}, {"vtRatioIndex", 1}, {"priNoml", 14400}, {"secNoml", 120},
+                                           {"accClass", "0.6"}, {"burdenClass", "Y"}});
+        QVERIFY(vt.flush());
+        QCOMPARE(listed(db, kVts, QStringLiteral("FRESH-VT")).first().value(QStringLiteral("Accuracy Class")),
+                 QStringLiteral("0.6"));
+        // The matched ratio row removed, then changed: the next one matches.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"VtRatio\" WHERE \"vtKey\" = 9000003 "
+                                                             "AND \"vtRatioIndex\" = 1")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kVts, QStringLiteral("FRESH-VT")).first().value(QStringLiteral("Burden Class")),
+                 QStringLiteral("X"));
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"VtRatio\" SET \"secNoml\" = 1 "
+                                                             "WHERE \"vtKey\" = 9000003")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kVts, QStringLiteral("FRESH-VT")).first().value(QStringLiteral("Burden Class")), QString());
+        // Mark-as-deleted of the result: listed only with deleted items.
+        vt.add(QStringLiteral("VtSequenceResult"), {{"recordKey", 9000004}, {"sequenceResultId", "{fresh-vt}"},
+                                                    {"vtSerial", "FRESH-VT"}, {"vtPriNoml", 14400}, {"vtSecNoml", 1},
+                                                    {"endTime", "2025-01-02 00:00:00.000"}, {"insertedBy", "Ann"},
+                                                    {"insertedDateTime", "2025-01-04 00:00:00.000"}, {"dirty", 1}});
+        QVERIFY(vt.flush());
+        QCOMPARE(listed(db, kVts, QStringLiteral("FRESH-VT")).size(), 0);
+        rows = listed(db, kVts, QStringLiteral("FRESH-VT"), 1);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Burden Class")), QStringLiteral("X"));
+
         // And everything still as the templates list it.
         const QString difference = compare(db, kMeters, {"%%", "%fresh%", "%m%"}, false)
-                                   + compare(db, kSites, {"%%", "%site%"}, false);
+                                   + compare(db, kSites, {"%%", "%site%"}, false)
+                                   + compare(db, kVts, {"%%", "%vt%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // A file opened again after all this needs no refill.
         db.close();
