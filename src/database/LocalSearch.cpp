@@ -168,6 +168,81 @@ Kind siteResults()
     return k;
 }
 
+Kind ctResults()
+{
+    Kind k;
+    k.tag = QStringLiteral("ct");
+    k.templateName = QStringLiteral("searchCtSequenceResult.sql");
+    k.keyColumn = QStringLiteral("ctSequenceResultKey");
+    k.dateColumn = QStringLiteral("Date Performed");
+    k.columns = QStringList{"CT Serial", "Date Performed", "Performed By", "Test Device", "Ratio", "Model",
+                            "Manufacturer", "Accuracy Class", "Burden Class", "Rating Factor", "Max Test Burden",
+                            "Device Model", "Ratio Test", "Demag Test", "No. of Tests"};
+    k.searchable = QStringList{"CT Serial", "Performed By", "Test Device", "Ratio", "Manufacturer", "Model",
+                               "Accuracy Class", "Burden Class"};
+    k.itemColumn = QStringLiteral("sequenceResultId");
+    k.sourceTable = QStringLiteral("CtSequenceResult");
+    // dep2: the index of the CT's ratio row the result matched, NULL for none.
+    k.dependencies = 2;
+    k.itemFill = QStringLiteral(
+                     "INSERT INTO \"kelm_ct_item\" (\"item\", \"rid\", \"dep1\", \"dep1row\", \"dep2\", \"dep2row\") "
+                     "SELECT a.\"item\", a.\"rid\", a.\"dep1\", a.\"dep1row\", "
+                     "(SELECT MIN(q.\"ctRatioIndex\") FROM \"CtRatio\" q WHERE q.\"ctKey\" = a.\"dep1row\" "
+                     "AND q.\"priNoml\" = a.\"pri\" AND q.\"secNoml\" = a.\"sec\"), NULL "
+                     "FROM (SELECT t.\"sequenceResultId\" AS \"item\", t.\"recordKey\" AS \"rid\", "
+                     "t.\"ctSerial\" AS \"dep1\", %1 AS \"dep1row\", t.\"ctPriNoml\" AS \"pri\", "
+                     "t.\"ctSecNoml\" AS \"sec\" "
+                     "FROM \"CtSequenceResult\" t "
+                     "INNER JOIN (SELECT \"recordKey\", MAX(\"insertedDateTime\") AS \"latestTime\" "
+                     "FROM \"CtSequenceResult\" WHERE ${ITEMS} GROUP BY \"sequenceResultId\") k "
+                     "ON t.\"recordKey\" = k.\"recordKey\") a")
+                     .arg(latestRowOf(QStringLiteral("Ct"), QStringLiteral("ctSerial"), QStringLiteral("t.\"ctSerial\"")));
+    k.rowFill = QStringLiteral(
+        "INSERT INTO \"kelm_ct_row\" (\"ctSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"CT Serial\", "
+        "\"Date Performed\", \"Performed By\", \"Test Device\", \"Ratio\", \"Model\", \"Manufacturer\", "
+        "\"Accuracy Class\", \"Burden Class\", \"Rating Factor\", \"Max Test Burden\", \"Device Model\", "
+        "\"Ratio Test\", \"Demag Test\", \"No. of Tests\") "
+        "SELECT r.\"recordKey\", CASE WHEN c.\"dirty\" = 0 THEN 0 ELSE 1 END, julianday(r.\"endTime\"), ${CANON}, "
+        "r.\"ctSerial\", r.\"endTime\", r.\"insertedBy\", r.\"deviceModel\" || ' - ' || r.\"deviceSerial\", "
+        "CAST(r.\"ctPriNoml\" AS INTEGER) || ':' || CAST(r.\"ctSecNoml\" AS INTEGER), c.\"ctModel\", "
+        "c.\"ctManufacturer\", q.\"accClass\", q.\"burdenClass\", q.\"ratingFactor\", q.\"maxTestBurden\", "
+        "r.\"deviceModel\", "
+        "CASE WHEN EXISTS (SELECT 1 FROM \"CtTestResult\" t WHERE t.\"ctSequenceResultKey\" = r.\"recordKey\" "
+        "AND t.\"testType\" IN ('CtRatioAndBurden', 'Ombrel3RatioAndBurden')) THEN 'x' ELSE '' END, "
+        "CASE WHEN EXISTS (SELECT 1 FROM \"CtTestResult\" t WHERE t.\"ctSequenceResultKey\" = r.\"recordKey\" "
+        "AND t.\"testType\" IN ('CtDemagnetization', 'Ombrel3Demagnetization')) THEN 'x' ELSE '' END, "
+        "(SELECT COUNT(1) FROM \"CtTestResult\" t WHERE t.\"ctSequenceResultKey\" = r.\"recordKey\") "
+        "FROM \"kelm_ct_item\" i "
+        "INNER JOIN \"CtSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
+        "INNER JOIN \"Ct\" c ON c.\"rowid\" = i.\"dep1row\" "
+        "LEFT JOIN \"CtRatio\" q ON q.\"ctKey\" = c.\"recordKey\" "
+        "AND q.\"ctRatioIndex\" = (SELECT MIN(q2.\"ctRatioIndex\") FROM \"CtRatio\" q2 "
+        "WHERE q2.\"ctKey\" = c.\"recordKey\" AND q2.\"priNoml\" = r.\"ctPriNoml\" AND q2.\"secNoml\" = r.\"ctSecNoml\") "
+        "WHERE ${ITEMS} AND r.\"dirty\" = 0");
+    k.watches = {
+        {QStringLiteral("CtSequenceResult"), resultWatch(k.tag, QStringLiteral("CtSequenceResult"))},
+        {QStringLiteral("Ct"), dependencyWatch(k.tag, 1, QStringLiteral("Ct"), QStringLiteral("ctSerial"))},
+        {QStringLiteral("CtRatio"),
+         QStringLiteral("SELECT \"item\" FROM \"kelm_ct_item\" WHERE \"dep1row\" IN (SELECT \"ctKey\" FROM \"CtRatio\" "
+                        "WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+         QStringLiteral("SELECT i.\"item\" FROM \"kelm_ct_item\" i "
+                        "INNER JOIN \"CtSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
+                        "WHERE i.\"dep2\" IS NOT NULL AND NOT EXISTS (SELECT 1 FROM \"CtRatio\" q "
+                        "WHERE q.\"ctKey\" = i.\"dep1row\" AND q.\"ctRatioIndex\" = i.\"dep2\" "
+                        "AND q.\"priNoml\" = r.\"ctPriNoml\" AND q.\"secNoml\" = r.\"ctSecNoml\")")},
+        // Tests now under a result redo it; one removed or moved shows as a
+        // count that no longer holds.
+        {QStringLiteral("CtTestResult"),
+         QStringLiteral("SELECT \"item\" FROM \"kelm_ct_item\" WHERE \"rid\" IN (SELECT \"ctSequenceResultKey\" "
+                        "FROM \"CtTestResult\" WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+         QStringLiteral("SELECT i.\"item\" FROM \"kelm_ct_item\" i "
+                        "INNER JOIN \"kelm_ct_row\" w ON w.\"ctSequenceResultKey\" = i.\"rid\" "
+                        "WHERE w.\"No. of Tests\" <> (SELECT COUNT(1) FROM \"CtTestResult\" t "
+                        "WHERE t.\"ctSequenceResultKey\" = w.\"ctSequenceResultKey\")")},
+    };
+    return k;
+}
+
 Kind vtResults()
 {
     Kind k;
@@ -524,7 +599,7 @@ const QVector<LocalSearch::Kind>& LocalSearch::kinds()
         // A date written as the program writes it: its text sorts as its day.
         const QString canon = QStringLiteral("(typeof(r.\"endTime\") = 'text' AND "
                                              "strftime('%Y-%m-%d %H:%M:%f', r.\"endTime\") IS r.\"endTime\")");
-        QVector<Kind> kinds{meterResults(), siteResults(), vtResults()};
+        QVector<Kind> kinds{meterResults(), siteResults(), ctResults(), vtResults()};
         for (Kind& k : kinds)
             k.rowFill.replace(QStringLiteral("${CANON}"), canon);
         return kinds;

@@ -29,6 +29,10 @@ const Listing kSites{QStringLiteral("Meter Sites"), QStringLiteral("searchMeterS
                      QStringList{"Meter Station ID", "Site Name", "Site Address", "Location Code", "Date Performed",
                                  "Performed By", "Service", "Test Device", "Meter Test Results", "CT Test Results",
                                  "Site Scan Test Results", "meterStationSequenceResultKey"}};
+const Listing kCts{QStringLiteral("CTs"), QStringLiteral("searchCtSequenceResult.sql"),
+                   QStringList{"CT Serial", "Date Performed", "Performed By", "Test Device", "Ratio", "Model",
+                               "Manufacturer", "Accuracy Class", "Burden Class", "Rating Factor", "Max Test Burden",
+                               "Device Model", "Ratio Test", "Demag Test", "No. of Tests", "ctSequenceResultKey"}};
 const Listing kVts{QStringLiteral("VTs"), QStringLiteral("searchPtSequenceResult.sql"),
                    QStringList{"VT Serial", "Date Performed", "Performed By", "Test Device", "Ratio", "Model",
                                "Manufacturer", "Accuracy Class", "Burden Class", "Rating Factor", "Max Test Burden",
@@ -258,6 +262,63 @@ bool seed(DatabaseHandle& db)
                                      : QVariant(dice(2))}});
         }
     }
+    // CTs likewise, deleted ones among them, and their tests.
+    const QStringList cts{"CT-01", "ct-02", "Wandler-Ä", "50%_ct", "O'Ct", "CT-03", "no-ct"};
+    for (int i = 0; i < cts.size() - 1; ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            const qint64 ctKey = ++key;
+            rows.add(QStringLiteral("Ct"), {{"recordKey", ctKey},
+                                            {"ctSerial", cts.at(i)},
+                                            {"ctModel", dice(4) ? QVariant(QStringLiteral("Model %1").arg(dice(3))) : QVariant()},
+                                            {"ctManufacturer", dice(2) ? QVariant("Ümlaut Co") : QVariant()},
+                                            {"insertedBy", "Ann"},
+                                            {"insertedDateTime", stamp(i * 10 + r)},
+                                            {"dirty", last ? (dice(4) == 0 ? 1 : 0) : dice(2)}});
+            const int ratios = dice(4);
+            for (int j = 0; j < ratios; ++j) {
+                const auto& n = nominals.at(dice(nominals.size()));
+                rows.add(QStringLiteral("CtRatio"), {{"ctKey", ctKey},
+                                                     {"ctRatioIndex", ratios - j},
+                                                     {"priNoml", n.first},
+                                                     {"secNoml", n.second},
+                                                     {"accClass", QStringLiteral("0.%1").arg(dice(4))},
+                                                     {"burdenClass", dice(3) ? "B-0.1" : "b%"},
+                                                     {"ratingFactor", QList<QVariant>{1.5, 2, 4.0}.at(dice(3))},
+                                                     {"maxTestBurden", dice(3)}});
+            }
+        }
+    }
+    QVector<qint64> ctResultKeys;
+    for (int i = 0; i < 90; ++i) {
+        const int revisions = 1 + dice(3);
+        const QString serial = cts.at(dice(cts.size()));
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            const bool none = dice(8) == 0;
+            const auto& n = nominals.at(dice(nominals.size()));
+            ctResultKeys << ++key;
+            rows.add(QStringLiteral("CtSequenceResult"),
+                     {{"recordKey", key},
+                      {"sequenceResultId", QStringLiteral("{C-%1}").arg(i)},
+                      {"ctSerial", serial},
+                      {"ctPriNoml", none ? QVariant() : QVariant(n.first)},
+                      {"ctSecNoml", none ? QVariant() : QVariant(n.second)},
+                      {"deviceModel", dice(2) ? "OMBREL3" : "CAT. 7281"},
+                      {"deviceSerial", dice(2) ? "V-1" : "v_2"},
+                      {"endTime", ends.at(dice(ends.size()))},
+                      {"insertedBy", people.at(dice(people.size()))},
+                      {"insertedDateTime", stamp(5000 + i * 10 + r)},
+                      {"dirty", last ? (dice(6) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
+    const QStringList testTypes{"CtRatioAndBurden", "Ombrel3Demagnetization", "CtDemagnetization", "Other"};
+    for (int i = 0; i < 120; ++i) {
+        rows.add(QStringLiteral("CtTestResult"), {{"recordKey", ++key},
+                                                  {"ctSequenceResultKey", ctResultKeys.at(dice(ctResultKeys.size()))},
+                                                  {"testType", testTypes.at(dice(testTypes.size()))}});
+    }
     return rows.flush();
 }
 
@@ -439,7 +500,7 @@ private slots:
         QTest::addColumn<QString>("listing");
         QTest::addColumn<int>("walkAbove");
         QTest::addColumn<int>("linkCountUpTo");
-        for (const QString& listing : {kMeters.name, kSites.name, kVts.name}) {
+        for (const QString& listing : {kMeters.name, kSites.name, kCts.name, kVts.name}) {
             // Walk and scan always; links always; the defaults.
             QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0;
             QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30);
@@ -456,7 +517,10 @@ private slots:
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         QVERIFY(db.hasLocalSearch());
         LocalSearch::setThresholds(walkAbove, linkCountUpTo);
-        const Listing& l = listing == kMeters.name ? kMeters : listing == kSites.name ? kSites : kVts;
+        const Listing& l = listing == kMeters.name  ? kMeters
+                           : listing == kSites.name ? kSites
+                           : listing == kCts.name   ? kCts
+                                                    : kVts;
         // The search tables are really used: the statement names them.
         QVERIFY(queryOf(l, "%%", true).countStatement().sql.contains(QLatin1String("kelm_")));
         const QString difference = compare(db, l, patterns(), true);
@@ -627,9 +691,66 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value(QStringLiteral("Burden Class")), QStringLiteral("X"));
 
+        // A CT result: mark-as-deleted of the CT, a new revision of it, and
+        // its tests added and removed.
+        Rows ct(db);
+        ct.add(QStringLiteral("Ct"), {{"recordKey", 9100001}, {"ctSerial", "FRESH-CT"}, {"ctModel", "Old"},
+                                      {"insertedBy", "Ann"}, {"insertedDateTime", "2025-01-01 00:00:00.000"},
+                                      {"dirty", 0}});
+        ct.add(QStringLiteral("CtRatio"), {{"ctKey", 9100001}, {"ctRatioIndex", 0}, {"priNoml", 400}, {"secNoml", 5},
+                                           {"accClass", "0.3"}, {"burdenClass", "B-0.5"}, {"ratingFactor", 2},
+                                           {"maxTestBurden", 1}});
+        ct.add(QStringLiteral("CtSequenceResult"), {{"recordKey", 9100002}, {"sequenceResultId", "{fresh-ct}"},
+                                                    {"ctSerial", "FRESH-CT"}, {"ctPriNoml", 400}, {"ctSecNoml", 5},
+                                                    {"endTime", "2025-01-02 00:00:00.000"}, {"insertedBy", "Ann"},
+                                                    {"insertedDateTime", "2025-01-02 00:00:00.000"}, {"dirty", 0}});
+        QVERIFY(ct.flush());
+        rows = listed(db, kCts, QStringLiteral("FRESH-CT"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Accuracy Class")), QStringLiteral("0.3"));
+        QCOMPARE(rows.first().value(QStringLiteral("No. of Tests")), QStringLiteral("0"));
+        ct.add(QStringLiteral("CtTestResult"), {{"recordKey", 9100003}, {"ctSequenceResultKey", 9100002},
+                                                {"testType", "CtDemagnetization"}});
+        QVERIFY(ct.flush());
+        rows = listed(db, kCts, QStringLiteral("FRESH-CT"));
+        QCOMPARE(rows.first().value(QStringLiteral("Demag Test")), QStringLiteral("x"));
+        QCOMPARE(rows.first().value(QStringLiteral("No. of Tests")), QStringLiteral("1"));
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"CtTestResult\" WHERE \"recordKey\" = 9100003")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        rows = listed(db, kCts, QStringLiteral("FRESH-CT"));
+        QCOMPARE(rows.first().value(QStringLiteral("Demag Test")), QString());
+        QCOMPARE(rows.first().value(QStringLiteral("No. of Tests")), QStringLiteral("0"));
+        ct.add(QStringLiteral("Ct"), {{"recordKey", 9100004}, {"ctSerial", "FRESH-CT"}, {"ctModel", "Old"},
+                                      {"insertedBy", "Ann"}, {"insertedDateTime", "2025-01-03 00:00:00.000"},
+                                      {"dirty", 1}});
+        QVERIFY(ct.flush());
+        QCOMPARE(listed(db, kCts, QStringLiteral("FRESH-CT")).size(), 0);
+        rows = listed(db, kCts, QStringLiteral("FRESH-CT"), 1);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Accuracy Class")), QString());
+        ct.add(QStringLiteral("Ct"), {{"recordKey", 9100005}, {"ctSerial", "FRESH-CT"}, {"ctModel", "New"},
+                                      {"insertedBy", "Ann"}, {"insertedDateTime", "2025-01-04 00:00:00.000"},
+                                      {"dirty", 0}});
+        ct.add(QStringLiteral("CtRatio"), {{"ctKey", 9100005}, {"ctRatioIndex", 0}, {"priNoml", 400}, {"secNoml", 5},
+                                           {"accClass", "0.6"}, {"burdenClass", "B-0.5"}, {"ratingFactor", 2},
+                                           {"maxTestBurden", 1}});
+        QVERIFY(ct.flush());
+        rows = listed(db, kCts, QStringLiteral("FRESH-CT"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Model")), QStringLiteral("New"));
+        QCOMPARE(rows.first().value(QStringLiteral("Accuracy Class")), QStringLiteral("0.6"));
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"CtRatio\" WHERE \"ctKey\" = 9100005")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kCts, QStringLiteral("FRESH-CT")).first().value(QStringLiteral("Accuracy Class")), QString());
+
         // And everything still as the templates list it.
         const QString difference = compare(db, kMeters, {"%%", "%fresh%", "%m%"}, false)
                                    + compare(db, kSites, {"%%", "%site%"}, false)
+                                   + compare(db, kCts, {"%%", "%ct%"}, false)
                                    + compare(db, kVts, {"%%", "%vt%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // A file opened again after all this needs no refill.
@@ -726,6 +847,12 @@ private slots:
         QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
         q.extraCondition = SqlStatement(QStringLiteral(" AND 1"));
         QVERIFY(!q.countStatement().sql.contains(QLatin1String("kelm_")));
+        // The CT listing limited to device models runs its template.
+        DatabaseTableQuery models = queryOf(kCts, "%%", true);
+        QVERIFY(models.countStatement().sql.contains(QLatin1String("kelm_")));
+        models.extraCondition = SqlStatement(QStringLiteral(" AND \"Device Model\" IN (?)"), {QStringLiteral("OMBREL3")});
+        QVERIFY(!models.countStatement().sql.contains(QLatin1String("kelm_")));
+        QVERIFY(count(db, models) > 0);
         q.extraCondition = SqlStatement();
         q.sqlTemplate += QLatin1Char(' ');
         QVERIFY(!q.countStatement().sql.contains(QLatin1String("kelm_")));
