@@ -243,6 +243,70 @@ Kind ctResults()
     return k;
 }
 
+Kind evseResults()
+{
+    Kind k;
+    k.tag = QStringLiteral("ev");
+    k.templateName = QStringLiteral("searchEvseSequenceResult.sql");
+    k.keyColumn = QStringLiteral("evseSequenceResultKey");
+    k.dateColumn = QStringLiteral("Date Performed");
+    k.columns = QStringList{"Charger Serial", "Site Name", "Site Address", "Location Code", "Date Performed",
+                            "Performed By", "AC / DC", "Test Device", "Port Name", "Port Type"};
+    k.searchable = QStringList{"Charger Serial", "Site Name", "Site Address", "Location Code", "Performed By",
+                               "AC / DC", "Test Device", "Port Name", "Port Type"};
+    k.itemColumn = QStringLiteral("sequenceResultId");
+    k.sourceTable = QStringLiteral("EvseSequenceResult");
+    k.dependencies = 2;
+    k.itemFill = QStringLiteral(
+                     "INSERT INTO \"kelm_ev_item\" (\"item\", \"rid\", \"dep1\", \"dep1row\", \"dep2\", \"dep2row\") "
+                     "SELECT a.\"item\", a.\"rid\", a.\"dep1\", a.\"dep1row\", c.\"siteName\", %2 "
+                     "FROM (SELECT t.\"sequenceResultId\" AS \"item\", t.\"recordKey\" AS \"rid\", "
+                     "t.\"evseChargerSerial\" AS \"dep1\", %1 AS \"dep1row\" "
+                     "FROM \"EvseSequenceResult\" t "
+                     "INNER JOIN (SELECT \"recordKey\", MAX(\"insertedDateTime\") AS \"latestTime\" "
+                     "FROM \"EvseSequenceResult\" WHERE ${ITEMS} GROUP BY \"sequenceResultId\") k "
+                     "ON t.\"recordKey\" = k.\"recordKey\") a "
+                     "LEFT JOIN \"EvseCharger\" c ON c.\"rowid\" = a.\"dep1row\"")
+                     .arg(latestRowOf(QStringLiteral("EvseCharger"), QStringLiteral("chargerSerial"),
+                                      QStringLiteral("t.\"evseChargerSerial\"")),
+                          latestRowOf(QStringLiteral("Site"), QStringLiteral("siteName"), QStringLiteral("c.\"siteName\"")));
+    // The site's columns stay empty while its latest revision is deleted.
+    k.rowFill = QStringLiteral(
+        "INSERT INTO \"kelm_ev_row\" (\"evseSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"Charger Serial\", "
+        "\"Site Name\", \"Site Address\", \"Location Code\", \"Date Performed\", \"Performed By\", \"AC / DC\", "
+        "\"Test Device\", \"Port Name\", \"Port Type\") "
+        "SELECT r.\"recordKey\", CASE WHEN c.\"dirty\" = 0 THEN 0 ELSE 1 END, julianday(r.\"endTime\"), ${CANON}, "
+        "r.\"evseChargerSerial\", c.\"siteName\", "
+        "CASE WHEN s.\"dirty\" = 0 THEN COALESCE(s.\"siteAddress\", '') || ' ' || COALESCE(s.\"siteAddress2\", '') || ' ' "
+        "|| COALESCE(s.\"siteCity\", '') || ' ' || COALESCE(s.\"siteState\", '') || ' ' "
+        "|| COALESCE(s.\"siteZipCode\", '') || ' ' || COALESCE(s.\"siteCountry\", '') END, "
+        "CASE WHEN s.\"dirty\" = 0 THEN s.\"siteLocationCode\" END, r.\"endTime\", r.\"insertedBy\", "
+        "CASE WHEN p.\"portType\" LIKE '%_DC' OR p.\"portType\" LIKE 'CHAdeMO' THEN 'DC' ELSE 'AC' END, "
+        "r.\"deviceModel\" || ' - ' || r.\"deviceSerial\", r.\"evsePortName\", p.\"portType\" "
+        "FROM \"kelm_ev_item\" i "
+        "INNER JOIN \"EvseSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
+        "INNER JOIN \"EvseCharger\" c ON c.\"rowid\" = i.\"dep1row\" "
+        "INNER JOIN \"EvsePort\" p ON p.\"evseChargerKey\" = c.\"recordKey\" AND p.\"portName\" = r.\"evsePortName\" "
+        "LEFT JOIN \"Site\" s ON s.\"rowid\" = i.\"dep2row\" "
+        "WHERE ${ITEMS} AND r.\"dirty\" = 0");
+    k.watches = {
+        {QStringLiteral("EvseSequenceResult"), resultWatch(k.tag, QStringLiteral("EvseSequenceResult"))},
+        {QStringLiteral("EvseCharger"),
+         dependencyWatch(k.tag, 1, QStringLiteral("EvseCharger"), QStringLiteral("chargerSerial"))},
+        {QStringLiteral("Site"), dependencyWatch(k.tag, 2, QStringLiteral("Site"), QStringLiteral("siteName"))},
+        // Ports now under a charger redo its results; a listed result whose
+        // port went away or changed is redone.
+        {QStringLiteral("EvsePort"),
+         QStringLiteral("SELECT \"item\" FROM \"kelm_ev_item\" WHERE \"dep1row\" IN (SELECT \"evseChargerKey\" "
+                        "FROM \"EvsePort\" WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+         QStringLiteral("SELECT i.\"item\" FROM \"kelm_ev_item\" i "
+                        "INNER JOIN \"kelm_ev_row\" w ON w.\"evseSequenceResultKey\" = i.\"rid\" "
+                        "WHERE NOT EXISTS (SELECT 1 FROM \"EvsePort\" p WHERE p.\"evseChargerKey\" = i.\"dep1row\" "
+                        "AND p.\"portName\" = w.\"Port Name\" AND p.\"portType\" IS w.\"Port Type\")")},
+    };
+    return k;
+}
+
 Kind vtResults()
 {
     Kind k;
@@ -599,7 +663,7 @@ const QVector<LocalSearch::Kind>& LocalSearch::kinds()
         // A date written as the program writes it: its text sorts as its day.
         const QString canon = QStringLiteral("(typeof(r.\"endTime\") = 'text' AND "
                                              "strftime('%Y-%m-%d %H:%M:%f', r.\"endTime\") IS r.\"endTime\")");
-        QVector<Kind> kinds{meterResults(), siteResults(), ctResults(), vtResults()};
+        QVector<Kind> kinds{meterResults(), siteResults(), ctResults(), vtResults(), evseResults()};
         for (Kind& k : kinds)
             k.rowFill.replace(QStringLiteral("${CANON}"), canon);
         return kinds;

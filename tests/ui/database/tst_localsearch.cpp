@@ -33,6 +33,10 @@ const Listing kCts{QStringLiteral("CTs"), QStringLiteral("searchCtSequenceResult
                    QStringList{"CT Serial", "Date Performed", "Performed By", "Test Device", "Ratio", "Model",
                                "Manufacturer", "Accuracy Class", "Burden Class", "Rating Factor", "Max Test Burden",
                                "Device Model", "Ratio Test", "Demag Test", "No. of Tests", "ctSequenceResultKey"}};
+const Listing kEvse{QStringLiteral("EVSE"), QStringLiteral("searchEvseSequenceResult.sql"),
+                    QStringList{"Charger Serial", "Site Name", "Site Address", "Location Code", "Date Performed",
+                                "Performed By", "AC / DC", "Test Device", "Port Name", "Port Type",
+                                "evseSequenceResultKey"}};
 const Listing kVts{QStringLiteral("VTs"), QStringLiteral("searchPtSequenceResult.sql"),
                    QStringList{"VT Serial", "Date Performed", "Performed By", "Test Device", "Ratio", "Model",
                                "Manufacturer", "Accuracy Class", "Burden Class", "Rating Factor", "Max Test Burden",
@@ -319,6 +323,52 @@ bool seed(DatabaseHandle& db)
                                                   {"ctSequenceResultKey", ctResultKeys.at(dice(ctResultKeys.size()))},
                                                   {"testType", testTypes.at(dice(testTypes.size()))}});
     }
+    // Chargers on the sites above (the deleted one among them) with ports
+    // per revision, and results on ports a revision may lack.
+    const QStringList chargers{"EV-01", "ev-02", "Lader-Ä", "50%_ev", "O'Ev", "EV-03", "no-charger"};
+    const QStringList portNames{"Port A", "Port B", "P_1", "missing"};
+    const QStringList portTypes{"CCS1_DC", "Type2", "CHAdeMO", "J1772", "CCS2_DC", "chademo"};
+    for (int i = 0; i < chargers.size() - 1; ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            const qint64 chargerKey = ++key;
+            rows.add(QStringLiteral("EvseCharger"), {{"recordKey", chargerKey},
+                                                     {"chargerSerial", chargers.at(i)},
+                                                     {"chargerGfciRating", 20},
+                                                     {"siteName", dice(5) ? QVariant(sites.at(dice(sites.size()))) : QVariant()},
+                                                     {"insertedBy", "Ann"},
+                                                     {"insertedDateTime", stamp(i * 10 + r)},
+                                                     {"dirty", last ? (dice(4) == 0 ? 1 : 0) : dice(2)}});
+            for (int j = 0; j < 3; ++j) {
+                if (dice(4) == 0)
+                    continue;
+                rows.add(QStringLiteral("EvsePort"), {{"evseChargerKey", chargerKey},
+                                                      {"portIndex", j},
+                                                      {"portName", portNames.at(j)},
+                                                      {"portType", portTypes.at(dice(portTypes.size()))}});
+            }
+        }
+    }
+    for (int i = 0; i < 200; ++i) {
+        const int revisions = 1 + dice(3);
+        const QString serial = chargers.at(dice(chargers.size()));
+        const QString port = portNames.at(dice(portNames.size()));
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            rows.add(QStringLiteral("EvseSequenceResult"),
+                     {{"recordKey", ++key},
+                      {"sequenceResultId", QStringLiteral("{E-%1}").arg(i)},
+                      {"evseChargerSerial", serial},
+                      {"evsePortName", port},
+                      {"deviceModel", dice(2) ? "Vorel 3" : "CAT. 7281"},
+                      {"deviceSerial", dice(2) ? "V-1" : "v_2"},
+                      {"endTime", ends.at(dice(ends.size()))},
+                      {"insertedBy", people.at(dice(people.size()))},
+                      {"insertedDateTime", stamp(6000 + i * 10 + r)},
+                      {"dirty", last ? (dice(6) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
     return rows.flush();
 }
 
@@ -500,7 +550,7 @@ private slots:
         QTest::addColumn<QString>("listing");
         QTest::addColumn<int>("walkAbove");
         QTest::addColumn<int>("linkCountUpTo");
-        for (const QString& listing : {kMeters.name, kSites.name, kCts.name, kVts.name}) {
+        for (const QString& listing : {kMeters.name, kSites.name, kCts.name, kVts.name, kEvse.name}) {
             // Walk and scan always; links always; the defaults.
             QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0;
             QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30);
@@ -520,7 +570,8 @@ private slots:
         const Listing& l = listing == kMeters.name  ? kMeters
                            : listing == kSites.name ? kSites
                            : listing == kCts.name   ? kCts
-                                                    : kVts;
+                           : listing == kVts.name   ? kVts
+                                                    : kEvse;
         // The search tables are really used: the statement names them.
         QVERIFY(queryOf(l, "%%", true).countStatement().sql.contains(QLatin1String("kelm_")));
         const QString difference = compare(db, l, patterns(), true);
@@ -747,11 +798,49 @@ private slots:
                  0);
         QCOMPARE(listed(db, kCts, QStringLiteral("FRESH-CT")).first().value(QStringLiteral("Accuracy Class")), QString());
 
+        // An EVSE result: its port changed and removed, its charger
+        // marked deleted.
+        Rows ev(db);
+        ev.add(QStringLiteral("EvseCharger"), {{"recordKey", 9200001}, {"chargerSerial", "FRESH-EV"},
+                                               {"chargerGfciRating", 20}, {"siteName", "Site A"}, {"insertedBy", "Ann"},
+                                               {"insertedDateTime", "2025-01-01 00:00:00.000"}, {"dirty", 0}});
+        ev.add(QStringLiteral("EvsePort"), {{"evseChargerKey", 9200001}, {"portIndex", 0}, {"portName", "Port A"},
+                                            {"portType", "Type2"}});
+        ev.add(QStringLiteral("EvseSequenceResult"), {{"recordKey", 9200002}, {"sequenceResultId", "{fresh-ev}"},
+                                                      {"evseChargerSerial", "FRESH-EV"}, {"evsePortName", "Port A"},
+                                                      {"endTime", "2025-01-02 00:00:00.000"}, {"insertedBy", "Ann"},
+                                                      {"insertedDateTime", "2025-01-02 00:00:00.000"}, {"dirty", 0}});
+        QVERIFY(ev.flush());
+        rows = listed(db, kEvse, QStringLiteral("FRESH-EV"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("AC / DC")), QStringLiteral("AC"));
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"EvsePort\" SET \"portType\" = 'CCS1_DC' "
+                                                             "WHERE \"evseChargerKey\" = 9200001")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kEvse, QStringLiteral("FRESH-EV")).first().value(QStringLiteral("AC / DC")),
+                 QStringLiteral("DC"));
+        ev.add(QStringLiteral("EvseCharger"), {{"recordKey", 9200003}, {"chargerSerial", "FRESH-EV"},
+                                               {"chargerGfciRating", 20}, {"siteName", "Site A"}, {"insertedBy", "Ann"},
+                                               {"insertedDateTime", "2025-01-03 00:00:00.000"}, {"dirty", 1}});
+        ev.add(QStringLiteral("EvsePort"), {{"evseChargerKey", 9200003}, {"portIndex", 0}, {"portName", "Port A"},
+                                            {"portType", "Type2"}});
+        QVERIFY(ev.flush());
+        QCOMPARE(listed(db, kEvse, QStringLiteral("FRESH-EV")).size(), 0);
+        QCOMPARE(listed(db, kEvse, QStringLiteral("FRESH-EV"), 1).size(), 1);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"EvsePort\" WHERE \"evseChargerKey\" = 9200003")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kEvse, QStringLiteral("FRESH-EV"), 1).size(), 0);
+
         // And everything still as the templates list it.
         const QString difference = compare(db, kMeters, {"%%", "%fresh%", "%m%"}, false)
                                    + compare(db, kSites, {"%%", "%site%"}, false)
                                    + compare(db, kCts, {"%%", "%ct%"}, false)
-                                   + compare(db, kVts, {"%%", "%vt%"}, false);
+                                   + compare(db, kVts, {"%%", "%vt%"}, false)
+                                   + compare(db, kEvse, {"%%", "%ev%", "%site%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // A file opened again after all this needs no refill.
         db.close();
