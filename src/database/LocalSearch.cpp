@@ -227,9 +227,10 @@ Kind ctResults()
                         "WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
          QStringLiteral("SELECT i.\"item\" FROM \"kelm_ct_item\" i "
                         "INNER JOIN \"CtSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
-                        "WHERE i.\"dep2\" IS NOT NULL AND NOT EXISTS (SELECT 1 FROM \"CtRatio\" q "
+                        "WHERE i.\"dep2\" IS NOT NULL AND r.\"dirty\" = 0 AND (SELECT COUNT(*) FROM \"CtRatio\" q "
                         "WHERE q.\"ctKey\" = i.\"dep1row\" AND q.\"ctRatioIndex\" = i.\"dep2\" "
-                        "AND q.\"priNoml\" = r.\"ctPriNoml\" AND q.\"secNoml\" = r.\"ctSecNoml\")")},
+                        "AND q.\"priNoml\" = r.\"ctPriNoml\" AND q.\"secNoml\" = r.\"ctSecNoml\") "
+                        "<> (SELECT COUNT(*) FROM \"kelm_ct_row\" w WHERE w.\"ctSequenceResultKey\" = i.\"rid\")")},
         // Tests now under a result redo it; one removed or moved shows as a
         // count that no longer holds.
         {QStringLiteral("CtTestResult"),
@@ -295,14 +296,16 @@ Kind evseResults()
          dependencyWatch(k.tag, 1, QStringLiteral("EvseCharger"), QStringLiteral("chargerSerial"))},
         {QStringLiteral("Site"), dependencyWatch(k.tag, 2, QStringLiteral("Site"), QStringLiteral("siteName"))},
         // Ports now under a charger redo its results; a listed result whose
-        // port went away or changed is redone.
+        // rows no longer number its ports of that name and type is redone.
         {QStringLiteral("EvsePort"),
          QStringLiteral("SELECT \"item\" FROM \"kelm_ev_item\" WHERE \"dep1row\" IN (SELECT \"evseChargerKey\" "
                         "FROM \"EvsePort\" WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
          QStringLiteral("SELECT i.\"item\" FROM \"kelm_ev_item\" i "
                         "INNER JOIN \"kelm_ev_row\" w ON w.\"evseSequenceResultKey\" = i.\"rid\" "
-                        "WHERE NOT EXISTS (SELECT 1 FROM \"EvsePort\" p WHERE p.\"evseChargerKey\" = i.\"dep1row\" "
-                        "AND p.\"portName\" = w.\"Port Name\" AND p.\"portType\" IS w.\"Port Type\")")},
+                        "WHERE (SELECT COUNT(*) FROM \"EvsePort\" p WHERE p.\"evseChargerKey\" = i.\"dep1row\" "
+                        "AND p.\"portName\" = w.\"Port Name\" AND p.\"portType\" IS w.\"Port Type\") "
+                        "<> (SELECT COUNT(*) FROM \"kelm_ev_row\" w2 WHERE w2.\"evseSequenceResultKey\" = w.\"evseSequenceResultKey\" "
+                        "AND w2.\"Port Type\" IS w.\"Port Type\")")},
     };
     return k;
 }
@@ -355,16 +358,18 @@ Kind vtResults()
     k.watches = {
         {QStringLiteral("VtSequenceResult"), resultWatch(k.tag, QStringLiteral("VtSequenceResult"))},
         {QStringLiteral("Vt"), dependencyWatch(k.tag, 1, QStringLiteral("Vt"), QStringLiteral("vtSerial"))},
-        // Ratio rows now under a VT redo its results; a matched ratio row
-        // that went away or changed redoes the results it matched.
+        // Ratio rows now under a VT redo its results; results whose rows no
+        // longer number their matching ratio rows (one went or changed) are
+        // redone.
         {QStringLiteral("VtRatio"),
          QStringLiteral("SELECT \"item\" FROM \"kelm_vt_item\" WHERE \"dep1row\" IN (SELECT \"vtKey\" FROM \"VtRatio\" "
                         "WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
          QStringLiteral("SELECT i.\"item\" FROM \"kelm_vt_item\" i "
                         "INNER JOIN \"VtSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
-                        "WHERE i.\"dep2\" IS NOT NULL AND NOT EXISTS (SELECT 1 FROM \"VtRatio\" q "
+                        "WHERE i.\"dep2\" IS NOT NULL AND (SELECT COUNT(*) FROM \"VtRatio\" q "
                         "WHERE q.\"vtKey\" = i.\"dep1row\" AND q.\"vtRatioIndex\" = i.\"dep2\" "
-                        "AND q.\"priNoml\" = r.\"vtPriNoml\" AND q.\"secNoml\" = r.\"vtSecNoml\")")},
+                        "AND q.\"priNoml\" = r.\"vtPriNoml\" AND q.\"secNoml\" = r.\"vtSecNoml\") "
+                        "<> (SELECT COUNT(*) FROM \"kelm_vt_row\" w WHERE w.\"vtSequenceResultKey\" = i.\"rid\")")},
     };
     return k;
 }
@@ -425,9 +430,8 @@ QString cellsOf(const Kind& k, const QString& rows)
 {
     QStringList parts;
     for (int c = 0; c < k.searchable.size(); ++c)
-        parts << QStringLiteral("SELECT %1 AS \"rid\", \"hidden\", \"jd\", %2 AS \"col\", CAST(%3 AS TEXT) AS \"v\" "
-                                "FROM %4 WHERE %5")
-                     .arg(q(k.keyColumn))
+        parts << QStringLiteral("SELECT \"seq\" AS \"rid\", \"hidden\", \"jd\", %1 AS \"col\", CAST(%2 AS TEXT) AS \"v\" "
+                                "FROM %3 WHERE %4")
                      .arg(c)
                      .arg(q(k.searchable.at(c)), q(k.table("row")), rows);
     return parts.join(QStringLiteral(" UNION ALL "));
@@ -564,6 +568,19 @@ bool tableExists(sqlite3* db, const QString& name)
     return sqlite3_step(raw) == SQLITE_ROW;
 }
 
+bool hasColumn(sqlite3* db, const QString& table, const QString& column)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    Stmt stmt(raw);
+    const QByteArray t = table.toUtf8();
+    const QByteArray c = column.toUtf8();
+    sqlite3_bind_text(raw, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(raw, 2, c.constData(), c.size(), SQLITE_TRANSIENT);
+    return sqlite3_step(raw) == SQLITE_ROW;
+}
+
 ErrorCodeString createKind(sqlite3* db, const Kind& k)
 {
     QStringList columns;
@@ -575,8 +592,8 @@ ErrorCodeString createKind(sqlite3* db, const Kind& k)
     QStringList sql{
         QStringLiteral("CREATE TABLE %1 (\"item\" PRIMARY KEY, \"rid\" INTEGER, %2)")
             .arg(q(k.table("item")), deps.join(QStringLiteral(", "))),
-        QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, \"hidden\" INTEGER NOT NULL, \"jd\" REAL, "
-                       "\"canon\" INTEGER NOT NULL, %3)")
+        QStringLiteral("CREATE TABLE %1 (\"seq\" INTEGER PRIMARY KEY, %2 INTEGER NOT NULL, \"hidden\" INTEGER NOT NULL, "
+                       "\"jd\" REAL, \"canon\" INTEGER NOT NULL, %3)")
             .arg(q(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", "))),
         QStringLiteral("CREATE TABLE %1 (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER NOT NULL, \"txt\", "
                        "\"n\" INTEGER NOT NULL, UNIQUE (\"col\", \"txt\"))")
@@ -608,13 +625,16 @@ ErrorCodeString createKind(sqlite3* db, const Kind& k)
                    .arg(q(k.table("item") + QStringLiteral("_dep%1row").arg(d)), q(k.table("item")))
                    .arg(d);
     }
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(q(k.keyIndex()), q(k.table("row")), q(k.keyColumn));
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"hidden\", \"jd\")")
                .arg(q(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
                .arg(q(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
     for (const QString& c : k.columns) {
-        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(q(k.sortIndex(c, false)), q(k.table("row")), q(c));
-        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC)").arg(q(k.sortIndex(c, true)), q(k.table("row")), q(c));
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
+                   .arg(q(k.sortIndex(c, false)), q(k.table("row")), q(c), q(k.keyColumn));
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC, %4)")
+                   .arg(q(k.sortIndex(c, true)), q(k.table("row")), q(c), q(k.keyColumn));
     }
     for (const QString& s : qAsConst(sql)) {
         r = exec(db, s);
@@ -736,7 +756,8 @@ ErrorCodeString LocalSearch::create(sqlite3* db)
             stale = true;
     }
     for (const Kind& k : kinds()) {
-        const bool exists = tableExists(db, k.table("row"));
+        // Tables of an older layout are made again.
+        const bool exists = tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"));
         if (exists && !stale)
             continue;
         for (const char* part : {"item", "row", "val", "link", "cnt"}) {
@@ -903,18 +924,18 @@ QString LocalSearch::countSql(const Kind& k)
                // in none of the columns, found among the rows of the column
                // that matched most whose text there does not match.
                "WHEN x.\"k\" <= %7 AND x.\"k\" < x.\"n\" THEN (%8) - "
-               "(SELECT COUNT(*) FROM %3 l INNER JOIN %2 r ON r.%9 = l.\"rid\" "
-               "WHERE l.\"vid\" IN (SELECT \"vid\" FROM %10 WHERE \"col\" = x.\"bcol\" "
-               "AND (\"txt\" LIKE ${SEARCH_STR}) IS NOT 1) AND l.%5 AND l.%6 AND %11 IS NOT 1) "
+               "(SELECT COUNT(*) FROM %3 l INNER JOIN %2 r ON r.\"seq\" = l.\"rid\" "
+               "WHERE l.\"vid\" IN (SELECT \"vid\" FROM %9 WHERE \"col\" = x.\"bcol\" "
+               "AND (\"txt\" LIKE ${SEARCH_STR}) IS NOT 1) AND l.%5 AND l.%6 AND %10 IS NOT 1) "
                // Few matching texts: count their links.
                "WHEN x.\"n\" <= %7 THEN CASE WHEN x.\"cols\" = 1 "
                "THEN (SELECT COUNT(*) FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %6) "
                "ELSE (SELECT COUNT(DISTINCT \"rid\") FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %6) END "
-               "ELSE (SELECT COUNT(*) FROM %2 WHERE %5 AND %6 AND %12) END AS \"numRecords\" "
+               "ELSE (SELECT COUNT(*) FROM %2 WHERE %5 AND %6 AND %11) END AS \"numRecords\" "
                "FROM (%4) x")
         .arg(matchedTexts(k), row, link, stats, kShown, kInRange)
         .arg(kLinkCountUpTo)
-        .arg(shownInRange, q(k.keyColumn), q(k.table("val")), matchOf(k, QStringLiteral("r.")), matchOf(k, QString()));
+        .arg(shownInRange, q(k.table("val")), matchOf(k, QStringLiteral("r.")), matchOf(k, QString()));
 }
 
 QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate)
@@ -942,12 +963,12 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate)
     };
     const QString linked = QStringLiteral("SELECT ${COLUMNS_LIST} FROM (SELECT DISTINCT \"rid\" FROM %1 "
                                           "WHERE \"vid\" IN (SELECT \"vid\" FROM m%5) AND %2 AND %3) c "
-                                          "CROSS JOIN %4 r ON r.%6 = c.\"rid\"%7")
+                                          "CROSS JOIN %4 r ON r.\"seq\" = c.\"rid\"%6")
                                .arg(q(k.table("link")), kShown, kInRange, row,
                                     way == PageWay::Either
                                         ? QStringLiteral(" WHERE (SELECT \"n\" FROM s) BETWEEN 1 AND %1").arg(kWalkAbove)
                                         : QString(),
-                                    q(k.keyColumn), order);
+                                    order);
     switch (way) {
     case PageWay::Walk:
         return walk(QStringLiteral("${LIMIT_NUM}"));

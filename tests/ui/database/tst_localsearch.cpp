@@ -369,6 +369,43 @@ bool seed(DatabaseHandle& db)
                       {"dirty", last ? (dice(6) == 0 ? 1 : 0) : dice(2)}});
         }
     }
+    // The same ratio row saved twice and two ports of one name: the
+    // templates list such a result twice.
+    rows.add(QStringLiteral("Ct"), {{"recordKey", ++key}, {"ctSerial", "CT-DUP"}, {"ctModel", "Twin"},
+                                    {"insertedBy", "Ann"}, {"insertedDateTime", stamp(70)}, {"dirty", 0}});
+    const qint64 twinCt = key;
+    for (int j = 0; j < 2; ++j)
+        rows.add(QStringLiteral("CtRatio"), {{"ctKey", twinCt}, {"ctRatioIndex", 0}, {"priNoml", 14400}, {"secNoml", 120},
+                                             {"accClass", "0.3"}, {"burdenClass", "B-0.1"}, {"ratingFactor", 2},
+                                             {"maxTestBurden", 1}});
+    rows.add(QStringLiteral("Vt"), {{"recordKey", ++key}, {"vtSerial", "VT-DUP"}, {"vtDefaultRatioIndex", 0},
+                                    {"insertedBy", "Ann"}, {"insertedDateTime", stamp(70)}, {"dirty", 0}});
+    const qint64 twinVt = key;
+    rows.add(QStringLiteral("EvseCharger"), {{"recordKey", ++key}, {"chargerSerial", "EV-DUP"}, {"chargerGfciRating", 20},
+                                             {"siteName", "Site A"}, {"insertedBy", "Ann"},
+                                             {"insertedDateTime", stamp(70)}, {"dirty", 0}});
+    const qint64 twinCharger = key;
+    for (int j = 0; j < 2; ++j) {
+        rows.add(QStringLiteral("VtRatio"), {{"vtKey", twinVt}, {"vtRatioIndex", 0}, {"priNoml", 7200}, {"secNoml", 120},
+                                             {"accClass", "0.3"}, {"burdenClass", "W"}});
+        rows.add(QStringLiteral("EvsePort"), {{"evseChargerKey", twinCharger}, {"portIndex", j}, {"portName", "Port A"},
+                                              {"portType", "Type2"}});
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QString end = stamp(8000 + i);
+        rows.add(QStringLiteral("CtSequenceResult"), {{"recordKey", ++key}, {"sequenceResultId", QStringLiteral("{CD-%1}").arg(i)},
+                                                      {"ctSerial", "CT-DUP"}, {"ctPriNoml", 14400}, {"ctSecNoml", 120},
+                                                      {"endTime", end}, {"insertedBy", "Ann"},
+                                                      {"insertedDateTime", end}, {"dirty", 0}});
+        rows.add(QStringLiteral("VtSequenceResult"), {{"recordKey", ++key}, {"sequenceResultId", QStringLiteral("{VD-%1}").arg(i)},
+                                                      {"vtSerial", "VT-DUP"}, {"vtPriNoml", 7200}, {"vtSecNoml", 120},
+                                                      {"endTime", end}, {"insertedBy", "Ann"},
+                                                      {"insertedDateTime", end}, {"dirty", 0}});
+        rows.add(QStringLiteral("EvseSequenceResult"), {{"recordKey", ++key}, {"sequenceResultId", QStringLiteral("{ED-%1}").arg(i)},
+                                                        {"evseChargerSerial", "EV-DUP"}, {"evsePortName", "Port A"},
+                                                        {"endTime", end}, {"insertedBy", "Ann"},
+                                                        {"insertedDateTime", end}, {"dirty", 0}});
+    }
     return rows.flush();
 }
 
@@ -849,6 +886,60 @@ private slots:
         QVERIFY(compare(again, kMeters, {"%fresh%"}, false).isEmpty());
     }
 
+    // A result the template lists twice (a ratio row saved twice, two
+    // ports of one name) is listed twice, also when the twins differ, and
+    // once again when one twin goes.
+    void twinRowsListedTwice()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QCOMPARE(listed(db, kCts, QStringLiteral("CT-DUP")).size(), 6);
+        QCOMPARE(listed(db, kVts, QStringLiteral("VT-DUP")).size(), 6);
+        QCOMPARE(listed(db, kEvse, QStringLiteral("EV-DUP")).size(), 6);
+        // Twins that differ: their order between themselves is the
+        // template's to choose, so the rows are compared as sets.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"CtRatio\" SET \"accClass\" = '0.6' WHERE \"rowid\" = "
+                                                             "(SELECT MAX(\"rowid\") FROM \"CtRatio\" WHERE \"accClass\" = '0.3' "
+                                                             "AND \"ctKey\" = (SELECT \"recordKey\" FROM \"Ct\" "
+                                                             "WHERE \"ctSerial\" = 'CT-DUP'))")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        DatabaseTableQuery local = queryOf(kCts, QStringLiteral("CT-DUP"), true);
+        local.recordsPerPage = 100;
+        DatabaseTableQuery part = local;
+        part.localSearch = false;
+        QCOMPARE(count(db, local), 6);
+        QCOMPARE(count(db, part), 6);
+        const auto sorted = [](KeyValueArray rows) {
+            std::sort(rows.begin(), rows.end(), [](const KeyValues& a, const KeyValues& b) {
+                return QStringList(a.values()).join(QLatin1Char('|')) < QStringList(b.values()).join(QLatin1Char('|'));
+            });
+            return rows;
+        };
+        const KeyValueArray rows = page(db, local);
+        QCOMPARE(sorted(rows), sorted(page(db, part)));
+        QSet<QString> classes;
+        for (const KeyValues& row : rows)
+            classes.insert(row.value(QStringLiteral("Accuracy Class")));
+        QCOMPARE(classes, (QSet<QString>{QStringLiteral("0.3"), QStringLiteral("0.6")}));
+        // One twin port removed.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"EvsePort\" WHERE \"portIndex\" = 1 AND "
+                                                             "\"evseChargerKey\" = (SELECT \"recordKey\" FROM \"EvseCharger\" "
+                                                             "WHERE \"chargerSerial\" = 'EV-DUP')")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kEvse, QStringLiteral("EV-DUP")).size(), 3);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"VtRatio\" WHERE \"rowid\" = (SELECT MAX(\"rowid\") "
+                                                             "FROM \"VtRatio\" WHERE \"vtKey\" = (SELECT \"recordKey\" "
+                                                             "FROM \"Vt\" WHERE \"vtSerial\" = 'VT-DUP'))")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kVts, QStringLiteral("VT-DUP")).size(), 3);
+    }
+
     // Rows written by something that did not keep the tables are folded in
     // at the next start.
     void refilledWhenStale()
@@ -870,7 +961,17 @@ private slots:
         }
         DatabaseHandle db(path);
         QCOMPARE(db.createLocalSearch().errorCode, 0);
-        const QString difference = compare(db, kMeters, {"%%", "%m%"}, false);
+        QString difference = compare(db, kMeters, {"%%", "%m%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // Tables of an older layout (rows numbered by their key) are made
+        // again.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("ALTER TABLE \"kelm_ct_row\" RENAME COLUMN \"seq\" TO \"n\"")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QVERIFY(db.getTableSchema(QStringLiteral("kelm_ct_row")).first().value(QStringLiteral("name")) == QLatin1String("seq"));
+        difference = compare(db, kCts, {"%%", "%ct%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
