@@ -168,6 +168,212 @@ Kind siteResults()
     return k;
 }
 
+Kind ctResults()
+{
+    Kind k;
+    k.tag = QStringLiteral("ct");
+    k.templateName = QStringLiteral("searchCtSequenceResult.sql");
+    k.keyColumn = QStringLiteral("ctSequenceResultKey");
+    k.dateColumn = QStringLiteral("Date Performed");
+    k.columns = QStringList{"CT Serial", "Date Performed", "Performed By", "Test Device", "Ratio", "Model",
+                            "Manufacturer", "Accuracy Class", "Burden Class", "Rating Factor", "Max Test Burden",
+                            "Device Model", "Ratio Test", "Demag Test", "No. of Tests"};
+    k.searchable = QStringList{"CT Serial", "Performed By", "Test Device", "Ratio", "Manufacturer", "Model",
+                               "Accuracy Class", "Burden Class"};
+    k.itemColumn = QStringLiteral("sequenceResultId");
+    k.sourceTable = QStringLiteral("CtSequenceResult");
+    // dep2: the index of the CT's ratio row the result matched, NULL for none.
+    k.dependencies = 2;
+    k.itemFill = QStringLiteral(
+                     "INSERT INTO \"kelm_ct_item\" (\"item\", \"rid\", \"dep1\", \"dep1row\", \"dep2\", \"dep2row\") "
+                     "SELECT a.\"item\", a.\"rid\", a.\"dep1\", a.\"dep1row\", "
+                     "(SELECT MIN(q.\"ctRatioIndex\") FROM \"CtRatio\" q WHERE q.\"ctKey\" = a.\"dep1row\" "
+                     "AND q.\"priNoml\" = a.\"pri\" AND q.\"secNoml\" = a.\"sec\"), NULL "
+                     "FROM (SELECT t.\"sequenceResultId\" AS \"item\", t.\"recordKey\" AS \"rid\", "
+                     "t.\"ctSerial\" AS \"dep1\", %1 AS \"dep1row\", t.\"ctPriNoml\" AS \"pri\", "
+                     "t.\"ctSecNoml\" AS \"sec\" "
+                     "FROM \"CtSequenceResult\" t "
+                     "INNER JOIN (SELECT \"recordKey\", MAX(\"insertedDateTime\") AS \"latestTime\" "
+                     "FROM \"CtSequenceResult\" WHERE ${ITEMS} GROUP BY \"sequenceResultId\") k "
+                     "ON t.\"recordKey\" = k.\"recordKey\") a")
+                     .arg(latestRowOf(QStringLiteral("Ct"), QStringLiteral("ctSerial"), QStringLiteral("t.\"ctSerial\"")));
+    k.rowFill = QStringLiteral(
+        "INSERT INTO \"kelm_ct_row\" (\"ctSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"CT Serial\", "
+        "\"Date Performed\", \"Performed By\", \"Test Device\", \"Ratio\", \"Model\", \"Manufacturer\", "
+        "\"Accuracy Class\", \"Burden Class\", \"Rating Factor\", \"Max Test Burden\", \"Device Model\", "
+        "\"Ratio Test\", \"Demag Test\", \"No. of Tests\") "
+        "SELECT r.\"recordKey\", CASE WHEN c.\"dirty\" = 0 THEN 0 ELSE 1 END, julianday(r.\"endTime\"), ${CANON}, "
+        "r.\"ctSerial\", r.\"endTime\", r.\"insertedBy\", r.\"deviceModel\" || ' - ' || r.\"deviceSerial\", "
+        "CAST(r.\"ctPriNoml\" AS INTEGER) || ':' || CAST(r.\"ctSecNoml\" AS INTEGER), c.\"ctModel\", "
+        "c.\"ctManufacturer\", q.\"accClass\", q.\"burdenClass\", q.\"ratingFactor\", q.\"maxTestBurden\", "
+        "r.\"deviceModel\", "
+        "CASE WHEN EXISTS (SELECT 1 FROM \"CtTestResult\" t WHERE t.\"ctSequenceResultKey\" = r.\"recordKey\" "
+        "AND t.\"testType\" IN ('CtRatioAndBurden', 'Ombrel3RatioAndBurden')) THEN 'x' ELSE '' END, "
+        "CASE WHEN EXISTS (SELECT 1 FROM \"CtTestResult\" t WHERE t.\"ctSequenceResultKey\" = r.\"recordKey\" "
+        "AND t.\"testType\" IN ('CtDemagnetization', 'Ombrel3Demagnetization')) THEN 'x' ELSE '' END, "
+        "(SELECT COUNT(1) FROM \"CtTestResult\" t WHERE t.\"ctSequenceResultKey\" = r.\"recordKey\") "
+        "FROM \"kelm_ct_item\" i "
+        "INNER JOIN \"CtSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
+        "INNER JOIN \"Ct\" c ON c.\"rowid\" = i.\"dep1row\" "
+        "LEFT JOIN \"CtRatio\" q ON q.\"ctKey\" = c.\"recordKey\" "
+        "AND q.\"ctRatioIndex\" = (SELECT MIN(q2.\"ctRatioIndex\") FROM \"CtRatio\" q2 "
+        "WHERE q2.\"ctKey\" = c.\"recordKey\" AND q2.\"priNoml\" = r.\"ctPriNoml\" AND q2.\"secNoml\" = r.\"ctSecNoml\") "
+        "WHERE ${ITEMS} AND r.\"dirty\" = 0");
+    k.watches = {
+        {QStringLiteral("CtSequenceResult"), resultWatch(k.tag, QStringLiteral("CtSequenceResult"))},
+        {QStringLiteral("Ct"), dependencyWatch(k.tag, 1, QStringLiteral("Ct"), QStringLiteral("ctSerial"))},
+        {QStringLiteral("CtRatio"),
+         QStringLiteral("SELECT \"item\" FROM \"kelm_ct_item\" WHERE \"dep1row\" IN (SELECT \"ctKey\" FROM \"CtRatio\" "
+                        "WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+         QStringLiteral("SELECT i.\"item\" FROM \"kelm_ct_item\" i "
+                        "INNER JOIN \"CtSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
+                        "WHERE i.\"dep2\" IS NOT NULL AND r.\"dirty\" = 0 AND (SELECT COUNT(*) FROM \"CtRatio\" q "
+                        "WHERE q.\"ctKey\" = i.\"dep1row\" AND q.\"ctRatioIndex\" = i.\"dep2\" "
+                        "AND q.\"priNoml\" = r.\"ctPriNoml\" AND q.\"secNoml\" = r.\"ctSecNoml\") "
+                        "<> (SELECT COUNT(*) FROM \"kelm_ct_row\" w WHERE w.\"ctSequenceResultKey\" = i.\"rid\")")},
+        // Tests now under a result redo it; one removed or moved shows as a
+        // count that no longer holds.
+        {QStringLiteral("CtTestResult"),
+         QStringLiteral("SELECT \"item\" FROM \"kelm_ct_item\" WHERE \"rid\" IN (SELECT \"ctSequenceResultKey\" "
+                        "FROM \"CtTestResult\" WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+         QStringLiteral("SELECT i.\"item\" FROM \"kelm_ct_item\" i "
+                        "INNER JOIN \"kelm_ct_row\" w ON w.\"ctSequenceResultKey\" = i.\"rid\" "
+                        "WHERE w.\"No. of Tests\" <> (SELECT COUNT(1) FROM \"CtTestResult\" t "
+                        "WHERE t.\"ctSequenceResultKey\" = w.\"ctSequenceResultKey\")")},
+    };
+    return k;
+}
+
+Kind evseResults()
+{
+    Kind k;
+    k.tag = QStringLiteral("ev");
+    k.templateName = QStringLiteral("searchEvseSequenceResult.sql");
+    k.keyColumn = QStringLiteral("evseSequenceResultKey");
+    k.dateColumn = QStringLiteral("Date Performed");
+    k.columns = QStringList{"Charger Serial", "Site Name", "Site Address", "Location Code", "Date Performed",
+                            "Performed By", "AC / DC", "Test Device", "Port Name", "Port Type"};
+    k.searchable = QStringList{"Charger Serial", "Site Name", "Site Address", "Location Code", "Performed By",
+                               "AC / DC", "Test Device", "Port Name", "Port Type"};
+    k.itemColumn = QStringLiteral("sequenceResultId");
+    k.sourceTable = QStringLiteral("EvseSequenceResult");
+    k.dependencies = 2;
+    k.itemFill = QStringLiteral(
+                     "INSERT INTO \"kelm_ev_item\" (\"item\", \"rid\", \"dep1\", \"dep1row\", \"dep2\", \"dep2row\") "
+                     "SELECT a.\"item\", a.\"rid\", a.\"dep1\", a.\"dep1row\", c.\"siteName\", %2 "
+                     "FROM (SELECT t.\"sequenceResultId\" AS \"item\", t.\"recordKey\" AS \"rid\", "
+                     "t.\"evseChargerSerial\" AS \"dep1\", %1 AS \"dep1row\" "
+                     "FROM \"EvseSequenceResult\" t "
+                     "INNER JOIN (SELECT \"recordKey\", MAX(\"insertedDateTime\") AS \"latestTime\" "
+                     "FROM \"EvseSequenceResult\" WHERE ${ITEMS} GROUP BY \"sequenceResultId\") k "
+                     "ON t.\"recordKey\" = k.\"recordKey\") a "
+                     "LEFT JOIN \"EvseCharger\" c ON c.\"rowid\" = a.\"dep1row\"")
+                     .arg(latestRowOf(QStringLiteral("EvseCharger"), QStringLiteral("chargerSerial"),
+                                      QStringLiteral("t.\"evseChargerSerial\"")),
+                          latestRowOf(QStringLiteral("Site"), QStringLiteral("siteName"), QStringLiteral("c.\"siteName\"")));
+    // The site's columns stay empty while its latest revision is deleted.
+    k.rowFill = QStringLiteral(
+        "INSERT INTO \"kelm_ev_row\" (\"evseSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"Charger Serial\", "
+        "\"Site Name\", \"Site Address\", \"Location Code\", \"Date Performed\", \"Performed By\", \"AC / DC\", "
+        "\"Test Device\", \"Port Name\", \"Port Type\") "
+        "SELECT r.\"recordKey\", CASE WHEN c.\"dirty\" = 0 THEN 0 ELSE 1 END, julianday(r.\"endTime\"), ${CANON}, "
+        "r.\"evseChargerSerial\", c.\"siteName\", "
+        "CASE WHEN s.\"dirty\" = 0 THEN COALESCE(s.\"siteAddress\", '') || ' ' || COALESCE(s.\"siteAddress2\", '') || ' ' "
+        "|| COALESCE(s.\"siteCity\", '') || ' ' || COALESCE(s.\"siteState\", '') || ' ' "
+        "|| COALESCE(s.\"siteZipCode\", '') || ' ' || COALESCE(s.\"siteCountry\", '') END, "
+        "CASE WHEN s.\"dirty\" = 0 THEN s.\"siteLocationCode\" END, r.\"endTime\", r.\"insertedBy\", "
+        "CASE WHEN p.\"portType\" LIKE '%_DC' OR p.\"portType\" LIKE 'CHAdeMO' THEN 'DC' ELSE 'AC' END, "
+        "r.\"deviceModel\" || ' - ' || r.\"deviceSerial\", r.\"evsePortName\", p.\"portType\" "
+        "FROM \"kelm_ev_item\" i "
+        "INNER JOIN \"EvseSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
+        "INNER JOIN \"EvseCharger\" c ON c.\"rowid\" = i.\"dep1row\" "
+        "INNER JOIN \"EvsePort\" p ON p.\"evseChargerKey\" = c.\"recordKey\" AND p.\"portName\" = r.\"evsePortName\" "
+        "LEFT JOIN \"Site\" s ON s.\"rowid\" = i.\"dep2row\" "
+        "WHERE ${ITEMS} AND r.\"dirty\" = 0");
+    k.watches = {
+        {QStringLiteral("EvseSequenceResult"), resultWatch(k.tag, QStringLiteral("EvseSequenceResult"))},
+        {QStringLiteral("EvseCharger"),
+         dependencyWatch(k.tag, 1, QStringLiteral("EvseCharger"), QStringLiteral("chargerSerial"))},
+        {QStringLiteral("Site"), dependencyWatch(k.tag, 2, QStringLiteral("Site"), QStringLiteral("siteName"))},
+        // Ports now under a charger redo its results; a listed result whose
+        // rows no longer number its ports of that name and type is redone.
+        {QStringLiteral("EvsePort"),
+         QStringLiteral("SELECT \"item\" FROM \"kelm_ev_item\" WHERE \"dep1row\" IN (SELECT \"evseChargerKey\" "
+                        "FROM \"EvsePort\" WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+         QStringLiteral("SELECT i.\"item\" FROM \"kelm_ev_item\" i "
+                        "INNER JOIN \"kelm_ev_row\" w ON w.\"evseSequenceResultKey\" = i.\"rid\" "
+                        "WHERE (SELECT COUNT(*) FROM \"EvsePort\" p WHERE p.\"evseChargerKey\" = i.\"dep1row\" "
+                        "AND p.\"portName\" = w.\"Port Name\" AND p.\"portType\" IS w.\"Port Type\") "
+                        "<> (SELECT COUNT(*) FROM \"kelm_ev_row\" w2 WHERE w2.\"evseSequenceResultKey\" = w.\"evseSequenceResultKey\" "
+                        "AND w2.\"Port Type\" IS w.\"Port Type\")")},
+    };
+    return k;
+}
+
+Kind vtResults()
+{
+    Kind k;
+    k.tag = QStringLiteral("vt");
+    k.templateName = QStringLiteral("searchPtSequenceResult.sql");
+    k.keyColumn = QStringLiteral("vtSequenceResultKey");
+    k.dateColumn = QStringLiteral("Date Performed");
+    k.columns = QStringList{"VT Serial", "Date Performed", "Performed By", "Test Device", "Ratio", "Model",
+                            "Manufacturer", "Accuracy Class", "Burden Class", "Rating Factor", "Max Test Burden",
+                            "Device Model"};
+    k.searchable = QStringList{"VT Serial", "Performed By", "Test Device", "Ratio"};
+    k.itemColumn = QStringLiteral("sequenceResultId");
+    k.sourceTable = QStringLiteral("VtSequenceResult");
+    // dep2: the index of the VT's ratio row the result matched, NULL for none.
+    k.dependencies = 2;
+    k.itemFill = QStringLiteral(
+                     "INSERT INTO \"kelm_vt_item\" (\"item\", \"rid\", \"dep1\", \"dep1row\", \"dep2\", \"dep2row\") "
+                     "SELECT a.\"item\", a.\"rid\", a.\"dep1\", a.\"dep1row\", "
+                     "(SELECT MIN(q.\"vtRatioIndex\") FROM \"VtRatio\" q WHERE q.\"vtKey\" = a.\"dep1row\" "
+                     "AND q.\"priNoml\" = a.\"pri\" AND q.\"secNoml\" = a.\"sec\"), NULL "
+                     "FROM (SELECT t.\"sequenceResultId\" AS \"item\", t.\"recordKey\" AS \"rid\", "
+                     "t.\"vtSerial\" AS \"dep1\", %1 AS \"dep1row\", t.\"vtPriNoml\" AS \"pri\", "
+                     "t.\"vtSecNoml\" AS \"sec\" "
+                     "FROM \"VtSequenceResult\" t "
+                     "INNER JOIN (SELECT \"recordKey\", MAX(\"insertedDateTime\") AS \"latestTime\" "
+                     "FROM \"VtSequenceResult\" WHERE ${ITEMS} GROUP BY \"sequenceResultId\") k "
+                     "ON t.\"recordKey\" = k.\"recordKey\") a")
+                     .arg(latestRowOf(QStringLiteral("Vt"), QStringLiteral("vtSerial"), QStringLiteral("t.\"vtSerial\"")));
+    // Deleted results are kept, hidden; the VT and its ratio are optional.
+    k.rowFill = QStringLiteral(
+        "INSERT INTO \"kelm_vt_row\" (\"vtSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"VT Serial\", "
+        "\"Date Performed\", \"Performed By\", \"Test Device\", \"Ratio\", \"Model\", \"Manufacturer\", "
+        "\"Accuracy Class\", \"Burden Class\", \"Rating Factor\", \"Max Test Burden\", \"Device Model\") "
+        "SELECT r.\"recordKey\", CASE WHEN r.\"dirty\" = 0 THEN 0 ELSE 1 END, julianday(r.\"endTime\"), ${CANON}, "
+        "r.\"vtSerial\", r.\"endTime\", r.\"insertedBy\", r.\"deviceModel\" || ' - ' || r.\"deviceSerial\", "
+        "CAST(r.\"vtPriNoml\" AS INTEGER) || ':' || CAST(r.\"vtSecNoml\" AS INTEGER), "
+        "COALESCE(v.\"vtModel\", ''), COALESCE(v.\"vtManufacturer\", ''), COALESCE(q.\"accClass\", ''), "
+        "COALESCE(q.\"burdenClass\", ''), '', '', r.\"deviceModel\" "
+        "FROM \"kelm_vt_item\" i "
+        "INNER JOIN \"VtSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
+        "LEFT JOIN \"Vt\" v ON v.\"rowid\" = i.\"dep1row\" "
+        "LEFT JOIN \"VtRatio\" q ON q.\"vtKey\" = v.\"recordKey\" "
+        "AND q.\"vtRatioIndex\" = (SELECT MIN(q2.\"vtRatioIndex\") FROM \"VtRatio\" q2 "
+        "WHERE q2.\"vtKey\" = v.\"recordKey\" AND q2.\"priNoml\" = r.\"vtPriNoml\" AND q2.\"secNoml\" = r.\"vtSecNoml\") "
+        "WHERE ${ITEMS}");
+    k.watches = {
+        {QStringLiteral("VtSequenceResult"), resultWatch(k.tag, QStringLiteral("VtSequenceResult"))},
+        {QStringLiteral("Vt"), dependencyWatch(k.tag, 1, QStringLiteral("Vt"), QStringLiteral("vtSerial"))},
+        // Ratio rows now under a VT redo its results; results whose rows no
+        // longer number their matching ratio rows (one went or changed) are
+        // redone.
+        {QStringLiteral("VtRatio"),
+         QStringLiteral("SELECT \"item\" FROM \"kelm_vt_item\" WHERE \"dep1row\" IN (SELECT \"vtKey\" FROM \"VtRatio\" "
+                        "WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+         QStringLiteral("SELECT i.\"item\" FROM \"kelm_vt_item\" i "
+                        "INNER JOIN \"VtSequenceResult\" r ON r.\"recordKey\" = i.\"rid\" "
+                        "WHERE i.\"dep2\" IS NOT NULL AND (SELECT COUNT(*) FROM \"VtRatio\" q "
+                        "WHERE q.\"vtKey\" = i.\"dep1row\" AND q.\"vtRatioIndex\" = i.\"dep2\" "
+                        "AND q.\"priNoml\" = r.\"vtPriNoml\" AND q.\"secNoml\" = r.\"vtSecNoml\") "
+                        "<> (SELECT COUNT(*) FROM \"kelm_vt_row\" w WHERE w.\"vtSequenceResultKey\" = i.\"rid\")")},
+    };
+    return k;
+}
+
 // --- Running SQL ---------------------------------------------------------
 
 struct StmtDeleter
@@ -224,9 +430,8 @@ QString cellsOf(const Kind& k, const QString& rows)
 {
     QStringList parts;
     for (int c = 0; c < k.searchable.size(); ++c)
-        parts << QStringLiteral("SELECT %1 AS \"rid\", \"hidden\", \"jd\", %2 AS \"col\", CAST(%3 AS TEXT) AS \"v\" "
-                                "FROM %4 WHERE %5")
-                     .arg(q(k.keyColumn))
+        parts << QStringLiteral("SELECT \"seq\" AS \"rid\", \"hidden\", \"jd\", %1 AS \"col\", CAST(%2 AS TEXT) AS \"v\" "
+                                "FROM %3 WHERE %4")
                      .arg(c)
                      .arg(q(k.searchable.at(c)), q(k.table("row")), rows);
     return parts.join(QStringLiteral(" UNION ALL "));
@@ -363,6 +568,19 @@ bool tableExists(sqlite3* db, const QString& name)
     return sqlite3_step(raw) == SQLITE_ROW;
 }
 
+bool hasColumn(sqlite3* db, const QString& table, const QString& column)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    Stmt stmt(raw);
+    const QByteArray t = table.toUtf8();
+    const QByteArray c = column.toUtf8();
+    sqlite3_bind_text(raw, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(raw, 2, c.constData(), c.size(), SQLITE_TRANSIENT);
+    return sqlite3_step(raw) == SQLITE_ROW;
+}
+
 ErrorCodeString createKind(sqlite3* db, const Kind& k)
 {
     QStringList columns;
@@ -374,8 +592,8 @@ ErrorCodeString createKind(sqlite3* db, const Kind& k)
     QStringList sql{
         QStringLiteral("CREATE TABLE %1 (\"item\" PRIMARY KEY, \"rid\" INTEGER, %2)")
             .arg(q(k.table("item")), deps.join(QStringLiteral(", "))),
-        QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, \"hidden\" INTEGER NOT NULL, \"jd\" REAL, "
-                       "\"canon\" INTEGER NOT NULL, %3)")
+        QStringLiteral("CREATE TABLE %1 (\"seq\" INTEGER PRIMARY KEY, %2 INTEGER NOT NULL, \"hidden\" INTEGER NOT NULL, "
+                       "\"jd\" REAL, \"canon\" INTEGER NOT NULL, %3)")
             .arg(q(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", "))),
         QStringLiteral("CREATE TABLE %1 (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER NOT NULL, \"txt\", "
                        "\"n\" INTEGER NOT NULL, UNIQUE (\"col\", \"txt\"))")
@@ -407,13 +625,16 @@ ErrorCodeString createKind(sqlite3* db, const Kind& k)
                    .arg(q(k.table("item") + QStringLiteral("_dep%1row").arg(d)), q(k.table("item")))
                    .arg(d);
     }
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(q(k.keyIndex()), q(k.table("row")), q(k.keyColumn));
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"hidden\", \"jd\")")
                .arg(q(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
                .arg(q(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
     for (const QString& c : k.columns) {
-        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(q(k.sortIndex(c, false)), q(k.table("row")), q(c));
-        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC)").arg(q(k.sortIndex(c, true)), q(k.table("row")), q(c));
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
+                   .arg(q(k.sortIndex(c, false)), q(k.table("row")), q(c), q(k.keyColumn));
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC, %4)")
+                   .arg(q(k.sortIndex(c, true)), q(k.table("row")), q(c), q(k.keyColumn));
     }
     for (const QString& s : qAsConst(sql)) {
         r = exec(db, s);
@@ -462,7 +683,7 @@ const QVector<LocalSearch::Kind>& LocalSearch::kinds()
         // A date written as the program writes it: its text sorts as its day.
         const QString canon = QStringLiteral("(typeof(r.\"endTime\") = 'text' AND "
                                              "strftime('%Y-%m-%d %H:%M:%f', r.\"endTime\") IS r.\"endTime\")");
-        QVector<Kind> kinds{meterResults(), siteResults()};
+        QVector<Kind> kinds{meterResults(), siteResults(), ctResults(), vtResults(), evseResults()};
         for (Kind& k : kinds)
             k.rowFill.replace(QStringLiteral("${CANON}"), canon);
         return kinds;
@@ -535,7 +756,8 @@ ErrorCodeString LocalSearch::create(sqlite3* db)
             stale = true;
     }
     for (const Kind& k : kinds()) {
-        const bool exists = tableExists(db, k.table("row"));
+        // Tables of an older layout are made again.
+        const bool exists = tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"));
         if (exists && !stale)
             continue;
         for (const char* part : {"item", "row", "val", "link", "cnt"}) {
@@ -554,7 +776,10 @@ ErrorCodeString LocalSearch::create(sqlite3* db)
         if (r.errorCode != 0)
             return r;
     }
-    return exec(db, QStringLiteral("ANALYZE \"kelm_mr_row\"; ANALYZE \"kelm_ms_row\";"));
+    QString analyze;
+    for (const Kind& k : kinds())
+        analyze += QStringLiteral("ANALYZE %1;").arg(q(k.table("row")));
+    return exec(db, analyze);
 }
 
 ErrorCodeString LocalSearch::drop(sqlite3* db)
@@ -699,18 +924,18 @@ QString LocalSearch::countSql(const Kind& k)
                // in none of the columns, found among the rows of the column
                // that matched most whose text there does not match.
                "WHEN x.\"k\" <= %7 AND x.\"k\" < x.\"n\" THEN (%8) - "
-               "(SELECT COUNT(*) FROM %3 l INNER JOIN %2 r ON r.%9 = l.\"rid\" "
-               "WHERE l.\"vid\" IN (SELECT \"vid\" FROM %10 WHERE \"col\" = x.\"bcol\" "
-               "AND (\"txt\" LIKE ${SEARCH_STR}) IS NOT 1) AND l.%5 AND l.%6 AND %11 IS NOT 1) "
+               "(SELECT COUNT(*) FROM %3 l INNER JOIN %2 r ON r.\"seq\" = l.\"rid\" "
+               "WHERE l.\"vid\" IN (SELECT \"vid\" FROM %9 WHERE \"col\" = x.\"bcol\" "
+               "AND (\"txt\" LIKE ${SEARCH_STR}) IS NOT 1) AND l.%5 AND l.%6 AND %10 IS NOT 1) "
                // Few matching texts: count their links.
                "WHEN x.\"n\" <= %7 THEN CASE WHEN x.\"cols\" = 1 "
                "THEN (SELECT COUNT(*) FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %6) "
                "ELSE (SELECT COUNT(DISTINCT \"rid\") FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %6) END "
-               "ELSE (SELECT COUNT(*) FROM %2 WHERE %5 AND %6 AND %12) END AS \"numRecords\" "
+               "ELSE (SELECT COUNT(*) FROM %2 WHERE %5 AND %6 AND %11) END AS \"numRecords\" "
                "FROM (%4) x")
         .arg(matchedTexts(k), row, link, stats, kShown, kInRange)
         .arg(kLinkCountUpTo)
-        .arg(shownInRange, q(k.keyColumn), q(k.table("val")), matchOf(k, QStringLiteral("r.")), matchOf(k, QString()));
+        .arg(shownInRange, q(k.table("val")), matchOf(k, QStringLiteral("r.")), matchOf(k, QString()));
 }
 
 QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate)
@@ -738,12 +963,12 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate)
     };
     const QString linked = QStringLiteral("SELECT ${COLUMNS_LIST} FROM (SELECT DISTINCT \"rid\" FROM %1 "
                                           "WHERE \"vid\" IN (SELECT \"vid\" FROM m%5) AND %2 AND %3) c "
-                                          "CROSS JOIN %4 r ON r.%6 = c.\"rid\"%7")
+                                          "CROSS JOIN %4 r ON r.\"seq\" = c.\"rid\"%6")
                                .arg(q(k.table("link")), kShown, kInRange, row,
                                     way == PageWay::Either
                                         ? QStringLiteral(" WHERE (SELECT \"n\" FROM s) BETWEEN 1 AND %1").arg(kWalkAbove)
                                         : QString(),
-                                    q(k.keyColumn), order);
+                                    order);
     switch (way) {
     case PageWay::Walk:
         return walk(QStringLiteral("${LIMIT_NUM}"));

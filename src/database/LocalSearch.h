@@ -14,7 +14,8 @@ struct sqlite3;
 // its template shows (latest revisions only, columns computed as the
 // template computes them), a dictionary of the distinct texts of its
 // searchable columns with the number of rows holding each, and the links
-// from each text to its rows. Plain tables and indexes named "kelm_..."
+// from each text to its rows. A row has a number of its own ("seq"): a
+// template can list one key twice. Plain tables and indexes named "kelm_..."
 // only, so that copies of the file can drop them. They are kept current by
 // catchUp() inside every write transaction on a file that has them.
 class LocalSearch
@@ -49,6 +50,8 @@ public:
         // Index that walks the rows in the order of `column` with the key
         // ascending; "" when there is none.
         QString sortIndex(const QString& column, bool descending) const;
+        // Index of the rows by their key.
+        QString keyIndex() const { return table("row") + QStringLiteral("_key"); }
     };
 
     static const QVector<Kind>& kinds();

@@ -47,7 +47,8 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
     if (!count) {
         const QString order = effectiveOrderColumn();
         if (order == kind->keyColumn) {
-            t.fragment(QStringLiteral("${SORT_INDEX}"), SqlStatement(QStringLiteral("NOT INDEXED")));
+            t.fragment(QStringLiteral("${SORT_INDEX}"),
+                       SqlStatement(QStringLiteral("INDEXED BY ") + SqlTemplate::quoteIdentifier(kind->keyIndex())));
         } else {
             const QString index = kind->sortIndex(order, descending);
             if (index.isEmpty())

@@ -30,6 +30,18 @@ const Listing kSites{QStringLiteral("Meter Sites"), QStringLiteral("searchMeterS
                      QStringList{"Meter Station ID", "Site Name", "Site Address", "Location Code", "Date Performed",
                                  "Performed By", "Service", "Test Device", "Meter Test Results", "CT Test Results",
                                  "Site Scan Test Results", "meterStationSequenceResultKey"}};
+const Listing kCts{QStringLiteral("CTs"), QStringLiteral("searchCtSequenceResult.sql"),
+                   QStringList{"CT Serial", "Date Performed", "Performed By", "Test Device", "Ratio", "Model",
+                               "Manufacturer", "Accuracy Class", "Burden Class", "Rating Factor", "Max Test Burden",
+                               "Device Model", "Ratio Test", "Demag Test", "No. of Tests", "ctSequenceResultKey"}};
+const Listing kEvse{QStringLiteral("EVSE"), QStringLiteral("searchEvseSequenceResult.sql"),
+                    QStringList{"Charger Serial", "Site Name", "Site Address", "Location Code", "Date Performed",
+                                "Performed By", "AC / DC", "Test Device", "Port Name", "Port Type",
+                                "evseSequenceResultKey"}};
+const Listing kVts{QStringLiteral("VTs"), QStringLiteral("searchPtSequenceResult.sql"),
+                   QStringList{"VT Serial", "Date Performed", "Performed By", "Test Device", "Ratio", "Model",
+                               "Manufacturer", "Accuracy Class", "Burden Class", "Rating Factor", "Max Test Burden",
+                               "Device Model", "vtSequenceResultKey"}};
 
 // A small deterministic generator, so a failure repeats.
 struct Dice
@@ -203,6 +215,198 @@ bool seed(DatabaseHandle& db)
                                                         {"insertedBy", "Ann"},
                                                         {"insertedDateTime", stamp(3000 + i)}});
     }
+    // VTs with ratio rows per revision (two of the same nominals, none,
+    // one of other nominals), results of VTs that have no row at all and
+    // results without nominals.
+    const QStringList vts{"VT-01", "vt-02", "Wandler-Ä", "50%_vt", "O'Vt", "VT-03", "no-vt"};
+    const QVector<QPair<double, double>> nominals{{14400, 120}, {7200, 120}, {120, 120}};
+    for (int i = 0; i < vts.size() - 1; ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            const qint64 vtKey = ++key;
+            rows.add(QStringLiteral("Vt"), {{"recordKey", vtKey},
+                                            {"vtSerial", vts.at(i)},
+                                            {"vtModel", dice(4) ? QVariant(QStringLiteral("Model %1").arg(dice(3))) : QVariant()},
+                                            {"vtManufacturer", dice(2) ? QVariant("Ümlaut Co") : QVariant()},
+                                            {"vtDefaultRatioIndex", 0},
+                                            {"insertedBy", "Ann"},
+                                            {"insertedDateTime", stamp(i * 10 + r)},
+                                            {"dirty", last ? (dice(5) == 0 ? 1 : 0) : dice(2)}});
+            const int ratios = dice(4);
+            for (int j = 0; j < ratios; ++j) {
+                const auto& n = nominals.at(dice(nominals.size()));
+                rows.add(QStringLiteral("VtRatio"), {{"vtKey", vtKey},
+                                                     {"vtRatioIndex", ratios - j},
+                                                     {"priNoml", n.first},
+                                                     {"secNoml", n.second},
+                                                     {"accClass", QStringLiteral("0.%1").arg(dice(4))},
+                                                     {"burdenClass", dice(3) ? "W" : ""}});
+            }
+        }
+    }
+    for (int i = 0; i < 90; ++i) {
+        const int revisions = 1 + dice(3);
+        const QString serial = vts.at(dice(vts.size()));
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            const bool none = dice(8) == 0;
+            const auto& n = nominals.at(dice(nominals.size()));
+            rows.add(QStringLiteral("VtSequenceResult"),
+                     {{"recordKey", ++key},
+                      {"sequenceResultId", QStringLiteral("{V-%1}").arg(i)},
+                      {"vtSerial", serial},
+                      {"vtPriNoml", none ? QVariant() : QVariant(n.first)},
+                      {"vtSecNoml", none ? QVariant() : QVariant(n.second)},
+                      {"deviceModel", dice(2) ? "Vorel 3" : "CAT. 7281"},
+                      {"deviceSerial", dice(2) ? "V-1" : "v_2"},
+                      {"endTime", ends.at(dice(ends.size()))},
+                      {"insertedBy", people.at(dice(people.size()))},
+                      {"insertedDateTime", stamp(4000 + i * 10 + r)},
+                      {"dirty", last ? (dice(6) == 0 ? QVariant(1) : QVariant(dice(8) == 0 ? QVariant() : QVariant(0)))
+                                     : QVariant(dice(2))}});
+        }
+    }
+    // CTs likewise, deleted ones among them, and their tests.
+    const QStringList cts{"CT-01", "ct-02", "Wandler-Ä", "50%_ct", "O'Ct", "CT-03", "no-ct"};
+    for (int i = 0; i < cts.size() - 1; ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            const qint64 ctKey = ++key;
+            rows.add(QStringLiteral("Ct"), {{"recordKey", ctKey},
+                                            {"ctSerial", cts.at(i)},
+                                            {"ctModel", dice(4) ? QVariant(QStringLiteral("Model %1").arg(dice(3))) : QVariant()},
+                                            {"ctManufacturer", dice(2) ? QVariant("Ümlaut Co") : QVariant()},
+                                            {"insertedBy", "Ann"},
+                                            {"insertedDateTime", stamp(i * 10 + r)},
+                                            {"dirty", last ? (dice(4) == 0 ? 1 : 0) : dice(2)}});
+            const int ratios = dice(4);
+            for (int j = 0; j < ratios; ++j) {
+                const auto& n = nominals.at(dice(nominals.size()));
+                rows.add(QStringLiteral("CtRatio"), {{"ctKey", ctKey},
+                                                     {"ctRatioIndex", ratios - j},
+                                                     {"priNoml", n.first},
+                                                     {"secNoml", n.second},
+                                                     {"accClass", QStringLiteral("0.%1").arg(dice(4))},
+                                                     {"burdenClass", dice(3) ? "B-0.1" : "b%"},
+                                                     {"ratingFactor", QList<QVariant>{1.5, 2, 4.0}.at(dice(3))},
+                                                     {"maxTestBurden", dice(3)}});
+            }
+        }
+    }
+    QVector<qint64> ctResultKeys;
+    for (int i = 0; i < 90; ++i) {
+        const int revisions = 1 + dice(3);
+        const QString serial = cts.at(dice(cts.size()));
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            const bool none = dice(8) == 0;
+            const auto& n = nominals.at(dice(nominals.size()));
+            ctResultKeys << ++key;
+            rows.add(QStringLiteral("CtSequenceResult"),
+                     {{"recordKey", key},
+                      {"sequenceResultId", QStringLiteral("{C-%1}").arg(i)},
+                      {"ctSerial", serial},
+                      {"ctPriNoml", none ? QVariant() : QVariant(n.first)},
+                      {"ctSecNoml", none ? QVariant() : QVariant(n.second)},
+                      {"deviceModel", dice(2) ? "OMBREL3" : "CAT. 7281"},
+                      {"deviceSerial", dice(2) ? "V-1" : "v_2"},
+                      {"endTime", ends.at(dice(ends.size()))},
+                      {"insertedBy", people.at(dice(people.size()))},
+                      {"insertedDateTime", stamp(5000 + i * 10 + r)},
+                      {"dirty", last ? (dice(6) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
+    const QStringList testTypes{"CtRatioAndBurden", "Ombrel3Demagnetization", "CtDemagnetization", "Other"};
+    for (int i = 0; i < 120; ++i) {
+        rows.add(QStringLiteral("CtTestResult"), {{"recordKey", ++key},
+                                                  {"ctSequenceResultKey", ctResultKeys.at(dice(ctResultKeys.size()))},
+                                                  {"testType", testTypes.at(dice(testTypes.size()))}});
+    }
+    // Chargers on the sites above (the deleted one among them) with ports
+    // per revision, and results on ports a revision may lack.
+    const QStringList chargers{"EV-01", "ev-02", "Lader-Ä", "50%_ev", "O'Ev", "EV-03", "no-charger"};
+    const QStringList portNames{"Port A", "Port B", "P_1", "missing"};
+    const QStringList portTypes{"CCS1_DC", "Type2", "CHAdeMO", "J1772", "CCS2_DC", "chademo"};
+    for (int i = 0; i < chargers.size() - 1; ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            const qint64 chargerKey = ++key;
+            rows.add(QStringLiteral("EvseCharger"), {{"recordKey", chargerKey},
+                                                     {"chargerSerial", chargers.at(i)},
+                                                     {"chargerGfciRating", 20},
+                                                     {"siteName", dice(5) ? QVariant(sites.at(dice(sites.size()))) : QVariant()},
+                                                     {"insertedBy", "Ann"},
+                                                     {"insertedDateTime", stamp(i * 10 + r)},
+                                                     {"dirty", last ? (dice(4) == 0 ? 1 : 0) : dice(2)}});
+            for (int j = 0; j < 3; ++j) {
+                if (dice(4) == 0)
+                    continue;
+                rows.add(QStringLiteral("EvsePort"), {{"evseChargerKey", chargerKey},
+                                                      {"portIndex", j},
+                                                      {"portName", portNames.at(j)},
+                                                      {"portType", portTypes.at(dice(portTypes.size()))}});
+            }
+        }
+    }
+    for (int i = 0; i < 200; ++i) {
+        const int revisions = 1 + dice(3);
+        const QString serial = chargers.at(dice(chargers.size()));
+        const QString port = portNames.at(dice(portNames.size()));
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            rows.add(QStringLiteral("EvseSequenceResult"),
+                     {{"recordKey", ++key},
+                      {"sequenceResultId", QStringLiteral("{E-%1}").arg(i)},
+                      {"evseChargerSerial", serial},
+                      {"evsePortName", port},
+                      {"deviceModel", dice(2) ? "Vorel 3" : "CAT. 7281"},
+                      {"deviceSerial", dice(2) ? "V-1" : "v_2"},
+                      {"endTime", ends.at(dice(ends.size()))},
+                      {"insertedBy", people.at(dice(people.size()))},
+                      {"insertedDateTime", stamp(6000 + i * 10 + r)},
+                      {"dirty", last ? (dice(6) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
+    // The same ratio row saved twice and two ports of one name: the
+    // templates list such a result twice.
+    rows.add(QStringLiteral("Ct"), {{"recordKey", ++key}, {"ctSerial", "CT-DUP"}, {"ctModel", "Twin"},
+                                    {"insertedBy", "Ann"}, {"insertedDateTime", stamp(70)}, {"dirty", 0}});
+    const qint64 twinCt = key;
+    for (int j = 0; j < 2; ++j)
+        rows.add(QStringLiteral("CtRatio"), {{"ctKey", twinCt}, {"ctRatioIndex", 0}, {"priNoml", 14400}, {"secNoml", 120},
+                                             {"accClass", "0.3"}, {"burdenClass", "B-0.1"}, {"ratingFactor", 2},
+                                             {"maxTestBurden", 1}});
+    rows.add(QStringLiteral("Vt"), {{"recordKey", ++key}, {"vtSerial", "VT-DUP"}, {"vtDefaultRatioIndex", 0},
+                                    {"insertedBy", "Ann"}, {"insertedDateTime", stamp(70)}, {"dirty", 0}});
+    const qint64 twinVt = key;
+    rows.add(QStringLiteral("EvseCharger"), {{"recordKey", ++key}, {"chargerSerial", "EV-DUP"}, {"chargerGfciRating", 20},
+                                             {"siteName", "Site A"}, {"insertedBy", "Ann"},
+                                             {"insertedDateTime", stamp(70)}, {"dirty", 0}});
+    const qint64 twinCharger = key;
+    for (int j = 0; j < 2; ++j) {
+        rows.add(QStringLiteral("VtRatio"), {{"vtKey", twinVt}, {"vtRatioIndex", 0}, {"priNoml", 7200}, {"secNoml", 120},
+                                             {"accClass", "0.3"}, {"burdenClass", "W"}});
+        rows.add(QStringLiteral("EvsePort"), {{"evseChargerKey", twinCharger}, {"portIndex", j}, {"portName", "Port A"},
+                                              {"portType", "Type2"}});
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QString end = stamp(8000 + i);
+        rows.add(QStringLiteral("CtSequenceResult"), {{"recordKey", ++key}, {"sequenceResultId", QStringLiteral("{CD-%1}").arg(i)},
+                                                      {"ctSerial", "CT-DUP"}, {"ctPriNoml", 14400}, {"ctSecNoml", 120},
+                                                      {"endTime", end}, {"insertedBy", "Ann"},
+                                                      {"insertedDateTime", end}, {"dirty", 0}});
+        rows.add(QStringLiteral("VtSequenceResult"), {{"recordKey", ++key}, {"sequenceResultId", QStringLiteral("{VD-%1}").arg(i)},
+                                                      {"vtSerial", "VT-DUP"}, {"vtPriNoml", 7200}, {"vtSecNoml", 120},
+                                                      {"endTime", end}, {"insertedBy", "Ann"},
+                                                      {"insertedDateTime", end}, {"dirty", 0}});
+        rows.add(QStringLiteral("EvseSequenceResult"), {{"recordKey", ++key}, {"sequenceResultId", QStringLiteral("{ED-%1}").arg(i)},
+                                                        {"evseChargerSerial", "EV-DUP"}, {"evsePortName", "Port A"},
+                                                        {"endTime", end}, {"insertedBy", "Ann"},
+                                                        {"insertedDateTime", end}, {"dirty", 0}});
+    }
     return rows.flush();
 }
 
@@ -361,7 +565,7 @@ private slots:
         QTest::addColumn<QString>("listing");
         QTest::addColumn<int>("walkAbove");
         QTest::addColumn<int>("linkCountUpTo");
-        for (const QString& listing : {kMeters.name, kSites.name}) {
+        for (const QString& listing : {kMeters.name, kSites.name, kCts.name, kVts.name, kEvse.name}) {
             // Walk and scan always; links always; the defaults.
             QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0;
             QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30);
@@ -378,7 +582,11 @@ private slots:
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         QVERIFY(db.hasLocalSearch());
         LocalSearch::setThresholds(walkAbove, linkCountUpTo);
-        const Listing& l = listing == kMeters.name ? kMeters : kSites;
+        const Listing& l = listing == kMeters.name  ? kMeters
+                           : listing == kSites.name ? kSites
+                           : listing == kCts.name   ? kCts
+                           : listing == kVts.name   ? kVts
+                                                    : kEvse;
         // The search tables are really used: the statement names them.
         QVERIFY(queryOf(l, "%%", true).countStatement().sql.contains(QLatin1String("kelm_")));
         const QString difference = compare(db, l, patterns(), true);
@@ -492,15 +700,222 @@ private slots:
         for (const KeyValues& row : listed(db, kSites, QStringLiteral("%%")))
             QCOMPARE(row.value(QStringLiteral("Site Scan Test Results")), QString());
 
+        // A VT result: the VT's latest revision and its ratio row of the
+        // result's nominals give model and classes.
+        Rows vt(db);
+        vt.add(QStringLiteral("Vt"), {{"recordKey", 9000001}, {"vtSerial", "FRESH-VT"}, {"vtModel", "Old"},
+                                      {"vtDefaultRatioIndex", 0}, {"insertedBy", "Ann"},
+                                      {"insertedDateTime", "2025-01-01 00:00:00.000"}, {"dirty", 0}});
+        vt.add(QStringLiteral("VtRatio"), {{"vtKey", 9000001}, {"vtRatioIndex", 0}, {"priNoml", 14400}, {"secNoml", 120},
+                                           {"accClass", "0.3"}, {"burdenClass", "W"}});
+        vt.add(QStringLiteral("VtSequenceResult"), {{"recordKey", 9000002}, {"sequenceResultId", "{fresh-vt}"},
+                                                    {"vtSerial", "FRESH-VT"}, {"vtPriNoml", 14400}, {"vtSecNoml", 120},
+                                                    {"endTime", "2025-01-02 00:00:00.000"}, {"insertedBy", "Ann"},
+                                                    {"insertedDateTime", "2025-01-02 00:00:00.000"}, {"dirty", 0}});
+        QVERIFY(vt.flush());
+        rows = listed(db, kVts, QStringLiteral("FRESH-VT"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Accuracy Class")), QStringLiteral("0.3"));
+        // A new revision of the VT with its own ratio rows.
+        vt.add(QStringLiteral("Vt"), {{"recordKey", 9000003}, {"vtSerial", "FRESH-VT"}, {"vtModel", "New"},
+                                      {"vtDefaultRatioIndex", 0}, {"insertedBy", "Ann"},
+                                      {"insertedDateTime", "2025-01-03 00:00:00.000"}, {"dirty", 0}});
+        QVERIFY(vt.flush());
+        rows = listed(db, kVts, QStringLiteral("FRESH-VT"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Model")), QStringLiteral("New"));
+        QCOMPARE(rows.first().value(QStringLiteral("Accuracy Class")), QString());
+        vt.add(QStringLiteral("VtRatio"), {{"vtKey", 9000003}, {"vtRatioIndex", 2}, {"priNoml", 14400}, {"secNoml", 120},
+                                           {"accClass", "1.2"}, {"burdenClass", "X"}});
+        vt.add(QStringLiteral("VtRatio"), {{"vtKey", 9000003}, {"vtRatioIndex", 1}, {"priNoml", 14400}, {"secNoml", 120},
+                                           {"accClass", "0.6"}, {"burdenClass", "Y"}});
+        QVERIFY(vt.flush());
+        QCOMPARE(listed(db, kVts, QStringLiteral("FRESH-VT")).first().value(QStringLiteral("Accuracy Class")),
+                 QStringLiteral("0.6"));
+        // The matched ratio row removed, then changed: the next one matches.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"VtRatio\" WHERE \"vtKey\" = 9000003 "
+                                                             "AND \"vtRatioIndex\" = 1")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kVts, QStringLiteral("FRESH-VT")).first().value(QStringLiteral("Burden Class")),
+                 QStringLiteral("X"));
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"VtRatio\" SET \"secNoml\" = 1 "
+                                                             "WHERE \"vtKey\" = 9000003")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kVts, QStringLiteral("FRESH-VT")).first().value(QStringLiteral("Burden Class")), QString());
+        // Mark-as-deleted of the result: listed only with deleted items.
+        vt.add(QStringLiteral("VtSequenceResult"), {{"recordKey", 9000004}, {"sequenceResultId", "{fresh-vt}"},
+                                                    {"vtSerial", "FRESH-VT"}, {"vtPriNoml", 14400}, {"vtSecNoml", 1},
+                                                    {"endTime", "2025-01-02 00:00:00.000"}, {"insertedBy", "Ann"},
+                                                    {"insertedDateTime", "2025-01-04 00:00:00.000"}, {"dirty", 1}});
+        QVERIFY(vt.flush());
+        QCOMPARE(listed(db, kVts, QStringLiteral("FRESH-VT")).size(), 0);
+        rows = listed(db, kVts, QStringLiteral("FRESH-VT"), 1);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Burden Class")), QStringLiteral("X"));
+
+        // A CT result: mark-as-deleted of the CT, a new revision of it, and
+        // its tests added and removed.
+        Rows ct(db);
+        ct.add(QStringLiteral("Ct"), {{"recordKey", 9100001}, {"ctSerial", "FRESH-CT"}, {"ctModel", "Old"},
+                                      {"insertedBy", "Ann"}, {"insertedDateTime", "2025-01-01 00:00:00.000"},
+                                      {"dirty", 0}});
+        ct.add(QStringLiteral("CtRatio"), {{"ctKey", 9100001}, {"ctRatioIndex", 0}, {"priNoml", 400}, {"secNoml", 5},
+                                           {"accClass", "0.3"}, {"burdenClass", "B-0.5"}, {"ratingFactor", 2},
+                                           {"maxTestBurden", 1}});
+        ct.add(QStringLiteral("CtSequenceResult"), {{"recordKey", 9100002}, {"sequenceResultId", "{fresh-ct}"},
+                                                    {"ctSerial", "FRESH-CT"}, {"ctPriNoml", 400}, {"ctSecNoml", 5},
+                                                    {"endTime", "2025-01-02 00:00:00.000"}, {"insertedBy", "Ann"},
+                                                    {"insertedDateTime", "2025-01-02 00:00:00.000"}, {"dirty", 0}});
+        QVERIFY(ct.flush());
+        rows = listed(db, kCts, QStringLiteral("FRESH-CT"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Accuracy Class")), QStringLiteral("0.3"));
+        QCOMPARE(rows.first().value(QStringLiteral("No. of Tests")), QStringLiteral("0"));
+        ct.add(QStringLiteral("CtTestResult"), {{"recordKey", 9100003}, {"ctSequenceResultKey", 9100002},
+                                                {"testType", "CtDemagnetization"}});
+        QVERIFY(ct.flush());
+        rows = listed(db, kCts, QStringLiteral("FRESH-CT"));
+        QCOMPARE(rows.first().value(QStringLiteral("Demag Test")), QStringLiteral("x"));
+        QCOMPARE(rows.first().value(QStringLiteral("No. of Tests")), QStringLiteral("1"));
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"CtTestResult\" WHERE \"recordKey\" = 9100003")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        rows = listed(db, kCts, QStringLiteral("FRESH-CT"));
+        QCOMPARE(rows.first().value(QStringLiteral("Demag Test")), QString());
+        QCOMPARE(rows.first().value(QStringLiteral("No. of Tests")), QStringLiteral("0"));
+        ct.add(QStringLiteral("Ct"), {{"recordKey", 9100004}, {"ctSerial", "FRESH-CT"}, {"ctModel", "Old"},
+                                      {"insertedBy", "Ann"}, {"insertedDateTime", "2025-01-03 00:00:00.000"},
+                                      {"dirty", 1}});
+        QVERIFY(ct.flush());
+        QCOMPARE(listed(db, kCts, QStringLiteral("FRESH-CT")).size(), 0);
+        rows = listed(db, kCts, QStringLiteral("FRESH-CT"), 1);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Accuracy Class")), QString());
+        ct.add(QStringLiteral("Ct"), {{"recordKey", 9100005}, {"ctSerial", "FRESH-CT"}, {"ctModel", "New"},
+                                      {"insertedBy", "Ann"}, {"insertedDateTime", "2025-01-04 00:00:00.000"},
+                                      {"dirty", 0}});
+        ct.add(QStringLiteral("CtRatio"), {{"ctKey", 9100005}, {"ctRatioIndex", 0}, {"priNoml", 400}, {"secNoml", 5},
+                                           {"accClass", "0.6"}, {"burdenClass", "B-0.5"}, {"ratingFactor", 2},
+                                           {"maxTestBurden", 1}});
+        QVERIFY(ct.flush());
+        rows = listed(db, kCts, QStringLiteral("FRESH-CT"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("Model")), QStringLiteral("New"));
+        QCOMPARE(rows.first().value(QStringLiteral("Accuracy Class")), QStringLiteral("0.6"));
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"CtRatio\" WHERE \"ctKey\" = 9100005")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kCts, QStringLiteral("FRESH-CT")).first().value(QStringLiteral("Accuracy Class")), QString());
+
+        // An EVSE result: its port changed and removed, its charger
+        // marked deleted.
+        Rows ev(db);
+        ev.add(QStringLiteral("EvseCharger"), {{"recordKey", 9200001}, {"chargerSerial", "FRESH-EV"},
+                                               {"chargerGfciRating", 20}, {"siteName", "Site A"}, {"insertedBy", "Ann"},
+                                               {"insertedDateTime", "2025-01-01 00:00:00.000"}, {"dirty", 0}});
+        ev.add(QStringLiteral("EvsePort"), {{"evseChargerKey", 9200001}, {"portIndex", 0}, {"portName", "Port A"},
+                                            {"portType", "Type2"}});
+        ev.add(QStringLiteral("EvseSequenceResult"), {{"recordKey", 9200002}, {"sequenceResultId", "{fresh-ev}"},
+                                                      {"evseChargerSerial", "FRESH-EV"}, {"evsePortName", "Port A"},
+                                                      {"endTime", "2025-01-02 00:00:00.000"}, {"insertedBy", "Ann"},
+                                                      {"insertedDateTime", "2025-01-02 00:00:00.000"}, {"dirty", 0}});
+        QVERIFY(ev.flush());
+        rows = listed(db, kEvse, QStringLiteral("FRESH-EV"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("AC / DC")), QStringLiteral("AC"));
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"EvsePort\" SET \"portType\" = 'CCS1_DC' "
+                                                             "WHERE \"evseChargerKey\" = 9200001")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kEvse, QStringLiteral("FRESH-EV")).first().value(QStringLiteral("AC / DC")),
+                 QStringLiteral("DC"));
+        ev.add(QStringLiteral("EvseCharger"), {{"recordKey", 9200003}, {"chargerSerial", "FRESH-EV"},
+                                               {"chargerGfciRating", 20}, {"siteName", "Site A"}, {"insertedBy", "Ann"},
+                                               {"insertedDateTime", "2025-01-03 00:00:00.000"}, {"dirty", 1}});
+        ev.add(QStringLiteral("EvsePort"), {{"evseChargerKey", 9200003}, {"portIndex", 0}, {"portName", "Port A"},
+                                            {"portType", "Type2"}});
+        QVERIFY(ev.flush());
+        QCOMPARE(listed(db, kEvse, QStringLiteral("FRESH-EV")).size(), 0);
+        QCOMPARE(listed(db, kEvse, QStringLiteral("FRESH-EV"), 1).size(), 1);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"EvsePort\" WHERE \"evseChargerKey\" = 9200003")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kEvse, QStringLiteral("FRESH-EV"), 1).size(), 0);
+
         // And everything still as the templates list it.
         const QString difference = compare(db, kMeters, {"%%", "%fresh%", "%m%"}, false)
-                                   + compare(db, kSites, {"%%", "%site%"}, false);
+                                   + compare(db, kSites, {"%%", "%site%"}, false)
+                                   + compare(db, kCts, {"%%", "%ct%"}, false)
+                                   + compare(db, kVts, {"%%", "%vt%"}, false)
+                                   + compare(db, kEvse, {"%%", "%ev%", "%site%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // A file opened again after all this needs no refill.
         db.close();
         DatabaseHandle again(path);
         QCOMPARE(again.createLocalSearch().errorCode, 0);
         QVERIFY(compare(again, kMeters, {"%fresh%"}, false).isEmpty());
+    }
+
+    // A result the template lists twice (a ratio row saved twice, two
+    // ports of one name) is listed twice, also when the twins differ, and
+    // once again when one twin goes.
+    void twinRowsListedTwice()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QCOMPARE(listed(db, kCts, QStringLiteral("CT-DUP")).size(), 6);
+        QCOMPARE(listed(db, kVts, QStringLiteral("VT-DUP")).size(), 6);
+        QCOMPARE(listed(db, kEvse, QStringLiteral("EV-DUP")).size(), 6);
+        // Twins that differ: their order between themselves is the
+        // template's to choose, so the rows are compared as sets.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"CtRatio\" SET \"accClass\" = '0.6' WHERE \"rowid\" = "
+                                                             "(SELECT MAX(\"rowid\") FROM \"CtRatio\" WHERE \"accClass\" = '0.3' "
+                                                             "AND \"ctKey\" = (SELECT \"recordKey\" FROM \"Ct\" "
+                                                             "WHERE \"ctSerial\" = 'CT-DUP'))")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        DatabaseTableQuery local = queryOf(kCts, QStringLiteral("CT-DUP"), true);
+        local.recordsPerPage = 100;
+        DatabaseTableQuery part = local;
+        part.localSearch = false;
+        QCOMPARE(count(db, local), 6);
+        QCOMPARE(count(db, part), 6);
+        const auto sorted = [](KeyValueArray rows) {
+            std::sort(rows.begin(), rows.end(), [](const KeyValues& a, const KeyValues& b) {
+                return QStringList(a.values()).join(QLatin1Char('|')) < QStringList(b.values()).join(QLatin1Char('|'));
+            });
+            return rows;
+        };
+        const KeyValueArray rows = page(db, local);
+        QCOMPARE(sorted(rows), sorted(page(db, part)));
+        QSet<QString> classes;
+        for (const KeyValues& row : rows)
+            classes.insert(row.value(QStringLiteral("Accuracy Class")));
+        QCOMPARE(classes, (QSet<QString>{QStringLiteral("0.3"), QStringLiteral("0.6")}));
+        // One twin port removed.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"EvsePort\" WHERE \"portIndex\" = 1 AND "
+                                                             "\"evseChargerKey\" = (SELECT \"recordKey\" FROM \"EvseCharger\" "
+                                                             "WHERE \"chargerSerial\" = 'EV-DUP')")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kEvse, QStringLiteral("EV-DUP")).size(), 3);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"VtRatio\" WHERE \"rowid\" = (SELECT MAX(\"rowid\") "
+                                                             "FROM \"VtRatio\" WHERE \"vtKey\" = (SELECT \"recordKey\" "
+                                                             "FROM \"Vt\" WHERE \"vtSerial\" = 'VT-DUP'))")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kVts, QStringLiteral("VT-DUP")).size(), 3);
     }
 
     // Rows written by something that did not keep the tables are folded in
@@ -524,7 +939,17 @@ private slots:
         }
         DatabaseHandle db(path);
         QCOMPARE(db.createLocalSearch().errorCode, 0);
-        const QString difference = compare(db, kMeters, {"%%", "%m%"}, false);
+        QString difference = compare(db, kMeters, {"%%", "%m%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // Tables of an older layout (rows numbered by their key) are made
+        // again.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("ALTER TABLE \"kelm_ct_row\" RENAME COLUMN \"seq\" TO \"n\"")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QVERIFY(db.getTableSchema(QStringLiteral("kelm_ct_row")).first().value(QStringLiteral("name")) == QLatin1String("seq"));
+        difference = compare(db, kCts, {"%%", "%ct%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
@@ -590,6 +1015,12 @@ private slots:
         QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
         q.extraCondition = SqlStatement(QStringLiteral(" AND 1"));
         QVERIFY(!q.countStatement().sql.contains(QLatin1String("kelm_")));
+        // The CT listing limited to device models runs its template.
+        DatabaseTableQuery models = queryOf(kCts, "%%", true);
+        QVERIFY(models.countStatement().sql.contains(QLatin1String("kelm_")));
+        models.extraCondition = SqlStatement(QStringLiteral(" AND \"Device Model\" IN (?)"), {QStringLiteral("OMBREL3")});
+        QVERIFY(!models.countStatement().sql.contains(QLatin1String("kelm_")));
+        QVERIFY(count(db, models) > 0);
         q.extraCondition = SqlStatement();
         q.sqlTemplate += QLatin1Char(' ');
         QVERIFY(!q.countStatement().sql.contains(QLatin1String("kelm_")));
