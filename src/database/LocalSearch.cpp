@@ -590,8 +590,8 @@ ErrorCodeString createKind(sqlite3* db, const Kind& k)
     for (int d = 1; d <= k.dependencies; ++d)
         deps << QStringLiteral("\"dep%1\", \"dep%1row\" INTEGER").arg(d);
     QStringList sql{
-        QStringLiteral("CREATE TABLE %1 (\"item\" PRIMARY KEY, \"rid\" INTEGER, %2)")
-            .arg(q(k.table("item")), deps.join(QStringLiteral(", "))),
+        QStringLiteral("CREATE TABLE %1 (\"item\" PRIMARY KEY, \"rid\" INTEGER%2)")
+            .arg(q(k.table("item")), deps.isEmpty() ? QString() : QStringLiteral(", ") + deps.join(QStringLiteral(", "))),
         QStringLiteral("CREATE TABLE %1 (\"seq\" INTEGER PRIMARY KEY, %2 INTEGER NOT NULL, \"hidden\" INTEGER NOT NULL, "
                        "\"jd\" REAL, \"canon\" INTEGER NOT NULL, %3)")
             .arg(q(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", "))),
@@ -871,27 +871,81 @@ QString matchedTexts(const Kind& k)
 }
 
 const QString kShown = QStringLiteral("\"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS})");
-const QString kInRange = QStringLiteral("\"jd\" BETWEEN julianday(${START_DATE}) AND julianday(${END_DATE})");
+
+// The date range on the rows of `alias` ("" or "x."); rows without a date
+// are in it for kinds that count them as dated at its start.
+QString inRange(const Kind& k, const QString& alias = QString())
+{
+    const QString between =
+        QStringLiteral("%1\"jd\" BETWEEN julianday(${START_DATE}) AND julianday(${END_DATE})").arg(alias);
+    if (!k.undatedInRange)
+        return between;
+    return QStringLiteral("(%1 OR (%2\"jd\" IS NULL AND julianday(${START_DATE}) <= julianday(${END_DATE})))")
+        .arg(between, alias);
+}
+
+// The row table, under the name an owner's extra condition uses.
+QString rowRef(const Kind& k)
+{
+    return k.alias.isEmpty() ? q(k.table("row")) : q(k.table("row")) + QStringLiteral(" AS ") + q(k.alias);
+}
+
+QString rowName(const Kind& k, const QString& otherwise)
+{
+    return k.alias.isEmpty() ? otherwise : q(k.alias);
+}
+
+// A template without the results page's markers searches every column with
+// "\" as its escape and lists no deleted items.
+QString finish(const Kind& k, QString sql)
+{
+    if (k.escape)
+        sql.replace(QStringLiteral("LIKE ${SEARCH_STR}"), QStringLiteral("LIKE ${SEARCH_STR} ESCAPE '\\'"));
+    if (!k.markers) {
+        sql.replace(QStringLiteral("${CRITERIA_ALL}"), QStringLiteral("1"));
+        sql.replace(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), QStringLiteral("0"));
+    }
+    return sql;
+}
 
 } // namespace
 
-QString LocalSearch::countSql(const Kind& k)
+QString LocalSearch::countSql(const Kind& k, bool filtered)
 {
     const QString row = q(k.table("row"));
     const QString link = q(k.table("link"));
     const QString cnt = q(k.table("cnt"));
+    if (filtered) {
+        // An owner's condition: the rows of few matching texts through
+        // their links, else every shown row.
+        const QString r = rowName(k, QStringLiteral("r"));
+        return finish(
+            k, QStringLiteral(
+                   "WITH %1 SELECT CASE WHEN (SELECT COALESCE(SUM(\"n\"), 0) FROM m) <= %2 "
+                   "THEN (SELECT COUNT(*) FROM (SELECT DISTINCT \"rid\" FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) "
+                   "AND %4 AND %5) c CROSS JOIN %6 ON %7.\"seq\" = c.\"rid\" WHERE 1 ${EXT_CONDITION}) "
+                   "ELSE (SELECT COUNT(*) FROM %6 WHERE %4 AND %8 AND %9 ${EXT_CONDITION}) END AS \"numRecords\"")
+                   .arg(matchedTexts(k))
+                   .arg(kWalkAbove)
+                   .arg(link, kShown, inRange(k), k.alias.isEmpty() ? row + QStringLiteral(" r") : rowRef(k), r,
+                        inRange(k), matchOf(k, QString())));
+    }
     // Rows shown in the date range: the whole days inside it from the day
     // counters, the parts of days at its ends on the date index.
     const QString from = QStringLiteral("julianday(${START_DATE})");
     const QString to = QStringLiteral("julianday(${END_DATE})");
     const QString firstDay = QStringLiteral("(CAST(%1 AS INTEGER) + (%1 > CAST(%1 AS INTEGER)))").arg(from);
     const QString endDay = QStringLiteral("(CAST(%1 AS INTEGER) - (%1 < CAST(%1 AS INTEGER)))").arg(to);
-    const QString shownInRange =
+    QString shownInRange =
         QStringLiteral("CASE WHEN %4 >= %5 THEN (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" BETWEEN %6 AND %7) "
                        "ELSE (SELECT COALESCE(SUM(\"rows\"), 0) FROM %1 WHERE %3 AND \"day\" >= %4 AND \"day\" < %5) "
                        "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %6 AND \"jd\" < %4) "
                        "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %5 AND \"jd\" <= %7) END")
             .arg(cnt, row, kShown, firstDay, endDay, from, to);
+    if (k.undatedInRange)
+        shownInRange = QStringLiteral("(%1) + CASE WHEN %2 <= %3 THEN (SELECT COUNT(*) FROM %4 WHERE %5 AND \"jd\" IS NULL) "
+                                      "ELSE 0 END")
+                           .arg(shownInRange, from, to, row, kShown);
     // The matching rows of each column, summed in one pass of the
     // dictionary; from them the total (an upper bound of the matching
     // rows), the columns that match, the column that matches most and the
@@ -914,7 +968,8 @@ QString LocalSearch::countSql(const Kind& k)
             .arg(ns.join(QStringLiteral(" + ")), present.join(QStringLiteral(" + ")),
                  which.join(QLatin1Char(' ')).replace(QStringLiteral("${BEST}"), best), cnt, best,
                  sums.join(QStringLiteral(", ")), q(k.table("val")), kCriteria);
-    return QStringLiteral(
+    return finish(
+        k, QStringLiteral(
                "WITH %1 "
                "SELECT CASE "
                "WHEN x.\"n\" = 0 THEN 0 "
@@ -926,23 +981,25 @@ QString LocalSearch::countSql(const Kind& k)
                "WHEN x.\"k\" <= %7 AND x.\"k\" < x.\"n\" THEN (%8) - "
                "(SELECT COUNT(*) FROM %3 l INNER JOIN %2 r ON r.\"seq\" = l.\"rid\" "
                "WHERE l.\"vid\" IN (SELECT \"vid\" FROM %9 WHERE \"col\" = x.\"bcol\" "
-               "AND (\"txt\" LIKE ${SEARCH_STR}) IS NOT 1) AND l.%5 AND l.%6 AND %10 IS NOT 1) "
+               "AND (\"txt\" LIKE ${SEARCH_STR}) IS NOT 1) AND l.%5 AND %6 AND %10 IS NOT 1) "
                // Few matching texts: count their links.
                "WHEN x.\"n\" <= %7 THEN CASE WHEN x.\"cols\" = 1 "
-               "THEN (SELECT COUNT(*) FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %6) "
-               "ELSE (SELECT COUNT(DISTINCT \"rid\") FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %6) END "
-               "ELSE (SELECT COUNT(*) FROM %2 WHERE %5 AND %6 AND %11) END AS \"numRecords\" "
+               "THEN (SELECT COUNT(*) FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %12) "
+               "ELSE (SELECT COUNT(DISTINCT \"rid\") FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %12) END "
+               "ELSE (SELECT COUNT(*) FROM %2 WHERE %5 AND %12 AND %11) END AS \"numRecords\" "
                "FROM (%4) x")
-        .arg(matchedTexts(k), row, link, stats, kShown, kInRange)
-        .arg(kLinkCountUpTo)
-        .arg(shownInRange, q(k.table("val")), matchOf(k, QStringLiteral("r.")), matchOf(k, QString()));
+               .arg(matchedTexts(k), row, link, stats, kShown, inRange(k, QStringLiteral("l.")))
+               .arg(kLinkCountUpTo)
+               .arg(shownInRange, q(k.table("val")), matchOf(k, QStringLiteral("r.")), matchOf(k, QString()), inRange(k)));
 }
 
-QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate)
+QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filtered)
 {
-    const QString row = q(k.table("row"));
+    const QString row = rowRef(k);
     const QString order = QStringLiteral(" ORDER BY ${ORDER_BY_COLUMN} ${ASC_DESC}, %1 ASC").arg(q(k.keyColumn));
-    const QString filter = QStringLiteral("%1 AND %2 AND %3").arg(kShown, kInRange, matchOf(k, QString()));
+    const QString filter = QStringLiteral("%1 AND %2 AND %3%4")
+                               .arg(kShown, inRange(k), matchOf(k, QString()),
+                                    filtered ? QStringLiteral(" ${EXT_CONDITION}") : QString());
     // Walks the order's index up to `limit` rows past the offset. By date,
     // the walk starts at the range's first day: the dates written as the
     // program writes them sort as their days; the few others are sorted in.
@@ -961,32 +1018,39 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate)
                    "LIMIT (%5) + ${OFFSET_NUM}))%4 LIMIT %5 OFFSET ${OFFSET_NUM}")
             .arg(row, date, filter, order, limit, q(k.table("row") + QStringLiteral("_odd")));
     };
+    const QString r = rowName(k, QStringLiteral("r"));
     const QString linked = QStringLiteral("SELECT ${COLUMNS_LIST} FROM (SELECT DISTINCT \"rid\" FROM %1 "
                                           "WHERE \"vid\" IN (SELECT \"vid\" FROM m%5) AND %2 AND %3) c "
-                                          "CROSS JOIN %4 r ON r.\"seq\" = c.\"rid\"%6")
-                               .arg(q(k.table("link")), kShown, kInRange, row,
+                                          "CROSS JOIN %4 ON %8.\"seq\" = c.\"rid\"%7%6")
+                               .arg(q(k.table("link")), kShown, inRange(k),
+                                    k.alias.isEmpty() ? row + QStringLiteral(" r") : row,
                                     way == PageWay::Either
                                         ? QStringLiteral(" WHERE (SELECT \"n\" FROM s) BETWEEN 1 AND %1").arg(kWalkAbove)
                                         : QString(),
-                                    order);
+                                    order,
+                                    filtered ? (way == PageWay::Either ? QStringLiteral(" ${EXT_CONDITION}")
+                                                                       : QStringLiteral(" WHERE 1 ${EXT_CONDITION}"))
+                                             : QString(),
+                                    r);
     switch (way) {
     case PageWay::Walk:
-        return walk(QStringLiteral("${LIMIT_NUM}"));
+        return finish(k, walk(QStringLiteral("${LIMIT_NUM}")));
     case PageWay::Linked:
-        return QStringLiteral("WITH %1 %2 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(matchedTexts(k), linked);
+        return finish(k, QStringLiteral("WITH %1 %2 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(matchedTexts(k), linked));
     case PageWay::Either:
         break;
     }
     // Unknown count: the dictionary decides. The way not taken gets no rows
     // to read (a limit of 0, an empty list of texts).
-    return QStringLiteral("WITH %1, s AS MATERIALIZED (SELECT COALESCE(SUM(\"n\"), 0) AS \"n\" FROM m) "
-                          "SELECT * FROM (%2) "
-                          "UNION ALL SELECT * FROM (%3 LIMIT CASE WHEN (SELECT \"n\" FROM s) BETWEEN 1 AND %4 "
-                          "THEN ${LIMIT_NUM} ELSE 0 END OFFSET ${OFFSET_NUM})")
-        .arg(matchedTexts(k),
-             walk(QStringLiteral("CASE WHEN (SELECT \"n\" FROM s) > %1 THEN ${LIMIT_NUM} ELSE 0 END").arg(kWalkAbove)),
-             linked)
-        .arg(kWalkAbove);
+    return finish(k, QStringLiteral("WITH %1, s AS MATERIALIZED (SELECT COALESCE(SUM(\"n\"), 0) AS \"n\" FROM m) "
+                                    "SELECT * FROM (%2) "
+                                    "UNION ALL SELECT * FROM (%3 LIMIT CASE WHEN (SELECT \"n\" FROM s) BETWEEN 1 AND %4 "
+                                    "THEN ${LIMIT_NUM} ELSE 0 END OFFSET ${OFFSET_NUM})")
+                         .arg(matchedTexts(k),
+                              walk(QStringLiteral("CASE WHEN (SELECT \"n\" FROM s) > %1 THEN ${LIMIT_NUM} ELSE 0 END")
+                                       .arg(kWalkAbove)),
+                              linked)
+                         .arg(kWalkAbove));
 }
 
 int LocalSearch::walkAbove()

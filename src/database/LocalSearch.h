@@ -45,6 +45,16 @@ public:
             QString removed;
         };
         QVector<Watch> watches;
+        // The template has the results page's markers ${CRITERIA_ALL} and
+        // ${INCLUDE_DELETED_ITEMS}; without them every column is searched
+        // and no deleted item is listed.
+        bool markers = true;
+        // The template's LIKE has ESCAPE '\'.
+        bool escape = false;
+        // Rows without a date are in every range (dated at its start).
+        bool undatedInRange = false;
+        // The name an owner's ${EXT_CONDITION} gives the listed rows.
+        QString alias;
 
         QString table(const char* part) const;
         // Index that walks the rows in the order of `column` with the key
@@ -88,12 +98,13 @@ public:
 
     // The count and page queries of a kind (markers as in the templates;
     // ${SORT_INDEX} is "INDEXED BY ..." or "NOT INDEXED").
-    static QString countSql(const Kind& kind);
+    // `filtered`: the owner's ${EXT_CONDITION} applies too.
+    static QString countSql(const Kind& kind, bool filtered = false);
     // A page walks the order's index when many rows match and sorts the
     // matching rows taken through their links when few do.
     enum class PageWay { Walk, Linked, Either };
     // `byDate`: the order is the date column.
-    static QString pageSql(const Kind& kind, PageWay way, bool byDate);
+    static QString pageSql(const Kind& kind, PageWay way, bool byDate, bool filtered = false);
     // Matching rows above which a page walks.
     static int walkAbove();
     // Sets that and the matching rows up to which a count goes through the

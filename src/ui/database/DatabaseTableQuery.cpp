@@ -32,18 +32,22 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
 {
     static const QString criteria = QStringLiteral("${CRITERIA_ALL}");
     static const QString deleted = QStringLiteral("${INCLUDE_DELETED_ITEMS}");
-    if (!localSearch || !extraCondition.isEmpty() || markerValues.size() != 2 || !markerValues.contains(criteria)
-        || !markerValues.contains(deleted))
+    if (!localSearch)
         return SqlStatement();
     const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(sqlTemplate);
     if (!kind)
         return SqlStatement();
+    if (kind->markers ? markerValues.size() != 2 || !markerValues.contains(criteria) || !markerValues.contains(deleted)
+                      : !markerValues.isEmpty())
+        return SqlStatement();
+    const bool filtered = !extraCondition.isEmpty();
     // A known count tells how the page is best read.
     LocalSearch::PageWay way = LocalSearch::PageWay::Either;
     if (foundCount >= 0)
         way = foundCount > LocalSearch::walkAbove() || foundCount == 0 ? LocalSearch::PageWay::Walk
                                                                          : LocalSearch::PageWay::Linked;
-    SqlTemplate t(count ? LocalSearch::countSql(*kind) : LocalSearch::pageSql(*kind, way, effectiveOrderColumn() == kind->dateColumn));
+    SqlTemplate t(count ? LocalSearch::countSql(*kind, filtered)
+                        : LocalSearch::pageSql(*kind, way, effectiveOrderColumn() == kind->dateColumn, filtered));
     if (!count) {
         const QString order = effectiveOrderColumn();
         if (order == kind->keyColumn) {

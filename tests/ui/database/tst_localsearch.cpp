@@ -457,7 +457,8 @@ class TestLocalSearch : public QObject
     // rows in the same order, and the same first and last pages, for
     // every order column in both directions and every text and date range.
     // Returns a description of the first difference, or "".
-    QString compare(DatabaseHandle& db, const Listing& listing, const QStringList& patterns, bool allOrders) const
+    QString compare(DatabaseHandle& db, const Listing& listing, const QStringList& patterns, bool allOrders,
+                    const SqlStatement& extra = SqlStatement()) const
     {
         const QVector<QPair<QDateTime, QDateTime>> ranges{
             {QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC)},
@@ -479,6 +480,7 @@ class TestLocalSearch : public QObject
                         for (const QString& order : orders) {
                             for (bool descending : {false, true}) {
                                 DatabaseTableQuery local = queryOf(listing, pattern, true);
+                                local.extraCondition = extra;
                                 local.startDate = range.first;
                                 local.endDate = range.second;
                                 local.orderColumn = order;
@@ -595,6 +597,35 @@ private slots:
         QVERIFY(count(db, queryOf(l, "%%", false)) > 20);
     }
 
+
+    // An owner's extra condition (the CT listing limited to device models)
+    // is applied to the search tables' rows, with the template's result.
+    void extraConditionSameAsTheTemplate_data()
+    {
+        QTest::addColumn<int>("walkAbove");
+        QTest::newRow("walk") << 0;
+        QTest::newRow("links") << (1 << 30);
+    }
+
+    void extraConditionSameAsTheTemplate()
+    {
+        QFETCH(int, walkAbove);
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        LocalSearch::setThresholds(walkAbove, 150000);
+        const SqlStatement models(QStringLiteral(" AND \"Device Model\" IN (?, ?)"),
+                                  {QStringLiteral("OMBREL3"), QStringLiteral("50%")});
+        DatabaseTableQuery q = queryOf(kCts, "%%", true);
+        q.extraCondition = models;
+        QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
+        QVERIFY(q.pageStatement().sql.contains(QLatin1String("kelm_")));
+        const qint64 all = count(db, q);
+        q.extraCondition = SqlStatement();
+        // The condition takes rows away, and leaves some.
+        QVERIFY(all > 5 && all < count(db, q));
+        const QString difference = compare(db, kCts, {"%%", "%ct%", "%'%", "%zzz%", "CT-01"}, true, models);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
 
     // Every write path brings the tables up to date in its own transaction:
     // the next search shows the change, as the template does.
@@ -1013,15 +1044,6 @@ private slots:
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         q.localSearch = db.hasLocalSearch();
         QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
-        q.extraCondition = SqlStatement(QStringLiteral(" AND 1"));
-        QVERIFY(!q.countStatement().sql.contains(QLatin1String("kelm_")));
-        // The CT listing limited to device models runs its template.
-        DatabaseTableQuery models = queryOf(kCts, "%%", true);
-        QVERIFY(models.countStatement().sql.contains(QLatin1String("kelm_")));
-        models.extraCondition = SqlStatement(QStringLiteral(" AND \"Device Model\" IN (?)"), {QStringLiteral("OMBREL3")});
-        QVERIFY(!models.countStatement().sql.contains(QLatin1String("kelm_")));
-        QVERIFY(count(db, models) > 0);
-        q.extraCondition = SqlStatement();
         q.sqlTemplate += QLatin1Char(' ');
         QVERIFY(!q.countStatement().sql.contains(QLatin1String("kelm_")));
     }
