@@ -374,6 +374,82 @@ Kind vtResults()
     return k;
 }
 
+// The latest end of the results of the item whose serial is `serial` in
+// `table`, counting only results none of whose revisions is deleted.
+QString lastTestOf(const QString& table, const QString& serialColumn, const QString& serial)
+{
+    return QStringLiteral("(SELECT MAX(e.\"t\") FROM (SELECT MAX(x.\"endTime\") AS \"t\" FROM %1 x WHERE x.%2 = %3 "
+                          "GROUP BY x.\"sequenceResultId\" HAVING MAX(COALESCE(x.\"dirty\", 0)) = 0) e)")
+        .arg(q(table), q(serialColumn), serial);
+}
+
+// Items of the browser: the latest revision of each, listed only when it is
+// not deleted. `rowCols` are the shown columns, `rowValues` their values
+// over the latest revision "m" of the items "i".
+Kind browserItems(const QString& tag, const QString& templateName, const QString& alias, const QString& source,
+                  const QString& serialColumn, const QStringList& columns, const QStringList& searchable,
+                  const QString& values, const QString& joins, const QString& jd)
+{
+    Kind k;
+    k.tag = tag;
+    k.templateName = templateName;
+    k.keyColumn = QStringLiteral("recordKey");
+    k.columns = columns;
+    k.searchable = searchable;
+    k.itemColumn = serialColumn;
+    k.sourceTable = source;
+    k.dependencies = 0;
+    k.markers = false;
+    k.escape = true;
+    k.alias = alias;
+    k.itemFill = QStringLiteral("INSERT INTO %1 (\"item\", \"rid\") SELECT \"s\", \"r\" FROM (SELECT %2 AS \"s\", "
+                                "\"recordKey\" AS \"r\", MAX(\"insertedDateTime\") FROM %3 WHERE ${ITEMS} GROUP BY %2)")
+                     .arg(q(k.table("item")), q(serialColumn), q(source));
+    QStringList names;
+    for (const QString& c : columns)
+        names << q(c);
+    k.rowFill = QStringLiteral("INSERT INTO %1 (\"recordKey\", \"hidden\", \"jd\", \"canon\", %2) "
+                               "SELECT m.\"recordKey\", 0, %3, 1, %4 FROM %5 i INNER JOIN %6 m ON m.\"recordKey\" = i.\"rid\" "
+                               "%7 WHERE ${ITEMS} AND m.\"insertedDateTime\" AND m.\"dirty\" = 0")
+                    .arg(q(k.table("row")), names.join(QStringLiteral(", ")), jd, values, q(k.table("item")), q(source),
+                         joins);
+    // A revision written, or the latest one changed or gone.
+    k.watches = {
+        {source, QStringLiteral("SELECT %1 FROM %2 WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\") "
+                                "UNION ALL SELECT \"item\" FROM %3 WHERE \"rid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\")")
+                     .arg(q(serialColumn), q(source), q(k.table("item")))},
+    };
+    return k;
+}
+
+Kind meterItems()
+{
+    const QString last = lastTestOf(QStringLiteral("MeterSequenceResult"), QStringLiteral("meterSerial"),
+                                     QStringLiteral("m.\"meterSerial\""));
+    Kind k = browserItems(
+        QStringLiteral("mi"), QStringLiteral("searchMeter.sql"), QStringLiteral("LatestMeters"), QStringLiteral("Meter"),
+        QStringLiteral("meterSerial"),
+        QStringList{"Meter Serial", "Utility Serial", "Comm. Serial", "Meter Form", "Model", "Manufacturer",
+                    "Demand Capable", "Kh / Kt", "TA", "Class", "Acc. Class", "Last Test Date"},
+        QStringList{"Meter Serial", "Utility Serial", "Comm. Serial", "Meter Form", "Model", "Manufacturer",
+                    "Demand Capable", "Kh / Kt", "TA", "Class", "Acc. Class", "Last Test Date"},
+        QStringLiteral("m.\"meterSerial\", m.\"meterUtilitySerial\", m.\"meterComSerial\", "
+                       "COALESCE(m.\"meterForm\", '') || COALESCE(m.\"meterBase\", ''), m.\"meterModel\", "
+                       "m.\"meterManufacturer\", CASE WHEN m.\"hasDemand\" = '1' THEN 'Yes' ELSE 'No' END, "
+                       "m.\"meterKh\" || '/' || m.\"meterKt\", m.\"meterTA\", m.\"meterClass\", m.\"meterAccuracyClass\", %1")
+            .arg(last),
+        QString(), QStringLiteral("COALESCE(julianday(m.\"insertedDateTime\"), 0)"));
+    // A result written moves its meter's last test; one gone or changed
+    // shows as a last test that no longer holds.
+    k.watches.append({QStringLiteral("MeterSequenceResult"),
+                      QStringLiteral("SELECT \"meterSerial\" FROM \"MeterSequenceResult\" WHERE \"rowid\" IN "
+                                     "(SELECT \"r\" FROM temp.\"kelm_ls_rowids\")"),
+                      QStringLiteral("SELECT w.\"Meter Serial\" FROM \"kelm_mi_row\" w WHERE w.\"Last Test Date\" IS NOT %1")
+                          .arg(lastTestOf(QStringLiteral("MeterSequenceResult"), QStringLiteral("meterSerial"),
+                                          QStringLiteral("w.\"Meter Serial\"")))});
+    return k;
+}
+
 // --- Running SQL ---------------------------------------------------------
 
 struct StmtDeleter
@@ -683,7 +759,7 @@ const QVector<LocalSearch::Kind>& LocalSearch::kinds()
         // A date written as the program writes it: its text sorts as its day.
         const QString canon = QStringLiteral("(typeof(r.\"endTime\") = 'text' AND "
                                              "strftime('%Y-%m-%d %H:%M:%f', r.\"endTime\") IS r.\"endTime\")");
-        QVector<Kind> kinds{meterResults(), siteResults(), ctResults(), vtResults(), evseResults()};
+        QVector<Kind> kinds{meterResults(), siteResults(), ctResults(), vtResults(), evseResults(), meterItems()};
         for (Kind& k : kinds)
             k.rowFill.replace(QStringLiteral("${CANON}"), canon);
         return kinds;

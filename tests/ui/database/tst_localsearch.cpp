@@ -21,6 +21,8 @@ struct Listing
     QString name;
     QString templateName;
     QStringList columns;
+    // The results page's markers; the browser's item listings have none.
+    bool markers = true;
 };
 
 const Listing kMeters{QStringLiteral("Meters"), QStringLiteral("searchMeterSequenceResult.sql"),
@@ -42,6 +44,24 @@ const Listing kVts{QStringLiteral("VTs"), QStringLiteral("searchPtSequenceResult
                    QStringList{"VT Serial", "Date Performed", "Performed By", "Test Device", "Ratio", "Model",
                                "Manufacturer", "Accuracy Class", "Burden Class", "Rating Factor", "Max Test Burden",
                                "Device Model", "vtSequenceResultKey"}};
+
+// Item listings of the database browser, with its columns.
+const Listing kMeterItems{QStringLiteral("Meter items"), QStringLiteral("searchMeter.sql"),
+                          QStringList{"Meter Serial", "Utility Serial", "Comm. Serial", "Meter Form", "Model",
+                                      "Manufacturer", "Demand Capable", "Kh / Kt", "TA", "Class", "Acc. Class",
+                                      "Last Test Date"},
+                          false};
+
+const QVector<const Listing*> kListings{&kMeters, &kSites, &kCts, &kVts, &kEvse, &kMeterItems};
+
+const Listing& listingNamed(const QString& name)
+{
+    for (const Listing* l : kListings) {
+        if (l->name == name)
+            return *l;
+    }
+    return kMeters;
+}
 
 // A small deterministic generator, so a failure repeats.
 struct Dice
@@ -131,6 +151,33 @@ bool seed(DatabaseHandle& db)
                                                {"insertedBy", "Ann"},
                                                {"insertedDateTime", stamp(i * 10 + r)},
                                                {"dirty", last ? (dice(5) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
+    // Meters never tested, updated over months, with empty, quoted and
+    // wildcard fields.
+    const QStringList models{"Alpha", "alpha", "Bëta", "50%_m", "O'Model", ""};
+    for (int i = 0; i < 40; ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            rows.add(QStringLiteral("Meter"),
+                     {{"recordKey", ++key},
+                      {"meterSerial", QStringLiteral("I-%1").arg(i, 3, 10, QLatin1Char('0'))},
+                      {"meterForm", dice(3) ? QVariant(QStringLiteral("%1").arg(dice(20))) : QVariant(QString())},
+                      {"meterBase", dice(2) ? QStringLiteral("S") : QString()},
+                      {"meterKh", QList<QVariant>{1.8, 7.2, 0.3}.at(dice(3))},
+                      {"meterKt", 1.8},
+                      {"meterClass", QList<QVariant>{20, 200, 320}.at(dice(3))},
+                      {"meterTA", 2.5},
+                      {"meterAccuracyClass", dice(2) ? 0.2 : 0.5},
+                      {"meterModel", models.at(dice(models.size()))},
+                      {"meterManufacturer", dice(2) ? QVariant("Ümlaut Co") : QVariant()},
+                      {"meterUtilitySerial", dice(3) ? QVariant(QStringLiteral("U-%1").arg(dice(30))) : QVariant()},
+                      {"meterComSerial", dice(3) ? QVariant(QStringLiteral("c_%1").arg(dice(10))) : QVariant()},
+                      {"hasDemand", QList<QVariant>{0, 1, QStringLiteral("1"), QVariant()}.at(dice(4))},
+                      {"insertedBy", "Ann"},
+                      {"insertedDateTime", stamp(i * 1440 * 3 + r)},
+                      {"dirty", last ? (dice(5) == 0 ? 1 : 0) : dice(2)}});
         }
     }
     const QStringList people{"Ann", "ann", "Bob O'Neil", "Zoë", "ZOË", "50% crew", "x_y"};
@@ -428,8 +475,10 @@ class TestLocalSearch : public QObject
         q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
         q.endDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
         q.orderColumn = listing.columns.first();
-        q.markerValues.insert(QStringLiteral("${CRITERIA_ALL}"), 1);
-        q.markerValues.insert(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), 0);
+        if (listing.markers) {
+            q.markerValues.insert(QStringLiteral("${CRITERIA_ALL}"), 1);
+            q.markerValues.insert(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), 0);
+        }
         return q;
     }
 
@@ -470,8 +519,8 @@ class TestLocalSearch : public QObject
         const QStringList fewPatterns{"%%", "%m%", "%'%", "%Ä%"};
         for (const QString& pattern : patterns) {
             for (const auto& range : ranges) {
-                for (int deleted = 0; deleted < 2; ++deleted) {
-                    for (int criteria = 0; criteria < 2; ++criteria) {
+                for (int deleted = 0; deleted < (listing.markers ? 2 : 1); ++deleted) {
+                    for (int criteria = listing.markers ? 0 : 1; criteria < 2; ++criteria) {
                         const bool few = fewPatterns.contains(pattern) && range == ranges.first();
                         if (criteria == 0 && !few)
                             continue;
@@ -485,8 +534,10 @@ class TestLocalSearch : public QObject
                                 local.endDate = range.second;
                                 local.orderColumn = order;
                                 local.descending = descending;
-                                local.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = deleted;
-                                local.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
+                                if (listing.markers) {
+                                    local.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = deleted;
+                                    local.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
+                                }
                                 DatabaseTableQuery part = local;
                                 part.localSearch = false;
                                 const QString what = QStringLiteral("%1 \"%2\" %3..%4 deleted %5 criteria %6 by %7 %8")
@@ -544,7 +595,8 @@ class TestLocalSearch : public QObject
     KeyValueArray listed(DatabaseHandle& db, const Listing& listing, const QString& pattern, int deleted = 0)
     {
         DatabaseTableQuery local = queryOf(listing, pattern, true);
-        local.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = deleted;
+        if (listing.markers)
+            local.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = deleted;
         local.recordsPerPage = 10000;
         DatabaseTableQuery part = local;
         part.localSearch = false;
@@ -567,7 +619,8 @@ private slots:
         QTest::addColumn<QString>("listing");
         QTest::addColumn<int>("walkAbove");
         QTest::addColumn<int>("linkCountUpTo");
-        for (const QString& listing : {kMeters.name, kSites.name, kCts.name, kVts.name, kEvse.name}) {
+        for (const Listing* l : kListings) {
+            const QString listing = l->name;
             // Walk and scan always; links always; the defaults.
             QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0;
             QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30);
@@ -584,11 +637,7 @@ private slots:
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         QVERIFY(db.hasLocalSearch());
         LocalSearch::setThresholds(walkAbove, linkCountUpTo);
-        const Listing& l = listing == kMeters.name  ? kMeters
-                           : listing == kSites.name ? kSites
-                           : listing == kCts.name   ? kCts
-                           : listing == kVts.name   ? kVts
-                                                    : kEvse;
+        const Listing& l = listingNamed(listing);
         // The search tables are really used: the statement names them.
         QVERIFY(queryOf(l, "%%", true).countStatement().sql.contains(QLatin1String("kelm_")));
         const QString difference = compare(db, l, patterns(), true);
@@ -625,6 +674,47 @@ private slots:
         QVERIFY(all > 5 && all < count(db, q));
         const QString difference = compare(db, kCts, {"%%", "%ct%", "%'%", "%zzz%", "CT-01"}, true, models);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // The browser's conditions: tagged items only, items with results only.
+    void itemConditionsSameAsTheTemplate_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("tagged");
+        const auto add = [](const Listing& l, const QString& table, const QString& id, const QString& date,
+                            const QString& tagged) {
+            QTest::newRow(qPrintable(l.name + " tagged"))
+                << l.name << QStringLiteral(" AND \"%1\".\"%2\" IN (SELECT value FROM json_each(?))").arg(table, id)
+                << tagged;
+            QTest::newRow(qPrintable(l.name + " with results"))
+                << l.name << QStringLiteral(" AND TRIM(COALESCE(\"%1\".\"%2\", '')) != ''").arg(table, date)
+                << QString();
+        };
+        add(kMeterItems, QStringLiteral("LatestMeters"), QStringLiteral("Meter Serial"), QStringLiteral("Last Test Date"),
+            QStringLiteral("[\"M-0001\", \"m-abc\", \"Zähler-Ä1\", \"ghost\", \"M-0100\"]"));
+    }
+
+    void itemConditionsSameAsTheTemplate()
+    {
+        QFETCH(QString, listing);
+        QFETCH(QString, condition);
+        QFETCH(QString, tagged);
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const Listing& l = listingNamed(listing);
+        const SqlStatement extra = tagged.isEmpty() ? SqlStatement(condition) : SqlStatement(condition, {tagged});
+        for (int walkAbove : {0, 1 << 30}) {
+            LocalSearch::setThresholds(walkAbove, 150000);
+            DatabaseTableQuery q = queryOf(l, "%%", true);
+            q.extraCondition = extra;
+            QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
+            const qint64 some = count(db, q);
+            q.extraCondition = SqlStatement();
+            QVERIFY(some > 0 && some < count(db, q));
+            const QString difference = compare(db, l, {"%%", "%m%", "%'%", "%zzz%", "%0%"}, true, extra);
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
     }
 
     // Every write path brings the tables up to date in its own transaction:
@@ -705,6 +795,35 @@ private slots:
         QCOMPARE(listed(db, kMeters, QStringLiteral("%fresh-1%")).size(), 5);
         QVERIFY(!listed(db, kMeters, QStringLiteral("%fresh-1%")).contains(rows.first()) || rows.first().value(
                     QStringLiteral("meterSequenceResultKey")).toLongLong() != revisionKey);
+
+        // The browser's meter: its last test follows its results, a
+        // revision of it and its mark-as-deleted.
+        rows = listed(db, kMeterItems, QStringLiteral("FRESH-1"));
+        QCOMPARE(rows.size(), 1);
+        const QString lastTest = rows.first().value(QStringLiteral("Last Test Date"));
+        QVERIFY(!lastTest.isEmpty());
+        QCOMPARE(db.saveMeterSequenceResult(newResult(back, QStringLiteral("{fresh-late}"), 900000)).errorCode, 0);
+        rows = listed(db, kMeterItems, QStringLiteral("FRESH-1"));
+        QVERIFY(rows.first().value(QStringLiteral("Last Test Date")) > lastTest);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"MeterSequenceResult\" "
+                                                             "WHERE \"sequenceResultId\" = '{fresh-late}'")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(listed(db, kMeterItems, QStringLiteral("FRESH-1")).first().value(QStringLiteral("Last Test Date")),
+                 lastTest);
+        Meter renamed = back;
+        renamed.recordKey = DatabaseHandle::generateRecordKey();
+        renamed.meterModel = QStringLiteral("Renamed Model");
+        renamed.insertedDateTime = back.insertedDateTime.addSecs(60);
+        QCOMPARE(db.saveMeter(renamed).errorCode, 0);
+        QCOMPARE(listed(db, kMeterItems, QStringLiteral("%Renamed Model%")).size(), 1);
+        QCOMPARE(db.markAsDirty(db.getMeter(QStringLiteral("FRESH-1"))).errorCode, 0);
+        QCOMPARE(listed(db, kMeterItems, QStringLiteral("FRESH-1")).size(), 0);
+        renamed.recordKey = DatabaseHandle::generateRecordKey();
+        renamed.insertedDateTime = QDateTime::currentDateTimeUtc().addSecs(120);
+        QCOMPARE(db.saveMeter(renamed).errorCode, 0);
+        QCOMPARE(listed(db, kMeterItems, QStringLiteral("FRESH-1")).size(), 1);
 
         // A meter site whose station moves to another site.
         const KeyValueArray before = listed(db, kSites, QStringLiteral("%%"));
@@ -886,7 +1005,8 @@ private slots:
                                    + compare(db, kSites, {"%%", "%site%"}, false)
                                    + compare(db, kCts, {"%%", "%ct%"}, false)
                                    + compare(db, kVts, {"%%", "%vt%"}, false)
-                                   + compare(db, kEvse, {"%%", "%ev%", "%site%"}, false);
+                                   + compare(db, kEvse, {"%%", "%ev%", "%site%"}, false)
+                                   + compare(db, kMeterItems, {"%%", "%fresh%", "%m%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // A file opened again after all this needs no refill.
         db.close();
