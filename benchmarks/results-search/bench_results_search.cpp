@@ -3,11 +3,20 @@
 // and for every keystroke of a typed serial, on a kelm.db of 200,000 meter
 // results (on 20,000 meters) and 20,000 site results (on 2,000 meter
 // sites), answered from the file's local search tables as the page does.
-// Beside each, on the same file in the same run: the listing template run
-// as it stands (today's design), and a hand-written bound SELECT ... LIMIT
-// of the same rows. First it prints how long making the search tables of
-// the filled file takes (what a kelm.db without them costs once at open).
-// The limit per search is 50 ms.
+// Beside each, on the same file in the same run:
+// - template: the listing template run as it stands (count, then page);
+// - floor: one bound SELECT ... LIMIT 20 of the rows the page shows, read
+//   straight from the raw result table ("MeterSequenceResult" or
+//   "MeterStationSequenceResult"): the rows that are current (no revision
+//   of the same "sequenceResultId" inserted later) and clean ("dirty" = 0),
+//   whose serial ("meterSerial" or "meterStationId") is LIKE the pattern,
+//   ordered by "endTime" (Date Performed) descending, with the file's own
+//   indexes only. No count, no computed columns, no joins: what any design
+//   needs at least to show the first page. It prints the rows it read and
+//   OTHER ROWS when they are not the page's rows.
+// First it prints how long making the search tables of the filled file
+// takes (what a kelm.db without them costs once at open). The limit per
+// search is 50 ms.
 //
 // bench_results_search [meter results (200000)] [site results (20000)]
 
@@ -38,8 +47,9 @@ struct Timing
 };
 
 // The page's two queries: the count, then the first page.
+// `keys` gets the page's keys (the last column) when given.
 Timing templateSearch(DatabaseHandle& db, const QString& templatePath, const QStringList& columns,
-                      const QString& pattern, bool local)
+                      const QString& pattern, bool local, QVector<qint64>* keys = nullptr)
 {
     DatabaseTableQuery q;
     q.localSearch = local;
@@ -65,45 +75,43 @@ Timing templateSearch(DatabaseHandle& db, const QString& templatePath, const QSt
         return Timing();
     t.rows = rows.size();
     t.ms = clock.nsecsElapsed() / 1e6;
+    if (keys)
+        for (const auto& row : qAsConst(rows))
+            keys->append(row.value(columns.last()).toLongLong());
     return t;
 }
 
-// The same rows by hand: the newest revision of each result unless it is
-// deleted, the serial column alone searched, with the same LIMIT.
-Timing plainSearch(DatabaseHandle& db, bool sites, const QString& pattern)
+// The floor: the first page's keys straight from the raw result table.
+Timing floorSearch(DatabaseHandle& db, bool sites, const QString& pattern, QVector<qint64>* keys)
 {
     const QString table = sites ? QStringLiteral("MeterStationSequenceResult") : QStringLiteral("MeterSequenceResult");
     const QString serial = sites ? QStringLiteral("meterStationId") : QStringLiteral("meterSerial");
-    const QString latest = QStringLiteral("FROM (SELECT *, MAX(\"insertedDateTime\") FROM \"%1\" "
-                                          "GROUP BY \"sequenceResultId\") r WHERE r.\"dirty\" = 0 AND r.\"%2\" LIKE ?")
-                               .arg(table, serial);
+    const SqlStatement page(
+        QStringLiteral("SELECT r.\"recordKey\" FROM \"%1\" r WHERE r.\"dirty\" = 0 AND r.\"%2\" LIKE ? "
+                       "AND NOT EXISTS (SELECT 1 FROM \"%1\" n WHERE n.\"sequenceResultId\" = r.\"sequenceResultId\" "
+                       "AND n.\"insertedDateTime\" > r.\"insertedDateTime\") "
+                       "ORDER BY r.\"endTime\" DESC LIMIT ?")
+            .arg(table, serial),
+        {pattern, kPerPage});
     Timing t;
     QElapsedTimer clock;
     clock.start();
     KeyValueArray rows;
-    if (db.querySqlite3(SqlStatement(QStringLiteral("SELECT COUNT(1) AS n ") + latest, {pattern}), &rows).errorCode != 0
-        || rows.size() != 1)
+    if (db.querySqlite3(page, &rows).errorCode != 0)
         return t;
-    t.count = rows.first().value(QStringLiteral("n")).toInt();
-    rows.clear();
-    if (db.querySqlite3(SqlStatement(QStringLiteral("SELECT r.\"%1\", r.\"endTime\", r.\"insertedBy\", r.\"recordKey\" ")
-                                         .arg(serial)
-                                         + latest + QStringLiteral(" ORDER BY r.\"endTime\" DESC LIMIT ?"),
-                                     {pattern, kPerPage}),
-                        &rows)
-            .errorCode
-        != 0)
-        return Timing();
-    t.rows = rows.size();
     t.ms = clock.nsecsElapsed() / 1e6;
+    t.count = t.rows = rows.size();
+    for (const auto& row : qAsConst(rows))
+        keys->append(row.value(QStringLiteral("recordKey")).toLongLong());
     return t;
 }
 
-void line(const QString& label, const Timing& page, const Timing& part, const Timing& plain)
+void line(const QString& label, const Timing& page, const Timing& part, const Timing& floor, bool sameRows)
 {
-    std::printf("%-28s %8.1f ms %8d rows %s | template %9.1f ms %8d rows%s | by hand %8.1f ms %8d rows\n",
+    std::printf("%-28s %8.1f ms %8d rows %s | template %9.1f ms %8d rows%s | floor %7.1f ms %3d rows%s\n",
                 qPrintable(label), page.ms, page.count, page.count >= 0 && page.ms <= kLimitMs ? "ok  " : "SLOW",
-                part.ms, part.count, part.count == page.count ? "" : " DIFFERENT", plain.ms, plain.count);
+                part.ms, part.count, part.count == page.count ? "" : " DIFFERENT", floor.ms, floor.rows,
+                sameRows ? "" : " OTHER ROWS");
 }
 
 } // namespace
@@ -145,24 +153,26 @@ int main(int argc, char** argv)
     const QString siteTemplate = QStringLiteral(":/Library/DB/helper/dbTable/searchMeterStationSequenceResult.sql");
 
     std::printf("count and first page from the search tables (limit %.0f ms), the template on the same file, "
-                "and a bound SELECT ... LIMIT by hand:\n",
-                kLimitMs);
+                "and the floor (a bound SELECT ... LIMIT %d of the current rows):\n",
+                kLimitMs, kPerPage);
     bool allOk = true;
     // The slowest search of each way, for the closing note.
     double slowest = 0;
     double slowestTemplate = 0;
-    double slowestByHand = 0;
+    double slowestFloor = 0;
     const auto run = [&](const QString& label, bool sites, const QString& pattern) {
+        QVector<qint64> shown;
+        QVector<qint64> floorKeys;
         const Timing page = templateSearch(db, sites ? siteTemplate : meterTemplate, sites ? siteColumns : meterColumns,
-                                           pattern, true);
+                                           pattern, true, &shown);
         const Timing part = templateSearch(db, sites ? siteTemplate : meterTemplate, sites ? siteColumns : meterColumns,
                                            pattern, false);
-        const Timing plain = plainSearch(db, sites, pattern);
-        line(label, page, part, plain);
+        const Timing floor = floorSearch(db, sites, pattern, &floorKeys);
+        line(label, page, part, floor, floorKeys == shown);
         allOk = allOk && page.count >= 0 && page.ms <= kLimitMs && part.count == page.count;
         slowest = qMax(slowest, page.ms);
         slowestTemplate = qMax(slowestTemplate, part.ms);
-        slowestByHand = qMax(slowestByHand, plain.ms);
+        slowestFloor = qMax(slowestFloor, floor.ms);
     };
     run(QStringLiteral("Meters, all"), false, QStringLiteral("%%"));
     run(QStringLiteral("Meter Sites, all"), true, QStringLiteral("%%"));
@@ -177,7 +187,7 @@ int main(int argc, char** argv)
     std::printf(allOk ? "every search within the limit, with the template's counts\n"
                       : "some searches over the limit or with other counts than the template\n");
     std::printf("slowest search at %d meter results and %d site results: %.1f ms from the search tables, "
-                "before them %.1f ms (the template on the same file), by hand %.1f ms\n",
-                meterResults, siteResults, slowest, slowestTemplate, slowestByHand);
+                "before them %.1f ms (the template on the same file), floor %.1f ms\n",
+                meterResults, siteResults, slowest, slowestTemplate, slowestFloor);
     return 0;
 }
