@@ -495,10 +495,11 @@ Kind transformerItems(const QString& tag, const QString& templateName, const QSt
                                "SELECT m.\"recordKey\", 0, julianday(m.\"lastTest\"), "
                                "(typeof(m.\"lastTest\") = 'text' AND strftime('%Y-%m-%d %H:%M:%f', m.\"lastTest\") "
                                "IS m.\"lastTest\"), %6 "
-                               "FROM m LEFT JOIN %7 r ON r.%8 = m.\"recordKey\" AND r.%9 = m.%10")
+                               "FROM m %7")
                     .arg(lastTest, q(k.table("item")), q(source), q(k.table("row")), names.join(QStringLiteral(", ")),
-                         values, ratios, ratioKey, ratioIndex)
-                    .arg(defaultIndex);
+                         values,
+                         QStringLiteral("LEFT JOIN %1 r ON r.%2 = m.\"recordKey\" AND r.%3 = m.%4")
+                             .arg(ratios, ratioKey, ratioIndex, defaultIndex));
     // Ratio rows now under a listed revision redo it; one removed or moved
     // away shows as a number of default ratio rows that no longer holds.
     k.watches.append({source + QStringLiteral("Ratio"),
@@ -512,8 +513,11 @@ Kind transformerItems(const QString& tag, const QString& templateName, const QSt
     return k;
 }
 
-// The ratio columns of the browser's CTs and VTs.
-const QString kItemRatio = QStringLiteral("COALESCE(CAST(r.\"priNoml\" AS INTEGER) || ':' || CAST(r.\"secNoml\" AS INTEGER), '')");
+// The ratio column of the browser's CTs and VTs.
+QString itemRatio()
+{
+    return QStringLiteral("COALESCE(CAST(r.\"priNoml\" AS INTEGER) || ':' || CAST(r.\"secNoml\" AS INTEGER), '')");
+}
 
 // The browser's CTs: dated by their last test, the CTs never tested in
 // every range.
@@ -525,7 +529,7 @@ Kind ctItems()
                     "Last Test Date"},
         QStringLiteral("m.\"ctSerial\", %1, r.\"accClass\", r.\"burdenClass\", r.\"ratingFactor\", m.\"ctModel\", "
                        "m.\"ctManufacturer\", m.\"lastTest\"")
-            .arg(kItemRatio),
+            .arg(itemRatio()),
         lastTestOf(QStringLiteral("CtSequenceResult"), QStringLiteral("ctSerial"), QStringLiteral("c.\"ctSerial\"")));
     k.dateColumn = QStringLiteral("Last Test Date");
     k.undatedInRange = true;
@@ -549,7 +553,7 @@ Kind vtItems()
         QStringList{"VT Serial", "Ratio", "Acc. Class", "Burden Class", "Model", "Manufacturer", "Last Test Date"},
         QStringLiteral("m.\"vtSerial\", %1, r.\"accClass\", r.\"burdenClass\", m.\"vtModel\", m.\"vtManufacturer\", "
                        "m.\"lastTest\"")
-            .arg(kItemRatio),
+            .arg(itemRatio()),
         vtLastTestOf(QStringLiteral("c.\"vtSerial\"")));
     k.dateRange = false;
     // A revision written may move its result from one VT to another: the
