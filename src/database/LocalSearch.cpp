@@ -450,6 +450,124 @@ Kind meterItems()
     return k;
 }
 
+// The latest test of the VT whose serial is `serial`: the newest write of
+// the results whose latest revision names that VT and is not deleted.
+QString vtLastTestOf(const QString& serial)
+{
+    return QStringLiteral("(SELECT MAX(e.\"t\") FROM (SELECT x.\"vtSerial\" AS \"s\", x.\"insertedDateTime\" AS \"t\" "
+                          "FROM \"VtSequenceResult\" x WHERE x.\"sequenceResultId\" IN (SELECT y.\"sequenceResultId\" "
+                          "FROM \"VtSequenceResult\" y WHERE y.\"vtSerial\" = %1) GROUP BY x.\"sequenceResultId\" "
+                          "HAVING MAX(x.\"insertedDateTime\") AND COALESCE(x.\"dirty\", 0) = 0) e WHERE e.\"s\" = %1)")
+        .arg(serial);
+}
+
+// The browser's CTs or VTs ("ct"/"vt" is `prefix`): the latest revision
+// unless deleted, a row per ratio row at its default ratio index (one
+// without a ratio when there is none), "Last Test Date" from `lastTest`
+// (an expression of the serial c."<prefix>Serial"). `values` are the shown
+// columns over the revision "m" (its last test in m."lastTest") and the
+// ratio row "r". dep1: the number of those ratio rows, so that one removed
+// shows.
+Kind transformerItems(const QString& tag, const QString& templateName, const QString& alias, const QString& prefix,
+                      const QStringList& columns, const QString& values, const QString& lastTest)
+{
+    const QString source = prefix.left(1).toUpper() + prefix.mid(1);
+    const QString serial = prefix + QStringLiteral("Serial");
+    const QString ratios = q(source + QStringLiteral("Ratio"));
+    const QString ratioKey = q(prefix + QStringLiteral("Key"));
+    const QString ratioIndex = q(prefix + QStringLiteral("RatioIndex"));
+    const QString defaultIndex = q(prefix + QStringLiteral("DefaultRatioIndex"));
+    Kind k = browserItems(tag, templateName, alias, source, serial, columns, columns, QString(), QString(), QString());
+    k.dependencies = 1;
+    k.itemFill = QStringLiteral("INSERT INTO %1 (\"item\", \"rid\", \"dep1\") SELECT a.\"s\", a.\"r\", "
+                                "(SELECT COUNT(*) FROM %4 q INNER JOIN %3 c ON c.\"recordKey\" = a.\"r\" "
+                                "WHERE q.%5 = c.\"recordKey\" AND q.%6 = c.%7) "
+                                "FROM (SELECT %2 AS \"s\", \"recordKey\" AS \"r\", MAX(\"insertedDateTime\") FROM %3 "
+                                "WHERE ${ITEMS} GROUP BY %2) a")
+                     .arg(q(k.table("item")), q(serial), q(source), ratios, ratioKey, ratioIndex, defaultIndex);
+    QStringList names;
+    for (const QString& c : columns)
+        names << q(c);
+    k.rowFill = QStringLiteral("WITH m AS MATERIALIZED (SELECT c.*, %1 AS \"lastTest\" FROM %2 i "
+                               "INNER JOIN %3 c ON c.\"recordKey\" = i.\"rid\" "
+                               "WHERE ${ITEMS} AND c.\"insertedDateTime\" AND c.\"dirty\" = 0) "
+                               "INSERT INTO %4 (\"recordKey\", \"hidden\", \"jd\", \"canon\", %5) "
+                               "SELECT m.\"recordKey\", 0, julianday(m.\"lastTest\"), "
+                               "(typeof(m.\"lastTest\") = 'text' AND strftime('%Y-%m-%d %H:%M:%f', m.\"lastTest\") "
+                               "IS m.\"lastTest\"), %6 "
+                               "FROM m %7")
+                    .arg(lastTest, q(k.table("item")), q(source), q(k.table("row")), names.join(QStringLiteral(", ")),
+                         values,
+                         QStringLiteral("LEFT JOIN %1 r ON r.%2 = m.\"recordKey\" AND r.%3 = m.%4")
+                             .arg(ratios, ratioKey, ratioIndex, defaultIndex));
+    // Ratio rows now under a listed revision redo it; one removed or moved
+    // away shows as a number of default ratio rows that no longer holds.
+    k.watches.append({source + QStringLiteral("Ratio"),
+                      QStringLiteral("SELECT \"item\" FROM %1 WHERE \"rid\" IN (SELECT %2 FROM %3 "
+                                     "WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))")
+                          .arg(q(k.table("item")), ratioKey, ratios),
+                      QStringLiteral("SELECT i.\"item\" FROM %1 i INNER JOIN %2 c ON c.\"recordKey\" = i.\"rid\" "
+                                     "WHERE i.\"dep1\" > 0 AND i.\"dep1\" <> (SELECT COUNT(*) FROM %3 q "
+                                     "WHERE q.%4 = c.\"recordKey\" AND q.%5 = c.%6)")
+                          .arg(q(k.table("item")), q(source), ratios, ratioKey, ratioIndex, defaultIndex)});
+    return k;
+}
+
+// The ratio column of the browser's CTs and VTs.
+QString itemRatio()
+{
+    return QStringLiteral("COALESCE(CAST(r.\"priNoml\" AS INTEGER) || ':' || CAST(r.\"secNoml\" AS INTEGER), '')");
+}
+
+// The browser's CTs: dated by their last test, the CTs never tested in
+// every range.
+Kind ctItems()
+{
+    Kind k = transformerItems(
+        QStringLiteral("ci"), QStringLiteral("searchCt.sql"), QStringLiteral("LatestCts"), QStringLiteral("ct"),
+        QStringList{"CT Serial", "Ratio", "Acc. Class", "Burden Class", "Rating Factor", "Model", "Manufacturer",
+                    "Last Test Date"},
+        QStringLiteral("m.\"ctSerial\", %1, r.\"accClass\", r.\"burdenClass\", r.\"ratingFactor\", m.\"ctModel\", "
+                       "m.\"ctManufacturer\", m.\"lastTest\"")
+            .arg(itemRatio()),
+        lastTestOf(QStringLiteral("CtSequenceResult"), QStringLiteral("ctSerial"), QStringLiteral("c.\"ctSerial\"")));
+    k.dateColumn = QStringLiteral("Last Test Date");
+    k.undatedInRange = true;
+    // As for the meters: a result written moves its CT's last test; one
+    // gone or changed shows as a last test that no longer holds.
+    k.watches.append({QStringLiteral("CtSequenceResult"),
+                      QStringLiteral("SELECT \"ctSerial\" FROM \"CtSequenceResult\" WHERE \"rowid\" IN "
+                                     "(SELECT \"r\" FROM temp.\"kelm_ls_rowids\")"),
+                      QStringLiteral("SELECT w.\"CT Serial\" FROM \"kelm_ci_row\" w WHERE w.\"Last Test Date\" IS NOT %1")
+                          .arg(lastTestOf(QStringLiteral("CtSequenceResult"), QStringLiteral("ctSerial"),
+                                          QStringLiteral("w.\"CT Serial\"")))});
+    return k;
+}
+
+// The browser's VTs: no date range; the last test is the newest write of
+// a current result.
+Kind vtItems()
+{
+    Kind k = transformerItems(
+        QStringLiteral("vi"), QStringLiteral("searchPt.sql"), QStringLiteral("LatestVts"), QStringLiteral("vt"),
+        QStringList{"VT Serial", "Ratio", "Acc. Class", "Burden Class", "Model", "Manufacturer", "Last Test Date"},
+        QStringLiteral("m.\"vtSerial\", %1, r.\"accClass\", r.\"burdenClass\", m.\"vtModel\", m.\"vtManufacturer\", "
+                       "m.\"lastTest\"")
+            .arg(itemRatio()),
+        vtLastTestOf(QStringLiteral("c.\"vtSerial\"")));
+    k.dateRange = false;
+    // A revision written may move its result from one VT to another: the
+    // VTs of every revision of the results written are redone. One gone or
+    // changed shows as a last test that no longer holds.
+    k.watches.append({QStringLiteral("VtSequenceResult"),
+                      QStringLiteral("SELECT \"vtSerial\" FROM \"VtSequenceResult\" WHERE \"sequenceResultId\" IN "
+                                     "(SELECT \"sequenceResultId\" FROM \"VtSequenceResult\" WHERE \"rowid\" IN "
+                                     "(SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+                      QStringLiteral("SELECT w.\"VT Serial\" FROM \"kelm_vi_row\" w WHERE w.\"Last Test Date\" IS NOT %1")
+                          .arg(vtLastTestOf(QStringLiteral("w.\"VT Serial\"")))});
+    return k;
+}
+
 // --- Running SQL ---------------------------------------------------------
 
 struct StmtDeleter
@@ -759,7 +877,8 @@ const QVector<LocalSearch::Kind>& LocalSearch::kinds()
         // A date written as the program writes it: its text sorts as its day.
         const QString canon = QStringLiteral("(typeof(r.\"endTime\") = 'text' AND "
                                              "strftime('%Y-%m-%d %H:%M:%f', r.\"endTime\") IS r.\"endTime\")");
-        QVector<Kind> kinds{meterResults(), siteResults(), ctResults(), vtResults(), evseResults(), meterItems()};
+        QVector<Kind> kinds{meterResults(), siteResults(), ctResults(), vtResults(), evseResults(), meterItems(),
+                            ctItems(), vtItems()};
         for (Kind& k : kinds)
             k.rowFill.replace(QStringLiteral("${CANON}"), canon);
         return kinds;
@@ -949,9 +1068,12 @@ QString matchedTexts(const Kind& k)
 const QString kShown = QStringLiteral("\"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS})");
 
 // The date range on the rows of `alias` ("" or "x."); rows without a date
-// are in it for kinds that count them as dated at its start.
+// are in it for kinds that count them as dated at its start; every row is
+// for kinds without a range.
 QString inRange(const Kind& k, const QString& alias = QString())
 {
+    if (!k.dateRange)
+        return QStringLiteral("1");
     const QString between =
         QStringLiteral("%1\"jd\" BETWEEN julianday(${START_DATE}) AND julianday(${END_DATE})").arg(alias);
     if (!k.undatedInRange)
@@ -1018,7 +1140,9 @@ QString LocalSearch::countSql(const Kind& k, bool filtered)
                        "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %6 AND \"jd\" < %4) "
                        "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %5 AND \"jd\" <= %7) END")
             .arg(cnt, row, kShown, firstDay, endDay, from, to);
-    if (k.undatedInRange)
+    if (!k.dateRange)
+        shownInRange = QStringLiteral("(SELECT COALESCE(SUM(\"rows\"), 0) FROM %1 WHERE %2)").arg(cnt, kShown);
+    else if (k.undatedInRange)
         shownInRange = QStringLiteral("(%1) + CASE WHEN %2 <= %3 THEN (SELECT COUNT(*) FROM %4 WHERE %5 AND \"jd\" IS NULL) "
                                       "ELSE 0 END")
                            .arg(shownInRange, from, to, row, kShown);

@@ -55,6 +55,9 @@ public:
         bool undatedInRange = false;
         // The name an owner's ${EXT_CONDITION} gives the listed rows.
         QString alias;
+        // The template limits the rows to the date range; without, every
+        // range lists them all.
+        bool dateRange = true;
 
         QString table(const char* part) const;
         // Index that walks the rows in the order of `column` with the key

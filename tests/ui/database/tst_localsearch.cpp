@@ -6,9 +6,11 @@
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "database/UntrustedDatabaseCheck.h"
+#include "records/Ct.h"
 #include "records/Meter.h"
 #include "records/MeterStation.h"
 #include "records/MeterSequenceResult.h"
+#include "records/Vt.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -52,7 +54,16 @@ const Listing kMeterItems{QStringLiteral("Meter items"), QStringLiteral("searchM
                                       "Last Test Date"},
                           false};
 
-const QVector<const Listing*> kListings{&kMeters, &kSites, &kCts, &kVts, &kEvse, &kMeterItems};
+const Listing kCtItems{QStringLiteral("CT items"), QStringLiteral("searchCt.sql"),
+                       QStringList{"CT Serial", "Ratio", "Acc. Class", "Burden Class", "Rating Factor", "Model",
+                                   "Manufacturer", "Last Test Date"},
+                       false};
+const Listing kVtItems{QStringLiteral("VT items"), QStringLiteral("searchPt.sql"),
+                       QStringList{"VT Serial", "Ratio", "Acc. Class", "Burden Class", "Model", "Manufacturer",
+                                   "Last Test Date"},
+                       false};
+
+const QVector<const Listing*> kListings{&kMeters, &kSites, &kCts, &kVts, &kEvse, &kMeterItems, &kCtItems, &kVtItems};
 
 const Listing& listingNamed(const QString& name)
 {
@@ -454,6 +465,82 @@ bool seed(DatabaseHandle& db)
                                                         {"endTime", end}, {"insertedBy", "Ann"},
                                                         {"insertedDateTime", end}, {"dirty", 0}});
     }
+    // The browser's CTs and VTs: none, one or two equal ratio rows at the
+    // default ratio index of a revision, revisions over months, results
+    // ended (CTs) and written (VTs) over months, ends without a date or
+    // with one written otherwise, deleted revisions inside a result and
+    // VT results moved to another VT by their latest revision.
+    const QStringList itemNames{"I-00", "i-01", "I'02", "I%03", "I_04", "Ï-05", "ï-06", "I-07", "I-08", "I-09",
+                                "I-10", "I-11", "I-12", "I-13", "I-14", "I-15", "I-16", "I-17", "I-18", "I-19",
+                                "I-20", "I-21", "I-22", "I-23", "I-24", "I-25", "I-26", "I-27"};
+    const QStringList itemModels{"Model 1", "model 1", "Mödel", "50%_m", "O'M", ""};
+    const QStringList itemClasses{"0.3", "0.6", "1_2", "0%3"};
+    const QStringList itemBurdens{"B-0.1", "b%", "Bürde", "O'B", ""};
+    const QVector<QPair<double, double>> itemNominals{{14400, 120}, {7200.5, 115.5}, {400, 5}};
+    const QStringList itemEnds{stamp(4000), stamp(20000), stamp(20000), stamp(85000), stamp(95000), stamp(300000),
+                               "2021-02-10", "2021-02-11T09:00:00", "", "n/a"};
+    int itemResults = 0;
+    for (const QString& p : {QStringLiteral("ct"), QStringLiteral("vt")}) {
+        const QString table = p == QLatin1String("ct") ? QStringLiteral("Ct") : QStringLiteral("Vt");
+        QStringList serials;
+        for (const QString& name : itemNames)
+            serials << table.toUpper() + name;
+        for (int i = 0; i < serials.size(); ++i) {
+            const int revisions = 1 + dice(3);
+            for (int r = 0; r < revisions; ++r) {
+                const bool last = r == revisions - 1;
+                const qint64 itemKey = ++key;
+                const int defaultIndex = dice(3);
+                rows.add(table, {{"recordKey", itemKey},
+                                 {p + "Serial", serials.at(i)},
+                                 {p + "Model", dice(6) ? QVariant(itemModels.at(dice(itemModels.size()))) : QVariant()},
+                                 {p + "Manufacturer", dice(2) ? QVariant(dice(2) ? "Ümlaut Co" : "ümlaut co") : QVariant()},
+                                 {p + "DefaultRatioIndex", defaultIndex},
+                                 {"insertedBy", "Ann"},
+                                 {"insertedDateTime", stamp(i * 1440 * 5 + r * 1440 * 20)},
+                                 {"dirty", last ? (dice(6) == 0 ? QVariant(1) : dice(8) == 0 ? QVariant() : QVariant(0))
+                                                : QVariant(dice(2))}});
+                for (int j = 0; j < 3; ++j) {
+                    if (dice(4) == 0)
+                        continue;
+                    const auto& n = itemNominals.at(dice(itemNominals.size()));
+                    QMap<QString, QVariant> ratio{{p + "Key", itemKey},
+                                                  {p + "RatioIndex", j},
+                                                  {"priNoml", n.first},
+                                                  {"secNoml", n.second},
+                                                  {"accClass", itemClasses.at(dice(itemClasses.size()))},
+                                                  {"burdenClass", itemBurdens.at(dice(itemBurdens.size()))}};
+                    if (p == QLatin1String("ct")) {
+                        ratio.insert(QStringLiteral("ratingFactor"), QList<QVariant>{1.5, 2, 4.0}.at(dice(3)));
+                        ratio.insert(QStringLiteral("maxTestBurden"), dice(3));
+                    }
+                    rows.add(table + "Ratio", ratio);
+                    if (j == defaultIndex && dice(5) == 0)
+                        rows.add(table + "Ratio", ratio);
+                }
+            }
+            for (int t = dice(4); t > 0; --t) {
+                const int id = itemResults++;
+                const int revisions = 1 + dice(3);
+                const bool moves = p == QLatin1String("vt") && dice(6) == 0;
+                const int written = 10000 + dice(500) * 1440;
+                for (int r = 0; r < revisions; ++r) {
+                    const bool last = r == revisions - 1;
+                    rows.add(table + "SequenceResult",
+                             {{"recordKey", ++key},
+                              {"sequenceResultId", QStringLiteral("{%1I-%2}").arg(table).arg(id)},
+                              {p + "Serial", last && moves ? serials.at(dice(serials.size())) : serials.at(i)},
+                              {"deviceModel", "CAT. 7281"},
+                              {"deviceSerial", "T-1"},
+                              {"endTime", itemEnds.at(dice(itemEnds.size()))},
+                              {"insertedBy", "Ann"},
+                              {"insertedDateTime", stamp(written + r)},
+                              {"dirty", last ? (dice(6) == 0 ? QVariant(1) : dice(8) == 0 ? QVariant() : QVariant(0))
+                                             : QVariant(dice(4) == 0 ? 1 : 0)}});
+                }
+            }
+        }
+    }
     return rows.flush();
 }
 
@@ -693,6 +780,10 @@ private slots:
         };
         add(kMeterItems, QStringLiteral("LatestMeters"), QStringLiteral("Meter Serial"), QStringLiteral("Last Test Date"),
             QStringLiteral("[\"M-0001\", \"m-abc\", \"Zähler-Ä1\", \"ghost\", \"M-0100\"]"));
+        add(kCtItems, QStringLiteral("LatestCts"), QStringLiteral("CT Serial"), QStringLiteral("Last Test Date"),
+            QStringLiteral("[\"CT-01\", \"O'Ct\", \"CTI'02\", \"CTÏ-05\", \"CTi-01\", \"ghost\"]"));
+        add(kVtItems, QStringLiteral("LatestVts"), QStringLiteral("VT Serial"), QStringLiteral("Last Test Date"),
+            QStringLiteral("[\"VT-01\", \"VT-DUP\", \"VTI%03\", \"VTï-06\", \"VTI-07\", \"ghost\"]"));
     }
 
     void itemConditionsSameAsTheTemplate()
@@ -1000,13 +1091,176 @@ private slots:
                  0);
         QCOMPARE(listed(db, kEvse, QStringLiteral("FRESH-EV"), 1).size(), 0);
 
+        // The browser's CTs: the rows of the default ratio, the last test of
+        // the results, revisions, mark-as-deleted and hard deletes.
+        const auto sql = [&db](const QString& text) { return db.querySqlite3(SqlStatement(text), nullptr).errorCode; };
+        const auto field = [this, &db](const Listing& l, const QString& serial, const QString& column) {
+            const KeyValueArray found = listed(db, l, serial);
+            if (found.size() != 1 || found.first().contains(QStringLiteral("differs")))
+                return QStringLiteral("%1 rows, or not the template's").arg(found.size());
+            return found.first().value(column);
+        };
+        const auto keyOf = [&db](const QString& query) {
+            KeyValueArray found;
+            db.querySqlite3(SqlStatement(query), &found);
+            return found.size() == 1 ? found.first().value(QStringLiteral("recordKey")).toLongLong() : qint64(0);
+        };
+        Ct ci;
+        ci.recordKey = 9300001;
+        ci.ctSerial = QStringLiteral("FRESH-CI");
+        ci.ctModel = QStringLiteral("Old");
+        ci.ctDefaultRatioIndex = 1;
+        ci.insertedBy = QStringLiteral("Ann");
+        ci.insertedDateTime = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
+        CtRatio low;
+        low.ctKey = ci.recordKey;
+        low.priNoml = 400;
+        CtRatio high = low;
+        high.ctRatioIndex = 1;
+        high.priNoml = 600;
+        high.accClass = QStringLiteral("0.6");
+        ci.ctRatios = {low, high};
+        QCOMPARE(db.saveCt(ci).errorCode, 0);
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Ratio"), QStringLiteral("600:5"));
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Last Test Date"), QString());
+        Rows ciRows(db);
+        const auto ciResult = [&ciRows](qint64 key, const QString& id, const QString& end, const QString& written,
+                                        int dirty) {
+            ciRows.add(QStringLiteral("CtSequenceResult"),
+                       {{"recordKey", key}, {"sequenceResultId", id}, {"ctSerial", "FRESH-CI"}, {"ctPriNoml", 600},
+                        {"ctSecNoml", 5}, {"endTime", end}, {"insertedBy", "Ann"}, {"insertedDateTime", written},
+                        {"dirty", dirty}});
+            return ciRows.flush();
+        };
+        QVERIFY(ciResult(9300010, "{fresh-ci-1}", "2025-02-01 00:00:00.000", "2025-02-01 00:00:00.000", 0));
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Last Test Date"), QStringLiteral("2025-02-01 00:00:00.000"));
+        QVERIFY(ciResult(9300011, "{fresh-ci-2}", "2025-03-01 00:00:00.000", "2025-03-01 00:00:00.000", 0));
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Last Test Date"), QStringLiteral("2025-03-01 00:00:00.000"));
+        // The later result marked deleted, the earlier one deleted for good.
+        QVERIFY(ciResult(9300012, "{fresh-ci-2}", "2025-03-01 00:00:00.000", "2025-03-02 00:00:00.000", 1));
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Last Test Date"), QStringLiteral("2025-02-01 00:00:00.000"));
+        db.deleteCtSequenceResult(9300010);
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Last Test Date"), QString());
+        // The default ratio row changed, saved twice, its twins removed one
+        // by one, another row made the default one.
+        QCOMPARE(sql("UPDATE \"CtRatio\" SET \"accClass\" = '0.9' WHERE \"ctKey\" = 9300001 AND \"ctRatioIndex\" = 1"), 0);
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Acc. Class"), QStringLiteral("0.9"));
+        ciRows.add(QStringLiteral("CtRatio"), {{"ctKey", 9300001}, {"ctRatioIndex", 1}, {"priNoml", 600}, {"secNoml", 5},
+                                               {"accClass", "0.9"}, {"burdenClass", "0.2"}, {"ratingFactor", 4},
+                                               {"maxTestBurden", 1}});
+        QVERIFY(ciRows.flush());
+        QCOMPARE(listed(db, kCtItems, QStringLiteral("FRESH-CI")).size(), 2);
+        QCOMPARE(sql("DELETE FROM \"CtRatio\" WHERE \"rowid\" = (SELECT MAX(\"rowid\") FROM \"CtRatio\" "
+                     "WHERE \"ctKey\" = 9300001)"),
+                 0);
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Acc. Class"), QStringLiteral("0.9"));
+        QCOMPARE(sql("DELETE FROM \"CtRatio\" WHERE \"ctKey\" = 9300001 AND \"ctRatioIndex\" = 1"), 0);
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Ratio"), QString());
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Acc. Class"), QString());
+        QCOMPARE(sql("UPDATE \"CtRatio\" SET \"ctRatioIndex\" = 1 WHERE \"ctKey\" = 9300001"), 0);
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Ratio"), QStringLiteral("400:5"));
+        // A new revision, marked deleted, that mark deleted for good, the
+        // new revision deleted for good: the one before it is listed again.
+        Ct ci2 = ci;
+        ci2.recordKey = 9300002;
+        ci2.ctModel = QStringLiteral("New");
+        ci2.ctDefaultRatioIndex = 0;
+        ci2.insertedDateTime = ci.insertedDateTime.addDays(5);
+        high.ctKey = low.ctKey = ci2.recordKey;
+        high.priNoml = 800;
+        ci2.ctRatios = {low, high};
+        QCOMPARE(db.saveCt(ci2).errorCode, 0);
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Model"), QStringLiteral("New"));
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Ratio"), QStringLiteral("400:5"));
+        QCOMPARE(db.markAsDirty(db.getCt(QStringLiteral("FRESH-CI"))).errorCode, 0);
+        QCOMPARE(listed(db, kCtItems, QStringLiteral("FRESH-CI")).size(), 0);
+        const qint64 ciMark = keyOf("SELECT \"recordKey\" FROM \"Ct\" WHERE \"ctSerial\" = 'FRESH-CI' AND \"dirty\" = 1");
+        QVERIFY(ciMark != 0);
+        QCOMPARE(db.deleteCt(ciMark).errorCode, 0);
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Model"), QStringLiteral("New"));
+        QCOMPARE(db.deleteCt(ci2.recordKey).errorCode, 0);
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Model"), QStringLiteral("Old"));
+        QCOMPARE(field(kCtItems, "FRESH-CI", "Ratio"), QStringLiteral("400:5"));
+
+        // The browser's VTs: the last test is the newest write of a result
+        // whose latest revision names the VT and is not deleted.
+        Vt vi;
+        vi.recordKey = 9400001;
+        vi.vtSerial = QStringLiteral("FRESH-VI");
+        vi.vtModel = QStringLiteral("Old");
+        vi.insertedBy = QStringLiteral("Ann");
+        vi.insertedDateTime = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
+        VtRatio viRatio;
+        viRatio.vtKey = vi.recordKey;
+        viRatio.priNoml = 14400;
+        vi.vtRatios = {viRatio};
+        QCOMPARE(db.saveVt(vi).errorCode, 0);
+        Vt vj = vi;
+        vj.recordKey = 9400002;
+        vj.vtSerial = QStringLiteral("FRESH-VJ");
+        viRatio.vtKey = vj.recordKey;
+        vj.vtRatios = {viRatio};
+        QCOMPARE(db.saveVt(vj).errorCode, 0);
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Ratio"), QStringLiteral("14400:120"));
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Last Test Date"), QString());
+        Rows viRows(db);
+        const auto viResult = [&viRows](qint64 key, const QString& id, const QString& serial, const QString& written,
+                                        const QVariant& dirty) {
+            viRows.add(QStringLiteral("VtSequenceResult"),
+                       {{"recordKey", key}, {"sequenceResultId", id}, {"vtSerial", serial}, {"vtPriNoml", 14400},
+                        {"vtSecNoml", 120}, {"endTime", "2024-01-01 00:00:00.000"}, {"insertedBy", "Ann"},
+                        {"insertedDateTime", written}, {"dirty", dirty}});
+            return viRows.flush();
+        };
+        QVERIFY(viResult(9400010, "{fresh-vi-1}", "FRESH-VI", "2025-02-01 00:00:00.000", 0));
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Last Test Date"), QStringLiteral("2025-02-01 00:00:00.000"));
+        QVERIFY(viResult(9400011, "{fresh-vi-2}", "FRESH-VI", "2025-03-01 00:00:00.000", 0));
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Last Test Date"), QStringLiteral("2025-03-01 00:00:00.000"));
+        // A latest revision without a deleted mark counts; one naming the
+        // other VT moves the result there.
+        QVERIFY(viResult(9400012, "{fresh-vi-2}", "FRESH-VI", "2025-03-05 00:00:00.000", QVariant()));
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Last Test Date"), QStringLiteral("2025-03-05 00:00:00.000"));
+        QVERIFY(viResult(9400013, "{fresh-vi-2}", "FRESH-VJ", "2025-03-06 00:00:00.000", 0));
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Last Test Date"), QStringLiteral("2025-02-01 00:00:00.000"));
+        QCOMPARE(field(kVtItems, "FRESH-VJ", "Last Test Date"), QStringLiteral("2025-03-06 00:00:00.000"));
+        // The earlier result marked deleted, then that mark deleted for good.
+        QVERIFY(viResult(9400014, "{fresh-vi-1}", "FRESH-VI", "2025-02-02 00:00:00.000", 1));
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Last Test Date"), QString());
+        db.deleteVtSequenceResult(9400014);
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Last Test Date"), QStringLiteral("2025-02-01 00:00:00.000"));
+        // Its ratio row changed and removed; a new revision, marked deleted
+        // and that mark deleted for good.
+        QCOMPARE(sql("UPDATE \"VtRatio\" SET \"burdenClass\" = 'Z' WHERE \"vtKey\" = 9400001"), 0);
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Burden Class"), QStringLiteral("Z"));
+        QCOMPARE(sql("DELETE FROM \"VtRatio\" WHERE \"vtKey\" = 9400001"), 0);
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Ratio"), QString());
+        Vt vi2 = vi;
+        vi2.recordKey = 9400003;
+        vi2.vtModel = QStringLiteral("New");
+        vi2.insertedDateTime = vi.insertedDateTime.addDays(5);
+        viRatio.vtKey = vi2.recordKey;
+        viRatio.priNoml = 7200;
+        vi2.vtRatios = {viRatio};
+        QCOMPARE(db.saveVt(vi2).errorCode, 0);
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Model"), QStringLiteral("New"));
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Ratio"), QStringLiteral("7200:120"));
+        QCOMPARE(db.markAsDirty(db.getVt(QStringLiteral("FRESH-VI"))).errorCode, 0);
+        QCOMPARE(listed(db, kVtItems, QStringLiteral("FRESH-VI")).size(), 0);
+        const qint64 viMark = keyOf("SELECT \"recordKey\" FROM \"Vt\" WHERE \"vtSerial\" = 'FRESH-VI' AND \"dirty\" = 1");
+        QVERIFY(viMark != 0);
+        QCOMPARE(db.deleteVt(viMark).errorCode, 0);
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Model"), QStringLiteral("New"));
+        QCOMPARE(field(kVtItems, "FRESH-VI", "Last Test Date"), QStringLiteral("2025-02-01 00:00:00.000"));
+
         // And everything still as the templates list it.
         const QString difference = compare(db, kMeters, {"%%", "%fresh%", "%m%"}, false)
                                    + compare(db, kSites, {"%%", "%site%"}, false)
                                    + compare(db, kCts, {"%%", "%ct%"}, false)
                                    + compare(db, kVts, {"%%", "%vt%"}, false)
                                    + compare(db, kEvse, {"%%", "%ev%", "%site%"}, false)
-                                   + compare(db, kMeterItems, {"%%", "%fresh%", "%m%"}, false);
+                                   + compare(db, kMeterItems, {"%%", "%fresh%", "%m%"}, false)
+                                   + compare(db, kCtItems, {"%%", "%fresh%", "%ci%"}, false)
+                                   + compare(db, kVtItems, {"%%", "%fresh%", "%vi%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // A file opened again after all this needs no refill.
         db.close();
