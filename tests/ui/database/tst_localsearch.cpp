@@ -1117,7 +1117,9 @@ private slots:
         const auto exec = [&db](const QString& sql) { return db.querySqlite3(SqlStatement(sql), nullptr).errorCode; };
         const auto cell = [&](const Listing& l, const QString& serial, const QString& column) {
             const KeyValueArray found = listed(db, l, serial);
-            return found.size() == 1 ? found.first().value(column) : QStringLiteral("%1 rows").arg(found.size());
+            if (found.size() != 1 || found.first().contains(QStringLiteral("differs")))
+                return QStringLiteral("%1 rows, or not the template's").arg(found.size());
+            return found.first().value(column);
         };
 
         // The browser's meter site: the latest revisions of its site, its
