@@ -462,9 +462,9 @@ const QString kSiteAddress = QStringLiteral(
     "|| COALESCE(site.\"siteCity\", '') || ' ' || COALESCE(site.\"siteState\", '') || ' ' "
     "|| COALESCE(site.\"siteZipCode\", '') || ' ' || COALESCE(site.\"siteCountry\", '') END");
 
-// Fills the items of `source` with their latest revision and, per
-// dependency, the value of `column` in it and the latest revision of the
-// rows of `table` having that value.
+// Fills the items of the kind's source table with their latest revision
+// and, per dependency, the value of its column in that revision and the
+// latest revision of the rows of its table having that value.
 QString itemsWithDependencies(const Kind& k, const QVector<QPair<QString, QString>>& tables, const QStringList& columns)
 {
     QStringList names{QStringLiteral("\"item\""), QStringLiteral("\"rid\"")};
