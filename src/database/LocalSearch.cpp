@@ -568,6 +568,136 @@ Kind vtItems()
     return k;
 }
 
+// The joins of an item's latest revision "m" to the latest revision of its
+// site (dependency 1), listed only when that is not deleted.
+const QString kLatestSite = QStringLiteral("LEFT JOIN \"Site\" site ON site.\"rowid\" = i.\"dep1row\" "
+                                           "AND site.\"dirty\" = 0 AND site.\"insertedDateTime\" ");
+
+// The site's address as the item templates show it: NULL without a site.
+const QString kSiteAddress = QStringLiteral(
+    "CASE WHEN site.\"siteName\" IS NULL THEN NULL "
+    "ELSE COALESCE(site.\"siteAddress\", '') || ' ' || COALESCE(site.\"siteAddress2\", '') || ' ' "
+    "|| COALESCE(site.\"siteCity\", '') || ' ' || COALESCE(site.\"siteState\", '') || ' ' "
+    "|| COALESCE(site.\"siteZipCode\", '') || ' ' || COALESCE(site.\"siteCountry\", '') END");
+
+// Fills the items of the kind's source table with their latest revision
+// and, per dependency, the value of its column in that revision and the
+// latest revision of the rows of its table having that value.
+QString itemsWithDependencies(const Kind& k, const QVector<QPair<QString, QString>>& tables, const QStringList& columns)
+{
+    QStringList names{QStringLiteral("\"item\""), QStringLiteral("\"rid\"")};
+    QStringList values{QStringLiteral("a.\"s\""), QStringLiteral("a.\"r\"")};
+    for (int d = 0; d < tables.size(); ++d) {
+        names << QStringLiteral("\"dep%1\", \"dep%1row\"").arg(d + 1);
+        values << QStringLiteral("t.") + q(columns.at(d))
+                      + QStringLiteral(", ")
+                      + latestRowOf(tables.at(d).first, tables.at(d).second, QStringLiteral("t.") + q(columns.at(d)));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (SELECT %4 AS \"s\", \"recordKey\" AS \"r\", "
+                          "MAX(\"insertedDateTime\") FROM %5 WHERE ${ITEMS} GROUP BY %4) a "
+                          "INNER JOIN %5 t ON t.\"recordKey\" = a.\"r\"")
+        .arg(q(k.table("item")), names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+             q(k.itemColumn), q(k.sourceTable));
+}
+
+// Meter sites of the browser: the station's latest revision with its site's
+// and meter's latest revisions when those are not deleted, and the latest end
+// of its results as the last visit.
+Kind meterSiteItems()
+{
+    const QString last = lastTestOf(QStringLiteral("MeterStationSequenceResult"), QStringLiteral("meterStationId"),
+                                     QStringLiteral("m.\"meterStationId\""));
+    const QStringList columns{"Station ID", "Meter Serial", "Utility Serial", "Comm. Serial", "Site Name",
+                              "Site Address", "Location Code", "Service", "Last Visit", "CT A Serial",
+                              "CT B Serial", "CT C Serial", "VT A Serial", "VT B Serial", "VT C Serial", "Customer"};
+    Kind k = browserItems(
+        QStringLiteral("si"), QStringLiteral("searchMeterStation.sql"), QStringLiteral("LatestMeterStations"),
+        QStringLiteral("MeterStation"), QStringLiteral("meterStationId"), columns, columns,
+        QStringLiteral("m.\"meterStationId\", mt.\"meterSerial\", mt.\"meterUtilitySerial\", mt.\"meterComSerial\", "
+                       "site.\"siteName\", %1, site.\"siteLocationCode\", m.\"stationService\", %2, m.\"ctSerialA\", "
+                       "m.\"ctSerialB\", m.\"ctSerialC\", m.\"vtSerialA\", m.\"vtSerialB\", m.\"vtSerialC\", "
+                       "m.\"customerName\"")
+            .arg(kSiteAddress, last),
+        kLatestSite
+            + QStringLiteral("LEFT JOIN \"Meter\" mt ON mt.\"rowid\" = i.\"dep2row\" AND mt.\"dirty\" = 0 "
+                             "AND mt.\"insertedDateTime\""),
+        QStringLiteral("COALESCE(julianday(m.\"insertedDateTime\"), 0)"));
+    k.dependencies = 2;
+    k.itemFill = itemsWithDependencies(
+        k, {{QStringLiteral("Site"), QStringLiteral("siteName")}, {QStringLiteral("Meter"), QStringLiteral("meterSerial")}},
+        QStringList{"siteName", "meterSerial"});
+    k.watches.append({QStringLiteral("Site"), dependencyWatch(k.tag, 1, QStringLiteral("Site"), QStringLiteral("siteName")),
+                      QString()});
+    k.watches.append(
+        {QStringLiteral("Meter"), dependencyWatch(k.tag, 2, QStringLiteral("Meter"), QStringLiteral("meterSerial")),
+         QString()});
+    // A result written moves the last visit of the stations of its
+    // revisions; one gone or changed shows as a last visit that no longer
+    // holds.
+    k.watches.append(
+        {QStringLiteral("MeterStationSequenceResult"),
+         QStringLiteral("SELECT \"meterStationId\" FROM \"MeterStationSequenceResult\" WHERE \"sequenceResultId\" IN "
+                        "(SELECT \"sequenceResultId\" FROM \"MeterStationSequenceResult\" WHERE \"rowid\" IN "
+                        "(SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+         QStringLiteral("SELECT w.\"Station ID\" FROM \"kelm_si_row\" w WHERE w.\"Last Visit\" IS NOT %1")
+             .arg(lastTestOf(QStringLiteral("MeterStationSequenceResult"), QStringLiteral("meterStationId"),
+                             QStringLiteral("w.\"Station ID\"")))});
+    return k;
+}
+
+// The save time of the newest latest revision, not deleted, of the results
+// whose latest revision is of the charger `serial` (the charger template's
+// "Latest Test Date").
+QString lastChargerTestOf(const QString& serial)
+{
+    return QStringLiteral("(SELECT MAX(e.\"t\") FROM (SELECT x.\"evseChargerSerial\" AS \"c\", "
+                          "MAX(x.\"insertedDateTime\") AS \"t\", x.\"dirty\" AS \"d\" FROM \"EvseSequenceResult\" x "
+                          "WHERE x.\"sequenceResultId\" IN (SELECT y.\"sequenceResultId\" FROM \"EvseSequenceResult\" y "
+                          "WHERE y.\"evseChargerSerial\" = %1) GROUP BY x.\"sequenceResultId\") e "
+                          "WHERE e.\"c\" = %1 AND e.\"t\" AND COALESCE(e.\"d\", 0) = 0)")
+        .arg(serial);
+}
+
+// EVSE chargers of the browser: the charger's latest revision with its site's
+// latest revision when that is not deleted, its ports and its latest test.
+Kind evseChargerItems()
+{
+    const QStringList columns{"Charger Serial", "Model", "Manufacturer", "Customer", "Number of Ports",
+                              "Latest Test Date", "Site Name", "Site Address", "Location Code"};
+    Kind k = browserItems(
+        QStringLiteral("ei"), QStringLiteral("searchEvseCharger.sql"), QStringLiteral("LatestChargers"),
+        QStringLiteral("EvseCharger"), QStringLiteral("chargerSerial"), columns, columns,
+        QStringLiteral("m.\"chargerSerial\", m.\"chargerModel\", m.\"chargerManufacturer\", m.\"customerName\", "
+                       "(SELECT NULLIF(COUNT(1), 0) FROM \"EvsePort\" p WHERE p.\"evseChargerKey\" = m.\"recordKey\"), "
+                       "%1, site.\"siteName\", %2, site.\"siteLocationCode\"")
+            .arg(lastChargerTestOf(QStringLiteral("m.\"chargerSerial\"")), kSiteAddress),
+        kLatestSite, QStringLiteral("COALESCE(julianday(m.\"insertedDateTime\"), 0)"));
+    k.dependencies = 1;
+    k.itemFill = itemsWithDependencies(k, {{QStringLiteral("Site"), QStringLiteral("siteName")}},
+                                       QStringList{"siteName"});
+    k.watches.append({QStringLiteral("Site"), dependencyWatch(k.tag, 1, QStringLiteral("Site"), QStringLiteral("siteName")),
+                      QString()});
+    // Ports now under a charger's latest revision redo it; one removed or
+    // moved shows as a number of ports that no longer holds.
+    k.watches.append(
+        {QStringLiteral("EvsePort"),
+         QStringLiteral("SELECT \"item\" FROM \"kelm_ei_item\" WHERE \"rid\" IN (SELECT \"evseChargerKey\" "
+                        "FROM \"EvsePort\" WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+         QStringLiteral("SELECT w.\"Charger Serial\" FROM \"kelm_ei_row\" w WHERE w.\"Number of Ports\" IS NOT "
+                        "(SELECT NULLIF(COUNT(1), 0) FROM \"EvsePort\" p WHERE p.\"evseChargerKey\" = w.\"recordKey\")")});
+    // A result written moves the latest test of the chargers of its
+    // revisions; one gone or changed shows as a latest test that no longer
+    // holds.
+    k.watches.append(
+        {QStringLiteral("EvseSequenceResult"),
+         QStringLiteral("SELECT \"evseChargerSerial\" FROM \"EvseSequenceResult\" WHERE \"sequenceResultId\" IN "
+                        "(SELECT \"sequenceResultId\" FROM \"EvseSequenceResult\" WHERE \"rowid\" IN "
+                        "(SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
+         QStringLiteral("SELECT w.\"Charger Serial\" FROM \"kelm_ei_row\" w WHERE w.\"Latest Test Date\" IS NOT %1")
+             .arg(lastChargerTestOf(QStringLiteral("w.\"Charger Serial\"")))});
+    return k;
+}
+
 // --- Running SQL ---------------------------------------------------------
 
 struct StmtDeleter
@@ -878,7 +1008,7 @@ const QVector<LocalSearch::Kind>& LocalSearch::kinds()
         const QString canon = QStringLiteral("(typeof(r.\"endTime\") = 'text' AND "
                                              "strftime('%Y-%m-%d %H:%M:%f', r.\"endTime\") IS r.\"endTime\")");
         QVector<Kind> kinds{meterResults(), siteResults(), ctResults(), vtResults(), evseResults(), meterItems(),
-                            ctItems(), vtItems()};
+                            ctItems(), vtItems(), meterSiteItems(), evseChargerItems()};
         for (Kind& k : kinds)
             k.rowFill.replace(QStringLiteral("${CANON}"), canon);
         return kinds;

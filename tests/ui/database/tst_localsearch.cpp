@@ -7,6 +7,7 @@
 #include "database/LocalSearch.h"
 #include "database/UntrustedDatabaseCheck.h"
 #include "records/Ct.h"
+#include "records/EvseCharger.h"
 #include "records/Meter.h"
 #include "records/MeterStation.h"
 #include "records/MeterSequenceResult.h"
@@ -63,7 +64,19 @@ const Listing kVtItems{QStringLiteral("VT items"), QStringLiteral("searchPt.sql"
                                    "Last Test Date"},
                        false};
 
-const QVector<const Listing*> kListings{&kMeters, &kSites, &kCts, &kVts, &kEvse, &kMeterItems, &kCtItems, &kVtItems};
+const Listing kSiteItems{QStringLiteral("Meter site items"), QStringLiteral("searchMeterStation.sql"),
+                         QStringList{"Station ID", "Meter Serial", "Utility Serial", "Comm. Serial", "Site Name",
+                                     "Site Address", "Location Code", "Service", "Last Visit", "CT A Serial",
+                                     "CT B Serial", "CT C Serial", "VT A Serial", "VT B Serial", "VT C Serial",
+                                     "Customer"},
+                         false};
+const Listing kChargerItems{QStringLiteral("EVSE charger items"), QStringLiteral("searchEvseCharger.sql"),
+                            QStringList{"Charger Serial", "Model", "Manufacturer", "Customer", "Number of Ports",
+                                        "Latest Test Date", "Site Name", "Site Address", "Location Code"},
+                            false};
+
+const QVector<const Listing*> kListings{&kMeters,    &kSites,    &kCts,      &kVts,       &kEvse,
+                                        &kMeterItems, &kCtItems, &kVtItems, &kSiteItems, &kChargerItems};
 
 const Listing& listingNamed(const QString& name)
 {
@@ -541,6 +554,103 @@ bool seed(DatabaseHandle& db)
             }
         }
     }
+    // Meter sites of the browser over months: meters whose latest revision
+    // is deleted or missing, the deleted site and unknown ones, serials
+    // with quotes, wildcards and letters outside ASCII, results of every
+    // state.
+    const QStringList itemSerials{"CT'1", "50%_ct", "Wandler-Ä", "ct-x", "", "VT_ü", "o'vt"};
+    const QStringList customers{"Acme", "acme", "Ökowatt", "O'Neil & Sons", "100% Power", ""};
+    for (int i = 0; i < 30; ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            rows.add(QStringLiteral("MeterStation"),
+                     {{"recordKey", ++key},
+                      {"meterStationId", i % 7 == 3 ? QStringLiteral("Stätion'%1_%").arg(i) : QStringLiteral("SI-%1").arg(i, 3, 10, QLatin1Char('0'))},
+                      {"siteName", dice(6) ? QVariant(sites.at(dice(sites.size()))) : QVariant(QStringLiteral("Nowhere"))},
+                      {"meterSerial", dice(5) ? serials.at(dice(serials.size()))
+                                              : QStringLiteral("I-%1").arg(dice(40), 3, 10, QLatin1Char('0'))},
+                      {"ctSerialA", itemSerials.at(dice(itemSerials.size()))},
+                      {"ctSerialB", dice(2) ? QVariant(itemSerials.at(dice(itemSerials.size()))) : QVariant()},
+                      {"ctSerialC", dice(3) ? QVariant(QStringLiteral("CT-%1").arg(dice(5))) : QVariant()},
+                      {"vtSerialA", dice(2) ? QVariant(itemSerials.at(dice(itemSerials.size()))) : QVariant()},
+                      {"vtSerialB", dice(3) ? QVariant() : QVariant(QStringLiteral("vt-%1").arg(dice(4)))},
+                      {"vtSerialC", dice(4) ? QVariant() : QVariant("VT-C")},
+                      {"customerName", dice(4) ? QVariant(customers.at(dice(customers.size()))) : QVariant()},
+                      {"stationService", services.at(dice(services.size()))},
+                      {"insertedBy", "Ann"},
+                      {"insertedDateTime", stamp(i * 1440 * 3 + r * 1440)},
+                      {"dirty", last ? (dice(6) == 0 ? 1 : 0) : dice(2)}});
+        }
+    }
+    for (int i = 0; i < 60; ++i) {
+        const int revisions = 1 + dice(3);
+        const QString station = QStringLiteral("SI-%1").arg(dice(34), 3, 10, QLatin1Char('0'));
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            rows.add(QStringLiteral("MeterStationSequenceResult"),
+                     {{"recordKey", ++key},
+                      {"sequenceResultId", QStringLiteral("{SI-%1}").arg(i)},
+                      {"meterStationId", station},
+                      {"service", services.at(dice(services.size()))},
+                      {"deviceModel", "CAT. 7281"},
+                      {"deviceSerial", "T-1"},
+                      {"endTime", ends.at(dice(ends.size()))},
+                      {"insertedBy", people.at(dice(people.size()))},
+                      {"insertedDateTime", stamp(7000 + i * 10 + r)},
+                      {"dirty", last ? (dice(6) == 0 ? 1 : 0) : (dice(4) == 0 ? QVariant() : QVariant(dice(2)))}});
+        }
+    }
+    // EVSE chargers of the browser likewise, with ports per revision and
+    // results whose revisions move between chargers or end deleted.
+    const QStringList chargerModels{"Volt'X", "volt'x", "Wallbox_50%", "Ladesäule", "", "AC-22"};
+    QStringList chargerSerials;
+    for (int i = 0; i < 30; ++i)
+        chargerSerials << (i % 9 == 4 ? QStringLiteral("Läder_%1%").arg(i) : QStringLiteral("CH-%1").arg(i, 3, 10, QLatin1Char('0')));
+    for (int i = 0; i < chargerSerials.size(); ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            const qint64 chargerKey = ++key;
+            rows.add(QStringLiteral("EvseCharger"),
+                     {{"recordKey", chargerKey},
+                      {"chargerSerial", chargerSerials.at(i)},
+                      {"chargerModel", dice(5) ? QVariant(chargerModels.at(dice(chargerModels.size()))) : QVariant()},
+                      {"chargerManufacturer", dice(2) ? QVariant("Ümlaut Co") : QVariant(dice(2) ? "acme" : "")},
+                      {"chargerGfciRating", 20},
+                      {"siteName", dice(5) ? QVariant(sites.at(dice(sites.size()))) : (dice(2) ? QVariant() : QVariant("Nowhere"))},
+                      {"customerName", dice(4) ? QVariant(customers.at(dice(customers.size()))) : QVariant()},
+                      {"insertedBy", "Ann"},
+                      {"insertedDateTime", stamp(i * 1440 * 3 + r * 1440)},
+                      {"dirty", last ? (dice(6) == 0 ? 1 : 0) : dice(2)}});
+            const int ports = dice(4);
+            for (int j = 0; j < ports; ++j)
+                rows.add(QStringLiteral("EvsePort"), {{"evseChargerKey", chargerKey},
+                                                      {"portIndex", j},
+                                                      {"portName", portNames.at(j)},
+                                                      {"portType", portTypes.at(dice(portTypes.size()))}});
+        }
+    }
+    for (int i = 0; i < 80; ++i) {
+        const int revisions = 1 + dice(3);
+        for (int r = 0; r < revisions; ++r) {
+            const bool last = r == revisions - 1;
+            // Most revisions stay with one charger; some move.
+            const QString serial = chargerSerials.at((i + (dice(5) == 0 ? r : 0)) % chargerSerials.size());
+            rows.add(QStringLiteral("EvseSequenceResult"),
+                     {{"recordKey", ++key},
+                      {"sequenceResultId", QStringLiteral("{CH-%1}").arg(i)},
+                      {"evseChargerSerial", serial},
+                      {"evsePortName", portNames.at(dice(portNames.size()))},
+                      {"deviceModel", "Vorel 3"},
+                      {"deviceSerial", "V-1"},
+                      {"endTime", ends.at(dice(ends.size()))},
+                      {"insertedBy", people.at(dice(people.size()))},
+                      {"insertedDateTime", stamp(dice(4) == 0 ? 9000 + r : 9000 + i * 1440 + r * 60)},
+                      {"dirty", last ? (dice(6) == 0 ? QVariant(1) : (dice(5) == 0 ? QVariant() : QVariant(0)))
+                                     : QVariant(dice(2))}});
+        }
+    }
     return rows.flush();
 }
 
@@ -784,6 +894,10 @@ private slots:
             QStringLiteral("[\"CT-01\", \"O'Ct\", \"CTI'02\", \"CTÏ-05\", \"CTi-01\", \"ghost\"]"));
         add(kVtItems, QStringLiteral("LatestVts"), QStringLiteral("VT Serial"), QStringLiteral("Last Test Date"),
             QStringLiteral("[\"VT-01\", \"VT-DUP\", \"VTI%03\", \"VTï-06\", \"VTI-07\", \"ghost\"]"));
+        add(kSiteItems, QStringLiteral("LatestMeterStations"), QStringLiteral("Station ID"), QStringLiteral("Last Visit"),
+            QStringLiteral("[\"SI-000\", \"SI-001\", \"Stätion'3_%\", \"ST-01\", \"none\"]"));
+        add(kChargerItems, QStringLiteral("LatestChargers"), QStringLiteral("Charger Serial"),
+            QStringLiteral("Latest Test Date"), QStringLiteral("[\"CH-000\", \"CH-001\", \"Läder_4%\", \"EV-01\", \"none\"]"));
     }
 
     void itemConditionsSameAsTheTemplate()
@@ -1251,6 +1365,163 @@ private slots:
         QCOMPARE(db.deleteVt(viMark).errorCode, 0);
         QCOMPARE(field(kVtItems, "FRESH-VI", "Model"), QStringLiteral("New"));
         QCOMPARE(field(kVtItems, "FRESH-VI", "Last Test Date"), QStringLiteral("2025-02-01 00:00:00.000"));
+        const auto exec = [&db](const QString& sql) { return db.querySqlite3(SqlStatement(sql), nullptr).errorCode; };
+        const auto cell = [&](const Listing& l, const QString& serial, const QString& column) {
+            const KeyValueArray found = listed(db, l, serial);
+            if (found.size() != 1 || found.first().contains(QStringLiteral("differs")))
+                return QStringLiteral("%1 rows, or not the template's").arg(found.size());
+            return found.first().value(column);
+        };
+
+        // The browser's meter site: the latest revisions of its site, its
+        // meter and its results, its own revisions, mark-as-deleted and
+        // hard deletes.
+        Rows si(db);
+        si.add(QStringLiteral("MeterStation"), {{"recordKey", 9300001}, {"meterStationId", "FRESH-ST"},
+                                                {"siteName", "FRESH-SITE"}, {"meterSerial", "FRESH-STM"},
+                                                {"ctSerialA", "FRESH-CTA"}, {"stationService", "4-Wire, Wye"},
+                                                {"insertedBy", "Ann"}, {"insertedDateTime", "2025-01-01 00:00:00.000"},
+                                                {"dirty", 0}});
+        QVERIFY(si.flush());
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "CT A Serial"), QStringLiteral("FRESH-CTA"));
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Site Name"), QString());
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Meter Serial"), QString());
+        si.add(QStringLiteral("Site"), {{"recordKey", 9300002}, {"siteName", "FRESH-SITE"}, {"siteCity", "Zürich"},
+                                        {"siteLocationCode", "LC-F"}, {"insertedBy", "Ann"},
+                                        {"insertedDateTime", "2025-01-01 00:00:00.000"}, {"dirty", 0}});
+        QVERIFY(si.flush());
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Location Code"), QStringLiteral("LC-F"));
+        QCOMPARE(exec(QStringLiteral("UPDATE \"Site\" SET \"siteLocationCode\" = 'LC-G' WHERE \"recordKey\" = 9300002")), 0);
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Location Code"), QStringLiteral("LC-G"));
+        si.add(QStringLiteral("Site"), {{"recordKey", 9300003}, {"siteName", "FRESH-SITE"}, {"insertedBy", "Ann"},
+                                        {"insertedDateTime", "2025-01-02 00:00:00.000"}, {"dirty", 1}});
+        QVERIFY(si.flush());
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Site Name"), QString());
+        QCOMPARE(exec(QStringLiteral("DELETE FROM \"Site\" WHERE \"recordKey\" = 9300003")), 0);
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Site Address"), QStringLiteral("  Zürich   "));
+        Meter stationMeter = newMeter(QStringLiteral("FRESH-STM"), 0);
+        stationMeter.meterUtilitySerial = QStringLiteral("FRESH-UTIL");
+        QCOMPARE(db.saveMeter(stationMeter).errorCode, 0);
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Utility Serial"), QStringLiteral("FRESH-UTIL"));
+        QCOMPARE(db.markAsDirty(db.getMeter(QStringLiteral("FRESH-STM"))).errorCode, 0);
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Meter Serial"), QString());
+        QCOMPARE(exec(QStringLiteral("DELETE FROM \"Meter\" WHERE \"meterSerial\" = 'FRESH-STM' AND \"dirty\" = 1")), 0);
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Meter Serial"), QStringLiteral("FRESH-STM"));
+        si.add(QStringLiteral("MeterStationSequenceResult"),
+               {{"recordKey", 9300010}, {"sequenceResultId", "{fresh-si}"}, {"meterStationId", "FRESH-ST"},
+                {"endTime", "2025-02-01 00:00:00.000"}, {"insertedBy", "Ann"},
+                {"insertedDateTime", "2025-02-01 00:00:00.000"}, {"dirty", 0}});
+        QVERIFY(si.flush());
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Last Visit"), QStringLiteral("2025-02-01 00:00:00.000"));
+        // One deleted revision takes the whole result out of the last visit.
+        si.add(QStringLiteral("MeterStationSequenceResult"),
+               {{"recordKey", 9300011}, {"sequenceResultId", "{fresh-si}"}, {"meterStationId", "FRESH-ST"},
+                {"endTime", "2025-02-01 00:00:00.000"}, {"insertedBy", "Ann"},
+                {"insertedDateTime", "2025-02-02 00:00:00.000"}, {"dirty", 1}});
+        QVERIFY(si.flush());
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Last Visit"), QString());
+        QCOMPARE(exec(QStringLiteral("DELETE FROM \"MeterStationSequenceResult\" WHERE \"recordKey\" = 9300011")), 0);
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Last Visit"), QStringLiteral("2025-02-01 00:00:00.000"));
+        QCOMPARE(exec(QStringLiteral("UPDATE \"MeterStationSequenceResult\" SET \"endTime\" = '2025-02-05 00:00:00.000' "
+                                     "WHERE \"recordKey\" = 9300010")),
+                 0);
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Last Visit"), QStringLiteral("2025-02-05 00:00:00.000"));
+        QCOMPARE(exec(QStringLiteral("DELETE FROM \"MeterStationSequenceResult\" WHERE \"recordKey\" = 9300010")), 0);
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Last Visit"), QString());
+        si.add(QStringLiteral("MeterStation"), {{"recordKey", 9300004}, {"meterStationId", "FRESH-ST"},
+                                                {"siteName", "FRESH-SITE"}, {"meterSerial", "FRESH-STM"},
+                                                {"customerName", "Fresh Customer"}, {"stationService", "4-Wire, Wye"},
+                                                {"insertedBy", "Ann"}, {"insertedDateTime", "2025-01-03 00:00:00.000"},
+                                                {"dirty", 0}});
+        QVERIFY(si.flush());
+        QCOMPARE(cell(kSiteItems, "%fresh customer%", "Station ID"), QStringLiteral("FRESH-ST"));
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "CT A Serial"), QString());
+        KeyValueArray stationRows;
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("SELECT * FROM \"MeterStation\" WHERE \"recordKey\" = 9300004")),
+                                 &stationRows)
+                     .errorCode,
+                 0);
+        QCOMPARE(stationRows.size(), 1);
+        QCOMPARE(db.markAsDirty(MeterStation(stationRows.first())).errorCode, 0);
+        QCOMPARE(listed(db, kSiteItems, QStringLiteral("FRESH-ST")).size(), 0);
+        QCOMPARE(exec(QStringLiteral("DELETE FROM \"MeterStation\" WHERE \"meterStationId\" = 'FRESH-ST' AND \"dirty\" = 1")), 0);
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Customer"), QStringLiteral("Fresh Customer"));
+        QCOMPARE(exec(QStringLiteral("DELETE FROM \"MeterStation\" WHERE \"recordKey\" = 9300004")), 0);
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "CT A Serial"), QStringLiteral("FRESH-CTA"));
+
+        // The browser's EVSE charger: its ports, its site, the latest
+        // revisions of its results, its own revisions and mark-as-deleted.
+        Rows ch(db);
+        ch.add(QStringLiteral("EvseCharger"), {{"recordKey", 9400001}, {"chargerSerial", "FRESH-CH"},
+                                               {"chargerModel", "Fresh Model"}, {"chargerGfciRating", 20},
+                                               {"siteName", "FRESH-SITE"}, {"insertedBy", "Ann"},
+                                               {"insertedDateTime", "2025-01-01 00:00:00.000"}, {"dirty", 0}});
+        QVERIFY(ch.flush());
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Location Code"), QStringLiteral("LC-G"));
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Number of Ports"), QString());
+        for (int j = 0; j < 2; ++j)
+            ch.add(QStringLiteral("EvsePort"), {{"evseChargerKey", 9400001}, {"portIndex", j}, {"portName", "Port A"},
+                                                {"portType", "Type2"}});
+        QVERIFY(ch.flush());
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Number of Ports"), QStringLiteral("2"));
+        QCOMPARE(exec(QStringLiteral("DELETE FROM \"EvsePort\" WHERE \"evseChargerKey\" = 9400001 AND \"portIndex\" = 1")), 0);
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Number of Ports"), QStringLiteral("1"));
+        QCOMPARE(exec(QStringLiteral("UPDATE \"EvsePort\" SET \"evseChargerKey\" = 9400099 WHERE \"evseChargerKey\" = 9400001")),
+                 0);
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Number of Ports"), QString());
+        QCOMPARE(exec(QStringLiteral("UPDATE \"EvsePort\" SET \"evseChargerKey\" = 9400001 WHERE \"evseChargerKey\" = 9400099")),
+                 0);
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Number of Ports"), QStringLiteral("1"));
+        ch.add(QStringLiteral("EvseSequenceResult"),
+               {{"recordKey", 9400010}, {"sequenceResultId", "{fresh-ch}"}, {"evseChargerSerial", "FRESH-CH"},
+                {"evsePortName", "Port A"}, {"endTime", "2025-03-09 00:00:00.000"}, {"insertedBy", "Ann"},
+                {"insertedDateTime", "2025-03-01 00:00:00.000"}, {"dirty", 0}});
+        QVERIFY(ch.flush());
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Latest Test Date"), QStringLiteral("2025-03-01 00:00:00.000"));
+        // A revision of the result on another charger takes it away; gone
+        // again, it comes back.
+        ch.add(QStringLiteral("EvseSequenceResult"),
+               {{"recordKey", 9400011}, {"sequenceResultId", "{fresh-ch}"}, {"evseChargerSerial", "EV-01"},
+                {"evsePortName", "Port A"}, {"endTime", "2025-03-09 00:00:00.000"}, {"insertedBy", "Ann"},
+                {"insertedDateTime", "2025-03-02 00:00:00.000"}, {"dirty", 0}});
+        QVERIFY(ch.flush());
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Latest Test Date"), QString());
+        QCOMPARE(exec(QStringLiteral("DELETE FROM \"EvseSequenceResult\" WHERE \"recordKey\" = 9400011")), 0);
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Latest Test Date"), QStringLiteral("2025-03-01 00:00:00.000"));
+        ch.add(QStringLiteral("EvseSequenceResult"),
+               {{"recordKey", 9400012}, {"sequenceResultId", "{fresh-ch}"}, {"evseChargerSerial", "FRESH-CH"},
+                {"evsePortName", "Port A"}, {"endTime", "2025-03-09 00:00:00.000"}, {"insertedBy", "Ann"},
+                {"insertedDateTime", "2025-03-03 00:00:00.000"}, {"dirty", 1}});
+        QVERIFY(ch.flush());
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Latest Test Date"), QString());
+        QCOMPARE(exec(QStringLiteral("UPDATE \"EvseSequenceResult\" SET \"dirty\" = 0 WHERE \"recordKey\" = 9400012")), 0);
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Latest Test Date"), QStringLiteral("2025-03-03 00:00:00.000"));
+        // The site marked deleted empties the site columns of both items.
+        ch.add(QStringLiteral("Site"), {{"recordKey", 9300005}, {"siteName", "FRESH-SITE"}, {"insertedBy", "Ann"},
+                                        {"insertedDateTime", "2025-01-05 00:00:00.000"}, {"dirty", 1}});
+        QVERIFY(ch.flush());
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Site Name"), QString());
+        QCOMPARE(cell(kSiteItems, "FRESH-ST", "Site Name"), QString());
+        // A revision without ports, then mark-as-deleted.
+        ch.add(QStringLiteral("EvseCharger"), {{"recordKey", 9400002}, {"chargerSerial", "FRESH-CH"},
+                                               {"chargerModel", "Fresh Model 2"}, {"chargerGfciRating", 20},
+                                               {"insertedBy", "Ann"}, {"insertedDateTime", "2025-01-02 00:00:00.000"},
+                                               {"dirty", 0}});
+        QVERIFY(ch.flush());
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Number of Ports"), QString());
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Model"), QStringLiteral("Fresh Model 2"));
+        KeyValueArray chargerRows;
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("SELECT * FROM \"EvseCharger\" WHERE \"recordKey\" = 9400002")),
+                                 &chargerRows)
+                     .errorCode,
+                 0);
+        QCOMPARE(chargerRows.size(), 1);
+        QCOMPARE(db.markAsDirty(EvseCharger(chargerRows.first())).errorCode, 0);
+        QCOMPARE(listed(db, kChargerItems, QStringLiteral("FRESH-CH")).size(), 0);
+        QCOMPARE(exec(QStringLiteral("DELETE FROM \"EvseCharger\" WHERE \"chargerSerial\" = 'FRESH-CH' "
+                                     "AND \"recordKey\" <> 9400001")),
+                 0);
+        QCOMPARE(cell(kChargerItems, "FRESH-CH", "Number of Ports"), QStringLiteral("1"));
 
         // And everything still as the templates list it.
         const QString difference = compare(db, kMeters, {"%%", "%fresh%", "%m%"}, false)
@@ -1260,7 +1531,9 @@ private slots:
                                    + compare(db, kEvse, {"%%", "%ev%", "%site%"}, false)
                                    + compare(db, kMeterItems, {"%%", "%fresh%", "%m%"}, false)
                                    + compare(db, kCtItems, {"%%", "%fresh%", "%ci%"}, false)
-                                   + compare(db, kVtItems, {"%%", "%fresh%", "%vi%"}, false);
+                                   + compare(db, kVtItems, {"%%", "%fresh%", "%vi%"}, false)
+                                   + compare(db, kSiteItems, {"%%", "%fresh%", "%site%"}, false)
+                                   + compare(db, kChargerItems, {"%%", "%fresh%", "%site%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // A file opened again after all this needs no refill.
         db.close();
