@@ -1187,12 +1187,40 @@ QString matchOf(const Kind& k, const QString& alias)
 
 const QString kCriteria = QStringLiteral("((${CRITERIA_ALL} = 0 AND \"col\" = 0) OR ${CRITERIA_ALL} = 1)");
 
-// The dictionary entries that match: m lists them, and is only made when a
-// query takes its rows through their links; c sums their rows by column.
-QString matchedTexts(const Kind& k)
+// Matching texts kept by a search connection for one search, up to this
+// many; more means the search matches broadly and reads the dictionary.
+int kKeptTexts = 20000;
+
+// The dictionary entries that match, as `columns`: from the texts the
+// search kept beforehand when it kept them all, else from the dictionary.
+QString textsMatching(const Kind& k, bool kept, const QString& columns)
 {
-    return QStringLiteral("m AS MATERIALIZED (SELECT \"vid\", \"n\" FROM %1 WHERE \"txt\" LIKE ${SEARCH_STR} AND %2)")
-        .arg(q(k.table("val")), kCriteria);
+    const QString scan = QStringLiteral("SELECT %1 FROM %2 WHERE \"txt\" LIKE ${SEARCH_STR} AND %3")
+                             .arg(columns, q(k.table("val")), kCriteria);
+    if (!kept)
+        return scan;
+    const QString all = QStringLiteral("(SELECT COUNT(*) FROM temp.\"kelm_ls_m\") <= %1").arg(kKeptTexts);
+    return QStringLiteral("SELECT %1 FROM temp.\"kelm_ls_m\" WHERE %2 UNION ALL %3 AND NOT %2").arg(columns, all, scan);
+}
+
+// The rows whose first column matches (each row has one text there).
+QString firstColumnMatches(const Kind& k, bool kept)
+{
+    const QString scan = QStringLiteral("(SELECT COALESCE(SUM(\"n\"), 0) FROM %1 WHERE \"col\" = 0 "
+                                        "AND \"txt\" LIKE ${SEARCH_STR}%2)")
+                             .arg(q(k.table("val")));
+    if (!kept)
+        return scan.arg(QString());
+    const QString all = QStringLiteral("(SELECT COUNT(*) FROM temp.\"kelm_ls_m\") <= %1").arg(kKeptTexts);
+    return QStringLiteral("((SELECT COALESCE(SUM(\"n\"), 0) FROM temp.\"kelm_ls_m\" WHERE \"col\" = 0 AND %1) + %2)")
+        .arg(all, scan.arg(QStringLiteral(" AND NOT ") + all));
+}
+
+// m lists the matching entries; it is only made when a query takes its
+// rows through their links.
+QString matchedTexts(const Kind& k, bool kept)
+{
+    return QStringLiteral("m AS MATERIALIZED (%1)").arg(textsMatching(k, kept, QStringLiteral("\"vid\", \"n\"")));
 }
 
 const QString kShown = QStringLiteral("\"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS})");
@@ -1238,7 +1266,7 @@ QString finish(const Kind& k, QString sql)
 
 } // namespace
 
-QString LocalSearch::countSql(const Kind& k, bool filtered)
+QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
 {
     const QString row = q(k.table("row"));
     const QString link = q(k.table("link"));
@@ -1253,7 +1281,7 @@ QString LocalSearch::countSql(const Kind& k, bool filtered)
                    "THEN (SELECT COUNT(*) FROM (SELECT DISTINCT \"rid\" FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) "
                    "AND %4 AND %5) c CROSS JOIN %6 ON %7.\"seq\" = c.\"rid\" WHERE 1 ${EXT_CONDITION}) "
                    "ELSE (SELECT COUNT(*) FROM %6 WHERE %4 AND %8 AND %9 ${EXT_CONDITION}) END AS \"numRecords\"")
-                   .arg(matchedTexts(k))
+                   .arg(matchedTexts(k, kept))
                    .arg(kWalkAbove)
                    .arg(link, kShown, inRange(k), k.alias.isEmpty() ? row + QStringLiteral(" r") : rowRef(k), r,
                         inRange(k), matchOf(k, QString())));
@@ -1293,15 +1321,20 @@ QString LocalSearch::countSql(const Kind& k, bool filtered)
     const QString best = QStringLiteral("MAX(%1)").arg(ns.join(QStringLiteral(", ")));
     const QString stats =
         QStringLiteral("SELECT %1 AS \"n\", %2 AS \"cols\", CASE %3 END AS \"bcol\", "
-                       "(SELECT SUM(\"rows\") FROM %4) - %5 AS \"k\" FROM (SELECT %6 FROM %7 WHERE \"txt\" LIKE "
-                       "${SEARCH_STR} AND %8)")
+                       "(SELECT SUM(\"rows\") FROM %4) - %5 AS \"k\" FROM (SELECT %6 FROM (%7))")
             .arg(ns.join(QStringLiteral(" + ")), present.join(QStringLiteral(" + ")),
                  which.join(QLatin1Char(' ')).replace(QStringLiteral("${BEST}"), best), cnt, best,
-                 sums.join(QStringLiteral(", ")), q(k.table("val")), kCriteria);
+                 sums.join(QStringLiteral(", ")), textsMatching(k, kept, QStringLiteral("\"col\", \"n\"")));
     return finish(
         k, QStringLiteral(
                "WITH %1 "
-               "SELECT CASE "
+               // Everything, when no row lacks the first column: the rows
+               // shown, without reading the dictionary.
+               "SELECT CASE WHEN ${SEARCH_STR} IN ('%', '%%') AND NOT EXISTS (SELECT 1 FROM %9 WHERE \"vid\" = -1 "
+               "AND \"n\" > 0) THEN %8 "
+               // The first column matches in every row: the rows shown,
+               // without reading the other columns' texts.
+               "WHEN ${FIRST_COLUMN} = (SELECT COALESCE(SUM(\"rows\"), 0) FROM ${CNT}) THEN %8 ELSE (SELECT CASE "
                "WHEN x.\"n\" = 0 THEN 0 "
                // A column matched in every row.
                "WHEN x.\"k\" = 0 THEN %8 "
@@ -1316,14 +1349,16 @@ QString LocalSearch::countSql(const Kind& k, bool filtered)
                "WHEN x.\"n\" <= %7 THEN CASE WHEN x.\"cols\" = 1 "
                "THEN (SELECT COUNT(*) FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %12) "
                "ELSE (SELECT COUNT(DISTINCT \"rid\") FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) AND %5 AND %12) END "
-               "ELSE (SELECT COUNT(*) FROM %2 WHERE %5 AND %12 AND %11) END AS \"numRecords\" "
-               "FROM (%4) x")
-               .arg(matchedTexts(k), row, link, stats, kShown, inRange(k, QStringLiteral("l.")))
+               "ELSE (SELECT COUNT(*) FROM %2 WHERE %5 AND %12 AND %11) END "
+               "FROM (%4) x) END AS \"numRecords\"")
+               .arg(matchedTexts(k, kept), row, link, stats, kShown, inRange(k, QStringLiteral("l.")))
                .arg(kLinkCountUpTo)
-               .arg(shownInRange, q(k.table("val")), matchOf(k, QStringLiteral("r.")), matchOf(k, QString()), inRange(k)));
+               .arg(shownInRange, q(k.table("val")), matchOf(k, QStringLiteral("r.")), matchOf(k, QString()), inRange(k))
+               .replace(QStringLiteral("${FIRST_COLUMN}"), firstColumnMatches(k, kept))
+               .replace(QStringLiteral("${CNT}"), cnt));
 }
 
-QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filtered)
+QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filtered, bool kept)
 {
     const QString row = rowRef(k);
     const QString order = QStringLiteral(" ORDER BY ${ORDER_BY_COLUMN} ${ASC_DESC}, %1 ASC").arg(q(k.keyColumn));
@@ -1366,7 +1401,7 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filte
     case PageWay::Walk:
         return finish(k, walk(QStringLiteral("${LIMIT_NUM}")));
     case PageWay::Linked:
-        return finish(k, QStringLiteral("WITH %1 %2 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(matchedTexts(k), linked));
+        return finish(k, QStringLiteral("WITH %1 %2 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(matchedTexts(k, kept), linked));
     case PageWay::Either:
         break;
     }
@@ -1376,11 +1411,23 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filte
                                     "SELECT * FROM (%2) "
                                     "UNION ALL SELECT * FROM (%3 LIMIT CASE WHEN (SELECT \"n\" FROM s) BETWEEN 1 AND %4 "
                                     "THEN ${LIMIT_NUM} ELSE 0 END OFFSET ${OFFSET_NUM})")
-                         .arg(matchedTexts(k),
+                         .arg(matchedTexts(k, kept),
                               walk(QStringLiteral("CASE WHEN (SELECT \"n\" FROM s) > %1 THEN ${LIMIT_NUM} ELSE 0 END")
                                        .arg(kWalkAbove)),
                               linked)
                          .arg(kWalkAbove));
+}
+
+QStringList LocalSearch::keepMatchesSql(const Kind& k)
+{
+    return QStringList{
+        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_m\" (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER, "
+                       "\"n\" INTEGER)"),
+        QStringLiteral("DELETE FROM temp.\"kelm_ls_m\""),
+        finish(k, QStringLiteral("INSERT INTO temp.\"kelm_ls_m\" %1 LIMIT %2")
+                      .arg(textsMatching(k, false, QStringLiteral("\"vid\", \"col\", \"n\"")))
+                      .arg(kKeptTexts + 1)),
+    };
 }
 
 int LocalSearch::walkAbove()
@@ -1388,8 +1435,9 @@ int LocalSearch::walkAbove()
     return kWalkAbove;
 }
 
-void LocalSearch::setThresholds(int walkAbove, int linkCountUpTo)
+void LocalSearch::setThresholds(int walkAbove, int linkCountUpTo, int keptTexts)
 {
     kWalkAbove = walkAbove;
     kLinkCountUpTo = linkCountUpTo;
+    kKeptTexts = keptTexts;
 }

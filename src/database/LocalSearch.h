@@ -101,16 +101,23 @@ public:
 
     // The count and page queries of a kind (markers as in the templates;
     // ${SORT_INDEX} is "INDEXED BY ..." or "NOT INDEXED").
-    // `filtered`: the owner's ${EXT_CONDITION} applies too.
-    static QString countSql(const Kind& kind, bool filtered = false);
+    // `filtered`: the owner's ${EXT_CONDITION} applies too. `kept`: the
+    // statements of keepMatchesSql() ran just before, on the same
+    // connection with the same values.
+    static QString countSql(const Kind& kind, bool filtered = false, bool kept = false);
     // A page walks the order's index when many rows match and sorts the
     // matching rows taken through their links when few do.
     enum class PageWay { Walk, Linked, Either };
     // `byDate`: the order is the date column.
-    static QString pageSql(const Kind& kind, PageWay way, bool byDate, bool filtered = false);
+    static QString pageSql(const Kind& kind, PageWay way, bool byDate, bool filtered = false, bool kept = false);
+    // Statements that keep the matching texts of a search in a temporary
+    // table of the connection, so that its count and page read the
+    // dictionary once.
+    static QStringList keepMatchesSql(const Kind& kind);
     // Matching rows above which a page walks.
     static int walkAbove();
-    // Sets that and the matching rows up to which a count goes through the
-    // links (defaults 10,000 and 150,000); small files can then take every way.
-    static void setThresholds(int walkAbove, int linkCountUpTo);
+    // Sets that, the matching rows up to which a count goes through the
+    // links and the matching texts a search keeps (defaults 10,000, 150,000
+    // and 20,000); small files can then take every way.
+    static void setThresholds(int walkAbove, int linkCountUpTo, int keptTexts = 20000);
 };

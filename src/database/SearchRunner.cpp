@@ -94,6 +94,11 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
         request.prepare = nullptr;
         asked.prepare(request, connection.hasLocalSearch());
     }
+    for (const SqlStatement& statement : qAsConst(request.before)) {
+        out.error = connection.run(statement, nullptr);
+        if (out.error.errorCode != 0)
+            return out;
+    }
     if (!request.count.sql.isEmpty()) {
         out.counted = true;
         out.error = connection.run(request.count, &out.countRows);

@@ -27,13 +27,15 @@ class SearchRunner : public QObject
 public:
     struct Request
     {
-        // Run first when not empty; a failure ends the search.
+        // Run first, in order; a failure ends the search.
+        SqlBatch before;
+        // Run next when not empty; a failure ends the search.
         SqlStatement count;
         // The page's statement, built on the search thread from the count's
         // rows (none when there was no count).
         std::function<SqlStatement(const KeyValueArray& counted)> page;
         // When set, called first on the search thread with whether the file
-        // has the local search tables; it fills in the two above.
+        // has the local search tables; it fills in the three above.
         std::function<void(Request& request, bool localSearch)> prepare;
     };
 

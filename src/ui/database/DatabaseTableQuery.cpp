@@ -28,17 +28,47 @@ SqlStatement DatabaseTableQuery::pageStatement() const
     return build(false);
 }
 
-SqlStatement DatabaseTableQuery::buildLocal(bool count) const
+namespace {
+
+// The kind of the search tables that answers `q`, or nullptr.
+const LocalSearch::Kind* localKindOf(const DatabaseTableQuery& q)
 {
     static const QString criteria = QStringLiteral("${CRITERIA_ALL}");
     static const QString deleted = QStringLiteral("${INCLUDE_DELETED_ITEMS}");
-    if (!localSearch)
-        return SqlStatement();
-    const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(sqlTemplate);
+    if (!q.localSearch)
+        return nullptr;
+    const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(q.sqlTemplate);
     if (!kind)
-        return SqlStatement();
-    if (kind->markers ? markerValues.size() != 2 || !markerValues.contains(criteria) || !markerValues.contains(deleted)
-                      : !markerValues.isEmpty())
+        return nullptr;
+    if (kind->markers ? q.markerValues.size() != 2 || !q.markerValues.contains(criteria)
+                            || !q.markerValues.contains(deleted)
+                      : !q.markerValues.isEmpty())
+        return nullptr;
+    return kind;
+}
+
+} // namespace
+
+SqlBatch DatabaseTableQuery::keepMatchesStatements() const
+{
+    const LocalSearch::Kind* kind = localKindOf(*this);
+    if (!kind)
+        return SqlBatch();
+    SqlBatch batch;
+    for (const QString& sql : LocalSearch::keepMatchesSql(*kind)) {
+        SqlTemplate t(sql);
+        for (auto it = markerValues.constBegin(); it != markerValues.constEnd(); ++it)
+            t.value(it.key(), it.value());
+        t.value(QStringLiteral("${SEARCH_STR}"), searchString);
+        batch.append(t.build());
+    }
+    return batch;
+}
+
+SqlStatement DatabaseTableQuery::buildLocal(bool count) const
+{
+    const LocalSearch::Kind* kind = localKindOf(*this);
+    if (!kind)
         return SqlStatement();
     const bool filtered = !extraCondition.isEmpty();
     // A known count tells how the page is best read.
@@ -46,8 +76,9 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
     if (foundCount >= 0)
         way = foundCount > LocalSearch::walkAbove() || foundCount == 0 ? LocalSearch::PageWay::Walk
                                                                          : LocalSearch::PageWay::Linked;
-    SqlTemplate t(count ? LocalSearch::countSql(*kind, filtered)
-                        : LocalSearch::pageSql(*kind, way, effectiveOrderColumn() == kind->dateColumn, filtered));
+    SqlTemplate t(count ? LocalSearch::countSql(*kind, filtered, keptMatches)
+                        : LocalSearch::pageSql(*kind, way, effectiveOrderColumn() == kind->dateColumn, filtered,
+                                               keptMatches));
     if (!count) {
         const QString order = effectiveOrderColumn();
         if (order == kind->keyColumn) {

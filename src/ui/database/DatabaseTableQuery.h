@@ -36,9 +36,15 @@ public:
     // The database file has the local search tables (LocalSearch): a
     // template they cover is answered from them, with the same rows.
     bool localSearch = false;
+    // The statements of keepMatchesStatements() ran just before on the same
+    // connection: the count and page read the matching texts they kept.
+    bool keptMatches = false;
 
     SqlStatement countStatement() const;
     SqlStatement pageStatement() const;
+    // Statements to run before the count and page on the connection that
+    // runs them, when the search tables answer them; empty otherwise.
+    SqlBatch keepMatchesStatements() const;
 
     // The order column as used: the one set when it is a query column, else
     // the first query column.

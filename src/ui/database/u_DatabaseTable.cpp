@@ -189,6 +189,9 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
     request.prepare = [paging, asked = query](SearchRunner::Request& r, bool localSearch) {
         DatabaseTableQuery q = asked;
         q.localSearch = localSearch;
+        // The matching texts are read once for the count and the page.
+        r.before = q.keepMatchesStatements();
+        q.keptMatches = !r.before.isEmpty();
         if (paging.count)
             r.count = q.countStatement();
         r.page = [paging, q](const KeyValueArray& counted) {

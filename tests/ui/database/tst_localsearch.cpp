@@ -746,6 +746,13 @@ class TestLocalSearch : public QObject
                                 const qint64 n = count(db, part);
                                 if (count(db, local) != n || n < 0)
                                     return what + QStringLiteral(": counts %1 and %2").arg(count(db, local)).arg(n);
+                                // As a search connection runs it: the matching
+                                // texts kept first.
+                                DatabaseTableQuery kept = local;
+                                kept.keptMatches = true;
+                                if (db.querySqlite3(local.keepMatchesStatements(), nullptr).errorCode != 0
+                                    || count(db, kept) != n)
+                                    return what + QStringLiteral(": count with kept texts %1").arg(count(db, kept));
                                 // Every row at once, then pages of 7 with the
                                 // count known and unknown.
                                 local.recordsPerPage = part.recordsPerPage = 10000;
@@ -754,10 +761,16 @@ class TestLocalSearch : public QObject
                                 local.recordsPerPage = part.recordsPerPage = 7;
                                 const int last = int(qMax<qint64>(1, (n + 6) / 7));
                                 for (int p : {1, 2, last}) {
-                                    local.currentPage = part.currentPage = p;
-                                    local.foundCount = part.foundCount = n;
+                                    local.currentPage = part.currentPage = kept.currentPage = p;
+                                    local.foundCount = part.foundCount = kept.foundCount = n;
+                                    kept.recordsPerPage = 7;
                                     if (page(db, local) != page(db, part))
                                         return what + QStringLiteral(": page %1 differs").arg(p);
+                                    if (page(db, kept) != page(db, part))
+                                        return what + QStringLiteral(": page %1 with kept texts differs").arg(p);
+                                    kept.foundCount = -1;
+                                    if (page(db, kept) != page(db, part))
+                                        return what + QStringLiteral(": page %1 of an unknown count with kept texts differs").arg(p);
                                     local.foundCount = -1;
                                     if (page(db, local) != page(db, part))
                                         return what + QStringLiteral(": page %1 of an unknown count differs").arg(p);
@@ -816,12 +829,13 @@ private slots:
         QTest::addColumn<QString>("listing");
         QTest::addColumn<int>("walkAbove");
         QTest::addColumn<int>("linkCountUpTo");
+        QTest::addColumn<int>("keptTexts");
         for (const Listing* l : kListings) {
             const QString listing = l->name;
             // Walk and scan always; links always; the defaults.
-            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0;
-            QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30);
-            QTest::newRow(qPrintable(listing + " defaults")) << listing << 10000 << 150000;
+            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0 << 0;
+            QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30) << (1 << 30);
+            QTest::newRow(qPrintable(listing + " defaults")) << listing << 10000 << 150000 << 20000;
         }
     }
 
@@ -830,10 +844,11 @@ private slots:
         QFETCH(QString, listing);
         QFETCH(int, walkAbove);
         QFETCH(int, linkCountUpTo);
+        QFETCH(int, keptTexts);
         DatabaseHandle db(copies.nextCopy());
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         QVERIFY(db.hasLocalSearch());
-        LocalSearch::setThresholds(walkAbove, linkCountUpTo);
+        LocalSearch::setThresholds(walkAbove, linkCountUpTo, keptTexts);
         const Listing& l = listingNamed(listing);
         // The search tables are really used: the statement names them.
         QVERIFY(queryOf(l, "%%", true).countStatement().sql.contains(QLatin1String("kelm_")));
@@ -858,7 +873,7 @@ private slots:
         QFETCH(int, walkAbove);
         DatabaseHandle db(copies.nextCopy());
         QCOMPARE(db.createLocalSearch().errorCode, 0);
-        LocalSearch::setThresholds(walkAbove, 150000);
+        LocalSearch::setThresholds(walkAbove, 150000, walkAbove);
         const SqlStatement models(QStringLiteral(" AND \"Device Model\" IN (?, ?)"),
                                   {QStringLiteral("OMBREL3"), QStringLiteral("50%")});
         DatabaseTableQuery q = queryOf(kCts, "%%", true);
@@ -910,7 +925,7 @@ private slots:
         const Listing& l = listingNamed(listing);
         const SqlStatement extra = tagged.isEmpty() ? SqlStatement(condition) : SqlStatement(condition, {tagged});
         for (int walkAbove : {0, 1 << 30}) {
-            LocalSearch::setThresholds(walkAbove, 150000);
+            LocalSearch::setThresholds(walkAbove, 150000, walkAbove);
             DatabaseTableQuery q = queryOf(l, "%%", true);
             q.extraCondition = extra;
             QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
