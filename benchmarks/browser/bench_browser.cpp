@@ -254,7 +254,8 @@ struct Slowest
     double tables = 0;
     double templ = 0;
     double floor = 0;
-    bool allOk = true;
+    int slow = 0;
+    int different = 0;
 };
 
 // Measures the kind `text` on `db` for the empty search and each keystroke
@@ -297,7 +298,8 @@ void measureKind(DatabaseHandle& db, const QString& label, const QString& text, 
         slowest->tables = qMax(slowest->tables, tables.ms());
         slowest->templ = qMax(slowest->templ, templ.ms());
         slowest->floor = qMax(slowest->floor, floorMs);
-        slowest->allOk = slowest->allOk && ok && same;
+        slowest->slow += ok ? 0 : 1;
+        slowest->different += same ? 0 : 1;
     }
 }
 
@@ -393,9 +395,8 @@ void printHeader()
 void printSlowest(const QString& label, const Slowest& s)
 {
     std::printf("slowest search (count + page) at %s: %.1f ms from the search tables, %.1f ms from the template, "
-                "floor %.1f ms%s\n",
-                qPrintable(label), s.tables, s.templ, s.floor,
-                s.allOk ? "" : "; some searches over the limit or with other counts than the template");
+                "floor %.1f ms; %d searches over the limit, %d with other counts than the template\n",
+                qPrintable(label), s.tables, s.templ, s.floor, s.slow, s.different);
 }
 
 } // namespace

@@ -9,10 +9,11 @@
 //   straight from the raw result table ("MeterSequenceResult" or
 //   "MeterStationSequenceResult"): the rows that are current (no revision
 //   of the same "sequenceResultId" inserted later) and clean ("dirty" = 0),
-//   whose serial ("meterSerial" or "meterStationId") is LIKE the pattern,
-//   ordered by "endTime" (Date Performed) descending, with the file's own
-//   indexes only. No count, no computed columns, no joins: what any design
-//   needs at least to show the first page. It prints the rows it read and
+//   whose serial ("meterSerial" or "meterStationId") is LIKE the pattern
+//   and whose "endTime" (Date Performed) is not after the page's end date,
+//   ordered by "endTime" descending. No count, no computed columns, no
+//   joins; the file's own indexes only (none on "endTime", so it reads the
+//   whole table and keeps the 20 newest). It prints the rows it read and
 //   OTHER ROWS when they are not the page's rows.
 // First it prints how long making the search tables of the filled file
 // takes (what a kelm.db without them costs once at open). The limit per
@@ -22,6 +23,7 @@
 
 #include "ResultsFill.h"
 #include "database/DatabaseHandle.h"
+#include "records/DbText.h"
 #include "ui/database/DatabaseTableQuery.h"
 
 #include <QCoreApplication>
@@ -38,6 +40,12 @@ namespace {
 constexpr double kLimitMs = 50.0;
 constexpr int kPerPage = 20;
 
+
+// The end of the page's date range: the end of today.
+QDateTime endOfToday()
+{
+    return QDateTime(QDate::currentDate(), QTime(23, 59, 59, 999));
+}
 
 struct Timing
 {
@@ -57,7 +65,7 @@ Timing templateSearch(DatabaseHandle& db, const QString& templatePath, const QSt
     q.queryColumns = columns;
     q.searchString = pattern;
     q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
-    q.endDate = QDateTime(QDate::currentDate(), QTime(23, 59, 59, 999));
+    q.endDate = endOfToday();
     q.orderColumn = QStringLiteral("Date Performed");
     q.recordsPerPage = kPerPage;
     q.markerValues.insert(QStringLiteral("${CRITERIA_ALL}"), 1);
@@ -87,12 +95,12 @@ Timing floorSearch(DatabaseHandle& db, bool sites, const QString& pattern, QVect
     const QString table = sites ? QStringLiteral("MeterStationSequenceResult") : QStringLiteral("MeterSequenceResult");
     const QString serial = sites ? QStringLiteral("meterStationId") : QStringLiteral("meterSerial");
     const SqlStatement page(
-        QStringLiteral("SELECT r.\"recordKey\" FROM \"%1\" r WHERE r.\"dirty\" = 0 AND r.\"%2\" LIKE ? "
+        QStringLiteral("SELECT r.\"recordKey\" FROM \"%1\" r WHERE r.\"dirty\" = 0 AND r.\"%2\" LIKE ? AND r.\"endTime\" <= ? "
                        "AND NOT EXISTS (SELECT 1 FROM \"%1\" n WHERE n.\"sequenceResultId\" = r.\"sequenceResultId\" "
                        "AND n.\"insertedDateTime\" > r.\"insertedDateTime\") "
                        "ORDER BY r.\"endTime\" DESC LIMIT ?")
             .arg(table, serial),
-        {pattern, kPerPage});
+        {pattern, toDbText(endOfToday()), kPerPage});
     Timing t;
     QElapsedTimer clock;
     clock.start();
