@@ -6,7 +6,8 @@
 // three revisions and a result of two revisions. Each file gets its search
 // tables once filled (the time is printed). Per search, on the same file in
 // the same run:
-// - tables: count and page with the search tables (a kind they do not cover
+// - tables: count (the matching texts kept first, as the page does) and
+//   page with the search tables (a kind they do not cover
 //   yet falls back to its template, as the page does);
 // - template: count and page from the listing template as it stands;
 // - floor: one bound SELECT ... LIMIT 20 of the current revisions, newest
@@ -229,16 +230,26 @@ struct Way
     double ms() const { return countMs < 0 || pageMs < 0 ? -1 : countMs + pageMs; }
 };
 
-// The page's two queries as it runs them: the count, then the first page
-// with the count found.
+// The page's two queries as it runs them: the count (after keeping the
+// matching texts, from the search tables), then the first page with the
+// count found.
 Way measure(DatabaseHandle& db, DatabaseTableQuery q)
 {
     Way w;
+    const SqlBatch keep = q.keepMatchesStatements();
+    q.keptMatches = !keep.isEmpty();
     const SqlStatement count = q.countStatement();
-    w.found = counted(db, count);
+    const auto keepAndCount = [&]() -> qint64 {
+        for (const SqlStatement& s : keep) {
+            if (db.querySqlite3(s, nullptr).errorCode != 0)
+                return -1;
+        }
+        return counted(db, count);
+    };
+    w.found = keepAndCount();
     if (w.found < 0)
         return w;
-    w.countMs = medianMs([&] { return counted(db, count) == w.found; });
+    w.countMs = medianMs([&] { return keepAndCount() == w.found; });
     q.foundCount = w.found;
     const SqlStatement page = q.pageStatement();
     w.pageMs = medianMs([&] {

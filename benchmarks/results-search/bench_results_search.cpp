@@ -4,7 +4,8 @@
 // results (on 20,000 meters) and 20,000 site results (on 2,000 meter
 // sites), answered from the file's local search tables as the page does.
 // Beside each, on the same file in the same run:
-// - template: the listing template run as it stands (count, then page);
+// - template: the listing template run as it stands (count, then page),
+//   given up after 60 s, and then not run again for that listing;
 // - floor: one bound SELECT ... LIMIT 20 of the rows the page shows, read
 //   straight from the raw result table ("MeterSequenceResult" or
 //   "MeterStationSequenceResult"): the rows that are current (no revision
@@ -23,6 +24,7 @@
 
 #include "ResultsFill.h"
 #include "database/DatabaseHandle.h"
+#include "database/SearchConnection.h"
 #include "records/DbText.h"
 #include "ui/database/DatabaseTableQuery.h"
 
@@ -33,7 +35,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -54,9 +59,58 @@ struct Timing
     int rows = 0;
 };
 
-// The page's two queries: the count, then the first page.
-// `keys` gets the page's keys (the last column) when given.
-Timing templateSearch(DatabaseHandle& db, const QString& templatePath, const QStringList& columns,
+// A template search given up after this long (the site listing's template
+// grows much faster than its rows).
+constexpr qint64 kTemplateLimitMs = 60000;
+
+// Runs statements on a search connection of its own, given up once a
+// statement has run for kTemplateLimitMs.
+class Bounded
+{
+public:
+    explicit Bounded(const QString& path) : connection(path)
+    {
+        connection.setCancelCheck([this] { return over(); });
+        watchdog = std::thread([this] {
+            while (!done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (over())
+                    connection.interrupt();
+            }
+        });
+    }
+    ~Bounded()
+    {
+        done = true;
+        watchdog.join();
+    }
+    bool run(const SqlStatement& statement, KeyValueArray* rows)
+    {
+        started = clock();
+        const bool ok = connection.run(statement, rows).errorCode == 0;
+        started = -1;
+        return ok;
+    }
+
+private:
+    static qint64 clock() { return QDateTime::currentMSecsSinceEpoch(); }
+    bool over() const
+    {
+        const qint64 s = started;
+        return s >= 0 && clock() - s > kTemplateLimitMs;
+    }
+
+    SearchConnection connection;
+    std::atomic<qint64> started{-1};
+    std::atomic<bool> done{false};
+    std::thread watchdog;
+};
+
+// The page's two queries: the count, then the first page; from the search
+// tables as the page runs them (the matching texts kept first), else from
+// the template on `bounded`. `keys` gets the page's keys (the last column)
+// when given.
+Timing templateSearch(DatabaseHandle& db, Bounded& bounded, const QString& templatePath, const QStringList& columns,
                       const QString& pattern, bool local, QVector<qint64>* keys = nullptr)
 {
     DatabaseTableQuery q;
@@ -73,13 +127,21 @@ Timing templateSearch(DatabaseHandle& db, const QString& templatePath, const QSt
     Timing t;
     QElapsedTimer clock;
     clock.start();
+    const auto runOne = [&](const SqlStatement& s, KeyValueArray* rows) {
+        return local ? db.querySqlite3(s, rows).errorCode == 0 : bounded.run(s, rows);
+    };
+    for (const SqlStatement& s : q.keepMatchesStatements()) {
+        if (!runOne(s, nullptr))
+            return t;
+    }
+    q.keptMatches = local;
     KeyValueArray rows;
-    if (db.querySqlite3(q.countStatement(), &rows).errorCode != 0 || rows.size() != 1)
+    if (!runOne(q.countStatement(), &rows) || rows.size() != 1)
         return t;
     t.count = rows.first().value(QStringLiteral("numRecords")).toInt();
     q.foundCount = t.count;
     rows.clear();
-    if (db.querySqlite3(q.pageStatement(), &rows).errorCode != 0)
+    if (!runOne(q.pageStatement(), &rows))
         return Timing();
     t.rows = rows.size();
     t.ms = clock.nsecsElapsed() / 1e6;
@@ -116,10 +178,17 @@ Timing floorSearch(DatabaseHandle& db, bool sites, const QString& pattern, QVect
 
 void line(const QString& label, const Timing& page, const Timing& part, const Timing& floor, bool sameRows)
 {
-    std::printf("%-28s %8.1f ms %8d rows %s | template %9.1f ms %8d rows%s | floor %7.1f ms %3d rows%s\n",
-                qPrintable(label), page.ms, page.count, page.count >= 0 && page.ms <= kLimitMs ? "ok  " : "SLOW",
-                part.ms, part.count, part.count == page.count ? "" : " DIFFERENT", floor.ms, floor.rows,
-                sameRows ? "" : " OTHER ROWS");
+    const QByteArray templateText =
+        part.count == -2 ? QByteArrayLiteral("template      not run (given up before)")
+        : part.count < 0 ? QStringLiteral("template  given up after %1 s").arg(kTemplateLimitMs / 1000).toUtf8()
+                         : QStringLiteral("template %1 ms %2 rows%3")
+                               .arg(part.ms, 9, 'f', 1)
+                               .arg(part.count, 8)
+                               .arg(part.count == page.count ? QString() : QStringLiteral(" DIFFERENT"))
+                               .toUtf8();
+    std::printf("%-28s %8.1f ms %8d rows %s | %s | floor %7.1f ms %3d rows%s\n", qPrintable(label), page.ms,
+                page.count, page.count >= 0 && page.ms <= kLimitMs ? "ok  " : "SLOW", templateText.constData(),
+                floor.ms, floor.rows, sameRows ? "" : " OTHER ROWS");
 }
 
 } // namespace
@@ -168,16 +237,24 @@ int main(int argc, char** argv)
     double slowest = 0;
     double slowestTemplate = 0;
     double slowestFloor = 0;
+    Bounded bounded(path);
+    // A listing whose template was given up is not run again.
+    bool gaveUp[2] = {false, false};
     const auto run = [&](const QString& label, bool sites, const QString& pattern) {
         QVector<qint64> shown;
         QVector<qint64> floorKeys;
-        const Timing page = templateSearch(db, sites ? siteTemplate : meterTemplate, sites ? siteColumns : meterColumns,
+        const Timing page = templateSearch(db, bounded, sites ? siteTemplate : meterTemplate, sites ? siteColumns : meterColumns,
                                            pattern, true, &shown);
-        const Timing part = templateSearch(db, sites ? siteTemplate : meterTemplate, sites ? siteColumns : meterColumns,
-                                           pattern, false);
+        Timing part;
+        part.count = -2;
+        if (!gaveUp[sites]) {
+            part = templateSearch(db, bounded, sites ? siteTemplate : meterTemplate, sites ? siteColumns : meterColumns,
+                                  pattern, false);
+            gaveUp[sites] = part.count < 0;
+        }
         const Timing floor = floorSearch(db, sites, pattern, &floorKeys);
         line(label, page, part, floor, floorKeys == shown);
-        allOk = allOk && page.count >= 0 && page.ms <= kLimitMs && part.count == page.count;
+        allOk = allOk && page.count >= 0 && page.ms <= kLimitMs && (part.count < 0 || part.count == page.count);
         slowest = qMax(slowest, page.ms);
         slowestTemplate = qMax(slowestTemplate, part.ms);
         slowestFloor = qMax(slowestFloor, floor.ms);

@@ -41,9 +41,9 @@ INSERT INTO "MeterSequenceResult" ("recordKey", "sequenceResultId", "meterKey", 
     "sequenceName", "socketSerial", "deviceSerial", "deviceModel", "deviceSoftwareRev", "deviceCalDate", "userName",
     "startTime", "endTime", "tolerance", "averageError", "passed", "insertedBy", "insertedDateTime", "dirty")
 SELECT 10000000 + i, printf('{r-%d}', i), 1000000 + i % %1, printf('M-%07d', i % %1), '4-Wire, Wye', 'Standard',
-    'SK-1', printf('V-%d', i % 50), 'Vorel 3', '1.0.0r', '2020-06-01 00:00:00.000', 'Ann', strftime('%Y-%m-%d %H:%M:%f', '2021-01-01', printf('+%d minutes', i * 7)),
-    strftime('%Y-%m-%d %H:%M:%f', '2021-01-01', printf('+%d minutes', i * 7 + 5)), 0.5, (i % 100) / 100.0,
-    i % 3 <> 0, 'Ann', strftime('%Y-%m-%d %H:%M:%f', '2021-01-01', printf('+%d minutes', i * 7 + 6)), 0 FROM n;
+    'SK-1', printf('V-%d', i % 50), 'Vorel 3', '1.0.0r', '2020-06-01 00:00:00.000', 'Ann', strftime('%Y-%m-%d %H:%M:%f', '2016-01-01', printf('+%d minutes', i * 3)),
+    strftime('%Y-%m-%d %H:%M:%f', '2016-01-01', printf('+%d minutes', i * 3 + 5)), 0.5, (i % 100) / 100.0,
+    i % 3 <> 0, 'Ann', strftime('%Y-%m-%d %H:%M:%f', '2016-01-01', printf('+%d minutes', i * 3 + 6)), 0 FROM n;
 INSERT INTO "MeterSequenceResult" ("recordKey", "sequenceResultId", "meterKey", "meterSerial", "service",
     "sequenceName", "socketSerial", "deviceSerial", "deviceModel", "deviceSoftwareRev", "deviceCalDate", "userName",
     "startTime", "endTime", "tolerance", "averageError", "passed", "insertedBy", "insertedDateTime", "dirty")
@@ -67,9 +67,9 @@ INSERT INTO "MeterStationSequenceResult" ("recordKey", "sequenceResultId", "mete
     "meterSequenceResultKey", "service", "sequenceName", "deviceSerial", "deviceModel", "deviceSoftwareRev",
     "deviceCalDate", "userName", "startTime", "endTime", "insertedBy", "insertedDateTime", "dirty")
 SELECT 20000000 + i, printf('{s-%d}', i), 4000000 + i % %3, printf('ST-%05d', i % %3), 10000000 + i, '4-Wire, Wye',
-    'Site visit', 'T-1', 'CAT. 7281', '1.0.0r', '2020-06-01 00:00:00.000', 'Ann', strftime('%Y-%m-%d %H:%M:%f', '2021-01-01', printf('+%d minutes', i * 60)),
-    strftime('%Y-%m-%d %H:%M:%f', '2021-01-01', printf('+%d minutes', i * 60 + 30)), 'Ann',
-    strftime('%Y-%m-%d %H:%M:%f', '2021-01-01', printf('+%d minutes', i * 60 + 31)), 0 FROM n;
+    'Site visit', 'T-1', 'CAT. 7281', '1.0.0r', '2020-06-01 00:00:00.000', 'Ann', strftime('%Y-%m-%d %H:%M:%f', '2001-01-01', printf('+%d minutes', i * 60)),
+    strftime('%Y-%m-%d %H:%M:%f', '2001-01-01', printf('+%d minutes', i * 60 + 30)), 'Ann',
+    strftime('%Y-%m-%d %H:%M:%f', '2001-01-01', printf('+%d minutes', i * 60 + 31)), 0 FROM n;
 COMMIT;
 ANALYZE;
 )")

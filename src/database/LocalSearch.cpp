@@ -383,6 +383,22 @@ QString lastTestOf(const QString& table, const QString& serialColumn, const QStr
         .arg(q(table), q(serialColumn), serial);
 }
 
+// Results written redo the items their rows name (the rows of every
+// revision of the result when `wholeResult`); results gone or changed show
+// as a stored `column` that no longer equals `value`, an expression of the
+// row "w" (w."`idColumn`").
+Kind::Watch resultsWatch(const Kind& k, const QString& results, const QString& serialColumn, bool wholeResult,
+                         const QString& idColumn, const QString& column, const QString& value)
+{
+    const QString rowids = QStringLiteral("SELECT \"r\" FROM temp.\"kelm_ls_rowids\"");
+    const QString written =
+        wholeResult ? QStringLiteral("\"sequenceResultId\" IN (SELECT \"sequenceResultId\" FROM %1 WHERE \"rowid\" IN (%2))")
+                          .arg(q(results), rowids)
+                    : QStringLiteral("\"rowid\" IN (%1)").arg(rowids);
+    return {results, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q(serialColumn), q(results), written),
+            QStringLiteral("SELECT w.%1 FROM %2 w WHERE w.%3 IS NOT %4").arg(q(idColumn), q(k.table("row")), q(column), value)};
+}
+
 // Items of the browser: the latest revision of each, listed only when it is
 // not deleted. `rowCols` are the shown columns, `rowValues` their values
 // over the latest revision "m" of the items "i".
@@ -441,12 +457,10 @@ Kind meterItems()
         QString(), QStringLiteral("COALESCE(julianday(m.\"insertedDateTime\"), 0)"));
     // A result written moves its meter's last test; one gone or changed
     // shows as a last test that no longer holds.
-    k.watches.append({QStringLiteral("MeterSequenceResult"),
-                      QStringLiteral("SELECT \"meterSerial\" FROM \"MeterSequenceResult\" WHERE \"rowid\" IN "
-                                     "(SELECT \"r\" FROM temp.\"kelm_ls_rowids\")"),
-                      QStringLiteral("SELECT w.\"Meter Serial\" FROM \"kelm_mi_row\" w WHERE w.\"Last Test Date\" IS NOT %1")
-                          .arg(lastTestOf(QStringLiteral("MeterSequenceResult"), QStringLiteral("meterSerial"),
-                                          QStringLiteral("w.\"Meter Serial\"")))});
+    k.watches.append(resultsWatch(k, QStringLiteral("MeterSequenceResult"), QStringLiteral("meterSerial"), false,
+                                  QStringLiteral("Meter Serial"), QStringLiteral("Last Test Date"),
+                                  lastTestOf(QStringLiteral("MeterSequenceResult"), QStringLiteral("meterSerial"),
+                                             QStringLiteral("w.\"Meter Serial\""))));
     return k;
 }
 
@@ -535,12 +549,10 @@ Kind ctItems()
     k.undatedInRange = true;
     // As for the meters: a result written moves its CT's last test; one
     // gone or changed shows as a last test that no longer holds.
-    k.watches.append({QStringLiteral("CtSequenceResult"),
-                      QStringLiteral("SELECT \"ctSerial\" FROM \"CtSequenceResult\" WHERE \"rowid\" IN "
-                                     "(SELECT \"r\" FROM temp.\"kelm_ls_rowids\")"),
-                      QStringLiteral("SELECT w.\"CT Serial\" FROM \"kelm_ci_row\" w WHERE w.\"Last Test Date\" IS NOT %1")
-                          .arg(lastTestOf(QStringLiteral("CtSequenceResult"), QStringLiteral("ctSerial"),
-                                          QStringLiteral("w.\"CT Serial\"")))});
+    k.watches.append(resultsWatch(k, QStringLiteral("CtSequenceResult"), QStringLiteral("ctSerial"), false,
+                                  QStringLiteral("CT Serial"), QStringLiteral("Last Test Date"),
+                                  lastTestOf(QStringLiteral("CtSequenceResult"), QStringLiteral("ctSerial"),
+                                             QStringLiteral("w.\"CT Serial\""))));
     return k;
 }
 
@@ -559,12 +571,9 @@ Kind vtItems()
     // A revision written may move its result from one VT to another: the
     // VTs of every revision of the results written are redone. One gone or
     // changed shows as a last test that no longer holds.
-    k.watches.append({QStringLiteral("VtSequenceResult"),
-                      QStringLiteral("SELECT \"vtSerial\" FROM \"VtSequenceResult\" WHERE \"sequenceResultId\" IN "
-                                     "(SELECT \"sequenceResultId\" FROM \"VtSequenceResult\" WHERE \"rowid\" IN "
-                                     "(SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
-                      QStringLiteral("SELECT w.\"VT Serial\" FROM \"kelm_vi_row\" w WHERE w.\"Last Test Date\" IS NOT %1")
-                          .arg(vtLastTestOf(QStringLiteral("w.\"VT Serial\"")))});
+    k.watches.append(resultsWatch(k, QStringLiteral("VtSequenceResult"), QStringLiteral("vtSerial"), true,
+                                  QStringLiteral("VT Serial"), QStringLiteral("Last Test Date"),
+                                  vtLastTestOf(QStringLiteral("w.\"VT Serial\""))));
     return k;
 }
 
@@ -634,14 +643,10 @@ Kind meterSiteItems()
     // A result written moves the last visit of the stations of its
     // revisions; one gone or changed shows as a last visit that no longer
     // holds.
-    k.watches.append(
-        {QStringLiteral("MeterStationSequenceResult"),
-         QStringLiteral("SELECT \"meterStationId\" FROM \"MeterStationSequenceResult\" WHERE \"sequenceResultId\" IN "
-                        "(SELECT \"sequenceResultId\" FROM \"MeterStationSequenceResult\" WHERE \"rowid\" IN "
-                        "(SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
-         QStringLiteral("SELECT w.\"Station ID\" FROM \"kelm_si_row\" w WHERE w.\"Last Visit\" IS NOT %1")
-             .arg(lastTestOf(QStringLiteral("MeterStationSequenceResult"), QStringLiteral("meterStationId"),
-                             QStringLiteral("w.\"Station ID\"")))});
+    k.watches.append(resultsWatch(k, QStringLiteral("MeterStationSequenceResult"), QStringLiteral("meterStationId"), true,
+                                  QStringLiteral("Station ID"), QStringLiteral("Last Visit"),
+                                  lastTestOf(QStringLiteral("MeterStationSequenceResult"),
+                                             QStringLiteral("meterStationId"), QStringLiteral("w.\"Station ID\""))));
     return k;
 }
 
@@ -688,13 +693,9 @@ Kind evseChargerItems()
     // A result written moves the latest test of the chargers of its
     // revisions; one gone or changed shows as a latest test that no longer
     // holds.
-    k.watches.append(
-        {QStringLiteral("EvseSequenceResult"),
-         QStringLiteral("SELECT \"evseChargerSerial\" FROM \"EvseSequenceResult\" WHERE \"sequenceResultId\" IN "
-                        "(SELECT \"sequenceResultId\" FROM \"EvseSequenceResult\" WHERE \"rowid\" IN "
-                        "(SELECT \"r\" FROM temp.\"kelm_ls_rowids\"))"),
-         QStringLiteral("SELECT w.\"Charger Serial\" FROM \"kelm_ei_row\" w WHERE w.\"Latest Test Date\" IS NOT %1")
-             .arg(lastChargerTestOf(QStringLiteral("w.\"Charger Serial\"")))});
+    k.watches.append(resultsWatch(k, QStringLiteral("EvseSequenceResult"), QStringLiteral("evseChargerSerial"), true,
+                                  QStringLiteral("Charger Serial"), QStringLiteral("Latest Test Date"),
+                                  lastChargerTestOf(QStringLiteral("w.\"Charger Serial\""))));
     return k;
 }
 
@@ -1199,21 +1200,25 @@ QString textsMatching(const Kind& k, bool kept, const QString& columns)
                              .arg(columns, q(k.table("val")), kCriteria);
     if (!kept)
         return scan;
+    // The dictionary is read only when the kept texts are not all: a limit
+    // of 0 skips the scan (a condition in WHERE would be tested row by row).
     const QString all = QStringLiteral("(SELECT COUNT(*) FROM temp.\"kelm_ls_m\") <= %1").arg(kKeptTexts);
-    return QStringLiteral("SELECT %1 FROM temp.\"kelm_ls_m\" WHERE %2 UNION ALL %3 AND NOT %2").arg(columns, all, scan);
+    return QStringLiteral("SELECT %1 FROM temp.\"kelm_ls_m\" WHERE %2 UNION ALL SELECT * FROM (%3 LIMIT CASE WHEN %2 "
+                          "THEN 0 ELSE -1 END)")
+        .arg(columns, all, scan);
 }
 
 // The rows whose first column matches (each row has one text there).
 QString firstColumnMatches(const Kind& k, bool kept)
 {
-    const QString scan = QStringLiteral("(SELECT COALESCE(SUM(\"n\"), 0) FROM %1 WHERE \"col\" = 0 "
-                                        "AND \"txt\" LIKE ${SEARCH_STR}%2)")
+    const QString scan = QStringLiteral("(SELECT COALESCE(SUM(\"n\"), 0) FROM (SELECT \"n\" FROM %1 WHERE \"col\" = 0 "
+                                        "AND \"txt\" LIKE ${SEARCH_STR}%2))")
                              .arg(q(k.table("val")));
     if (!kept)
         return scan.arg(QString());
     const QString all = QStringLiteral("(SELECT COUNT(*) FROM temp.\"kelm_ls_m\") <= %1").arg(kKeptTexts);
     return QStringLiteral("((SELECT COALESCE(SUM(\"n\"), 0) FROM temp.\"kelm_ls_m\" WHERE \"col\" = 0 AND %1) + %2)")
-        .arg(all, scan.arg(QStringLiteral(" AND NOT ") + all));
+        .arg(all, scan.arg(QStringLiteral(" LIMIT CASE WHEN %1 THEN 0 ELSE -1 END").arg(all)));
 }
 
 // m lists the matching entries; it is only made when a query takes its
