@@ -1343,6 +1343,8 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
                "WHEN x.\"n\" = 0 THEN 0 "
                // A column matched in every row.
                "WHEN x.\"k\" = 0 THEN %8 "
+               // One column matches, and every row is shown: its rows.
+               "WHEN x.\"cols\" = 1 AND (%8) = (SELECT COALESCE(SUM(\"rows\"), 0) FROM ${CNT}) THEN x.\"n\" "
                // Texts of nearly every row: all rows less those that match
                // in none of the columns, found among the rows of the column
                // that matched most whose text there does not match.
