@@ -1390,19 +1390,28 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filte
                    "LIMIT (%5) + ${OFFSET_NUM}))%4 LIMIT %5 OFFSET ${OFFSET_NUM}")
             .arg(row, date, filter, order, limit, q(k.table("row") + QStringLiteral("_odd")));
     };
+    // Either way in one statement, the way not taken reading no rows (a
+    // limit of 0, an empty list of texts). Unknown count: the dictionary
+    // decides. A known count: a walk when the rows found are over half of
+    // all rows, else their links (a walk may pass every row that does not
+    // match before it finds those that do).
+    const bool both = way == PageWay::Either || way == PageWay::Share;
+    const QString walkWhen = way == PageWay::Either
+                                 ? QStringLiteral("(SELECT \"n\" FROM s) > %1").arg(kWalkAbove)
+                                 : QStringLiteral("${FOUND_NUM} * 2 > (SELECT COALESCE(SUM(\"rows\"), 0) FROM %1)")
+                                       .arg(q(k.table("cnt")));
+    const QString linkWhen = way == PageWay::Either
+                                 ? QStringLiteral("(SELECT \"n\" FROM s) BETWEEN 1 AND %1").arg(kWalkAbove)
+                                 : QStringLiteral("NOT (%1)").arg(walkWhen);
     const QString r = rowName(k, QStringLiteral("r"));
     const QString linked = QStringLiteral("SELECT ${COLUMNS_LIST} FROM (SELECT DISTINCT \"rid\" FROM %1 "
                                           "WHERE \"vid\" IN (SELECT \"vid\" FROM m%5) AND %2 AND %3) c "
                                           "CROSS JOIN %4 ON %8.\"seq\" = c.\"rid\"%7%6")
                                .arg(q(k.table("link")), kShown, inRange(k),
                                     k.alias.isEmpty() ? row + QStringLiteral(" r") : row,
-                                    way == PageWay::Either
-                                        ? QStringLiteral(" WHERE (SELECT \"n\" FROM s) BETWEEN 1 AND %1").arg(kWalkAbove)
-                                        : QString(),
+                                    both ? QStringLiteral(" WHERE ") + linkWhen : QString(),
                                     order,
-                                    filtered ? (way == PageWay::Either ? QStringLiteral(" ${EXT_CONDITION}")
-                                                                       : QStringLiteral(" WHERE 1 ${EXT_CONDITION}"))
-                                             : QString(),
+                                    filtered ? QStringLiteral(" ${EXT_CONDITION}") : QString(),
                                     r);
     switch (way) {
     case PageWay::Walk:
@@ -1410,19 +1419,18 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filte
     case PageWay::Linked:
         return finish(k, QStringLiteral("WITH %1 %2 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(matchedTexts(k, kept), linked));
     case PageWay::Either:
+    case PageWay::Share:
         break;
     }
-    // Unknown count: the dictionary decides. The way not taken gets no rows
-    // to read (a limit of 0, an empty list of texts).
-    return finish(k, QStringLiteral("WITH %1, s AS MATERIALIZED (SELECT COALESCE(SUM(\"n\"), 0) AS \"n\" FROM m) "
-                                    "SELECT * FROM (%2) "
-                                    "UNION ALL SELECT * FROM (%3 LIMIT CASE WHEN (SELECT \"n\" FROM s) BETWEEN 1 AND %4 "
-                                    "THEN ${LIMIT_NUM} ELSE 0 END OFFSET ${OFFSET_NUM})")
+    return finish(k, QStringLiteral("WITH %1%2 SELECT * FROM (%3) "
+                                    "UNION ALL SELECT * FROM (%4 LIMIT CASE WHEN %5 THEN ${LIMIT_NUM} ELSE 0 END "
+                                    "OFFSET ${OFFSET_NUM})")
                          .arg(matchedTexts(k, kept),
-                              walk(QStringLiteral("CASE WHEN (SELECT \"n\" FROM s) > %1 THEN ${LIMIT_NUM} ELSE 0 END")
-                                       .arg(kWalkAbove)),
-                              linked)
-                         .arg(kWalkAbove));
+                              way == PageWay::Either
+                                  ? QStringLiteral(", s AS MATERIALIZED (SELECT COALESCE(SUM(\"n\"), 0) AS \"n\" FROM m)")
+                                  : QString(),
+                              walk(QStringLiteral("CASE WHEN %1 THEN ${LIMIT_NUM} ELSE 0 END").arg(walkWhen)), linked,
+                              linkWhen));
 }
 
 QStringList LocalSearch::keepMatchesSql(const Kind& k)
@@ -1440,6 +1448,11 @@ QStringList LocalSearch::keepMatchesSql(const Kind& k)
 int LocalSearch::walkAbove()
 {
     return kWalkAbove;
+}
+
+int LocalSearch::linkCountUpTo()
+{
+    return kLinkCountUpTo;
 }
 
 void LocalSearch::setThresholds(int walkAbove, int linkCountUpTo, int keptTexts)

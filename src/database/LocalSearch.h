@@ -107,7 +107,9 @@ public:
     static QString countSql(const Kind& kind, bool filtered = false, bool kept = false);
     // A page walks the order's index when many rows match and sorts the
     // matching rows taken through their links when few do.
-    enum class PageWay { Walk, Linked, Either };
+    // Share: a known count between walkAbove() and linkCountUpTo(), in
+    // ${FOUND_NUM}; the share of all rows it is decides.
+    enum class PageWay { Walk, Linked, Either, Share };
     // `byDate`: the order is the date column.
     static QString pageSql(const Kind& kind, PageWay way, bool byDate, bool filtered = false, bool kept = false);
     // Statements that keep the matching texts of a search in a temporary
@@ -116,6 +118,7 @@ public:
     static QStringList keepMatchesSql(const Kind& kind);
     // Matching rows above which a page walks.
     static int walkAbove();
+    static int linkCountUpTo();
     // Sets that, the matching rows up to which a count goes through the
     // links and the matching texts a search keeps (defaults 10,000, 150,000
     // and 20,000); small files can then take every way.

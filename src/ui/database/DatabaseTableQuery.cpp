@@ -73,9 +73,12 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
     const bool filtered = !extraCondition.isEmpty();
     // A known count tells how the page is best read.
     LocalSearch::PageWay way = LocalSearch::PageWay::Either;
-    if (foundCount >= 0)
-        way = foundCount > LocalSearch::walkAbove() || foundCount == 0 ? LocalSearch::PageWay::Walk
-                                                                         : LocalSearch::PageWay::Linked;
+    if (foundCount == 0 || foundCount > LocalSearch::linkCountUpTo())
+        way = LocalSearch::PageWay::Walk;
+    else if (foundCount > LocalSearch::walkAbove())
+        way = LocalSearch::PageWay::Share;
+    else if (foundCount > 0)
+        way = LocalSearch::PageWay::Linked;
     SqlTemplate t(count ? LocalSearch::countSql(*kind, filtered, keptMatches)
                         : LocalSearch::pageSql(*kind, way, effectiveOrderColumn() == kind->dateColumn, filtered,
                                                keptMatches));
@@ -92,6 +95,8 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
                        SqlStatement(QStringLiteral("INDEXED BY ") + SqlTemplate::quoteIdentifier(index)));
         }
     }
+    if (way == LocalSearch::PageWay::Share)
+        t.value(QStringLiteral("${FOUND_NUM}"), foundCount);
     fill(t, count);
     return t.build();
 }

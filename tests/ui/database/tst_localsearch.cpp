@@ -836,6 +836,8 @@ private slots:
             QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0 << 0;
             QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30) << (1 << 30);
             QTest::newRow(qPrintable(listing + " defaults")) << listing << 10000 << 150000 << 20000;
+            // Known counts over a few rows: the share of all rows decides.
+            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << (1 << 30) << 20000;
         }
     }
 
