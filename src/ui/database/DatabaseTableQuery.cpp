@@ -76,7 +76,11 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
     if (foundCount == 0 || foundCount > LocalSearch::linkCountUpTo())
         way = LocalSearch::PageWay::Walk;
     else if (foundCount > LocalSearch::walkAbove())
-        way = LocalSearch::PageWay::Share;
+        // Rows found by their first column are bunched in its order, where
+        // a walk may pass all the others first; in any other order they
+        // are spread, and a walk soon finds a page of them.
+        way = effectiveOrderColumn() == kind->searchable.value(0) ? LocalSearch::PageWay::Share
+                                                                   : LocalSearch::PageWay::Walk;
     else if (foundCount > 0)
         way = LocalSearch::PageWay::Linked;
     SqlTemplate t(count ? LocalSearch::countSql(*kind, filtered, keptMatches)
