@@ -1208,6 +1208,23 @@ QString textsMatching(const Kind& k, bool kept, const QString& columns)
         .arg(columns, all, scan);
 }
 
+// Whether the typed text (${SEARCH_LITERAL}, NULL unless the search is
+// "%text%" without wildcards in the text) is in the first column of every
+// row, read from the first and last texts there: every text between them
+// shares the start they share, so text found within that start is in all.
+QString everyFirstColumnHolds(const Kind& k)
+{
+    const QString val = q(k.table("val"));
+    const QString p = QStringLiteral("instr(lower(a), lower(${SEARCH_LITERAL}))");
+    return QStringLiteral("(${SEARCH_LITERAL} IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %1 WHERE \"vid\" = -1 "
+                          "AND \"n\" > 0) AND COALESCE((SELECT %2 > 0 AND substr(a, 1, %2 + length(${SEARCH_LITERAL}) - 1) "
+                          "= substr(b, 1, %2 + length(${SEARCH_LITERAL}) - 1) FROM (SELECT "
+                          "(SELECT \"txt\" FROM %1 WHERE \"col\" = 0 AND \"txt\" IS NOT NULL ORDER BY \"txt\" LIMIT 1) AS a, "
+                          "(SELECT \"txt\" FROM %1 WHERE \"col\" = 0 AND \"txt\" IS NOT NULL ORDER BY \"txt\" DESC LIMIT 1) "
+                          "AS b)), 0))")
+        .arg(val, p);
+}
+
 // The rows whose first column matches (each row has one text there).
 QString firstColumnMatches(const Kind& k, bool kept)
 {
@@ -1339,6 +1356,7 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
                "AND \"n\" > 0) THEN %8 "
                // The first column matches in every row: the rows shown,
                // without reading the other columns' texts.
+               "WHEN ${EVERY_FIRST} THEN %8 "
                "WHEN ${FIRST_COLUMN} = (SELECT COALESCE(SUM(\"rows\"), 0) FROM ${CNT}) THEN %8 ELSE (SELECT CASE "
                "WHEN x.\"n\" = 0 THEN 0 "
                // A column matched in every row.
@@ -1361,6 +1379,7 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
                .arg(matchedTexts(k, kept), row, link, stats, kShown, inRange(k, QStringLiteral("l.")))
                .arg(kLinkCountUpTo)
                .arg(shownInRange, q(k.table("val")), matchOf(k, QStringLiteral("r.")), matchOf(k, QString()), inRange(k))
+               .replace(QStringLiteral("${EVERY_FIRST}"), everyFirstColumnHolds(k))
                .replace(QStringLiteral("${FIRST_COLUMN}"), firstColumnMatches(k, kept))
                .replace(QStringLiteral("${CNT}"), cnt));
 }

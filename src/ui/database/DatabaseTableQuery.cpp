@@ -101,6 +101,17 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
     }
     if (way == LocalSearch::PageWay::Share)
         t.value(QStringLiteral("${FOUND_NUM}"), foundCount);
+    if (count) {
+        // The typed text of a "%text%" search without wildcards in it.
+        QVariant literal;
+        if (searchString.size() >= 2 && searchString.startsWith(QLatin1Char('%')) && searchString.endsWith(QLatin1Char('%'))) {
+            const QString inner = searchString.mid(1, searchString.size() - 2);
+            if (!inner.contains(QLatin1Char('%')) && !inner.contains(QLatin1Char('_'))
+                && !(kind->escape && inner.contains(QLatin1Char('\\'))))
+                literal = inner;
+        }
+        t.value(QStringLiteral("${SEARCH_LITERAL}"), literal);
+    }
     fill(t, count);
     return t.build();
 }

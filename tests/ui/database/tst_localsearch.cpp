@@ -939,6 +939,25 @@ private slots:
         }
     }
 
+    // Text found within the start that every first-column text shares (the
+    // first keystrokes of a serial) counts every row, as the template does.
+    void sharedStartOfTheFirstColumn()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"Meter\" WHERE \"meterSerial\" NOT GLOB 'M-0*'")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const QString difference =
+            compare(db, kMeterItems, {"%M%", "%m-0%", "%-0%", "%M-00%", "%M-01%", "%0%", "%-%", "%M-0001%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QVERIFY(count(db, queryOf(kMeterItems, "%m-0%", false)) >= 3);
+        // A new revision of a meter outside that start.
+        QCOMPARE(db.saveMeter(newMeter(QStringLiteral("X-1"), 9)).errorCode, 0);
+        QVERIFY(compare(db, kMeterItems, {"%M%", "%-%"}, false).isEmpty());
+    }
+
     // Every write path brings the tables up to date in its own transaction:
     // the next search shows the change, as the template does.
     void freshAfterWrites()
