@@ -17,6 +17,8 @@ using Kind = LocalSearch::Kind;
 // matching rows, and above which a count no longer goes through the links.
 int kWalkAbove = 10000;
 int kLinkCountUpTo = 150000;
+// Texts in one pack of the dictionary.
+int kPackSize = 4096;
 
 QString q(const QString& name)
 {
@@ -804,6 +806,36 @@ ErrorCodeString addCells(sqlite3* db, const Kind& k, const QString& rows)
     return ErrorCodeString();
 }
 
+// The first vid past the packs: texts from there on are not packed yet.
+QString pastThePacks(const Kind& k)
+{
+    return QStringLiteral("(SELECT COALESCE(MAX(\"hi\") + 1, -9223372036854775807 - 1) FROM %1)").arg(q(k.table("pack")));
+}
+
+// Packs the dictionary's texts past the packs, a pack of every full
+// packSize() of them; fewer stay to be read one by one. A pack keeps the
+// texts of its vids that are gone (they find no entry).
+ErrorCodeString packTexts(sqlite3* db, const Kind& k)
+{
+    const int size = kPackSize;
+    qint64 waiting = 0;
+    ErrorCodeString r = run(db,
+                            QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE \"vid\" >= %2 AND \"txt\" IS NOT NULL "
+                                           "LIMIT %3)")
+                                .arg(q(k.table("val")), pastThePacks(k))
+                                .arg(size),
+                            {}, &waiting);
+    if (r.errorCode != 0 || waiting < size)
+        return r;
+    return exec(db, QStringLiteral("INSERT INTO %1 (\"hi\", \"data\") SELECT MAX(\"vid\"), kelm_pack(\"vid\", \"txt\") "
+                                   "FROM (SELECT \"vid\", \"txt\", (ROW_NUMBER() OVER (ORDER BY \"vid\") - 1) / %3 AS \"g\" "
+                                   "FROM %2 WHERE \"vid\" >= %4 AND \"txt\" IS NOT NULL) GROUP BY \"g\" "
+                                   "HAVING COUNT(*) = %3")
+                        .arg(q(k.table("pack")), q(k.table("val")))
+                        .arg(size)
+                        .arg(pastThePacks(k)));
+}
+
 // Removes the rows listed in temp.kelm_ls_keys with their cells.
 ErrorCodeString removeRows(sqlite3* db, const Kind& k)
 {
@@ -815,8 +847,11 @@ ErrorCodeString removeRows(sqlite3* db, const Kind& k)
         QStringLiteral("UPDATE %1 SET \"n\" = \"n\" - d.\"k\" FROM (SELECT \"vid\", COUNT(*) AS \"k\" "
                        "FROM temp.\"kelm_ls_pairs\" GROUP BY \"vid\") d WHERE %1.\"vid\" = d.\"vid\"")
             .arg(q(k.table("val"))),
-        QStringLiteral("DELETE FROM %1 WHERE \"vid\" IN (SELECT \"vid\" FROM temp.\"kelm_ls_pairs\") AND \"n\" <= 0")
-            .arg(q(k.table("val"))),
+        // The entry of the packs' last vid stays (with no rows), so that
+        // new texts get vids past the packs.
+        QStringLiteral("DELETE FROM %1 WHERE \"vid\" IN (SELECT \"vid\" FROM temp.\"kelm_ls_pairs\") AND \"n\" <= 0 "
+                       "AND \"vid\" IS NOT (SELECT MAX(\"hi\") FROM %2)")
+            .arg(q(k.table("val")), q(k.table("pack"))),
         QStringLiteral("DELETE FROM %1 WHERE (\"vid\", \"rid\") IN (SELECT \"vid\", \"rid\" FROM temp.\"kelm_ls_pairs\")")
             .arg(q(k.table("link"))),
         QStringLiteral("UPDATE %1 SET \"rows\" = \"rows\" - d.\"a\" FROM (SELECT \"hidden\" AS \"h\", %4 AS \"dy\", "
@@ -876,6 +911,8 @@ ErrorCodeString redoItems(sqlite3* db, const Kind& k)
             return r;
     }
     r = addCells(db, k, QStringLiteral("%1 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\")").arg(q(k.keyColumn)));
+    if (r.errorCode == 0)
+        r = packTexts(db, k);
     if (r.errorCode != 0)
         return r;
     return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\"; DELETE FROM temp.\"kelm_ls_pend\""));
@@ -929,6 +966,7 @@ ErrorCodeString createKind(sqlite3* db, const Kind& k)
         QStringLiteral("CREATE TABLE %1 (\"hidden\" INTEGER NOT NULL, \"day\" INTEGER NOT NULL, "
                        "\"rows\" INTEGER NOT NULL, PRIMARY KEY (\"hidden\", \"day\")) WITHOUT ROWID")
             .arg(q(k.table("cnt"))),
+        QStringLiteral("CREATE TABLE %1 (\"hi\" INTEGER PRIMARY KEY, \"data\" BLOB NOT NULL)").arg(q(k.table("pack"))),
     };
     sql << QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("1"));
     sql << QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("1"));
@@ -938,6 +976,8 @@ ErrorCodeString createKind(sqlite3* db, const Kind& k)
             return r;
     }
     ErrorCodeString r = addCells(db, k, QStringLiteral("1"));
+    if (r.errorCode == 0)
+        r = packTexts(db, k);
     if (r.errorCode != 0)
         return r;
     sql.clear();
@@ -977,7 +1017,8 @@ QStringList allTables(sqlite3* db)
     if (sqlite3_prepare_v2(db,
                            "SELECT name FROM main.sqlite_master WHERE type = 'table' AND "
                            "(name = 'kelm_search_state' OR name GLOB 'kelm_*_row' OR name GLOB 'kelm_*_val' OR "
-                           "name GLOB 'kelm_*_link' OR name GLOB 'kelm_*_item' OR name GLOB 'kelm_*_cnt')",
+                           "name GLOB 'kelm_*_link' OR name GLOB 'kelm_*_item' OR name GLOB 'kelm_*_cnt' OR "
+                           "name GLOB 'kelm_*_pack')",
                            -1, &raw, nullptr)
         != SQLITE_OK)
         return names;
@@ -1083,10 +1124,11 @@ ErrorCodeString LocalSearch::create(sqlite3* db)
     }
     for (const Kind& k : kinds()) {
         // Tables of an older layout are made again.
-        const bool exists = tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"));
+        const bool exists = tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"))
+                            && tableExists(db, k.table("pack"));
         if (exists && !stale)
             continue;
-        for (const char* part : {"item", "row", "val", "link", "cnt"}) {
+        for (const char* part : {"item", "row", "val", "link", "cnt", "pack"}) {
             r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(q(k.table(part))));
             if (r.errorCode != 0)
                 return r;
@@ -1452,15 +1494,29 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filte
                               linkWhen));
 }
 
-QStringList LocalSearch::keepMatchesSql(const Kind& k)
+QStringList LocalSearch::keepMatchesSql(const Kind& k, bool literal)
 {
+    QString texts = textsMatching(k, false, QStringLiteral("\"vid\", \"col\", \"n\""));
+    if (literal) {
+        // The packs' texts holding the typed text, checked with LIKE in the
+        // dictionary (a gone text finds no entry), then the texts past the
+        // packs.
+        const QString val = q(k.table("val"));
+        texts = QStringLiteral("SELECT v.\"vid\", v.\"col\", v.\"n\" FROM %1 p CROSS JOIN "
+                               "json_each(kelm_pack_hits(p.\"data\", ${SEARCH_LITERAL}, %3)) j CROSS JOIN %2 v "
+                               "ON v.\"vid\" = j.\"value\" WHERE v.\"txt\" LIKE ${SEARCH_STR} AND %4 "
+                               "UNION ALL SELECT \"vid\", \"col\", \"n\" FROM %2 WHERE \"vid\" >= %5 "
+                               "AND \"txt\" LIKE ${SEARCH_STR} AND %6")
+                    .arg(q(k.table("pack")), val)
+                    .arg(kKeptTexts + 1)
+                    .arg(QString(kCriteria).replace(QStringLiteral("\"col\""), QStringLiteral("v.\"col\"")),
+                         pastThePacks(k), kCriteria);
+    }
     return QStringList{
         QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_m\" (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER, "
                        "\"n\" INTEGER)"),
         QStringLiteral("DELETE FROM temp.\"kelm_ls_m\""),
-        finish(k, QStringLiteral("INSERT INTO temp.\"kelm_ls_m\" %1 LIMIT %2")
-                      .arg(textsMatching(k, false, QStringLiteral("\"vid\", \"col\", \"n\"")))
-                      .arg(kKeptTexts + 1)),
+        finish(k, QStringLiteral("INSERT INTO temp.\"kelm_ls_m\" SELECT * FROM (%1) LIMIT %2").arg(texts).arg(kKeptTexts + 1)),
     };
 }
 
@@ -1474,8 +1530,9 @@ int LocalSearch::linkCountUpTo()
     return kLinkCountUpTo;
 }
 
-void LocalSearch::setThresholds(int walkAbove, int linkCountUpTo, int keptTexts)
+void LocalSearch::setThresholds(int walkAbove, int linkCountUpTo, int keptTexts, int packSize)
 {
+    kPackSize = qMax(1, packSize);
     kWalkAbove = walkAbove;
     kLinkCountUpTo = linkCountUpTo;
     kKeptTexts = keptTexts;

@@ -59,7 +59,7 @@ public:
         // range lists them all.
         bool dateRange = true;
 
-        QString table(const char* part) const;
+        QString table(const char* part) const; // "item", "row", "val", "link", "cnt", "pack"
         // Index that walks the rows in the order of `column` with the key
         // ascending; "" when there is none.
         QString sortIndex(const QString& column, bool descending) const;
@@ -114,13 +114,19 @@ public:
     static QString pageSql(const Kind& kind, PageWay way, bool byDate, bool filtered = false, bool kept = false);
     // Statements that keep the matching texts of a search in a temporary
     // table of the connection, so that its count and page read the
-    // dictionary once.
-    static QStringList keepMatchesSql(const Kind& kind);
+    // dictionary once. `literal`: the search is "%text%" with no wildcard
+    // in the text, bound as ${SEARCH_LITERAL}; the texts are then found in
+    // the dictionary's packs rather than by a LIKE per text.
+    static QStringList keepMatchesSql(const Kind& kind, bool literal = false);
+    // The SQL functions the packs are made and searched with; on every
+    // connection that writes or searches the local kelm.db.
+    static void registerFunctions(sqlite3* db);
     // Matching rows above which a page walks.
     static int walkAbove();
     static int linkCountUpTo();
     // Sets that, the matching rows up to which a count goes through the
-    // links and the matching texts a search keeps (defaults 10,000, 150,000
-    // and 20,000); small files can then take every way.
-    static void setThresholds(int walkAbove, int linkCountUpTo, int keptTexts = 20000);
+    // links, the matching texts a search keeps and the texts of a pack of
+    // the dictionary (defaults 10,000, 150,000, 20,000 and 4,096); small
+    // files can then take every way.
+    static void setThresholds(int walkAbove, int linkCountUpTo, int keptTexts = 20000, int packSize = 4096);
 };

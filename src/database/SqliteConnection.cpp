@@ -289,8 +289,11 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     // The connection's page cache (default 2 MiB) kept across transactions;
     // result tables of a few hundred thousand rows then stay in memory.
     exec("PRAGMA cache_size = -65536;");
-    if (!defensive)
+    if (!defensive) {
+        // The local kelm.db's search tables are made and read with these.
+        LocalSearch::registerFunctions(db_);
         return ErrorCodeString();
+    }
 
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);

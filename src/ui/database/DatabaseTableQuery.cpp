@@ -47,6 +47,19 @@ const LocalSearch::Kind* localKindOf(const DatabaseTableQuery& q)
     return kind;
 }
 
+// The typed text of a "%text%" search without wildcards in it; NULL for
+// any other search.
+QVariant searchLiteral(const LocalSearch::Kind& kind, const QString& searchString)
+{
+    if (searchString.size() < 2 || !searchString.startsWith(QLatin1Char('%')) || !searchString.endsWith(QLatin1Char('%')))
+        return QVariant();
+    const QString inner = searchString.mid(1, searchString.size() - 2);
+    if (inner.contains(QLatin1Char('%')) || inner.contains(QLatin1Char('_')) || inner.contains(QChar(0))
+        || (kind.escape && inner.contains(QLatin1Char('\\'))))
+        return QVariant();
+    return inner;
+}
+
 } // namespace
 
 SqlBatch DatabaseTableQuery::keepMatchesStatements() const
@@ -55,11 +68,14 @@ SqlBatch DatabaseTableQuery::keepMatchesStatements() const
     if (!kind)
         return SqlBatch();
     SqlBatch batch;
-    for (const QString& sql : LocalSearch::keepMatchesSql(*kind)) {
+    const QVariant literal = searchLiteral(*kind, searchString);
+    for (const QString& sql : LocalSearch::keepMatchesSql(*kind, !literal.isNull())) {
         SqlTemplate t(sql);
         for (auto it = markerValues.constBegin(); it != markerValues.constEnd(); ++it)
             t.value(it.key(), it.value());
         t.value(QStringLiteral("${SEARCH_STR}"), searchString);
+        if (!literal.isNull())
+            t.value(QStringLiteral("${SEARCH_LITERAL}"), literal);
         batch.append(t.build());
     }
     return batch;
@@ -101,17 +117,8 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
     }
     if (way == LocalSearch::PageWay::Share)
         t.value(QStringLiteral("${FOUND_NUM}"), foundCount);
-    if (count) {
-        // The typed text of a "%text%" search without wildcards in it.
-        QVariant literal;
-        if (searchString.size() >= 2 && searchString.startsWith(QLatin1Char('%')) && searchString.endsWith(QLatin1Char('%'))) {
-            const QString inner = searchString.mid(1, searchString.size() - 2);
-            if (!inner.contains(QLatin1Char('%')) && !inner.contains(QLatin1Char('_'))
-                && !(kind->escape && inner.contains(QLatin1Char('\\'))))
-                literal = inner;
-        }
-        t.value(QStringLiteral("${SEARCH_LITERAL}"), literal);
-    }
+    if (count)
+        t.value(QStringLiteral("${SEARCH_LITERAL}"), searchLiteral(*kind, searchString));
     fill(t, count);
     return t.build();
 }

@@ -813,6 +813,12 @@ class TestLocalSearch : public QObject
         const KeyValueArray rows = page(db, local);
         if (rows != page(db, part) || count(db, local) != rows.size())
             return KeyValueArray{KeyValues{{QStringLiteral("differs"), pattern}}};
+        // As a search connection runs it, the matching texts kept first.
+        DatabaseTableQuery kept = local;
+        kept.keptMatches = true;
+        if (db.querySqlite3(local.keepMatchesStatements(), nullptr).errorCode != 0 || count(db, kept) != rows.size()
+            || page(db, kept) != rows)
+            return KeyValueArray{KeyValues{{QStringLiteral("differs with kept texts"), pattern}}};
         return rows;
     }
 
@@ -830,14 +836,16 @@ private slots:
         QTest::addColumn<int>("walkAbove");
         QTest::addColumn<int>("linkCountUpTo");
         QTest::addColumn<int>("keptTexts");
+        QTest::addColumn<int>("packSize");
         for (const Listing* l : kListings) {
             const QString listing = l->name;
-            // Walk and scan always; links always; the defaults.
-            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0 << 0;
-            QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30) << (1 << 30);
-            QTest::newRow(qPrintable(listing + " defaults")) << listing << 10000 << 150000 << 20000;
+            // Walk and scan always; links always; the defaults. Texts
+            // packed one by one, in threes and sevens, or not at all.
+            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0 << 0 << 1;
+            QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30) << (1 << 30) << 3;
+            QTest::newRow(qPrintable(listing + " defaults")) << listing << 10000 << 150000 << 20000 << 4096;
             // Known counts over a few rows: the share of all rows decides.
-            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << (1 << 30) << 20000;
+            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << (1 << 30) << 20000 << 7;
         }
     }
 
@@ -847,10 +855,11 @@ private slots:
         QFETCH(int, walkAbove);
         QFETCH(int, linkCountUpTo);
         QFETCH(int, keptTexts);
+        QFETCH(int, packSize);
+        LocalSearch::setThresholds(walkAbove, linkCountUpTo, keptTexts, packSize);
         DatabaseHandle db(copies.nextCopy());
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         QVERIFY(db.hasLocalSearch());
-        LocalSearch::setThresholds(walkAbove, linkCountUpTo, keptTexts);
         const Listing& l = listingNamed(listing);
         // The search tables are really used: the statement names them.
         QVERIFY(queryOf(l, "%%", true).countStatement().sql.contains(QLatin1String("kelm_")));
@@ -962,6 +971,9 @@ private slots:
     // the next search shows the change, as the template does.
     void freshAfterWrites()
     {
+        // Texts packed in twos: writes add packs, leave texts past them and
+        // remove texts from them.
+        LocalSearch::setThresholds(10000, 150000, 20000, 2);
         const QString path = copies.nextCopy();
         DatabaseHandle db(path);
         QCOMPARE(db.createLocalSearch().errorCode, 0);
@@ -1581,6 +1593,45 @@ private slots:
     // A result the template lists twice (a ratio row saved twice, two
     // ports of one name) is listed twice, also when the twins differ, and
     // once again when one twin goes.
+    // Texts gone from the dictionary's packs, and the texts written after
+    // them, are found as the template finds them: a new text never takes
+    // the place of a packed one.
+    void packedTextsAfterRevisions_data()
+    {
+        QTest::addColumn<int>("packSize");
+        QTest::newRow("one by one") << 1;
+        QTest::newRow("in twos") << 2;
+        QTest::newRow("in fives") << 5;
+    }
+
+    void packedTextsAfterRevisions()
+    {
+        QFETCH(int, packSize);
+        LocalSearch::setThresholds(10000, 150000, 20000, packSize);
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        Meter meter = newMeter(QStringLiteral("PACK-1"), 0);
+        for (int i = 0; i < 8; ++i) {
+            // Every listed text of the revision is new; those of the one
+            // before, the last texts written, are gone.
+            meter.recordKey = DatabaseHandle::generateRecordKey();
+            meter.meterModel = QStringLiteral("Model-%1").arg(i);
+            meter.meterManufacturer = QStringLiteral("Maker-%1").arg(i);
+            meter.meterUtilitySerial = QStringLiteral("Util-%1").arg(i);
+            meter.meterComSerial = QStringLiteral("Com-%1").arg(i);
+            meter.insertedDateTime = meter.insertedDateTime.addSecs(60);
+            QCOMPARE(db.saveMeter(meter).errorCode, 0);
+            for (const QString& text : {QStringLiteral("Model-%1"), QStringLiteral("Maker-%1"),
+                                        QStringLiteral("Util-%1"), QStringLiteral("Com-%1")}) {
+                const KeyValueArray now = listed(db, kMeterItems, QLatin1Char('%') + text.arg(i) + QLatin1Char('%'));
+                QCOMPARE(now.size(), 1);
+                QCOMPARE(now.first().value(QStringLiteral("Meter Serial")), QStringLiteral("PACK-1"));
+                if (i > 0)
+                    QVERIFY(listed(db, kMeterItems, QLatin1Char('%') + text.arg(i - 1) + QLatin1Char('%')).isEmpty());
+            }
+        }
+    }
+
     void twinRowsListedTwice()
     {
         DatabaseHandle db(copies.nextCopy());
