@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -1234,12 +1235,35 @@ const QString kCriteria = QStringLiteral("((${CRITERIA_ALL} = 0 AND \"col\" = 0)
 // many; more means the search matches broadly and reads the dictionary.
 int kKeptTexts = 20000;
 
+// The dictionary entries that match (and meet `extra`), as `columns` of
+// the dictionary. A typed text without wildcards (${SEARCH_LITERAL} not
+// NULL) is found in the packs, at most `most` texts a pack, and checked with
+// LIKE; the texts past the packs are read one by one. Any other search
+// reads the whole dictionary. The way not taken has a limit of 0.
+QString dictionaryScan(const Kind& k, const QString& columns, const QString& extra, qint64 most)
+{
+    const QString val = q(k.table("val"));
+    const QString match = QStringLiteral("\"txt\" LIKE ${SEARCH_STR} AND %1%2").arg(kCriteria, extra);
+    const QString packed =
+        QStringLiteral("SELECT %1 FROM %2 p CROSS JOIN json_each(kelm_pack_hits(p.\"data\", ${SEARCH_LITERAL}, %4)) j "
+                       "CROSS JOIN %3 v ON v.\"vid\" = j.\"value\" WHERE %5 "
+                       "UNION ALL SELECT %1 FROM %3 WHERE \"vid\" >= %6 AND %5")
+            .arg(columns, q(k.table("pack")), val)
+            .arg(most)
+            .arg(match, pastThePacks(k));
+    return QStringLiteral("SELECT * FROM (SELECT %1 FROM %2 WHERE %3 LIMIT CASE WHEN ${SEARCH_LITERAL} IS NULL THEN -1 "
+                          "ELSE 0 END) UNION ALL SELECT * FROM (%4 LIMIT CASE WHEN ${SEARCH_LITERAL} IS NULL THEN 0 "
+                          "ELSE -1 END)")
+        .arg(columns, val, match, packed);
+}
+
+constexpr qint64 kAllTexts = std::numeric_limits<qint64>::max();
+
 // The dictionary entries that match, as `columns`: from the texts the
 // search kept beforehand when it kept them all, else from the dictionary.
 QString textsMatching(const Kind& k, bool kept, const QString& columns)
 {
-    const QString scan = QStringLiteral("SELECT %1 FROM %2 WHERE \"txt\" LIKE ${SEARCH_STR} AND %3")
-                             .arg(columns, q(k.table("val")), kCriteria);
+    const QString scan = dictionaryScan(k, columns, QString(), kAllTexts);
     if (!kept)
         return scan;
     // The dictionary is read only when the kept texts are not all: a limit
@@ -1270,9 +1294,8 @@ QString everyFirstColumnHolds(const Kind& k)
 // The rows whose first column matches (each row has one text there).
 QString firstColumnMatches(const Kind& k, bool kept)
 {
-    const QString scan = QStringLiteral("(SELECT COALESCE(SUM(\"n\"), 0) FROM (SELECT \"n\" FROM %1 WHERE \"col\" = 0 "
-                                        "AND \"txt\" LIKE ${SEARCH_STR}%2))")
-                             .arg(q(k.table("val")));
+    const QString scan = QStringLiteral("(SELECT COALESCE(SUM(\"n\"), 0) FROM (SELECT * FROM (%1)%2))")
+                             .arg(dictionaryScan(k, QStringLiteral("\"n\""), QStringLiteral(" AND \"col\" = 0"), kAllTexts));
     if (!kept)
         return scan.arg(QString());
     const QString all = QStringLiteral("(SELECT COUNT(*) FROM temp.\"kelm_ls_m\") <= %1").arg(kKeptTexts);
@@ -1494,29 +1517,15 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filte
                               linkWhen));
 }
 
-QStringList LocalSearch::keepMatchesSql(const Kind& k, bool literal)
+QStringList LocalSearch::keepMatchesSql(const Kind& k)
 {
-    QString texts = textsMatching(k, false, QStringLiteral("\"vid\", \"col\", \"n\""));
-    if (literal) {
-        // The packs' texts holding the typed text, checked with LIKE in the
-        // dictionary (a gone text finds no entry), then the texts past the
-        // packs.
-        const QString val = q(k.table("val"));
-        texts = QStringLiteral("SELECT v.\"vid\", v.\"col\", v.\"n\" FROM %1 p CROSS JOIN "
-                               "json_each(kelm_pack_hits(p.\"data\", ${SEARCH_LITERAL}, %3)) j CROSS JOIN %2 v "
-                               "ON v.\"vid\" = j.\"value\" WHERE v.\"txt\" LIKE ${SEARCH_STR} AND %4 "
-                               "UNION ALL SELECT \"vid\", \"col\", \"n\" FROM %2 WHERE \"vid\" >= %5 "
-                               "AND \"txt\" LIKE ${SEARCH_STR} AND %6")
-                    .arg(q(k.table("pack")), val)
-                    .arg(kKeptTexts + 1)
-                    .arg(QString(kCriteria).replace(QStringLiteral("\"col\""), QStringLiteral("v.\"col\"")),
-                         pastThePacks(k), kCriteria);
-    }
     return QStringList{
         QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_m\" (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER, "
                        "\"n\" INTEGER)"),
         QStringLiteral("DELETE FROM temp.\"kelm_ls_m\""),
-        finish(k, QStringLiteral("INSERT INTO temp.\"kelm_ls_m\" SELECT * FROM (%1) LIMIT %2").arg(texts).arg(kKeptTexts + 1)),
+        finish(k, QStringLiteral("INSERT INTO temp.\"kelm_ls_m\" SELECT * FROM (%1) LIMIT %2")
+                      .arg(dictionaryScan(k, QStringLiteral("\"vid\", \"col\", \"n\""), QString(), kKeptTexts + 1))
+                      .arg(kKeptTexts + 1)),
     };
 }
 

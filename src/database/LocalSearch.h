@@ -114,10 +114,13 @@ public:
     static QString pageSql(const Kind& kind, PageWay way, bool byDate, bool filtered = false, bool kept = false);
     // Statements that keep the matching texts of a search in a temporary
     // table of the connection, so that its count and page read the
-    // dictionary once. `literal`: the search is "%text%" with no wildcard
-    // in the text, bound as ${SEARCH_LITERAL}; the texts are then found in
-    // the dictionary's packs rather than by a LIKE per text.
-    static QStringList keepMatchesSql(const Kind& kind, bool literal = false);
+    // dictionary once.
+    //
+    // These, the count and the page take ${SEARCH_LITERAL}: the typed text
+    // of a "%text%" search without wildcards in the text, else NULL. Such a
+    // text is found in the dictionary's packs rather than by a LIKE per
+    // dictionary text.
+    static QStringList keepMatchesSql(const Kind& kind);
     // The SQL functions the packs are made and searched with; on every
     // connection that writes or searches the local kelm.db.
     static void registerFunctions(sqlite3* db);

@@ -82,14 +82,20 @@ void packFinal(sqlite3_context* context)
 }
 
 // kelm_pack_hits(pack, text, most): the vids of the pack's texts that hold
-// `text` (as LIKE '%text%' finds it), at most `most`, as a JSON array.
+// `text` (as LIKE '%text%' finds it), at most `most`, as a JSON array;
+// none for a NULL text.
 void packHits(sqlite3_context* context, int, sqlite3_value** argv)
 {
     const auto* data = static_cast<const char*>(sqlite3_value_blob(argv[0]));
     const sqlite3_int64 bytes = sqlite3_value_bytes(argv[0]);
     const std::string text = folded(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]));
     const sqlite3_int64 most = sqlite3_value_int64(argv[2]);
-    if (sqlite3_value_type(argv[1]) == SQLITE_NULL || text.size() != size_t(sqlite3_value_bytes(argv[1]))) {
+    // No text: no hits (the way a search without one does not take).
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_text(context, "[]", 2, SQLITE_STATIC);
+        return;
+    }
+    if (text.size() != size_t(sqlite3_value_bytes(argv[1]))) {
         sqlite3_result_error(context, "kelm_pack_hits: a text without NUL is needed", -1);
         return;
     }

@@ -68,14 +68,12 @@ SqlBatch DatabaseTableQuery::keepMatchesStatements() const
     if (!kind)
         return SqlBatch();
     SqlBatch batch;
-    const QVariant literal = searchLiteral(*kind, searchString);
-    for (const QString& sql : LocalSearch::keepMatchesSql(*kind, !literal.isNull())) {
+    for (const QString& sql : LocalSearch::keepMatchesSql(*kind)) {
         SqlTemplate t(sql);
         for (auto it = markerValues.constBegin(); it != markerValues.constEnd(); ++it)
             t.value(it.key(), it.value());
-        t.value(QStringLiteral("${SEARCH_STR}"), searchString);
-        if (!literal.isNull())
-            t.value(QStringLiteral("${SEARCH_LITERAL}"), literal);
+        t.value(QStringLiteral("${SEARCH_STR}"), searchString)
+            .value(QStringLiteral("${SEARCH_LITERAL}"), searchLiteral(*kind, searchString));
         batch.append(t.build());
     }
     return batch;
@@ -117,8 +115,7 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
     }
     if (way == LocalSearch::PageWay::Share)
         t.value(QStringLiteral("${FOUND_NUM}"), foundCount);
-    if (count)
-        t.value(QStringLiteral("${SEARCH_LITERAL}"), searchLiteral(*kind, searchString));
+    t.value(QStringLiteral("${SEARCH_LITERAL}"), searchLiteral(*kind, searchString));
     fill(t, count);
     return t.build();
 }
