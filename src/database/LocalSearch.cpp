@@ -1303,11 +1303,11 @@ QString firstColumnMatches(const Kind& k, bool kept)
         .arg(all, scan.arg(QStringLiteral(" LIMIT CASE WHEN %1 THEN 0 ELSE -1 END").arg(all)));
 }
 
-// m lists the matching entries; it is only made when a query takes its
-// rows through their links.
+// m lists the matching entries, read once for a count's figures and for
+// the rows taken through their links; it is only made when one is needed.
 QString matchedTexts(const Kind& k, bool kept)
 {
-    return QStringLiteral("m AS MATERIALIZED (%1)").arg(textsMatching(k, kept, QStringLiteral("\"vid\", \"n\"")));
+    return QStringLiteral("m AS MATERIALIZED (%1)").arg(textsMatching(k, kept, QStringLiteral("\"vid\", \"col\", \"n\"")));
 }
 
 const QString kShown = QStringLiteral("\"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS})");
@@ -1411,7 +1411,7 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
                        "(SELECT SUM(\"rows\") FROM %4) - %5 AS \"k\" FROM (SELECT %6 FROM (%7))")
             .arg(ns.join(QStringLiteral(" + ")), present.join(QStringLiteral(" + ")),
                  which.join(QLatin1Char(' ')).replace(QStringLiteral("${BEST}"), best), cnt, best,
-                 sums.join(QStringLiteral(", ")), textsMatching(k, kept, QStringLiteral("\"col\", \"n\"")));
+                 sums.join(QStringLiteral(", ")), QStringLiteral("SELECT \"col\", \"n\" FROM m"));
     return finish(
         k, QStringLiteral(
                "WITH %1 "
