@@ -814,7 +814,7 @@ QString pastThePacks(const Kind& k)
 }
 
 // Packs the dictionary's texts past the packs, a pack of every full
-// packSize() of them; fewer stay to be read one by one. A pack keeps the
+// kPackSize of them; fewer stay to be read one by one. A pack keeps the
 // texts of its vids that are gone (they find no entry).
 ErrorCodeString packTexts(sqlite3* db, const Kind& k)
 {
@@ -828,7 +828,8 @@ ErrorCodeString packTexts(sqlite3* db, const Kind& k)
                             {}, &waiting);
     if (r.errorCode != 0 || waiting < size)
         return r;
-    return exec(db, QStringLiteral("INSERT INTO %1 (\"hi\", \"data\") SELECT MAX(\"vid\"), kelm_pack(\"vid\", \"txt\") "
+    return exec(db, QStringLiteral("INSERT INTO %1 (\"hi\", \"lo\", \"data\") SELECT MAX(\"vid\"), MIN(\"vid\"), "
+                                   "kelm_pack(\"vid\", \"txt\") "
                                    "FROM (SELECT \"vid\", \"txt\", (ROW_NUMBER() OVER (ORDER BY \"vid\") - 1) / %3 AS \"g\" "
                                    "FROM %2 WHERE \"vid\" >= %4 AND \"txt\" IS NOT NULL) GROUP BY \"g\" "
                                    "HAVING COUNT(*) = %3")
@@ -967,7 +968,8 @@ ErrorCodeString createKind(sqlite3* db, const Kind& k)
         QStringLiteral("CREATE TABLE %1 (\"hidden\" INTEGER NOT NULL, \"day\" INTEGER NOT NULL, "
                        "\"rows\" INTEGER NOT NULL, PRIMARY KEY (\"hidden\", \"day\")) WITHOUT ROWID")
             .arg(q(k.table("cnt"))),
-        QStringLiteral("CREATE TABLE %1 (\"hi\" INTEGER PRIMARY KEY, \"data\" BLOB NOT NULL)").arg(q(k.table("pack"))),
+        QStringLiteral("CREATE TABLE %1 (\"hi\" INTEGER PRIMARY KEY, \"lo\" INTEGER NOT NULL, \"data\" BLOB NOT NULL)")
+            .arg(q(k.table("pack"))),
     };
     sql << QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("1"));
     sql << QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("1"));
@@ -1126,7 +1128,7 @@ ErrorCodeString LocalSearch::create(sqlite3* db)
     for (const Kind& k : kinds()) {
         // Tables of an older layout are made again.
         const bool exists = tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"))
-                            && tableExists(db, k.table("pack"));
+                            && hasColumn(db, k.table("pack"), QStringLiteral("lo"));
         if (exists && !stale)
             continue;
         for (const char* part : {"item", "row", "val", "link", "cnt", "pack"}) {
@@ -1237,17 +1239,24 @@ int kKeptTexts = 20000;
 
 // The dictionary entries that match (and meet `extra`), as `columns` of
 // the dictionary. A typed text without wildcards (${SEARCH_LITERAL} not
-// NULL) is found in the packs, at most `most` texts a pack, and checked with
-// LIKE; the texts past the packs are read one by one. Any other search
-// reads the whole dictionary. The way not taken has a limit of 0.
+// NULL) is found in the packs, at most `most` texts a pack, and the texts
+// found are checked with LIKE; a pack where it is found in many texts has
+// its vids read in order instead, and the texts past the packs are read
+// one by one, all by their vids (an index of the texts would read them
+// all). Any other search reads the whole dictionary. The way not taken has
+// a limit of 0.
 QString dictionaryScan(const Kind& k, const QString& columns, const QString& extra, qint64 most)
 {
     const QString val = q(k.table("val"));
     const QString match = QStringLiteral("\"txt\" LIKE ${SEARCH_STR} AND %1%2").arg(kCriteria, extra);
     const QString packed =
-        QStringLiteral("SELECT %1 FROM %2 p CROSS JOIN json_each(kelm_pack_hits(p.\"data\", ${SEARCH_LITERAL}, %4)) j "
-                       "CROSS JOIN %3 v ON v.\"vid\" = j.\"value\" WHERE %5 "
-                       "UNION ALL SELECT %1 FROM %3 WHERE \"vid\" >= %6 AND %5")
+        QStringLiteral("SELECT * FROM (WITH \"h\" AS MATERIALIZED (SELECT \"lo\", \"hi\", "
+                       "kelm_pack_hits(\"data\", ${SEARCH_LITERAL}, %4) AS \"found\" FROM %2) "
+                       "SELECT %1 FROM \"h\" CROSS JOIN json_each(\"h\".\"found\") j CROSS JOIN %3 NOT INDEXED "
+                       "ON %3.\"vid\" = j.\"value\" WHERE \"h\".\"found\" IS NOT NULL AND %5 "
+                       "UNION ALL SELECT %1 FROM \"h\" CROSS JOIN %3 NOT INDEXED ON %3.\"vid\" BETWEEN \"h\".\"lo\" "
+                       "AND \"h\".\"hi\" WHERE \"h\".\"found\" IS NULL AND %5) "
+                       "UNION ALL SELECT %1 FROM %3 NOT INDEXED WHERE \"vid\" >= %6 AND %5")
             .arg(columns, q(k.table("pack")), val)
             .arg(most)
             .arg(match, pastThePacks(k));

@@ -13,8 +13,9 @@ struct sqlite3;
 // The search tables of the local kelm.db: for each listing kind, the rows
 // its template shows (latest revisions only, columns computed as the
 // template computes them), a dictionary of the distinct texts of its
-// searchable columns with the number of rows holding each, and the links
-// from each text to its rows. A row has a number of its own ("seq"): a
+// searchable columns with the number of rows holding each, the links from
+// each text to its rows, and the dictionary's texts again in packs that a
+// typed text is searched for in as plain bytes. A row has a number of its own ("seq"): a
 // template can list one key twice. Plain tables and indexes named "kelm_..."
 // only, so that copies of the file can drop them. They are kept current by
 // catchUp() inside every write transaction on a file that has them.

@@ -83,7 +83,11 @@ void packFinal(sqlite3_context* context)
 
 // kelm_pack_hits(pack, text, most): the vids of the pack's texts that hold
 // `text` (as LIKE '%text%' finds it), at most `most`, as a JSON array;
-// none for a NULL text.
+// none for a NULL text. NULL when the text is in more than one of
+// kDenseShare of the pack's texts: reading them all in order then costs
+// less than looking each one up.
+constexpr quint64 kDenseShare = 8;
+
 void packHits(sqlite3_context* context, int, sqlite3_value** argv)
 {
     const auto* data = static_cast<const char*>(sqlite3_value_blob(argv[0]));
@@ -134,7 +138,11 @@ void packHits(sqlite3_context* context, int, sqlite3_value** argv)
             sqlite3_result_error(context, "kelm_pack_hits: not a pack", -1);
             return;
         }
-        if (found++)
+        if (quint64(++found) * kDenseShare > count) {
+            sqlite3_result_null(context);
+            return;
+        }
+        if (found > 1)
             out += ',';
         out += std::to_string(qFromLittleEndian<qint64>(vids + index * 8));
         pos = stop + 1;

@@ -840,12 +840,14 @@ private slots:
         for (const Listing* l : kListings) {
             const QString listing = l->name;
             // Walk and scan always; links always; the defaults. Texts
-            // packed one by one, in threes and sevens, or not at all.
+            // packed one by one, in threes and in packs of 40 (where a text
+            // found in a few is looked up, in more read with the rest), or
+            // not at all.
             QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0 << 0 << 1;
             QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30) << (1 << 30) << 3;
             QTest::newRow(qPrintable(listing + " defaults")) << listing << 10000 << 150000 << 20000 << 4096;
             // Known counts over a few rows: the share of all rows decides.
-            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << (1 << 30) << 20000 << 7;
+            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << (1 << 30) << 20000 << 40;
         }
     }
 
@@ -1602,6 +1604,7 @@ private slots:
         QTest::newRow("one by one") << 1;
         QTest::newRow("in twos") << 2;
         QTest::newRow("in fives") << 5;
+        QTest::newRow("in twenties") << 20;
     }
 
     void packedTextsAfterRevisions()
