@@ -15,8 +15,8 @@ struct sqlite3;
 // template computes them), a dictionary of the distinct texts of its
 // searchable columns with the number of rows holding each, the links from
 // each text to its rows, and the dictionary's texts again in packs that a
-// typed text is searched for in as plain bytes. A row has a number of its own ("seq"): a
-// template can list one key twice. Plain tables and indexes named "kelm_..."
+// typed text is searched for in as plain bytes. A row has a number of its
+// own ("seq"): a template can list one key twice. Plain tables and indexes named "kelm_..."
 // only, so that copies of the file can drop them. They are kept current by
 // catchUp() inside every write transaction on a file that has them.
 class LocalSearch
