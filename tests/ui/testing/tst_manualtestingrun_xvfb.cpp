@@ -152,6 +152,20 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(page, "setSelectedDevice", Q_ARG(DeviceId, id)));
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblDevSerial"))->text(), id.deviceSerial);
 
+        // The fake answers on this thread: building the page may have kept it
+        // silent past the core's status timeout, so the board must have been
+        // seen connected for longer than that timeout before the meter
+        // is typed in: a board seen disconnected clears the page's meter.
+        QElapsedTimer steady;
+        QVERIFY(QTest::qWaitFor(
+            [&]() {
+                if (!connectedNow(window, id))
+                    steady.invalidate();
+                else if (!steady.isValid())
+                    steady.start();
+                return steady.isValid() && steady.elapsed() > 4000;
+            },
+            90000));
         // A new meter typed in, of form 9.
         auto* serial = page->findChild<QLineEdit*>(QStringLiteral("txtMeterSN"));
         serial->setFocus();
@@ -167,19 +181,7 @@ private slots:
         auto* location = page->findChild<QLineEdit*>(QStringLiteral("txtLocID"));
         location->setFocus();
         QTest::keyClicks(location, QStringLiteral("NORTH"));
-        // The fake answers on this thread: building the page may have kept it
-        // silent past the core's status timeout, so the board must have been
-        // seen connected for longer than that timeout before the click.
-        QElapsedTimer steady;
-        QVERIFY(QTest::qWaitFor(
-            [&]() {
-                if (!connectedNow(window, id))
-                    steady.invalidate();
-                else if (!steady.isValid())
-                    steady.start();
-                return steady.isValid() && steady.elapsed() > 4000;
-            },
-            90000));
+        QCOMPARE(serial->text(), QStringLiteral("RUN-0001"));
         auto* start = page->findChild<QPushButton*>(QStringLiteral("btnStartSeq"));
         QCOMPARE(start->text(), QStringLiteral("START SEQUENCE"));
         QVERIFY(start->isEnabled());
