@@ -2,10 +2,13 @@
 # Measures a cold build (no ccache) of the two scripts' configurations:
 #   run   scripts/run.sh's build, up to the program (tests and benchmarks off)
 #   test  scripts/test.sh's build with the tests and benchmarks, and the test run
+#   ci    the whole of .ci/run in a fresh clone of HEAD: package check, the
+#         build and suite, and the sanitized part (scripts/test-sanitized.sh),
+#         whose own share it prints as well
 # For each it prints the CPU time (user + sys of every process) and the wall
 # time, then the slowest 15 compile steps and the slowest 10 link steps.
 #
-#   bash scripts/build-cost.sh [--cores N] [run] [test]
+#   bash scripts/build-cost.sh [--cores N] [run] [test] [ci]
 #
 # --cores N pins the build to the first N cores (taskset) and runs N jobs;
 # by default every core of the machine is used. Not a test: it prints figures.
@@ -19,11 +22,12 @@ which=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --cores) cores="$2"; pin=(taskset -c "0-$(($2 - 1))"); shift 2 ;;
-        run|test) which+=("$1"); shift ;;
-        *) echo "usage: $0 [--cores N] [run] [test]" >&2; exit 2 ;;
+        run|test|ci) which+=("$1"); shift ;;
+        *) echo "usage: $0 [--cores N] [run] [test] [ci]" >&2; exit 2 ;;
     esac
 done
 [ ${#which[@]} -eq 0 ] && which=(run test)
+minsec() { echo "$(($1 / 60)) min $(($1 % 60)) s"; }
 
 bash scripts/deps.sh
 out="${KELM_COST_DIR:-$root/build-cost}"
@@ -56,6 +60,18 @@ slowest() {
 export CCACHE_DISABLE=1
 for w in "${which[@]}"; do
     build="$out/$w"
+    if [ "$w" = ci ]; then
+        rm -rf "$build"
+        git clone -q "$root" "$build"
+        [ -d "$root/../shared" ] && [ ! -e "$out/shared" ] && ln -s "$root/../shared" "$out/shared"
+        (cd "$build" && export CI=true KELM_BUILD_JOBS="$cores" KELM_TEST_JOBS="$cores" \
+            && measure "$out/ci.total" "${pin[@]}" bash .ci/run)
+        read -r wall cpu < "$out/ci.total"
+        echo "ci run, $cores cores: wall $(minsec "$wall"), CPU $(minsec "$cpu")"
+        grep -E '^Sanitized part:' "$out/last.log" || true
+        grep -E 'tests passed|tests failed' "$out/last.log" || true
+        continue
+    fi
     rm -rf "$build"
     if [ "$w" = run ]; then
         args=(-DKELM_BUILD_TESTS=OFF -DKELM_BUILD_BENCHMARKS=OFF)

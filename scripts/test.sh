@@ -2,9 +2,12 @@
 # Builds Kelmworks as scripts/run.sh builds it, with the tests and benchmarks,
 # and runs every test. Arguments go to ctest.
 #
-# KELM_SANITIZE=1 builds the same with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan instead (about four times the
-# compile time).
+# Then, unless arguments chose tests or KELM_SANITIZED=0 is set, it runs the
+# memory checks: the tests of what parses outside input, built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (scripts/test-sanitized.sh).
+#
+# KELM_SANITIZE=1 builds everything with the sanitizers in build-asan instead
+# (about four times the compile time) and runs every test there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +25,12 @@ else
     bash scripts/build.sh "$build" -DKELM_BUILD_TESTS=ON -DKELM_BUILD_BENCHMARKS=ON -DKELM_SANITIZE=OFF
 fi
 
-export QT_QPA_PLATFORM=offscreen
-cd "$build"
-ctest --output-on-failure -j "${KELM_TEST_JOBS:-$(nproc)}" "$@"
+(
+    export QT_QPA_PLATFORM=offscreen
+    cd "$build"
+    ctest --output-on-failure -j "${KELM_TEST_JOBS:-$(nproc)}" "$@"
+)
+
+if [ "${KELM_SANITIZE:-0}" != 1 ] && [ "${KELM_SANITIZED:-1}" = 1 ] && [ $# -eq 0 ]; then
+    bash scripts/test-sanitized.sh
+fi
