@@ -453,12 +453,15 @@ void TestBppController::blockingSilentDeviceTimesOut()
     ScriptedController controller;
     QElapsedTimer elapsed;
     elapsed.start();
+    const int timeoutMs = 150;
     char reply[12] = {};
     const ErrorCodeString result = controller.blockingSendRecievePacket(
-        kHeader[0], kHeader[1], kHeader[2], QByteArray(), reply, 12, 150);
+        kHeader[0], kHeader[1], kHeader[2], QByteArray(), reply, 12, timeoutMs);
     const qint64 ms = elapsed.elapsed();
     QCOMPARE(result, ErrorCodeString(201, QStringLiteral("Ack / Nack packet STX timout")));
-    QVERIFY2(ms >= 130 && ms < 400, qPrintable(QString::number(ms)));
+    // Not before the time-out (less the few percent a coarse timer may fire
+    // early), and well before a wait that never ends.
+    QVERIFY2(ms >= timeoutMs * 9 / 10 && ms < 5 * timeoutMs, qPrintable(QString::number(ms)));
     QCOMPARE(controller.stage(), I_BppController::Idle);
 }
 

@@ -187,18 +187,18 @@ void TestLambdaPowerSupply::lateOkIsNotTaken()
     // The first command is answered after its time-out; the second one gets
     // an error at once. The late "OK" must not pass for the second answer.
     bus.setHandler([](int, const QByteArray& line, PtyPeer& peer) {
-        if (line == "PV 5")
-            peer.send("OK\r", 600);
-        else
+        if (line != "PV 5")
             peer.send("E01\r");
         return true;
     });
     LambdaPowerSupplySarn200 supply(bus.portPath());
     supply.setWaitScale(scale);
     QCOMPARE(supply.sendCommand(QStringLiteral("PV 5\r")).errorCode, 402);
-    QThread::msleep(800);
+    bus.peer().send("OK\r");
+    QVERIFY(bus.peer().waitForSent());
     QCOMPARE(supply.sendCommand(QStringLiteral("PV 6\r")),
              ErrorCodeString(3, QStringLiteral("Voltage programmed above acceptable range")));
+    QCOMPARE(bus.lines(), (QVector<QByteArray>{"PV 5", "PV 6"}));
 }
 
 void TestLambdaPowerSupply::noiseFailsWithinDeadline()

@@ -344,18 +344,18 @@ void TestRDxxController::lateReplyIsNotTaken()
     // the late packet waits on the line when the second request goes out.
     int calls = 0;
     standard.setHandler([&](const FakeRdStandard::Request& r) {
-        if (++calls == 1) {
-            standard.peer().send(FakeRdStandard::data(r.type, QByteArray("late!")), 150);
+        if (++calls == 1)
             return QByteArray();
-        }
         return FakeRdStandard::data(r.type, QByteArray("fresh"));
     });
     RDxxController rd(standard.portPath());
 
     char buffer[5] = {};
     QCOMPARE(rd.transact(0xA6, 40, nullptr, 0, reinterpret_cast<quint8*>(buffer), 5, 50, 1).errorCode, 402);
-    QThread::msleep(300);
+    standard.peer().send(FakeRdStandard::data(40, QByteArray("late!")));
+    QVERIFY(standard.peer().waitForSent());
     QCOMPARE(rd.transact(0xA6, 40, nullptr, 0, reinterpret_cast<quint8*>(buffer), 5, 200, 1), ErrorCodeString());
+    QCOMPARE(calls, 2);
     QCOMPARE(QByteArray(buffer, 5), QByteArray("fresh"));
 }
 

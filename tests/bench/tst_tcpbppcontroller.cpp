@@ -121,20 +121,27 @@ void TestTcpBppController::newerConnectEndsAPendingOne()
     // Nothing listens at the first host: its attempt is still pending when
     // the controller turns to the board.
     TcpBppController controller(address(5));
+    const int firstTimeoutMs = 3000;
     Replies first;
     Replies second;
     QElapsedTimer elapsed;
     elapsed.start();
-    controller.asyncConnectToUnit(800, first.callback());
+    qint64 firstEndedMs = -1;
+    eLambda firstReply = first.callback();
+    controller.asyncConnectToUnit(firstTimeoutMs, [&](const ErrorCodeString& r) {
+        firstEndedMs = elapsed.elapsed();
+        firstReply(r);
+    });
     controller.setHost(address(4));
-    controller.asyncConnectToUnit(2000, second.callback());
-    QTRY_VERIFY_WITH_TIMEOUT(first.calls == 1 && second.calls == 1, 700);
-    QVERIFY(elapsed.elapsed() < 800);
+    controller.asyncConnectToUnit(10000, second.callback());
+    QTRY_VERIFY_WITH_TIMEOUT(first.calls == 1 && second.calls == 1, 10000);
+    // Ended by the newer attempt, not by its own time-out.
+    QVERIFY2(firstEndedMs < firstTimeoutMs / 2, qPrintable(QString::number(firstEndedMs)));
     QCOMPARE(first.result, ErrorCodeString(501, QStringLiteral("Failed to connect")));
     QCOMPARE(second.result, ErrorCodeString());
 
     // The first attempt's time-out passes and leaves the connection alone.
-    QTest::qWait(int(900 - elapsed.elapsed()));
+    QTest::qWait(int(qMax<qint64>(0, firstTimeoutMs + 200 - elapsed.elapsed())));
     QVERIFY(controller.isConnected());
     QCOMPARE(first.calls, 1);
     QCOMPARE(second.calls, 1);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include <cstdio>
@@ -51,6 +52,18 @@ QStringList names(const KeyValueArray& rows)
         out << row.value(QStringLiteral("name"));
     return out;
 }
+
+// Counts the times the search thread takes `request` up, just before its
+// statements run.
+SearchRunner::Request watched(SearchRunner::Request request, std::shared_ptr<std::atomic<int>> takenUp)
+{
+    request.prepare = [takenUp](SearchRunner::Request&, bool) { ++*takenUp; };
+    return request;
+}
+
+// Far longer than load holds up a prompt step, far shorter than the minutes
+// of a spinning search that would block it.
+constexpr qint64 promptMs = 3000;
 
 // The longest gap between ticks of a 5 ms timer while `wait` runs the loop.
 qint64 longestStall(int waitMs)
@@ -164,8 +177,9 @@ private slots:
         SearchRunner::Request slow;
         slow.count = spinningCount(3);
         slow.page = [](const KeyValueArray&) { return SqlStatement(QStringLiteral("SELECT 'old' AS name")); };
-        const quint64 older = runner.submit(slow);
-        QTest::qWait(150);
+        auto takenUp = std::make_shared<std::atomic<int>>(0);
+        const quint64 older = runner.submit(watched(slow, takenUp));
+        QTRY_COMPARE_WITH_TIMEOUT(takenUp->load(), 1, 10000);
         QVERIFY(runner.isSearching());
 
         QElapsedTimer clock;
@@ -184,14 +198,15 @@ private slots:
         // at once though its statement would run for minutes.
         auto spinning = std::make_unique<SearchRunner>(path);
         QSignalSpy none(spinning.get(), &SearchRunner::finished);
-        spinning->submit(slow);
-        QTest::qWait(100);
+        auto spinTakenUp = std::make_shared<std::atomic<int>>(0);
+        spinning->submit(watched(slow, spinTakenUp));
+        QTRY_COMPARE_WITH_TIMEOUT(spinTakenUp->load(), 1, 10000);
         spinning->cancel();
         QVERIFY(!spinning->isSearching());
         QTest::qWait(100);
         QCOMPARE(none.count(), 0);
-        spinning->submit(slow);
-        QTest::qWait(100);
+        spinning->submit(watched(slow, spinTakenUp));
+        QTRY_COMPARE_WITH_TIMEOUT(spinTakenUp->load(), 2, 10000);
         clock.restart();
         spinning.reset();
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
@@ -203,13 +218,15 @@ private slots:
     void searchBlocksNeitherTheCallerNorItsReads()
     {
         SearchRunner runner(path);
+        QSignalSpy finished(&runner, &SearchRunner::finished);
         SearchRunner::Request slow;
         slow.count = spinningCount(3);
+        auto takenUp = std::make_shared<std::atomic<int>>(0);
         QElapsedTimer clock;
         clock.start();
-        runner.submit(slow);
-        QVERIFY(clock.elapsed() < 100);
-        QTest::qWait(100);
+        runner.submit(watched(slow, takenUp));
+        QVERIFY2(clock.elapsed() < promptMs, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(takenUp->load(), 1, 10000);
         QVERIFY(runner.isSearching());
 
         DatabaseHandle db(path, true);
@@ -217,9 +234,13 @@ private slots:
         KeyValueArray rows;
         QCOMPARE(db.querySqlite3(plainCount(), &rows).errorCode, 0);
         QCOMPARE(rows.first().value(QStringLiteral("numRecords")), QStringLiteral("3"));
-        QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(longestStall(300) < 100);
+        QVERIFY2(clock.elapsed() < promptMs, qPrintable(QString::number(clock.elapsed())));
+        const qint64 stall = longestStall(300);
+        QVERIFY2(stall < promptMs, qPrintable(QString::number(stall)));
+        // Still the same search: it was neither ended nor started again.
         QVERIFY(runner.isSearching());
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(takenUp->load(), 1);
     }
 
     // A save while a search reads the file: the save is neither interrupted
@@ -232,8 +253,9 @@ private slots:
         SearchRunner::Request slow;
         slow.count = spinningCount(3);
         slow.page = [](const KeyValueArray&) { return SqlStatement(QStringLiteral("SELECT name FROM T ORDER BY name")); };
-        const quint64 generation = runner.submit(slow);
-        QTest::qWait(150);
+        auto takenUp = std::make_shared<std::atomic<int>>(0);
+        const quint64 generation = runner.submit(watched(slow, takenUp));
+        QTRY_COMPARE_WITH_TIMEOUT(takenUp->load(), 1, 10000);
         QVERIFY(runner.isSearching());
 
         DatabaseHandle db(path);
@@ -245,7 +267,7 @@ private slots:
                                                   {QStringLiteral("aa"), QStringLiteral("a")})},
                             nullptr);
         QCOMPARE(saved.errorCode, 0);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < promptMs, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(db.getNumTableRecords(QStringLiteral("T")), 4);
 
         QVERIFY(finished.wait(10000));

@@ -22,8 +22,9 @@ QSet<qint64> toSet(const QVector<qint64>& keys)
 } // namespace
 
 FullSyncPicker::FullSyncPicker(const QString& dbPath, int deviceType, Sequence::SEQUENCE_DEVICE_TYPE sequenceType,
-                               int pageSize, const Names& names)
-    : db_(dbPath, true)
+                               int pageSize, const Names& names, std::function<QDate()> today)
+    : today_(today ? std::move(today) : [] { return QDate::currentDate(); })
+    , db_(dbPath, true)
     , family_(FullSyncFamily::of(deviceType))
     , sequenceType_(sequenceType)
     , names_{orDefault(names.meterSerial, "Meter SN"), orDefault(names.site, "Site"),
@@ -31,7 +32,7 @@ FullSyncPicker::FullSyncPicker(const QString& dbPath, int deviceType, Sequence::
     , items_(db_, pageSize)
     , sequences_(db_, pageSize)
     , from_(1970, 1, 1)
-    , to_(QDate::currentDate())
+    , to_(today_())
 {
     if (!family_.isSupported())
         return;
@@ -192,7 +193,7 @@ QStringList FullSyncPicker::taggedItemIds() const
 
 QPair<QString, QString> FullSyncPicker::dateTexts() const
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = today_();
     if (family_.isOmbrel3() && from_ == today && to_ == today) {
         // The day filter then comes from the CT condition alone.
         return {FullSyncQuery::dateText(QDate(1970, 1, 1), false), FullSyncQuery::dateText(QDate(2099, 12, 31), true)};
@@ -206,7 +207,7 @@ FullSyncQuery FullSyncPicker::itemQuery(bool selectAll) const
     if (family_.isOmbrel3()) {
         pieces.append(FullSyncConditions::ctRatio());
         if (!selectAll)
-            pieces.append(FullSyncConditions::ctDates(from_, to_, QDate::currentDate()));
+            pieces.append(FullSyncConditions::ctDates(from_, to_, today_()));
     }
     if (!tags_.isEmpty())
         pieces.append(FullSyncConditions::tagged(family_, taggedItemIds()));

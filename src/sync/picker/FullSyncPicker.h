@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // The decisions of the full-sync picker without its widgets: which items and
 // sequences of kelm.db the instrument's family may receive, the filters of
 // the two lists (search texts, date range, tags), the first fill from the
@@ -25,14 +27,16 @@ public:
         QString locationId;  // nomLocID, "Loc. ID" when empty
     };
 
+    // `today` gives the date taken for today; the system's when empty.
     FullSyncPicker(const QString& dbPath, int deviceType, Sequence::SEQUENCE_DEVICE_TYPE sequenceType, int pageSize,
-                   const Names& names);
+                   const Names& names, std::function<QDate()> today = {});
 
     const FullSyncFamily& family() const { return family_; }
     const Names& names() const { return names_; }
     FullSyncList& items() { return items_; }
     FullSyncList& sequences() { return sequences_; }
     DatabaseHandle& database() { return db_; }
+    QDate today() const { return today_(); }
 
     // The first fill: preselects the keys the instrument holds (narrowed to
     // what the family may receive), then counts and loads both lists.
@@ -80,6 +84,7 @@ private:
     QStringList taggedItemIds() const;
     QPair<QString, QString> dateTexts() const;
 
+    std::function<QDate()> today_;
     mutable DatabaseHandle db_;
     FullSyncFamily family_;
     Sequence::SEQUENCE_DEVICE_TYPE sequenceType_;

@@ -27,13 +27,13 @@ FullSyncPicker::Names namesOf(const KelmPreferences& prefs)
 } // namespace
 
 u_FullSync::u_FullSync(const I_DeviceInfo& deviceInfo, Sequence::SEQUENCE_DEVICE_TYPE seqDeviceType,
-                       const KelmPreferences& prefs, QWidget* parent)
+                       const KelmPreferences& prefs, QWidget* parent, std::function<QDate()> today)
     : Iu_Popup(prefs, parent)
     , ui(new Ui::u_FullSync)
     , deviceInfo(deviceInfo)
     , seqDeviceType(seqDeviceType)
     , picker_(localDatabasePath(), deviceInfo.id.deviceType, seqDeviceType, prefs.maxNumOfRecordsPerPage,
-              namesOf(prefs))
+              namesOf(prefs), std::move(today))
 {
     ui->setupUi(this);
     setStyleSheet(CommonStyleSheet::text() + chipStyleRules());
@@ -58,7 +58,7 @@ u_FullSync::u_FullSync(const I_DeviceInfo& deviceInfo, Sequence::SEQUENCE_DEVICE
     else
         qWarning() << Q_FUNC_INFO << "Full Sync not supported for this device:" << id.deviceType;
 
-    const QDate today = QDate::currentDate();
+    const QDate lastDay = picker_.today();
     {
         const QSignalBlocker block(ui->dateFromItems);
         ui->dateFromItems->setMinimumDate(QDate(1970, 1, 1));
@@ -66,8 +66,8 @@ u_FullSync::u_FullSync(const I_DeviceInfo& deviceInfo, Sequence::SEQUENCE_DEVICE
     }
     {
         const QSignalBlocker block(ui->dateToItems);
-        ui->dateToItems->setMaximumDate(today);
-        ui->dateToItems->setDate(today);
+        ui->dateToItems->setMaximumDate(lastDay);
+        ui->dateToItems->setDate(lastDay);
     }
 
     if (family.isSupported()) {
@@ -189,7 +189,7 @@ void u_FullSync::on_btnNext_clicked()
 
 void u_FullSync::on_btnToday_clicked()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = picker_.today();
     {
         const QSignalBlocker blockFrom(ui->dateFromItems);
         const QSignalBlocker blockTo(ui->dateToItems);

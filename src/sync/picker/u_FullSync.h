@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -27,8 +28,9 @@ class u_FullSync : public Iu_Popup
     Q_OBJECT
 
 public:
+    // `today` gives the date taken for today; the system's when empty.
     u_FullSync(const I_DeviceInfo& deviceInfo, Sequence::SEQUENCE_DEVICE_TYPE seqDeviceType,
-               const KelmPreferences& prefs, QWidget* parent);
+               const KelmPreferences& prefs, QWidget* parent, std::function<QDate()> today = {});
     ~u_FullSync() override;
 
     // The first fill of both lists; called once after the dialog is shown.

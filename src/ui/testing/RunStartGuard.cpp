@@ -1,17 +1,29 @@
 #include "ui/testing/RunStartGuard.h"
 
+#include <QElapsedTimer>
+
+RunStartGuard::RunStartGuard(int settleMs)
+    : settle(settleMs)
+    , clock([] {
+        QElapsedTimer now;
+        now.start();
+        return now.msecsSinceReference();
+    })
+{
+}
+
 bool RunStartGuard::mayStart(const DeviceId& id) const
 {
     const auto it = entries.constFind(id);
     if (it == entries.constEnd())
         return true;
-    return !it->inFlight && it->since.hasExpired(settle);
+    return !it->inFlight && settled(*it);
 }
 
 void RunStartGuard::started(const DeviceId& id)
 {
     Entry entry;
-    entry.since.start();
+    entry.since = clock();
     entries.insert(id, entry);
 }
 
@@ -25,7 +37,7 @@ void RunStartGuard::finished(const DeviceId& id, bool succeeded)
         return;
     }
     it->inFlight = false;
-    it->since.start();
+    it->since = clock();
 }
 
 void RunStartGuard::statusSeen(const DeviceId& id, bool running)
@@ -35,6 +47,6 @@ void RunStartGuard::statusSeen(const DeviceId& id, bool running)
         return;
     if (running && !it->inFlight)
         entries.erase(it);
-    else if (!it->inFlight && it->since.hasExpired(settle))
+    else if (!it->inFlight && settled(*it))
         entries.erase(it);
 }

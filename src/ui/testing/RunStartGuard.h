@@ -2,8 +2,9 @@
 
 #include "app/DeviceId.h"
 
-#include <QElapsedTimer>
 #include <QMap>
+
+#include <functional>
 
 // Keeps one start per instrument: from the moment a start's requests are
 // sent until a status shows the instrument running, another start for it
@@ -12,12 +13,13 @@
 class RunStartGuard
 {
 public:
-    explicit RunStartGuard(int settleMs = 10000)
-        : settle(settleMs)
-    {
-    }
+    // Milliseconds of a steady clock.
+    using Clock = std::function<qint64()>;
+
+    explicit RunStartGuard(int settleMs = 10000);
 
     void setSettleMs(int ms) { settle = ms; }
+    void setClock(Clock msClock) { clock = std::move(msClock); }
 
     // False while a start of this instrument is in flight or its run is
     // not yet reported.
@@ -33,8 +35,11 @@ private:
     struct Entry
     {
         bool inFlight = true;
-        QElapsedTimer since;
+        qint64 since = 0;
     };
+    bool settled(const Entry& entry) const { return clock() - entry.since > settle; }
+
     QMap<DeviceId, Entry> entries;
     int settle;
+    Clock clock;
 };

@@ -50,6 +50,7 @@ void PtyPeer::send(const QByteArray& bytes, int delayMs)
     auto at = std::upper_bound(pending.begin(), pending.end(), due,
                                [](const auto& t, const Pending& p) { return t < p.due; });
     pending.insert(at, Pending{due, bytes});
+    ++sends;
 }
 
 void PtyPeer::setStream(const QByteArray& pattern)
@@ -68,6 +69,21 @@ void PtyPeer::clearReceived()
 {
     std::lock_guard<std::mutex> guard(lock);
     log.clear();
+}
+
+bool PtyPeer::waitForSent(int timeoutMs) const
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (written == sends)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 bool PtyPeer::waitForReceived(int size, int timeoutMs) const
@@ -115,8 +131,11 @@ void PtyPeer::run()
                 pending.erase(pending.begin());
             }
         }
-        for (const QByteArray& bytes : due)
+        for (const QByteArray& bytes : due) {
             writeAll(bytes, false);
+            std::lock_guard<std::mutex> guard(lock);
+            ++written;
+        }
         if (!noise.isEmpty())
             writeAll(noise, true);
 

@@ -37,6 +37,8 @@ public:
     QByteArray received() const;
     void clearReceived();
     bool waitForReceived(int size, int timeoutMs = 5000) const;
+    // True once everything given to send() so far has been written.
+    bool waitForSent(int timeoutMs = 5000) const;
 
 private:
     struct Pending
@@ -56,6 +58,9 @@ private:
     std::atomic<bool> stopping{false};
     mutable std::mutex lock;
     std::vector<Pending> pending;
+    // Calls of send(), and those of them written out.
+    quint64 sends = 0;
+    quint64 written = 0;
     QByteArray log;
     QByteArray stream;
 };

@@ -20,6 +20,8 @@
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 
+#include <functional>
+
 namespace {
 template <typename T>
 T* child(QWidget* w, const char* name)
@@ -84,7 +86,8 @@ class TestFullSyncDialog : public QObject
     KelmPreferences prefs;
 
     QPointer<u_FullSync> open(int deviceType, const QVector<qint64>& items, const QVector<qint64>& sequences,
-                              Sequence::SEQUENCE_DEVICE_TYPE seqType = Sequence::VorelSeriesParallel)
+                              Sequence::SEQUENCE_DEVICE_TYPE seqType = Sequence::VorelSeriesParallel,
+                              std::function<QDate()> today = {})
     {
         I_DeviceInfo info;
         info.id.deviceType = OrvaneDevice::ORVANE_DEVICE_TYPE(deviceType);
@@ -93,7 +96,7 @@ class TestFullSyncDialog : public QObject
         info.id.deviceIp = QStringLiteral("127.84.0.1");
         info.itemKeysOnDevice = items;
         info.sequenceKeysOnDevice = sequences;
-        QPointer<u_FullSync> dialog = new u_FullSync(info, seqType, prefs, nullptr);
+        QPointer<u_FullSync> dialog = new u_FullSync(info, seqType, prefs, nullptr, std::move(today));
         dialog->show();
         if (!QTest::qWaitForWindowExposed(dialog))
             return nullptr;
@@ -243,13 +246,15 @@ private slots:
 
     void datesFilterTheItems()
     {
-        QPointer<u_FullSync> d = open(0, {}, {});
+        const QDate today(2025, 7, 15);
+        QPointer<u_FullSync> d = open(0, {}, {}, Sequence::VorelSeriesParallel, [today] { return today; });
         QVERIFY(d);
         auto* items = child<QListView>(d, "lstItems");
         auto* from = child<QDateEdit>(d, "dateFromItems");
         auto* to = child<QDateEdit>(d, "dateToItems");
         QCOMPARE(from->date(), QDate(1970, 1, 1));
-        QCOMPARE(to->date(), QDate::currentDate());
+        QCOMPARE(to->date(), today);
+        QCOMPARE(to->maximumDate(), today);
         from->setDate(QDate(2025, 6, 1));
         QCOMPARE(to->minimumDate(), QDate(2025, 6, 1));
         to->setDate(QDate(2025, 6, 30));
@@ -258,7 +263,7 @@ private slots:
         QCOMPARE(items->model()->rowCount(), 3);
         QTest::mouseClick(child<QPushButton>(d, "btnToday"), Qt::LeftButton);
         // The start date is held below the end date's earlier day.
-        QCOMPARE(to->date(), QDate::currentDate());
+        QCOMPARE(to->date(), today);
         QCOMPARE(from->date(), QDate(2025, 6, 30));
         QCOMPARE(items->model()->rowCount(), 0); // nothing updated since
         QCOMPARE(child<QLabel>(d, "lblItemsPageInfo")->text(), QStringLiteral("of 1"));

@@ -348,11 +348,13 @@ private slots:
 
     void datesIncludeBothDays()
     {
+        const QDate today(2024, 5, 2);
+        page->setToday([today] { return today; });
         selectKind(QStringLiteral("Meters"));
         auto* from = child<QDateEdit>("dateFrom");
         auto* to = child<QDateEdit>("dateTo");
         QCOMPARE(from->date(), QDate(2000, 1, 1));
-        QCOMPARE(to->date(), QDate::currentDate());
+        QCOMPARE(to->date(), today);
 
         to->setDate(QDate(2024, 5, 1));
         from->setDate(QDate(2024, 5, 1));
@@ -368,10 +370,11 @@ private slots:
         QCOMPARE(table()->currentQuery().startDate, QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
         QCOMPARE(table()->currentQuery().endDate, QDateTime(QDate(2024, 4, 1), QTime(23, 59, 59, 999)));
 
+        // Today's whole day, and only it.
         QTest::mouseClick(child<QPushButton>("btnToday"), Qt::LeftButton);
-        QCOMPARE(from->date(), QDate::currentDate());
-        QCOMPARE(to->date(), QDate::currentDate());
-        QCOMPARE(table()->rowCount(), 0);
+        QCOMPARE(from->date(), today);
+        QCOMPARE(to->date(), today);
+        QCOMPARE(column(QStringLiteral("Meter Serial")), QStringList{"M-2"});
     }
 
     void pagesThroughResults()

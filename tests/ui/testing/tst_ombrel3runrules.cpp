@@ -4,7 +4,6 @@
 #include "ui/testing/RunStartGuard.h"
 
 #include <QMap>
-#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -302,12 +301,21 @@ private slots:
         QVERIFY(guard.mayStart(b));
 
         // A run no status caught frees it after the settle time.
+        qint64 now = 1000;
         RunStartGuard quick(20);
+        quick.setClock([&now] { return now; });
         quick.started(a);
+        now += 30;
         quick.finished(a, true);
         QVERIFY(!quick.mayStart(a));
-        QThread::msleep(40);
+        now += 20;
+        QVERIFY(!quick.mayStart(a));
+        quick.statusSeen(a, false);
+        QVERIFY(quick.awaitingAny());
+        now += 1;
         QVERIFY(quick.mayStart(a));
+        quick.statusSeen(a, false);
+        QVERIFY(!quick.awaitingAny());
     }
 };
 

@@ -49,7 +49,7 @@ u_DbTestResults::u_DbTestResults(u_MainWindow* parent)
         ui->cmbItem->addItems(ResultKind::kindsFor(getKelmPreferences()));
     }
     ui->btnDat->hide();
-    ui->dateTo->setDate(QDate::currentDate());
+    ui->dateTo->setDate(today());
 
     connect(resultsTable, &u_DatabaseTable::dbRecordDoubleClicked, this, &u_DbTestResults::rowDblClicked);
     connect(resultsTable, &u_DatabaseTable::getContextMenu, this, &u_DbTestResults::fillContextMenu,
@@ -129,7 +129,7 @@ void u_DbTestResults::on_cmbItem_currentIndexChanged(QString arg1)
     }
 
     ui->dateFrom->setDate(QDate(2000, 1, 1));
-    ui->dateTo->setDate(QDate::currentDate());
+    ui->dateTo->setDate(today());
     // The range as the editors show it, also when neither changed.
     resultsTable->setStartDate(QDateTime(ui->dateFrom->date(), QTime(0, 0)));
     resultsTable->setEndDate(QDateTime(ui->dateTo->date(), QTime(23, 59, 59, 999)));
@@ -251,9 +251,9 @@ void u_DbTestResults::on_spxPage_valueChanged(int arg1)
 
 void u_DbTestResults::on_btnToday_clicked()
 {
-    const QDate today = QDate::currentDate();
-    ui->dateFrom->setDateTime(QDateTime(today, QTime(0, 0)));
-    ui->dateTo->setDateTime(QDateTime(today, QTime(23, 59, 59, 999)));
+    const QDate day = today();
+    ui->dateFrom->setDateTime(QDateTime(day, QTime(0, 0)));
+    ui->dateTo->setDateTime(QDateTime(day, QTime(23, 59, 59, 999)));
 }
 
 void u_DbTestResults::on_btnDat_clicked()

@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
 class u_DatabaseTable;
 
@@ -41,6 +42,8 @@ public:
     void refreshPage() override;
 
     u_DatabaseTable* table() const { return resultsTable; }
+    // The date the page takes for today; the system's by default.
+    void setToday(std::function<QDate()> date) { today = std::move(date); }
 
     // The actions of the context menu, on the selected rows.
     void viewSequenceResult();
@@ -85,4 +88,5 @@ private:
     KelmPreferences_1_0_3 listPrefs;
     QString pendingSerial;
     bool hasPendingSerial = false;
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
 };
