@@ -30,10 +30,12 @@
 #include "records/WfgSetup.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <cstdint>
@@ -332,7 +334,30 @@ public:
     // time, so the mark is the newest row of the record's identity.
     static SqlStatement genMarkDirtyQuery(const I_DbRecord& record);
     static SqlStatement genMarkDirtyQuery(const I_DbRecord& record, const QDateTime& stamp);
+    // The mark is also later than every stored row of the record's identity.
     ErrorCodeString markAsDirty(const I_DbRecord& record);
+
+    // --- Stamps of the program's own rows ----------------------------------
+    // The time that stamps the rows this program writes, UTC, to the
+    // millisecond. An empty clock restores the system's.
+    using StampClock = std::function<QDateTime()>;
+    static void setStampClock(StampClock clock);
+    static QDateTime stampNow();
+    // `stamp` (the present when invalid), or 1 ms after the newest stored row
+    // of the identity when that is not earlier; every row counts, dirty or
+    // not. Rows copied from elsewhere keep their own stamps: this is for
+    // revisions, marks and copies the program makes.
+    QDateTime stampAfterStored(const QString& table, const QVariantMap& identity,
+                               const QDateTime& stamp = QDateTime());
+    // The same for the identity of `record` (the columns that name its
+    // revisions); a table without an identity gives `stamp`.
+    QDateTime stampAfterStored(const I_DbRecord& record, const QDateTime& stamp = QDateTime());
+    // The newest stored insertedDateTime of each of `values` of one identity
+    // column, read in a few statements; values without a row are absent.
+    QHash<QString, QDateTime> newestStamps(const QString& table, const QString& column, const QStringList& values);
+    // `stamp`, or 1 ms after `newest` when that is not earlier (an invalid
+    // `newest` counts as none).
+    static QDateTime stampAfter(const QDateTime& stamp, const QDateTime& newest);
 
     // --- Tags ------------------------------------------------------------
     Tag getTag(int64_t recordKey);

@@ -6,6 +6,8 @@
 
 #include <QMutexLocker>
 
+using namespace dbhandle_detail;
+
 namespace {
 
 // The column by which the revisions of an item (or the rows of a library)
@@ -42,7 +44,106 @@ const QMap<QString, QStringList>& identityColumns()
     return columns;
 }
 
+// The columns that together name the revisions of one item: the first
+// identity column, or all of them where they only name it together.
+QStringList revisionColumns(const QString& table)
+{
+    const QStringList identity = identityColumns().value(table);
+    if (identity.isEmpty() || table == QLatin1String("Sequence") || table == QLatin1String("ItemTag"))
+        return identity;
+    return {identity.first()};
+}
+
+QMutex& clockMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+DatabaseHandle::StampClock& stampClock()
+{
+    static DatabaseHandle::StampClock clock;
+    return clock;
+}
+
+QDateTime toMilliseconds(const QDateTime& stamp)
+{
+    return QDateTime::fromMSecsSinceEpoch(stamp.toMSecsSinceEpoch(), Qt::UTC);
+}
+
 } // namespace
+
+void DatabaseHandle::setStampClock(StampClock clock)
+{
+    QMutexLocker lock(&clockMutex());
+    stampClock() = std::move(clock);
+}
+
+QDateTime DatabaseHandle::stampNow()
+{
+    StampClock clock;
+    {
+        QMutexLocker lock(&clockMutex());
+        clock = stampClock();
+    }
+    return toMilliseconds(clock ? clock() : QDateTime::currentDateTimeUtc());
+}
+
+QDateTime DatabaseHandle::stampAfter(const QDateTime& stamp, const QDateTime& newest)
+{
+    return laterOf(stamp, newest);
+}
+
+QDateTime DatabaseHandle::stampAfterStored(const QString& table, const QVariantMap& identity, const QDateTime& stamp)
+{
+    const QDateTime proposed = stamp.isValid() ? toMilliseconds(stamp) : stampNow();
+    if (identity.isEmpty())
+        return proposed;
+    QStringList conditions;
+    QVector<QVariant> values;
+    for (auto it = identity.constBegin(); it != identity.constEnd(); ++it) {
+        conditions.append(SqlTemplate::quoteIdentifier(it.key()) + QStringLiteral(" = ?"));
+        values.append(it.value());
+    }
+    return stampAfterNewest(*this, proposed,
+                            SqlStatement(QStringLiteral("SELECT MAX(\"insertedDateTime\") FROM %1 WHERE %2")
+                                             .arg(SqlTemplate::quoteIdentifier(table),
+                                                  conditions.join(QStringLiteral(" AND "))),
+                                         values));
+}
+
+QDateTime DatabaseHandle::stampAfterStored(const I_DbRecord& record, const QDateTime& stamp)
+{
+    const QString table = record.getTableName();
+    const KeyValues row = record.toKeyValue();
+    QVariantMap identity;
+    for (const QString& column : revisionColumns(table))
+        identity.insert(column, row.value(column));
+    return stampAfterStored(table, identity, stamp);
+}
+
+QHash<QString, QDateTime> DatabaseHandle::newestStamps(const QString& table, const QString& column,
+                                                       const QStringList& values)
+{
+    QHash<QString, QDateTime> newest;
+    const QString id = SqlTemplate::quoteIdentifier(column);
+    const QString sql = QStringLiteral("SELECT ") + id
+                        + QStringLiteral(" AS id, MAX(\"insertedDateTime\") AS newest FROM ")
+                        + SqlTemplate::quoteIdentifier(table) + QStringLiteral(" WHERE ") + id
+                        + QStringLiteral(" IN (%1) GROUP BY ") + id;
+    for (int from = 0; from < values.size(); from += kKeysPerStatement) {
+        KeyValueArray rows;
+        if (querySqlite3(withKeyList(sql, values, from), &rows).errorCode != 0)
+            continue;
+        for (const KeyValues& row : qAsConst(rows)) {
+            QDateTime stored;
+            fromDbText(row.value(QStringLiteral("newest")), stored);
+            if (stored.isValid())
+                newest.insert(row.value(QStringLiteral("id")), stored);
+        }
+    }
+    return newest;
+}
 
 QString DatabaseHandle::localIndexPrefix()
 {

@@ -241,9 +241,7 @@ ErrorCodeString saveOne(DatabaseHandle& db, const char* signature, const Rec& re
 
 inline QDateTime nowStamp()
 {
-    // Stored at millisecond resolution.
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    return QDateTime::fromMSecsSinceEpoch(now.toMSecsSinceEpoch(), Qt::UTC);
+    return DatabaseHandle::stampNow();
 }
 
 inline QDateTime laterOf(const QDateTime& stamp, const QDateTime& stored)
@@ -255,7 +253,7 @@ inline QDateTime laterOf(const QDateTime& stamp, const QDateTime& stored)
 
 // A stamp later than the newest insertedDateTime that `newest` reads (one
 // row, one column), and not earlier than `stamp`.
-inline QDateTime stampAfterStored(DatabaseHandle& db, const QDateTime& stamp, const SqlStatement& newest)
+inline QDateTime stampAfterNewest(DatabaseHandle& db, const QDateTime& stamp, const SqlStatement& newest)
 {
     KeyValueArray rows;
     if (db.querySqlite3(newest, &rows).errorCode != 0 || rows.isEmpty() || rows.first().isEmpty())
@@ -269,7 +267,8 @@ inline QDateTime stampAfterStored(DatabaseHandle& db, const QDateTime& stamp, co
 // kKeysPerStatement of them, bound to those keys.
 constexpr int kKeysPerStatement = 500;
 
-inline SqlStatement withKeyList(const QString& sql, const QVector<qint64>& keys, int from)
+template <class Keys>
+SqlStatement withKeyList(const QString& sql, const Keys& keys, int from)
 {
     const int count = qMin(kKeysPerStatement, keys.size() - from);
     QVector<QVariant> params;

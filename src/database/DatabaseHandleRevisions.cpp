@@ -65,7 +65,7 @@ ErrorCodeString DatabaseHandle::markAsDirty(const I_DbRecord& record)
 {
     if (record.recordKey == 0)
         return ErrorCodeString(1115, QStringLiteral("recordKey must not be 0"));
-    return querySqlite3(genMarkDirtyQuery(record), nullptr);
+    return querySqlite3(genMarkDirtyQuery(record, stampAfterStored(record)), nullptr);
 }
 
 // --- Replacement by a new revision -------------------------------------------
@@ -177,15 +177,6 @@ SqlBatch relinkAll(const QVector<Result>& results, const Item& item, const QDate
     return batch;
 }
 
-// The latest of the marks' times, which are `stamp` or later.
-QDateTime latestMark(const QDateTime& stamp, const QVector<const I_DbRecord*>& marked)
-{
-    QDateTime latest = stamp;
-    for (const I_DbRecord* record : marked)
-        latest = std::max(latest, laterOf(stamp, record->insertedDateTime));
-    return latest;
-}
-
 // A row the replacement writes new is stamped no earlier than the copies,
 // so an identity it keeps (the same id or serial as a marked record) never
 // reads as deleted. Rows already stored are left as they are.
@@ -223,15 +214,20 @@ ErrorCodeString replaceItem(DatabaseHandle& db, const Item& oldItem, const Item&
             return valid;
         marked.append(&result);
     }
+    // Each mark follows every stored row of its identity and the record it
+    // marks; the copies are strictly later than every mark, so a copy never
+    // ties with the mark of the result it replaces.
     const QDateTime stamp = nowStamp();
+    QDateTime latest = stamp;
     SqlBatch marks;
-    for (const I_DbRecord* record : qAsConst(marked))
-        marks.append(DatabaseHandle::genMarkDirtyQuery(*record, stamp));
+    for (const I_DbRecord* record : qAsConst(marked)) {
+        const QDateTime mark = laterOf(db.stampAfterStored(*record, stamp), record->insertedDateTime);
+        latest = std::max(latest, mark);
+        marks.append(DatabaseHandle::genMarkDirtyQuery(*record, mark));
+    }
     if (marks.isEmpty())
         return ErrorCodeString(1111, QStringLiteral("Failed to generate queries to mark old records as dirty"));
-    // Strictly later than every mark: a copy never ties with the mark of
-    // the result it replaces.
-    const QDateTime copyStamp = latestMark(stamp, marked).addMSecs(1);
+    const QDateTime copyStamp = latest.addMSecs(1);
     SqlBatch inserts = insertItem(copyStamp);
     inserts += relink(copyStamp);
     if (inserts.isEmpty())

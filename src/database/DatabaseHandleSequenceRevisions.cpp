@@ -70,7 +70,8 @@ ErrorCodeString DatabaseHandle::saveSequenceRevision(const Sequence& revision, c
             return r;
         step = SequenceRevisionStep::Retire;
         for (const Sequence& sequence : retired) {
-            const ErrorCodeString marked = querySqlite3(genMarkDirtyQuery(sequence, stamp), nullptr);
+            const ErrorCodeString marked =
+                querySqlite3(genMarkDirtyQuery(sequence, stampAfterStored(sequence, stamp)), nullptr);
             if (marked.errorCode != 0)
                 return marked;
         }

@@ -128,7 +128,7 @@ ErrorCodeString DatabaseHandle::createTag(const QString& tagName)
         return ErrorCodeString(1111, QStringLiteral("Tag Name is empty"));
     if (getAllTags().contains(tagName))
         return ErrorCodeString();
-    const QDateTime stamp = stampAfterStored(
+    const QDateTime stamp = stampAfterNewest(
         *this, nowStamp(), SqlStatement(QStringLiteral("SELECT MAX(insertedDateTime) FROM Tag WHERE tagName = ?"),
                                         {tagName}));
     return querySqlite3(genInsertQuery(newTag(tagName, stamp)), nullptr);
@@ -147,7 +147,7 @@ ErrorCodeString DatabaseHandle::renameTag(const QString& oldName, const QString&
     const ErrorCodeString read = querySqlite3(currentLinksOfName(oldName), &rows);
     if (read.errorCode != 0)
         return read;
-    QDateTime stamp = stampAfterStored(
+    QDateTime stamp = stampAfterNewest(
         *this, nowStamp(),
         SqlStatement(QStringLiteral("SELECT MAX(t) FROM (SELECT MAX(insertedDateTime) AS t FROM Tag WHERE tagName "
                                     "IN (?, ?) UNION ALL SELECT MAX(insertedDateTime) FROM ItemTag WHERE tagName IN "
@@ -180,13 +180,15 @@ ErrorCodeString DatabaseHandle::deleteTagByName(const QString& tagName)
     if (!rows.isEmpty()) {
         const Tag tag(rows.first());
         if (!tag.tagName.isEmpty())
-            batch.append(genMarkDirtyQuery(tag));
+            batch.append(genMarkDirtyQuery(tag, stampAfterStored(tag)));
         rows.clear();
         read = querySqlite3(currentLinksOfName(tagName), &rows);
         if (read.errorCode != 0)
             return read;
-        for (const KeyValues& row : qAsConst(rows))
-            batch.append(genMarkDirtyQuery(ItemTag(row)));
+        for (const KeyValues& row : qAsConst(rows)) {
+            const ItemTag link(row);
+            batch.append(genMarkDirtyQuery(link, stampAfterStored(link)));
+        }
     }
     return querySqlite3(batch, nullptr);
 }
@@ -196,7 +198,7 @@ ErrorCodeString DatabaseHandle::addTagToItem(ItemTag::TagType type, const QStrin
     const ErrorCodeString check = checkLinkArguments(type, itemId, tagName);
     if (check.errorCode != 0)
         return check;
-    const QDateTime stamp = stampAfterStored(
+    const QDateTime stamp = stampAfterNewest(
         *this, nowStamp(),
         SqlStatement(QStringLiteral("SELECT MAX(t) FROM (SELECT MAX(insertedDateTime) AS t FROM Tag WHERE tagName = ? "
                                     "UNION ALL SELECT MAX(insertedDateTime) FROM ItemTag WHERE tagName = ? AND itemId "
@@ -215,7 +217,7 @@ ErrorCodeString DatabaseHandle::removeTagFromItem(ItemTag::TagType type, const Q
     const ErrorCodeString check = checkLinkArguments(type, itemId, tagName);
     if (check.errorCode != 0)
         return check;
-    const QDateTime stamp = stampAfterStored(
+    const QDateTime stamp = stampAfterNewest(
         *this, nowStamp(),
         newestLinkTime(QStringLiteral(" WHERE \"tagName\" = ? AND \"itemId\" = ?"), {tagName, itemId}));
     return querySqlite3(genInsertQuery(newLink(tagName, type, itemId, stamp, true)), nullptr);
@@ -225,7 +227,7 @@ ErrorCodeString DatabaseHandle::setTagsOfItems(const QVector<ItemTag>& links)
 {
     if (links.isEmpty())
         return ErrorCodeString();
-    const QDateTime stamp = stampAfterStored(*this, nowStamp(), newestLinkTime(QString(), {}));
+    const QDateTime stamp = stampAfterNewest(*this, nowStamp(), newestLinkTime(QString(), {}));
     QStringList names = getAllTags();
     SqlBatch batch;
     for (const ItemTag& given : links) {
@@ -255,7 +257,7 @@ ErrorCodeString DatabaseHandle::removeAllTagsFromItem(ItemTag::TagType type, con
     if (names.isEmpty())
         return ErrorCodeString();
     const QDateTime stamp =
-        stampAfterStored(*this, nowStamp(), newestLinkTime(QStringLiteral(" WHERE \"itemId\" = ?"), {itemId}));
+        stampAfterNewest(*this, nowStamp(), newestLinkTime(QStringLiteral(" WHERE \"itemId\" = ?"), {itemId}));
     SqlBatch batch;
     for (const QString& name : names)
         batch.append(genInsertQuery(newLink(name, type, itemId, stamp, true)));
@@ -285,7 +287,7 @@ ErrorCodeString DatabaseHandle::removeTagFromAllItems(ItemTag::TagType type, con
     if (ids.isEmpty())
         return ErrorCodeString();
     const QDateTime stamp =
-        stampAfterStored(*this, nowStamp(), newestLinkTime(QStringLiteral(" WHERE \"tagName\" = ?"), {tagName}));
+        stampAfterNewest(*this, nowStamp(), newestLinkTime(QStringLiteral(" WHERE \"tagName\" = ?"), {tagName}));
     SqlBatch batch;
     for (const QString& id : ids)
         batch.append(genInsertQuery(newLink(tagName, type, id, stamp, true)));
@@ -294,7 +296,7 @@ ErrorCodeString DatabaseHandle::removeTagFromAllItems(ItemTag::TagType type, con
 
 ErrorCodeString DatabaseHandle::clearTags(ItemTag::TagType type)
 {
-    const QDateTime stamp = stampAfterStored(*this, nowStamp(), newestLinkTime(QString(), {}));
+    const QDateTime stamp = stampAfterNewest(*this, nowStamp(), newestLinkTime(QString(), {}));
     QVector<ItemTag::TagType> types;
     if (type == ItemTag::NoTagType) {
         for (int t = ItemTag::Meter; t <= ItemTag::W7180; ++t)

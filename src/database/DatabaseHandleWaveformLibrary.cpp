@@ -28,7 +28,7 @@ ErrorCodeString DatabaseHandle::updateSynthWaveform(const SynthWaveform& current
         const SqlStatement newest(
             QStringLiteral("SELECT MAX(\"insertedDateTime\") FROM \"SynthWaveform\" WHERE \"waveformName\" IN (?, ?)"),
             {current.waveformName, stored.waveformName});
-        const QDateTime markStamp = laterOf(stampAfterStored(*this, nowStamp(), newest), current.insertedDateTime);
+        const QDateTime markStamp = laterOf(stampAfterNewest(*this, nowStamp(), newest), current.insertedDateTime);
         stored.insertedDateTime = QDateTime::fromMSecsSinceEpoch(markStamp.toMSecsSinceEpoch() + 1, Qt::UTC);
         return querySqlite3(SqlBatch{genMarkDirtyQuery(current, markStamp), genInsertQuery(stored)}, nullptr);
     });

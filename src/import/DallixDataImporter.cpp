@@ -7,7 +7,7 @@
 #include "instruments/tables/CountryStates.h"
 #include "records/EvsePortType.h"
 #include "records/LocationCodeLibrary.h"
-#include "records/PrepareRevision.h"
+#include "database/OwnRevision.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -141,7 +141,7 @@ ErrorCodeString DallixDataImporter::applyRow(const QStringList& header, const QS
                                     + fields.join(QString()) + QStringLiteral("]: Skipped!");
         return ErrorCodeString();
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = DatabaseHandle::stampNow();
     if (!chargerMap.contains(serial)) {
         EvseCharger stored = dbHandle.getEvseCharger(serial);
         if (stored.chargerSerial.isEmpty()) {
@@ -255,7 +255,7 @@ ErrorCodeString DallixDataImporter::applyRow(const QStringList& header, const QS
 
 ErrorCodeString DallixDataImporter::save()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = DatabaseHandle::stampNow();
     const QStringList codeList = dbHandle.getAllLocationCodeLibraries();
     QSet<QString> knownCodes(codeList.begin(), codeList.end());
     QVector<LocationCodeLibrary> newCodes;
@@ -271,10 +271,12 @@ ErrorCodeString DallixDataImporter::save()
         if (!charger.site.siteName.isEmpty())
             sites.insert(charger.site.siteName, charger.site);
     }
+    // Each revision follows every stored row of its identity, marks included.
+    const OwnStamps siteStamps(dbHandle, QStringLiteral("Site"), QStringLiteral("siteName"), sites.keys(), now);
     for (auto it = sites.begin(); it != sites.end(); ++it) {
         Site& site = it.value();
-        prepareRevision(site, storedNames.contains(it.key()) ? dbHandle.getSite(it.key()) : Site(), QString(), now,
-                        newKey);
+        prepareRevision(site, storedNames.contains(it.key()) ? dbHandle.getSite(it.key()) : Site(), QString(),
+                        siteStamps.of(it.key()), newKey);
         const QString code = site.siteLocationCode.trimmed();
         if (!code.isEmpty() && !knownCodes.contains(code)) {
             knownCodes.insert(code);
@@ -285,7 +287,13 @@ ErrorCodeString DallixDataImporter::save()
             newCodes.append(entry);
         }
     }
+    stampNewCodes(dbHandle, newCodes, now);
 
+    QStringList serials;
+    for (const EvseCharger& charger : qAsConst(chargers))
+        serials.append(charger.chargerSerial);
+    const OwnStamps chargerStamps(dbHandle, QStringLiteral("EvseCharger"), QStringLiteral("chargerSerial"), serials,
+                                  now);
     QVector<EvseCharger> toWrite;
     for (EvseCharger& charger : chargers) {
         // A charger without a named site has no site (key 0).
@@ -294,7 +302,7 @@ ErrorCodeString DallixDataImporter::save()
             storedSerials.contains(charger.chargerSerial) ? dbHandle.getEvseCharger(charger.chargerSerial) : EvseCharger();
         for (EvsePort& port : charger.ports)
             port.evseChargerKey = stored.recordKey;
-        prepareRevision(charger, stored, QString(), now, newKey);
+        prepareRevision(charger, stored, QString(), chargerStamps.of(charger.chargerSerial), newKey);
         if (stored.recordKey != 0 && charger.recordKey == stored.recordKey)
             continue;
         rekeyPorts(charger);

@@ -4,6 +4,7 @@
 #include "import/CsvTemplate.h"
 #include "import/CsvValue.h"
 #include "import/ImportBatches.h"
+#include "database/OwnRevision.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,6 +31,7 @@ struct CtKind
     static QVector<Ratio>& ratios(Record& r) { return r.ctRatios; }
     static const QVector<Ratio>& ratios(const Record& r) { return r.ctRatios; }
     static const QString& serial(const Record& r) { return r.ctSerial; }
+    static QString serialColumn() { return QStringLiteral("ctSerial"); }
     static int& ratioIndex(Ratio& r) { return r.ctRatioIndex; }
     static int& defaultIndex(Record& r) { return r.ctDefaultRatioIndex; }
     static QStringList storedSerials(DatabaseHandle& db) { return db.getAllCtSerials(); }
@@ -51,6 +53,7 @@ struct VtKind
     static QVector<Ratio>& ratios(Record& r) { return r.vtRatios; }
     static const QVector<Ratio>& ratios(const Record& r) { return r.vtRatios; }
     static const QString& serial(const Record& r) { return r.vtSerial; }
+    static QString serialColumn() { return QStringLiteral("vtSerial"); }
     static int& ratioIndex(Ratio& r) { return r.vtRatioIndex; }
     static int& defaultIndex(Record& r) { return r.vtDefaultRatioIndex; }
     static QStringList storedSerials(DatabaseHandle& db) { return db.getAllVtSerials(); }
@@ -108,7 +111,6 @@ template <typename Kind>
 ErrorCodeString saveList(DatabaseHandle& db, const QVector<typename Kind::Record>& parsed, QStringList& errors)
 {
     using Record = typename Kind::Record;
-    const QDateTime now = QDateTime::currentDateTime();
 
     QMap<QString, Record> bySerial;
     for (const Record& row : parsed) {
@@ -132,8 +134,12 @@ ErrorCodeString saveList(DatabaseHandle& db, const QVector<typename Kind::Record
         return QSet<QString>(list.cbegin(), list.cend());
     }();
 
+    // Each revision follows every stored row of its serial, marks included.
+    const OwnStamps stamps(db, Record().getTableName(), Kind::serialColumn(), bySerial.keys(),
+                           DatabaseHandle::stampNow());
     QVector<Record> toSave;
     for (auto it = bySerial.cbegin(); it != bySerial.cend(); ++it) {
+        const QDateTime now = stamps.of(it.key());
         Record record = it.value();
         if (!storedSerials.contains(it.key())) {
             record.recordKey = DatabaseHandle::generateRecordKey();

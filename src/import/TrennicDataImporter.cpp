@@ -8,7 +8,7 @@
 #include "import/MeterCsvColumns.h"
 #include "instruments/tables/Service.h"
 #include "records/LocationCodeLibrary.h"
-#include "records/PrepareRevision.h"
+#include "database/OwnRevision.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -363,7 +363,7 @@ ErrorCodeString TrennicDataImporter::getSiteMapsFromCsv(const QString& filePath)
 
 ErrorCodeString TrennicDataImporter::save()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = DatabaseHandle::stampNow();
     QSet<QString> knownCodes = toSet(dbHandle.getAllLocationCodeLibraries());
     QVector<LocationCodeLibrary> newCodes;
 
@@ -385,13 +385,21 @@ ErrorCodeString TrennicDataImporter::save()
     const QSet<QString> storedMeters = toSet(dbHandle.getAllMeterSerials());
     const QSet<QString> storedCts = toSet(dbHandle.getAllCtSerials());
     const QSet<QString> storedVts = toSet(dbHandle.getAllVtSerials());
+    // Each revision follows every stored row of its identity, marks included.
+    const OwnStamps siteStamps(dbHandle, QStringLiteral("Site"), QStringLiteral("siteName"), siteOwner.keys(), now);
+    const OwnStamps meterStamps(dbHandle, QStringLiteral("Meter"), QStringLiteral("meterSerial"), meterOwner.keys(),
+                                now);
+    const OwnStamps ctStamps(dbHandle, QStringLiteral("Ct"), QStringLiteral("ctSerial"), ctOwner.keys(), now);
+    const OwnStamps vtStamps(dbHandle, QStringLiteral("Vt"), QStringLiteral("vtSerial"), vtOwner.keys(), now);
+    const OwnStamps stationStamps(dbHandle, QStringLiteral("MeterStation"), QStringLiteral("meterStationId"),
+                                  stationOwner.keys(), now);
 
     for (int row = 0; row < meterStations.size(); ++row) {
         Site& site = meterStations[row].site;
         if (siteOwner.value(site.siteName) != row)
             continue;
         prepareRevision(site, storedNames.contains(site.siteName) ? dbHandle.getSite(site.siteName) : Site(),
-                        QString(), now, newKey);
+                        QString(), siteStamps.of(site.siteName), newKey);
         const QString code = site.siteLocationCode.trimmed();
         if (!code.isEmpty() && !knownCodes.contains(code)) {
             knownCodes.insert(code);
@@ -402,13 +410,14 @@ ErrorCodeString TrennicDataImporter::save()
             newCodes.append(entry);
         }
     }
+    stampNewCodes(dbHandle, newCodes, now);
 
     for (int row = 0; row < meterStations.size(); ++row) {
         Meter& meter = meterStations[row].meter;
         if (meterOwner.value(meter.meterSerial) != row)
             continue;
         prepareRevision(meter, storedMeters.contains(meter.meterSerial) ? dbHandle.getMeter(meter.meterSerial) : Meter(),
-                        QString(), now, newKey);
+                        QString(), meterStamps.of(meter.meterSerial), newKey);
     }
 
     for (int row = 0; row < meterStations.size(); ++row) {
@@ -425,7 +434,8 @@ ErrorCodeString TrennicDataImporter::save()
                 continue;
             }
             const QString serial = ct.ctSerial;
-            resolveTransformer<Ct>(ct, storedCts.contains(serial), [&] { return dbHandle.getCt(serial); }, now);
+            resolveTransformer<Ct>(ct, storedCts.contains(serial), [&] { return dbHandle.getCt(serial); },
+                                   ctStamps.of(serial));
         }
         for (int phase = 0; phase < 3; ++phase) {
             Vt& vt = s.vt[phase];
@@ -439,7 +449,8 @@ ErrorCodeString TrennicDataImporter::save()
                 continue;
             }
             const QString serial = vt.vtSerial;
-            resolveTransformer<Vt>(vt, storedVts.contains(serial), [&] { return dbHandle.getVt(serial); }, now);
+            resolveTransformer<Vt>(vt, storedVts.contains(serial), [&] { return dbHandle.getVt(serial); },
+                                   vtStamps.of(serial));
         }
     }
 
@@ -475,7 +486,7 @@ ErrorCodeString TrennicDataImporter::save()
         const MeterStation stored = storedIds.contains(s.meterStationId)
                                         ? dbHandle.getMeterStation(s.meterStationId, false)
                                         : MeterStation();
-        prepareRevision(s, stored, QString(), now, newKey);
+        prepareRevision(s, stored, QString(), stationStamps.of(s.meterStationId), newKey);
         if (stored.recordKey != 0 && s.recordKey == stored.recordKey)
             continue;
         toSave.append(s);

@@ -5,7 +5,7 @@
 #include "import/ImportBatches.h"
 #include "import/CsvTemplate.h"
 #include "import/MeterCsvColumns.h"
-#include "records/PrepareRevision.h"
+#include "database/OwnRevision.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,7 +78,6 @@ ErrorCodeString VorelDataImporter::getMetersFromCsv(const QString& filePath)
 ErrorCodeString VorelDataImporter::save()
 {
     errorList.clear();
-    const QDateTime now = QDateTime::currentDateTime();
     const QStringList storedList = dbHandle.getAllMeterSerials();
     const QSet<QString> stored(storedList.begin(), storedList.end());
     const QStringList usedList = dbHandle.getAllMeterSerialsThatBelongsToAStation();
@@ -102,12 +101,15 @@ ErrorCodeString VorelDataImporter::save()
     for (int i = 0; i < kept.size(); ++i)
         lastOf.insert(kept.at(i).meterSerial, i);
     const std::function<qint64()> newKey = &DatabaseHandle::generateRecordKey;
+    // Each revision follows every stored row of its serial, marks included.
+    const OwnStamps stamps(dbHandle, QStringLiteral("Meter"), QStringLiteral("meterSerial"), lastOf.keys(),
+                           DatabaseHandle::stampNow());
     for (int i = 0; i < kept.size(); ++i) {
         Meter& meter = kept[i];
         if (lastOf.value(meter.meterSerial) != i)
             continue;
         const Meter storedMeter = stored.contains(meter.meterSerial) ? dbHandle.getMeter(meter.meterSerial) : Meter();
-        prepareRevision(meter, storedMeter, QString(), now, newKey);
+        prepareRevision(meter, storedMeter, QString(), stamps.of(meter.meterSerial), newKey);
         meters[keptAt.at(i)] = meter;
     }
 

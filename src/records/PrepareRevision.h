@@ -12,7 +12,10 @@
 // (recordKey, insertedBy, insertedDateTime, modificationNum, revReason,
 // previousKey) take no part in the comparison; `dirty` and the content do.
 // Child rows (CT and VT ratios, EVSE ports) keep their parent keys: the
-// caller re-keys them afterwards.
+// caller re-keys them afterwards. A new revision is stamped `now`, or 1 ms
+// after the stored revision when that is not earlier; with no stored
+// revision the caller's `now` must already follow every stored row of the
+// identity (a deletion mark).
 template <typename T>
 void prepareRevision(T& edited, const T& stored, const QString& userName, const QDateTime& now,
                      const std::function<qint64()>& newKey)
@@ -39,7 +42,10 @@ void prepareRevision(T& edited, const T& stored, const QString& userName, const 
     }
     edited.recordKey = newKey();
     edited.insertedBy = userName;
-    edited.insertedDateTime = now;
+    const qint64 after = stored.insertedDateTime.toMSecsSinceEpoch() + 1;
+    edited.insertedDateTime = stored.insertedDateTime.isValid() && after > now.toMSecsSinceEpoch()
+                                  ? QDateTime::fromMSecsSinceEpoch(after, Qt::UTC)
+                                  : now;
     edited.modificationNum = stored.modificationNum;
     edited.previousKey = stored.recordKey;
     edited.revReason.clear();

@@ -36,7 +36,7 @@ LocationCodeLibrary LocationCodeEdits::newEntry(const QString& code) const
     entry.recordKey = DatabaseHandle::generateRecordKey();
     entry.locationCode = code;
     entry.insertedBy = userName;
-    entry.insertedDateTime = QDateTime::currentDateTime();
+    entry.insertedDateTime = db.stampAfterStored(entry);
     entry.dirty = false;
     return entry;
 }

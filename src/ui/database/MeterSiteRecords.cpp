@@ -3,7 +3,7 @@
 #include "database/DatabaseHandle.h"
 #include "instruments/tables/MeterFormPreset.h"
 #include "instruments/tables/Service.h"
-#include "records/PrepareRevision.h"
+#include "database/OwnRevision.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -54,7 +54,7 @@ bool MeterSiteRecords::isSelfContained(int meterForm)
 
 void MeterSiteRecords::resolveRecordRevisions(MeterStation& built, DatabaseHandle& db, const QString& userName)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = DatabaseHandle::stampNow();
     const auto newKey = [] { return DatabaseHandle::generateRecordKey(); };
     const bool sc = isSelfContained(built.meter.meterForm);
     for (int i = 0; i < 3; ++i) {
@@ -62,7 +62,7 @@ void MeterSiteRecords::resolveRecordRevisions(MeterStation& built, DatabaseHandl
         if (sc || !hasCurrent(built.stationService, i)) {
             ct = Ct();
         } else {
-            prepareRevision(ct, db.getCt(ct.ctSerial), userName, now, newKey);
+            prepareOwnRevision(db, ct, db.getCt(ct.ctSerial), userName, now, newKey);
             for (CtRatio& r : ct.ctRatios)
                 r.ctKey = ct.recordKey;
         }
@@ -70,13 +70,13 @@ void MeterSiteRecords::resolveRecordRevisions(MeterStation& built, DatabaseHandl
         if (sc || !hasVoltage(built.stationService, i) || vt.vtSerial.isEmpty()) {
             vt = Vt();
         } else {
-            prepareRevision(vt, db.getVt(vt.vtSerial), userName, now, newKey);
+            prepareOwnRevision(db, vt, db.getVt(vt.vtSerial), userName, now, newKey);
             for (VtRatio& r : vt.vtRatios)
                 r.vtKey = vt.recordKey;
         }
     }
-    prepareRevision(built.meter, db.getMeter(built.meter.meterSerial), userName, now, newKey);
-    prepareRevision(built.site, db.getSite(built.site.siteName), userName, now, newKey);
+    prepareOwnRevision(db, built.meter, db.getMeter(built.meter.meterSerial), userName, now, newKey);
+    prepareOwnRevision(db, built.site, db.getSite(built.site.siteName), userName, now, newKey);
 }
 
 QStringList MeterSiteRecords::invalidKinds(DatabaseHandle& db, const MeterStation& loaded, const QString& openedId,

@@ -132,7 +132,7 @@ public:
 
         candidate_.recordKey = DatabaseHandle::generateRecordKey();
         candidate_.insertedBy = userName;
-        candidate_.insertedDateTime = QDateTime::currentDateTime();
+        candidate_.insertedDateTime = db.stampAfterStored(candidate_);
         candidate_.previousKey = record_.recordKey;
         QVector<Ratio>& list = candidate_.*Kind::ratios;
         for (int i = 0; i < list.size(); ++i) {

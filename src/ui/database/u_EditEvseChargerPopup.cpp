@@ -312,7 +312,10 @@ ErrorCodeString u_EditEvseChargerPopup::getChargerFromFields(EvseCharger& edited
 void u_EditEvseChargerPopup::resolveSiteRevision(EvseCharger& edited)
 {
     const Site stored = edited.site.siteName.isEmpty() ? Site() : db.getSite(edited.site.siteName);
-    EvseChargerRules::resolveSite(edited.site, stored, prefs.userName, QDateTime::currentDateTime());
+    const QDateTime now = DatabaseHandle::stampNow();
+    EvseChargerRules::resolveSite(
+        edited.site, stored, prefs.userName,
+        stored.recordKey == 0 && !edited.site.siteName.isEmpty() ? db.stampAfterStored(edited.site, now) : now);
 }
 
 bool u_EditEvseChargerPopup::saveCharger()
@@ -336,7 +339,8 @@ bool u_EditEvseChargerPopup::saveCharger()
     if (edited.recordKey != 0 && edited == charger)
         return true;
 
-    EvseChargerRules::makeNewRevision(edited, prefs.userName, QDateTime::currentDateTime());
+    // After every stored row of the serial, a deletion mark included.
+    EvseChargerRules::makeNewRevision(edited, prefs.userName, db.stampAfterStored(edited));
     ErrorCodeString saved;
     if (!hasPermanentSerial) {
         const QString problem = EvseChargerRules::temporaryNameProblem(edited);

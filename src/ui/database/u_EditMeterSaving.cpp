@@ -1,4 +1,4 @@
-#include "records/PrepareRevision.h"
+#include "database/OwnRevision.h"
 #include "ui/database/FieldMarks.h"
 #include "ui/database/u_EditMeter.h"
 #include "ui/shell/PromptService.h"
@@ -102,7 +102,7 @@ void u_EditMeter::stampNewRevision(Meter& m)
 {
     Meter sm;
     storedMeter(m.meterSerial, &sm);
-    prepareRevision(m, sm, prefs.userName, QDateTime::currentDateTime(), &DatabaseHandle::generateRecordKey);
+    prepareOwnRevision(db, m, sm, prefs.userName, DatabaseHandle::stampNow(), &DatabaseHandle::generateRecordKey);
 }
 
 bool u_EditMeter::checkMixedSerials(const Meter& f)

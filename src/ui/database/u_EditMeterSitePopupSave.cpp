@@ -246,7 +246,7 @@ bool u_EditMeterSitePopup::saveStation()
     if (built.recordKey == 0 || built != station) {
         built.recordKey = DatabaseHandle::generateRecordKey();
         built.insertedBy = prefs.userName;
-        built.insertedDateTime = QDateTime::currentDateTime();
+        built.insertedDateTime = db.stampAfterStored(built);
     }
 
     ErrorCodeString err;

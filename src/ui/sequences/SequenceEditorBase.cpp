@@ -342,7 +342,10 @@ void SequenceEditorBase::saveCollected(Sequence collected, const SaveTexts& text
         return;
     }
 
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // Later than every stored row of the name and, on a rename, of the old one.
+    QDateTime now = db.stampAfterStored(collected);
+    if (SequenceEditRules::isRename(collected, seq, editing))
+        now = db.stampAfterStored(seq, now);
     Sequence revision = SequenceEditRules::newRevision(collected, prefs.userName, now);
     for (TestSetup& test : revision.setups)
         stampTest(test);

@@ -1,12 +1,12 @@
 #include "ui/testing/BulkMeterPreparation.h"
 
 #include "database/DatabaseHandle.h"
-#include "records/PrepareRevision.h"
+#include "database/OwnRevision.h"
 
 BulkMeterPreparation::BulkMeterPreparation(DatabaseHandle& db, const QString& userName)
     : db(db)
     , userName(userName)
-    , clock([]() { return QDateTime::currentDateTime(); })
+    , clock([]() { return DatabaseHandle::stampNow(); })
 {
 }
 
@@ -77,7 +77,7 @@ BulkMeterPreparation::Result BulkMeterPreparation::run(const Meter& params, cons
 BulkMeterPreparation::Result BulkMeterPreparation::saveRevision(Meter revision, const Meter& stored,
                                                                 const std::optional<QString>& reason)
 {
-    prepareRevision(revision, stored, userName, clock(), &DatabaseHandle::generateRecordKey);
+    prepareOwnRevision(db, revision, stored, userName, clock(), &DatabaseHandle::generateRecordKey);
     if (reason) {
         revision.revReason = *reason;
         revision.modificationNum += 1;

@@ -1,12 +1,12 @@
 #include "ui/testing/MeterInfoSave.h"
 
 #include "database/DatabaseHandle.h"
-#include "records/PrepareRevision.h"
+#include "database/OwnRevision.h"
 
 MeterInfoSave::MeterInfoSave(DatabaseHandle& db, const QString& userName)
     : db(db)
     , userName(userName)
-    , clock([]() { return QDateTime::currentDateTime(); })
+    , clock([]() { return DatabaseHandle::stampNow(); })
 {
 }
 
@@ -66,7 +66,7 @@ ErrorCodeString MeterInfoSave::save(const Meter& fieldMeter, const QString& basi
         meter = fieldMeter;
         if (meter.meterSerial.isEmpty())
             return ErrorCodeString();
-        prepareRevision(meter, Meter(), userName, clock(), &DatabaseHandle::generateRecordKey);
+        prepareOwnRevision(db, meter, Meter(), userName, clock(), &DatabaseHandle::generateRecordKey);
         return db.saveMeter(meter);
     }
 

@@ -46,7 +46,7 @@ ErrorCodeString TestingMeterList::make(DatabaseHandle& db, const Fields& fields,
             if (saving && !serial.isEmpty()) {
                 meter.recordKey = DatabaseHandle::generateRecordKey();
                 meter.insertedBy = saving->userName;
-                meter.insertedDateTime = QDateTime::currentDateTime();
+                meter.insertedDateTime = db.stampAfterStored(meter);
                 const ErrorCodeString saved = db.saveMeter(meter);
                 if (saved.errorCode != 0)
                     return saved;

@@ -96,6 +96,7 @@ private slots:
 
     void cleanup()
     {
+        DatabaseHandle::setStampClock({});
         closeWindow();
         db.reset();
     }
@@ -264,7 +265,12 @@ private slots:
         const Sequence source = db->getSequence(QStringLiteral("Daily"), Sequence::Cat7281);
         QCOMPARE(source, daily);
 
+        // Deleted and made again within one millisecond: the new copy is the
+        // latest row of its name, never the deletion mark.
+        const QDateTime frozen = DatabaseHandle::stampNow();
+        DatabaseHandle::setStampClock([frozen] { return frozen; });
         QCOMPARE(db->markAsDirty(copy).errorCode, 0);
+        QVERIFY(db->getSequence(QStringLiteral("Daily - Copy"), Sequence::Cat7281).recordKey == 0);
         page->duplicateItem(KeyValues{{QStringLiteral("Sequence Name"), QStringLiteral("Daily")}});
         QVERIFY(db->getSequence(QStringLiteral("Daily - Copy"), Sequence::Cat7281).recordKey != 0);
         QVERIFY(db->getSequence(QStringLiteral("Daily - Copy 3"), Sequence::Cat7281).recordKey == 0);

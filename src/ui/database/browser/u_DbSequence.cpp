@@ -293,7 +293,7 @@ void u_DbSequence::duplicateItem(const KeyValues& record)
     });
     copy.recordKey = DatabaseHandle::generateRecordKey();
     copy.insertedBy = getKelmPreferences().userName;
-    copy.insertedDateTime = QDateTime::currentDateTime();
+    copy.insertedDateTime = db.stampAfterStored(copy);
     for (TestSetup& setup : copy.setups) {
         setup.recordKey = DatabaseHandle::generateRecordKey();
         setup.sequenceKey = copy.recordKey;

@@ -93,7 +93,7 @@ ErrorCodeString ResultDeletion::removeSiteResult(qint64 key)
             const auto record = load(k);
             if (record.recordKey == 0)
                 return false;
-            batch.append(DatabaseHandle::genMarkDirtyQuery(record));
+            batch.append(DatabaseHandle::genMarkDirtyQuery(record, db.stampAfterStored(record)));
         }
         return true;
     };
@@ -112,6 +112,6 @@ ErrorCodeString ResultDeletion::removeSiteResult(qint64 key)
         for (const SiteScanChanResult& channel : scan.chanResults)
             batch.append(DatabaseHandle::genMarkDirtyQuery(channel));
     }
-    batch.append(DatabaseHandle::genMarkDirtyQuery(site));
+    batch.append(DatabaseHandle::genMarkDirtyQuery(site, db.stampAfterStored(site)));
     return db.querySqlite3(batch, nullptr);
 }

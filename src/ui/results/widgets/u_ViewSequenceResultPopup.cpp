@@ -36,6 +36,15 @@ EvseSequenceResult readEvseRevision(DatabaseHandle& db, qint64 key)
     return result;
 }
 
+// A revision's time: after every stored row of the shown result's identity,
+// and of its meter result's within a site result.
+QDateTime revisionStamp(DatabaseHandle& db, const MeterStationSequenceResult& site, const MeterSequenceResult& meter)
+{
+    if (site.recordKey == 0)
+        return db.stampAfterStored(meter);
+    return db.stampAfterStored(site, db.stampAfterStored(site.meterSequenceResult));
+}
+
 } // namespace
 
 u_ViewSequenceResultPopup::u_ViewSequenceResultPopup(const MeterSequenceResult& result, const Meter& meter,
@@ -252,7 +261,8 @@ void u_ViewSequenceResultPopup::removeMeterTestResult(int testIndex, int testIte
         return;
     }
     MeterSequenceResult revision = shown.meterResult;
-    SequenceResultRevision reviser(prefs.userName, QDateTime::currentDateTime(), &DatabaseHandle::generateRecordKey);
+    SequenceResultRevision reviser(prefs.userName, revisionStamp(db, shown.siteResult, shown.meterResult),
+                                   &DatabaseHandle::generateRecordKey);
     if (reviser.revise(revision, testIndex, testIteration) == 0) {
         qWarning().noquote() << "void u_ViewSequenceResultPopup::removeMeterTestResult(int, int) no test result at"
                              << testIndex << testIteration;
@@ -269,7 +279,8 @@ void u_ViewSequenceResultPopup::removeMeterTestResult(int testIndex, int testIte
 void u_ViewSequenceResultPopup::removeMeterSiteTestResult(int testIndex, int testIteration)
 {
     MeterStationSequenceResult revision = shown.siteResult;
-    SequenceResultRevision reviser(prefs.userName, QDateTime::currentDateTime(), &DatabaseHandle::generateRecordKey);
+    SequenceResultRevision reviser(prefs.userName, revisionStamp(db, shown.siteResult, shown.meterResult),
+                                   &DatabaseHandle::generateRecordKey);
     if (reviser.revise(revision, testIndex, testIteration) == 0) {
         qWarning().noquote() << "void u_ViewSequenceResultPopup::removeMeterSiteTestResult(int, int) no test result at"
                              << testIndex << testIteration;
@@ -286,7 +297,8 @@ void u_ViewSequenceResultPopup::removeMeterSiteTestResult(int testIndex, int tes
 void u_ViewSequenceResultPopup::removeEvseTestResult(int testIndex, int testIteration)
 {
     EvseSequenceResult revision = shown.evseResult;
-    SequenceResultRevision reviser(prefs.userName, QDateTime::currentDateTime(), &DatabaseHandle::generateRecordKey);
+    SequenceResultRevision reviser(prefs.userName, db.stampAfterStored(shown.evseResult),
+                                   &DatabaseHandle::generateRecordKey);
     if (reviser.revise(revision, testIndex, testIteration) == 0) {
         qWarning().noquote() << "void u_ViewSequenceResultPopup::removeEvseTestResult(int, int) no test result at"
                              << testIndex << testIteration;
@@ -348,7 +360,8 @@ void u_ViewSequenceResultPopup::editMeterTestResult(const MeterTestResult& edite
         return;
     }
     const bool site = shown.siteResult.recordKey != 0;
-    SequenceResultRevision reviser(prefs.userName, QDateTime::currentDateTime(), &DatabaseHandle::generateRecordKey);
+    SequenceResultRevision reviser(prefs.userName, revisionStamp(db, shown.siteResult, shown.meterResult),
+                                   &DatabaseHandle::generateRecordKey);
     if (site) {
         MeterStationSequenceResult revision = shown.siteResult;
         MeterSequenceResult& meter = revision.meterSequenceResult;
@@ -386,7 +399,8 @@ void u_ViewSequenceResultPopup::editEvseTestResult(const EvseTestResult& editedR
     if (p < 0 || TestResultAssessment::sameEvseResult(edited, revision.results.at(p)))
         return;
     revision.results[p] = edited;
-    SequenceResultRevision reviser(prefs.userName, QDateTime::currentDateTime(), &DatabaseHandle::generateRecordKey);
+    SequenceResultRevision reviser(prefs.userName, db.stampAfterStored(shown.evseResult),
+                                   &DatabaseHandle::generateRecordKey);
     reviser.revise(revision);
     if (!reportUpdate(db.saveEvseSequenceResult(revision)))
         return;
