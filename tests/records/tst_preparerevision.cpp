@@ -234,6 +234,30 @@ private slots:
         else
             runCase(storedVt(), storedExists, change, outcome);
     }
+
+    // A new revision never ties with the stored one: a clock that has not
+    // moved past it puts the revision 1 ms after it.
+    void followsTheStoredStamp_data()
+    {
+        QTest::addColumn<qint64>("storedOffset");   // ms from now
+        QTest::addColumn<qint64>("expectedOffset");
+        QTest::newRow("stored earlier") << qint64(-1) << qint64(0);
+        QTest::newRow("same millisecond") << qint64(0) << qint64(1);
+        QTest::newRow("stored later") << qint64(40) << qint64(41);
+    }
+    void followsTheStoredStamp()
+    {
+        QFETCH(qint64, storedOffset);
+        QFETCH(qint64, expectedOffset);
+        Meter stored = storedMeter();
+        stored.insertedDateTime = now.addMSecs(storedOffset);
+        Meter edited = stored;
+        edited.meterModel = QStringLiteral("X2");
+        Keys keys;
+        prepareRevision(edited, stored, user, now, keys.fn());
+        QCOMPARE(edited.insertedDateTime.toMSecsSinceEpoch(), now.addMSecs(expectedOffset).toMSecsSinceEpoch());
+        QCOMPARE(edited.previousKey, stored.recordKey);
+    }
 };
 
 KELM_TEST_GUILESS_MAIN(TestPrepareRevision)

@@ -18,15 +18,6 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace {
-
-QDateTime nowUtc()
-{
-    return QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch(), Qt::UTC);
-}
-
-} // namespace
-
 u_EditHarmonic::u_EditHarmonic(KelmPreferences prefs, QWidget* parent)
     : Iu_Popup(prefs, parent)
     , ui(new Ui::u_EditHarmonic)
@@ -212,7 +203,7 @@ void u_EditHarmonic::editHarm(SynthWaveform& harm, bool& valid)
         PromptService::instance().showWarning(this, windowTitle(), tr("Encountered an error while saving updates!"));
         return;
     }
-    result = HarmonicLibraryRules::newRevision(result, prefs.userName, nowUtc());
+    result = HarmonicLibraryRules::newRevision(result, prefs.userName, db.stampAfterStored(result));
     if (HarmonicLibraryRules::isUnchanged(old, result)) {
         valid = true;
         return;
@@ -275,7 +266,7 @@ void u_EditHarmonic::deleteHarm()
             this, tr("Confirm delete"),
             tr("Are you sure you want to delete [") + harm.waveformName + tr("] Harmonic?"), tr("Yes"), tr("No")))
         return;
-    const SynthWaveform copy = HarmonicLibraryRules::deletionCopy(harm, prefs.userName, nowUtc());
+    const SynthWaveform copy = HarmonicLibraryRules::deletionCopy(harm, prefs.userName, db.stampAfterStored(harm));
     const ErrorCodeString r = db.saveSynthWaveform(copy);
     if (r.errorCode != 0) {
         qWarning().noquote() << signature << QStringLiteral("Error deleting harmonics with name %1!: ").arg(harm.waveformName)

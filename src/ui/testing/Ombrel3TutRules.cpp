@@ -59,7 +59,7 @@ Ombrel3TutRules::Collected Ombrel3TutRules::collect(const QVector<Row>& rows, co
         if (!serial.isEmpty()) {
             ct.recordKey = store.newKey();
             ct.insertedBy = insertedBy;
-            ct.insertedDateTime = now;
+            ct.insertedDateTime = store.stamp ? store.stamp(ct, now) : now;
         }
         ct.ctRatios[0].ctKey = ct.recordKey;
         ct.ctRatios[0].ctRatioIndex = 0;

@@ -40,6 +40,8 @@ public:
         std::function<Ct(const QString& serial)> getCt;
         std::function<qint64()> newKey;
         std::function<ErrorCodeString(const Ct&)> saveCt;
+        // The stamp of a new CT proposed at a time: by default that time.
+        std::function<QDateTime(const Ct&, const QDateTime&)> stamp;
     };
 
     struct Collected

@@ -210,10 +210,13 @@ Ombrel3TutRules::Collected u_Ombrel3Testing::collectTuts()
         rows.append(tutRow(row));
     const Ombrel3TutRules::Store store{[this](const QString& serial) { return db.getCt(serial); },
                                        []() { return DatabaseHandle::generateRecordKey(); },
-                                       [this](const Ct& ct) { return db.saveCt(ct); }};
+                                       [this](const Ct& ct) { return db.saveCt(ct); },
+                                       [this](const Ct& ct, const QDateTime& now) {
+                                           return db.stampAfterStored(ct, now);
+                                       }};
     // New CTs are stamped with the user who is logged in.
     const Ombrel3TutRules::Collected collected = Ombrel3TutRules::collect(
-        rows, testRatio(), getKelmPreferences().userName, QDateTime::currentDateTime(), store);
+        rows, testRatio(), getKelmPreferences().userName, DatabaseHandle::stampNow(), store);
     if (collected.failedTut != 0)
         PromptService::instance().showWarning(this, tr("KELM"),
                                               tr("Failed to save new Ct info for TUT: ")
