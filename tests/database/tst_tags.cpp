@@ -37,13 +37,15 @@ private slots:
         QCOMPARE(db->getMeter(m.recordKey, false).recordKey, m.recordKey);
         QCOMPARE(db->markAsDirty(Meter()).errorCode, 1115);
 
-        // A stored row newer than the marked one keeps the identity current.
+        // The mark follows every stored row of the identity, even one stamped
+        // ahead of this clock.
         Meter newer = m;
         newer.recordKey = DatabaseHandle::generateRecordKey();
         newer.insertedDateTime = QDateTime::currentDateTimeUtc().addDays(1);
         QCOMPARE(db->saveMeter(newer).errorCode, 0);
-        QCOMPARE(db->markAsDirty(stored).errorCode, 0);
         QCOMPARE(db->getMeter(QStringLiteral("M1")).recordKey, newer.recordKey);
+        QCOMPARE(db->markAsDirty(stored).errorCode, 0);
+        QCOMPARE(db->getMeter(QStringLiteral("M1")).recordKey, qint64(0));
     }
 
     void createAndDelete()
