@@ -448,10 +448,18 @@ void TestJsonUnit::requestUuids()
     Calls early;
     Calls late;
     rig->unit.asyncSendRecievePacket(reused, 100, early.callback());
-    rig->unit.asyncSendRecievePacket(reused, 400, late.callback());
-    QTest::qWait(250);
-    QCOMPARE(late.count, 0);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 endedAfter = -1;
+    const JsonUnit::ReplyCallback lateEnd = late.callback();
+    rig->unit.asyncSendRecievePacket(reused, 400,
+                                     [&](const ErrorCodeString& r, const QJsonObject& o) {
+                                         endedAfter = clock.elapsed();
+                                         lateEnd(r, o);
+                                     });
     QTRY_COMPARE(late.count, 1);
+    // A coarse timer may end up to 5 % early; the old one would at 100 ms.
+    QVERIFY2(endedAfter >= 350, qPrintable(QString::number(endedAfter)));
     QCOMPARE(late.result.errorCode, 307);
     QCOMPARE(early.count, 0);
 }
