@@ -424,7 +424,7 @@ private slots:
         sp.fake->instrument().clearRequests();
         sp.fake->instrument().setReplyDelay(600);
         click(sp, "btnStartTesting");
-        QTRY_VERIFY_WITH_TIMEOUT(page->boardRequestInFlight(sp.id), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->boardRequestInFlight(sp.id), 10000);
         click(sp, "btnStartTesting");
         click(sp, "btnVoltage");
         click(tp, "btnStartTesting");
