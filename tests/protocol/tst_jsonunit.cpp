@@ -325,17 +325,22 @@ void TestJsonUnit::framesSplitOrCoalesced()
 void TestJsonUnit::staleFrameIsDropped_data()
 {
     QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<int>("dropMs");
     QTest::addColumn<bool>("dropped");
-    QTest::newRow("30 ms pauses: assembled") << 30 << false;
-    QTest::newRow("250 ms pauses: dropped") << 250 << true;
+    // Pauses far within the drop interval, so a loaded machine's stall
+    // between the pieces cannot outlast it.
+    QTest::newRow("30 ms pauses: assembled") << 30 << 1000 << false;
+    QTest::newRow("250 ms pauses: dropped") << 250 << JsonUnit::dropIntervalMs << true;
 }
 
 void TestJsonUnit::staleFrameIsDropped()
 {
     QFETCH(int, pauseMs);
+    QFETCH(int, dropMs);
     QFETCH(bool, dropped);
     auto rig = makeRig();
     QVERIFY(rig);
+    rig->unit.setDropInterval(dropMs);
     LogCapture log;
 
     Calls calls;
