@@ -405,7 +405,8 @@ void TestJsonUnit::replyWithRepeatedKeyIsDropped()
     LogCapture log;
 
     Calls calls;
-    const QString uuid = rig->unit.asyncSendRecievePacket(get(QStringLiteral("silent")), 600,
+    // A time-out far past the drop, which ends nothing by itself.
+    const QString uuid = rig->unit.asyncSendRecievePacket(get(QStringLiteral("silent")), 3000,
                                                           calls.callback());
     QVERIFY(rig->fake.waitForRequests(1));
     rig->fake.sendRaw("{\"uuid\":\"" + uuid.toUtf8()
@@ -416,7 +417,7 @@ void TestJsonUnit::replyWithRepeatedKeyIsDropped()
     QCOMPARE(calls.count, 0);
     QCOMPARE(rig->unit.pendingRequestCount(), 1);
 
-    QTRY_COMPARE(calls.count, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(calls.count, 1, 10000);
     QCOMPARE(calls.result.errorCode, 307);
 
     Calls next;
