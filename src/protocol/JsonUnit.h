@@ -201,6 +201,8 @@ public:
 
     // Limits on untrusted input; tests lower them.
     void setReceiveLimit(int bytes) { receiveBuffer.setLimit(bytes); }
+    // How long a partial frame waits for its next bytes (dropIntervalMs).
+    void setDropInterval(int ms) { dropTimer.setInterval(ms); }
     int receiveLimit() const { return receiveBuffer.limit(); }
     void setMaxDatabaseBytes(qint64 bytes) { maxDatabaseBytes = bytes; }
 

@@ -558,9 +558,9 @@ private slots:
                 [&] { most = qMax(most, KelmCoreTestAccess::probesInFlight(*core)); });
         poll.start(2);
         QVERIFY(scan(ips).isOk());
-        QTest::qWait(1500);
-        QCOMPARE(KelmCoreTestAccess::probesInFlight(*core), KelmCoreTestAccess::maxProbes());
-        QVERIFY(scanEnded(12000));
+        // The probes start 5 ms apart and each waits 3 s for its handshake.
+        QTRY_COMPARE(KelmCoreTestAccess::probesInFlight(*core), KelmCoreTestAccess::maxProbes());
+        QVERIFY(scanEnded(30000));
         QCOMPARE(most, KelmCoreTestAccess::maxProbes());
     }
 

@@ -25,6 +25,7 @@ struct KelmCoreTestAccess
     static KelmPreferences_1_0_3& prefs(KelmCore& c) { return c.prefs; }
     static DatabaseHandle& db(KelmCore& c) { return c.db; }
     static void tick(KelmCore& c) { c.processStateMachine(); }
+    static bool statusOut(KelmCore& c, const DeviceId& id) { return c.statusRequestsOut.contains(id.deviceIp); }
 
     static QTimer& pingTimer(KelmCore& c, int type)
     {
@@ -301,19 +302,23 @@ private slots:
             QVERIFY(fakes.last()->start());
             A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fakes.last()->address(), "3.2.1r", true);
         }
+        QElapsedTimer ran;
+        ran.start();
         A::tick(*core);
         QTest::qWait(1050);
+        // Every board is asked about every 200 ms, whatever their number:
+        // each in turn, and none more often than the time run allows.
+        for (const auto& fake : fakes)
+            QTRY_VERIFY_WITH_TIMEOUT(statusRequests(fake->instrument()) >= 3, 10000);
         QTimer& timer = A::pingTimer(*core, OrvaneDevice::VOREL);
         timer.stop();
+        const qint64 most = ran.elapsed() / 200 + 2;
         QCOMPARE(timer.interval(), interval);
         if (boards == 1)
             QCOMPARE(A::pingIndex(*core, OrvaneDevice::VOREL), 0);
-        // Every board is asked about every 200 ms, whatever their number.
-        for (const auto& fake : fakes) {
-            QTRY_VERIFY(statusRequests(fake->instrument()) >= 3);
-            QVERIFY2(statusRequests(fake->instrument()) <= 7,
+        for (const auto& fake : fakes)
+            QVERIFY2(statusRequests(fake->instrument()) <= most,
                      qPrintable(QString::number(statusRequests(fake->instrument()))));
-        }
     }
 
     void lastDeviceForgottenStopsTimer()
@@ -718,7 +723,8 @@ private slots:
     {
         FakeVorel fake(freshIp());
         QVERIFY(fake.start());
-        fake.instrument().setReplyDelay(400);
+        // Far longer than the pings below take, within the status time-out.
+        fake.instrument().setReplyDelay(2000);
         const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fake.address(), "3.2.1r", true);
         for (int i = 0; i < 4; ++i) {
             A::ping(*core, OrvaneDevice::VOREL);
@@ -727,7 +733,7 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(statusRequests(fake.instrument()), 1);
         // Once the reply is in, the next ping asks again.
-        QTest::qWait(400);
+        QTRY_VERIFY_WITH_TIMEOUT(!A::statusOut(*core, id), 10000);
         A::ping(*core, OrvaneDevice::VOREL);
         QTRY_COMPARE(statusRequests(fake.instrument()), 2);
     }

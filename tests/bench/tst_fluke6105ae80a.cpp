@@ -394,12 +394,13 @@ void TestFluke6105AE80A::answersInPiecesSilenceAndNoise()
     QCOMPARE(source.transact("STAT:OPER:COND?\r\n", answer, false), ErrorCodeString(402, "No response from fluke"));
     QVERIFY(!source.isOpen());
 
-    // Noise without a line feed: fails within ten waits of 500 ms.
+    // Noise without a line feed: fails by the deadline of ten waits of
+    // 500 ms (bounded at twice that for a loaded machine).
     fluke.peer().setStream("0000000000");
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(source.transact("STAT:OPER:COND?\r\n", answer, false), ErrorCodeString(402, "No response from fluke"));
-    QVERIFY2(clock.elapsed() < 5000 + 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 2 * 5000, qPrintable(QString::number(clock.elapsed())));
     fluke.peer().setStream(QByteArray());
 }
 

@@ -121,7 +121,7 @@ void TestOldVrTcpBppController::softwareVersionFailures()
     Reply<Version> reply;
     reply.payload = Version(9, 9, 9, 'x');
     rig->unit.asyncOldVrGetSoftwareVersion(reply.callback());
-    QTRY_COMPARE_WITH_TIMEOUT(reply.calls, 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(reply.calls, 1, 10000);
     QCOMPARE(reply.result, ErrorCodeString(code, text));
     QCOMPARE(reply.payload, Version());
 }

@@ -334,6 +334,7 @@ private slots:
         else
             worker.returnResultTo(ErrorCodeString(), &requester, eLambda());
 
+        QTRY_COMPARE_WITH_TIMEOUT(reply->callCount(), posted, 10000);
         QTest::qWait(30);
         QCOMPARE(requester.metaCalls.load(), posted);
         QCOMPARE(reply->callCount(), posted);

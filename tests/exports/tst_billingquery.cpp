@@ -29,6 +29,8 @@ class TestBillingQuery : public QObject
 
     QTemporaryDir dir;
     QString path;
+    // When M1 was tested.
+    QDateTime tested;
 
     bool save(DatabaseHandle& db, const Meter& meter, const MeterSequenceResult& result)
     {
@@ -57,6 +59,7 @@ private slots:
         DatabaseHandle db(path);
         QCOMPARE(db.initDatabase().errorCode, 0);
         const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(-60);
+        tested = now;
 
         // M1: readings (the newest one failed), a full-load accuracy of
         // 0.25 % and an older, replaced one.
@@ -111,7 +114,7 @@ private slots:
         QCOMPARE(m1.value(QStringLiteral("Low Results Found")), QString());
         QCOMPARE(m1.value(QStringLiteral("Tester's Initials")), QStringLiteral("JD"));
         QCOMPARE(m1.value(QStringLiteral("Test Frequency")), QStringLiteral("10"));
-        const QString today = QDateTime::currentDateTimeUtc().addSecs(-60).toLocalTime().toString(QStringLiteral("yyyyMMdd"));
+        const QString today = tested.toLocalTime().toString(QStringLiteral("yyyyMMdd"));
         QCOMPARE(m1.value(QStringLiteral("Test Date")), today);
         QCOMPARE(m1.value(QStringLiteral("Test Due Date")).left(4).toInt(), today.left(4).toInt() + 10);
     }

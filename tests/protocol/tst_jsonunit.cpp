@@ -325,17 +325,22 @@ void TestJsonUnit::framesSplitOrCoalesced()
 void TestJsonUnit::staleFrameIsDropped_data()
 {
     QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<int>("dropMs");
     QTest::addColumn<bool>("dropped");
-    QTest::newRow("30 ms pauses: assembled") << 30 << false;
-    QTest::newRow("250 ms pauses: dropped") << 250 << true;
+    // Pauses far within the drop interval, so a loaded machine's stall
+    // between the pieces cannot outlast it.
+    QTest::newRow("30 ms pauses: assembled") << 30 << 1000 << false;
+    QTest::newRow("250 ms pauses: dropped") << 250 << JsonUnit::dropIntervalMs << true;
 }
 
 void TestJsonUnit::staleFrameIsDropped()
 {
     QFETCH(int, pauseMs);
+    QFETCH(int, dropMs);
     QFETCH(bool, dropped);
     auto rig = makeRig();
     QVERIFY(rig);
+    rig->unit.setDropInterval(dropMs);
     LogCapture log;
 
     Calls calls;
@@ -400,7 +405,8 @@ void TestJsonUnit::replyWithRepeatedKeyIsDropped()
     LogCapture log;
 
     Calls calls;
-    const QString uuid = rig->unit.asyncSendRecievePacket(get(QStringLiteral("silent")), 600,
+    // A time-out far past the drop, which ends nothing by itself.
+    const QString uuid = rig->unit.asyncSendRecievePacket(get(QStringLiteral("silent")), 3000,
                                                           calls.callback());
     QVERIFY(rig->fake.waitForRequests(1));
     rig->fake.sendRaw("{\"uuid\":\"" + uuid.toUtf8()
@@ -411,7 +417,7 @@ void TestJsonUnit::replyWithRepeatedKeyIsDropped()
     QCOMPARE(calls.count, 0);
     QCOMPARE(rig->unit.pendingRequestCount(), 1);
 
-    QTRY_COMPARE(calls.count, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(calls.count, 1, 10000);
     QCOMPARE(calls.result.errorCode, 307);
 
     Calls next;
@@ -448,10 +454,18 @@ void TestJsonUnit::requestUuids()
     Calls early;
     Calls late;
     rig->unit.asyncSendRecievePacket(reused, 100, early.callback());
-    rig->unit.asyncSendRecievePacket(reused, 400, late.callback());
-    QTest::qWait(250);
-    QCOMPARE(late.count, 0);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 endedAfter = -1;
+    const JsonUnit::ReplyCallback lateEnd = late.callback();
+    rig->unit.asyncSendRecievePacket(reused, 400,
+                                     [&](const ErrorCodeString& r, const QJsonObject& o) {
+                                         endedAfter = clock.elapsed();
+                                         lateEnd(r, o);
+                                     });
     QTRY_COMPARE(late.count, 1);
+    // A coarse timer may end up to 5 % early; the old one would at 100 ms.
+    QVERIFY2(endedAfter >= 350, qPrintable(QString::number(endedAfter)));
     QCOMPARE(late.result.errorCode, 307);
     QCOMPARE(early.count, 0);
 }

@@ -231,7 +231,8 @@ private slots:
         Replies r;
         QJsonObject request = get(QStringLiteral("echo"));
         request.insert(QStringLiteral("uuid"), QStringLiteral("dup-1"));
-        rig.client.sendJsonMessage(request, 600, r.reply(), r.timeout());
+        // A time-out far past the drop, which ends nothing by itself.
+        rig.client.sendJsonMessage(request, 3000, r.reply(), r.timeout());
         QVERIFY(rig.fake.waitForRequests(1));
         rig.fake.sendRaw(QByteArray("{\"uuid\":\"dup-1\",\"errorCode\":0,\"data\":{\"x\":[1]},"
                                     "\"d\\u0061ta\":1}")
@@ -239,7 +240,7 @@ private slots:
         QTRY_COMPARE(log.count(QStringLiteral("JSON packet dropped (repeated key)")), 1);
         QCOMPARE(r.count, 0);
         QCOMPARE(r.timeouts, 0);
-        QTRY_COMPARE(r.timeouts, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(r.timeouts, 1, 10000);
         QCOMPARE(r.count, 0);
         QCOMPARE(rig.client.state(), QAbstractSocket::ConnectedState);
     }

@@ -259,6 +259,8 @@ private slots:
         QVERIFY(rig.start());
         QVERIFY(rig.connect());
         QTest::mouseRelease(rig.image(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        if (sent)
+            QTRY_VERIFY_WITH_TIMEOUT(!rig.sent(QStringLiteral("remoteMouseReq")).isEmpty(), 10000);
         QTest::qWait(200);
         const QVector<QJsonObject> mouse = rig.sent(QStringLiteral("remoteMouseReq"));
         QCOMPARE(mouse.size(), sent ? 1 : 0);

@@ -158,18 +158,24 @@ private slots:
         QCOMPARE(DeviceSyncWorker::bandPercent(base, top, done, total), expected);
     }
 
-    // The first throttled report goes out, one within 3 ms of it is dropped.
+    // The first throttled report goes out, one within 3 ms of it is dropped,
+    // one 3 ms after it goes out.
     void throttle()
     {
         DBVorelSyncHandler worker(localPath, QStringLiteral("127.70.250.1"), false, 0, {}, {}, QString());
         QVector<double> seen;
         connect(&worker, &DeviceSyncWorker::syncProgressUpdate, this,
                 [&seen](const QString&, double p) { seen.append(p); }, Qt::DirectConnection);
+        qint64 now = 1000;
+        worker.setClock([&now] { return now; });
         worker.emitProgress(QString(), 1);
+        now += 2;
         worker.emitProgress(QString(), 2);
-        QThread::msleep(4);
+        now += 1;
         worker.emitProgress(QString(), 3);
-        QCOMPARE(seen, (QVector<double>{1, 3}));
+        now += 3;
+        worker.emitProgress(QString(), 4);
+        QCOMPARE(seen, (QVector<double>{1, 3, 4}));
     }
 
     void names()

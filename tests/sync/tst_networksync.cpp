@@ -308,7 +308,12 @@ private slots:
             Qt::DirectConnection);
         std::unique_ptr<QThread> job(QThread::create([&handler]() { NetworkSharedSyncHandlerTestAccess::run(handler); }));
         job->start();
-        QTest::qWait(400);
+        const auto reported = [&]() {
+            QMutexLocker lock(&mutex);
+            return reports.size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(reported() > 0, 10000);
+        QTest::qWait(100);
         {
             QMutexLocker lock(&mutex);
             QCOMPARE(reports.size(), 1);

@@ -128,10 +128,11 @@ QString DeviceSyncWorker::preparingText() const
 
 void DeviceSyncWorker::emitProgress(const QString& msg, double percent)
 {
-    if (anyThrottledReport && progressTimer.elapsed() < 3)
+    const qint64 now = clock();
+    if (anyThrottledReport && now - lastThrottledReport < 3)
         return;
     anyThrottledReport = true;
-    progressTimer.restart();
+    lastThrottledReport = now;
     emit syncProgressUpdate(msg, percent);
 }
 

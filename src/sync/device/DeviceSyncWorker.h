@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,9 @@ public:
     // Throttled report: dropped when less than 3 ms passed since the last
     // one that went out (the first always goes out).
     void emitProgress(const QString& msg, double percent);
+    // Milliseconds of a steady clock, for the throttle.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock msClock) { clock = std::move(msClock); }
     // One examined key: fetchCount + 1, reported in the examination band
     // (20-40 in the update pass).
     void countExamined(const char* progressText);
@@ -145,7 +149,12 @@ private:
     QVector<qint64> sequenceKeysOnDevice;
     DatabaseHandle localDb;
     DatabaseHandle tmpDb;
-    QElapsedTimer progressTimer;
+    Clock clock = [] {
+        QElapsedTimer now;
+        now.start();
+        return now.msecsSinceReference();
+    };
+    qint64 lastThrottledReport = 0;
     bool anyThrottledReport = false;
     InstrumentIdentityCheck expectedInstrument;
     double fetchBandBase = 20, fetchBandTop = 40, writeBandBase = 40, writeBandTop = 80;

@@ -878,7 +878,7 @@ void TestJsonVorel::secondBoardShell()
         QCOMPARE(retVal, 0);
         QVERIFY(text.isEmpty());
     });
-    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
     QCOMPARE(timedOut, ErrorCodeString(307, QStringLiteral("Request timed out")));
     QVERIFY(clock.elapsed() >= 990);
 

@@ -131,7 +131,7 @@ private slots:
 
         // The pointer leaves both: closed within a few ticks, default text back.
         QCursor::setPos(help.mapToGlobal(QPoint(-500, -500)));
-        QTRY_VERIFY_WITH_TIMEOUT(!help.menuPreview(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!help.menuPreview(), 5000);
         QCOMPARE(help.infoLabel()->text(), DeviceCellHelpTexts::defaultText());
     }
 

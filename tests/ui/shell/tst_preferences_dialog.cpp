@@ -416,6 +416,7 @@ private slots:
         prompts->clear();
         prompts->scriptNo();
         click(dialog.get(), "btnDBackup");
+        QTRY_COMPARE(prompts->questions().size(), 1);
         QTest::qWait(20);
         QCOMPARE(prompts->questions().size(), 1);
 

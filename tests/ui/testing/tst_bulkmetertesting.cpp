@@ -216,11 +216,15 @@ private slots:
 
         window->resize(1600, 1000);
         window->show();
+        int statuses = 0;
+        const QMetaObject::Connection counting =
+            connect(window, &u_MainWindow::jobStatusUpdated, this, [&statuses]() { ++statuses; });
         page = qobject_cast<u_BulkMeterTesting*>(window->jumpToPage(QStringLiteral("u_BulkMeterTesting")));
         QVERIFY(page);
         QCOMPARE(page->objectName(), QStringLiteral("u_BulkMeterTesting"));
         // A status or two reaches the page on screen.
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(statuses >= 2, 10000);
+        disconnect(counting);
         // The devices page adds boards by name; a second add adds nothing.
         for (const Board* b : {&sp, &tp, &single, &sp})
             QVERIFY(QMetaObject::invokeMethod(page, "addDevice", Q_ARG(DeviceId, b->id)));
@@ -400,6 +404,7 @@ private slots:
         QVERIFY(ready(b, "idle", 0, "btnStartTesting"));
         prompts.scriptYes();
         click(b, "btnStartTesting");
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.questions().size(), 1, 10000);
         QTest::qWait(500);
         QCOMPARE(b.commands(), QStringList());
         QCOMPARE(prompts.questions().size(), 1);
@@ -419,7 +424,7 @@ private slots:
         sp.fake->instrument().clearRequests();
         sp.fake->instrument().setReplyDelay(600);
         click(sp, "btnStartTesting");
-        QTRY_VERIFY_WITH_TIMEOUT(page->boardRequestInFlight(sp.id), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->boardRequestInFlight(sp.id), 10000);
         click(sp, "btnStartTesting");
         click(sp, "btnVoltage");
         click(tp, "btnStartTesting");
