@@ -252,7 +252,7 @@ private slots:
         HlnCodeTable table;
         table.reloadCustomCodes();
         QVERIFY(table.customCodes().isEmpty());
-        QTest::qWait(20);
+        // Written at once: in the same clock tick as the file read above.
         writeFile(HlnCodeTable::customCodesPath(), "Custom HLN Code\nNEW\n");
         table.reloadCustomCodes();
         QCOMPARE(table.customCodes(), QStringList{"NEW"});

@@ -177,13 +177,16 @@ void HlnCodeTable::reloadCustomCodes(const QString& path)
     const QString p = orDefault(path);
     if (isRegularFile(p)) {
         const QDateTime modified = QFileInfo(p).lastModified();
-        if (lastRead_.isValid() && lastRead_ >= modified)
+        // Two seconds cover the coarsest file-system clocks.
+        if (lastRead_.isValid() && lastRead_ == modified && readAt_ > modified.addSecs(2))
             return;
+        readAt_ = QDateTime::currentDateTimeUtc();
         loadCustomCodes(p);
         lastRead_ = modified;
         return;
     }
     ensureCustomCodeFile(p);
+    readAt_ = QDateTime::currentDateTimeUtc();
     loadCustomCodes(p);
     lastRead_ = QFileInfo(p).lastModified();
 }

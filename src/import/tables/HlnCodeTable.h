@@ -64,7 +64,11 @@ private:
     QMap<QString, HlnChar12Record> char12_;
     QMap<QString, HlnChar3Record> char3_;
     QMap<QString, HlnCodeRecord> custom_;
+    // The file's time stamp when last read, and when the read took place: a
+    // write in the stamp's own clock tick leaves the stamp as it was, so a
+    // file read within that window is read again.
     QDateTime lastRead_;
+    QDateTime readAt_;
 };
 
 // Header cell cleaned for comparison: byte-order marks as blanks, trimmed,
