@@ -41,4 +41,4 @@ SELECT PhaseA.visitId AS meterStationSequenceResultId, PhaseA.insertedDateTime A
 FROM PhaseA
 LEFT JOIN PhaseB ON PhaseB.visitId = PhaseA.visitId
 LEFT JOIN PhaseC ON PhaseC.visitId = PhaseA.visitId
-ORDER BY insertedDateTime ${ASC_DESC} LIMIT ${LIMIT_NUM};
+ORDER BY insertedDateTime ${ASC_DESC}, PhaseA.visitId ${ASC_DESC} LIMIT ${LIMIT_NUM};
