@@ -5,7 +5,7 @@ WITH
         FROM MeterStationSequenceResult
         WHERE meterStationId = '${SEARCH_STR}' AND julianday(startTime) < julianday('${START_DATE}')
         GROUP BY sequenceResultId
-        HAVING MAX(insertedDateTime) AND dirty = 0
+        HAVING MAX(insertedDateTime || '#' || printf('%019d', 9223372036854775807 - recordKey)) AND dirty = 0
     ),
     PhaseA AS (
         SELECT Visits.sequenceResultId AS visitId, MAX(CtTestResult.testIndex) AS testIndex,
