@@ -70,6 +70,16 @@ inline QStringList column(const KeyValueArray& rows, const QString& name)
 inline const QString kAll = QStringLiteral("*");
 inline const QString kInserted = QStringLiteral("insertedDateTime");
 
+// The aggregate that makes a group's row its latest revision: the newest
+// stamp, of equal stamps the smaller recordKey; false for a row without a
+// stamp ('#' sorts below every character of a stamp and reads as no number).
+inline QString newestRevision(const QString& qualifier = QString())
+{
+    const QString prefix = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
+    return QStringLiteral("MAX(") + prefix + QStringLiteral("\"insertedDateTime\" || '#' || printf('%019d', ")
+           + QStringLiteral("9223372036854775807 - ") + prefix + QStringLiteral("\"recordKey\"))");
+}
+
 inline SqlStatement latestSearch(const QString& tableName, const QString& idColumn, const SqlStatement& conditions,
                                  const QStringList& columns, const QString& orderBy, const QString& ascDesc)
 {

@@ -40,7 +40,8 @@ SqlStatement keyedRead(const QString& tableName, const QString& idColumn, qint64
 // Every revision of one item, newest first, dirty ones included.
 SqlStatement allRevisions(const QString& tableName, const QString& idColumn, const QString& id)
 {
-    return SqlStatement(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY \"insertedDateTime\" DESC")
+    return SqlStatement(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY \"insertedDateTime\" DESC, "
+                                       "\"recordKey\" DESC")
                             .arg(SqlTemplate::quoteIdentifier(tableName), SqlTemplate::quoteIdentifier(idColumn)),
                         {id});
 }
@@ -195,7 +196,8 @@ QHash<QString, QVector<Meter>> DatabaseHandle::getAllRevisionsOfMeters(const QSt
         const SqlStatement among = amongTexts(id, serials, from, count);
         if (!readEach<Meter>(
                 *this, signature,
-                SqlStatement(QStringLiteral("SELECT * FROM \"Meter\" WHERE %1 ORDER BY \"insertedDateTime\" DESC")
+                SqlStatement(QStringLiteral("SELECT * FROM \"Meter\" WHERE %1 ORDER BY \"insertedDateTime\" DESC, "
+                                            "\"recordKey\" DESC")
                                  .arg(among.sql),
                              among.params),
                 [&out](Meter&& meter, const DbRow&) { out[meter.meterSerial].append(std::move(meter)); }))

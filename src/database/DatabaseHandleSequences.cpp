@@ -40,8 +40,8 @@ QStringList DatabaseHandle::getAllSequenceNames(Sequence::SEQUENCE_DEVICE_TYPE d
     KeyValueArray rows;
     const ErrorCodeString r = querySqlite3(
         SqlStatement(QStringLiteral("SELECT sequenceName FROM Sequence WHERE deviceType = ? GROUP BY sequenceName "
-                                    "HAVING MAX(Sequence.insertedDateTime) AND Sequence.dirty = 0 "
-                                    "ORDER BY sequenceName ASC LIMIT -1 OFFSET 0;"),
+                                    "HAVING %1 AND Sequence.dirty = 0 ORDER BY sequenceName ASC LIMIT -1 OFFSET 0;")
+                         .arg(newestRevision(QStringLiteral("Sequence"))),
                      {sequenceDeviceTypeToDbText(deviceType)}),
         &rows);
     if (r.errorCode != 0) {

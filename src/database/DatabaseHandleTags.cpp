@@ -22,11 +22,12 @@ bool isKnownTagType(ItemTag::TagType type)
 // are the given ones (any when empty); compared exactly.
 SqlStatement currentLinks(ItemTag::TagType type, const QString& itemId, const QString& tagName)
 {
-    SqlStatement statement(QStringLiteral(
-        "WITH LatestNonDirtyTag AS (SELECT \"tagName\" FROM \"Tag\" GROUP BY \"tagName\" "
-        "HAVING MAX(\"insertedDateTime\") AND \"dirty\" = 0)\n"
-        "SELECT \"ItemTag\".* FROM \"ItemTag\" INNER JOIN LatestNonDirtyTag "
-        "ON \"ItemTag\".\"tagName\" = LatestNonDirtyTag.\"tagName\" WHERE 1 = 1"));
+    SqlStatement statement(
+        QStringLiteral("WITH LatestNonDirtyTag AS (SELECT \"tagName\" FROM \"Tag\" GROUP BY \"tagName\" "
+                       "HAVING %1 AND \"dirty\" = 0)\n"
+                       "SELECT \"ItemTag\".* FROM \"ItemTag\" INNER JOIN LatestNonDirtyTag "
+                       "ON \"ItemTag\".\"tagName\" = LatestNonDirtyTag.\"tagName\" WHERE 1 = 1")
+            .arg(newestRevision()));
     if (type != ItemTag::NoTagType) {
         statement.sql += QStringLiteral(" AND \"ItemTag\".\"itemType\" = ?");
         statement.params.append(itemTypeToDbText(type));
@@ -40,7 +41,8 @@ SqlStatement currentLinks(ItemTag::TagType type, const QString& itemId, const QS
         statement.params.append(tagName);
     }
     statement.sql += QStringLiteral(" GROUP BY \"ItemTag\".\"tagName\", \"ItemTag\".\"itemId\" "
-                                    "HAVING MAX(\"ItemTag\".\"insertedDateTime\") AND \"ItemTag\".\"dirty\" = 0");
+                                    "HAVING %1 AND \"ItemTag\".\"dirty\" = 0")
+                         .arg(newestRevision(QStringLiteral("\"ItemTag\"")));
     return statement;
 }
 
@@ -48,7 +50,8 @@ SqlStatement currentLinks(ItemTag::TagType type, const QString& itemId, const QS
 SqlStatement currentLinksOfName(const QString& tagName)
 {
     return SqlStatement(QStringLiteral("SELECT * FROM \"ItemTag\" WHERE \"tagName\" = ? GROUP BY \"tagName\", "
-                                       "\"itemId\" HAVING MAX(\"insertedDateTime\") AND \"dirty\" = 0"),
+                                       "\"itemId\" HAVING %1 AND \"dirty\" = 0")
+                            .arg(newestRevision()),
                         {tagName});
 }
 
@@ -107,8 +110,8 @@ ItemTag DatabaseHandle::getItemTag(int64_t recordKey)
 QStringList DatabaseHandle::getAllTags()
 {
     return readColumn(*this, "QStringList DatabaseHandle::getAllTags()",
-                      SqlStatement(QStringLiteral("SELECT tagName FROM Tag GROUP BY tagName HAVING "
-                                                  "MAX(insertedDateTime) AND dirty = 0")),
+                      SqlStatement(QStringLiteral("SELECT tagName FROM Tag GROUP BY tagName HAVING %1 AND dirty = 0")
+                                       .arg(newestRevision())),
                       QStringLiteral("tagName"));
 }
 
@@ -170,8 +173,8 @@ ErrorCodeString DatabaseHandle::deleteTagByName(const QString& tagName)
 {
     KeyValueArray rows;
     ErrorCodeString read = querySqlite3(
-        SqlStatement(QStringLiteral("SELECT * FROM Tag WHERE tagName = ? GROUP BY tagName HAVING "
-                                    "MAX(insertedDateTime) AND dirty = 0"),
+        SqlStatement(QStringLiteral("SELECT * FROM Tag WHERE tagName = ? GROUP BY tagName HAVING %1 AND dirty = 0")
+                         .arg(newestRevision()),
                      {tagName}),
         &rows);
     if (read.errorCode != 0)

@@ -145,6 +145,68 @@ private slots:
         QCOMPARE(db->getMeter(QStringLiteral("M")).recordKey, qint64(100));
     }
 
+    // Rows saved in one millisecond, keys not in the order of saving or of
+    // the identities: the listings order them by key after the stamp.
+    void sharedStampsInKeyOrder_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<QVector<qint64>>("keys");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QStringList>("listed");
+        const QVector<qint64> keys{30, 10, 20};
+        const QStringList items{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        const QStringList oneItem{QStringLiteral("M"), QStringLiteral("M"), QStringLiteral("M")};
+        QTest::newRow("waveform names, oldest first") << "waveforms" << keys << items << QStringList{"b", "c", "a"};
+        QTest::newRow("latest meters, oldest first") << "latest meters" << keys << items
+                                                     << QStringList{"10", "20", "30"};
+        QTest::newRow("revisions of a meter, newest first") << "revisions" << keys << oneItem
+                                                            << QStringList{"30", "20", "10"};
+        QTest::newRow("revisions of meters, newest first") << "revisions of serials" << keys << oneItem
+                                                           << QStringList{"30", "20", "10"};
+        QTest::newRow("latest under a key's modification number") << "latest of key" << keys << oneItem
+                                                                  << QStringList{"10"};
+    }
+    void sharedStampsInKeyOrder()
+    {
+        QFETCH(QString, listing);
+        QFETCH(QVector<qint64>, keys);
+        QFETCH(QStringList, ids);
+        QFETCH(QStringList, listed);
+        for (int i = 0; i < keys.size(); ++i) {
+            if (listing == QLatin1String("waveforms")) {
+                SynthWaveform wave;
+                wave.recordKey = keys[i];
+                wave.waveformName = ids[i];
+                wave.waveformDataType = SynthWaveform::Harmonic;
+                wave.waveformChannelType = SynthWaveform::Current;
+                wave.waveformHarmonics[1] = Complex(100.0, 0.0);
+                wave.insertedBy = QStringLiteral("u");
+                wave.insertedDateTime = day(1);
+                QCOMPARE(db->saveSynthWaveform(wave).errorCode, 0);
+            } else {
+                QCOMPARE(db->saveMeter(meter(ids[i], 1, keys[i])).errorCode, 0);
+            }
+        }
+        QStringList got;
+        const auto addKeys = [&got](const QVector<Meter>& meters) {
+            for (const Meter& m : meters)
+                got.append(QString::number(m.recordKey));
+        };
+        if (listing == QLatin1String("waveforms")) {
+            got = db->getAllSynthWaveformNames();
+        } else if (listing == QLatin1String("latest meters")) {
+            for (long long int key : db->getRecordKeysOfLatestMeters())
+                got.append(QString::number(key));
+        } else if (listing == QLatin1String("revisions")) {
+            addKeys(db->getAllRevisionsOfMeter(ids.first()));
+        } else if (listing == QLatin1String("revisions of serials")) {
+            addKeys(db->getAllRevisionsOfMeters({ids.first()}).value(ids.first()));
+        } else {
+            got.append(QString::number(db->getMeter(keys.first(), true).recordKey));
+        }
+        QCOMPARE(got, listed);
+    }
+
     // The reads of many serials give what the reads of one serial give:
     // a dirty latest revision, equal times, quotes, more serials than one
     // statement takes, and a serial without rows.

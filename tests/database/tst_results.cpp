@@ -174,6 +174,10 @@ private slots:
         CtSequenceResult twin = run(QStringLiteral("{twin}"), 3);
         twin.ctSerial = odd.ctSerial;
         twin.results[1].burdenAndRatioMeasurements.removeLast();
+        // Stored a minute before the mark, which then is the latest row of "gone".
+        const QDateTime stored = QDateTime::currentDateTimeUtc().addSecs(-60);
+        for (CtSequenceResult* r : {&odd, &lookAlike, &gone, &twin})
+            r->insertedDateTime = stored;
         QCOMPARE(db->saveCtSequenceResult(QVector<CtSequenceResult>{odd, lookAlike, gone, twin}).errorCode, 0);
         QCOMPARE(db->markAsDirty(gone).errorCode, 0);
 

@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(DatabaseHandle::readSqlScript(QStringLiteral(":/Library/DB/helper/none.sql")), QString());
         QCOMPARE(db->querySqlite3(DatabaseHandle::readSqlScript(QStringLiteral(":/none.sql")), nullptr).errorCode, 1111);
         QVERIFY(DatabaseHandle::readSqlScript(DatabaseHandle::helperScriptPath() + QStringLiteral("searchFromLatest.sql"))
-                    .contains(QStringLiteral("HAVING MAX(insertedDateTime)")));
+                    .contains(QStringLiteral("HAVING MAX(insertedDateTime")));
     }
 
     void insertOnceAndVerbatim()

@@ -45,7 +45,7 @@ QString padded(const QStringList& clauses)
 const QString kLatestRevision = QStringLiteral(
     "AND COALESCE(dirty, 0) = 0 AND evseSequenceResultKey IN (SELECT s.recordKey FROM EvseSequenceResult s "
     "WHERE COALESCE(s.dirty, 0) = 0 AND s.recordKey = (SELECT l.recordKey FROM EvseSequenceResult l "
-    "WHERE l.sequenceResultId = s.sequenceResultId ORDER BY l.insertedDateTime DESC, l.recordKey DESC LIMIT 1))");
+    "WHERE l.sequenceResultId = s.sequenceResultId ORDER BY l.insertedDateTime DESC, l.recordKey ASC LIMIT 1))");
 
 } // namespace
 
@@ -183,12 +183,12 @@ QVector<EvseTestResult> u_MeasCanEvseInspectionReportPicker::getEvseTestResultFr
         {QStringLiteral("SELECT *"), QStringLiteral("FROM EvseTestResult"),
          QStringLiteral("WHERE evseSequenceResultKey=%1 AND TestType='EvseGfci'"),
          QStringLiteral("AND testError LIKE (CASE WHEN %2=0 THEN '%' ELSE '' END) ") + kLatestRevision,
-         QStringLiteral("ORDER BY insertedDateTime DESC"), QStringLiteral("LIMIT %3")});
+         QStringLiteral("ORDER BY insertedDateTime DESC, recordKey DESC"), QStringLiteral("LIMIT %3")});
     static const QString loadQuery = padded(
         {QStringLiteral("SELECT *"), QStringLiteral("FROM EvseTestResult"),
          QStringLiteral("WHERE evseSequenceResultKey=%1 AND simTestName='%2'"),
          QStringLiteral("AND testError LIKE (CASE WHEN %3=0 THEN '%' ELSE '' END) ") + kLatestRevision,
-         QStringLiteral("ORDER BY insertedDateTime DESC"), QStringLiteral("LIMIT %4")});
+         QStringLiteral("ORDER BY insertedDateTime DESC, recordKey DESC"), QStringLiteral("LIMIT %4")});
     static const QStringList loadKinds{QStringLiteral("NL"), QStringLiteral("FL"), QStringLiteral("SL"),
                                        QStringLiteral("LL")};
 

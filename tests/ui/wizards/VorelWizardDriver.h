@@ -6,6 +6,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -46,16 +47,20 @@ inline bool seedDatabase()
     DatabaseHandle db(databasePath());
     if (db.initDatabase().errorCode != 0)
         return false;
-    const QVector<SynthWaveform> waves{
+    QVector<SynthWaveform> waves{
         harmonicWaveform(QStringLiteral("lib volt"), SynthWaveform::Voltage),
         harmonicWaveform(QStringLiteral("lib amp"), SynthWaveform::Current),
         harmonicWaveform(QStringLiteral("Bob's wave"), SynthWaveform::Current),
         harmonicWaveform(QStringLiteral("Mixed_I.lib"), SynthWaveform::Voltage),
         harmonicWaveform(QStringLiteral("Quad_I.ansi"), SynthWaveform::Voltage),
     };
-    for (const SynthWaveform& wave : waves)
-        if (db.saveSynthWaveform(wave).errorCode != 0)
+    // Saved a second apart, in this order, so the library lists them so.
+    const QDateTime first(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+    for (int i = 0; i < waves.size(); ++i) {
+        waves[i].insertedDateTime = first.addSecs(i);
+        if (db.saveSynthWaveform(waves[i]).errorCode != 0)
             return false;
+    }
     return true;
 }
 

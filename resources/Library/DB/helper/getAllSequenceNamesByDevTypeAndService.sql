@@ -3,5 +3,5 @@ SELECT
     service                         AS 'Service'
 FROM Sequence
 WHERE deviceType = '${SEQ_DEV_TYPE}' GROUP BY sequenceName
-HAVING MAX(Sequence.insertedDateTime) AND Sequence.dirty = 0 AND service = '${SERVICE_NAME}'
+HAVING MAX(Sequence.insertedDateTime || '#' || printf('%019d', 9223372036854775807 - Sequence.recordKey)) AND Sequence.dirty = 0 AND service = '${SERVICE_NAME}'
 ORDER BY 'Sequence Name' ASC LIMIT -1 OFFSET 0;

@@ -5,7 +5,7 @@ WITH
         FROM MeterStationSequenceResult
         WHERE meterStationId = '${SEARCH_STR}' AND julianday(startTime) < julianday('${START_DATE}')
         GROUP BY sequenceResultId
-        HAVING MAX(insertedDateTime) AND dirty = 0
+        HAVING MAX(insertedDateTime || '#' || printf('%019d', 9223372036854775807 - recordKey)) AND dirty = 0
     ),
     PhaseA AS (
         SELECT Visits.sequenceResultId AS visitId, MAX(CtTestResult.testIndex) AS testIndex,
@@ -41,4 +41,4 @@ SELECT PhaseA.visitId AS meterStationSequenceResultId, PhaseA.insertedDateTime A
 FROM PhaseA
 LEFT JOIN PhaseB ON PhaseB.visitId = PhaseA.visitId
 LEFT JOIN PhaseC ON PhaseC.visitId = PhaseA.visitId
-ORDER BY insertedDateTime ${ASC_DESC} LIMIT ${LIMIT_NUM};
+ORDER BY insertedDateTime ${ASC_DESC}, PhaseA.visitId ${ASC_DESC} LIMIT ${LIMIT_NUM};

@@ -11,7 +11,7 @@ WITH
                 ON ${TABLE_NAME}.${COL_ID} = ItemGreatestModNums.${COL_ID}
                 AND ${TABLE_NAME}.modificationNum = ItemGreatestModNums.modNum
             GROUP BY ${TABLE_NAME}.${COL_ID}
-                HAVING MAX(${TABLE_NAME}.insertedDateTime)
+                HAVING MAX(${TABLE_NAME}.insertedDateTime || '#' || printf('%019d', 9223372036854775807 - ${TABLE_NAME}.recordKey))
                     AND ${TABLE_NAME}.dirty = 0
     ),
     SitesWithinRange AS
@@ -24,4 +24,4 @@ WITH
 
 SELECT FilteredItems.* FROM FilteredItems
 INNER JOIN SitesWithinRange ON FilteredItems.siteKey = SitesWithinRange.recordKey
-ORDER BY ${ORDER_BY_COLUMN} ${ASC_DESC} LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM};
+ORDER BY ${ORDER_BY_COLUMN} ${ASC_DESC}, FilteredItems.recordKey ${ASC_DESC} LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM};

@@ -12,9 +12,9 @@ WITH
                 AND ${TABLE_NAME}.modificationNum = ItemWithIdAndModNum.modNum
             GROUP BY ${TABLE_NAME}.${COL_ID}
                 HAVING ${CONDITIONS}
-                    AND MAX(${TABLE_NAME}.insertedDateTime)
+                    AND MAX(${TABLE_NAME}.insertedDateTime || '#' || printf('%019d', 9223372036854775807 - ${TABLE_NAME}.recordKey))
                     AND ${TABLE_NAME}.dirty = 0
     )
 
 SELECT ${COLUMNS_LIST} FROM FilteredItems
-ORDER BY ${ORDER_BY_COLUMN} ${ASC_DESC} LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM};
+ORDER BY ${ORDER_BY_COLUMN} ${ASC_DESC}, recordKey ${ASC_DESC} LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM};

@@ -3,7 +3,7 @@ WITH
     LatestNonDirty AS (
         SELECT * FROM MeterStationSequenceResult
         GROUP BY sequenceResultId
-        HAVING MAX(insertedDateTime) AND dirty = 0
+        HAVING MAX(insertedDateTime || '#' || printf('%019d', 9223372036854775807 - recordKey)) AND dirty = 0
     )
 
     SELECT COUNT(1) AS total FROM LatestNonDirty

@@ -5,7 +5,7 @@
 -- do not count. The waveform name is the one bound value.
 WITH
     LatestSequences AS (
-        SELECT recordKey, dirty, MAX(insertedDateTime) AS latestDateTime
+        SELECT recordKey, dirty, MAX(insertedDateTime || '#' || printf('%019d', 9223372036854775807 - recordKey)) AS latestRevision
         FROM Sequence
         GROUP BY sequenceName, deviceType
     ),

@@ -1,7 +1,7 @@
 -- Check if a vt with a given vtSerial is being used in an active meterStation
 WITH
     LatestNonDirtyMeterStations AS (
-        SELECT *, MAX(insertedDateTime) AS latestDateTime
+        SELECT *, MAX(insertedDateTime || '#' || printf('%019d', 9223372036854775807 - recordKey)) AS latestRevision
         FROM MeterStation
         GROUP BY meterStationId
         HAVING dirty = '0'
