@@ -238,6 +238,10 @@ private slots:
         QCOMPARE(s.vrToRdCalYesText, QString());
         // A new job may start once the old one is released.
         QCOMPARE(start(params(rig)), ErrorCodeString());
+        // It ends before its fakes go: a serial port opened again by name
+        // after its standard's terminal is gone may reach another program's.
+        QCOMPARE(stop(), ErrorCodeString());
+        QTRY_VERIFY_WITH_TIMEOUT(!A::held(*core), 10000);
     }
 
     // A question reaches the status; Cancel from the core clears the prompt
