@@ -47,7 +47,7 @@ int LambdaCommandExchange::scaled(int ms) const
 
 void LambdaCommandExchange::pause() const
 {
-    const int ms = scaled(supplyPauseMs);
+    const int ms = static_cast<int>(std::lround(supplyPauseMs * pauseScale));
     if (ms > 0)
         QThread::msleep(static_cast<unsigned long>(ms));
 }

@@ -39,7 +39,9 @@ public:
 
     void pause() const;
     // Scales the time-outs and pauses (1: as built).
-    void setWaitScale(double scale) { waitScale = scale; }
+    void setWaitScale(double scale) { waitScale = pauseScale = scale; }
+    // Scales the pauses only: the replies keep their time-outs.
+    void setPauseScale(double scale) { pauseScale = scale; }
 
 private:
     // Writes the command after dropping stale input, then collects bytes
@@ -49,4 +51,5 @@ private:
 
     QSerialPort& port;
     double waitScale = 1.0;
+    double pauseScale = 1.0;
 };

@@ -33,6 +33,8 @@ public:
 
     // Scales the time-outs and pauses (1: as built).
     void setWaitScale(double scale) { exchange.setWaitScale(scale); }
+    // Scales the pauses only.
+    void setPauseScale(double scale) { exchange.setPauseScale(scale); }
 
 private:
     LambdaCommandExchange exchange;

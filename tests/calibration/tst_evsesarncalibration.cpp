@@ -119,7 +119,7 @@ void TestEvseSarnCalibration::initTestCase()
 {
     FakeInstrument::installTestSuffix();
     BlockingJobWorker::setDefaultWaitScale(0.001);
-    H::setSupplyWaitScale(0.05);
+    H::setSupplyPauseScale(0.05);
 }
 
 void TestEvseSarnCalibration::init()

@@ -71,14 +71,14 @@ void EvseSarnCalibrationHandler::setRememberedWarmUpCurrent(double current)
     warmUpCurrent().store(current);
 }
 
-void EvseSarnCalibrationHandler::setSupplyWaitScale(double scale)
+void EvseSarnCalibrationHandler::setSupplyPauseScale(double scale)
 {
     supplyScale().store(scale);
 }
 
 void EvseSarnCalibrationHandler::scaleSupply(LambdaPowerSupplySarn350& supply) const
 {
-    supply.setWaitScale(supplyScale().load());
+    supply.setPauseScale(supplyScale().load());
 }
 
 void EvseSarnCalibrationHandler::_initialize()

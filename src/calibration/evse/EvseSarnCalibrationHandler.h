@@ -42,8 +42,9 @@ public:
     // process (0 at start).
     static double rememberedWarmUpCurrent();
     static void setRememberedWarmUpCurrent(double current);
-    // Scales the supplies' time-outs and pauses of new runs (1: as built).
-    static void setSupplyWaitScale(double scale);
+    // Scales the supplies' pauses of new runs (1: as built); their replies
+    // keep the full time-out.
+    static void setSupplyPauseScale(double scale);
 
 signals:
     void statusChanged(EvseSarnCalibrationStatus nStatus);

@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         FakeInstrument::installTestSuffix();
         BlockingJobWorker::setDefaultWaitScale(0.001);
-        EvseSarnCalibrationHandler::setSupplyWaitScale(0.05);
+        EvseSarnCalibrationHandler::setSupplyPauseScale(0.05);
         EvseSarnCalibrationHandler::setRememberedWarmUpCurrent(0.0);
         FakeLambdaBus bus;
         QVERIFY(bus.open());

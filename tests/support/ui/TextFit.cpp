@@ -237,13 +237,22 @@ QStringList TextFit::cutTexts(QWidget* root)
 
 QStringList TextFit::misfits(QWidget* window, const QSize& size)
 {
+    // Posted layout changes land in later turns of the event loop, the later
+    // the busier the machine: a text counts as cut only when it still is once
+    // they have had time to settle.
     QTest::qWait(50);
-    QStringList found = cutTexts(window);
-    if (window->size() != size)
-        found.prepend(QStringLiteral("the window is %1x%2, not %3x%4")
-                          .arg(window->width())
-                          .arg(window->height())
-                          .arg(size.width())
-                          .arg(size.height()));
+    QStringList found;
+    QTest::qWaitFor(
+        [&]() {
+            found = cutTexts(window);
+            if (window->size() != size)
+                found.prepend(QStringLiteral("the window is %1x%2, not %3x%4")
+                                  .arg(window->width())
+                                  .arg(window->height())
+                                  .arg(size.width())
+                                  .arg(size.height()));
+            return found.isEmpty();
+        },
+        10000);
     return found;
 }

@@ -20,7 +20,8 @@ public:
     // Every page of every tab widget is shown in turn.
     static QStringList cutTexts(QWidget* root);
     // For a window that should keep `size` (a screen's): a line when it does
-    // not, then its cut texts. Lets posted layout changes settle first.
+    // not, then its cut texts. Waits up to 10 s for posted layout changes to
+    // settle before it reports one.
     static QStringList misfits(QWidget* window, const QSize& size);
 
 private:
