@@ -53,6 +53,13 @@ struct KelmCoreTestAccess
         c.scanAddMasterAndClient(unit, info);
         return info.id;
     }
+    // The board's code as the core knows it; a reconnect reads it again.
+    static void setVorelLocationCode(KelmCore& c, const DeviceId& id, const QString& code)
+    {
+        auto it = c.status.vorelDevices.find(id);
+        if (it != c.status.vorelDevices.end())
+            it->preferences.locationCode = code;
+    }
 };
 
 namespace {
@@ -380,6 +387,15 @@ private slots:
             QCOMPARE(q.noText, QStringLiteral("Use Device"));
         }
         loc->clear();
+        // The board keeps the code it was sent, and the core reads it again
+        // when it reconnects: give both back the board's own code.
+        const QString own = boardHasCode ? QStringLiteral("BRD") : QString();
+        QJsonObject boardPrefs = FakeVorel::defaultUserPreferences();
+        boardPrefs.insert("locationCode", own);
+        b.fake->setUserPreferences(boardPrefs);
+        QMetaObject::invokeMethod(
+            core, [&]() { KelmCoreTestAccess::setVorelLocationCode(*core, b.id, own); }, Qt::BlockingQueuedConnection);
+        QTRY_COMPARE_WITH_TIMEOUT(page->deviceInfo().preferences.locationCode, own, 15000);
     }
 
     // Typing a code compares it with the board and the sites, read only:
