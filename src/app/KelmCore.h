@@ -95,8 +95,10 @@ public:
     // Unit registry.
     JsonUnit* getUnit(const DeviceId& devId) const;
     DeviceId findDevIdByIp(const QString& ip) const;
+    // The first device of the family with that model and serial, leaving out
+    // the one at `exceptIp` when it is given.
     DeviceId findDevIdByModelSerial(int deviceType, const QString& deviceModel,
-                                    const QString& deviceSerial) const;
+                                    const QString& deviceSerial, const QString& exceptIp = QString()) const;
 
     // Registration: the last step of every connection chain and of the
     // re-creation of the saved instruments at start.
@@ -325,6 +327,18 @@ private:
     void scanCountProbeEnd(const QString& ip);
     // Stops the reconnection of `ip`, if one runs.
     void cancelReconnection(const QString& ip);
+    // Registration once the host's claim to its identity stands.
+    void registerScannedUnit(JsonUnit* unit, const I_DeviceInfo& info);
+    // A connected host names the model and serial of `claimed`, registered at
+    // another address: the host waits, unregistered, until a fresh connection
+    // to the old address has answered a handshake or failed to.
+    void checkSerialClaim(JsonUnit* unit, const I_DeviceInfo& info, const DeviceId& claimed);
+    // The claim lost: the newcomer goes like a failed probe, with one notice.
+    void refuseSerialClaim(JsonUnit* unit, const DeviceId& claimed, const QString& serial);
+    // Calls `done` with true once `ip` accepts a connection and a handshake
+    // (plain, or mapped after 402), each within the status time-out; false
+    // otherwise. Never waits in the core's thread.
+    void askStillAnswers(const QString& ip, std::function<void(bool)> done);
     // The local database's schema, for the update flags.
     Version localSchemaVersion();
     // True when `unit` is the driver registered under `devId`; internal

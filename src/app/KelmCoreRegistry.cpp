@@ -1,5 +1,7 @@
 #include "app/KelmCore.h"
 
+#include "app/FamilyRevisionRules.h"
+
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/fennick/JsonFennick.h"
 #include "instruments/ombrel3/JsonOmbrel3.h"
@@ -10,6 +12,9 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -23,12 +28,41 @@ DeviceId firstKeyWithIp(const Map& map, const QString& ip)
 }
 
 template <typename Map>
-DeviceId firstKeyWithModelSerial(const Map& map, int type, const QString& model, const QString& serial)
+DeviceId firstKeyWithModelSerial(const Map& map, int type, const QString& model, const QString& serial,
+                                 const QString& exceptIp)
 {
     for (auto it = map.cbegin(); it != map.cend(); ++it)
-        if (int(it.key().deviceType) == type && it.key().deviceModel == model && it.key().deviceSerial == serial)
+        if (int(it.key().deviceType) == type && it.key().deviceModel == model && it.key().deviceSerial == serial
+            && (exceptIp.isEmpty() || it.key().deviceIp != exceptIp))
             return it.key();
     return DeviceId();
+}
+
+constexpr int statusTimeoutMs = 3000;
+// Refused claims kept in the status; a flood of them drops the oldest.
+constexpr int maxSerialClaims = 16;
+
+// The placeholder serial of old software names no instrument.
+bool isIdentity(const QString& serial)
+{
+    return serial != FamilyRevisionRules::placeholderSerial();
+}
+
+// A copy of the family's whole information, kept while a claim is checked.
+std::shared_ptr<const I_DeviceInfo> copyOfInfo(const I_DeviceInfo& info)
+{
+    switch (info.id.deviceType) {
+    case OrvaneDevice::VOREL: return std::make_shared<VorelDeviceInfo>(static_cast<const VorelDeviceInfo&>(info));
+    case OrvaneDevice::FENNICK:
+        return std::make_shared<FennickDeviceInfo>(static_cast<const FennickDeviceInfo&>(info));
+    case OrvaneDevice::TRENNIC:
+        return std::make_shared<TrennicDeviceInfo>(static_cast<const TrennicDeviceInfo&>(info));
+    case OrvaneDevice::DALLIX: return std::make_shared<DallixDeviceInfo>(static_cast<const DallixDeviceInfo&>(info));
+    case OrvaneDevice::QUIBEX: return std::make_shared<QuibexDeviceInfo>(static_cast<const QuibexDeviceInfo&>(info));
+    case OrvaneDevice::OMBREL3:
+        return std::make_shared<Ombrel3DeviceInfo>(static_cast<const Ombrel3DeviceInfo&>(info));
+    default: return std::make_shared<I_DeviceInfo>(info);
+    }
 }
 
 ErrorCodeString removedDeviceError()
@@ -87,16 +121,19 @@ DeviceId KelmCore::findDevIdByIp(const QString& ip) const
     return DeviceId();
 }
 
-DeviceId KelmCore::findDevIdByModelSerial(int deviceType, const QString& deviceModel,
-                                          const QString& deviceSerial) const
+DeviceId KelmCore::findDevIdByModelSerial(int deviceType, const QString& deviceModel, const QString& deviceSerial,
+                                          const QString& exceptIp) const
 {
+    const auto find = [&](const auto& map) {
+        return firstKeyWithModelSerial(map, deviceType, deviceModel, deviceSerial, exceptIp);
+    };
     switch (deviceType) {
-    case OrvaneDevice::VOREL: return firstKeyWithModelSerial(vorelUnits, deviceType, deviceModel, deviceSerial);
-    case OrvaneDevice::FENNICK: return firstKeyWithModelSerial(fennickUnits, deviceType, deviceModel, deviceSerial);
-    case OrvaneDevice::TRENNIC: return firstKeyWithModelSerial(trennicUnits, deviceType, deviceModel, deviceSerial);
-    case OrvaneDevice::DALLIX: return firstKeyWithModelSerial(dallixUnits, deviceType, deviceModel, deviceSerial);
-    case OrvaneDevice::QUIBEX: return firstKeyWithModelSerial(quibexUnits, deviceType, deviceModel, deviceSerial);
-    case OrvaneDevice::OMBREL3: return firstKeyWithModelSerial(ombrel3Units, deviceType, deviceModel, deviceSerial);
+    case OrvaneDevice::VOREL: return find(vorelUnits);
+    case OrvaneDevice::FENNICK: return find(fennickUnits);
+    case OrvaneDevice::TRENNIC: return find(trennicUnits);
+    case OrvaneDevice::DALLIX: return find(dallixUnits);
+    case OrvaneDevice::QUIBEX: return find(quibexUnits);
+    case OrvaneDevice::OMBREL3: return find(ombrel3Units);
     default: return DeviceId();
     }
 }
@@ -146,6 +183,84 @@ bool KelmCore::isRegisteredUnit(const DeviceId& devId, const JsonUnit* unit) con
 
 void KelmCore::scanAddMasterAndClient(JsonUnit* unit, const I_DeviceInfo& info)
 {
+    // Only a host that answered makes a claim; the saved instruments that
+    // start unconnected are the program's own list.
+    if (unit->isConnected() && isIdentity(info.id.deviceSerial)) {
+        const DeviceId claimed = findDevIdByModelSerial(info.id.deviceType, info.id.deviceModel,
+                                                        info.id.deviceSerial, unit->host());
+        if (!claimed.isBlank())
+            return checkSerialClaim(unit, info, claimed);
+    }
+    registerScannedUnit(unit, info);
+}
+
+void KelmCore::checkSerialClaim(JsonUnit* unit, const I_DeviceInfo& info, const DeviceId& claimed)
+{
+    const std::shared_ptr<const I_DeviceInfo> held = copyOfInfo(info);
+    QPointer<JsonUnit> newcomer(unit);
+    askStillAnswers(claimed.deviceIp, [this, newcomer, held, claimed](bool answers) {
+        if (!newcomer)
+            return;
+        const DeviceId& id = held->id;
+        // The registry may have changed while the old address was asked.
+        const DeviceId now = findDevIdByModelSerial(id.deviceType, id.deviceModel, id.deviceSerial, newcomer->host());
+        if (!now.isBlank() && now != claimed)
+            return checkSerialClaim(newcomer, *held, now);
+        if (!now.isBlank()) {
+            if (answers)
+                return refuseSerialClaim(newcomer, claimed, id.deviceSerial);
+            qInfo().noquote() << Q_FUNC_INFO << "Serial" << id.deviceSerial.left(64) << "no longer answers at"
+                              << claimed.deviceIp << "and moves to" << newcomer->host();
+        }
+        registerScannedUnit(newcomer, *held);
+    });
+}
+
+void KelmCore::refuseSerialClaim(JsonUnit* unit, const DeviceId& claimed, const QString& serial)
+{
+    const QString text = QCoreApplication::translate("KelmCore",
+                                                     "Two instruments claim serial %1: %2 and %3; the second is ignored")
+                             .arg(serial.left(64), claimed.deviceIp, unit->host());
+    qWarning().noquote() << Q_FUNC_INFO << text;
+    if (!status.serialClaims.contains(text)) {
+        status.serialClaims.append(text);
+        while (status.serialClaims.size() > maxSerialClaims)
+            status.serialClaims.removeFirst();
+    }
+    scanUnitFinished(unit);
+}
+
+void KelmCore::askStillAnswers(const QString& ip, std::function<void(bool)> done)
+{
+    // A connection of its own: the registered driver's may be down or busy.
+    auto* probe = new JsonUnit(ip, this);
+    probe->setReportRefusalAtOnce(true);
+    QPointer<JsonUnit> guard(probe);
+    const auto finish = [guard, done](bool answers) {
+        guard->disconnectFromUnit();
+        guard->deleteLater();
+        done(answers);
+    };
+    probe->asyncConnectToUnit(statusTimeoutMs, [guard, finish](ErrorCodeString err) {
+        if (!guard)
+            return;
+        if (!err.isOk())
+            return finish(false);
+        guard->asyncHandshake(false, statusTimeoutMs, [guard, finish](ErrorCodeString err) {
+            if (!guard)
+                return;
+            if (err.errorCode != 402)
+                return finish(err.isOk());
+            guard->asyncHandshake(true, statusTimeoutMs, [guard, finish](ErrorCodeString err) {
+                if (guard)
+                    finish(err.isOk());
+            });
+        });
+    });
+}
+
+void KelmCore::registerScannedUnit(JsonUnit* unit, const I_DeviceInfo& info)
+{
     const QString host = unit->host();
     scanCountProbeEnd(host);
     const bool reconnection = reconnectingIps.removeAll(host) > 0;
@@ -182,8 +297,10 @@ void KelmCore::scanAddMasterAndClient(JsonUnit* unit, const I_DeviceInfo& info)
             forgetDevice(sameIp, eLambda());
         }
     }
-    const DeviceId sameInstrument =
-        findDevIdByModelSerial(info.id.deviceType, info.id.deviceModel, info.id.deviceSerial);
+    const DeviceId sameInstrument = isIdentity(info.id.deviceSerial)
+                                        ? findDevIdByModelSerial(info.id.deviceType, info.id.deviceModel,
+                                                                 info.id.deviceSerial)
+                                        : DeviceId();
     if (sameInstrument.deviceType != OrvaneDevice::UNKNOWN_DEVICE) {
         if (!reconnection)
             qInfo().noquote() << Q_FUNC_INFO << "Forgeting old devId with same model serial" << jsonText(sameInstrument);

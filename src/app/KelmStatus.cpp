@@ -144,7 +144,7 @@ bool KelmStatus::operator==(const KelmStatus& o) const
         return false;
     const auto fields = [](const KelmStatus& s) {
         return std::tie(s.promptKind, s.promptText, s.promptYesText, s.promptNoText,
-                        s.scanProgress, s.networkSyncProgress, s.networkSyncMsg,
+                        s.scanProgress, s.networkSyncProgress, s.networkSyncMsg, s.serialClaims,
                         s.standardValidationPercent, s.standardValidationIndex,
                         s.standardValidationMsg, s.standardValidationTryAgainPrompt,
                         s.vrToRdCalPercent, s.vrToRdCalStep, s.vrToRdCalMsg, s.vrToRdCalLog,

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -71,6 +72,9 @@ public:
     double scanProgress = 0.0;
     double networkSyncProgress = 0.0;
     QString networkSyncMsg;
+    // One text per refused claim of a registered instrument's serial, the
+    // latest last; the devices page shows each once.
+    QStringList serialClaims;
 
     double standardValidationPercent = 0.0;
     qint32 standardValidationIndex = 0;

@@ -744,8 +744,8 @@ private slots:
             QVERIFY(fleet.back().fake->start());
             ips << ip << QStringLiteral("127.62.1.%1").arg(10 + i);
         }
-        // Serials must differ within a family, or the later one replaces the
-        // earlier as the same instrument.
+        // Serials must differ within a family, or the later host is refused
+        // as a second claim to the same instrument.
         static_cast<FakeVorel*>(fleet[6].owner.get())->setFixedConfig(
             QJsonObject{{"deviceModel", "RMP-6531"}, {"deviceSerial", "V-2"}, {"dbSchemaRev", "4.1.12r"}});
         static_cast<FakeFennick*>(fleet[7].owner.get())->setFixedConfig(
@@ -772,6 +772,94 @@ private slots:
             QCOMPARE(int(id.deviceType), int(SoftwareNameTable::familyOf(names[i % 6])));
             QVERIFY(KelmCoreTestAccess::unit(*core, id)->isConnected());
         }
+    }
+
+    void serialClaim_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("first answers") << "answers" << false;
+        QTest::newRow("first answers the mapped handshake") << "mapped" << false;
+        QTest::newRow("first silent") << "silent" << true;
+        QTest::newRow("first gone") << "gone" << true;
+    }
+
+    // Two hosts name one model and serial. The fakes run in this thread, so a
+    // check of the old address that waited in the core's thread would never
+    // hear it answer.
+    void serialClaim()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, moves);
+        static int row = 0;
+        const QString oldIp = addr(80 + row, 1);
+        const QString newIp = addr(80 + row++, 2);
+        AnyFake a = makeFake("Trennic", oldIp, "Trennic", 0, "1.4.10r", "");
+        AnyFake b = makeFake("Trennic", newIp, "Trennic", 0, "1.4.10r", "");
+        static_cast<FakeTrennic*>(a.fake)->setDocument("fixedConfig", familyFixedConfig("CAT7281", "T-77"));
+        static_cast<FakeTrennic*>(b.fake)->setDocument("fixedConfig", familyFixedConfig("CAT7281", "T-77"));
+        if (first == QLatin1String("mapped"))
+            a.fake->setHandshakeForm(FakeInstrument::HandshakeForm::Mapped);
+        QVERIFY(a.fake->start());
+        QVERIFY(b.fake->start());
+        const DeviceId oldId = scanOne(oldIp);
+        QCOMPARE(oldId.deviceSerial, QStringLiteral("T-77"));
+        QPointer<JsonUnit> oldUnit = KelmCoreTestAccess::unit(*core, oldId);
+
+        if (first == QLatin1String("silent"))
+            a.fake->setFault(FakeInstrument::Fault::NoReply);
+        if (first == QLatin1String("gone"))
+            a.owner.reset();
+        LogCapture log;
+        QVERIFY(scan({newIp}).isOk());
+        QVERIFY(scanEnded(10000));
+
+        const DeviceId newId = core->findDevIdByIp(newIp);
+        if (moves) {
+            QCOMPARE(newId.deviceSerial, QStringLiteral("T-77"));
+            QVERIFY(core->findDevIdByIp(oldIp).isBlank());
+            QCOMPARE(KelmCoreTestAccess::savedUnits(*core), QVector<DeviceId>{newId});
+            QVERIFY(core->currentStatus().serialClaims.isEmpty());
+            QVERIFY(log.contains(QStringLiteral("no longer answers at %1 and moves to %2").arg(oldIp, newIp)));
+            return;
+        }
+        const QString claim =
+            QStringLiteral("Two instruments claim serial T-77: %1 and %2; the second is ignored").arg(oldIp, newIp);
+        QVERIFY(newId.isBlank());
+        QCOMPARE(core->findDevIdByIp(oldIp), oldId);
+        QVERIFY(!oldUnit.isNull());
+        QCOMPARE(KelmCoreTestAccess::unit(*core, oldId), oldUnit.data());
+        QCOMPARE(KelmCoreTestAccess::savedUnits(*core), QVector<DeviceId>{oldId});
+        QCOMPARE(core->currentStatus().serialClaims, QStringList{claim});
+        QVERIFY(log.contains(claim));
+        QVERIFY(!log.contains("Forgeting"));
+
+        // The same claim again adds no second notice.
+        QVERIFY(scan({newIp}).isOk());
+        QVERIFY(scanEnded(10000));
+        QVERIFY(core->findDevIdByIp(newIp).isBlank());
+        QCOMPARE(core->currentStatus().serialClaims, QStringList{claim});
+    }
+
+    void unknownSerialIsNoIdentity()
+    {
+        // Old Quibex software names no serial: each host is its own instrument.
+        const QString one = addr(90, 1);
+        const QString two = addr(90, 2);
+        AnyFake a = makeFake("Quibex", one, "Quibex", 0, "0.9.0r", "");
+        AnyFake b = makeFake("Quibex", two, "Quibex", 0, "0.9.0r", "");
+        QVERIFY(a.fake->start());
+        QVERIFY(b.fake->start());
+        QVERIFY(!scanOne(one).isBlank());
+        QVERIFY(scan({two}).isOk());
+        QVERIFY(scanEnded());
+        for (const QString& ip : {one, two}) {
+            const DeviceId id = core->findDevIdByIp(ip);
+            QCOMPARE(id.deviceSerial, QStringLiteral("Unknown"));
+            QVERIFY(KelmCoreTestAccess::unit(*core, id)->isConnected());
+        }
+        QCOMPARE(KelmCoreTestAccess::savedUnits(*core).size(), 2);
+        QVERIFY(core->currentStatus().serialClaims.isEmpty());
     }
 
     void registryLookups()

@@ -112,3 +112,16 @@ QString DevicePageRules::styleSheet()
                             "QMenu::item:hover, QMenu::item:selected {\n\tbackground-color: #3B82F6;\n"
                             "\tcolor: white;\n}\n");
 }
+
+QStringList DevicePageRules::unseenNotices(const QStringList& notices, QSet<QString>& seen)
+{
+    QStringList out;
+    QSet<QString> now;
+    for (const QString& text : notices) {
+        if (!seen.contains(text) && !now.contains(text))
+            out.append(text);
+        now.insert(text);
+    }
+    seen = now;
+    return out;
+}

@@ -5,6 +5,7 @@
 #include "app/KelmStatus.h"
 #include "instruments/types/Version.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -55,6 +56,10 @@ public:
     static int scanBarValue(double scanProgress);
 
     static QString supportedDevicesText(const KelmPreferences_1_0_3& prefs);
+
+    // The texts of `notices` not in `seen`, in order, each once; `seen`
+    // becomes the texts of `notices`, so it never outgrows them.
+    static QStringList unseenNotices(const QStringList& notices, QSet<QString>& seen);
 
     // The universal style sheet with the rules of the tiles' context menus.
     static QString styleSheet();

@@ -103,6 +103,8 @@ QVector<u_DeviceCell*> u_Devices::tiles() const
 void u_Devices::systemStatusUpdated(const KelmStatus& status)
 {
     updateDevicesDisplayed(status);
+    for (const QString& claim : DevicePageRules::unseenNotices(status.serialClaims, shownSerialClaims))
+        PromptService::instance().open(PromptQuestion::warning(tr("Serial Number Conflict"), claim), this);
     lastStatus = status;
 }
 

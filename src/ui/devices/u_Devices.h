@@ -7,6 +7,7 @@
 #include "ui/shell/Iu_Widget.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QVector>
 
 class u_DeviceCell;
@@ -60,5 +61,7 @@ private:
     u_FlowLayout* flowLayout = nullptr;
     QVector<u_DeviceCell*> deviceCells;
     KelmStatus lastStatus;
+    // Serial claims already shown.
+    QSet<QString> shownSerialClaims;
     u_DeviceScanGuide* scanGuide = nullptr;
 };

@@ -240,6 +240,24 @@ private slots:
         QCOMPARE(page->tiles().last()->deviceId().deviceSerial, QStringLiteral("NEW"));
     }
 
+    void serialClaimsShownOnce()
+    {
+        const QString first = QStringLiteral("Two instruments claim serial T-1: 127.88.0.1 and 127.88.0.2; "
+                                             "the second is ignored");
+        const QString second = QStringLiteral("Two instruments claim serial T-1: 127.88.0.1 and 127.88.0.3; "
+                                              "the second is ignored");
+        KelmStatus status = snapshot({"2:127.88.0.1"});
+        status.serialClaims = QStringList{first};
+        window->kelmStatusUpdated(status);
+        window->kelmStatusUpdated(status);
+        status.serialClaims.append(second);
+        window->kelmStatusUpdated(status);
+        window->kelmStatusUpdated(status);
+        QCOMPARE(prompts->texts(), (QStringList{first, second}));
+        QCOMPARE(prompts->questions().first().kind, PromptQuestion::Kind::Warning);
+        QCOMPARE(tileIps(), QStringList{"2:127.88.0.1"});
+    }
+
     void tileLeavesWhileItsHelpIsOpen()
     {
         window->kelmStatusUpdated(snapshot({"2:127.88.0.1"}));
