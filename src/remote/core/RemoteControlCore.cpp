@@ -35,7 +35,8 @@ ErrorCodeString connectionFailure(QAbstractSocket::SocketError error)
     return ErrorCodeString(5001, QStringLiteral("The device did not answer."));
 }
 
-// Why the handshake failed: no reply in time, a refusal, or no suffix to prove it with.
+// Why the handshake failed: no reply in time (the wait ends with an empty
+// reply, read as 400), no suffix to prove it with (5002), else a refusal.
 ErrorCodeString handshakeFailure(const ErrorCodeString& shaken)
 {
     if (shaken.errorCode == 400)
