@@ -3,6 +3,7 @@
 #include "app/DeviceId.h"
 #include "instruments/types/Version.h"
 
+#include <QDateTime>
 #include <QMetaType>
 #include <QString>
 #include <QVector>
@@ -29,6 +30,14 @@ public:
     QString tempDbPath;
     QVector<qint64> itemKeysOnDevice;
     QVector<qint64> sequenceKeysOnDevice;
+    // The last sync that ended well: what it moved, and when (UTC). Cleared
+    // when a sync starts.
+    struct LastSync
+    {
+        QString summary;
+        QDateTime at;
+    };
+    LastSync lastSync;
     double updateProgress = 0.0;
     QString updateMsg;
     bool softwareOutdated = false;

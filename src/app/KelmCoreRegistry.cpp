@@ -70,8 +70,8 @@ ErrorCodeString removedDeviceError()
     return ErrorCodeString(502, QStringLiteral("Device was removed"));
 }
 
-// The state of a running database sync or firmware update, kept when a
-// reconnection replaces the device's driver.
+// The state of a running database sync or firmware update, and the last
+// sync's summary, kept when a reconnection replaces the device's driver.
 void carryOverBusyState(const I_DeviceInfo& from, I_DeviceInfo& to)
 {
     to.syncProgress = from.syncProgress;
@@ -80,6 +80,7 @@ void carryOverBusyState(const I_DeviceInfo& from, I_DeviceInfo& to)
     to.tempDbPath = from.tempDbPath;
     to.itemKeysOnDevice = from.itemKeysOnDevice;
     to.sequenceKeysOnDevice = from.sequenceKeysOnDevice;
+    to.lastSync = from.lastSync;
     to.updateProgress = from.updateProgress;
     to.updateMsg = from.updateMsg;
 }

@@ -18,7 +18,8 @@
 
 // Database sync with an instrument and the loads of picked items and
 // sequences onto it. Each job runs in a worker thread of its own; the
-// device's syncProgress (0.001 from acceptance) is the only sign of it.
+// device's syncProgress (0.001 from acceptance) shows it running, and its
+// lastSync what a job that ended well moved.
 
 namespace {
 
@@ -201,6 +202,7 @@ void KelmCore::dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambd
     I_DeviceInfo* stored = status.findDeviceInfo(devId);
     stored->syncProgress = 0.001;
     stored->syncMsg.clear();
+    stored->lastSync = I_DeviceInfo::LastSync();
     stored->itemKeysOnDevice.clear();
     stored->sequenceKeysOnDevice.clear();
     sendSyncLabels(devId, unit);
@@ -209,7 +211,8 @@ void KelmCore::dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambd
     stored->tempDbPath = worker->getTmpDbPath();
     QPointer<DeviceSyncWorker> job(worker);
     connect(worker, &DeviceSyncWorker::syncProgressUpdate, this,
-            [this, devId, job, quickSync, retLambda, requester](const QString& msg, double percent) {
+            [this, devId, job, quickSync, retLambda, requester](const QString& msg, double percent,
+                                                                const SyncCounts& counts) {
                 I_DeviceInfo* device = status.findDeviceInfo(devId);
                 if (percent != 100.0) {
                     if (device) {
@@ -228,6 +231,8 @@ void KelmCore::dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambd
                     if (device)
                         device->syncMsg = msg;
                 } else {
+                    if (device)
+                        device->lastSync = {counts.summary(), QDateTime::currentDateTimeUtc()};
                     if (!quickSync && device && job) {
                         device->itemKeysOnDevice = job->getItemKeysOnDevice();
                         device->sequenceKeysOnDevice = job->getSequenceKeysOnDevice();
@@ -275,10 +280,12 @@ void KelmCore::loadItemsAndSequencesTo(int deviceType, const DeviceId& devId, co
     I_DeviceInfo* stored = status.findDeviceInfo(devId);
     stored->syncProgress = 0.001;
     stored->syncMsg.clear();
+    stored->lastSync = I_DeviceInfo::LastSync();
     DeviceSyncWorker* worker = createSyncWorker(devId, false, seqRecordKeys, itemRecordKeys, tmpDbPath);
     QPointer<DeviceSyncWorker> job(worker);
     connect(worker, &DeviceSyncWorker::syncProgressUpdate, this,
-            [this, devId, job, retLambda, requester, tmpDbPath](const QString& msg, double percent) {
+            [this, devId, job, retLambda, requester, tmpDbPath](const QString& msg, double percent,
+                                                                const SyncCounts& counts) {
                 I_DeviceInfo* device = status.findDeviceInfo(devId);
                 if (device) {
                     device->syncProgress = percent;
@@ -289,6 +296,8 @@ void KelmCore::loadItemsAndSequencesTo(int deviceType, const DeviceId& devId, co
                 if (!msg.isEmpty()) {
                     removeCopy(tmpDbPath);
                     returnResultTo(ErrorCodeString(10001, msg), requester, retLambda);
+                } else if (device) {
+                    device->lastSync = {counts.summary(), QDateTime::currentDateTimeUtc()};
                 }
                 if (device) {
                     device->syncProgress = 0.0;

@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 #include "support/TestUserFolders.h"
 #include "support/instrument/FakeInstrument.h"
+#include "support/instrument/FakeRemoteScreen.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,7 +12,13 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTcpSocket>
 #include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -43,21 +50,30 @@ struct Answers
     }
 };
 
-QByteArray pngPicture(int width, int height)
+// A socket that listens with a queue of one and never accepts, holding one
+// connection, so that the kernel drops the SYN of the next one.
+struct FullListener
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
-QString pixmapText(const QByteArray& picture)
-{
-    return QString::fromLatin1(qCompress(picture).toBase64());
-}
+    ~FullListener()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool listen(const QString& ip)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(FakeInstrument::port);
+        if (fd < 0 || ::inet_pton(AF_INET, ip.toLatin1().constData(), &address.sin_addr) != 1
+            || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 0) != 0)
+            return false;
+        filler.connectToHost(ip, FakeInstrument::port);
+        return filler.waitForConnected(2000);
+    }
+    int fd = -1;
+    QTcpSocket filler;
+};
 
 struct Rig
 {
@@ -141,13 +157,13 @@ private slots:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
-        QTest::newRow("nobody listens") << "noServer" << 5001 << "Failed to connect!";
-        QTest::newRow("wrong token") << "wrongToken" << 5002
-                                     << "Failed to handshake with the device!";
+        QTest::newRow("nobody listens") << "noServer" << 5001 << "The device refused the connection.";
+        QTest::newRow("connection unanswered") << "backlogFull" << 5001 << "The device did not answer.";
+        QTest::newRow("wrong token") << "wrongToken" << 5002 << "The device refused the handshake.";
         QTest::newRow("unset token") << "unsetToken" << 5002
                                      << "Failed to handshake with the device!";
         QTest::newRow("handshake unanswered") << "noHandshake" << 5002
-                                              << "Failed to handshake with the device!";
+                                              << "The device did not answer the handshake.";
         QTest::newRow("elevation unanswered") << "noElevation" << 5000 << "Timeout occurs!";
         QTest::newRow("elevation refused") << "elevationRefused" << 403 << "Access denied";
     }
@@ -155,8 +171,12 @@ private slots:
     {
         QFETCH(QString, setup);
         Rig rig;
-        if (setup != QLatin1String("noServer"))
+        if (setup != QLatin1String("noServer") && setup != QLatin1String("backlogFull"))
             QVERIFY(rig.start());
+        // A listener that never accepts, its queue full: the next SYN is dropped.
+        FullListener full;
+        if (setup == QLatin1String("backlogFull"))
+            QVERIFY(full.listen(rig.fake.address()));
         if (setup == QLatin1String("wrongToken"))
             qputenv("KELM_HANDSHAKE_SUFFIX", "wr0ng");
         if (setup == QLatin1String("unsetToken"))
@@ -306,12 +326,12 @@ private slots:
         Rig rig;
         QVERIFY(rig.start());
         QVERIFY(rig.connect(this));
-        const QByteArray png = pngPicture(800, 480);
+        const QByteArray png = FakeRemoteScreen::pngPicture(800, 480);
         rig.fake.setHandler(
             QStringLiteral("elevatedCommand"), QStringLiteral("takeScreenShot"),
             [reply, png](const QJsonObject&) {
                 if (reply == QLatin1String("good"))
-                    return QJsonObject{{"pixmap", pixmapText(png)}};
+                    return QJsonObject{{"pixmap", FakeRemoteScreen::pixmapText(png)}};
                 if (reply == QLatin1String("blank"))
                     return QJsonObject{{"pixmap", ""}};
                 if (reply == QLatin1String("junk"))

@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrument.h"
+#include "support/instrument/FakeRemoteScreen.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -30,17 +31,6 @@ QString nextAddress()
     return QStringLiteral("127.50.3.%1").arg(++last);
 }
 
-QByteArray pngPicture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
 // A pointer move reported to the widget itself.
 void hover(QWidget* widget, const QPoint& pos)
 {
@@ -56,9 +46,8 @@ struct Rig
     {
         FakeInstrument::installTestSuffix();
         fake.setHandshakeForm(FakeInstrument::HandshakeForm::Mapped);
-        const QString pixmap = QString::fromLatin1(qCompress(pngPicture(800, 480)).toBase64());
-        fake.setHandler(QStringLiteral("elevatedCommand"), QStringLiteral("takeScreenShot"),
-                        [pixmap](const QJsonObject&) { return QJsonObject{{"pixmap", pixmap}}; });
+        auto* screen = new FakeRemoteScreen(fake, softwareName);
+        screen->setPicture(FakeRemoteScreen::pngPicture(800, 480));
         fake.setHandler(QStringLiteral("get"), QStringLiteral("softwareName"),
                         [softwareName](const QJsonObject&) {
                             return QJsonObject{{"softwareName", softwareName}};
@@ -468,7 +457,8 @@ private slots:
         rig.fake.setHandler(QStringLiteral("handshake"), QString(),
                             [](const QJsonObject&) { return QJsonObject{{"errorCode", 402}}; });
         rig.fake.dropConnections();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.message()->text(), QStringLiteral("Failed to Connect!"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.message()->text(),
+                                  QStringLiteral("Failed to Connect!\nThe device refused the handshake."), 5000);
         QVERIFY(rig.connection()->isHidden());
         const int before = rig.fake.requestCount();
         QTRY_VERIFY_WITH_TIMEOUT(rig.fake.requestCount() > before, 5000);

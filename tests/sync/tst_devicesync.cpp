@@ -30,6 +30,7 @@ struct Report
 {
     QString msg;
     double percent;
+    SyncCounts counts;
 };
 
 enum class Fault { None, NoInstrument, OtherSerial, DownloadRefused, ChangedBeforeUpload };
@@ -92,7 +93,9 @@ private:
         worker->setConnectTimeoutMs(500);
         const QMetaObject::Connection link =
             connect(worker, &DeviceSyncWorker::syncProgressUpdate, this,
-                    [&reports](const QString& msg, double percent) { reports.append({msg, percent}); });
+                    [&reports](const QString& msg, double percent, const SyncCounts& counts) {
+                        reports.append({msg, percent, counts});
+                    });
         // A plain QObject guard: it is read while the worker's thread destroys it.
         QPointer<QObject> guard(worker);
         worker->startWorker(false);
@@ -160,6 +163,34 @@ private slots:
 
     // The first throttled report goes out, one within 3 ms of it is dropped,
     // one 3 ms after it goes out.
+    void summaries_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("results");
+        QTest::addColumn<int>("others");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("items and results") << 12 << 40 << 0 << 3 << "Synced: 12 items and 40 results received, 3 sent";
+        QTest::newRow("one of each") << 1 << 1 << 0 << 1 << "Synced: 1 item and 1 result received, 1 sent";
+        QTest::newRow("nothing") << 0 << 0 << 0 << 0 << "Synced: 0 items and 0 results received, 0 sent";
+        QTest::newRow("with other records") << 2 << 0 << 1 << 5
+                                            << "Synced: 2 items, 0 results and 1 other record received, 5 sent";
+    }
+    void summaries()
+    {
+        QFETCH(int, items);
+        QFETCH(int, results);
+        QFETCH(int, others);
+        QFETCH(int, sent);
+        QFETCH(QString, text);
+        SyncCounts counts;
+        counts.itemsReceived = items;
+        counts.resultsReceived = results;
+        counts.othersReceived = others;
+        counts.sent = sent;
+        QCOMPARE(counts.summary(), text);
+    }
+
     void throttle()
     {
         DBVorelSyncHandler worker(localPath, QStringLiteral("127.70.250.1"), false, 0, {}, {}, QString());
@@ -304,9 +335,14 @@ private slots:
         QVERIFY(!QFile::exists(tmp));
 
         if (!withRecords) {
+            QCOMPARE(reports.last().counts, SyncCounts());
             QCOMPARE(requestsOf(*fake, QStringLiteral("set")), 0);
             return;
         }
+        // The device's meter and result came in; kelm.db's own meter stays.
+        QCOMPARE(reports.last().counts.itemsReceived, 1);
+        QCOMPARE(reports.last().counts.resultsReceived, 1);
+        QCOMPARE(reports.last().counts.sent, 0);
         DatabaseHandle local(localPath);
         QCOMPARE(local.getMeter(deviceMeter.recordKey, false), deviceMeter);
         QCOMPARE(local.getMeterSequenceResult(deviceResult.recordKey).results.size(), 2);
@@ -396,10 +432,15 @@ private slots:
         if (changedMeanwhile) {
             QVERIFY2(reports.last().msg.contains(QLatin1String("changed since it was read")),
                      qPrintable(reports.last().msg));
+            QCOMPARE(reports.last().counts, SyncCounts());
             QCOMPARE(requestsOf(*fake, QStringLiteral("set")), 0);
             return;
         }
         QCOMPARE(reports.last().msg, QString());
+        // The picked meter and its current result.
+        SyncCounts carried;
+        carried.sent = 2;
+        QCOMPARE(reports.last().counts, carried);
         QVERIFY(requestsOf(*fake, QStringLiteral("set")) > 0);
         const QString uploaded = newPath(QStringLiteral("uploaded"));
         QFile f(uploaded);

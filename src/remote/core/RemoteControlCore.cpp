@@ -27,6 +27,25 @@ ErrorCodeString failedToConnect()
     return ErrorCodeString(5001, QStringLiteral("Failed to connect!"));
 }
 
+// Why the connection itself failed: refused (nothing listens), else no answer in time.
+ErrorCodeString connectionFailure(QAbstractSocket::SocketError error)
+{
+    if (error == QAbstractSocket::ConnectionRefusedError)
+        return ErrorCodeString(5001, QStringLiteral("The device refused the connection."));
+    return ErrorCodeString(5001, QStringLiteral("The device did not answer."));
+}
+
+// Why the handshake failed: no reply in time (the wait ends with an empty
+// reply, read as 400), no suffix to prove it with (5002), else a refusal.
+ErrorCodeString handshakeFailure(const ErrorCodeString& shaken)
+{
+    if (shaken.errorCode == 400)
+        return ErrorCodeString(5002, QStringLiteral("The device did not answer the handshake."));
+    if (shaken.errorCode == 5002)
+        return shaken;
+    return ErrorCodeString(5002, QStringLiteral("The device refused the handshake."));
+}
+
 } // namespace
 
 bool isValidIpAddress(const QString& ip)
@@ -108,7 +127,7 @@ void RemoteControlCore::connectToDevice(const QString& ip, const cbLambda& cb)
     connect(client, &QAbstractSocket::disconnected, this, [this]() { emit rccDisconnected(); });
 
     if (!client->connectToUnit(ip)) {
-        postResult(cb, failedToConnect());
+        postResult(cb, connectionFailure(client->error()));
         return;
     }
     const ErrorCodeString shaken = client->handshake();
@@ -118,7 +137,7 @@ void RemoteControlCore::connectToDevice(const QString& ip, const cbLambda& cb)
         return;
     }
     if (shaken.errorCode != 0) {
-        postResult(cb, ErrorCodeString(5002, QStringLiteral("Failed to handshake with the device!")));
+        postResult(cb, handshakeFailure(shaken));
         return;
     }
     client->jc_requestElevatedAccess(

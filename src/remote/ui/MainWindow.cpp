@@ -124,7 +124,8 @@ void MainWindow::connectToDevice()
         if (result.errorCode != 0) {
             setDisconnectedState();
             ui->btnConnection->setText(kConnect);
-            showMessage(QStringLiteral("Failed to Connect!"), 100, 100, 100, 200, 3000);
+            // The core's text says why: refused, no answer, or the handshake refused.
+            showMessage(QStringLiteral("Failed to Connect!\n") + result.errorString, 100, 100, 100, 200, 3000);
             return;
         }
         setConnectedState();
@@ -360,6 +361,7 @@ void MainWindow::createMessageLabel()
     messageLabel->setGeometry(10, 10, 400, 100);
     messageLabel->setStyleSheet(messageStyle().arg(100).arg(100).arg(100).arg(200));
     messageLabel->setAlignment(Qt::AlignCenter);
+    messageLabel->setWordWrap(true);
     messageLabel->hide();
     messageLabel->setMouseTracking(true);
     messageLabel->setObjectName(QStringLiteral("ipLabel"));

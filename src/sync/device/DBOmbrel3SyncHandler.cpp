@@ -47,6 +47,7 @@ DBOmbrel3SyncHandler::DBOmbrel3SyncHandler(const QString& localDbPath, const QSt
         [](DatabaseHandle& db, const Ct& ct) { return db.replaceCt(ct); }, KeyedSyncTable<Ct>::DeviceForm::TwoWay,
         "Fetching Cts...", "Saving Cts to Local...", "Updating Cts...", false);
     cts.rereadEmptyKeys = true;
+    cts.kind = SyncTable::Kind::Item;
     addTable(FamilyTables::library<Ct>(*this, cts));
     addTable(FamilyTables::library<CtLibrary>(
         *this, keyed<CtLibrary>(QStringLiteral("CtLibrary"), QStringLiteral("CtLibraries"),
@@ -107,6 +108,7 @@ bool DBOmbrel3SyncHandler::selectionPass()
     writeTotal = results->toLocal.size();
     if (!results->writeToLocal())
         return false;
+    addSaved(*results);
 
     SelectionPass pass(*this, selection);
     pass.setExtraFetchTotal(copy().getAllKeys(QStringLiteral("CtLibrary")).size()

@@ -74,6 +74,7 @@ DeviceSyncWorker::DeviceSyncWorker(const char* objectNamePrefix, const QString& 
     , localDb(localDbPath)
     , tmpDb(this->tmpDbPath)
 {
+    qRegisterMetaType<SyncCounts>();
     // The copy came from outside: opened defensively and integrity-checked.
     tmpDb.setDefensive(true);
 }
@@ -133,12 +134,12 @@ void DeviceSyncWorker::emitProgress(const QString& msg, double percent)
         return;
     anyThrottledReport = true;
     lastThrottledReport = now;
-    emit syncProgressUpdate(msg, percent);
+    emit syncProgressUpdate(msg, percent, SyncCounts());
 }
 
 void DeviceSyncWorker::reportDirect(const QString& msg, double percent)
 {
-    emit syncProgressUpdate(msg, percent);
+    emit syncProgressUpdate(msg, percent, SyncCounts());
 }
 
 void DeviceSyncWorker::countExamined(const char* progressText)
@@ -161,6 +162,17 @@ void DeviceSyncWorker::setBands(double fetchBase, double fetchTop, double writeB
     writeBandTop = writeTop;
 }
 
+void DeviceSyncWorker::addSaved(const SyncTable& table)
+{
+    const int received = table.savedToLocal();
+    switch (table.kind()) {
+    case SyncTable::Kind::Item: counts.itemsReceived += received; break;
+    case SyncTable::Kind::Result: counts.resultsReceived += received; break;
+    case SyncTable::Kind::Other: counts.othersReceived += received; break;
+    }
+    counts.sent += table.savedToDevice();
+}
+
 void DeviceSyncWorker::reportPassFailure(const ErrorCodeString& error)
 {
     reportDirect(failureText(error, QStringLiteral("Saving a record")), 100);
@@ -173,7 +185,7 @@ void DeviceSyncWorker::transferProgress(double base, double factor, double cap, 
 
 void DeviceSyncWorker::finish(const QString& failure)
 {
-    reportDirect(failure, 100);
+    emit syncProgressUpdate(failure, 100, failure.isEmpty() ? counts : SyncCounts());
 }
 
 void DeviceSyncWorker::addTable(std::unique_ptr<SyncTable> table)
@@ -219,6 +231,8 @@ bool DeviceSyncWorker::updatePass()
         if (!t->writeToDevice())
             return false;
     }
+    for (const auto& t : tables)
+        addSaved(*t);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "database/DatabaseHandle.h"
 #include "records/Sequence.h"
 #include "sync/device/InstrumentIdentityCheck.h"
+#include "sync/device/SyncCounts.h"
 #include "sync/device/SyncTable.h"
 
 #include <QElapsedTimer>
@@ -25,7 +26,7 @@ class JsonUnit;
 // (selection sync), check and upgrade the copy, run the family's pass,
 // and upload the copy when the pass planned a write. Every report goes out
 // as syncProgressUpdate; the one at 100 is the last and ends the job (an
-// empty text is success).
+// empty text is success, and then carries the counts of what was moved).
 //
 // Faults this worker keeps away: the instrument's database is written only
 // by the upload, after its identity has been proved again and its database
@@ -59,6 +60,7 @@ public:
     QVector<qint64> getItemKeysOnDevice() const { return itemKeysOnDevice; }
     QVector<qint64> getSequenceKeysOnDevice() const { return sequenceKeysOnDevice; }
     double getWriteTotal() const { return writeTotal; }
+    SyncCounts getCounts() const { return counts; }
     QVector<int64_t> getSequenceKeysToRemove() const { return sequenceKeysToRemove; }
     QVector<int64_t> getItemKeysToRemove() const { return itemKeysToRemove; }
 
@@ -81,6 +83,8 @@ public:
     // update pass).
     void countWritten(const char* progressText);
     void setBands(double fetchBase, double fetchTop, double writeBase, double writeTop);
+    // Adds what the table saved to the counts of the end report.
+    void addSaved(const SyncTable& table);
     // The final failure report of a pass; always with a text.
     void reportPassFailure(const ErrorCodeString& error);
     // Text of the conflict warning of the family.
@@ -91,7 +95,7 @@ public:
     QString signatureOf(const QString& operation, const QString& arguments) const;
 
 signals:
-    void syncProgressUpdate(QString msg, double processPercent);
+    void syncProgressUpdate(QString msg, double processPercent, SyncCounts counts);
 
 protected:
     DeviceSyncWorker(const char* objectNamePrefix, const QString& localDbPath, const QString& deviceHost,
@@ -131,6 +135,8 @@ protected:
     QVector<int64_t> itemKeys;
     QVector<int64_t> sequenceKeysToRemove;
     QVector<int64_t> itemKeysToRemove;
+    // What the passes saved so far.
+    SyncCounts counts;
 
 private:
     // The final report; after it the job does nothing more.

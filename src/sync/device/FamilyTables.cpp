@@ -16,6 +16,7 @@ typename KeyedSyncTable<T>::Layout resultSpec(const QString& table, const QStrin
     layout.deviceText = fetchText;
     layout.toLocalText = saveText;
     layout.insertOnly = false;
+    layout.kind = SyncTable::Kind::Result;
     return layout;
 }
 

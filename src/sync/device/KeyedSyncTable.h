@@ -46,6 +46,7 @@ public:
         // When set, a whole list is written with it in one transaction
         // (results: one commit instead of one per record).
         std::function<ErrorCodeString(DatabaseHandle&, const QVector<T>&)> saveAll;
+        SyncTable::Kind kind = SyncTable::Kind::Other;
     };
     using ReadMany = std::function<QHash<qint64, T>(DatabaseHandle&, const QVector<qint64>&)>;
 
@@ -110,9 +111,10 @@ public:
         }
     }
 
+    Kind kind() const override { return layout.kind; }
     int countedWrites() const override { return toDevice.size() + (layout.localCounted ? toLocal.size() : 0); }
-    bool writeToLocal() override { return write(worker.local(), toLocal, layout.toLocalText); }
-    bool writeToDevice() override { return write(worker.copy(), toDevice, layout.toDeviceText); }
+    bool writeToLocal() override { return write(worker.local(), toLocal, layout.toLocalText, localSaves); }
+    bool writeToDevice() override { return write(worker.copy(), toDevice, layout.toDeviceText, deviceSaves); }
 
 private:
     static constexpr int kKeysPerRead = 10000;
@@ -194,7 +196,7 @@ private:
         }
     }
 
-    bool write(DatabaseHandle& db, const QVector<T>& list, const char* progressText)
+    bool write(DatabaseHandle& db, const QVector<T>& list, const char* progressText, int& saves)
     {
         if (layout.saveAll && !list.isEmpty()) {
             const ErrorCodeString saved = layout.saveAll(db, list);
@@ -204,17 +206,20 @@ private:
             }
             for (int i = 0; i < list.size(); ++i)
                 worker.countWritten(progressText);
+            saves += list.size();
             return true;
         }
         if (list.isEmpty())
             return true;
         // One transaction for the list: one commit instead of one per record.
+        int done = 0;
         const ErrorCodeString saved = db.runInTransaction([&]() {
             for (const T& record : list) {
                 if (!layout.insertOnly || !DeviceSyncWorker::holdsKey(db, layout.table, record.recordKey)) {
                     const ErrorCodeString one = layout.save(db, record);
                     if (one.errorCode != 0)
                         return one;
+                    ++done;
                 }
                 worker.countWritten(progressText);
             }
@@ -224,6 +229,7 @@ private:
             worker.reportPassFailure(saved);
             return false;
         }
+        saves += done;
         return true;
     }
 

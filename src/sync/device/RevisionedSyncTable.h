@@ -78,9 +78,10 @@ public:
         }
     }
 
+    Kind kind() const override { return Kind::Item; }
     int countedWrites() const override { return toLocal.size() + toDevice.size(); }
-    bool writeToLocal() override { return write(worker.local(), toLocal, layout.toLocalText); }
-    bool writeToDevice() override { return write(worker.copy(), toDevice, layout.toDeviceText); }
+    bool writeToLocal() override { return write(worker.local(), toLocal, layout.toLocalText, localSaves); }
+    bool writeToDevice() override { return write(worker.copy(), toDevice, layout.toDeviceText, deviceSaves); }
 
 private:
     static constexpr int kIdsPerRead = 2000;
@@ -138,16 +139,18 @@ private:
     }
 
     // The whole list in one transaction: one commit instead of one per record.
-    bool write(DatabaseHandle& db, const QVector<T>& list, const char* progressText)
+    bool write(DatabaseHandle& db, const QVector<T>& list, const char* progressText, int& saves)
     {
         if (list.isEmpty())
             return true;
+        int done = 0;
         const ErrorCodeString saved = db.runInTransaction([&]() {
             for (const T& record : list) {
                 if (!DeviceSyncWorker::holdsKey(db, layout.table, record.recordKey)) {
                     const ErrorCodeString one = layout.save(db, record);
                     if (one.errorCode != 0)
                         return one;
+                    ++done;
                 }
                 worker.countWritten(progressText);
             }
@@ -157,6 +160,7 @@ private:
             worker.reportPassFailure(saved);
             return false;
         }
+        saves += done;
         return true;
     }
 

@@ -119,6 +119,7 @@ bool SelectionPass::writeSteps(const QVector<qint64>& deviceItemKeys)
             if (saved.errorCode != 0)
                 return fail(saved);
         }
+        ++worker.counts.sent;
         worker.countWritten("Uploading Sequences to device DB...");
     }
 
@@ -129,6 +130,7 @@ bool SelectionPass::writeSteps(const QVector<qint64>& deviceItemKeys)
             const ErrorCodeString saved = items.replaceItem(kelm, copy, key);
             if (saved.errorCode != 0)
                 return fail(saved);
+            ++worker.counts.sent;
             worker.countWritten(items.uploadItemsText);
         }
         return true;
@@ -140,6 +142,7 @@ bool SelectionPass::writeSteps(const QVector<qint64>& deviceItemKeys)
             const ErrorCodeString saved = items.copyRevisions(kelm, copy, key, onDevice);
             if (saved.errorCode != 0)
                 return fail(saved);
+            ++worker.counts.sent;
         }
         worker.countWritten(items.uploadItemsText);
     }
@@ -152,6 +155,7 @@ bool SelectionPass::writeSteps(const QVector<qint64>& deviceItemKeys)
                     const ErrorCodeString saved = items.copyResult(kelm, copy, result);
                     if (saved.errorCode != 0)
                         return fail(saved);
+                    ++worker.counts.sent;
                 }
             }
         }

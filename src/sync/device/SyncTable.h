@@ -10,7 +10,15 @@
 class SyncTable
 {
 public:
+    // What the table's rows are, for the counts of the end report.
+    enum class Kind { Item, Result, Other };
+
     virtual ~SyncTable() = default;
+
+    virtual Kind kind() const = 0;
+    // Records the writes saved into kelm.db and into the copy.
+    int savedToLocal() const { return localSaves; }
+    int savedToDevice() const { return deviceSaves; }
 
     virtual void readKeys() = 0;
     // Keys (or identities) of the temporary copy, counted in the examination band.
@@ -23,4 +31,8 @@ public:
     // False after a failed write, which has then been reported.
     virtual bool writeToLocal() = 0;
     virtual bool writeToDevice() = 0;
+
+protected:
+    int localSaves = 0;
+    int deviceSaves = 0;
 };

@@ -19,7 +19,15 @@ int wholePercent(double percent)
 }
 } // namespace
 
-DeviceCellView DeviceCellView::of(const I_DeviceInfo& info, const Version& dbSchemaRev)
+qint64 DeviceCellView::summaryLeftMs(const I_DeviceInfo& info, const QDateTime& now)
+{
+    if (info.lastSync.summary.isEmpty() || !info.lastSync.at.isValid())
+        return 0;
+    const qint64 elapsed = info.lastSync.at.msecsTo(now);
+    return elapsed < 0 || elapsed >= summaryShownMs ? 0 : summaryShownMs - elapsed;
+}
+
+DeviceCellView DeviceCellView::of(const I_DeviceInfo& info, const Version& dbSchemaRev, const QDateTime& now)
 {
     DeviceCellView v;
     const bool fennick = info.id.deviceType == OrvaneDevice::FENNICK;
@@ -32,6 +40,8 @@ DeviceCellView DeviceCellView::of(const I_DeviceInfo& info, const Version& dbSch
     v.syncPage = v.busy ? 1 : 0;
     v.forgetEnabled = !v.busy;
     v.progress = wholePercent(running(info.syncProgress) ? info.syncProgress : info.updateProgress);
+    if (!v.busy && summaryLeftMs(info, now) > 0)
+        v.syncSummary = info.lastSync.summary;
     return v;
 }
 
@@ -39,5 +49,6 @@ bool DeviceCellView::operator==(const DeviceCellView& o) const
 {
     return connected == o.connected && busy == o.busy && syncEnabled == o.syncEnabled
            && updateVisible == o.updateVisible && updateEnabled == o.updateEnabled
-           && forgetEnabled == o.forgetEnabled && syncPage == o.syncPage && progress == o.progress;
+           && forgetEnabled == o.forgetEnabled && syncPage == o.syncPage && progress == o.progress
+           && syncSummary == o.syncSummary;
 }

@@ -62,6 +62,9 @@ u_DeviceCell::u_DeviceCell(const I_DeviceInfo& info, const Version& schemaRev, Q
 
     ui->progressBar->setValue(0);
     ui->stkSync->setCurrentIndex(0);
+    ui->lblSyncSummary->hide();
+    summaryTimer.setSingleShot(true);
+    connect(&summaryTimer, &QTimer::timeout, this, &u_DeviceCell::refreshView);
 }
 
 u_DeviceCell::~u_DeviceCell()
@@ -128,9 +131,8 @@ void u_DeviceCell::updateInfo(const I_DeviceInfo& info, const Version& schemaRev
         qWarning().noquote() << Q_FUNC_INFO << "This should never happen";
     }
 
-    const DeviceCellView view = DeviceCellView::of(info, dbSchemaRev);
-    if (!shown || *shown != view)
-        showView(view);
+    lastInfo = info;
+    refreshView();
     items = menuItems;
 
     if (info.fullSyncPopup) {
@@ -145,6 +147,19 @@ void u_DeviceCell::updateInfo(const I_DeviceInfo& info, const Version& schemaRev
     }
 }
 
+void u_DeviceCell::refreshView()
+{
+    const QDateTime now = clock();
+    const DeviceCellView view = DeviceCellView::of(lastInfo, dbSchemaRev, now);
+    if (!shown || *shown != view)
+        showView(view);
+    const qint64 left = DeviceCellView::summaryLeftMs(lastInfo, now);
+    if (view.syncSummary.isEmpty() || left <= 0)
+        summaryTimer.stop();
+    else
+        summaryTimer.start(int(left));
+}
+
 void u_DeviceCell::showView(const DeviceCellView& view)
 {
     ui->btnDevice->setEnabled(view.connected);
@@ -157,6 +172,8 @@ void u_DeviceCell::showView(const DeviceCellView& view)
     ui->btnForgetUnit->setEnabled(view.forgetEnabled);
     ui->progressBar->setEnabled(view.connected);
     ui->progressBar->setValue(view.progress);
+    ui->lblSyncSummary->setText(view.syncSummary);
+    ui->lblSyncSummary->setVisible(!view.syncSummary.isEmpty());
     shown = view;
 }
 

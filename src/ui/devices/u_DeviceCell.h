@@ -6,9 +6,12 @@
 #include "records/Sequence.h"
 #include "ui/devices/DeviceCellView.h"
 
+#include <QDateTime>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace Ui {
@@ -28,6 +31,10 @@ public:
     ~u_DeviceCell() override;
 
     void updateInfo(const I_DeviceInfo& info, const Version& dbSchemaRev, const QStringList& menuItems);
+
+    // The clock (UTC) that times the last sync's summary (tests set their own).
+    using Clock = std::function<QDateTime()>;
+    void setClock(Clock utcClock) { clock = std::move(utcClock); }
 
     const DeviceId& deviceId() const { return devId; }
     const QStringList& menuItems() const { return items; }
@@ -51,6 +58,8 @@ private slots:
 private:
     void setUpHelpIcon();
     void showView(const DeviceCellView& view);
+    // Shows the view of `lastInfo` now, and times the summary's end.
+    void refreshView();
 
     Ui::u_DeviceCell* ui;
     DeviceId devId;
@@ -62,4 +71,8 @@ private:
     QString assistedUpdateMessage;
     // What the form shows now; none before the first update.
     std::optional<DeviceCellView> shown;
+    I_DeviceInfo lastInfo;
+    Clock clock = [] { return QDateTime::currentDateTimeUtc(); };
+    // Hides the summary when its time is up, between snapshots.
+    QTimer summaryTimer;
 };

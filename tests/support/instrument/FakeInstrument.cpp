@@ -282,10 +282,12 @@ QJsonObject FakeInstrument::answer(QTcpSocket* socket, const QJsonObject& reques
 
 QJsonObject FakeInstrument::handshakeReply(const QJsonObject& request)
 {
-    const QString prefix = handshakeForm == HandshakeForm::Mapped ? QStringLiteral("::ffff:")
-                                                                  : QString();
-    const QString expected = digest(prefix + hostAddress + QString::fromLatin1(proofSuffix));
-    if (request.value(kData).toString() != expected)
+    const QString proof = request.value(kData).toString();
+    const QString plain = digest(hostAddress + QString::fromLatin1(proofSuffix));
+    const QString mapped = digest(QStringLiteral("::ffff:") + hostAddress + QString::fromLatin1(proofSuffix));
+    const bool accepted = (handshakeForm != HandshakeForm::Mapped && proof == plain)
+                          || (handshakeForm != HandshakeForm::Plain && proof == mapped);
+    if (!accepted)
         return error(402, QStringLiteral("Handshake failed"));
     ++acceptedHandshakes;
     return QJsonObject();

@@ -56,7 +56,9 @@ public:
         DataNotBase64,      // "data" is not Base64 text
     };
 
-    enum class HandshakeForm { Plain, Mapped };
+    // The address in the handshake's proof: as it is (Kelmworks), with
+    // "::ffff:" before it (Kelmremote), or either of them.
+    enum class HandshakeForm { Plain, Mapped, Either };
 
     static constexpr quint16 port = 1235;
 

@@ -4,6 +4,7 @@
 #include "support/instrument/FakeFennick.h"
 #include "support/instrument/FakeOmbrel3.h"
 #include "support/instrument/FakeQuibex.h"
+#include "support/instrument/FakeRemoteScreen.h"
 #include "support/instrument/FakeTrennic.h"
 #include "support/instrument/FakeVorel.h"
 
@@ -77,6 +78,11 @@ FakeInstrumentFleet::FakeInstrumentFleet(const QString& prefix, QObject* parent)
         // Each test lasts longer than the core's status round, so every test is seen.
         ombrel3->setPlaysRuns(runStepMs);
         fleet.append(Member{"Ombrel3", address(6), "FLEET-O1", ombrel3, &ombrel3->instrument()});
+    }
+    // Kelmremote connects to each of them too: its handshake, screen and keys.
+    for (const Member& m : qAsConst(fleet)) {
+        m.fake->setHandshakeForm(FakeInstrument::HandshakeForm::Either);
+        new FakeRemoteScreen(*m.fake, m.family + QStringLiteral("  ") + m.serial);
     }
 }
 

@@ -1,6 +1,6 @@
 // Starts one fake instrument of every family on loopback addresses and runs
 // until it is stopped (Ctrl+C, SIGTERM), so that a person can scan them from
-// Kelmworks and see real device cells.
+// Kelmworks and see real device cells, or connect Kelmremote to one.
 //
 //   kelm_fake_instruments [prefix]     prefix of three parts, default 127.99.0
 
@@ -9,12 +9,15 @@
 #include "support/instrument/FakeInstrumentFleet.h"
 #include "support/sync/FleetDatabase.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The remote-control screens are drawn off screen: no display is needed.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -58,6 +61,8 @@ int main(int argc, char** argv)
         out << " started with KELM_HANDSHAKE_SUFFIX=" << QString::fromLatin1(FakeInstrument::testSuffix())
             << " (a test value).\n";
     out << "Every family but the Fennick serves a small database for quick and full sync.\n";
+    out << "Kelmremote connects to any of these addresses (same KELM_HANDSHAKE_SUFFIX): it shows the\n"
+        << "fake's screen, which counts the keys pressed on it.\n";
     out << "Stop with Ctrl+C.\n";
     out.flush();
     return app.exec();
