@@ -1383,7 +1383,8 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
                         inRange(k), matchOf(k, QString())));
     }
     // Rows shown in the date range: the whole days inside it from the day
-    // counters, the parts of days at its ends on the date index.
+    // counters, the parts of days at its ends on the date index. Every term
+    // tests both ends, so an open end (NULL) counts nothing, as BETWEEN does.
     const QString from = QStringLiteral("julianday(${START_DATE})");
     const QString to = QStringLiteral("julianday(${END_DATE})");
     const QString firstDay = QStringLiteral("(CAST(%1 AS INTEGER) + (%1 > CAST(%1 AS INTEGER)))").arg(from);
@@ -1391,8 +1392,8 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
     QString shownInRange =
         QStringLiteral("CASE WHEN %4 >= %5 THEN (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" BETWEEN %6 AND %7) "
                        "ELSE (SELECT COALESCE(SUM(\"rows\"), 0) FROM %1 WHERE %3 AND \"day\" >= %4 AND \"day\" < %5) "
-                       "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %6 AND \"jd\" < %4) "
-                       "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %5 AND \"jd\" <= %7) END")
+                       "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %6 AND \"jd\" < %4 AND \"jd\" <= %7) "
+                       "+ (SELECT COUNT(*) FROM %2 WHERE %3 AND \"jd\" >= %5 AND \"jd\" <= %7 AND \"jd\" >= %6) END")
             .arg(cnt, row, kShown, firstDay, endDay, from, to);
     if (!k.dateRange)
         shownInRange = QStringLiteral("(SELECT COALESCE(SUM(\"rows\"), 0) FROM %1 WHERE %2)").arg(cnt, kShown);

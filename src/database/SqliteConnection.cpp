@@ -697,6 +697,8 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     // Inside a transaction of beginTransaction() the batches are a savepoint
     // of it: a failure undoes them alone, and the outer transaction decides.
     const bool nested = !sqlite3_get_autocommit(db_);
+    // The rows changed before the savepoint: a rollback to it leaves these.
+    const LocalSearch::ChangedRows before = nested ? changed_ : LocalSearch::ChangedRows();
     ErrorCodeString result = exec(nested ? "SAVEPOINT kelm_batch;" : "BEGIN TRANSACTION;");
     if (result.errorCode != 0)
         return result;
@@ -717,6 +719,7 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
         if (!sqlite3_get_autocommit(db_)) {
             exec("ROLLBACK TO kelm_batch;");
             exec("RELEASE kelm_batch;");
+            changed_ = before;
         }
         return result;
     }

@@ -84,27 +84,54 @@ void setOwner(QVector<VtRatio>& list, qint64 key)
         r.vtKey = key;
 }
 
-// Puts `ratio` into `list`: over the ratio with the same nominals, else at
-// the end; its index becomes its position.
+// Puts `ratio` into `list`: over the ratio with the same nominals, keeping
+// its index, else at the end with the index after the highest (a stored list
+// may skip indexes).
 template <typename Kind>
 void mergeRatio(QVector<typename Kind::Ratio>& list, typename Kind::Ratio ratio, bool keepStoredFields)
 {
     int at = -1;
+    int next = 0;
     for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i).priNoml == ratio.priNoml && list.at(i).secNoml == ratio.secNoml) {
+        typename Kind::Ratio listed = list.at(i);
+        next = qMax(next, Kind::ratioIndex(listed) + 1);
+        if (at < 0 && listed.priNoml == ratio.priNoml && listed.secNoml == ratio.secNoml)
             at = i;
-            break;
-        }
     }
     if (at < 0) {
-        Kind::ratioIndex(ratio) = list.size();
+        Kind::ratioIndex(ratio) = next;
         list.append(ratio);
         return;
     }
     if (keepStoredFields)
         Kind::keepUnlisted(ratio, list.at(at));
-    Kind::ratioIndex(ratio) = at;
+    Kind::ratioIndex(ratio) = Kind::ratioIndex(list[at]);
     list[at] = ratio;
+}
+
+// Refuses two ratios with one index: the results listing would show each
+// result of that ratio twice. Records from instruments are not held to it.
+template <typename Kind>
+ErrorCodeString checkRatioIndexes(const typename Kind::Record& record)
+{
+    QMap<int, typename Kind::Ratio> seen;
+    for (typename Kind::Ratio ratio : Kind::ratios(record)) {
+        const int index = Kind::ratioIndex(ratio);
+        const auto first = seen.constFind(index);
+        if (first == seen.constEnd()) {
+            seen.insert(index, ratio);
+            continue;
+        }
+        return ErrorCodeString(4, QStringLiteral("Invalid %1 entry - the ratios %2:%3 and %4:%5 share the index %6; "
+                                                 "each ratio needs its own index")
+                                      .arg(record.getTableName())
+                                      .arg(first->priNoml)
+                                      .arg(first->secNoml)
+                                      .arg(ratio.priNoml)
+                                      .arg(ratio.secNoml)
+                                      .arg(index));
+    }
+    return ErrorCodeString();
 }
 
 template <typename Kind>
@@ -179,7 +206,9 @@ ErrorCodeString saveList(DatabaseHandle& db, const QVector<typename Kind::Record
     errors.clear();
     ErrorCodeString invalid;
     for (int i = 0; i < toSave.size(); ++i) {
-        const ErrorCodeString checked = toSave.at(i).validate(true);
+        ErrorCodeString checked = toSave.at(i).validate(true);
+        if (checked.errorCode == 0)
+            checked = checkRatioIndexes<Kind>(toSave.at(i));
         if (checked.errorCode == 0)
             continue;
         invalid = checked;

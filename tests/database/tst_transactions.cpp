@@ -124,6 +124,44 @@ private slots:
         QCOMPARE(other.getTag(102).tagName, QStringLiteral("later"));
     }
 
+    // The search tables keep the row count of each table they follow; a
+    // count off by the failed batch's rows makes the next start rebuild them.
+    void failedBatchInsideLeavesNoRowsCounted()
+    {
+        QCOMPARE(db->createLocalSearch().errorCode, 0);
+        QVERIFY(db->hasLocalSearch());
+        const auto meter = [](int key) {
+            return QStringLiteral("INSERT INTO \"Meter\" (\"recordKey\", \"meterSerial\", \"meterForm\", \"meterBase\", "
+                                  "\"meterKh\", \"meterKt\", \"meterClass\", \"meterTA\", \"meterAccuracyClass\", "
+                                  "\"insertedBy\", \"insertedDateTime\") VALUES (%1, 'M-%1', 2, 'S', 7.2, 7.2, 200, 30, "
+                                  "0.5, 'tech', '2021-03-01 08:00:00.000');")
+                .arg(key);
+        };
+        const auto counted = [&](qint64* rows) {
+            KeyValueArray state;
+            KeyValueArray actual;
+            db->querySqlite3(QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = 'Meter'"), &state);
+            db->querySqlite3(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"Meter\""), &actual);
+            *rows = actual.value(0).value(QStringLiteral("n")).toLongLong();
+            return state.size() == 1 ? state.first().value(QStringLiteral("n")).toLongLong() : qint64(-1);
+        };
+        qint64 rows = 0;
+        QCOMPARE(counted(&rows), rows);
+        const qint64 start = rows;
+
+        const ErrorCodeString result = db->runInTransaction([&]() {
+            const ErrorCodeString kept = db->querySqlite3(meter(8001), nullptr);
+            if (kept.errorCode != 0)
+                return kept;
+            const ErrorCodeString bad = db->querySqlite3(
+                meter(8002) + meter(8003) + QStringLiteral("INSERT INTO \"NoSuchTable\" VALUES (1);"), nullptr);
+            return bad.errorCode != 0 ? ErrorCodeString() : ErrorCodeString(1, QStringLiteral("expected a failure"));
+        });
+        QCOMPARE(result.errorCode, 0);
+        QCOMPARE(counted(&rows), rows);
+        QCOMPARE(rows, start + 1);
+    }
+
     void replaceUnderSameKey_data()
     {
         QTest::addColumn<bool>("validReplacement");

@@ -110,6 +110,8 @@ private slots:
         QTest::newRow("no list keeps a value") << "WATER" << false << true << "WATER";
         QTest::newRow("no list, empty gets the default") << "" << false << true << "DEF";
         QTest::newRow("no list, no default") << "" << false << false << "";
+        QTest::newRow("commas and line breaks become blanks") << "A,B\r\nC" << false << true << "A B  C";
+        QTest::newRow("cleaned before the list") << "G,AS" << true << true << "DEF";
     }
     void columnRule()
     {
@@ -136,7 +138,7 @@ private slots:
                                  QStringLiteral("KWH Reading Found")};
         e.defaultExportDir = dir.path() + QLatin1Char('/');
         // Listed twice: two lines; "m2" differs in case only: no line; M3
-        // has no row: no line. A field's line feed becomes CR LF too.
+        // has no row: no line.
         e.setData({QStringLiteral("M1"), QStringLiteral("m2"), QStringLiteral("M1"), QStringLiteral("M3"),
                    QStringLiteral("M2")},
                   {row(QStringLiteral("M1"), QStringLiteral("A,B"), QStringLiteral("12.5")),
@@ -147,8 +149,54 @@ private slots:
         QCOMPARE(finished.first().first().toString(), QString());
         QCOMPARE(e.exportDir, e.defaultExportDir);
         QCOMPARE(e.filePath, dir.filePath(QStringLiteral("out.csv")));
-        QCOMPARE(readAll(e.filePath), QByteArray("M1,A,B,12.5\r\nM1,A,B,12.5\r\nM2,x\r\ny,"));
+        QCOMPARE(readAll(e.filePath), QByteArray("M1,A B,12.5\r\nM1,A B,12.5\r\nM2,x y,"));
         QCOMPARE(e.steps, QStringList({QStringLiteral("after"), QStringLiteral("push")}));
+    }
+
+    void separatorsInTextsKeepEveryField()
+    {
+        QTemporaryDir dir;
+        Exporter e;
+        e.initExporter();
+        e.exportDir = dir.path() + QLatin1Char('/');
+        const QString odd = QStringLiteral("<b>7,\n1</b>");
+        QMap<QString, QString> meter = row(odd, QStringLiteral("A"), QStringLiteral("12.5"));
+        meter.insert(QStringLiteral("Remarks"), QStringLiteral("replaced seal, re-tested\nok"));
+        meter.insert(QStringLiteral("Misc Field"), QStringLiteral("note\r\n,"));
+        e.setData({QStringLiteral("M1"), odd, odd, QStringLiteral("M2")},
+                  {row(QStringLiteral("M1"), QStringLiteral("A")), meter, row(QStringLiteral("M2"), QStringLiteral("B"))});
+        QStringList statuses;
+        connect(&e, &I_Pellory::updateStatus, this, [&](const QString& s) { statuses.append(s); });
+        QVERIFY(e.exportCsv());
+
+        const QList<QByteArray> lines = readAll(e.filePath).split('\n');
+        QCOMPARE(lines.size(), 4);
+        for (int i = 0; i < lines.size(); ++i) {
+            QByteArray line = lines.at(i);
+            if (i < lines.size() - 1) {
+                QVERIFY2(line.endsWith('\r'), line.constData());
+                line.chop(1);
+            }
+            QVERIFY2(!line.contains('\r'), line.constData());
+            QCOMPARE(line.split(',').size(), 138);
+        }
+        const QList<QByteArray> fields = lines.at(1).split(',');
+        QCOMPARE(fields.at(1), QByteArray("<b>7  1</b>"));
+        QCOMPARE(fields.at(15), QByteArray("replaced seal  re-tested ok"));
+        QCOMPARE(fields.at(3), QByteArray("12.5"));
+
+        // One status names the changed meter once, escaped, with its fields.
+        QStringList named;
+        for (const QString& s : qAsConst(statuses))
+            if (s.contains(QStringLiteral("&lt;b&gt;7,\n1&lt;/b&gt;")))
+                named.append(s);
+        QCOMPARE(named.size(), 1);
+        QVERIFY(!named.first().contains(QStringLiteral("<b>")));
+        QCOMPARE(named.first().count(QStringLiteral("&lt;b&gt;7")), 1);
+        QVERIFY2(named.first().contains(QStringLiteral("Meter Number, Remarks, Misc Field")), qPrintable(named.first()));
+        QVERIFY(!named.first().contains(QStringLiteral("M1")));
+        QVERIFY(!named.first().contains(QStringLiteral("M2")));
+        QVERIFY(statuses.indexOf(named.first()) < statuses.indexOf(QStringLiteral("Writing to CSV file...")));
     }
 
     void exportFolderWithoutSeparator()

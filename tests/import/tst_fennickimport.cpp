@@ -204,6 +204,94 @@ private slots:
         QCOMPARE(handle.getNumTableRecords(QStringLiteral("Ct")), rows);
     }
 
+    // A stored list may skip indexes (an instrument's, or one with a ratio
+    // removed): a replaced ratio keeps its index, a new one takes the next
+    // free one.
+    void ratioIndexesAfterAGap()
+    {
+        DatabaseHandle handle(ImportTestDb::kelmDbPath());
+        Ct stored;
+        stored.recordKey = DatabaseHandle::generateRecordKey();
+        stored.insertedDateTime = QDateTime::currentDateTime().addDays(-1);
+        stored.ctSerial = QStringLiteral("GAP1");
+        stored.ctRatios = {CtRatio(), CtRatio()};
+        stored.ctRatios[0].priNoml = 100;
+        stored.ctRatios[1].priNoml = 200;
+        stored.ctRatios[1].ctRatioIndex = 2;
+        for (CtRatio& r : stored.ctRatios)
+            r.ctKey = stored.recordKey;
+        QCOMPARE(handle.saveCt(stored).errorCode, 0);
+
+        FennickDataImporter importer(true);
+        QCOMPARE(importer.getTransformersFromCsv(
+                         db.file(QStringLiteral("c.csv"), ctRequired + "\nGAP1,300,5,0.3,0.2,4,1\nGAP1,200,5,0.6,0.2,4,1\n"))
+                     .errorCode,
+                 0);
+        QCOMPARE(importer.save().errorCode, 0);
+        const Ct saved = handle.getCt(QStringLiteral("GAP1"));
+        QCOMPARE(saved.previousKey, stored.recordKey);
+        QCOMPARE(ratios(saved), QStringLiteral("100:5@0 200:5@2 300:5@3"));
+        QCOMPARE(saved.ctRatios.at(1).accClass, QStringLiteral("0.6"));
+    }
+
+    // Two ratios of one index pass the record check (instruments send such
+    // records), but an import refuses to store them and says why.
+    void sharedRatioIndexRefused_data()
+    {
+        QTest::addColumn<bool>("isCt");
+        QTest::newRow("CT") << true;
+        QTest::newRow("VT") << false;
+    }
+    void sharedRatioIndexRefused()
+    {
+        QFETCH(bool, isCt);
+        DatabaseHandle handle(ImportTestDb::kelmDbPath());
+        const qint64 key = DatabaseHandle::generateRecordKey();
+        const QDateTime stamp = QDateTime::currentDateTime().addDays(-1);
+        QByteArray file;
+        if (isCt) {
+            Ct stored;
+            stored.recordKey = key;
+            stored.insertedDateTime = stamp;
+            stored.ctSerial = QStringLiteral("TWIN");
+            stored.ctRatios = {CtRatio(), CtRatio()};
+            stored.ctRatios[0].priNoml = 100;
+            stored.ctRatios[1].priNoml = 200;
+            for (CtRatio& r : stored.ctRatios)
+                r.ctKey = key;
+            QCOMPARE(stored.validate(true).errorCode, 0);
+            QCOMPARE(handle.saveCt(stored).errorCode, 0);
+            file = ctRequired + "\nTWIN,300,5,0.3,0.2,4,1\n";
+        } else {
+            Vt stored;
+            stored.recordKey = key;
+            stored.insertedDateTime = stamp;
+            stored.vtSerial = QStringLiteral("TWIN");
+            stored.vtRatios = {VtRatio(), VtRatio()};
+            stored.vtRatios[0].priNoml = 100;
+            stored.vtRatios[1].priNoml = 200;
+            for (VtRatio& r : stored.vtRatios)
+                r.vtKey = key;
+            QCOMPARE(stored.validate(true).errorCode, 0);
+            QCOMPARE(handle.saveVt(stored).errorCode, 0);
+            file = "vtSerial,vtPriNoml,vtSecNoml,vtAccClass,vtBurdenClass\nTWIN,300,120,0.3,W\n";
+        }
+
+        FennickDataImporter importer(isCt);
+        QCOMPARE(importer.getTransformersFromCsv(db.file(QStringLiteral("t.csv"), file)).errorCode, 0);
+        const ErrorCodeString result = importer.save();
+        QCOMPARE(result.errorCode, 4);
+        QVERIFY2(result.errorString.contains(QLatin1String("share the index 0")), qPrintable(result.errorString));
+        QCOMPARE(importer.getErrorList().size(), 1);
+        const QString error = importer.getErrorList().first();
+        QVERIFY2(error.startsWith(QLatin1String(isCt ? "Error on CT #1 with serial \"TWIN\" : "
+                                                     : "Error on VT #1 with serial \"TWIN\" : ")),
+                 qPrintable(error));
+        QVERIFY2(error.contains(QLatin1String(isCt ? "100:5 and 200:5" : "100:120 and 200:120")), qPrintable(error));
+        QCOMPARE(isCt ? handle.getCt(QStringLiteral("TWIN")).recordKey : handle.getVt(QStringLiteral("TWIN")).recordKey,
+                 key);
+    }
+
     void storedVtKeepsRevisionCount()
     {
         DatabaseHandle handle(ImportTestDb::kelmDbPath());

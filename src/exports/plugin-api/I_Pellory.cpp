@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QMetaProperty>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 I_Pellory::I_Pellory()
@@ -180,7 +181,23 @@ QString I_Pellory::computeColumnValue(QString, QString)
 
 QString I_Pellory::getColumnValue(QString serial, QString column)
 {
-    const QString value = computeColumnValue(serial, column);
+    return columnValue(serial, column, nullptr);
+}
+
+QString I_Pellory::columnValue(const QString& serial, const QString& column, bool* cleaned)
+{
+    QString value = computeColumnValue(serial, column);
+    // The file quotes nothing: a comma would shift the later fields, a line
+    // break would start a new record.
+    bool changed = false;
+    for (QChar& c : value) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            c = QLatin1Char(' ');
+            changed = true;
+        }
+    }
+    if (cleaned)
+        *cleaned = changed;
     const auto allowed = allowedValues.constFind(column);
     if (allowed != allowedValues.constEnd())
         return allowed.value().contains(value) ? value : defaultValues.value(column);
@@ -273,20 +290,31 @@ bool I_Pellory::runExport(QString& error)
 
     emit updateStatus(tr("Generating CSV data..."));
     QString text;
+    CleanedFields cleaned;
+    QSet<QString> cleanedSerials;
     for (const QString& serial : qAsConst(serials)) {
         if (!hasMeter(serial))
             continue;
+        QStringList cleanedColumns;
         for (const QString& column : qAsConst(columns)) {
-            text += getColumnValue(serial, column);
+            bool changed = false;
+            text += columnValue(serial, column, &changed);
             text += QLatin1Char(',');
+            if (changed && !cleanedColumns.contains(column))
+                cleanedColumns.append(column);
         }
         text.chop(1);
         text += QLatin1Char('\n');
+        if (!cleanedColumns.isEmpty() && !cleanedSerials.contains(serial)) {
+            cleanedSerials.insert(serial);
+            cleaned.append({serial, cleanedColumns});
+        }
     }
     text.chop(1);
-    // Lines end in CR LF, line feeds inside a field too, as the importer of
-    // the billing system reads them.
+    // Lines end in CR LF, as the importer of the billing system reads them.
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (!cleaned.isEmpty())
+        emit updateStatus(cleanedFieldsStatus(cleaned));
 
     emit updateStatus(tr("Writing to CSV file..."));
     const QByteArray bytes = text.toUtf8();
@@ -296,6 +324,23 @@ bool I_Pellory::runExport(QString& error)
     }
 
     return afterExport(error) && pushExport(error) && afterPush(error);
+}
+
+QString I_Pellory::cleanedFieldsStatus(const CleanedFields& cleaned)
+{
+    // Rich text: every serial and caption is escaped. A long export names the
+    // first meters only.
+    constexpr int shown = 20;
+    QStringList meters;
+    for (int i = 0; i < cleaned.size() && i < shown; ++i) {
+        meters.append(QStringLiteral("%1 (%2)").arg(cleaned.at(i).first.toHtmlEscaped(),
+                                                    cleaned.at(i).second.join(QStringLiteral(", ")).toHtmlEscaped()));
+    }
+    QString list = meters.join(QStringLiteral("; "));
+    if (cleaned.size() > shown)
+        list += tr("; and %n more meter(s)", nullptr, cleaned.size() - shown);
+    return QStringLiteral("<span style=\"color:orange\">%1</span>")
+        .arg(tr("Commas and line breaks were replaced by blanks in the fields of these meters: %1").arg(list));
 }
 
 void I_Pellory::setData(QStringList serials, QVector<QMap<QString, QString>> rows)

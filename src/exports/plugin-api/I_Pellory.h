@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -352,7 +353,13 @@ signals:
     void exportFinished(QString err);
 
 private:
+    // Per meter serial, the captions of its fields that held a comma or a
+    // line break.
+    using CleanedFields = QVector<QPair<QString, QStringList>>;
+
     bool runExport(QString& error);
+    QString columnValue(const QString& serial, const QString& column, bool* cleaned);
+    static QString cleanedFieldsStatus(const CleanedFields& cleaned);
     QString read_IN_TYPE_SRV_GRP() const { return IN_TYPE_SRV_GRP; }
     QString read_IN_MTR_NBR() const { return IN_MTR_NBR; }
     QString read_IN_TEST_DATE() const { return IN_TEST_DATE; }

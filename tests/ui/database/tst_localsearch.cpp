@@ -710,12 +710,18 @@ class TestLocalSearch : public QObject
             {QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC)},
             {QDateTime(QDate(2021, 1, 4), QTime(0, 0), Qt::UTC), QDateTime(QDate(2021, 3, 3), QTime(8, 0), Qt::UTC)},
             {QDateTime(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(1999, 1, 1), QTime(0, 0), Qt::UTC)},
+            // Open ends, with a few texts: the template's BETWEEN with NULL
+            // counts nothing, rows on the start's own day included.
+            {QDateTime(QDate(2021, 1, 1), QTime(0, 30), Qt::UTC), QDateTime()},
+            {QDateTime(QDate(2021, 1, 4), QTime(0, 0), Qt::UTC), QDateTime()},
         };
         // Every text with every range; every order with a few texts; the
         // first column alone with a few.
         const QStringList fewPatterns{"%%", "%m%", "%'%", "%Ä%"};
         for (const QString& pattern : patterns) {
             for (const auto& range : ranges) {
+                if (!range.second.isValid() && !fewPatterns.contains(pattern))
+                    continue;
                 for (int deleted = 0; deleted < (listing.markers ? 2 : 1); ++deleted) {
                     for (int criteria = listing.markers ? 0 : 1; criteria < 2; ++criteria) {
                         const bool few = fewPatterns.contains(pattern) && range == ranges.first();
