@@ -596,6 +596,7 @@ private slots:
         if (hostile == QLatin1String("junk")) {
             writeFile(oldDb, QByteArray(4096, 'j'));
         } else {
+            writeFile(oldDb, QByteArray());
             DatabaseHandle made(oldDb);
             QCOMPARE(made.querySqlite3(QStringLiteral("CREATE TABLE Tag(recordKey INTEGER PRIMARY KEY, name TEXT);"
                                                       "INSERT INTO Tag VALUES(1, 'old');")
