@@ -153,7 +153,10 @@ private slots:
     void hostileSchema()
     {
         QFETCH(HostileDatabase::Kind, kind);
-        DefensiveLimits::setValueBytes(64 * 1024);
+        // A small bound keeps the over-long file small; the others run under
+        // the program's own bound, which their 100 MB texts stay below.
+        if (kind == HostileDatabase::Kind::LongValue)
+            DefensiveLimits::setValueBytes(64 * 1024);
         const auto restore = qScopeGuard([] { DefensiveLimits::setValueBytes(0); });
         const QString path = dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".db");
         QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, path));

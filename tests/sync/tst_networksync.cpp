@@ -297,7 +297,10 @@ private slots:
     void hostileSharedFileRefused()
     {
         QFETCH(HostileDatabase::Kind, kind);
-        DefensiveLimits::setValueBytes(64 * 1024);
+        // A small bound keeps the over-long file small; the others run under
+        // the program's own bound, which their 100 MB texts stay below.
+        if (kind == HostileDatabase::Kind::LongValue)
+            DefensiveLimits::setValueBytes(64 * 1024);
         const auto restore = qScopeGuard([] { DefensiveLimits::setValueBytes(0); });
         {
             DatabaseHandle shared(sharedPath);
