@@ -248,6 +248,24 @@ private slots:
         QCOMPARE(rows.first().value(QStringLiteral("n")), QString());
     }
 
+    // The longest value the program stores, a picture sent in one 64 MiB
+    // frame (48 MiB, 64 MiB as Base64), passes at the program's own bound.
+    void largestPicturePasses()
+    {
+        const QString path = dir.filePath(QStringLiteral("picture.db"));
+        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, path));
+        Meter meter = SyncFixtures::meter(QStringLiteral("PICTURE-1"), 1);
+        meter.meterImage = QByteArray(48 * 1024 * 1024, '\x89');
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.saveMeter(meter).errorCode, 0);
+        }
+        QCOMPARE(UntrustedDatabaseCheck::check(path).toString(), ErrorCodeString().toString());
+        DatabaseHandle outside(path, true);
+        outside.setDefensive(true);
+        QVERIFY(outside.getMeter(QStringLiteral("PICTURE-1")).meterImage == meter.meterImage);
+    }
+
 private:
     QTemporaryDir dir;
 };
