@@ -1,5 +1,6 @@
 // Chunked reads from an instrument. The first byte picks the reader: the
-// database download's checks (DatabaseDownload), or Quibex's chunked status
+// database download's checks (DatabaseDownload) and the check of the file it
+// gives (UntrustedDatabaseCheck), or Quibex's chunked status
 // through a JsonQuibex on an in-memory socket. The rest is NUL-ended reply
 // frames; in a status reply "$u" stands for the uuid of the request the unit
 // sent last (read back from what it wrote).
@@ -9,10 +10,12 @@
 #include "core/JsonKeyCheck.h"
 
 #include "instruments/quibex/JsonQuibex.h"
+#include "database/UntrustedDatabaseCheck.h"
 #include "protocol/DatabaseDownload.h"
 
 #include <QJsonDocument>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <memory>
 
@@ -50,6 +53,22 @@ private:
     QStringList sent;
 };
 
+// The sync checks a downloaded database before it reads a row of it: the
+// check answers (at once for a file whose schema would run code), a refusal
+// has a text, and the file is left as it came.
+void checkDownloaded(const QByteArray& bytes)
+{
+    QTemporaryFile file;
+    FUZZ_CHECK(file.open());
+    FUZZ_CHECK(file.write(bytes) == bytes.size());
+    file.close();
+    QStringList tables;
+    const ErrorCodeString result = UntrustedDatabaseCheck::check(file.fileName(), &tables);
+    FUZZ_CHECK(result.errorCode == 0 || (!result.errorString.isEmpty() && tables.isEmpty()));
+    FUZZ_CHECK(file.open());
+    FUZZ_CHECK(file.readAll() == bytes);
+}
+
 void databaseDownload(fuzz::Input& in)
 {
     const qint64 maxBytes = 1 + in.byte() * 16;
@@ -78,6 +97,7 @@ void databaseDownload(fuzz::Input& in)
             // Whole only when every chunk came, in order, up to the total.
             FUZZ_CHECK(download.progress() == 100.0);
             ended = true;
+            checkDownloaded(download.data());
         } else {
             FUZZ_CHECK(download.nextChunk() == accepted + 1);
         }

@@ -119,6 +119,49 @@ write("fuzz_chunked", "database-3", bytes([0, 255, 5]) + db_chunks(b"SQLite form
 write("fuzz_chunked", "database-1", bytes([0, 2, 1]) + db_chunks(b"abc", 1))
 
 
+# Databases whose schema would cost 100 MB of text for each of 100 rows if
+# anything read them (made with a cheap width, then swapped in the schema
+# text), and one with a trigger; pages of 512 bytes keep each file under the
+# 4,081 bytes a download here may hold.
+def hostile_database(extra_columns="", after="", slow_width=False):
+    import sqlite3
+    import tempfile
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "hostile.db")
+        con = sqlite3.connect(path)
+        con.execute("PRAGMA page_size = 512")
+        con.execute("CREATE TABLE Extra(recordKey INTEGER PRIMARY KEY, x TEXT%s)" % extra_columns)
+        con.execute("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 100) "
+                    "INSERT INTO Extra(recordKey, x) SELECT k, 'x' FROM n")
+        if after:
+            con.execute(after)
+        con.commit()
+        if slow_width:
+            con.execute("PRAGMA writable_schema = ON")
+            con.execute("UPDATE sqlite_master SET sql = replace(replace(sql, '5+recordKey', '100000000+recordKey'), "
+                        "'5+0', '100000000+0')")
+            con.commit()
+        con.close()
+        with open(path, "rb") as f:
+            data = f.read()
+    assert len(data) <= 1 + 255 * 16, len(data)
+    return data
+
+
+slow = "length(printf('%.*c', 5+recordKey, 'x'))"
+hostile = {
+    "expression-index": hostile_database(after="CREATE INDEX i ON Extra(%s)" % slow, slow_width=True),
+    "partial-index": hostile_database(after="CREATE INDEX p ON Extra(x) WHERE %s > 0" % slow, slow_width=True),
+    "check": hostile_database(extra_columns=", CHECK(%s > 0)" % slow, slow_width=True),
+    "generated-column": hostile_database(extra_columns=", b AS (%s)" % slow, slow_width=True),
+    "default": hostile_database(extra_columns=", y TEXT DEFAULT (length(printf('%.*c', 5+0, 'x')))",
+                                slow_width=True),
+    "trigger": hostile_database(after="CREATE TRIGGER t AFTER INSERT ON Extra BEGIN DELETE FROM Extra; END"),
+}
+for name, data in hostile.items():
+    write("fuzz_chunked", "database-hostile-" + name, bytes([0, 255, 3]) + db_chunks(data, 4))
+
+
 def status_chunks(payload, parts):
     size = (len(payload) + parts - 1) // parts
     out = b""

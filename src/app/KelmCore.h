@@ -259,6 +259,10 @@ private:
     static KelmPreferences_1_0_3 readPreferencesFile(const QString& path);
     static KelmTags readTagFile(const QString& path);
     void migrateFromOldPaths();
+    // Copies the old application's database to kelm.db (or, beside an
+    // existing kelm.db, to Archives); a copy that fails UntrustedDatabaseCheck
+    // goes to Archives, with the reason in the log. False when nothing was copied.
+    bool takeOldDatabase(const QString& dbPath);
     void recreateSavedUnits();
     // Folders and the local database (set-up steps 4 to 7).
     void prepareDatabase();
@@ -412,7 +416,9 @@ private:
     // Starts a network worker on `sharedFile`, marked running from now on;
     // its reports go into the status, and `finished` gets its final text
     // (empty for success) once the status is idle again.
-    void startNetworkSyncWorker(const QString& sharedFile, const std::function<void(const QString&)>& finished);
+    // `chosenFile`: the file the user picked, named in failures (empty: the shared file).
+    void startNetworkSyncWorker(const QString& sharedFile, const std::function<void(const QString&)>& finished,
+                                const QString& chosenFile = QString());
     // network sync members
     // True from the acceptance of a network sync or a Zedra migration to its
     // final report; device syncs are refused meanwhile.

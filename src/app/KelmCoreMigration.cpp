@@ -1,5 +1,7 @@
 #include "app/KelmCore.h"
 
+#include "database/UntrustedDatabaseCheck.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -17,6 +19,31 @@ QString archiveName()
 }
 
 } // namespace
+
+bool KelmCore::takeOldDatabase(const QString& dbPath)
+{
+    const QDir appData(appDataPath());
+    const QDir archives(appData.filePath(QStringLiteral("Archives")));
+    QDir().mkpath(archives.path());
+    // A copy is checked before it becomes kelm.db; the old file is never opened.
+    const QString copy = archives.filePath(QStringLiteral("migrating-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+    QFile::remove(copy);
+    if (!QFile::copy(dbPath, copy))
+        return false;
+    const QString current = appData.filePath(QStringLiteral("kelm.db"));
+    QString target = QFile::exists(current) ? archives.filePath(archiveName()) : current;
+    const ErrorCodeString checked = UntrustedDatabaseCheck::check(copy);
+    if (!checked.isOk()) {
+        target = archives.filePath(archiveName());
+        qWarning().noquote() << Q_FUNC_INFO << "The old database" << dbPath << "is not taken, it is archived as"
+                             << target << "-" << checked.toString();
+    }
+    if (!QFile::rename(copy, target)) {
+        QFile::remove(copy);
+        return false;
+    }
+    return true;
+}
 
 QString KelmCore::oldInstallDir()
 {
@@ -38,14 +65,8 @@ void KelmCore::migrateFromOldPaths()
                 const QString dbPath =
                     QJsonDocument::fromJson(oldPrefs.readAll()).object().value(QStringLiteral("dbPath")).toString();
                 oldPrefs.close();
-                if (!dbPath.isEmpty() && QFileInfo(dbPath).isFile()) {
-                    const QString current = appData.filePath(QStringLiteral("kelm.db"));
-                    const QString target = QFile::exists(current)
-                                               ? QDir(appData.filePath(QStringLiteral("Archives"))).filePath(archiveName())
-                                               : current;
-                    if (QFile::copy(dbPath, target))
-                        QFile::remove(dbPath);
-                }
+                if (!dbPath.isEmpty() && QFileInfo(dbPath).isFile() && takeOldDatabase(dbPath))
+                    QFile::remove(dbPath);
             }
             oldPrefs.remove();
             qInfo().noquote() << Q_FUNC_INFO << "old userprefs file found";

@@ -23,9 +23,11 @@ ErrorCodeString syncRunning()
 
 } // namespace
 
-void KelmCore::startNetworkSyncWorker(const QString& sharedFile, const std::function<void(const QString&)>& finished)
+void KelmCore::startNetworkSyncWorker(const QString& sharedFile, const std::function<void(const QString&)>& finished,
+                                      const QString& chosenFile)
 {
     auto* worker = new NetworkSharedSyncHandler(sharedFile, db.getDbPath());
+    worker->setChosenFile(chosenFile);
     connect(worker, &NetworkSharedSyncHandler::syncProgressUpdate, this,
             [this, worker, finished](QString msg, double percent) {
                 if (percent != 100.0) {
@@ -107,11 +109,14 @@ void KelmCore::migrateZedraData(QString zedraDbPath, eLambda retLambda)
         return;
     }
     qInfo().noquote() << Q_FUNC_INFO << "ZEDRA data migration";
-    startNetworkSyncWorker(copyPath, [this, copyPath, requester, retLambda](const QString& msg) {
-        const ErrorCodeString result =
-            msg.isEmpty() ? ErrorCodeString(0, tr("Done")) : ErrorCodeString(10005, msg);
-        QFile::remove(copyPath);
-        returnResultTo(result, requester.data(), retLambda);
-    });
+    startNetworkSyncWorker(
+        copyPath,
+        [this, copyPath, requester, retLambda](const QString& msg) {
+            const ErrorCodeString result =
+                msg.isEmpty() ? ErrorCodeString(0, tr("Done")) : ErrorCodeString(10005, msg);
+            QFile::remove(copyPath);
+            returnResultTo(result, requester.data(), retLambda);
+        },
+        zedraDbPath);
     returnResult(ErrorCodeString(), retLambda);
 }

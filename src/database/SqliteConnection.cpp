@@ -1,11 +1,13 @@
 #include "database/SqliteConnection.h"
 
 #include "core/RealText.h"
+#include "database/DefensiveLimits.h"
 #include "database/SqliteRow.h"
 #include "records/DbText.h"
 
 #include <QByteArray>
 #include <QDebug>
+#include <QFileInfo>
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
@@ -299,10 +301,23 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    DefensiveLimits::apply(db_);
     ErrorCodeString result = exec("PRAGMA trusted_schema=OFF;");
     if (result.errorCode == 0) {
         KeyValueArray rows;
-        result = runBatch({SqlStatement(QStringLiteral("PRAGMA integrity_check;"))}, &rows);
+        bool spent = false;
+        {
+            const qint64 fileBytes = QFileInfo(path).size();
+            const StepBudget budget(db_, DefensiveLimits::checkSteps(fileBytes), cancelled_);
+            result = runBatch({SqlStatement(QStringLiteral("PRAGMA integrity_check;"))}, &rows);
+            spent = budget.spent();
+        }
+        if (cancelled_)
+            sqlite3_progress_handler(db_, 1000, &SqliteConnection::progress, this);
+        if (spent)
+            result = ErrorCodeString(1000 + SQLITE_INTERRUPT,
+                                     QStringLiteral("Database failed its integrity check: it takes longer than a "
+                                                    "file of this size may take"));
         if (result.errorCode == 0) {
             const QString answer = rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("integrity_check"));
             if (answer != QLatin1String("ok"))

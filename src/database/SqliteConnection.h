@@ -29,7 +29,8 @@ public:
 
     // Code 1000 + SQLite's code and "Cannot open database: ..." on failure.
     // `defensive`: SQLITE_DBCONFIG_DEFENSIVE, trusted_schema off, no triggers
-    // or views run, and an integrity check that must answer "ok".
+    // or views run, the value length of DefensiveLimits, and an integrity
+    // check that must answer "ok" within its step budget.
     ErrorCodeString open(const QString& path, bool readOnly, bool defensive);
     void close();
     bool isOpen() const { return db_ != nullptr; }

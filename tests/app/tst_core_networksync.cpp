@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(reply.result.errorCode, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!h.running(), 20000);
         QCOMPARE(h.status().promptKind, 4);
-        QCOMPARE(h.status().promptText, QStringLiteral("10002: Server database is not valid"));
+        QCOMPARE(h.status().promptText, QStringLiteral("10002: Server database is not valid (%1)").arg(file));
         QCOMPARE(h.window.databaseUpdates, 1);
         QCOMPARE(reply.calls, 1);
         QCOMPARE(fileBytes(file), QByteArray());
@@ -237,10 +237,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, 20000);
         QCOMPARE(replies.first(), ErrorCodeString());
         QCOMPARE(replies.last().errorCode, 10005);
-        QVERIFY2(replies.last().errorString.startsWith(QStringLiteral("Server database is not valid")),
+        // The message names the chosen file, not the copy the job read, and
+        // the junk is not archived.
+        QVERIFY2(replies.last().errorString.startsWith(QStringLiteral("Server database is not valid (%1): ").arg(zedra)),
                  qPrintable(replies.last().errorString));
         QCOMPARE(h.window.databaseUpdates, 1);
         QCOMPARE(fileBytes(zedra), QByteArray(4096, 'z'));
+        QVERIFY(QDir(appData(QStringLiteral("Archives"))).entryList({QStringLiteral("networkSync-*")}, QDir::Files).isEmpty());
     }
 };
 

@@ -570,21 +570,42 @@ private slots:
     {
         QTest::addColumn<bool>("currentDb");
         QTest::addColumn<bool>("withDbPath");
-        QTest::newRow("old database, no current one") << false << true;
-        QTest::newRow("old database beside the current one") << true << true;
-        QTest::newRow("old preferences without dbPath") << false << false;
+        QTest::addColumn<QString>("hostile");
+        QTest::newRow("old database, no current one") << false << true << QString();
+        QTest::newRow("old database beside the current one") << true << true << QString();
+        QTest::newRow("old preferences without dbPath") << false << false << QString();
+        // Refused copies are archived and the start goes on without kelm.db.
+        QTest::newRow("old database with a trigger")
+            << false << true << QStringLiteral("CREATE TRIGGER t AFTER INSERT ON Tag BEGIN DELETE FROM Tag; END;");
+        QTest::newRow("old database with an expression index")
+            << false << true << QStringLiteral("CREATE INDEX e ON Tag(length(name));");
+        QTest::newRow("old file that is no database") << false << true << QStringLiteral("junk");
     }
 
     void migration()
     {
         QFETCH(bool, currentDb);
         QFETCH(bool, withDbPath);
+        QFETCH(QString, hostile);
         QTemporaryDir oldDir;
         QVERIFY(oldDir.isValid());
         const QDir old(oldDir.path());
         qputenv("KELM_OLD_INSTALL_DIR", old.path().toUtf8());
         const QString oldDb = old.filePath(QStringLiteral("data/old.db"));
-        writeFile(oldDb, "old database");
+        QDir().mkpath(QFileInfo(oldDb).path());
+        if (hostile == QLatin1String("junk")) {
+            writeFile(oldDb, QByteArray(4096, 'j'));
+        } else {
+            writeFile(oldDb, QByteArray());
+            DatabaseHandle made(oldDb);
+            QCOMPARE(made.querySqlite3(QStringLiteral("CREATE TABLE Tag(recordKey INTEGER PRIMARY KEY, name TEXT);"
+                                                      "INSERT INTO Tag VALUES(1, 'old');")
+                                           + hostile,
+                                       nullptr)
+                         .errorCode,
+                     0);
+        }
+        const QByteArray oldBytes = readFile(oldDb);
         QJsonObject oldPrefs;
         if (withDbPath)
             oldPrefs.insert(QStringLiteral("dbPath"), oldDb);
@@ -608,17 +629,32 @@ private slots:
         QCOMPARE(readFile(appData(QStringLiteral("Archives/archiveDb-1.db"))), QByteArray("archive one"));
 
         QCOMPARE(QFile::exists(oldDb), !withDbPath);
+        QStringList names = archives();
+        names.removeAll(QStringLiteral("archiveDb-1.db"));
         if (!withDbPath) {
             QVERIFY(!QFile::exists(appData(QStringLiteral("kelm.db"))));
-        } else if (currentDb) {
-            QCOMPARE(readFile(appData(QStringLiteral("kelm.db"))), QByteArray("current"));
-            QStringList names = archives();
-            names.removeAll(QStringLiteral("archiveDb-1.db"));
+        } else if (currentDb || !hostile.isEmpty()) {
+            if (currentDb)
+                QCOMPARE(readFile(appData(QStringLiteral("kelm.db"))), QByteArray("current"));
+            else
+                QVERIFY(!QFile::exists(appData(QStringLiteral("kelm.db"))));
             QCOMPARE(names.size(), 1);
             QVERIFY(names.first().startsWith(QLatin1String("archiveDb-")));
-            QCOMPARE(readFile(appData(QStringLiteral("Archives/") + names.first())), QByteArray("old database"));
+            QCOMPARE(readFile(appData(QStringLiteral("Archives/") + names.first())), oldBytes);
         } else {
-            QCOMPARE(readFile(appData(QStringLiteral("kelm.db"))), QByteArray("old database"));
+            QCOMPARE(readFile(appData(QStringLiteral("kelm.db"))), oldBytes);
+            QVERIFY(names.isEmpty());
+        }
+        if (!hostile.isEmpty()) {
+            QVERIFY(log.contains(QStringLiteral("is not taken, it is archived as")));
+            QVERIFY(log.contains(hostile == QLatin1String("junk") ? QStringLiteral("not a database")
+                                 : hostile.contains(QLatin1String("TRIGGER")) ? QStringLiteral("the trigger \"t\"")
+                                                                              : QStringLiteral("index on an expression \"e\"")));
+            // The start goes on as with no database: a new kelm.db is made.
+            Harness h;
+            QVERIFY(QFile::exists(appData(QStringLiteral("kelm.db"))));
+            DatabaseHandle made(appData(QStringLiteral("kelm.db")));
+            QCOMPARE(made.getSchemaVersion(), DatabaseHandle::CURRENT_SCHEMA_VERSION);
         }
     }
 

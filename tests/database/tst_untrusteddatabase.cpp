@@ -1,8 +1,13 @@
 #include "database/DatabaseHandle.h"
+#include "database/DefensiveLimits.h"
 #include "database/UntrustedDatabaseCheck.h"
 #include "support/TestMain.h"
+#include "support/sync/HostileDatabase.h"
+#include "support/sync/SyncFixtures.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,6 +52,22 @@ private slots:
                                      "INSERT INTO Seq DEFAULT VALUES; ANALYZE;")
             << Damage::None << 0 << QString() << QStringList{QStringLiteral("Meter"), QStringLiteral("Seq")};
         QTest::newRow("empty file") << QString() << Damage::Empty << 0 << QString() << QStringList();
+        // Only the words of the schema count, not quoted names or texts.
+        QTest::newRow("literal defaults and a column named check")
+            << base + QStringLiteral("CREATE TABLE D(a TEXT DEFAULT 'it''s (x)', b INTEGER DEFAULT -1, "
+                                     "c REAL DEFAULT 2.5e3, d BLOB DEFAULT x'00ff', e DEFAULT NULL, "
+                                     "f TEXT DEFAULT CURRENT_TIMESTAMP, \"check\" TEXT DEFAULT 'CHECK(1)');"
+                                     "CREATE INDEX kelm_idx_D_a ON D(a, \"check\");")
+            << Damage::None << 0 << QString() << QStringList{QStringLiteral("Meter"), QStringLiteral("D")};
+        QTest::newRow("default expression")
+            << base + QStringLiteral("CREATE TABLE D(a INTEGER DEFAULT (1 + 2));") << Damage::None << 1023
+            << QStringLiteral("default expression of \"D.a\"") << QStringList();
+        QTest::newRow("stored generated column")
+            << base + QStringLiteral("CREATE TABLE G(a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2) STORED);")
+            << Damage::None << 1023 << QStringLiteral("generated column \"G.b\"") << QStringList();
+        QTest::newRow("column check constraint")
+            << base + QStringLiteral("CREATE TABLE C(a INTEGER /* CHECK */ check (a > 0));") << Damage::None << 1023
+            << QStringLiteral("check constraint of \"C\"") << QStringList();
 
         QTest::newRow("trigger") << base + QStringLiteral("CREATE TRIGGER t AFTER INSERT ON Meter BEGIN "
                                                           "DELETE FROM Meter; END;")
@@ -115,6 +136,134 @@ private slots:
         }
         QCOMPARE(readAll(path), before);
         QCOMPARE(QFile::exists(path), damage != Damage::Missing);
+    }
+
+    // Each file would take minutes to check (2000 rows, 100 MB per row): a
+    // refusal from the schema answers at once, and the file is not written.
+    void hostileSchema_data()
+    {
+        QTest::addColumn<HostileDatabase::Kind>("kind");
+        QTest::newRow("index on an expression") << HostileDatabase::Kind::ExpressionIndex;
+        QTest::newRow("partial index") << HostileDatabase::Kind::PartialIndex;
+        QTest::newRow("check constraint") << HostileDatabase::Kind::CheckConstraint;
+        QTest::newRow("generated column") << HostileDatabase::Kind::GeneratedColumn;
+        QTest::newRow("default expression") << HostileDatabase::Kind::DefaultExpression;
+        QTest::newRow("over-long value") << HostileDatabase::Kind::LongValue;
+    }
+    void hostileSchema()
+    {
+        QFETCH(HostileDatabase::Kind, kind);
+        // A small bound keeps the over-long file small; the others run under
+        // the program's own bound, which their 100 MB texts stay below.
+        if (kind == HostileDatabase::Kind::LongValue)
+            DefensiveLimits::setValueBytes(64 * 1024);
+        const auto restore = qScopeGuard([] { DefensiveLimits::setValueBytes(0); });
+        const QString path = dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".db");
+        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, path));
+        QVERIFY(HostileDatabase::add(kind, path));
+        const QByteArray before = readAll(path);
+
+        QStringList found;
+        const ErrorCodeString result = UntrustedDatabaseCheck::check(path, &found);
+        QCOMPARE(result.errorString, QStringLiteral("Database refused: it holds the ") + HostileDatabase::refusal(kind));
+        QCOMPARE(result.errorCode, 1023);
+        QVERIFY(found.isEmpty());
+        QCOMPARE(readAll(path), before);
+    }
+
+    // The program's own files pass: a plain kelm.db and its copies. Its
+    // search tables hold a partial index, which is named when refused.
+    void ownFiles()
+    {
+        const QString path = dir.filePath(QStringLiteral("own.db"));
+        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, path));
+        QStringList found;
+        QCOMPARE(UntrustedDatabaseCheck::check(path, &found).toString(), ErrorCodeString().toString());
+        QVERIFY(found.contains(QStringLiteral("Meter")));
+
+        const QString older = dir.filePath(QStringLiteral("older.db"));
+        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Older, older));
+        QCOMPARE(UntrustedDatabaseCheck::check(older).toString(), ErrorCodeString().toString());
+
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+        }
+        const ErrorCodeString searched = UntrustedDatabaseCheck::check(path);
+        QCOMPARE(searched.errorCode, 1023);
+        QVERIFY2(searched.errorString.startsWith(QStringLiteral("Database refused: it holds the partial index \"kelm_")),
+                 qPrintable(searched.errorString));
+    }
+
+    // A check that runs out of its steps ends, in the check and on a
+    // defensive connection alike.
+    void budget()
+    {
+        const QString path = dir.filePath(QStringLiteral("budget.db"));
+        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, path));
+        DefensiveLimits::setCheckStepsOverride(0);
+        const auto restore = qScopeGuard([] { DefensiveLimits::setCheckStepsOverride(-1); });
+        const ErrorCodeString result = UntrustedDatabaseCheck::check(path);
+        QCOMPARE(result.errorCode, 1009);
+        QVERIFY2(result.errorString.startsWith(QStringLiteral("Database refused: checking it takes longer")),
+                 qPrintable(result.errorString));
+
+        DatabaseHandle db(path, true);
+        db.setDefensive(true);
+        const ErrorCodeString opened = db.querySqlite3(QStringLiteral("SELECT 1"), nullptr);
+        QCOMPARE(opened.errorCode, 1009);
+        QVERIFY2(opened.errorString.contains(QStringLiteral("it takes longer than a file of this size may take")),
+                 qPrintable(opened.errorString));
+        db.close();
+
+        DefensiveLimits::setCheckStepsOverride(-1);
+        DatabaseHandle again(path, true);
+        again.setDefensive(true);
+        QCOMPARE(again.querySqlite3(QStringLiteral("SELECT 1"), nullptr).errorCode, 0);
+    }
+
+    // A defensive connection reads no value, nor makes one, past the bound.
+    void valueBound()
+    {
+        const QString path = dir.filePath(QStringLiteral("bound.db"));
+        {
+            QFile made(path);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+        }
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE T(v TEXT); INSERT INTO T VALUES(printf('%.*c', 70000, 'v'));"),
+                                     nullptr)
+                         .errorCode,
+                     0);
+        }
+        DefensiveLimits::setValueBytes(64 * 1024);
+        const auto restore = qScopeGuard([] { DefensiveLimits::setValueBytes(0); });
+        DatabaseHandle outside(path, true);
+        outside.setDefensive(true);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("DB_ERR")));
+        QCOMPARE(outside.querySqlite3(QStringLiteral("SELECT v FROM T"), nullptr).errorCode, 1000 + 18);
+        KeyValueArray rows;
+        QCOMPARE(outside.querySqlite3(QStringLiteral("SELECT length(printf('%.*c', 70000, 'x')) AS n"), &rows).errorCode, 0);
+        QCOMPARE(rows.first().value(QStringLiteral("n")), QString());
+    }
+
+    // The longest value the program stores, a picture sent in one 64 MiB
+    // frame (48 MiB, 64 MiB as Base64), passes at the program's own bound.
+    void largestPicturePasses()
+    {
+        const QString path = dir.filePath(QStringLiteral("picture.db"));
+        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, path));
+        Meter meter = SyncFixtures::meter(QStringLiteral("PICTURE-1"), 1);
+        meter.meterImage = QByteArray(48 * 1024 * 1024, '\x89');
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.saveMeter(meter).errorCode, 0);
+        }
+        QCOMPARE(UntrustedDatabaseCheck::check(path).toString(), ErrorCodeString().toString());
+        DatabaseHandle outside(path, true);
+        outside.setDefensive(true);
+        QVERIFY(outside.getMeter(QStringLiteral("PICTURE-1")).meterImage == meter.meterImage);
     }
 
 private:

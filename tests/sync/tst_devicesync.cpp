@@ -1,4 +1,5 @@
 #include "database/DatabaseHandle.h"
+#include "database/DefensiveLimits.h"
 #include "database/LocalSearch.h"
 #include "database/SqlTemplate.h"
 #include "records/LocationCodeLibrary.h"
@@ -6,6 +7,7 @@
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrument.h"
 #include "support/instrument/FakeInstrumentIdentity.h"
+#include "support/sync/HostileDatabase.h"
 #include "support/sync/SyncFixtures.h"
 #include "sync/device/DBDallixSyncHandler.h"
 #include "sync/device/DBTrennicSyncHandler.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -293,6 +296,46 @@ private slots:
             if (fault == Fault::OtherSerial)
                 QCOMPARE(requestsOf(*fake, QStringLiteral("get")), 0);
         }
+    }
+
+    // An instrument's database that would take minutes to read is refused
+    // from its schema: nothing of it reaches kelm.db, nothing is sent back.
+    void hostileDatabaseRefused_data()
+    {
+        QTest::addColumn<HostileDatabase::Kind>("kind");
+        QTest::newRow("index on an expression") << HostileDatabase::Kind::ExpressionIndex;
+        QTest::newRow("partial index") << HostileDatabase::Kind::PartialIndex;
+        QTest::newRow("check constraint") << HostileDatabase::Kind::CheckConstraint;
+        QTest::newRow("generated column") << HostileDatabase::Kind::GeneratedColumn;
+        QTest::newRow("over-long value") << HostileDatabase::Kind::LongValue;
+    }
+    void hostileDatabaseRefused()
+    {
+        QFETCH(HostileDatabase::Kind, kind);
+        // A small bound keeps the over-long file small; the others run under
+        // the program's own bound, which their 100 MB texts stay below.
+        if (kind == HostileDatabase::Kind::LongValue)
+            DefensiveLimits::setValueBytes(64 * 1024);
+        const auto restore = qScopeGuard([] { DefensiveLimits::setValueBytes(0); });
+        const QString devicePath = newPath(QStringLiteral("hostile"));
+        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, devicePath));
+        {
+            // Merged were the file taken.
+            DatabaseHandle db(devicePath);
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("HOSTILE-1"), 1)).errorCode, 0);
+        }
+        QVERIFY(HostileDatabase::add(kind, devicePath));
+        const QByteArray before = SyncFixtures::bytesOf(localPath);
+        std::unique_ptr<FakeInstrument> fake = fakeWith(SyncFixtures::bytesOf(devicePath));
+        QVERIFY(fake);
+
+        auto* worker = new DBVorelSyncHandler(localPath, fake->address(), false, 0, {}, {}, QString());
+        const QVector<Report> reports = run(worker);
+        verifyOneFinalReport(reports);
+        QCOMPARE(reports.last().msg, QStringLiteral("Device database is not valid: Database refused: it holds the ")
+                                         + HostileDatabase::refusal(kind));
+        QCOMPARE(requestsOf(*fake, QStringLiteral("set")), 0);
+        QCOMPARE(SyncFixtures::bytesOf(localPath), before);
     }
 
     // A full sync brings the instrument's meter and result into kelm.db,

@@ -1,6 +1,8 @@
+#include "database/DefensiveLimits.h"
 #include "instruments/tables/MeterFormPreset.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
+#include "support/sync/HostileDatabase.h"
 #include "support/sync/SyncRecords.h"
 #include "sync/network/NetworkSharedSyncHandler.h"
 #include "sync/network/SharedDbLock.h"
@@ -9,6 +11,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -212,10 +215,10 @@ private slots:
     {
         QTest::addColumn<QString>("setUp");
         QTest::addColumn<QString>("message");
-        QTest::newRow("zero bytes") << "empty" << "Server database is not valid";
-        QTest::newRow("not a database") << "garbage" << "Server database is not valid";
-        QTest::newRow("shared file with a trigger") << "trigger" << "Server database is not valid: Database refused: it holds "
-                                                                    "the trigger \"stamp\"";
+        QTest::newRow("zero bytes") << "empty" << "Server database is not valid ($shared)";
+        QTest::newRow("not a database") << "garbage" << "Server database is not valid ($shared): ";
+        QTest::newRow("shared file with a trigger") << "trigger" << "Server database is not valid ($shared): Database "
+                                                                    "refused: it holds the trigger \"stamp\"";
         QTest::newRow("newer schema") << "newer"
                                       << "Server database seems to be of a newer version of this Kelmworks version. "
                                          "You may need to update your version of Kelmworks to continue.";
@@ -266,13 +269,54 @@ private slots:
 
         const Reports reports = runJob(sharedPath);
         QVERIFY(!reports.isEmpty());
+        message.replace(QLatin1String("$shared"), sharedPath);
         QVERIFY2(reports.last().msg.startsWith(message), qPrintable(reports.last().msg));
+        // Only a file that passed its check is archived.
+        if (message.startsWith(QLatin1String("Server database is not valid")))
+            QVERIFY(filesIn(appData(QStringLiteral("Archives")), QStringLiteral("networkSync-*")).isEmpty());
         checkEnd(reports, reports.last().msg);
         QCOMPARE(fileBytes(sharedPath), before);
         QVERIFY(!QFile::exists(lockPath()));
         // The replaced row goes only together with its replacement.
         DatabaseHandle local(localPath);
         QCOMPARE(local.getTag(103).tagName, QStringLiteral("old"));
+    }
+
+    // A shared file that would take minutes to read is refused from its
+    // schema: kelm.db and the shared file stay as they were, nothing is archived.
+    void hostileSharedFileRefused_data()
+    {
+        QTest::addColumn<HostileDatabase::Kind>("kind");
+        QTest::newRow("index on an expression") << HostileDatabase::Kind::ExpressionIndex;
+        QTest::newRow("partial index") << HostileDatabase::Kind::PartialIndex;
+        QTest::newRow("check constraint") << HostileDatabase::Kind::CheckConstraint;
+        QTest::newRow("generated column") << HostileDatabase::Kind::GeneratedColumn;
+        QTest::newRow("default expression") << HostileDatabase::Kind::DefaultExpression;
+        QTest::newRow("over-long value") << HostileDatabase::Kind::LongValue;
+    }
+    void hostileSharedFileRefused()
+    {
+        QFETCH(HostileDatabase::Kind, kind);
+        // A small bound keeps the over-long file small; the others run under
+        // the program's own bound, which their 100 MB texts stay below.
+        if (kind == HostileDatabase::Kind::LongValue)
+            DefensiveLimits::setValueBytes(64 * 1024);
+        const auto restore = qScopeGuard([] { DefensiveLimits::setValueBytes(0); });
+        {
+            DatabaseHandle shared(sharedPath);
+            QCOMPARE(shared.saveTag(tag(102, QStringLiteral("shared only"), 1)).errorCode, 0);
+        }
+        QVERIFY(HostileDatabase::add(kind, sharedPath));
+        const QByteArray shared = fileBytes(sharedPath);
+        const QByteArray local = fileBytes(localPath);
+
+        const Reports reports = runJob(sharedPath);
+        checkEnd(reports, QStringLiteral("Server database is not valid (%1): Database refused: it holds the %2")
+                              .arg(sharedPath, HostileDatabase::refusal(kind)));
+        QCOMPARE(fileBytes(sharedPath), shared);
+        QCOMPARE(fileBytes(localPath), local);
+        QVERIFY(filesIn(appData(QStringLiteral("Archives")), QStringLiteral("networkSync-*")).isEmpty());
+        QVERIFY(!QFile::exists(lockPath()));
     }
 
     void secondInstallationHoldsTheLock()

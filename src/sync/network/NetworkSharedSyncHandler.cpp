@@ -124,25 +124,30 @@ std::optional<QString> NetworkSharedSyncHandler::runJob()
     QFile::setPermissions(tmpDb.getDbPath(), kPrivateFile);
     lock->keepFresh();
 
+    // Nothing of the copy is read, nor archived, before it has passed the check.
+    const ErrorCodeString untrusted = UntrustedDatabaseCheck::check(tmpDb.getDbPath());
+    if (!untrusted.isOk()) {
+        qWarning().noquote() << Q_FUNC_INFO << untrusted.toString();
+        return notValid(untrusted.errorString);
+    }
+    lock->keepFresh();
+
+    // The archive holds the bytes that were checked.
     const QString archiveFolder = QDir(appDataPath()).filePath(QStringLiteral("Archives"));
     const QString archivePath = QDir(archiveFolder)
                                     .filePath(QStringLiteral("networkSync-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
     if (!QDir().mkpath(archiveFolder))
         return tr("Failed to create directory: ") + appDataPath() + QStringLiteral("/Archives/");
-    if (!QFile::copy(sharedDbFile, archivePath))
+    if (!QFile::copy(tmpDb.getDbPath(), archivePath))
         return tr("Failed to archive network DB");
     QFile::setPermissions(archivePath, kPrivateFile);
     lock->keepFresh();
 
-    // Nothing of the copy is read before it has passed the check.
-    const ErrorCodeString untrusted = UntrustedDatabaseCheck::check(tmpDb.getDbPath());
-    if (!untrusted.isOk()) {
-        qWarning().noquote() << Q_FUNC_INFO << untrusted.toString();
-        return tr("Server database is not valid") + QStringLiteral(": ") + untrusted.errorString;
-    }
     const Version serverVersion = tmpDb.getSchemaVersion();
-    if (serverVersion == Version())
-        return tr("Server database is not valid");
+    if (serverVersion == Version()) {
+        QFile::remove(archivePath);
+        return notValid();
+    }
     if (serverVersion > localDb.getSchemaVersion())
         return tr("Server database seems to be of a newer version of this Kelmworks version. You may need to update "
                   "your version of Kelmworks to continue.");
@@ -165,6 +170,16 @@ std::optional<QString> NetworkSharedSyncHandler::runJob()
     if (!upgraded && !QFile::remove(archivePath))
         qWarning().noquote() << Q_FUNC_INFO << "Cannot remove archived db file: " << archivePath;
     return std::nullopt;
+}
+
+QString NetworkSharedSyncHandler::notValid(const QString& reason) const
+{
+    const QString file = chosenFile.isEmpty() ? sharedDbFile : chosenFile;
+    QString text = tr("Server database is not valid") + QStringLiteral(" (") + QDir::toNativeSeparators(file)
+                   + QLatin1Char(')');
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    return text;
 }
 
 std::optional<QString> NetworkSharedSyncHandler::writeBack()

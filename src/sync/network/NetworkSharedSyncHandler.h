@@ -21,7 +21,8 @@ class SharedDbLock;
 // or holds in an older (or invalid) form; everything else keeps its kelm.db
 // version. The same job imports a copy of an older application's database.
 //
-// The shared file is untrusted: the job only copies it and reads the copy
+// The shared file is untrusted: the job only copies it, checks the copy
+// (UntrustedDatabaseCheck), archives only a copy that passed, and reads it
 // through a defensive connection.
 class NetworkSharedSyncHandler : public ThreadedWorker
 {
@@ -32,6 +33,10 @@ public:
     ~NetworkSharedSyncHandler() override;
 
     QString tempDbPath() const { return tmpDb.getDbPath(); }
+
+    // The file the user chose, named in the failures; the shared file itself
+    // when not set (a job given a copy of the chosen file sets it).
+    void setChosenFile(const QString& path) { chosenFile = path; }
 
     // Waits of the lock; the defaults are 16 hours of trying and a lock that
     // counts as abandoned after 30 minutes without a refresh.
@@ -52,6 +57,7 @@ private:
     std::optional<QString> runJob();
     std::optional<QString> mergeIntoLocal();
     std::optional<QString> writeBack();
+    QString notValid(const QString& reason = QString()) const;
 
     // Reports through the 3 ms throttle; the lock's time is kept fresh here.
     void emitProgress(const QString& msg, double percent);
@@ -103,6 +109,7 @@ private:
     QVector<ItemTag> getItemTagsToSyncFromTmpDb(QVector<qint64> serverKeys, QVector<qint64> localKeys);
 
     QString sharedDbFile;
+    QString chosenFile;
     DatabaseHandle localDb;
     DatabaseHandle tmpDb;
     QElapsedTimer progressClock;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+
+struct sqlite3;
+
+// Bounds on a connection to a database file that came from outside.
+//
+// The longest value (SQLITE_LIMIT_LENGTH) is above the longest the program
+// stores itself: a meter's picture, kept as Base64 text in Meter.meterImage.
+// That text arrives in one instrument frame (at most 64 MiB) or one CSV line
+// (at most 16 MiB), so 128 MiB leaves it room twice over.
+//
+// The integrity check runs within a budget of progress steps (one per 1000
+// SQLite instructions) that grows with the file's size: about 60 times what
+// the check of a plain kelm.db takes.
+class DefensiveLimits
+{
+public:
+    static constexpr int kDefaultValueBytes = 128 * 1024 * 1024;
+
+    static int valueBytes();
+    // Tests lower the bound to keep their files small; 0 restores the default.
+    static void setValueBytes(int bytes);
+
+    // Progress steps allowed to the integrity check of a file of `fileBytes`.
+    static qint64 checkSteps(qint64 fileBytes);
+    // Tests shrink the budget; a negative value restores the default.
+    static void setCheckStepsOverride(qint64 steps);
+
+    // Sets SQLITE_LIMIT_LENGTH of `db` to valueBytes().
+    static void apply(sqlite3* db);
+};
+
+// Counts progress steps of one connection while it lives, and ends the
+// statement that runs (SQLITE_INTERRUPT) once the budget is spent or when
+// `alsoStop` answers true. Takes the connection's progress handler and
+// removes it at the end.
+class StepBudget
+{
+public:
+    StepBudget(sqlite3* db, qint64 steps, std::function<bool()> alsoStop = {});
+    ~StepBudget();
+    StepBudget(const StepBudget&) = delete;
+    StepBudget& operator=(const StepBudget&) = delete;
+
+    bool spent() const { return left_ < 0; }
+
+private:
+    static int step(void* self);
+
+    sqlite3* db_;
+    qint64 left_;
+    std::function<bool()> alsoStop_;
+};
