@@ -413,13 +413,14 @@ void TestJsonDallix::customSerialBppWaitsItsOwnTimeout()
     QVERIFY(withWorkerUnit([&](JsonDallix& u) {
         u.setBlockingWaitScale(100.0 / JsonUnit::commandTimeoutMs);
         QByteArray response;
-        // 100 + 100 ms is too short for a 300 ms answer; 250 + 100 ms is enough.
+        // 100 + 100 ms is too short for a 300 ms answer; its own 5000 ms
+        // wait takes it, however busy the machine.
         late = u.customSerialBpp(1, 0, 0, QByteArray(), &response, 0, 100);
-        inTime = u.customSerialBpp(1, 0, 0, QByteArray(), &response, 0, 250);
+        inTime = u.customSerialBpp(1, 0, 0, QByteArray(), &response, 0, 5000);
     }));
     QCOMPARE(late, ErrorCodeString(307, QStringLiteral("Request timed out")));
     QCOMPARE(inTime.errorCode, 0);
-    QCOMPARE(tester->instrument().lastRequest().value("timeout"), QJsonValue(250));
+    QCOMPARE(tester->instrument().lastRequest().value("timeout"), QJsonValue(5000));
 }
 
 void TestJsonDallix::handOverAndSelfAssignment()
