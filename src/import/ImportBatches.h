@@ -22,6 +22,8 @@ public:
 
     void advance(int items)
     {
+        if (items == 0)
+            return;
         done += items;
         if (control && control->onProgress)
             control->onProgress(done, total);
