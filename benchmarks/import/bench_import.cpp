@@ -216,6 +216,7 @@ struct PageImport
     qint64 previewMs = 0;
     qint64 saveMs = 0;
     qint64 longestStallMs = 0;
+    qint64 previewStallMs = 0; // the longest of the preview
     double longestDbCallMs = -1; // -1: not measured
     int rows = 0;
     QString end;
@@ -275,6 +276,8 @@ void measure(GuiWatch& watch, PageImport& out, const std::function<void(bool&)>&
     GuiWatch::waitFor([&] { return parsed; });
     QCoreApplication::processEvents();
     out.previewMs = watch.clock.elapsed();
+    watch.tick();
+    out.previewStallMs = watch.longest;
 
     bool saved = false;
     const qint64 saveFrom = watch.clock.elapsed();
@@ -366,9 +369,9 @@ PageImport onGuiThread(const QString& dbPath, const QString& csvPath)
 
 void print(const char* label, const PageImport& p)
 {
-    std::printf("  %-30s preview %6lld ms | save %6lld ms | longest GUI stall %6lld ms | longest GUI-thread "
-                "database call %s | %d rows: %s\n",
-                label, p.previewMs, p.saveMs, p.longestStallMs,
+    std::printf("  %-30s preview %6lld ms | save %6lld ms | longest GUI stall %6lld ms (preview %6lld ms) | longest "
+                "GUI-thread database call %s | %d rows: %s\n",
+                label, p.previewMs, p.saveMs, p.longestStallMs, p.previewStallMs,
                 p.longestDbCallMs < 0 ? "     -" : qPrintable(QString::asprintf("%6.1f ms", p.longestDbCallMs)),
                 p.rows, qPrintable(p.end));
 }

@@ -374,10 +374,22 @@ private slots:
         auto* bar = child<QProgressBar>("barImport");
         QVector<int> values;
         connect(bar, &QProgressBar::valueChanged, this, [&values](int v) { values << v; });
+        // The save waits after its first batch for a tick of the GUI
+        // thread's timer: it ends only if the event loop turns meanwhile.
         int ticksWhileBusy = 0;
+        QSemaphore ticked;
         QTimer ticker;
-        connect(&ticker, &QTimer::timeout, this, [&] { ticksWhileBusy += page->isBusy() ? 1 : 0; });
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            if (page->isBusy()) {
+                ++ticksWhileBusy;
+                ticked.release();
+            }
+        });
         ticker.start(1);
+        page->setBatchHook([&ticked](int done) {
+            if (done == 1000)
+                ticked.tryAcquire(1, 20000);
+        });
         prompts->scriptYes();
         QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
         QVERIFY(page->isBusy());
@@ -385,6 +397,7 @@ private slots:
         QVERIFY(child<QPushButton>("btnCancelImport")->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), 30000);
         ticker.stop();
+        page->setBatchHook(nullptr);
         QVERIFY(ticksWhileBusy > 0);
         QCOMPARE(bar->maximum(), 3000);
         QStringList seen;
