@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -76,8 +77,15 @@ u_DbImport::u_DbImport(u_MainWindow* parent)
 u_DbImport::~u_DbImport()
 {
     if (worker) {
+        // A running save stops after its batch, and the thread ends (its
+        // end deletes the worker), so nothing writes after the page is gone.
+        QThread* thread = worker->thread();
         worker->cancel();
         worker->deleteLater();
+        if (thread != QThread::currentThread()) {
+            thread->quit();
+            thread->wait(30000);
+        }
     }
     delete ui;
 }
