@@ -4,14 +4,27 @@
 // sqlite3 inserts of the same rows (one prepared INSERT per table, one
 // transaction) into copies of the same databases.
 //
-// bench_import [meters (100000)] [meter sites (20000)]
+// Then the import page's way with a large meter file: the preview and the
+// save through the page's import worker, while a 2 ms timer on the GUI
+// thread measures the longest gap between its ticks and a one-row query of
+// the GUI thread every 10 ms measures its longest wait on the database;
+// beside it the same import on the GUI thread (the preview one table row
+// per meter, then the importer's save), as the page did it before.
+//
+// bench_import [meters (100000)] [meter sites (20000)] [meters of the page's import (200000)]
 
 #include "database/DatabaseHandle.h"
 #include "database/SqlTemplate.h"
 #include "import/TrennicDataImporter.h"
 #include "import/VorelDataImporter.h"
+#include "ui/database/browser/ImportPreview.h"
+#include "ui/database/browser/ImportPreviewModel.h"
+#include "ui/database/browser/ImportWorker.h"
+#include "ui/database/u_CustomTableWidget.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTableView>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -197,13 +210,183 @@ bool runSites(const QString& importDb, const QString& plainDb, const QString& cs
     return plain.ok();
 }
 
+// What the GUI thread sees of one page import.
+struct PageImport
+{
+    qint64 previewMs = 0;
+    qint64 saveMs = 0;
+    qint64 longestStallMs = 0;
+    qint64 previewStallMs = 0; // the longest of the preview
+    double longestDbCallMs = -1; // -1: not measured
+    int rows = 0;
+    QString end;
+};
+
+// Measures the GUI thread while `run` goes: the longest gap of a 2 ms
+// timer and, with `probe`, the longest one-row query every 10 ms.
+class GuiWatch
+{
+public:
+    explicit GuiWatch(DatabaseHandle* probe)
+    {
+        clock.start();
+        QObject::connect(&ticker, &QTimer::timeout, [this] { tick(); });
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.start(2);
+        if (probe) {
+            QObject::connect(&prober, &QTimer::timeout, [this, probe] {
+                QElapsedTimer call;
+                call.start();
+                KeyValueArray rows;
+                probe->querySqlite3(QStringLiteral("SELECT 1"), &rows);
+                longestCall = qMax(longestCall, call.nsecsElapsed() / 1e6);
+            });
+            prober.start(10);
+        }
+    }
+    void tick()
+    {
+        const qint64 now = clock.elapsed();
+        longest = qMax(longest, now - last);
+        last = now;
+    }
+    static void waitFor(const std::function<bool()>& done)
+    {
+        while (!done())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    double longestCall = -1;
+
+private:
+    QTimer ticker;
+    QTimer prober;
+};
+
+// The preview, then the save: each begins with its function, which sets
+// its flag when it has ended.
+void measure(GuiWatch& watch, PageImport& out, const std::function<void(bool&)>& preview,
+             const std::function<void(bool&)>& save)
+{
+    bool parsed = false;
+    preview(parsed);
+    GuiWatch::waitFor([&] { return parsed; });
+    QCoreApplication::processEvents();
+    out.previewMs = watch.clock.elapsed();
+    watch.tick();
+    out.previewStallMs = watch.longest;
+
+    bool saved = false;
+    const qint64 saveFrom = watch.clock.elapsed();
+    save(saved);
+    GuiWatch::waitFor([&] { return saved; });
+    out.saveMs = watch.clock.elapsed() - saveFrom;
+    watch.tick();
+    out.longestStallMs = watch.longest;
+    out.longestDbCallMs = watch.longestCall;
+}
+
+QString endText(const ErrorCodeString& result, const QStringList& lines, const ImportCounts& counts)
+{
+    return result.errorCode == 0 && lines.isEmpty() ? counts.text()
+                                                    : result.toString() + QStringLiteral(" ") + counts.text();
+}
+
+PageImport throughWorker(const QString& dbPath, const QString& csvPath)
+{
+    PageImport out;
+    KelmPreferences prefs;
+    ImportPreviewModel model;
+    model.setCaptions(ImportPreview::captions(QStringLiteral("Meters"), prefs));
+    QTableView view;
+    view.setModel(&model);
+    view.resize(1200, 600);
+    view.show();
+    DatabaseHandle probe(dbPath);
+    QObject context;
+    ImportWorker* worker = new ImportWorker(dbPath);
+    worker->startWorker(false);
+    GuiWatch watch(&probe);
+    measure(
+        watch, out,
+        [&](bool& parsed) {
+            worker->parse(QStringLiteral("Meters"), csvPath, &context, [&](const ImportWorker::Parsed& p) {
+                model.setRows(p.rows);
+                out.rows = p.rows.size();
+                if (p.result.errorCode != 0)
+                    out.end = p.result.toString();
+                parsed = true;
+            });
+        },
+        [&](bool& saved) {
+            worker->save(
+                &context, [](int, int) {},
+                [&](const ImportWorker::Saved& s) {
+                    out.end = endText(s.result, s.lines, s.counts);
+                    saved = true;
+                });
+        });
+    worker->deleteLater();
+    return out;
+}
+
+PageImport onGuiThread(const QString& dbPath, const QString& csvPath)
+{
+    PageImport out;
+    KelmPreferences prefs;
+    const QStringList captions = ImportPreview::captions(QStringLiteral("Meters"), prefs);
+    u_CustomTableWidget table(QRect(0, 0, 1200, 600), nullptr);
+    table.setColumnCount(captions.size());
+    table.setColumnHeaders(captions);
+    table.show();
+    GuiWatch watch(nullptr);
+    VorelDataImporter importer(dbPath);
+    measure(
+        watch, out,
+        [&](bool& parsed) {
+            QTimer::singleShot(0, [&] {
+                const ErrorCodeString read = importer.getMetersFromCsv(csvPath);
+                if (read.errorCode != 0)
+                    out.end = read.toString();
+                for (const Meter& m : importer.getMeters())
+                    table.addRow(ImportPreview::cells(m));
+                out.rows = table.rowCount();
+                parsed = true;
+            });
+        },
+        [&](bool& saved) {
+            QTimer::singleShot(0, [&] {
+                const ErrorCodeString result = importer.save();
+                out.end = endText(result, importer.getErrorList(), importer.getCounts());
+                saved = true;
+            });
+        });
+    return out;
+}
+
+void print(const char* label, const PageImport& p)
+{
+    std::printf("  %-30s preview %6lld ms | save %6lld ms | longest GUI stall %6lld ms (preview %6lld ms) | longest "
+                "GUI-thread database call %s | %d rows: %s\n",
+                label, p.previewMs, p.saveMs, p.longestStallMs, p.previewStallMs,
+                p.longestDbCallMs < 0 ? "     -" : qPrintable(QString::asprintf("%6.1f ms", p.longestDbCallMs)),
+                p.rows, qPrintable(p.end));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int meterCount = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
     const int siteCount = argc > 2 ? qMax(1, QString::fromLocal8Bit(argv[2]).toInt()) : 20000;
+    const int pageCount = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 200000;
     QTemporaryDir dir;
     const QString importDb = dir.filePath(QStringLiteral("kelm.db"));
     const QString plainDb = dir.filePath(QStringLiteral("plain.db"));
@@ -238,5 +421,26 @@ int main(int argc, char** argv)
     if (!runSites(importDb, plainDb, sitesB, f))
         return 1;
     print("meter sites into a filled database", f);
+
+    // The page's import, each run into its own empty database.
+    const QString emptyDb = dir.filePath(QStringLiteral("empty.db"));
+    const QString workerDb = dir.filePath(QStringLiteral("worker.db"));
+    const QString guiDb = dir.filePath(QStringLiteral("gui.db"));
+    {
+        DatabaseHandle db(emptyDb);
+        if (db.initDatabase().errorCode != 0 || !QFile::copy(emptyDb, workerDb) || !QFile::copy(emptyDb, guiDb)) {
+            std::printf("cannot make the databases\n");
+            return 1;
+        }
+    }
+    const QString pageCsv =
+        writeFile(dir.filePath(QStringLiteral("page.csv")), metersCsv(QStringLiteral("P"), pageCount));
+    if (pageCsv.isEmpty()) {
+        std::printf("cannot write the CSV file\n");
+        return 1;
+    }
+    std::printf("\nthe import page, %d meters into an empty database:\n", pageCount);
+    print("through the import worker:", throughWorker(workerDb, pageCsv));
+    print("on the GUI thread (before):", onGuiThread(guiDb, pageCsv));
     return 0;
 }

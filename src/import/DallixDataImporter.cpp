@@ -253,8 +253,10 @@ ErrorCodeString DallixDataImporter::applyRow(const QStringList& header, const QS
     return ErrorCodeString();
 }
 
-ErrorCodeString DallixDataImporter::save()
+ErrorCodeString DallixDataImporter::save(ImportControl* control)
 {
+    counts = ImportCounts();
+    ImportTally tally(counts, control, chargers.size());
     const QDateTime now = DatabaseHandle::stampNow();
     const QStringList codeList = dbHandle.getAllLocationCodeLibraries();
     QSet<QString> knownCodes(codeList.begin(), codeList.end());
@@ -303,8 +305,11 @@ ErrorCodeString DallixDataImporter::save()
         for (EvsePort& port : charger.ports)
             port.evseChargerKey = stored.recordKey;
         prepareRevision(charger, stored, QString(), chargerStamps.of(charger.chargerSerial), newKey);
-        if (stored.recordKey != 0 && charger.recordKey == stored.recordKey)
+        if (stored.recordKey != 0 && charger.recordKey == stored.recordKey) {
+            ++counts.alreadyStored;
+            tally.advance(1);
             continue;
+        }
         rekeyPorts(charger);
         toWrite.append(charger);
     }
@@ -320,12 +325,16 @@ ErrorCodeString DallixDataImporter::save()
             failure = valid;
         }
     }
-    if (failure.errorCode != 0)
+    if (failure.errorCode != 0) {
+        counts.failed += errorList.size();
+        counts.notSaved += toWrite.size() - errorList.size();
         return failure;
+    }
 
     ErrorCodeString result;
     saveInBatches(
-        toWrite, [this](const auto& batch) { return dbHandle.saveEvseCharger(batch); }, context, errorList, result);
+        toWrite, [this](const auto& batch) { return dbHandle.saveEvseCharger(batch); }, context, errorList, result,
+        tally, [](const EvseCharger&) { return false; }, [](const EvseCharger&) { return 1; });
     saveInBatches(
         newCodes, [this](const auto& batch) { return dbHandle.saveLocationCodeLibrary(batch); }, context, errorList, result);
     return result;

@@ -2,6 +2,8 @@
 
 #include "core/ErrorCodeString.h"
 #include "database/DatabaseHandle.h"
+#include "import/ImportControl.h"
+#include "import/ImportCounts.h"
 #include "records/EvseCharger.h"
 
 #include <QMap>
@@ -26,12 +28,15 @@ public:
     DallixDataImporter& operator=(const DallixDataImporter&) = delete;
 
     ErrorCodeString getSiteMapsFromCsv(const QString& filePath);
-    ErrorCodeString save();
+    // With a control, reports progress after each batch and stops at a
+    // cancel; getCounts() tells what happened to the chargers.
+    ErrorCodeString save(ImportControl* control = nullptr);
     static bool generateCsvTemplate(bool fullHeaders, bool& cancelled);
 
     const QVector<EvseCharger>& getChargers() const { return chargers; }
     const QVector<QPair<QString, QString>>& getAssignedDefaults() const { return assignedDefaults; }
     const QStringList& getErrorList() const { return errorList; }
+    const ImportCounts& getCounts() const { return counts; }
 
     static const QStringList& fullCsvHeaders();
     static const QStringList& requiredCsvHeaders();
@@ -45,5 +50,6 @@ private:
     DatabaseHandle dbHandle;
     QVector<QPair<QString, QString>> assignedDefaults;
     QStringList errorList;
+    ImportCounts counts;
     QSet<QString> changedSerials;
 };

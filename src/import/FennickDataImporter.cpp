@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QStandardPaths>
@@ -135,13 +136,16 @@ ErrorCodeString checkRatioIndexes(const typename Kind::Record& record)
 }
 
 template <typename Kind>
-ErrorCodeString saveList(DatabaseHandle& db, const QVector<typename Kind::Record>& parsed, QStringList& errors)
+ErrorCodeString saveList(DatabaseHandle& db, const QVector<typename Kind::Record>& parsed, QStringList& errors,
+                         ImportTally& tally)
 {
     using Record = typename Kind::Record;
 
     QMap<QString, Record> bySerial;
+    QHash<QString, int> rowsOf;
     for (const Record& row : parsed) {
         const QString& serial = Kind::serial(row);
+        ++rowsOf[serial];
         auto it = bySerial.find(serial);
         if (it == bySerial.end()) {
             Record first = row;
@@ -192,8 +196,11 @@ ErrorCodeString saveList(DatabaseHandle& db, const QVector<typename Kind::Record
         for (const auto& ratio : Kind::ratios(record))
             mergeRatio<Kind>(Kind::ratios(merged), ratio, true);
         setOwner(Kind::ratios(merged), stored.recordKey);
-        if (merged == stored)
+        if (merged == stored) {
+            ++tally.counts.alreadyStored;
+            tally.advance(rowsOf.value(it.key()));
             continue;
+        }
         merged.recordKey = DatabaseHandle::generateRecordKey();
         merged.insertedBy.clear();
         merged.insertedDateTime = now;
@@ -215,12 +222,17 @@ ErrorCodeString saveList(DatabaseHandle& db, const QVector<typename Kind::Record
         errors.append(QString::fromLatin1(Kind::errorPrefix()) + QString::number(i + 1) + QStringLiteral(" with serial \"")
                       + Kind::serial(toSave.at(i)) + QStringLiteral("\" : ") + checked.errorString);
     }
-    if (invalid.errorCode != 0)
+    if (invalid.errorCode != 0) {
+        tally.counts.failed += errors.size();
+        tally.counts.notSaved += toSave.size() - errors.size();
         return invalid;
+    }
 
     ErrorCodeString result;
     saveInBatches(
-        toSave, [&db](const QVector<Record>& batch) { return Kind::saveList(db, batch); }, context, errors, result);
+        toSave, [&db](const QVector<Record>& batch) { return Kind::saveList(db, batch); }, context, errors, result,
+        tally, [](const Record&) { return false; },
+        [&rowsOf](const Record& r) { return rowsOf.value(Kind::serial(r)); });
     return result;
 }
 
@@ -325,9 +337,11 @@ ErrorCodeString FennickDataImporter::getTransformersFromCsv(const QString& fileP
     return ErrorCodeString();
 }
 
-ErrorCodeString FennickDataImporter::save()
+ErrorCodeString FennickDataImporter::save(ImportControl* control)
 {
-    return isCt ? saveList<CtKind>(db, cts, errors) : saveList<VtKind>(db, vts, errors);
+    counts = ImportCounts();
+    ImportTally tally(counts, control, isCt ? cts.size() : vts.size());
+    return isCt ? saveList<CtKind>(db, cts, errors, tally) : saveList<VtKind>(db, vts, errors, tally);
 }
 
 bool FennickDataImporter::generateCsvTemplate(bool allColumns, bool& cancelled) const

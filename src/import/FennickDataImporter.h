@@ -2,6 +2,8 @@
 
 #include "core/ErrorCodeString.h"
 #include "database/DatabaseHandle.h"
+#include "import/ImportControl.h"
+#include "import/ImportCounts.h"
 #include "records/Ct.h"
 #include "records/Vt.h"
 
@@ -26,7 +28,9 @@ public:
     FennickDataImporter& operator=(const FennickDataImporter&) = delete;
 
     ErrorCodeString getTransformersFromCsv(const QString& filePath);
-    ErrorCodeString save();
+    // With a control, reports progress after each batch and stops at a
+    // cancel; getCounts() tells what happened to the transformers.
+    ErrorCodeString save(ImportControl* control = nullptr);
     bool generateCsvTemplate(bool allColumns, bool& cancelled) const;
 
     bool isCtList() const { return isCt; }
@@ -34,6 +38,7 @@ public:
     const QVector<Vt>& getVts() const { return vts; }
     const QVector<QPair<QString, QString>>& getAssignedDefaults() const { return defaultedColumns; }
     const QStringList& getErrorList() const { return errors; }
+    const ImportCounts& getCounts() const { return counts; }
 
     static const QStringList& ctColumns();
     static const QStringList& ctRequiredColumns();
@@ -47,4 +52,5 @@ private:
     bool isCt = true;
     QVector<QPair<QString, QString>> defaultedColumns;
     QStringList errors;
+    ImportCounts counts;
 };

@@ -361,17 +361,21 @@ ErrorCodeString TrennicDataImporter::getSiteMapsFromCsv(const QString& filePath)
     return ErrorCodeString();
 }
 
-ErrorCodeString TrennicDataImporter::save()
+ErrorCodeString TrennicDataImporter::save(ImportControl* control)
 {
+    counts = ImportCounts();
+    ImportTally tally(counts, control, meterStations.size());
     const QDateTime now = DatabaseHandle::stampNow();
     QSet<QString> knownCodes = toSet(dbHandle.getAllLocationCodeLibraries());
     QVector<LocationCodeLibrary> newCodes;
 
     // Owner of each identifying text: the last row carrying it.
     QHash<QString, int> stationOwner, siteOwner, meterOwner, ctOwner, vtOwner;
+    QHash<QString, int> rowsOf;
     for (int row = 0; row < meterStations.size(); ++row) {
         const MeterStation& s = meterStations.at(row);
         stationOwner.insert(s.meterStationId, row);
+        ++rowsOf[s.meterStationId];
         siteOwner.insert(s.site.siteName, row);
         meterOwner.insert(s.meter.meterSerial, row);
         for (int phase = 0; phase < 3; ++phase) {
@@ -487,8 +491,11 @@ ErrorCodeString TrennicDataImporter::save()
                                         ? dbHandle.getMeterStation(s.meterStationId, false)
                                         : MeterStation();
         prepareRevision(s, stored, QString(), stationStamps.of(s.meterStationId), newKey);
-        if (stored.recordKey != 0 && s.recordKey == stored.recordKey)
+        if (stored.recordKey != 0 && s.recordKey == stored.recordKey) {
+            ++counts.alreadyStored;
+            tally.advance(rowsOf.value(s.meterStationId));
             continue;
+        }
         toSave.append(s);
     }
 
@@ -502,12 +509,17 @@ ErrorCodeString TrennicDataImporter::save()
             failure = valid;
         }
     }
-    if (failure.errorCode != 0)
+    if (failure.errorCode != 0) {
+        counts.failed += errorList.size();
+        counts.notSaved += toSave.size() - errorList.size();
         return failure;
+    }
 
     ErrorCodeString result;
     saveInBatches(
-        toSave, [this](const auto& batch) { return dbHandle.saveMeterStation(batch); }, context, errorList, result);
+        toSave, [this](const auto& batch) { return dbHandle.saveMeterStation(batch); }, context, errorList, result,
+        tally, [](const MeterStation&) { return false; },
+        [&rowsOf](const MeterStation& s) { return rowsOf.value(s.meterStationId); });
     saveInBatches(
         newCodes, [this](const auto& batch) { return dbHandle.saveLocationCodeLibrary(batch); }, context, errorList, result);
     return result;

@@ -2,6 +2,8 @@
 
 #include "core/ErrorCodeString.h"
 #include "database/DatabaseHandle.h"
+#include "import/ImportControl.h"
+#include "import/ImportCounts.h"
 #include "records/MeterStation.h"
 
 #include <QPair>
@@ -24,12 +26,15 @@ public:
     TrennicDataImporter& operator=(const TrennicDataImporter&) = delete;
 
     ErrorCodeString getSiteMapsFromCsv(const QString& filePath);
-    ErrorCodeString save();
+    // With a control, reports progress after each batch and stops at a
+    // cancel; getCounts() tells what happened to the meter sites.
+    ErrorCodeString save(ImportControl* control = nullptr);
     static bool generateCsvTemplate(bool fullHeaders, bool& cancelled);
 
     const QVector<MeterStation>& getMeterStations() const { return meterStations; }
     const QVector<QPair<QString, QString>>& getAssignedDefaults() const { return assignedDefaults; }
     const QStringList& getErrorList() const { return errorList; }
+    const ImportCounts& getCounts() const { return counts; }
 
     static const QStringList& fullCsvHeaders();
     static const QStringList& requiredCsvHeaders();
@@ -39,4 +44,5 @@ private:
     DatabaseHandle dbHandle;
     QVector<QPair<QString, QString>> assignedDefaults;
     QStringList errorList;
+    ImportCounts counts;
 };

@@ -75,9 +75,11 @@ ErrorCodeString VorelDataImporter::getMetersFromCsv(const QString& filePath)
     return ErrorCodeString();
 }
 
-ErrorCodeString VorelDataImporter::save()
+ErrorCodeString VorelDataImporter::save(ImportControl* control)
 {
     errorList.clear();
+    counts = ImportCounts();
+    ImportTally tally(counts, control, meters.size());
     const QStringList storedList = dbHandle.getAllMeterSerials();
     const QSet<QString> stored(storedList.begin(), storedList.end());
     const QStringList usedList = dbHandle.getAllMeterSerialsThatBelongsToAStation();
@@ -91,11 +93,13 @@ ErrorCodeString VorelDataImporter::save()
         if (used.contains(meter.meterSerial)) {
             errorList.append(tr("Skipping a meter which is currently used in a station. Meter Serial: ")
                              + meter.meterSerial);
+            ++counts.failed;
             continue;
         }
         kept.append(meter);
         keptAt.append(i);
     }
+    tally.advance(meters.size() - kept.size());
 
     QHash<QString, int> lastOf;
     for (int i = 0; i < kept.size(); ++i)
@@ -104,30 +108,40 @@ ErrorCodeString VorelDataImporter::save()
     // Each revision follows every stored row of its serial, marks included.
     const OwnStamps stamps(dbHandle, QStringLiteral("Meter"), QStringLiteral("meterSerial"), lastOf.keys(),
                            DatabaseHandle::stampNow());
+    // Meters that keep their stored identity: the database writes nothing.
+    QSet<qint64> unchanged;
     for (int i = 0; i < kept.size(); ++i) {
         Meter& meter = kept[i];
         if (lastOf.value(meter.meterSerial) != i)
             continue;
         const Meter storedMeter = stored.contains(meter.meterSerial) ? dbHandle.getMeter(meter.meterSerial) : Meter();
         prepareRevision(meter, storedMeter, QString(), stamps.of(meter.meterSerial), newKey);
+        if (storedMeter.recordKey != 0 && meter.recordKey == storedMeter.recordKey)
+            unchanged.insert(meter.recordKey);
         meters[keptAt.at(i)] = meter;
     }
 
     ErrorCodeString failure;
+    int invalid = 0;
     for (int i = 0; i < kept.size(); ++i) {
         const ErrorCodeString valid = kept.at(i).validate(true);
         if (valid.errorCode != 0) {
             errorList.append(tr("Error on meter #") + QString::number(i + 1) + tr(" with serial ") + QLatin1Char('"')
                              + kept.at(i).meterSerial + QStringLiteral("\" : ") + valid.errorString);
             failure = valid;
+            ++invalid;
         }
     }
-    if (failure.errorCode != 0)
+    if (failure.errorCode != 0) {
+        counts.failed += invalid;
+        counts.notSaved = kept.size() - invalid;
         return failure;
+    }
 
     ErrorCodeString result;
     saveInBatches(
-        kept, [this](const auto& batch) { return dbHandle.saveMeters(batch); }, context, errorList, result);
+        kept, [this](const auto& batch) { return dbHandle.saveMeters(batch); }, context, errorList, result, tally,
+        [&unchanged](const Meter& m) { return unchanged.contains(m.recordKey); }, [](const Meter&) { return 1; });
     return result;
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/ErrorCodeString.h"
 #include "database/DatabaseHandle.h"
+#include "import/ImportControl.h"
+#include "import/ImportCounts.h"
 #include "import/MeterFormDefaults.h"
 #include "records/Meter.h"
 
@@ -25,7 +27,9 @@ public:
     VorelDataImporter& operator=(const VorelDataImporter&) = delete;
 
     ErrorCodeString getMetersFromCsv(const QString& filePath);
-    ErrorCodeString save();
+    // With a control, reports progress after each batch and stops at a
+    // cancel; getCounts() tells what happened to the meters.
+    ErrorCodeString save(ImportControl* control = nullptr);
     static bool generateCsvTemplate(bool fullHeaders, bool& cancelled);
 
     const QVector<Meter>& getMeters() const { return meters; }
@@ -33,6 +37,7 @@ public:
     // The defaults the meters of the last file read actually got, by form.
     const MeterFormDefaults& getFormDefaults() const { return formDefaults; }
     const QStringList& getErrorList() const { return errorList; }
+    const ImportCounts& getCounts() const { return counts; }
 
     static const QStringList& fullCsvHeaders();
     static const QStringList& requiredCsvHeaders();
@@ -42,5 +47,6 @@ private:
     DatabaseHandle dbHandle;
     QVector<QPair<QString, QString>> assignedDefaults;
     QStringList errorList;
+    ImportCounts counts;
     MeterFormDefaults formDefaults;
 };

@@ -356,6 +356,7 @@ private slots:
         QCOMPARE(importer.save().errorCode, 0); // the last batch's result
         QCOMPARE(importer.getErrorList().size(), 1);
         QVERIFY(importer.getErrorList().first().startsWith(QLatin1String("Error encountered while saving: ")));
+        QCOMPARE(importer.getCounts().text(), QStringLiteral("Saved 1,500; already stored 0; failed 1,000"));
         const QStringList serials = handle.getAllCtSerials();
         QCOMPARE(serials.size(), 1500);
         QVERIFY(serials.contains(QStringLiteral("S0999")));

@@ -1,6 +1,7 @@
 #include "ImportTestDb.h"
 
 #include "import/CsvTemplate.h"
+#include "import/ImportControl.h"
 #include "import/VorelDataImporter.h"
 #include "support/TestMain.h"
 
@@ -177,7 +178,9 @@ private slots:
         QFile::remove(path);
     }
 
-    void reimportGives1111PerBatch()
+    // A second import of the same file finds every meter stored: no error,
+    // and the counts say so.
+    void reimportCountsStored()
     {
         QByteArray csv("meterSerialNumber,meterForm\n");
         for (int i = 0; i < 2500; ++i)
@@ -189,6 +192,7 @@ private slots:
             const ErrorCodeString saved = importer.save();
             QCOMPARE(saved.errorCode, 0);
             QVERIFY(importer.getErrorList().isEmpty());
+            QCOMPARE(importer.getCounts().text(), QStringLiteral("Saved 2,500; already stored 0; failed 0"));
         }
         DatabaseHandle handle(ImportTestDb::kelmDbPath());
         QCOMPARE(handle.getAllMeterSerials().size(), 2500);
@@ -196,12 +200,61 @@ private slots:
         VorelDataImporter again;
         QCOMPARE(again.getMetersFromCsv(path).errorCode, 0);
         const ErrorCodeString saved = again.save();
-        QCOMPARE(saved.errorCode, 1111);
-        QCOMPARE(again.getErrorList(),
-                 (QStringList{QStringLiteral("Error encountered while saving: No new Meters to save"),
-                              QStringLiteral("Error encountered while saving: No new Meters to save"),
-                              QStringLiteral("Error encountered while saving: No new Meters to save")}));
+        QCOMPARE(saved.errorCode, 0);
+        QVERIFY(again.getErrorList().isEmpty());
+        QCOMPARE(again.getCounts().text(), QStringLiteral("Saved 0; already stored 2,500; failed 0"));
         QCOMPARE(handle.getNumTableRecords(QStringLiteral("Meter")), 2500);
+    }
+
+    // After a cut-off: the stored part of the file counts as stored, the
+    // rest is saved, the changed row becomes a new revision.
+    void partlyStoredFile()
+    {
+        QByteArray csv("meterSerialNumber,meterForm\n");
+        for (int i = 0; i < 1200; ++i)
+            csv += "S" + QByteArray::number(i) + ",2S\n";
+        {
+            VorelDataImporter first;
+            QCOMPARE(first.getMetersFromCsv(db.file(QStringLiteral("part.csv"), csv)).errorCode, 0);
+            QCOMPARE(first.save().errorCode, 0);
+        }
+        csv.replace("S7,2S\n", "S7,12S\n");
+        for (int i = 1200; i < 1500; ++i)
+            csv += "S" + QByteArray::number(i) + ",2S\n";
+        VorelDataImporter whole;
+        QCOMPARE(whole.getMetersFromCsv(db.file(QStringLiteral("whole.csv"), csv)).errorCode, 0);
+        QCOMPARE(whole.save().errorCode, 0);
+        QVERIFY(whole.getErrorList().isEmpty());
+        QCOMPARE(whole.getCounts().saved, 301);
+        QCOMPARE(whole.getCounts().alreadyStored, 1199);
+        QCOMPARE(whole.getCounts().failed, 0);
+        DatabaseHandle handle(ImportTestDb::kelmDbPath());
+        QCOMPARE(handle.getMeter(QStringLiteral("S7")).meterForm, 12);
+        QCOMPARE(handle.getNumTableRecords(QStringLiteral("Meter")), 1501);
+    }
+
+    // A cancel seen after the first batch keeps that batch whole and writes
+    // nothing more; progress goes in meters of the file.
+    void cancelAfterFirstBatch()
+    {
+        QByteArray csv("meterSerialNumber,meterForm\n");
+        for (int i = 0; i < 2500; ++i)
+            csv += "S" + QByteArray::number(i) + ",2S\n";
+        VorelDataImporter importer;
+        QCOMPARE(importer.getMetersFromCsv(db.file(QStringLiteral("c.csv"), csv)).errorCode, 0);
+        ImportControl control;
+        QVector<QPair<int, int>> reports;
+        control.onProgress = [&](int done, int total) {
+            reports.append({done, total});
+            control.cancel();
+        };
+        QCOMPARE(importer.save(&control).errorCode, 0);
+        QCOMPARE(reports, (QVector<QPair<int, int>>{{1000, 2500}}));
+        const ImportCounts& counts = importer.getCounts();
+        QVERIFY(counts.cancelled);
+        QCOMPARE(counts.text(), QStringLiteral("Saved 1,000; already stored 0; failed 0; not saved 1,500"));
+        DatabaseHandle handle(ImportTestDb::kelmDbPath());
+        QCOMPARE(handle.getNumTableRecords(QStringLiteral("Meter")), 1000);
     }
 
     void changedRowContinuesChain()
@@ -221,7 +274,9 @@ private slots:
         QCOMPARE(same.getMetersFromCsv(db.file(QStringLiteral("a.csv"), "meterSerialNumber,meterForm\nM1,2S\n"))
                      .errorCode,
                  0);
-        QCOMPARE(same.save().errorCode, 1111);
+        QCOMPARE(same.save().errorCode, 0);
+        QVERIFY(same.getErrorList().isEmpty());
+        QCOMPARE(same.getCounts().alreadyStored, 1);
 
         VorelDataImporter changed;
         QCOMPARE(changed

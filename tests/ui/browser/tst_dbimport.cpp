@@ -2,9 +2,9 @@
 
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "ui/database/browser/ImportPreviewModel.h"
 #include "ui/database/browser/ImportSaveLog.h"
 #include "ui/database/browser/u_DbImport.h"
-#include "ui/database/u_CustomTableWidget.h"
 #include "instruments/tables/MeterFormPreset.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/shell/u_MessagePopup.h"
@@ -15,8 +15,12 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QTimer>
+#include <QLocale>
 #include <QTextDocument>
 #include <QTextCodec>
 #include <QUrl>
@@ -104,9 +108,27 @@ class TestDbImport : public QObject
         QCOMPARE(child<QComboBox>("cmbItemToImport")->currentText(), kind);
         prompts->scriptValue(file(QStringLiteral("in.csv"), csv));
         QTest::mouseClick(child<QPushButton>("btnSelectFileToImport"), Qt::LeftButton);
+        QTRY_VERIFY(!page->isBusy());
     }
 
-    QStringList row(int r) const { return page->previewTable()->getRowData(r); }
+    // SAVE, Yes, then the end of the save.
+    void save()
+    {
+        prompts->scriptYes();
+        QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), 30000);
+    }
+
+    QByteArray meterFile(int count) const
+    {
+        QByteArray csv("meterSerialNumber,meterForm\n");
+        for (int i = 0; i < count; ++i)
+            csv += "M" + QByteArray::number(i) + ",2S\n";
+        return csv;
+    }
+
+    int rows() const { return page->previewModel()->rowCount(); }
+    QStringList row(int r) const { return page->previewModel()->rowData(r); }
 
 private slots:
     void initTestCase()
@@ -169,7 +191,7 @@ private slots:
     {
         showPage(prefsFor({1}));
         load(QStringLiteral("Cts"), ctHeader + ",ctNotes\nX1,600,5,0.3,0.2,4,1,\"a, b\"\nX2,1200,0,,,0,,\n");
-        QCOMPARE(page->previewTable()->rowCount(), 2);
+        QCOMPARE(rows(), 2);
         QCOMPARE(row(0), (QStringList{"X1", "600:5", "0.3", "4", "0.2", "1"}));
         QCOMPARE(row(1), (QStringList{"X2", "1200:5", "0.3", "4", "0.2", "1"}));
         QVERIFY(child<QPushButton>("btnSave")->isEnabled());
@@ -217,7 +239,7 @@ private slots:
         QFETCH(QStringList, fragments);
         showPage(prefsFor(families));
         load(kind, csv);
-        QVERIFY(page->previewTable()->rowCount() > 0);
+        QVERIFY(rows() > 0);
         const PromptQuestion notice = prompts->questions().last();
         QVERIFY(notice.richText);
         const QString shown = flatText(notice.text);
@@ -252,7 +274,7 @@ private slots:
         showPage(prefsFor({0}));
         load(QStringLiteral("Meters"),
              "meterSerialNumber,meterForm,meterFunctionalityCode\nO'Brien,9,A'B\n");
-        QCOMPARE(page->previewTable()->rowCount(), 1);
+        QCOMPARE(rows(), 1);
         QCOMPARE(row(0).first(), QStringLiteral("O'Brien"));
         QCOMPARE(row(0).last(), QStringLiteral("A'B"));
     }
@@ -273,8 +295,8 @@ private slots:
         load(QStringLiteral("Cts"), csv);
         QCOMPARE(prompts->questions().last().kind, PromptQuestion::Kind::Warning);
         QTEST(prompts->questions().last().text, "warning");
-        QCOMPARE(page->previewTable()->rowCount(), 0);
-        QCOMPARE(page->previewTable()->columnCount(), 6);
+        QCOMPARE(rows(), 0);
+        QCOMPARE(page->previewModel()->columnCount(), 6);
         QVERIFY(!child<QPushButton>("btnSave")->isEnabled());
         QVERIFY(!child<QLineEdit>("txtFilePath")->text().isEmpty());
     }
@@ -283,13 +305,13 @@ private slots:
     {
         showPage(prefsFor({1}));
         load(QStringLiteral("Vts"), "vtSerial,vtPriNoml,vtSecNoml,vtAccClass,vtBurdenClass\nV1,480,120,0.3,W\n");
-        prompts->scriptYes();
-        QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
+        save();
         const QVector<PromptQuestion>& asked = prompts->questions();
         QCOMPARE(asked.at(asked.size() - 2).title, QStringLiteral("Save built Vts from csv to KELM database"));
-        QCOMPARE(asked.last().text, QStringLiteral("Successfully saved imported records to DB!"));
+        QCOMPARE(asked.last().text,
+                 QStringLiteral("Successfully saved imported records to DB!\nSaved 1; already stored 0; failed 0"));
         QVERIFY(!child<QPushButton>("btnSave")->isEnabled());
-        QCOMPARE(page->previewTable()->rowCount(), 0);
+        QCOMPARE(rows(), 0);
         DatabaseHandle db(SequencePageFixture::kelmDbPath());
         QCOMPARE(db.getVt(QStringLiteral("V1")).vtRatios.first().priNoml, 480.0);
     }
@@ -303,14 +325,13 @@ private slots:
         load(QStringLiteral("Cts"), ctHeader + "\n" + QStringLiteral("č1,100,5,bad,0.2,4,1\n").toUtf8());
         QVERIFY(child<QPushButton>("btnSave")->isEnabled());
         prompts->scriptYes();
-        prompts->scriptYes();
-        QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
+        save();
 
         const PromptQuestion popup = prompts->questions().last();
         QCOMPARE(popup.title, QStringLiteral("Database Save Error"));
         QCOMPARE(popup.yesText, QStringLiteral("Open Log file"));
-        const QString prefix = QStringLiteral("Some errors were detected when saving records to the database, for "
-                                              "details, see log file at: \n");
+        const QString prefix = QStringLiteral("Saved 0; already stored 0; failed 1\nSome errors were detected when "
+                                              "saving records to the database, for details, see log file at: \n");
         QVERIFY(popup.text.startsWith(prefix));
         const QString path = popup.text.mid(prefix.size());
         QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
@@ -325,7 +346,7 @@ private slots:
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
         // Nothing saved; the page keeps its preview for another try.
         QVERIFY(child<QPushButton>("btnSave")->isEnabled());
-        QCOMPARE(page->previewTable()->rowCount(), 1);
+        QCOMPARE(rows(), 1);
     }
 
     // A log that cannot be written shows its lines in the popup instead.
@@ -334,14 +355,137 @@ private slots:
         const QString notAFolder = file(QStringLiteral("plain.txt"), "x");
         showPage(prefsFor({1}, notAFolder));
         load(QStringLiteral("Cts"), ctHeader + "\nX1,100,5,bad,0.2,4,1\n");
-        prompts->scriptYes();
         QTest::ignoreMessage(QtWarningMsg, "void u_DbImport::on_btnSave_clicked() Failed to open created log file.");
-        QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
+        save();
         const PromptQuestion popup = prompts->questions().last();
         QCOMPARE(popup.kind, PromptQuestion::Kind::Warning);
         QCOMPARE(popup.title, QStringLiteral("Database Save Error"));
         QVERIFY(popup.text.contains(QLatin1String("Error on CT #1 with serial \"X1\" : ")));
         QVERIFY(catcher.urls.isEmpty());
+    }
+
+    // A file of three batches: the bar goes batch by batch to its end while
+    // the event loop keeps turning.
+    void saveShowsProgress()
+    {
+        showPage(prefsFor({0}));
+        load(QStringLiteral("Meters"), meterFile(3000));
+        QCOMPARE(rows(), 3000);
+        auto* bar = child<QProgressBar>("barImport");
+        QVector<int> values;
+        connect(bar, &QProgressBar::valueChanged, this, [&values](int v) { values << v; });
+        // The save waits after its first batch for a tick of the GUI
+        // thread's timer: it ends only if the event loop turns meanwhile.
+        int ticksWhileBusy = 0;
+        QSemaphore ticked;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            if (page->isBusy()) {
+                ++ticksWhileBusy;
+                ticked.release();
+            }
+        });
+        ticker.start(1);
+        page->setBatchHook([&ticked](int done) {
+            if (done == 1000)
+                ticked.tryAcquire(1, 20000);
+        });
+        prompts->scriptYes();
+        QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
+        QVERIFY(page->isBusy());
+        QVERIFY(bar->isVisible());
+        QVERIFY(child<QPushButton>("btnCancelImport")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), 30000);
+        ticker.stop();
+        page->setBatchHook(nullptr);
+        QVERIFY(ticksWhileBusy > 0);
+        QCOMPARE(bar->maximum(), 3000);
+        QStringList seen;
+        for (int v : qAsConst(values))
+            seen << QString::number(v);
+        QCOMPARE(seen.join(QLatin1Char(',')), QStringLiteral("1000,2000,3000"));
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(prompts->questions().last().text,
+                 QStringLiteral("Successfully saved imported records to DB!\nSaved 3,000; already stored 0; failed 0"));
+        DatabaseHandle db(SequencePageFixture::kelmDbPath());
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("Meter")), 3000);
+    }
+
+    // CANCEL during the first batch: that batch stays whole, nothing more is
+    // written, the end says how many were saved, and SAVE goes on later.
+    void cancelAfterFirstBatch()
+    {
+        showPage(prefsFor({0}));
+        load(QStringLiteral("Meters"), meterFile(3000));
+        QSemaphore reached;
+        QSemaphore proceed;
+        page->setBatchHook([&](int done) {
+            if (done == 1000) {
+                reached.release();
+                proceed.tryAcquire(1, 20000);
+            }
+        });
+        prompts->scriptYes();
+        QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(reached.available() == 1, 20000);
+        QTest::mouseClick(child<QPushButton>("btnCancelImport"), Qt::LeftButton);
+        proceed.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), 20000);
+        page->setBatchHook(nullptr);
+        QCOMPARE(prompts->questions().last().text,
+                 QStringLiteral("Import cancelled after the current batch.\nSaved 1,000; already stored 0; failed 0; "
+                                "not saved 2,000"));
+        DatabaseHandle db(SequencePageFixture::kelmDbPath());
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("Meter")), 1000);
+        QVERIFY(child<QPushButton>("btnSave")->isEnabled());
+
+        save();
+        QCOMPARE(prompts->questions().last().text,
+                 QStringLiteral("Successfully saved imported records to DB!\nSaved 2,000; already stored 1,000; "
+                                "failed 0"));
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("Meter")), 3000);
+    }
+
+    // The same file twice: the second save finds it all stored, no error.
+    void importAgain_data()
+    {
+        QTest::addColumn<QVector<int>>("families");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<int>("items");
+        QTest::newRow("meters") << QVector<int>{0} << "Meters" << meterFile(1500) << 1500;
+        QTest::newRow("cts") << QVector<int>{1} << "Cts"
+                             << QByteArray(ctHeader + "\nC1,100,5,0.3,0.2,4,1\nC2,200,5,0.3,0.2,4,1\n") << 2;
+        QTest::newRow("vts") << QVector<int>{1} << "Vts"
+                             << QByteArray("vtSerial,vtPriNoml,vtSecNoml,vtAccClass,vtBurdenClass\nV1,480,120,0.3,W\n")
+                             << 1;
+        QTest::newRow("meter sites")
+            << QVector<int>{2} << "Meter Sites"
+            << QByteArray("siteId,siteService,siteName,meterSerialNumber,meterForm,ctASerial,ctAPriNoml,ctBSerial,"
+                          "ctBPriNoml,ctCSerial,ctCPriNoml\n"
+                          "S1,\"4-Wire, Wye\",Site A,M1,9S,CA1,200,CB1,200,CC1,200\n"
+                          "S2,\"4-Wire, Wye\",Site B,M2,9S,CA2,200,CB2,200,CC2,200\n")
+            << 2;
+    }
+    void importAgain()
+    {
+        QFETCH(QVector<int>, families);
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, csv);
+        QFETCH(int, items);
+        showPage(prefsFor(families, fixture.dir.filePath(QStringLiteral("logs"))));
+        const QString n = QLocale(QLocale::English, QLocale::UnitedStates).toString(items);
+        for (const QString& counts : {QStringLiteral("Saved %1; already stored 0; failed 0").arg(n),
+                                      QStringLiteral("Saved 0; already stored %1; failed 0").arg(n)}) {
+            load(kind, csv);
+            QCOMPARE(rows(), items);
+            save();
+            QVERIFY2(prompts->questions().last().kind == PromptQuestion::Kind::Message,
+                     qPrintable(prompts->questions().last().text));
+            QCOMPARE(prompts->questions().last().text,
+                     QStringLiteral("Successfully saved imported records to DB!\n") + counts);
+        }
+        QVERIFY(!QFileInfo::exists(fixture.dir.filePath(QStringLiteral("logs"))));
     }
 
     void logNames()

@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/XvfbRun.h"
+#include "ui/database/browser/ImportPreviewModel.h"
 #include "ui/database/browser/u_DbImport.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/u_MainWindow.h"
@@ -75,7 +76,8 @@ private slots:
         page->findChild<QComboBox*>(QStringLiteral("cmbItemToImport"))->setCurrentText(QStringLiteral("Cts"));
         prompts.scriptValue(csv);
         QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnSelectFileToImport")), Qt::LeftButton);
-        QCOMPARE(page->previewTable()->rowCount(), 12);
+        QTRY_VERIFY(!page->isBusy());
+        QCOMPARE(page->previewModel()->rowCount(), 12);
         QVERIFY(page->findChild<QPushButton*>(QStringLiteral("btnSave"))->isEnabled());
 
         QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));

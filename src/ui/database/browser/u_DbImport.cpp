@@ -1,7 +1,12 @@
 #include "ui/database/browser/u_DbImport.h"
 
 #include "import/CsvTemplate.h"
+#include "import/DallixDataImporter.h"
+#include "import/FennickDataImporter.h"
+#include "import/TrennicDataImporter.h"
+#include "import/VorelDataImporter.h"
 #include "ui/database/browser/ImportPreview.h"
+#include "ui/database/browser/ImportPreviewModel.h"
 #include "ui/database/browser/ImportSaveLog.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/CommonStyleSheet.h"
@@ -18,6 +23,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -42,12 +50,25 @@ u_DbImport::u_DbImport(u_MainWindow* parent)
     ui->btnSave->setEnabled(false);
     userPrefUpdated(getKelmPreferences());
 
-    QLabel* placeholder = ui->lblTblPlaceholder;
-    importTable = new u_CustomTableWidget(placeholder->geometry(), placeholder->parentWidget());
-    importTable->setObjectName(QStringLiteral("tblImport"));
-    ui->gridLayout->replaceWidget(placeholder, importTable, Qt::FindChildrenRecursively);
-    placeholder->hide();
-    importTable->setStyleSheet(QStringLiteral("QTableView:hover, QTableView:focus{border : 2px solid #3B82F6}"));
+    model = new ImportPreviewModel(this);
+    QTableView* table = ui->tblImport;
+    table->setModel(model);
+    table->setTabKeyNavigation(false);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setStyleSheet(QString(u_CustomTableWidget::tableStyleSheet()).replace(QLatin1String("QTableWidget"),
+                                                                               QLatin1String("QTableView"))
+                         + QStringLiteral("QTableView:hover, QTableView:focus{border : 2px solid #3B82F6}"));
+    table->horizontalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar { min-height: 20px; }"));
+    table->verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar { min-width:  20px; }"));
+    ui->barImport->hide();
+    ui->btnCancelImport->hide();
+
+    worker = new ImportWorker();
+    worker->startWorker(false);
 
     setupImportTable();
     userPrefUpdated(getKelmPreferences());
@@ -55,7 +76,28 @@ u_DbImport::u_DbImport(u_MainWindow* parent)
 
 u_DbImport::~u_DbImport()
 {
+    if (worker) {
+        // A running save stops after its batch, and the thread ends (its
+        // end deletes the worker), so nothing writes after the page is gone.
+        QThread* thread = worker->thread();
+        worker->cancel();
+        worker->deleteLater();
+        if (thread != QThread::currentThread()) {
+            thread->quit();
+            thread->wait(30000);
+        }
+    }
     delete ui;
+}
+
+QTableView* u_DbImport::previewTable() const
+{
+    return ui->tblImport;
+}
+
+void u_DbImport::setBatchHook(std::function<void(int)> hook)
+{
+    worker->setBatchHook(std::move(hook));
 }
 
 void u_DbImport::registerPage()
@@ -84,15 +126,16 @@ void u_DbImport::on_cmbItemToImport_currentTextChanged(QString)
 
 void u_DbImport::setupImportTable()
 {
-    if (!importTable)
+    if (!model || busy)
         return;
     ui->btnSelectFileToImport->setEnabled(true);
     ui->btnGenerateTemplate->setEnabled(true);
-    importTable->clearTable();
+    ui->cmbItemToImport->setEnabled(true);
 
     const QString kind = ui->cmbItemToImport->currentText();
     const KelmPreferences current = getKelmPreferences();
     const QStringList captions = ImportPreview::captions(kind, current);
+    model->setCaptions(captions);
     if (captions.isEmpty()) {
         ui->btnSave->setEnabled(false);
         ui->btnSelectFileToImport->setEnabled(false);
@@ -100,23 +143,26 @@ void u_DbImport::setupImportTable()
         return;
     }
     columnCaptions = captions;
-    importTable->setColumnCount(captions.size());
-    importTable->setColumnHeaders(captions);
-    importTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    QHeaderView* header = ui->tblImport->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
     QFont headerFont(QStringLiteral("MS Shell DIg2"), 14);
     headerFont.setWeight(100);
-    importTable->horizontalHeader()->setMinimumHeight(QFontMetrics(headerFont).lineSpacing());
+    header->setMinimumHeight(QFontMetrics(headerFont).lineSpacing());
     for (int c = 0; c < captions.size(); ++c)
-        importTable->setColumnWidth(c, 250);
-
-    const QStringList offered = ImportPreview::kinds(current);
-    if (offered.contains(QStringLiteral("Meters")))
-        vorelImporter = VorelDataImporter();
-    if (offered.contains(QStringLiteral("Meter Sites")))
-        trennicImporter = TrennicDataImporter();
-    if (offered.contains(QStringLiteral("EVSE Chargers")))
-        dallixImporter = DallixDataImporter();
+        ui->tblImport->setColumnWidth(c, 250);
     ui->btnSave->setEnabled(false);
+}
+
+void u_DbImport::setBusy(bool on)
+{
+    busy = on;
+    ui->cmbItemToImport->setEnabled(!on);
+    ui->btnSelectFileToImport->setEnabled(!on);
+    ui->btnGenerateTemplate->setEnabled(!on);
+    if (on)
+        ui->btnSave->setEnabled(false);
+    ui->barImport->setVisible(on);
+    ui->btnCancelImport->setVisible(false);
 }
 
 void u_DbImport::on_btnSelectFileToImport_clicked()
@@ -140,58 +186,27 @@ void u_DbImport::on_btnSelectFileToImport_clicked()
 
 void u_DbImport::parseFile(const QString& kind, const QString& path)
 {
-    ErrorCodeString result;
-    QVector<QStringList> rows;
-    QVector<QPair<QString, QString>> defaulted;
-    QString report; // rich text, when any column was defaulted
-    if (kind == QLatin1String("Meters")) {
-        vorelImporter = VorelDataImporter();
-        result = vorelImporter.getMetersFromCsv(path);
-        for (const Meter& m : vorelImporter.getMeters())
-            rows << ImportPreview::cells(m);
-        if (!vorelImporter.getFormDefaults().isEmpty())
-            report = ImportPreview::defaultsReport(vorelImporter.getFormDefaults());
-    } else if (kind == QLatin1String("Cts") || kind == QLatin1String("Vts")) {
-        const bool isCt = kind == QLatin1String("Cts");
-        fennickImporter = FennickDataImporter(isCt);
-        result = fennickImporter.getTransformersFromCsv(path);
-        if (isCt) {
-            for (const Ct& ct : fennickImporter.getCts())
-                rows << ImportPreview::cells(ct);
-        } else {
-            for (const Vt& vt : fennickImporter.getVts())
-                rows << ImportPreview::cells(vt);
-        }
-        defaulted = fennickImporter.getAssignedDefaults();
-    } else if (kind == QLatin1String("Meter Sites")) {
-        trennicImporter = TrennicDataImporter();
-        result = trennicImporter.getSiteMapsFromCsv(path);
-        for (const MeterStation& s : trennicImporter.getMeterStations())
-            rows << ImportPreview::cells(s);
-        defaulted = trennicImporter.getAssignedDefaults();
-    } else if (kind == QLatin1String("EVSE Chargers")) {
-        dallixImporter = DallixDataImporter();
-        result = dallixImporter.getSiteMapsFromCsv(path);
-        for (const EvseCharger& c : dallixImporter.getChargers())
-            rows << ImportPreview::cells(c);
-        defaulted = dallixImporter.getAssignedDefaults();
-    } else {
+    if (ImportPreview::captions(kind, getKelmPreferences()).isEmpty())
+        return;
+    setBusy(true);
+    ui->barImport->setRange(0, 0);
+    worker->parse(kind, path, this, [this](const ImportWorker::Parsed& parsed) { showParsed(parsed); });
+}
+
+void u_DbImport::showParsed(const ImportWorker::Parsed& parsed)
+{
+    setBusy(false);
+    if (parsed.result.errorCode != 0) {
+        PromptService::instance().showWarning(this, kelmTitle, tr("Failed to import: ") + parsed.result.errorString);
         return;
     }
-    if (result.errorCode != 0) {
-        PromptService::instance().showWarning(this, kelmTitle, tr("Failed to import: ") + result.errorString);
-        return;
-    }
-    if (rows.isEmpty()) {
+    if (parsed.rows.isEmpty()) {
         PromptService::instance().showWarning(this, kelmTitle, tr("Found no new items to import"));
         return;
     }
-    for (const QStringList& row : rows)
-        importTable->addRow(row);
-    if (report.isEmpty() && !defaulted.isEmpty())
-        report = ImportPreview::defaultsReport(defaulted);
-    if (!report.isEmpty()) {
-        PromptQuestion notice = PromptQuestion::message(kelmTitle, report);
+    model->setRows(parsed.rows);
+    if (!parsed.report.isEmpty()) {
+        PromptQuestion notice = PromptQuestion::message(kelmTitle, parsed.report);
         notice.richText = true;
         PromptService::instance().ask(notice, this);
     }
@@ -269,45 +284,60 @@ void u_DbImport::on_btnSave_clicked()
                                             tr("Yes"), tr("No")))
         return;
 
+    setBusy(true);
+    ui->barImport->setRange(0, model->rowCount());
+    ui->barImport->setValue(0);
+    ui->btnCancelImport->setEnabled(true);
+    ui->btnCancelImport->show();
     const QDateTime when = QDateTime::currentDateTime();
-    ErrorCodeString result;
-    QStringList lines;
-    if (kind == QLatin1String("Meters")) {
-        result = vorelImporter.save();
-        lines = vorelImporter.getErrorList();
-    } else if (kind == QLatin1String("Cts") || kind == QLatin1String("Vts")) {
-        result = fennickImporter.save();
-        lines = fennickImporter.getErrorList();
-    } else if (kind == QLatin1String("Meter Sites")) {
-        result = trennicImporter.save();
-        lines = trennicImporter.getErrorList();
-    } else if (kind == QLatin1String("EVSE Chargers")) {
-        result = dallixImporter.save();
-        lines = dallixImporter.getErrorList();
-    } else {
-        qWarning().noquote() << QStringLiteral("void u_DbImport::on_btnSave_clicked() Unsupported import object. "
-                                               "This should not happen!!!");
-        return;
-    }
+    worker->save(
+        this,
+        [this](int done, int total) {
+            ui->barImport->setRange(0, total);
+            ui->barImport->setValue(done);
+        },
+        [this, when](const ImportWorker::Saved& saved) { showSaved(when, saved); });
+}
 
-    if (ImportSaveLog::isSuccess(result, lines)) {
-        PromptService::instance().showMessage(this, tr("Data Import"), tr("Successfully saved imported records to DB!"));
+void u_DbImport::on_btnCancelImport_clicked()
+{
+    ui->btnCancelImport->setEnabled(false);
+    worker->cancel();
+}
+
+void u_DbImport::showSaved(const QDateTime& when, const ImportWorker::Saved& saved)
+{
+    setBusy(false);
+    const QString counts = (saved.counts.cancelled ? tr("Import cancelled after the current batch.\n") : QString())
+                           + saved.counts.text();
+    if (ImportSaveLog::isSuccess(saved.result, saved.lines)) {
+        if (saved.counts.cancelled) {
+            PromptService::instance().showMessage(this, tr("Data Import"), counts);
+            ui->btnSave->setEnabled(true);
+            return;
+        }
+        PromptService::instance().showMessage(this, tr("Data Import"),
+                                              tr("Successfully saved imported records to DB!") + QLatin1Char('\n')
+                                                  + counts);
         setupImportTable();
         return;
     }
 
-    const QStringList logLines = ImportSaveLog::contents(result, lines);
+    ui->btnSave->setEnabled(true);
+    const QStringList logLines = ImportSaveLog::contents(saved.result, saved.lines);
     const QString logPath = ImportSaveLog::write(getKelmPreferences().exportPath, when, logLines);
     if (logPath.isEmpty()) {
         qWarning().noquote() << QStringLiteral("void u_DbImport::on_btnSave_clicked() Failed to open created log file.");
         PromptService::instance().showWarning(
             this, tr("Database Save Error"),
-            tr("Some errors were detected when saving records to the database:\n") + logLines.join(QLatin1Char('\n')));
+            counts + QLatin1Char('\n') + tr("Some errors were detected when saving records to the database:\n")
+                + logLines.join(QLatin1Char('\n')));
         return;
     }
     if (PromptService::instance().askYesNo(this, tr("Database Save Error"),
-                                           tr("Some errors were detected when saving records to the database, for "
-                                              "details, see log file at: \n")
+                                           counts + QLatin1Char('\n')
+                                               + tr("Some errors were detected when saving records to the database, "
+                                                    "for details, see log file at: \n")
                                                + logPath,
                                            tr("Open Log file"), tr("Close")))
         DesktopOpener::open(this, QUrl::fromLocalFile(logPath));

@@ -1,22 +1,27 @@
 #pragma once
 
-#include "import/DallixDataImporter.h"
-#include "import/FennickDataImporter.h"
-#include "import/TrennicDataImporter.h"
-#include "import/VorelDataImporter.h"
+#include "ui/database/browser/ImportWorker.h"
 #include "ui/shell/Iu_Widget.h"
+
+#include <QDateTime>
+#include <QPointer>
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace Ui {
 class u_DbImport;
 }
-class u_CustomTableWidget;
+class ImportPreviewModel;
+class QTableView;
 class u_MainWindow;
 
 // The page that loads inventory records from a CSV file: choose a kind and
-// a file, check the preview and the defaulted columns, then save.
+// a file, check the preview and the defaulted columns, then save. Reading
+// and saving run in the page's import worker; a save shows its progress and
+// can be cancelled between batches.
 class u_DbImport : public Iu_Widget
 {
     Q_OBJECT
@@ -29,25 +34,34 @@ public:
 
     void userPrefUpdated(const KelmPreferences& prefs) override;
 
-    u_CustomTableWidget* previewTable() const { return importTable; }
+    QTableView* previewTable() const;
+    ImportPreviewModel* previewModel() const { return model; }
+    // True from a file's choice until its preview, and from SAVE's Yes
+    // until the end message.
+    bool isBusy() const { return busy; }
+    // For tests: see ImportWorker::setBatchHook.
+    void setBatchHook(std::function<void(int)> hook);
 
 private slots:
     void on_btnSelectFileToImport_clicked();
     void on_btnHelp_clicked();
     void on_btnGenerateTemplate_clicked();
     void on_btnSave_clicked();
+    void on_btnCancelImport_clicked();
     void on_cmbItemToImport_currentTextChanged(QString arg1);
 
 private:
     void setupImportTable();
     // Parses the file with a fresh importer of the kind; shows the preview.
     void parseFile(const QString& kind, const QString& path);
+    void showParsed(const ImportWorker::Parsed& parsed);
+    void showSaved(const QDateTime& when, const ImportWorker::Saved& saved);
+    // Buttons and the progress row for a job running or not.
+    void setBusy(bool on);
 
     Ui::u_DbImport* ui;
-    u_CustomTableWidget* importTable = nullptr;
-    VorelDataImporter vorelImporter;
-    FennickDataImporter fennickImporter{true};
-    TrennicDataImporter trennicImporter;
-    DallixDataImporter dallixImporter;
+    ImportPreviewModel* model = nullptr;
+    QPointer<ImportWorker> worker;
     QStringList columnCaptions;
+    bool busy = false;
 };
