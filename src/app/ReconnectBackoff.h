@@ -27,7 +27,6 @@ public:
     bool mayConnect(const QString& host) const;
     // The time left before `host` may be connected (0 when it may).
     qint64 remainingMs(const QString& host) const;
-    void forget(const QString& host) { hosts.remove(host); }
 
 private:
     struct Entry

@@ -48,8 +48,8 @@ private slots:
         now = 1200;
         QVERIFY(backoff.mayConnect(host));
         QCOMPARE(backoff.noteFlood(host), qint64(400));
-        backoff.forget(host);
-        QVERIFY(backoff.mayConnect(host));
+        now = 1200 + 1600;
+        QCOMPARE(backoff.noteFlood(host), qint64(800));
     }
 };
 
