@@ -1,5 +1,6 @@
 // Bytes from an instrument into JsonUnit's receive path: the frame cutter,
-// the JSON parse and the reply dispatch to pending requests. The unit's
+// the uuid scan, the JSON parse, the reply dispatch to pending requests and
+// the flood guard. The unit's
 // socket is an in-memory one: what it sends is kept and dropped, and no
 // peer, descriptor or wait is involved.
 #include "FuzzSupport.h"
@@ -48,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(unit.isConnected());
         static const int limits[] = {16, 256, 4096, FrameSplitter::defaultLimit};
         unit.setReceiveLimit(limits[limitChoice % 4]);
+        // Bit 2: the core's guard, which cuts a flooding peer off.
+        const bool guarded = (limitChoice & 4) != 0;
+        unit.setFloodGuard(guarded);
+        int floods = 0;
+        QObject::connect(&unit, &JsonUnit::floodDetected, [&floods]() { ++floods; });
 
         std::vector<std::shared_ptr<Outcome>> outcomes;
         for (int i = 0; i < requests; ++i) {
@@ -91,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         FUZZ_CHECK(unit.pendingRequestCount() <= requests + 1);
+        // Cut off once at most, and only with the guard on.
+        FUZZ_CHECK(floods <= (guarded ? 1 : 0));
+        FUZZ_CHECK(floods == 0 || !unit.isConnected());
     }
     // What was left for deletion later goes now, so nothing piles up.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

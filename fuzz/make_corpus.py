@@ -55,6 +55,17 @@ write("fuzz_jsonunit", "errors", bytes([4, 3, 16]) + b'{"uuid":"u0","errorCode":
 write("fuzz_jsonunit", "overflow", bytes([1, 0, 3]) + b'{"uuid":"u0","errorCode":0,"pad":"'
       + b"x" * 40 + b'"}\0{"uuid":"u0","errorCode":0}\0')
 
+# Floods, with the guard on (bit 2 of the limit byte): frames nobody asked
+# for, and a whole frame over a 256-byte limit, each before a real reply.
+write("fuzz_jsonunit", "flood-unasked", bytes([1, 7, 255])
+      + b"".join(b'{"uuid":"flood-%d","errorCode":0}\0' % i for i in range(300))
+      + b'{"uuid":"u0","errorCode":0}\0')
+write("fuzz_jsonunit", "flood-oversized", bytes([1, 5, 255]) + b'{"uuid":"u0","errorCode":0,"pad":"'
+      + b"x" * 300 + b'"}\0{"uuid":"u0","errorCode":0}\0')
+write("fuzz_jsonunit", "unasked-not-parsed", bytes([2, 3, 64])
+      + b'{"uuid":"nobody","errorCode":0,"a":[' + b"[" * 900 + b"]" * 900 + b']}\0'
+      + b'{"uuid":"u1","errorCode":0}\0{"errorCode":0}\0{"uuid":5}\0{"uuid":"u0","errorCode":0}\0')
+
 # --- Packet protocol ---------------------------------------------------------
 def frame_op(h0, body, ack):
     return bytes([0x80 | len(body), h0, 0x20]) + body + bytes([1 if ack else 0])

@@ -5,6 +5,7 @@
 #include "app/I_DeviceInfo.h"
 #include "app/KelmPreferences_1_0_3.h"
 #include "app/KelmStatus.h"
+#include "app/ReconnectBackoff.h"
 #include "calibration/common/BlockingJobWorker.h"
 #include "calibration/evse/EvseRolvCalibrationParams.h"
 #include "calibration/evse/EvseRolvCalibrationStatus.h"
@@ -327,6 +328,9 @@ private:
     void scanStepFailed(const char* step, JsonUnit* unit, const ErrorCodeString& err);
     // The family driver takes over the probe's connection.
     void scanHandOver(JsonUnit* probe, JsonUnit* driver);
+    // The status and command connections: the core's receive limit, and a
+    // peer that floods them is cut off and reconnected only after a wait.
+    void guardConnection(JsonUnit* unit);
     // A probe of the running scan has ended (counted once per address).
     void scanCountProbeEnd(const QString& ip);
     // Stops the reconnection of `ip`, if one runs.
@@ -351,6 +355,9 @@ private:
 
     // scan members
     static constexpr int maxProbesInFlight = 64;
+    // Receive limit of the core's own connections (workers keep the unit's).
+    static constexpr int receiveLimitBytes = 4 * 1024 * 1024;
+    ReconnectBackoff floodBackoff;
     QVector<QString> scanPendingIps;                 // probes started and not yet ended
     QMap<QString, QPointer<JsonUnit>> reconnectUnits;  // the object standing for each reconnection
 

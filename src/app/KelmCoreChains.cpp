@@ -90,6 +90,7 @@ void askPreferences(Driver* unit, const Info& info, Fail fail, Next next)
 
 void KelmCore::scanHandOver(JsonUnit* probe, JsonUnit* driver)
 {
+    guardConnection(driver);
     *driver = *probe;
     const QString host = driver->host();
     if (reconnectUnits.value(host) == probe)

@@ -83,6 +83,7 @@ void KelmCore::scanNextIp()
         scannedIps.append(ip);
         scanPendingIps.append(ip);
         auto* unit = new JsonUnit(ip, this);
+        guardConnection(unit);
         unit->setReportRefusalAtOnce(true);
         QPointer<JsonUnit> guard(unit);
         unit->asyncConnectToUnit(scanConnectTimeoutMs, [this, guard](ErrorCodeString err) {
@@ -198,9 +199,10 @@ void KelmCore::scanUnitFinished(JsonUnit* unit)
 void KelmCore::reconnectToUnit(const DeviceId& devId)
 {
     const QString ip = devId.deviceIp;
-    if (reconnectingIps.contains(ip))
+    if (reconnectingIps.contains(ip) || !floodBackoff.mayConnect(ip))
         return;
     auto* unit = new JsonUnit(ip, this);
+    guardConnection(unit);
     reconnectingIps.append(ip);
     reconnectUnits.insert(ip, unit);
     QPointer<JsonUnit> guard(unit);
@@ -224,4 +226,11 @@ void KelmCore::cancelReconnection(const QString& ip)
     // Deleted at once: its pending replies and its connect result go with it,
     // so the cancelled chain never runs on.
     delete unit.data();
+}
+
+void KelmCore::guardConnection(JsonUnit* unit)
+{
+    unit->setReceiveLimit(receiveLimitBytes);
+    unit->setFloodGuard(true);
+    connect(unit, &JsonUnit::floodDetected, this, [this, unit]() { floodBackoff.noteFlood(unit->host()); });
 }

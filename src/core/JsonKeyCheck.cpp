@@ -103,10 +103,59 @@ std::string decodeKey(const char* p, const char* end)
     return out;
 }
 
+// The closing quote of the string whose body starts at `p` (or `end`);
+// `escaped` is set when the body holds a backslash.
+const char* stringEnd(const char* p, const char* end, bool& escaped)
+{
+    while (p < end && *p != '"') {
+        if (*p == '\\') {
+            escaped = true;
+            ++p;
+        }
+        ++p;
+    }
+    return p < end ? p : end;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Reads `: "text"` from `p` on (after a key) into `result`; any other value
+// leaves it unset.
+void readTextValue(const char* p, const char* end, JsonKeyCheck::Scan& result)
+{
+    result.found = false;
+    result.value.clear();
+    while (p < end && isBlank(*p))
+        ++p;
+    if (p >= end || *p != ':')
+        return;
+    ++p;
+    while (p < end && isBlank(*p))
+        ++p;
+    if (p >= end || *p != '"')
+        return;
+    const char* const begin = ++p;
+    bool escaped = false;
+    p = stringEnd(p, end, escaped);
+    if (p >= end)
+        return;
+    result.value = escaped ? decodeKey(begin, p) : std::string(begin, size_t(p - begin));
+    result.found = true;
+}
+
 } // namespace
 
 bool JsonKeyCheck::hasRepeatedKey(const QByteArray& json)
 {
+    return scan(json, std::string_view()).repeatedKey;
+}
+
+JsonKeyCheck::Scan JsonKeyCheck::scan(const QByteArray& json, std::string_view wanted)
+{
+    Scan result;
     const char* p = json.constData();
     const char* const end = p + json.size();
 
@@ -121,15 +170,9 @@ bool JsonKeyCheck::hasRepeatedKey(const QByteArray& json)
         if (c == '"') {
             const char* const begin = ++p;
             bool escaped = false;
-            while (p < end && *p != '"') {
-                if (*p == '\\') {
-                    escaped = true;
-                    ++p;
-                }
-                ++p;
-            }
+            p = stringEnd(p, end, escaped);
             if (p >= end)
-                return false; // unterminated string: nothing more to compare
+                return result; // unterminated string: nothing more to compare
             const bool isKey = depth > 0 && levels[size_t(depth - 1)].isObject
                                && (lastToken == '{' || lastToken == ',');
             if (isKey) {
@@ -138,8 +181,12 @@ bool JsonKeyCheck::hasRepeatedKey(const QByteArray& json)
                     decodedKeys.push_back(decodeKey(begin, p));
                     key = decodedKeys.back();
                 }
-                if (!levels[size_t(depth - 1)].keys.insert(key).second)
-                    return true;
+                if (!levels[size_t(depth - 1)].keys.insert(key).second) {
+                    result.repeatedKey = true;
+                    return result;
+                }
+                if (depth == 1 && !wanted.empty() && key == wanted)
+                    readTextValue(p + 1, end, result);
             }
             lastToken = '"';
             ++p;
@@ -148,8 +195,10 @@ bool JsonKeyCheck::hasRepeatedKey(const QByteArray& json)
         switch (c) {
         case '{':
         case '[':
-            if (depth >= kMaxDepth)
-                return true;
+            if (depth >= kMaxDepth) {
+                result.repeatedKey = true;
+                return result;
+            }
             if (size_t(depth) == levels.size())
                 levels.emplace_back();
             levels[size_t(depth)].isObject = c == '{';
@@ -186,5 +235,5 @@ bool JsonKeyCheck::hasRepeatedKey(const QByteArray& json)
         }
         ++p;
     }
-    return false;
+    return result;
 }

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 
+#include <string>
+#include <string_view>
+
 // Finds objects that repeat a key in a JSON text before Qt parses it: Qt 5.15's
 // parser leaks the first value of a repeated key when that value is an object
 // or an array, so such text from outside must never reach QJsonDocument.
@@ -16,4 +19,14 @@ public:
     // "a" and "\u0061" are the same key. One pass over the bytes; text that is
     // not valid JSON is only checked as far as it goes.
     static bool hasRepeatedKey(const QByteArray& json);
+
+    struct Scan
+    {
+        bool repeatedKey = false;
+        bool found = false; // the top-level object holds `key` with a text value
+        std::string value;  // that text, decoded to UTF-8
+    };
+    // The same pass, which also reads the text value of one key of the
+    // top-level object without parsing the rest.
+    static Scan scan(const QByteArray& json, std::string_view key);
 };

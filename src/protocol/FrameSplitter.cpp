@@ -56,6 +56,11 @@ bool FrameSplitter::takeFrame(QByteArray& frame)
             skipping = false;
             continue;
         }
+        if (end - frameStart > maxPending) {
+            // Whole in one read, yet over the limit all the same.
+            overflowed = true;
+            continue;
+        }
         frame = QByteArray::fromRawData(data + frameStart, end - frameStart);
         return true;
     }

@@ -8,7 +8,8 @@
 // arriving in many small reads costs linear time, and consumed frames are
 // removed from the front at most once per append. The incomplete remainder
 // is bounded: when it grows past the limit it is dropped, and the rest of
-// that frame (up to its terminator) is discarded as it arrives.
+// that frame (up to its terminator) is discarded as it arrives. A complete
+// frame over the limit is dropped as well.
 class FrameSplitter
 {
 public:
@@ -23,7 +24,7 @@ public:
     // clear() or swap().
     bool takeFrame(QByteArray& frame);
 
-    // True once after the remainder was dropped for exceeding the limit.
+    // True once after a frame was dropped for exceeding the limit.
     bool takeOverflow();
 
     bool isEmpty() const { return pendingBytes() == 0 && !skipping; }

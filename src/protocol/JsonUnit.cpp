@@ -76,6 +76,7 @@ JsonUnit::JsonUnit(const QString& host, QObject* parent)
     dropTimer.setTimerType(Qt::PreciseTimer);
     attachSocket();
     connect(&dropTimer, &QTimer::timeout, this, &JsonUnit::dropPacket);
+    unaskedClock.start();
 }
 
 JsonUnit::~JsonUnit()
@@ -214,8 +215,10 @@ QString JsonUnit::asyncSendRecievePacket(QJsonObject request, int timeoutMs,
         timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
         // A caller that reuses a pending uuid replaces that request; its old
         // timer must not cut the new one short.
-        if (QTimer* old = pendingTimers.take(uuid))
+        if (QTimer* old = pendingTimers.take(uuid)) {
             releaseTimer(old);
+            addLateReplyCredit(1);
+        }
         pendingCallbacks.insert(uuid, std::move(callback));
         pendingTimers.insert(uuid, timer);
         // The timer belongs to whichever unit holds the request when it fires.
@@ -227,13 +230,17 @@ QString JsonUnit::asyncSendRecievePacket(QJsonObject request, int timeoutMs,
             },
             Qt::DirectConnection);
         timer->start(timeoutMs);
+    } else {
+        addLateReplyCredit(1); // its reply is one nobody waits for
     }
 
     const qint64 written = socket->write(frame);
     if (written != frame.size() && tracked) {
         ReplyCallback failed;
-        if (takePending(uuid, failed))
+        if (takePending(uuid, failed)) {
+            addLateReplyCredit(1);
             failed(ErrorCodeString(502, failedToSendText()), QJsonObject());
+        }
     }
     return uuid;
 }
@@ -350,12 +357,35 @@ void JsonUnit::receiveBytes(const QByteArray& bytes)
         receiveBuffer.append(bytes);
 
     QByteArray frame;
-    while (receiveBuffer.takeFrame(frame)) {
+    for (;;) {
+        const bool complete = receiveBuffer.takeFrame(frame);
+        if (receiveBuffer.takeOverflow()) {
+            if (floodGuard) {
+                frame = QByteArray();
+                dropFlood(QStringLiteral("a frame of more than %1 bytes").arg(receiveBuffer.limit()));
+                return;
+            }
+            qInfo().noquote() << Q_FUNC_INFO << "JSON packet dropped" << hostName << "(more than"
+                              << receiveBuffer.limit() << "bytes)";
+        }
+        if (!complete)
+            break;
         // Qt's parser leaks on a repeated key: such a frame never reaches it.
-        if (JsonKeyCheck::hasRepeatedKey(frame)) {
+        // The same pass reads the uuid, so a frame nobody waits for is never
+        // parsed.
+        const JsonKeyCheck::Scan scan = JsonKeyCheck::scan(frame, "uuid");
+        if (scan.repeatedKey) {
             frame = QByteArray();
             qInfo().noquote() << Q_FUNC_INFO << "JSON packet dropped" << hostName
                               << "(repeated key)";
+            continue;
+        }
+        const QString uuid = scan.found ? QString::fromUtf8(scan.value.data(), int(scan.value.size()))
+                                        : QString();
+        if (!pendingCallbacks.contains(uuid)) {
+            frame = QByteArray();
+            if (!acceptUnaskedFrame())
+                return;
             continue;
         }
         const QJsonDocument document = QJsonDocument::fromJson(frame);
@@ -366,11 +396,6 @@ void JsonUnit::receiveBytes(const QByteArray& bytes)
         if (object.isEmpty())
             continue;
         dispatch(object);
-    }
-
-    if (receiveBuffer.takeOverflow()) {
-        qInfo().noquote() << Q_FUNC_INFO << "JSON packet dropped" << hostName << "(more than"
-                          << receiveBuffer.limit() << "bytes without a frame end)";
     }
 
     if (receiveBuffer.isEmpty())
@@ -400,8 +425,46 @@ void JsonUnit::checkDropDeadline()
         dropPacket();
 }
 
+bool JsonUnit::acceptUnaskedFrame()
+{
+    if (lateReplyCredit > 0) {
+        --lateReplyCredit;
+        return true;
+    }
+    const qint64 elapsedMs = unaskedClock.restart();
+    unaskedTokens = qMin(double(unaskedBurst), unaskedTokens + double(elapsedMs) * unaskedPerSecond / 1000.0);
+    if (unaskedTokens >= 1.0) {
+        unaskedTokens -= 1.0;
+        return true;
+    }
+    if (!floodGuard)
+        return true;
+    dropFlood(QStringLiteral("more than %1 frames nobody asked for, beyond the %2 a second allowed")
+                  .arg(unaskedBurst)
+                  .arg(unaskedPerSecond));
+    return false;
+}
+
+void JsonUnit::addLateReplyCredit(int count)
+{
+    lateReplyCredit = qMin(maxLateReplyCredit, lateReplyCredit + count);
+}
+
+void JsonUnit::dropFlood(const QString& reason)
+{
+    receiveBuffer.clear();
+    dropTimer.stop();
+    if (floodDropped)
+        return;
+    floodDropped = true;
+    qWarning().noquote() << Q_FUNC_INFO << hostName << "disconnected: it sent" << reason;
+    disconnectFromUnit();
+    emit floodDetected(reason);
+}
+
 void JsonUnit::emitConnectedSignal()
 {
+    floodDropped = false;
     emit connected();
 }
 
@@ -438,6 +501,7 @@ void JsonUnit::failPendingRequests(const ErrorCodeString& result)
     const QHash<QString, QTimer*> timers = std::exchange(pendingTimers, {});
     for (QTimer* timer : timers)
         releaseTimer(timer);
+    addLateReplyCredit(callbacks.size());
     const QJsonObject reply{{kErrorCode, result.errorCode}, {kErrorString, result.errorString}};
     for (const ReplyCallback& callback : callbacks)
         if (callback)
@@ -460,6 +524,7 @@ void JsonUnit::requestTimedOut(const QString& uuid, QTimer* firing)
         return;
     pendingTimers.remove(uuid);
     ReplyCallback callback = pendingCallbacks.take(uuid);
+    addLateReplyCredit(1); // its reply may still come
     timer->stop();
     if (timer == firing)
         timer->deleteLater(); // it is inside its own signal
@@ -486,6 +551,9 @@ JsonUnit& JsonUnit::operator=(JsonUnit& other)
     receiveBuffer.swap(other.receiveBuffer);
     pendingCallbacks.swap(other.pendingCallbacks);
     pendingTimers.swap(other.pendingTimers);
+    std::swap(lateReplyCredit, other.lateReplyCredit);
+    std::swap(unaskedTokens, other.unaskedTokens);
+    std::swap(floodDropped, other.floodDropped);
     for (QTimer* timer : qAsConst(pendingTimers))
         timer->setParent(this);
     for (QTimer* timer : qAsConst(other.pendingTimers))

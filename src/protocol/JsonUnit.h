@@ -16,6 +16,7 @@
 #include "records/Sequence.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
@@ -201,6 +202,17 @@ public:
 
     // Limits on untrusted input; tests lower them.
     void setReceiveLimit(int bytes) { receiveBuffer.setLimit(bytes); }
+    // With the guard on, a peer that sends a frame over the receive limit,
+    // or frames nobody asked for far faster than time-outs could explain,
+    // is disconnected (logged once) and floodDetected() is emitted. Off by
+    // default: such frames are only dropped.
+    void setFloodGuard(bool on) { floodGuard = on; }
+    // Unasked frames allowed beyond one per request that ended unanswered
+    // (timed out, failed, replaced or sent untracked): a burst, refilled at
+    // a rate per second.
+    static constexpr int unaskedBurst = 64;
+    static constexpr int unaskedPerSecond = 32;
+    static constexpr int maxLateReplyCredit = 1024;
     // How long a partial frame waits for its next bytes (dropIntervalMs).
     void setDropInterval(int ms) { dropTimer.setInterval(ms); }
     int receiveLimit() const { return receiveBuffer.limit(); }
@@ -221,6 +233,8 @@ protected:
 signals:
     void connected();
     void disconnected();
+    // The guard cut the connection; `reason` is the text that was logged.
+    void floodDetected(const QString& reason);
 
 private slots:
     void readBuffer();
@@ -232,6 +246,10 @@ private:
     void attachSocket();
     void detachSocket();
     void dispatch(const QJsonObject& reply);
+    // Frame bookkeeping of the guard; false once the peer was cut off.
+    bool acceptUnaskedFrame();
+    void addLateReplyCredit(int count);
+    void dropFlood(const QString& reason);
     void requestTimedOut(const QString& uuid, QTimer* timer);
     bool takePending(const QString& uuid, ReplyCallback& callback);
     void releaseTimer(QTimer* timer);
@@ -248,6 +266,11 @@ private:
     qint64 maxDatabaseBytes = defaultMaxDatabaseBytes;
     double blockingWaitScale = 1.0;
     bool refusalAtOnce = false;
+    bool floodGuard = false;
+    bool floodDropped = false; // this connection was cut by the guard
+    int lateReplyCredit = 0;
+    double unaskedTokens = unaskedBurst;
+    QElapsedTimer unaskedClock;
 };
 
 namespace jsonunit_detail {

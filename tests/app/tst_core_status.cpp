@@ -26,6 +26,8 @@ struct KelmCoreTestAccess
     static DatabaseHandle& db(KelmCore& c) { return c.db; }
     static void tick(KelmCore& c) { c.processStateMachine(); }
     static bool statusOut(KelmCore& c, const DeviceId& id) { return c.statusRequestsOut.contains(id.deviceIp); }
+    static ReconnectBackoff& backoff(KelmCore& c) { return c.floodBackoff; }
+    static int receiveLimit() { return KelmCore::receiveLimitBytes; }
 
     static QTimer& pingTimer(KelmCore& c, int type)
     {
@@ -753,6 +755,74 @@ private slots:
         QTRY_COMPARE(core->currentStatus().vorelDevices.value(id).status.operatingMode, VorelStatus::OpSequence);
         QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("activeSequence")), 1);
         QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("sequenceResults")), 1);
+    }
+
+    // A board that floods its connection is cut off and tried again only
+    // after a wait that grows, while the other board's status keeps coming.
+    void flooderIsCutAndRetriedLater_data()
+    {
+        QTest::addColumn<int>("unasked");
+        QTest::addColumn<int>("oversized");
+        QTest::newRow("frames nobody asked for") << 5000 << 0;
+        QTest::newRow("frame over the limit") << 0 << 2 * A::receiveLimit();
+    }
+    void flooderIsCutAndRetriedLater()
+    {
+        QFETCH(int, unasked);
+        QFETCH(int, oversized);
+        qint64 now = 0;
+        A::backoff(*core).setClock([&now]() { return now; });
+        FakeVorel good(freshIp());
+        FakeVorel flooder(freshIp());
+        QVERIFY(good.start());
+        QVERIFY(flooder.start());
+        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, good.address(), "3.2.1r", true);
+        // Known but not connected: the status loop connects it as it would
+        // any saved board.
+        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, flooder.address(), "3.2.1r", false);
+        const auto flooderConnected = [&]() {
+            JsonUnit* unit = core->getUnit(core->findDevIdByIp(flooder.address()));
+            return unit && unit->isConnected() && statusRequests(flooder.instrument()) > 0;
+        };
+        A::tick(*core);
+        QTRY_VERIFY_WITH_TIMEOUT(flooderConnected(), 10000);
+
+        QVector<qint64> stamps;
+        QElapsedTimer clock;
+        clock.start();
+        connect(&good.instrument(), &FakeInstrument::requestReceived, this, [&](const QJsonObject& r) {
+            if (r.value(QStringLiteral("type")).toString() == QLatin1String("systemStatus"))
+                stamps.append(clock.elapsed());
+        });
+        flooder.instrument().setUnaskedFlood(unasked);
+        flooder.instrument().setOversizedReplies(oversized);
+        const int handshakes = flooder.instrument().handshakesAccepted();
+        QTRY_COMPARE_WITH_TIMEOUT(A::backoff(*core).remainingMs(flooder.address()), qint64(5000), 10000);
+        QTRY_COMPARE(flooder.instrument().connectionCount(), 0);
+
+        // While the clock stands, the flooder stays cut off; the good board
+        // is asked every 200 ms or so all along.
+        QTRY_VERIFY_WITH_TIMEOUT(stamps.size() >= 10, 10000);
+        stamps.prepend(0);
+        qint64 longestGap = 0;
+        for (int i = 1; i < stamps.size(); ++i)
+            longestGap = qMax(longestGap, stamps[i] - stamps[i - 1]);
+        QVERIFY2(longestGap < 1500, qPrintable(QString::number(longestGap)));
+        QCOMPARE(flooder.instrument().handshakesAccepted(), handshakes);
+        QCOMPARE(flooder.instrument().connectionCount(), 0);
+
+        // After the wait it is tried again; flooding once more doubles it.
+        now = 5000;
+        QTRY_VERIFY_WITH_TIMEOUT(flooder.instrument().handshakesAccepted() > handshakes, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(A::backoff(*core).remainingMs(flooder.address()), qint64(10000), 10000);
+
+        // Once it behaves, the next try after the longer wait keeps it.
+        flooder.instrument().setUnaskedFlood(0);
+        flooder.instrument().setOversizedReplies(0);
+        flooder.instrument().clearRequests();
+        now = 15000;
+        QTRY_VERIFY_WITH_TIMEOUT(flooderConnected(), 10000);
+        QVERIFY(core->currentStatus().getDeviceInfo(core->findDevIdByIp(good.address())).isConnected);
     }
 
     void snapshotsAreCoalesced()

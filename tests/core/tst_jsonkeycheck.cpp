@@ -86,6 +86,48 @@ private slots:
         QCOMPARE(JsonKeyCheck::hasRepeatedKey(json), object.size() < written);
     }
 
+    // The top-level "uuid" as the scan reads it; where the text is valid JSON
+    // it must be what Qt reads.
+    void readsTopLevelText_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QByteArray("{\"errorCode\":0,\"uuid\":\"u-1\"}") << true << "u-1";
+        QTest::newRow("blanks around colon") << QByteArray("{ \"uuid\" :\t\"u-2\" }") << true << "u-2";
+        QTest::newRow("escaped key and value")
+            << QByteArray("{\"\\u0075uid\":\"a\\\"b\\u00e9\"}") << true << QString::fromUtf8("a\"b\xC3\xA9");
+        QTest::newRow("empty text") << QByteArray("{\"uuid\":\"\"}") << true << "";
+        QTest::newRow("number") << QByteArray("{\"uuid\":12}") << false << "";
+        QTest::newRow("object") << QByteArray("{\"uuid\":{\"uuid\":\"in\"}}") << false << "";
+        QTest::newRow("only nested") << QByteArray("{\"a\":{\"uuid\":\"in\"},\"b\":[{\"uuid\":\"x\"}]}")
+                                     << false << "";
+        QTest::newRow("nested before top") << QByteArray("{\"a\":{\"uuid\":\"in\"},\"uuid\":\"top\"}")
+                                           << true << "top";
+        QTest::newRow("as a value") << QByteArray("{\"a\":\"uuid\",\"b\":\"x\"}") << false << "";
+        QTest::newRow("in a top-level array") << QByteArray("[{\"uuid\":\"x\"}]") << false << "";
+        QTest::newRow("longer key") << QByteArray("{\"uuids\":\"x\"}") << false << "";
+        QTest::newRow("unterminated value") << QByteArray("{\"uuid\":\"abc") << false << "";
+    }
+
+    void readsTopLevelText()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, found);
+        QFETCH(QString, value);
+        const JsonKeyCheck::Scan scan = JsonKeyCheck::scan(json, "uuid");
+        QVERIFY(!scan.repeatedKey);
+        QCOMPARE(scan.found, found);
+        QCOMPARE(QString::fromStdString(scan.value), value);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+        if (error.error == QJsonParseError::NoError && document.isObject()) {
+            const QJsonValue qt = document.object().value(QStringLiteral("uuid"));
+            QCOMPARE(qt.isString(), found);
+            QCOMPARE(qt.toString(), value);
+        }
+    }
+
     void staysLinearOnLargeInput()
     {
         // One wide object, then many small ones at the same depth.

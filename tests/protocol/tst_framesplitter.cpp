@@ -71,7 +71,14 @@ void TestFrameSplitter::oversizedFrameIsDroppedWithItsTail()
     QCOMPARE(drain(splitter), (QList<QByteArray>{"{\"ok\":1}"}));
     QVERIFY(!splitter.takeOverflow());
 
-    // Exactly at the limit is kept.
+    // A whole frame over the limit in one read goes too; the next one stays.
+    splitter.append(QByteArray(101, 'w') + QByteArray("\0{\"after\":1}\0", 13));
+    QCOMPARE(drain(splitter), (QList<QByteArray>{"{\"after\":1}"}));
+    QVERIFY(splitter.takeOverflow());
+
+    // Exactly at the limit is kept, whole or waiting for its end.
+    splitter.append(QByteArray(100, 'v') + QByteArray(1, '\0'));
+    QCOMPARE(drain(splitter), (QList<QByteArray>{QByteArray(100, 'v')}));
     splitter.append(QByteArray(100, 'z'));
     QVERIFY(drain(splitter).isEmpty());
     QVERIFY(!splitter.takeOverflow());

@@ -117,6 +117,8 @@ private slots:
     void staleFrameIsDropped();
     void oversizedFrameIsDroppedAndSkipped();
     void replyWithRepeatedKeyIsDropped();
+    void floodGuard_data();
+    void floodGuard();
     void requestUuids();
     void requestWithoutCallbackIsNotTracked();
     void destroyedUnitAnswersNothing();
@@ -424,6 +426,67 @@ void TestJsonUnit::replyWithRepeatedKeyIsDropped()
     rig->unit.asyncSendRecievePacket(get(QStringLiteral("echo")), 2000, next.callback());
     QTRY_COMPARE(next.count, 1);
     QCOMPARE(next.result.errorCode, 0);
+}
+
+void TestJsonUnit::floodGuard_data()
+{
+    QTest::addColumn<bool>("guard");
+    QTest::addColumn<int>("unasked");   // frames before each reply
+    QTest::addColumn<int>("oversized"); // reply padded to this (limit 4096)
+    QTest::addColumn<int>("delayMs");   // reply delay; the requests wait 50 ms
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<bool>("cut");
+    // Every late reply answers a request that timed out: far more of them
+    // than the burst allowed for unasked frames, yet no flood.
+    QTest::newRow("late replies") << true << 0 << 0 << 300 << 200 << false;
+    QTest::newRow("unasked flood") << true << 2000 << 0 << 0 << 1 << true;
+    QTest::newRow("frame over the limit") << true << 0 << 8192 << 0 << 1 << true;
+    QTest::newRow("unasked flood, no guard") << false << 2000 << 0 << 0 << 1 << false;
+}
+
+void TestJsonUnit::floodGuard()
+{
+    QFETCH(bool, guard);
+    QFETCH(int, unasked);
+    QFETCH(int, oversized);
+    QFETCH(int, delayMs);
+    QFETCH(int, requests);
+    QFETCH(bool, cut);
+    auto rig = makeRig();
+    QVERIFY(rig);
+    rig->unit.setFloodGuard(guard);
+    rig->unit.setReceiveLimit(4096);
+    QSignalSpy floods(&rig->unit, &JsonUnit::floodDetected);
+    LogCapture log;
+    rig->fake.setUnaskedFlood(unasked);
+    rig->fake.setOversizedReplies(oversized);
+    rig->fake.setReplyDelay(delayMs);
+
+    const int timeoutMs = delayMs > 0 ? 50 : 5000;
+    std::vector<Calls> calls(static_cast<size_t>(requests));
+    for (Calls& c : calls)
+        rig->unit.asyncSendRecievePacket(get(QStringLiteral("echo")), timeoutMs, c.callback());
+    QVERIFY(rig->fake.waitForRequests(requests));
+    const QString cutText = rig->unit.host() + QStringLiteral(" disconnected: it sent");
+    if (cut) {
+        QTRY_VERIFY(!rig->unit.isConnected());
+        QCOMPARE(floods.count(), 1);
+        QCOMPARE(log.count(cutText), 1);
+        QTRY_COMPARE(rig->fake.connectionCount(), 0);
+        return;
+    }
+    for (const Calls& c : calls)
+        QTRY_COMPARE_WITH_TIMEOUT(c.count, 1, 10000);
+    if (delayMs == 0)
+        QCOMPARE(calls.front().result.errorCode, 0);
+    // The fake answers in order: this reply comes after all the others.
+    Calls next;
+    rig->unit.asyncSendRecievePacket(get(QStringLiteral("echo")), 10000, next.callback());
+    QTRY_COMPARE_WITH_TIMEOUT(next.count, 1, 10000);
+    QCOMPARE(next.result.errorCode, 0);
+    QVERIFY(rig->unit.isConnected());
+    QCOMPARE(floods.count(), 0);
+    QVERIFY(!log.contains(cutText));
 }
 
 void TestJsonUnit::requestUuids()

@@ -241,6 +241,17 @@ void FakeInstrument::handleRequest(QTcpSocket* socket, const QJsonObject& reques
     frame.append('\0');
     if (activeFault == Fault::JunkFramesFirst)
         frame.prepend(QByteArray("garbage{\0[1,2]\0{}\0\0", 20));
+    if (oversizedBytes > 0) {
+        frame.chop(2); // "}" and the end byte
+        frame += ",\"pad\":\"" + QByteArray(oversizedBytes, 'x') + "\"}";
+        frame.append('\0');
+    }
+    if (unaskedFlood > 0) {
+        QByteArray flood;
+        for (int i = 0; i < unaskedFlood; ++i)
+            flood += "{\"uuid\":\"flood-" + QByteArray::number(++floodSerial) + "\",\"errorCode\":0}" + '\0';
+        frame.prepend(flood);
+    }
 
     if (replyDelayMs > 0) {
         QPointer<QTcpSocket> target(socket);

@@ -113,6 +113,10 @@ public:
     // Replies are held until `count` are ready, then written in one write
     // (last first when reversed).
     void setCoalesceReplies(int count, bool reversed);
+    // Floods: every reply comes after `frames` frames under uuids that were
+    // never sent (0: none), or as one frame padded to `bytes` (0: plain).
+    void setUnaskedFlood(int frames) { unaskedFlood = qMax(0, frames); }
+    void setOversizedReplies(int bytes) { oversizedBytes = qMax(0, bytes); }
     // Writes bytes as they are to every connection.
     void sendRaw(const QByteArray& bytes);
     void dropConnections();
@@ -190,6 +194,9 @@ private:
     int replyDelayMs = 0;
     int splitPieces = 1;
     int splitPauseMs = 0;
+    int unaskedFlood = 0;
+    int oversizedBytes = 0;
+    int floodSerial = 0;
     int coalesceCount = 1;
     bool coalesceReversed = false;
 
