@@ -355,8 +355,9 @@ private:
 
     // scan members
     static constexpr int maxProbesInFlight = 64;
-    // Receive limit of the core's own connections (workers keep the unit's).
-    static constexpr int receiveLimitBytes = 4 * 1024 * 1024;
+    // Receive limit of the core's own connections (workers keep the unit's):
+    // a whole Quibex status, asked for in one frame, may take 16 MiB.
+    static constexpr int receiveLimitBytes = 16 * 1024 * 1024;
     ReconnectBackoff floodBackoff;
     QVector<QString> scanPendingIps;                 // probes started and not yet ended
     QMap<QString, QPointer<JsonUnit>> reconnectUnits;  // the object standing for each reconnection
