@@ -21,6 +21,7 @@
 #include "core/ErrorCodeString.h"
 #include "core/JArray.h"
 #include "core/ThreadedWorker.h"
+#include "database/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
 #include "instruments/types/Complex.h"
 #include "instruments/types/MetCalibrationCallbacks.h"
@@ -42,6 +43,8 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+
+#include <memory>
 #include <QVector>
 
 #include <atomic>
@@ -470,6 +473,8 @@ private:
     KelmStatus status;
     KelmPreferences_1_0_3 prefs;
     DatabaseHandle db;
+    // Makes the search tables after the start, when the file lacks them.
+    std::unique_ptr<BackgroundBuilder> searchBuilder;
     ErrorCodeString initError;
     KelmTags tags;
 
