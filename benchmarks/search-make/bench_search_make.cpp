@@ -1,12 +1,17 @@
 // Prints the time from the core's start to its "initialized" (when the login
 // shows) on a kelm.db of N meters, each with one result, that has no search
-// tables yet (an older file, a restored backup).
+// tables yet (an older file, a restored backup); then how long the search
+// tables take to be made in the background, and the longest of the meter
+// saves made every 100 ms meanwhile.
 //
 // bench_search_make [meters (1000000)]
 
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
+#include "database/BuildProgress.h"
 #include "database/DatabaseHandle.h"
+#include "database/LocalSearch.h"
+#include "records/Meter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,6 +103,30 @@ int main(int argc, char** argv)
     loop.exec();
     const double loginMs = started.nsecsElapsed() / 1e6;
     std::printf("%d meters without search tables: start to login %.1f ms\n", meters, loginMs);
+
+    const QString name = LocalSearch::build().name;
+    DatabaseHandle db(path);
+    qint64 longestSave = 0;
+    int saves = 0;
+    while (BuildProgress::instance().percent(name) != 100) {
+        QEventLoop pause;
+        QTimer::singleShot(100, &pause, &QEventLoop::quit);
+        pause.exec();
+        Meter meter(9);
+        meter.recordKey = DatabaseHandle::generateRecordKey();
+        meter.meterSerial = QStringLiteral("SAVED-%1").arg(saves++);
+        meter.insertedBy = QStringLiteral("bench");
+        meter.insertedDateTime = QDateTime::currentDateTimeUtc();
+        QElapsedTimer save;
+        save.start();
+        if (db.saveMeter(meter).errorCode != 0) {
+            std::printf("a save failed during the making\n");
+            return 1;
+        }
+        longestSave = qMax(longestSave, save.elapsed());
+    }
+    std::printf("search tables made in the background in %.1f s; %d saves meanwhile, the longest %lld ms\n",
+                started.nsecsElapsed() / 1e9, saves, static_cast<long long>(longestSave));
     KelmCore::shutDownAndWait(core, 600000);
     return 0;
 }
