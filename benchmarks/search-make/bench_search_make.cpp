@@ -79,12 +79,13 @@ ANALYZE;
 
 int main(int argc, char** argv)
 {
+    QTemporaryDir dir;
+    // The program's folders inside the temporary one.
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int meters = argc > 1 ? qMax(10, QString::fromLocal8Bit(argv[1]).toInt()) : 1000000;
-    QTemporaryDir dir;
-    QStandardPaths::setTestModeEnabled(true);
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
     QCoreApplication::setApplicationName(QStringLiteral("Kelmworks"));
     QDir().mkpath(KelmCore::appDataPath());
     const QString path = QDir(KelmCore::appDataPath()).filePath(QStringLiteral("kelm.db"));
