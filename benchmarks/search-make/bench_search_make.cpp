@@ -8,6 +8,7 @@
 
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
+#include "database/BackgroundBuilder.h"
 #include "database/BuildProgress.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
@@ -126,8 +127,10 @@ int main(int argc, char** argv)
         }
         longestSave = qMax(longestSave, save.elapsed());
     }
-    std::printf("search tables made in the background in %.1f s; %d saves meanwhile, the longest %lld ms\n",
-                started.nsecsElapsed() / 1e9, saves, static_cast<long long>(longestSave));
+    std::printf("search tables made in the background in %.1f s; longest piece (write lock held) %lld ms; "
+                "%d saves meanwhile, the longest %lld ms\n",
+                started.nsecsElapsed() / 1e9, static_cast<long long>(BackgroundBuilder::longestStepMsOfAll()), saves,
+                static_cast<long long>(longestSave));
     KelmCore::shutDownAndWait(core, 600000);
     return 0;
 }

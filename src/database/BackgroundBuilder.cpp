@@ -16,6 +16,7 @@ namespace {
 std::atomic<qint64> steps{0};
 std::atomic<qint64> holdAt{-1};
 std::atomic<int> fixedAmount{0};
+std::atomic<qint64> longestOfAll{0};
 
 // Units of the first piece, and the most one piece takes.
 constexpr int kFirstAmount = 16;
@@ -101,6 +102,11 @@ void BackgroundBuilder::release()
     holdAt = -1;
 }
 
+qint64 BackgroundBuilder::longestStepMsOfAll()
+{
+    return longestOfAll.load();
+}
+
 qint64 BackgroundBuilder::stepsMade()
 {
     return steps.load();
@@ -170,7 +176,9 @@ void BackgroundBuilder::run()
         StepBuild::Progress progress;
         QElapsedTimer took;
         took.start();
-        const ErrorCodeString result = db->runBuildStep(build_, fixed > 0 ? fixed : amount, resume, &progress);
+        qint64 workMs = 0;
+        const ErrorCodeString result =
+            db->runBuildStep(build_, fixed > 0 ? fixed : amount, resume, &progress, &workMs);
         const qint64 ms = took.elapsed();
         if (isBusy(result)) {
             pause(kBusyPauseMs);
@@ -187,6 +195,7 @@ void BackgroundBuilder::run()
         } else {
             ++steps;
             longest_ = qMax(longest_.load(), ms);
+            longestOfAll = qMax(longestOfAll.load(), ms);
             percent_ = progress.percent();
         }
         BuildProgress::instance().report(build_.name, percent_.load());
@@ -201,10 +210,12 @@ void BackgroundBuilder::run()
             continue;
         }
         resume = false;
-        if (ms < kStepMs / 2)
+        // Sized by the work alone: the COMMIT (a disk sync) costs about the
+        // same for a piece of any size.
+        if (workMs < kStepMs / 2)
             amount = qMin(kMostAmount, amount * 2);
-        else if (ms > kStepMs)
-            amount = int(qMax(qint64(1), qint64(amount) * kStepMs / ms));
+        else if (workMs > kStepMs)
+            amount = int(qMax(qint64(1), qint64(amount) * kStepMs / workMs));
         // Room for the others' transactions.
         pause(int(qMax(qint64(2), ms / 4)));
     }

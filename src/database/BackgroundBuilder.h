@@ -14,8 +14,8 @@ class SqliteConnection;
 
 // Makes a structure of a database file (StepBuild) on a thread and a
 // connection of its own, without the process-wide database lock: one short
-// write transaction a piece, each sized to take about kStepMs, with a pause
-// after it, so that saves and searches go on between them. It gives way to
+// write transaction a piece, each sized so that its work takes about kStepMs
+// (its COMMIT comes on top), with a pause after it, so that saves and searches go on between them. It gives way to
 // running searches for a while before each piece. When the structure is
 // whole it waits; wake() (or wakeFile() for its file) has it look again.
 // Progress goes to BuildProgress under the structure's name.
@@ -36,6 +36,8 @@ public:
     int percent() const { return percent_.load(); }
     // The longest piece so far, in milliseconds (its transaction's time).
     qint64 longestStepMs() const { return longest_.load(); }
+    // The same over every builder of the process.
+    static qint64 longestStepMsOfAll();
 
     // Wakes the builders of a file as SQLite names it.
     static void wakeFile(const QByteArray& fileName);

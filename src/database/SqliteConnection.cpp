@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
@@ -886,7 +887,7 @@ ErrorCodeString SqliteConnection::createLocalSearch(int itemsPerStep)
 }
 
 ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amount, bool resume,
-                                               StepBuild::Progress* progress)
+                                               StepBuild::Progress* progress, qint64* workMs)
 {
     if (!db_)
         return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("The connection is not open"));
@@ -908,7 +909,11 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
     ErrorCodeString result = beginTransaction();
     if (result.errorCode != 0)
         return result;
+    QElapsedTimer work;
+    work.start();
     result = build.step(db_, amount, resume, progress);
+    if (workMs)
+        *workMs = work.elapsed();
     changed_.clear();
     if (result.errorCode == 0) {
         result = exec("COMMIT;");
