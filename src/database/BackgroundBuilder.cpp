@@ -176,9 +176,7 @@ void BackgroundBuilder::run()
         StepBuild::Progress progress;
         QElapsedTimer took;
         took.start();
-        qint64 workMs = 0;
-        const ErrorCodeString result =
-            db->runBuildStep(build_, fixed > 0 ? fixed : amount, resume, &progress, &workMs);
+        const ErrorCodeString result = db->runBuildStep(build_, fixed > 0 ? fixed : amount, resume, &progress);
         const qint64 ms = took.elapsed();
         if (isBusy(result)) {
             pause(kBusyPauseMs);
@@ -210,12 +208,12 @@ void BackgroundBuilder::run()
             continue;
         }
         resume = false;
-        // Sized by the work alone: the COMMIT (a disk sync) costs about the
-        // same for a piece of any size.
-        if (workMs < kStepMs / 2)
+        // Sized by the whole transaction: its COMMIT writes every page the
+        // piece touched, and the indexes spread those over the file.
+        if (ms < kStepMs / 2)
             amount = qMin(kMostAmount, amount * 2);
-        else if (workMs > kStepMs)
-            amount = int(qMax(qint64(1), qint64(amount) * kStepMs / workMs));
+        else if (ms > kStepMs)
+            amount = int(qMax(qint64(1), qint64(amount) * kStepMs / ms));
         // Room for the others' transactions.
         pause(int(qMax(qint64(2), ms / 4)));
     }

@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
@@ -887,7 +886,7 @@ ErrorCodeString SqliteConnection::createLocalSearch(int itemsPerStep)
 }
 
 ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amount, bool resume,
-                                               StepBuild::Progress* progress, qint64* workMs)
+                                               StepBuild::Progress* progress)
 {
     if (!db_)
         return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("The connection is not open"));
@@ -909,11 +908,7 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
     ErrorCodeString result = beginTransaction();
     if (result.errorCode != 0)
         return result;
-    QElapsedTimer work;
-    work.start();
     result = build.step(db_, amount, resume, progress);
-    if (workMs)
-        *workMs = work.elapsed();
     changed_.clear();
     if (result.errorCode == 0) {
         result = exec("COMMIT;");

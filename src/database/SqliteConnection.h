@@ -91,10 +91,8 @@ public:
     bool hasLocalSearch();
     // `itemsPerStep`: items of a kind made in one transaction.
     ErrorCodeString createLocalSearch(int itemsPerStep = 1 << 20);
-    // One piece of `build` in a write transaction of its own; `workMs`
-    // gets the time of the piece without its COMMIT.
-    ErrorCodeString runBuildStep(const StepBuild& build, int amount, bool resume, StepBuild::Progress* progress,
-                                 qint64* workMs = nullptr);
+    // One piece of `build` in a write transaction of its own.
+    ErrorCodeString runBuildStep(const StepBuild& build, int amount, bool resume, StepBuild::Progress* progress);
     // Drops the search tables of the database file at `path` and compacts it.
     static ErrorCodeString stripLocalSearch(const QString& path);
 
