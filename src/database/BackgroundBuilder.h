@@ -22,7 +22,7 @@ class SqliteConnection;
 class BackgroundBuilder
 {
 public:
-    static constexpr int kStepMs = 25;
+    static constexpr int kStepMs = 40;
 
     BackgroundBuilder(const QString& dbPath, StepBuild build);
     ~BackgroundBuilder();
