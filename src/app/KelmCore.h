@@ -22,6 +22,7 @@
 #include "core/ErrorCodeString.h"
 #include "core/JArray.h"
 #include "core/ThreadedWorker.h"
+#include "database/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
 #include "instruments/types/Complex.h"
 #include "instruments/types/MetCalibrationCallbacks.h"
@@ -43,6 +44,8 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+
+#include <memory>
 #include <QVector>
 
 #include <atomic>
@@ -498,6 +501,8 @@ private:
     KelmStatus status;
     KelmPreferences_1_0_3 prefs;
     DatabaseHandle db;
+    // Makes the search tables after the start, when the file lacks them.
+    std::unique_ptr<BackgroundBuilder> searchBuilder;
     ErrorCodeString initError;
     KelmTags tags;
 

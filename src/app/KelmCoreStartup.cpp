@@ -2,6 +2,7 @@
 
 #include "app/KelmPreferencesFile.h"
 #include "core/SigActionListener.h"
+#include "database/LocalSearch.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/fennick/JsonFennick.h"
 #include "instruments/ombrel3/JsonOmbrel3.h"
@@ -103,8 +104,10 @@ void KelmCore::prepareDatabase()
     // Reads through a parent's key; a failure only costs speed.
     if (initError.isOk()) {
         db.createLocalIndexes();
-        // The listing searches' tables; made (or refilled) only here.
-        db.createLocalSearch();
+        // The listing searches' tables, made (or refilled) in the background;
+        // until they are whole the searches run their templates.
+        searchBuilder = std::make_unique<BackgroundBuilder>(dbPath, LocalSearch::build());
+        searchBuilder->start();
     }
 
     const Version version = db.getSchemaVersion();
@@ -178,6 +181,7 @@ KelmCore::~KelmCore()
 {
     SigActionListener::removeObject(this);
 
+    searchBuilder.reset();
     stateMachineTimer.stop();
     scanTimer.stop();
     for (QTimer* timer : {&vorelPingTimer, &fennickPingTimer, &trennicPingTimer, &quibexPingTimer,

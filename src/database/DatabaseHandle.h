@@ -167,7 +167,10 @@ public:
     // The search tables of the local kelm.db (LocalSearch): created, or
     // refilled when rows were written without them, only where the local
     // indexes are made; kept current by every write transaction after that.
-    ErrorCodeString createLocalSearch();
+    // Made here and now, `itemsPerStep` items of a kind to a transaction;
+    // the program makes them in the background (BackgroundBuilder).
+    ErrorCodeString createLocalSearch(int itemsPerStep = 1 << 20);
+    // The search tables are whole.
     bool hasLocalSearch();
     // Drops the search tables from the database file at `path` (a copy that
     // leaves the machine).

@@ -175,7 +175,7 @@ ErrorCodeString DatabaseHandle::createLocalIndexes()
     return result;
 }
 
-ErrorCodeString DatabaseHandle::createLocalSearch()
+ErrorCodeString DatabaseHandle::createLocalSearch(int itemsPerStep)
 {
     if (!connection_) {
         const ErrorCodeString opened = openDatabase();
@@ -183,7 +183,7 @@ ErrorCodeString DatabaseHandle::createLocalSearch()
             return opened;
     }
     QMutexLocker lock(&dbMutex());
-    const ErrorCodeString result = connection_->createLocalSearch();
+    const ErrorCodeString result = connection_->createLocalSearch(itemsPerStep);
     if (result.errorCode != 0)
         dbhandle_detail::warn("ErrorCodeString DatabaseHandle::createLocalSearch()", result);
     return result;

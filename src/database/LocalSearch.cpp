@@ -945,7 +945,9 @@ bool hasColumn(sqlite3* db, const QString& table, const QString& column)
     return sqlite3_step(raw) == SQLITE_ROW;
 }
 
-ErrorCodeString createKind(sqlite3* db, const Kind& k)
+// The kind's tables, empty, with their indexes: they are filled a few
+// items at a time afterwards.
+ErrorCodeString createKindTables(sqlite3* db, const Kind& k)
 {
     QStringList columns;
     for (const QString& c : k.columns)
@@ -971,19 +973,6 @@ ErrorCodeString createKind(sqlite3* db, const Kind& k)
         QStringLiteral("CREATE TABLE %1 (\"hi\" INTEGER PRIMARY KEY, \"lo\" INTEGER NOT NULL, \"data\" BLOB NOT NULL)")
             .arg(q(k.table("pack"))),
     };
-    sql << QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("1"));
-    sql << QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("1"));
-    for (const QString& s : qAsConst(sql)) {
-        const ErrorCodeString r = exec(db, s);
-        if (r.errorCode != 0)
-            return r;
-    }
-    ErrorCodeString r = addCells(db, k, QStringLiteral("1"));
-    if (r.errorCode == 0)
-        r = packTexts(db, k);
-    if (r.errorCode != 0)
-        return r;
-    sql.clear();
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rid\")").arg(q(k.table("item") + QStringLiteral("_rid")), q(k.table("item")));
     for (int d = 1; d <= k.dependencies; ++d) {
         sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"dep%3\")")
@@ -1005,7 +994,7 @@ ErrorCodeString createKind(sqlite3* db, const Kind& k)
                    .arg(q(k.sortIndex(c, true)), q(k.table("row")), q(c), q(k.keyColumn));
     }
     for (const QString& s : qAsConst(sql)) {
-        r = exec(db, s);
+        const ErrorCodeString r = exec(db, s);
         if (r.errorCode != 0)
             return r;
     }
@@ -1019,7 +1008,8 @@ QStringList allTables(sqlite3* db)
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db,
                            "SELECT name FROM main.sqlite_master WHERE type = 'table' AND "
-                           "(name = 'kelm_search_state' OR name GLOB 'kelm_*_row' OR name GLOB 'kelm_*_val' OR "
+                           "(name = 'kelm_search_state' OR name = 'kelm_search_make' OR name GLOB 'kelm_*_row' OR "
+                           "name GLOB 'kelm_*_val' OR "
                            "name GLOB 'kelm_*_link' OR name GLOB 'kelm_*_item' OR name GLOB 'kelm_*_cnt' OR "
                            "name GLOB 'kelm_*_pack')",
                            -1, &raw, nullptr)
@@ -1078,7 +1068,7 @@ const LocalSearch::Kind* LocalSearch::kindForTemplate(const QString& text)
 
 bool LocalSearch::present(sqlite3* db)
 {
-    return tableExists(db, stateTable());
+    return tableExists(db, stateTable()) && !tableExists(db, makeTable());
 }
 
 bool LocalSearch::watched(const char* table)
@@ -1094,63 +1084,216 @@ bool LocalSearch::watched(const char* table)
     return names.contains(QByteArray::fromRawData(table, int(qstrlen(table))));
 }
 
-ErrorCodeString LocalSearch::create(sqlite3* db)
+namespace {
+
+// Tables whose row counts tell whether something wrote without keeping the
+// search tables.
+QStringList countedTables()
 {
-    ErrorCodeString r = ensureTempTables(db);
-    if (r.errorCode != 0)
-        return r;
-    r = exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"kelm_search_state\" (\"name\" TEXT PRIMARY KEY, "
-                                "\"n\" INTEGER NOT NULL)"));
-    if (r.errorCode != 0)
-        return r;
-    // Rows written by anything that did not keep the tables (another
-    // program, a restored file) show as a count that differs: start over.
-    bool stale = false;
     QSet<QString> tables;
-    for (const Kind& k : kinds()) {
+    for (const Kind& k : LocalSearch::kinds()) {
         for (const Kind::Watch& w : k.watches)
             tables.insert(w.table);
     }
-    for (const QString& t : qAsConst(tables)) {
+    QStringList sorted = tables.values();
+    sorted.sort();
+    return sorted;
+}
+
+// Rows written by anything that did not keep the tables (another program,
+// a restored file) show as a count that differs.
+ErrorCodeString countsDiffer(sqlite3* db, bool* stale)
+{
+    *stale = false;
+    for (const QString& t : countedTables()) {
         qint64 stored = -1;
         qint64 actual = 0;
         bool had = false;
-        r = run(db, QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%1'").arg(t), {}, &stored,
-                &had);
-        if (r.errorCode != 0)
-            return r;
-        r = run(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(q(t)), {}, &actual);
+        ErrorCodeString r = run(db, QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%1'").arg(t),
+                                {}, &stored, &had);
+        if (r.errorCode == 0)
+            r = run(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(q(t)), {}, &actual);
         if (r.errorCode != 0)
             return r;
         if (had && stored != actual)
-            stale = true;
+            *stale = true;
     }
-    for (const Kind& k : kinds()) {
-        // Tables of an older layout are made again.
-        const bool exists = tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"))
-                            && hasColumn(db, k.table("pack"), QStringLiteral("lo"));
-        if (exists && !stale)
-            continue;
-        for (const char* part : {"item", "row", "val", "link", "cnt", "pack"}) {
-            r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(q(k.table(part))));
+    return ErrorCodeString();
+}
+
+bool currentLayout(sqlite3* db, const Kind& k)
+{
+    return tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"))
+           && hasColumn(db, k.table("pack"), QStringLiteral("lo"));
+}
+
+// The state's counts and the list of what is to make: the kinds in
+// `remake` from the start, the others as made. "done": 0 not begun, 1
+// filling (items up to "last" made), 2 made.
+ErrorCodeString beginMaking(sqlite3* db, const QStringList& remake)
+{
+    ErrorCodeString r = exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"kelm_search_state\" (\"name\" TEXT PRIMARY KEY, "
+                                                "\"n\" INTEGER NOT NULL);"
+                                                "CREATE TABLE \"kelm_search_make\" (\"tag\" TEXT PRIMARY KEY, "
+                                                "\"done\" INTEGER NOT NULL, \"last\", \"made\" INTEGER NOT NULL, "
+                                                "\"total\" INTEGER NOT NULL)"));
+    for (const QString& t : countedTables()) {
+        if (r.errorCode != 0)
+            return r;
+        r = exec(db, QStringLiteral("INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") SELECT '%1', COUNT(*) FROM %2")
+                         .arg(t, q(t)));
+    }
+    for (const Kind& k : LocalSearch::kinds()) {
+        if (r.errorCode != 0)
+            return r;
+        r = exec(db, QStringLiteral("INSERT INTO \"kelm_search_make\" (\"tag\", \"done\", \"made\", \"total\") "
+                                    "SELECT '%1', %2, 0, COUNT(*) FROM %3")
+                         .arg(k.tag)
+                         .arg(remake.contains(k.tag) ? 0 : 2)
+                         .arg(q(k.sourceTable)));
+    }
+    return r;
+}
+
+ErrorCodeString makingProgress(sqlite3* db, StepBuild::Progress* out)
+{
+    qint64 done = 0;
+    qint64 total = 0;
+    ErrorCodeString r = run(db, QStringLiteral("SELECT COALESCE(SUM(CASE WHEN \"done\" = 2 THEN \"total\" "
+                                               "ELSE MIN(\"made\", \"total\") END), 0) FROM \"kelm_search_make\""),
+                            {}, &done);
+    if (r.errorCode == 0)
+        r = run(db, QStringLiteral("SELECT COALESCE(SUM(\"total\"), 0) FROM \"kelm_search_make\""), {}, &total);
+    out->done = done;
+    out->total = total;
+    return r;
+}
+
+// How far a kind is made: -1 when the file is not being made.
+int kindDone(sqlite3* db, const Kind& k)
+{
+    qint64 done = -1;
+    bool had = false;
+    if (run(db, QStringLiteral("SELECT \"done\" FROM \"kelm_search_make\" WHERE \"tag\" = '%1'").arg(k.tag), {}, &done, &had)
+            .errorCode
+        != 0)
+        return -1;
+    return had ? int(done) : -1;
+}
+
+// The next `amount` items of a kind being filled, made as a catch-up
+// makes them; the kind is made once none is left.
+ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
+{
+    const QString after = QStringLiteral(" WHERE %1 > (SELECT \"last\" FROM \"kelm_search_make\" WHERE \"tag\" = '%2')")
+                              .arg(q(k.itemColumn), k.tag);
+    qint64 hasLast = 0;
+    ErrorCodeString r = run(db, QStringLiteral("SELECT \"last\" IS NOT NULL FROM \"kelm_search_make\" WHERE \"tag\" = '%1'")
+                                    .arg(k.tag),
+                            {}, &hasLast);
+    if (r.errorCode == 0)
+        r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_pend\"; INSERT INTO temp.\"kelm_ls_pend\" (\"item\") "
+                                    "SELECT DISTINCT %1 FROM %2%3 ORDER BY 1 LIMIT %4")
+                         .arg(q(k.itemColumn), q(k.sourceTable), hasLast ? after : QString())
+                         .arg(qMax(1, amount)));
+    if (r.errorCode != 0)
+        return r;
+    qint64 picked = 0;
+    r = run(db, QStringLiteral("SELECT COUNT(*) FROM temp.\"kelm_ls_pend\""), {}, &picked);
+    if (r.errorCode != 0)
+        return r;
+    if (picked == 0) {
+        // Statistics from a sample: a whole row table's would take long.
+        return exec(db, QStringLiteral("PRAGMA analysis_limit = 1000; ANALYZE %1; PRAGMA analysis_limit = 0; "
+                                       "UPDATE \"kelm_search_make\" SET \"done\" = 2 WHERE \"tag\" = '%2'")
+                            .arg(q(k.table("row")), k.tag));
+    }
+    r = run(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"last\" = (SELECT MAX(\"item\") FROM temp.\"kelm_ls_pend\"), "
+                               "\"made\" = \"made\" + ?1 WHERE \"tag\" = '%1'")
+                    .arg(k.tag),
+            {picked});
+    return r.errorCode != 0 ? r : redoItems(db, k);
+}
+
+ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progress* out)
+{
+    *out = StepBuild::Progress();
+    ErrorCodeString r = ensureTempTables(db);
+    if (r.errorCode != 0)
+        return r;
+    bool state = tableExists(db, LocalSearch::stateTable());
+    if (resume && state) {
+        bool stale = false;
+        r = countsDiffer(db, &stale);
+        if (r.errorCode != 0)
+            return r;
+        if (stale) {
+            r = LocalSearch::drop(db);
             if (r.errorCode != 0)
                 return r;
+            state = false;
+        } else if (!tableExists(db, LocalSearch::makeTable())) {
+            // Whole: tables of an older layout are made again.
+            QStringList old;
+            for (const Kind& k : LocalSearch::kinds()) {
+                if (!currentLayout(db, k))
+                    old << k.tag;
+            }
+            if (old.isEmpty()) {
+                out->whole = true;
+                return ErrorCodeString();
+            }
+            r = beginMaking(db, old);
+            return r.errorCode != 0 ? r : makingProgress(db, out);
         }
-        r = createKind(db, k);
-        if (r.errorCode != 0)
-            return r;
     }
-    for (const QString& t : qAsConst(tables)) {
-        r = exec(db, QStringLiteral("INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") "
-                                    "SELECT '%1', COUNT(*) FROM %2")
-                         .arg(t, q(t)));
-        if (r.errorCode != 0)
-            return r;
+    if (!state) {
+        QStringList all;
+        for (const Kind& k : LocalSearch::kinds())
+            all << k.tag;
+        r = LocalSearch::drop(db);
+        if (r.errorCode == 0)
+            r = beginMaking(db, all);
+        return r.errorCode != 0 ? r : makingProgress(db, out);
     }
-    QString analyze;
-    for (const Kind& k : kinds())
-        analyze += QStringLiteral("ANALYZE %1;").arg(q(k.table("row")));
-    return exec(db, analyze);
+    if (!tableExists(db, LocalSearch::makeTable())) {
+        out->whole = true;
+        return ErrorCodeString();
+    }
+    for (const Kind& k : LocalSearch::kinds()) {
+        const int done = kindDone(db, k);
+        if (done == 2)
+            continue;
+        if (done == 0) {
+            for (const char* part : {"item", "row", "val", "link", "cnt", "pack"}) {
+                r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(q(k.table(part))));
+                if (r.errorCode != 0)
+                    return r;
+            }
+            r = createKindTables(db, k);
+            if (r.errorCode == 0)
+                r = exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 1, \"last\" = NULL, \"made\" = 0 "
+                                            "WHERE \"tag\" = '%1'")
+                                 .arg(k.tag));
+        } else {
+            r = fillKind(db, k, amount);
+        }
+        return r.errorCode != 0 ? r : makingProgress(db, out);
+    }
+    // Every kind made: the tables are whole.
+    r = exec(db, QStringLiteral("DROP TABLE \"kelm_search_make\""));
+    out->whole = r.errorCode == 0;
+    return r;
+}
+
+} // namespace
+
+StepBuild LocalSearch::build()
+{
+    StepBuild b;
+    b.name = QStringLiteral("search tables");
+    b.step = &makeStep;
+    return b;
 }
 
 ErrorCodeString LocalSearch::drop(sqlite3* db)
@@ -1165,12 +1308,17 @@ ErrorCodeString LocalSearch::drop(sqlite3* db)
 
 ErrorCodeString LocalSearch::catchUp(sqlite3* db, const ChangedRows& changed)
 {
-    if (changed.rows.isEmpty() || !present(db))
+    if (changed.rows.isEmpty() || !tableExists(db, stateTable()))
         return ErrorCodeString();
     ErrorCodeString r = ensureTempTables(db);
     if (r.errorCode != 0)
         return r;
+    // While they are being made, the kinds begun are kept current; the
+    // others are made from the rows as they are then.
+    const bool making = tableExists(db, makeTable());
     for (const Kind& k : kinds()) {
+        if (making && kindDone(db, k) < 1)
+            continue;
         bool any = false;
         for (const Kind::Watch& w : k.watches) {
             const auto it = changed.rows.constFind(w.table);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
+#include "database/StepBuild.h"
 
 #include <QHash>
 #include <QSet>
@@ -18,7 +19,9 @@ struct sqlite3;
 // typed text is searched for in as plain bytes. A row has a number of its
 // own ("seq"): a template can list one key twice. Plain tables and indexes named "kelm_..."
 // only, so that copies of the file can drop them. They are kept current by
-// catchUp() inside every write transaction on a file that has them.
+// catchUp() inside every write transaction on a file that has them, also
+// while they are being made (kind by kind, a few items at a time, in short
+// transactions of their own: build()).
 class LocalSearch
 {
 public:
@@ -73,10 +76,15 @@ public:
     static const Kind* kindForTemplate(const QString& text);
 
     static QString stateTable() { return QStringLiteral("kelm_search_state"); }
+    // What is made and what is left while the tables are being made; the
+    // tables are whole once it is gone.
+    static QString makeTable() { return QStringLiteral("kelm_search_make"); }
+    // The tables are whole: searches may read them.
     static bool present(sqlite3* db);
-    // Creates the tables that are missing and fills them; nothing when all
-    // are there.
-    static ErrorCodeString create(sqlite3* db);
+    // The making, one short piece at a time (see StepBuild): tables of an
+    // older layout or that missed writes are made again; nothing is done
+    // when they are whole and current.
+    static StepBuild build();
     // Drops every search table (for copies that leave the machine).
     static ErrorCodeString drop(sqlite3* db);
 

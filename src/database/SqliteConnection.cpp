@@ -1,6 +1,7 @@
 #include "database/SqliteConnection.h"
 
 #include "core/RealText.h"
+#include "database/BackgroundBuilder.h"
 #include "database/DefensiveLimits.h"
 #include "database/SqliteRow.h"
 #include "records/DbText.h"
@@ -238,23 +239,39 @@ ErrorCodeString refused(const QString& reason)
     return ErrorCodeString(1000 + SQLITE_AUTH, QStringLiteral("Query refused: ") + reason);
 }
 
-// Open connections that give way to writers, by the file they read.
-struct YieldingReaders
+// Open connections that give way to writers and those that make a
+// structure in the background, by the file they use; and the deferred
+// transactions open on each file (which could not wait for a builder's
+// lock when they come to write).
+struct FileTraffic
 {
     QMutex mutex;
-    QVector<QPair<QByteArray, sqlite3*>> open;
+    QVector<QPair<QByteArray, SqliteConnection*>> readers;
+    QVector<QPair<QByteArray, SqliteConnection*>> builders;
+    QHash<QByteArray, int> deferred;
 };
 
-YieldingReaders& yieldingReaders()
+FileTraffic& fileTraffic()
 {
-    static YieldingReaders readers;
-    return readers;
+    static FileTraffic traffic;
+    return traffic;
+}
+
+bool hasBuilder(const FileTraffic& traffic, const QByteArray& file, const SqliteConnection* except)
+{
+    for (const auto& builder : traffic.builders) {
+        if (builder.first == file && builder.second != except)
+            return true;
+    }
+    return false;
 }
 
 // About how long (ms) a lock is waited for before SQLITE_BUSY is answered:
 // a reader waits out a save; a writer waits for readers that give way.
 constexpr int kReaderWaitMs = 10000;
 constexpr int kWriterWaitMs = 2000;
+// A builder gives up a piece after this and tries it again later.
+constexpr int kBuilderWaitMs = 1000;
 
 } // namespace
 
@@ -276,15 +293,16 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
         return ErrorCodeString(1000 + rc, message);
     }
     db_ = db;
+    readOnly_ = readOnly;
     const char* file = sqlite3_db_filename(db_, "main");
     fileName_ = QByteArray(file ? file : "");
     sqlite3_busy_handler(db_, &SqliteConnection::busyWait, this);
     if (cancelled_)
         sqlite3_progress_handler(db_, 1000, &SqliteConnection::progress, this);
-    if (yields_) {
-        YieldingReaders& readers = yieldingReaders();
-        QMutexLocker lock(&readers.mutex);
-        readers.open.append(qMakePair(fileName_, db_));
+    if (yields_ || builds_) {
+        FileTraffic& traffic = fileTraffic();
+        QMutexLocker lock(&traffic.mutex);
+        (yields_ ? traffic.readers : traffic.builders).append(qMakePair(fileName_, this));
     }
     if (!readOnly && !defensive)
         sqlite3_update_hook(db_, &SqliteConnection::rowChanged, this);
@@ -335,12 +353,14 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
 void SqliteConnection::close()
 {
     clearCache();
-    if (db_ && yields_) {
-        YieldingReaders& readers = yieldingReaders();
-        QMutexLocker lock(&readers.mutex);
-        for (int i = 0; i < readers.open.size(); ++i) {
-            if (readers.open.at(i).second == db_)
-                readers.open.remove(i--);
+    if (db_ && (yields_ || builds_)) {
+        FileTraffic& traffic = fileTraffic();
+        QMutexLocker lock(&traffic.mutex);
+        for (auto* list : {&traffic.readers, &traffic.builders}) {
+            for (int i = 0; i < list->size(); ++i) {
+                if (list->at(i).second == this)
+                    list->remove(i--);
+            }
         }
     }
     if (db_) {
@@ -381,19 +401,21 @@ int SqliteConnection::busyWait(void* self, int attempts)
     SqliteConnection& c = *static_cast<SqliteConnection*>(self);
     if (c.cancelled_ && c.cancelled_())
         return 0;
-    if (attempts >= (c.yields_ ? kReaderWaitMs : kWriterWaitMs))
+    if (attempts >= (c.yields_ ? kReaderWaitMs : c.builds_ ? kBuilderWaitMs : kWriterWaitMs))
         return 0;
     if (!c.yields_) {
         // A writer: readers of this process that give way stop their
         // statements, which frees the file for this one. Asked at every
-        // attempt, since a reader may start a statement just after. With no
-        // such reader the lock is another program's: busy at once, as ever.
-        YieldingReaders& readers = yieldingReaders();
-        QMutexLocker lock(&readers.mutex);
-        bool any = false;
-        for (const auto& reader : qAsConst(readers.open)) {
-            if (reader.first == c.fileName_ && reader.second != c.db_) {
-                sqlite3_interrupt(reader.second);
+        // attempt, since a reader may start a statement just after. A
+        // builder's short transaction is waited for; with neither, the lock
+        // is another program's: busy at once, as ever (a builder waits for
+        // any holder).
+        FileTraffic& traffic = fileTraffic();
+        QMutexLocker lock(&traffic.mutex);
+        bool any = c.builds_ || hasBuilder(traffic, c.fileName_, &c);
+        for (const auto& reader : qAsConst(traffic.readers)) {
+            if (reader.first == c.fileName_ && reader.second != &c && reader.second->db_) {
+                sqlite3_interrupt(reader.second->db_);
                 any = true;
             }
         }
@@ -714,7 +736,38 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     const bool nested = !sqlite3_get_autocommit(db_);
     // The rows changed before the savepoint: a rollback to it leaves these.
     const LocalSearch::ChangedRows before = nested ? changed_ : LocalSearch::ChangedRows();
-    ErrorCodeString result = exec(nested ? "SAVEPOINT kelm_batch;" : "BEGIN TRANSACTION;");
+    // While a builder makes a structure of the file, a writer takes the
+    // write lock first (waiting for the builder's short transaction): a
+    // deferred one that read first could not wait when it comes to write.
+    const char* begin = "BEGIN TRANSACTION;";
+    struct Traffic
+    {
+        SqliteConnection& c;
+        bool deferred = false;
+        ~Traffic()
+        {
+            if (c.yields_)
+                c.running_ = false;
+            if (!deferred)
+                return;
+            FileTraffic& traffic = fileTraffic();
+            QMutexLocker lock(&traffic.mutex);
+            --traffic.deferred[c.fileName_];
+        }
+    } traffic{*this};
+    if (yields_)
+        running_ = true;
+    if (!nested && !yields_ && !builds_ && !readOnly_) {
+        FileTraffic& files = fileTraffic();
+        QMutexLocker lock(&files.mutex);
+        if (hasBuilder(files, fileName_, this)) {
+            begin = "BEGIN IMMEDIATE TRANSACTION;";
+        } else {
+            ++files.deferred[fileName_];
+            traffic.deferred = true;
+        }
+    }
+    ErrorCodeString result = exec(nested ? "SAVEPOINT kelm_batch;" : begin);
     if (result.errorCode != 0)
         return result;
     SqlBatch batch;
@@ -738,11 +791,8 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
         }
         return result;
     }
-    if (result.errorCode == 0)
-        result = beforeCommit();
     if (result.errorCode == 0) {
-        result = exec("COMMIT;");
-        changed_.clear();
+        result = commit();
         if (result.errorCode == 0)
             return result;
     }
@@ -769,10 +819,7 @@ ErrorCodeString SqliteConnection::endTransaction(bool commit)
         return commit ? ErrorCodeString(1000 + SQLITE_ABORT, QStringLiteral("The transaction was rolled back"))
                       : ErrorCodeString();
     if (commit) {
-        ErrorCodeString result = beforeCommit();
-        if (result.errorCode == 0)
-            result = exec("COMMIT;");
-        changed_.clear();
+        ErrorCodeString result = this->commit();
         if (result.errorCode == 0)
             return result;
         if (!sqlite3_get_autocommit(db_))
@@ -805,12 +852,38 @@ ErrorCodeString SqliteConnection::beforeCommit()
     const ErrorCodeString result = LocalSearch::catchUp(db_, changed_);
     changed_.clear();
     // The save matters more than the search tables: they go, the searches
-    // read the tables themselves, and the next start builds them again.
+    // read the tables themselves, and a builder of the file makes them
+    // again once this commits (or the next start does).
     if (result.errorCode != 0 && !sqlite3_get_autocommit(db_) && LocalSearch::drop(db_).errorCode == 0) {
-        qWarning().noquote() << "Search tables dropped, to be rebuilt at the next start:" << result.toString();
+        qWarning().noquote() << "Search tables dropped, to be made again:" << result.toString();
+        searchDropped_ = true;
         return ErrorCodeString();
     }
     return result;
+}
+
+ErrorCodeString SqliteConnection::commit()
+{
+    ErrorCodeString result = beforeCommit();
+    if (result.errorCode == 0)
+        result = exec("COMMIT;");
+    changed_.clear();
+    const bool dropped = searchDropped_;
+    searchDropped_ = false;
+    if (result.errorCode == 0 && dropped)
+        BackgroundBuilder::wakeFile(fileName_);
+    return result;
+}
+
+bool SqliteConnection::readersBusy() const
+{
+    FileTraffic& traffic = fileTraffic();
+    QMutexLocker lock(&traffic.mutex);
+    for (const auto& reader : qAsConst(traffic.readers)) {
+        if (reader.first == fileName_ && reader.second != this && reader.second->running_)
+            return true;
+    }
+    return false;
 }
 
 bool SqliteConnection::hasLocalSearch()
@@ -818,15 +891,51 @@ bool SqliteConnection::hasLocalSearch()
     return db_ && LocalSearch::present(db_);
 }
 
-ErrorCodeString SqliteConnection::createLocalSearch()
+ErrorCodeString SqliteConnection::createLocalSearch(int itemsPerStep)
 {
+    const StepBuild build = LocalSearch::build();
+    StepBuild::Progress progress;
+    for (bool resume = true; !progress.whole; resume = false) {
+        const ErrorCodeString result = runBuildStep(build, itemsPerStep, resume, &progress);
+        if (result.errorCode != 0)
+            return result;
+    }
+    return ErrorCodeString();
+}
+
+ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amount, bool resume,
+                                               StepBuild::Progress* progress)
+{
+    if (!db_)
+        return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("The connection is not open"));
+    if (builds_) {
+        // Deferred transactions begun before this builder was there end
+        // first (the later ones take the write lock at their start).
+        for (int waited = 0;; ++waited) {
+            {
+                FileTraffic& traffic = fileTraffic();
+                QMutexLocker lock(&traffic.mutex);
+                if (traffic.deferred.value(fileName_) <= 0)
+                    break;
+            }
+            if (waited >= kBuilderWaitMs)
+                return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("database is locked"));
+            sqlite3_sleep(1);
+        }
+    }
     ErrorCodeString result = beginTransaction();
     if (result.errorCode != 0)
         return result;
-    result = LocalSearch::create(db_);
+    result = build.step(db_, amount, resume, progress);
     changed_.clear();
-    const ErrorCodeString ended = endTransaction(result.errorCode == 0);
-    return result.errorCode != 0 ? result : ended;
+    if (result.errorCode == 0) {
+        result = exec("COMMIT;");
+        if (result.errorCode == 0)
+            return result;
+    }
+    if (!sqlite3_get_autocommit(db_))
+        exec("ROLLBACK;");
+    return result;
 }
 
 ErrorCodeString SqliteConnection::stripLocalSearch(const QString& path)

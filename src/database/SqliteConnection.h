@@ -3,6 +3,7 @@
 #include "core/ErrorCodeString.h"
 #include "database/LocalSearch.h"
 #include "database/SqlStatement.h"
+#include "database/StepBuild.h"
 #include "records/DbRow.h"
 #include "records/KeyValues.h"
 
@@ -40,6 +41,15 @@ public:
     // interrupted (SQLITE_INTERRUPT), so a save never waits for a search
     // nor fails because of one. Set before open().
     void setYieldsToWriters(bool yields) { yields_ = yields; }
+    // A connection that makes a structure in the background (StepBuild),
+    // one short write transaction at a time: while it is open, the other
+    // writers of the file begin with the write lock and wait for its
+    // transactions instead of failing at once. Set before open().
+    void setBuilds(bool builds) { builds_ = builds; }
+    // The database file as SQLite names it.
+    QByteArray fileName() const { return fileName_; }
+    // A reader of this file that gives way to writers is running a statement.
+    bool readersBusy() const;
     // Stops the statement that runs on this connection; safe from any
     // thread while the connection is open.
     void interrupt();
@@ -80,7 +90,10 @@ public:
     // The local search tables (LocalSearch): whether the file has them, and
     // their creation (or refill when stale), in a transaction of its own.
     bool hasLocalSearch();
-    ErrorCodeString createLocalSearch();
+    // `itemsPerStep`: items of a kind made in one transaction.
+    ErrorCodeString createLocalSearch(int itemsPerStep = 1 << 20);
+    // One piece of `build` in a write transaction of its own.
+    ErrorCodeString runBuildStep(const StepBuild& build, int amount, bool resume, StepBuild::Progress* progress);
     // Drops the search tables of the database file at `path` and compacts it.
     static ErrorCodeString stripLocalSearch(const QString& path);
 
@@ -118,6 +131,8 @@ private:
     ErrorCodeString lastError() const;
     // Folds the rows changed in the open transaction into the search tables.
     ErrorCodeString beforeCommit();
+    // beforeCommit(), then COMMIT.
+    ErrorCodeString commit();
     static void rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid);
     ErrorCodeString exec(const char* sql);
     void clearCache();
@@ -127,6 +142,12 @@ private:
 
     sqlite3* db_ = nullptr;
     bool yields_ = false;
+    bool builds_ = false;
+    bool readOnly_ = false;
+    // A yielding reader's statement runs.
+    std::atomic<bool> running_{false};
+    // A failed catch-up dropped the search tables in the open transaction.
+    bool searchDropped_ = false;
     std::function<bool()> cancelled_;
     // The database file as SQLite names it, for finding yielding readers.
     QByteArray fileName_;

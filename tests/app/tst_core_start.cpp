@@ -1,7 +1,13 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "app/KelmPreferencesFile.h"
+#include "database/BackgroundBuilder.h"
+#include "database/BuildProgress.h"
+#include "database/LocalSearch.h"
+#include "database/SearchConnection.h"
 #include "support/LogCapture.h"
+#include "support/sync/SyncFixtures.h"
+#include "ui/database/DatabaseTableQuery.h"
 #include "support/TestMain.h"
 #include "support/app/FakeMainWindow.h"
 
@@ -92,6 +98,31 @@ struct Harness
     KelmStatus& status() { return KelmCoreTestAccess::status(*core); }
 };
 
+// The browser's meters whose serial has `text`, as its page searches them
+// (from the search tables once whole, else with the template); `local`
+// tells which ran.
+QStringList meterSerials(const QString& text, bool* local)
+{
+    SearchConnection search(appData(QStringLiteral("kelm.db")));
+    DatabaseTableQuery q;
+    q.localSearch = search.hasLocalSearch();
+    q.sqlTemplate = DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + QStringLiteral("searchMeter.sql"));
+    q.queryColumns = QStringList{QStringLiteral("Meter Serial")};
+    q.orderColumn = QStringLiteral("Meter Serial");
+    q.searchString = QLatin1Char('%') + text + QLatin1Char('%');
+    q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+    q.endDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+    const SqlStatement page = q.pageStatement();
+    *local = page.sql.contains(QLatin1String("kelm_"));
+    KeyValueArray rows;
+    if (search.run(page, &rows).errorCode != 0)
+        return {QStringLiteral("(failed)")};
+    QStringList serials;
+    for (const KeyValues& row : qAsConst(rows))
+        serials << row.value(QStringLiteral("Meter Serial"));
+    return serials;
+}
+
 } // namespace
 
 class TestCoreStart : public QObject
@@ -109,6 +140,63 @@ private slots:
         QDir(appData()).removeRecursively();
         QDir().mkpath(appData());
         qunsetenv("KELM_OLD_INSTALL_DIR");
+        BackgroundBuilder::release();
+        BackgroundBuilder::setStepAmount(0);
+    }
+
+    // The login does not wait for the search tables of a file without them:
+    // the core is ready while their making is held, searches answer from
+    // the template meanwhile, and a save made during the making is in the
+    // tables once they are whole.
+    void readyWhileTheSearchTablesAreMade()
+    {
+        {
+            DatabaseHandle db(appData(QStringLiteral("kelm.db")));
+            QCOMPARE(db.initDatabase().errorCode, 0);
+            for (int i = 0; i < 30; ++i)
+                QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("OLD-%1").arg(i, 2, 10, QLatin1Char('0')), i)).errorCode,
+                         0);
+            QVERIFY(!db.hasLocalSearch());
+        }
+        BackgroundBuilder::hold();
+        BackgroundBuilder::setStepAmount(4);
+        const QString name = LocalSearch::build().name;
+        Harness h;
+        QVERIFY(h.core->initializationError().isOk());
+        bool local = true;
+        QCOMPARE(meterSerials(QStringLiteral("OLD-0"), &local).size(), 10);
+        QVERIFY(!local);
+
+        // Piece by piece, until the browser's meters are half made.
+        DatabaseHandle db(appData(QStringLiteral("kelm.db")));
+        const auto metersMade = [&db] {
+            KeyValueArray rows;
+            db.querySqlite3(QStringLiteral("SELECT \"made\" FROM \"kelm_search_make\" WHERE \"tag\" = 'mi' AND \"done\" = 1"),
+                            &rows);
+            return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("made")).toInt();
+        };
+        while (metersMade() == 0) {
+            const qint64 from = BackgroundBuilder::stepsMade();
+            BackgroundBuilder::hold(1);
+            QTRY_VERIFY_WITH_TIMEOUT(BackgroundBuilder::stepsMade() == from + 1, 20000);
+        }
+        QCOMPARE(metersMade(), 4);
+        const int percent = BuildProgress::instance().percent(name);
+        QVERIFY2(percent >= 0 && percent < 100, qPrintable(QString::number(percent)));
+        QVERIFY(!db.hasLocalSearch());
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("NEW-1"), 40)).errorCode, 0);
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("OLD-29"), 41)).errorCode, 0);
+        QCOMPARE(meterSerials(QStringLiteral("NEW-"), &local), QStringList{QStringLiteral("NEW-1")});
+        QVERIFY(!local);
+
+        BackgroundBuilder::release();
+        BackgroundBuilder::setStepAmount(0);
+        QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 60000);
+        QTRY_COMPARE(BuildProgress::instance().percent(name), 100);
+        QCOMPARE(meterSerials(QStringLiteral("NEW-"), &local), QStringList{QStringLiteral("NEW-1")});
+        QVERIFY(local);
+        QCOMPARE(meterSerials(QStringLiteral("OLD-"), &local).size(), 30);
+        QVERIFY(local);
     }
 
     void firstStart()

@@ -131,6 +131,20 @@ int saveResults(const QStringList& args, Read read, Save save)
     return finish();
 }
 
+// The search tables made a few items to a transaction, as the program
+// makes them in the background.
+int makeSearch(const QStringList& args)
+{
+    if (args.isEmpty())
+        return fail(QStringLiteral("the search tables need kelm.db"));
+    DatabaseHandle db(args.at(0));
+    begin();
+    const ErrorCodeString made = db.createLocalSearch(3);
+    if (made.errorCode != 0)
+        return fail(made.toString());
+    return finish();
+}
+
 int syncDevice(const QStringList& args)
 {
     if (args.size() < 3)
@@ -266,5 +280,7 @@ int CutoffChild::run(const QStringList& arguments)
         return savePreferences(rounds, args);
     if (work == QLatin1String("export"))
         return exportBilling(rounds, args);
+    if (work == QLatin1String("search"))
+        return makeSearch(args);
     return fail(QStringLiteral("unknown work ") + work);
 }

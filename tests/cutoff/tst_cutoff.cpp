@@ -3,6 +3,7 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "app/KelmPreferencesFile.h"
+#include "database/LocalSearch.h"
 #include "exports/plugin-api/I_Pellory.h"
 #include "support/TestUserFolders.h"
 #include "support/app/FakeMainWindow.h"
@@ -31,7 +32,7 @@ namespace {
 
 // The works that are cut off. The database works are cut at statements,
 // the file works (repeated, alternating between two outcomes) after delays.
-enum class Work { Import, Result, Site, Sync, Preferences, Export };
+enum class Work { Import, Result, Site, Sync, Preferences, Export, Search };
 
 constexpr int kMoments = 20;
 
@@ -44,6 +45,7 @@ const char* workName(Work work)
     case Work::Sync: return "sync";
     case Work::Preferences: return "prefs";
     case Work::Export: return "export";
+    case Work::Search: return "search";
     }
     return "";
 }
@@ -194,6 +196,8 @@ class TestCutoff : public QObject
     QByteArray exportA;
     QByteArray exportB;
     int runs = 0;
+    // The search tables' rows of a whole making.
+    QStringList wholeSearch;
 
     QString fixture(const QString& name) const { return fixtures.filePath(name); }
 
@@ -209,6 +213,8 @@ class TestCutoff : public QObject
         QString kelm = fixture(QStringLiteral("kelm-empty.db"));
         if (work == Work::Result)
             kelm = fixture(QStringLiteral("result-kelm.db"));
+        else if (work == Work::Search)
+            kelm = fixture(QStringLiteral("result-source.db"));
         else if (work == Work::Site)
             kelm = fixture(QStringLiteral("site-kelm.db"));
         if (!QFile::copy(kelm, appData(QStringLiteral("kelm.db"))))
@@ -236,6 +242,7 @@ class TestCutoff : public QObject
         case Work::Preferences: return args << appData(QStringLiteral("userPrefs.json"));
         case Work::Export:
             return args << QStringLiteral(KELM_PELLORY_FOLDER "/libPellory.so") << appData(QStringLiteral("Exports"));
+        case Work::Search: return args << kelm;
         }
         return args;
     }
@@ -337,8 +344,61 @@ class TestCutoff : public QObject
                 return d.getMeterStationSequenceResult(key);
             });
         case Work::Sync: return checkSync(db);
+        case Work::Search: return checkSearch(db);
         default: return QString();
         }
+    }
+
+    // The search tables of a whole making, row by row and kind by kind.
+    static QStringList searchRows(DatabaseHandle& db)
+    {
+        QStringList all;
+        for (const LocalSearch::Kind& k : LocalSearch::kinds()) {
+            KeyValueArray rows;
+            if (db.querySqlite3(QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"%2\"").arg(k.table("row"), k.keyColumn), &rows)
+                    .errorCode
+                != 0)
+                return {QStringLiteral("cannot read ") + k.table("row")};
+            for (KeyValues row : qAsConst(rows)) {
+                row.remove(QStringLiteral("seq"));
+                QStringList cells;
+                for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+                    cells << it.key() + QLatin1Char('=') + it.value();
+                all << k.tag + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+            }
+        }
+        return all;
+    }
+
+    // Cut in the making: not taken as whole, and the next making (on a copy)
+    // goes on to the tables a whole run makes.
+    QString checkSearch(DatabaseHandle& db)
+    {
+        KeyValueArray making;
+        db.querySqlite3(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'kelm_search_make'"), &making);
+        if (!making.isEmpty() && db.hasLocalSearch())
+            return QStringLiteral("half-made search tables taken as whole");
+        const QString copy = appData(QStringLiteral("search-copy.db"));
+        QFile::remove(copy);
+        // The integrity check has rolled back what the cut left in the journal.
+        if (!QFile::copy(appData(QStringLiteral("kelm.db")), copy))
+            return QStringLiteral("cannot copy kelm.db");
+        DatabaseHandle next(copy);
+        const ErrorCodeString made = next.createLocalSearch(3);
+        if (made.errorCode != 0)
+            return QStringLiteral("the next making failed: ") + made.toString();
+        if (!next.hasLocalSearch())
+            return QStringLiteral("the next making left them unfinished");
+        const QStringList rows = searchRows(next);
+        next.close();
+        QFile::remove(copy);
+        if (wholeSearch.isEmpty())
+            wholeSearch = rows;
+        if (rows != wholeSearch)
+            return QStringLiteral("the tables differ from a whole making (%1 rows, %2 whole)")
+                .arg(rows.size())
+                .arg(wholeSearch.size());
+        return QString();
     }
 
     QString checkPreferences()
@@ -504,7 +564,8 @@ private slots:
     {
         QTest::addColumn<Work>("work");
         QTest::addColumn<int>("moment");
-        for (Work work : {Work::Import, Work::Sync, Work::Result, Work::Site, Work::Preferences, Work::Export}) {
+        for (Work work : {Work::Import, Work::Sync, Work::Result, Work::Site, Work::Preferences, Work::Export,
+                          Work::Search}) {
             for (int m = 0; m < kMoments; ++m)
                 QTest::addRow("%s %02d", workName(work), m + 1) << work << m;
         }

@@ -1,9 +1,13 @@
 #include "ui/database/u_DatabaseTable.h"
 
+#include "database/BuildProgress.h"
+#include "database/LocalSearch.h"
 #include "records/DbText.h"
+#include "ui/database/SearchStatusText.h"
 
 #include <QDebug>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTableWidgetSelectionRange>
 
 #include <algorithm>
@@ -30,6 +34,25 @@ u_DatabaseTable::u_DatabaseTable(QRect geometry, QString dbPath, QWidget* parent
     });
     connect(&runner, &SearchRunner::finished, this, &u_DatabaseTable::showResult);
     connect(&runner, &SearchRunner::searchingChanged, this, &u_DatabaseTable::searchingChanged);
+}
+
+void u_DatabaseTable::showSearchStatusIn(QLabel* label)
+{
+    const QString build = LocalSearch::build().name;
+    const QPointer<QLabel> shown(label);
+    const auto show = [this, shown, build] {
+        if (!shown)
+            return;
+        const int percent = BuildProgress::instance().percent(build);
+        shown->setText(SearchStatusText::text(isSearching(), percent));
+        shown->setVisible(SearchStatusText::visible(isSearching(), percent));
+    };
+    connect(this, &u_DatabaseTable::searchingChanged, this, show);
+    connect(&BuildProgress::instance(), &BuildProgress::changed, this, [show, build](const QString& name, int) {
+        if (name == build)
+            show();
+    });
+    show();
 }
 
 void u_DatabaseTable::setUpdatesPaused(bool paused)

@@ -9,6 +9,7 @@
 #include "ui/database/u_CustomTableWidget.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,9 @@ public:
     void updateRecords();
     // A search is on its way; its rows are not shown yet.
     bool isSearching() const { return runner.isSearching(); }
+    // Has `label` say when a search is under way and while the fast search
+    // is being prepared (the search tables made), hidden otherwise.
+    void showSearchStatusIn(QLabel* label);
 
     // Query columns whose values are database times, shown as local time.
     static bool isDateColumn(const QString& column);

@@ -4,14 +4,19 @@
 #include "ui/database/DatabaseTableQuery.h"
 #include "ui/database/u_DatabaseTable.h"
 
+#include "database/BuildProgress.h"
 #include "database/DatabaseHandle.h"
+#include "database/LocalSearch.h"
 #include "records/DbText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <thread>
 
 namespace {
 // Rows of a small table: name, stamp (UTC database text), result.
@@ -446,6 +451,35 @@ private slots:
         QCOMPARE(table.getCurrentPage(), 1);
         QCOMPARE(table.getNumRecords(), 10);
         QCOMPARE(shownNames(table).size(), 10);
+    }
+
+    // The label beside the pager tells a running search and the preparing
+    // of the fast search, reported from the builder's thread.
+    void statusLabelShowsThePreparing()
+    {
+        u_DatabaseTable table(QRect(0, 0, 600, 400), newDb(numberedRows(3)), nullptr);
+        QVERIFY(configure(table, 10));
+        QWidget page;
+        QLabel label(&page);
+        page.show();
+        table.showSearchStatusIn(&label);
+        const QString name = LocalSearch::build().name;
+        const auto report = [&name](int percent) {
+            std::thread([&name, percent] { BuildProgress::instance().report(name, percent); }).join();
+        };
+        report(42);
+        QTRY_VERIFY(label.isVisible());
+        QCOMPARE(label.text(), QString::fromUtf8("Preparing fast search \u2026 42 %"));
+        table.setSearchString("%1%");
+        QTRY_COMPARE(label.text(), QString::fromUtf8("Searching... Preparing fast search \u2026 42 %"));
+        QVERIFY(waitForSearches());
+        QTRY_COMPARE(label.text(), QString::fromUtf8("Preparing fast search \u2026 42 %"));
+        report(100);
+        QTRY_VERIFY(!label.isVisible());
+        // Another structure's progress says nothing here.
+        std::thread([] { BuildProgress::instance().report(QStringLiteral("other"), 10); }).join();
+        QTest::qWait(20);
+        QVERIFY(!label.isVisible());
     }
 
     void failedQueryKeepsRowsAndSignalsNothing()

@@ -3,6 +3,7 @@
 #include "support/sync/SyncFixtures.h"
 #include "ui/database/DatabaseTableQuery.h"
 
+#include "database/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "database/UntrustedDatabaseCheck.h"
@@ -1690,6 +1691,73 @@ private slots:
                      .errorCode,
                  0);
         QCOMPARE(listed(db, kVts, QStringLiteral("VT-DUP")).size(), 3);
+    }
+
+    // Made in the background a few items to a transaction, with saves,
+    // revisions and deletions between the pieces (into kinds made, half
+    // made and not begun): once whole, every listing is the template's, and
+    // the pieces could be held while the file stayed searchable by the
+    // templates alone.
+    void madeAroundWrites()
+    {
+        const QString path = copies.nextCopy();
+        DatabaseHandle db(path);
+        BackgroundBuilder::setStepAmount(5);
+        BackgroundBuilder::hold();
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        const Meter early = newMeter(QStringLiteral("EARLY-1"), 0);
+        QCOMPARE(db.saveMeter(early).errorCode, 0);
+        int writes = 0;
+        for (const int steps : {2, 3, 4, 6, 9, 14, 22}) {
+            const qint64 from = BackgroundBuilder::stepsMade();
+            BackgroundBuilder::hold(steps);
+            QTRY_VERIFY_WITH_TIMEOUT(BackgroundBuilder::stepsMade() == from + steps, 20000);
+            QVERIFY(!db.hasLocalSearch());
+            QVERIFY(builder.percent() >= 0 && builder.percent() < 100);
+            const QString serial = QStringLiteral("MID-%1").arg(++writes);
+            const Meter meter = newMeter(serial, writes);
+            QCOMPARE(db.saveMeter(meter).errorCode, 0);
+            QCOMPARE(db.saveMeterSequenceResult(newResult(meter, QStringLiteral("{mid-%1}").arg(writes), writes)).errorCode,
+                     0);
+            QCOMPARE(db.saveMeterSequenceResult(newResult(early, QStringLiteral("{early}"), 10 + writes)).errorCode, 0);
+            QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"CtTestResult\" WHERE \"rowid\" = "
+                                                                 "(SELECT MIN(\"rowid\") FROM \"CtTestResult\")")),
+                                     nullptr)
+                         .errorCode,
+                     0);
+        }
+        BackgroundBuilder::release();
+        QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 60000);
+        BackgroundBuilder::setStepAmount(0);
+        QCOMPARE(builder.percent(), 100);
+        QVERIFY(builder.longestStepMs() < 1000);
+        for (const Listing* l : kListings) {
+            const QString difference = compare(db, *l, {"%%", "%m%", "%mid%", "%early%", "%'%"}, false);
+            QVERIFY2(difference.isEmpty(), qPrintable(l->name + QLatin1String(": ") + difference));
+        }
+        QCOMPARE(listed(db, kMeterItems, QStringLiteral("%MID-%")).size(), writes);
+        QCOMPARE(listed(db, kMeters, QStringLiteral("%EARLY-1%")).size(), 1);
+    }
+
+    // A catch-up that fails drops the tables; a builder of the file makes
+    // them again at once.
+    void madeAgainAfterAFailedCatchUp()
+    {
+        const QString path = copies.nextCopy();
+        DatabaseHandle db(path);
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 60000);
+        QCOMPARE(db.querySqlite3(SqlBatch{SqlStatement(QStringLiteral("DROP TABLE \"kelm_mr_row\""))}, nullptr).errorCode,
+                 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Search tables dropped")));
+        QCOMPARE(db.saveMeterSequenceResult(newResult(newMeter(QStringLiteral("M-0001"), 0), QStringLiteral("{again}"), 3))
+                     .errorCode,
+                 0);
+        QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 60000);
+        const QString difference = compare(db, kMeters, {"%%", "%m%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     // Rows written by something that did not keep the tables are folded in

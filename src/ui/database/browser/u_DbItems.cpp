@@ -70,8 +70,7 @@ u_DbItems::u_DbItems(u_MainWindow* parent)
     QSizePolicy searchingPolicy = ui->lblSearching->sizePolicy();
     searchingPolicy.setRetainSizeWhenHidden(true);
     ui->lblSearching->setSizePolicy(searchingPolicy);
-    ui->lblSearching->hide();
-    connect(dbTable, &u_DatabaseTable::searchingChanged, ui->lblSearching, &QWidget::setVisible);
+    dbTable->showSearchStatusIn(ui->lblSearching);
     connect(dbTable, &u_DatabaseTable::dbRecordDoubleClicked, this, &u_DbItems::openEditor);
     connect(dbTable, &u_DatabaseTable::getContextMenu, this, &u_DbItems::fillContextMenu, Qt::DirectConnection);
     connect(dbTable, &u_DatabaseTable::contextMenuSelected, this, &u_DbItems::onContextMenuSelected,

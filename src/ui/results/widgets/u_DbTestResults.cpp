@@ -60,8 +60,7 @@ u_DbTestResults::u_DbTestResults(u_MainWindow* parent)
     QSizePolicy searchingPolicy = ui->lblSearching->sizePolicy();
     searchingPolicy.setRetainSizeWhenHidden(true);
     ui->lblSearching->setSizePolicy(searchingPolicy);
-    ui->lblSearching->hide();
-    connect(resultsTable, &u_DatabaseTable::searchingChanged, ui->lblSearching, &QWidget::setVisible);
+    resultsTable->showSearchStatusIn(ui->lblSearching);
 }
 
 u_DbTestResults::~u_DbTestResults()

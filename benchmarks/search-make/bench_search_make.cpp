@@ -1,0 +1,136 @@
+// Prints the time from the core's start to its "initialized" (when the login
+// shows) on a kelm.db of N meters, each with one result, that has no search
+// tables yet (an older file, a restored backup); then how long the search
+// tables take to be made in the background, and the longest of the meter
+// saves made every 100 ms meanwhile.
+//
+// bench_search_make [meters (1000000)]
+
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "database/BackgroundBuilder.h"
+#include "database/BuildProgress.h"
+#include "database/DatabaseHandle.h"
+#include "database/LocalSearch.h"
+#include "records/Meter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+bool exec(sqlite3* db, const QByteArray& sql)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK)
+        std::printf("fill failed: %s\n", error ? error : "");
+    sqlite3_free(error);
+    return rc == SQLITE_OK;
+}
+
+// Meters and one result each, straight through SQL; local indexes, no
+// search tables.
+bool fill(const QString& path, int meters)
+{
+    {
+        DatabaseHandle db(path);
+        if (db.initDatabase().errorCode != 0 || db.createLocalIndexes().errorCode != 0)
+            return false;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    const QByteArray sql = QStringLiteral(R"(
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1)
+INSERT INTO "Meter" ("recordKey", "meterSerial", "meterForm", "meterBase", "meterKh", "meterKt", "meterClass",
+    "meterTA", "meterAccuracyClass", "meterModel", "meterManufacturer", "insertedBy", "insertedDateTime", "dirty")
+SELECT 1000000 + i, printf('M-%07d', i), 9, 'S', 1.8, 1.8, 20, 2.5, 0.2, printf('Model %d', i % 40), 'Maker', 'Ann',
+    '2020-01-01 00:00:00.000', 0 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1)
+INSERT INTO "MeterSequenceResult" ("recordKey", "sequenceResultId", "meterKey", "meterSerial", "service",
+    "sequenceName", "socketSerial", "deviceSerial", "deviceModel", "deviceSoftwareRev", "deviceCalDate", "userName",
+    "startTime", "endTime", "tolerance", "averageError", "passed", "insertedBy", "insertedDateTime", "dirty")
+SELECT 20000000 + i, printf('{r-%d}', i), 1000000 + i, printf('M-%07d', i), '4-Wire, Wye', 'Standard',
+    'SK-1', printf('V-%d', i % 50), 'Vorel 3', '1.0.0r', '2020-06-01 00:00:00.000', 'Ann',
+    strftime('%Y-%m-%d %H:%M:%f', '2016-01-01', printf('+%d minutes', i * 3)),
+    strftime('%Y-%m-%d %H:%M:%f', '2016-01-01', printf('+%d minutes', i * 3 + 5)), 0.5, (i % 100) / 100.0,
+    i % 3 <> 0, 'Ann', strftime('%Y-%m-%d %H:%M:%f', '2016-01-01', printf('+%d minutes', i * 3 + 6)), 0 FROM n;
+COMMIT;
+ANALYZE;
+)")
+                                .arg(meters)
+                                .toUtf8();
+    const bool ok = exec(db, sql);
+    sqlite3_close(db);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    // The program's folders inside the temporary one.
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int meters = argc > 1 ? qMax(10, QString::fromLocal8Bit(argv[1]).toInt()) : 1000000;
+    QCoreApplication::setApplicationName(QStringLiteral("Kelmworks"));
+    QDir().mkpath(KelmCore::appDataPath());
+    const QString path = QDir(KelmCore::appDataPath()).filePath(QStringLiteral("kelm.db"));
+    std::printf("building %d meters with a result each...\n", meters);
+    if (!fill(path, meters)) {
+        std::printf("cannot build the database\n");
+        return 1;
+    }
+    registerKelmCoreMetaTypes();
+    auto* core = new KelmCore();
+    QEventLoop loop;
+    QObject::connect(core, &KelmCore::initialized, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QElapsedTimer started;
+    started.start();
+    core->startWorker(false);
+    loop.exec();
+    const double loginMs = started.nsecsElapsed() / 1e6;
+    std::printf("%d meters without search tables: start to login %.1f ms\n", meters, loginMs);
+
+    const QString name = LocalSearch::build().name;
+    DatabaseHandle db(path);
+    qint64 longestSave = 0;
+    int saves = 0;
+    while (BuildProgress::instance().percent(name) != 100) {
+        QEventLoop pause;
+        QTimer::singleShot(100, &pause, &QEventLoop::quit);
+        pause.exec();
+        Meter meter(9);
+        meter.recordKey = DatabaseHandle::generateRecordKey();
+        meter.meterSerial = QStringLiteral("SAVED-%1").arg(saves++);
+        meter.insertedBy = QStringLiteral("bench");
+        meter.insertedDateTime = QDateTime::currentDateTimeUtc();
+        QElapsedTimer save;
+        save.start();
+        if (db.saveMeter(meter).errorCode != 0) {
+            std::printf("a save failed during the making\n");
+            return 1;
+        }
+        longestSave = qMax(longestSave, save.elapsed());
+    }
+    std::printf("search tables made in the background in %.1f s; longest piece (write lock held) %lld ms; "
+                "%d saves meanwhile, the longest %lld ms\n",
+                started.nsecsElapsed() / 1e9, static_cast<long long>(BackgroundBuilder::longestStepMsOfAll()), saves,
+                static_cast<long long>(longestSave));
+    KelmCore::shutDownAndWait(core, 600000);
+    return 0;
+}

@@ -1,0 +1,230 @@
+#include "database/BackgroundBuilder.h"
+
+#include "database/BuildProgress.h"
+#include "database/SqliteConnection.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QThread>
+#include <QVector>
+
+#include <sqlite3.h>
+
+namespace {
+
+std::atomic<qint64> steps{0};
+std::atomic<qint64> holdAt{-1};
+std::atomic<int> fixedAmount{0};
+std::atomic<qint64> longestOfAll{0};
+
+// Units of the first piece, and the most one piece takes.
+constexpr int kFirstAmount = 16;
+constexpr int kMostAmount = 1 << 20;
+// How long a piece waits for running searches before it interrupts them.
+constexpr int kSearchGraceMs = 10000;
+// The pause after a piece that found the file locked.
+constexpr int kBusyPauseMs = 20;
+
+struct Builders
+{
+    QMutex mutex;
+    QVector<QPair<BackgroundBuilder*, QByteArray>> open;
+};
+
+Builders& builders()
+{
+    static Builders all;
+    return all;
+}
+
+bool isBusy(const ErrorCodeString& result)
+{
+    return result.errorCode == 1000 + SQLITE_BUSY || result.errorCode == 1000 + SQLITE_LOCKED;
+}
+
+} // namespace
+
+BackgroundBuilder::BackgroundBuilder(const QString& dbPath, StepBuild build)
+    : dbPath_(dbPath)
+    , build_(std::move(build))
+{
+}
+
+BackgroundBuilder::~BackgroundBuilder()
+{
+    {
+        QMutexLocker lock(&mutex_);
+        stopping_ = true;
+        wake_.wakeAll();
+        if (connection_)
+            connection_->interrupt();
+    }
+    if (thread_) {
+        thread_->wait();
+        delete thread_;
+    }
+}
+
+void BackgroundBuilder::start()
+{
+    if (thread_)
+        return;
+    thread_ = QThread::create([this] { run(); });
+    thread_->setObjectName(QStringLiteral("builder"));
+    thread_->start(QThread::LowPriority);
+}
+
+void BackgroundBuilder::wake()
+{
+    QMutexLocker lock(&mutex_);
+    woken_ = true;
+    wake_.wakeAll();
+}
+
+void BackgroundBuilder::wakeFile(const QByteArray& fileName)
+{
+    Builders& all = builders();
+    QMutexLocker lock(&all.mutex);
+    for (const auto& builder : qAsConst(all.open)) {
+        if (builder.second == fileName)
+            builder.first->wake();
+    }
+}
+
+void BackgroundBuilder::hold(int moreSteps)
+{
+    holdAt = steps.load() + qMax(0, moreSteps);
+}
+
+void BackgroundBuilder::release()
+{
+    holdAt = -1;
+}
+
+qint64 BackgroundBuilder::longestStepMsOfAll()
+{
+    return longestOfAll.load();
+}
+
+qint64 BackgroundBuilder::stepsMade()
+{
+    return steps.load();
+}
+
+void BackgroundBuilder::setStepAmount(int amount)
+{
+    fixedAmount = qMax(0, amount);
+}
+
+bool BackgroundBuilder::held() const
+{
+    const qint64 at = holdAt.load();
+    return at >= 0 && steps.load() >= at;
+}
+
+bool BackgroundBuilder::pause(int ms, bool untilWoken)
+{
+    QMutexLocker lock(&mutex_);
+    if (!stopping_ && !(untilWoken && woken_))
+        wake_.wait(&mutex_, static_cast<unsigned long>(qMax(1, ms)));
+    return !stopping_;
+}
+
+void BackgroundBuilder::run()
+{
+    auto connection = std::make_unique<SqliteConnection>();
+    connection->setBuilds(true);
+    const ErrorCodeString opened = connection->open(dbPath_, false, false);
+    if (opened.errorCode != 0) {
+        qWarning().noquote() << "BackgroundBuilder: cannot make the" << build_.name << ":" << opened.toString();
+        return;
+    }
+    SqliteConnection* db = connection.get();
+    {
+        QMutexLocker lock(&mutex_);
+        if (stopping_)
+            return;
+        connection_ = std::move(connection);
+    }
+    {
+        Builders& all = builders();
+        QMutexLocker lock(&all.mutex);
+        all.open.append(qMakePair(this, db->fileName()));
+    }
+    bool resume = true;
+    int amount = kFirstAmount;
+    for (;;) {
+        while (held()) {
+            if (!pause(5, false))
+                break;
+        }
+        // Searches that run now may finish first.
+        QElapsedTimer grace;
+        grace.start();
+        while (db->readersBusy() && grace.elapsed() < kSearchGraceMs) {
+            if (!pause(2, false))
+                break;
+        }
+        {
+            QMutexLocker lock(&mutex_);
+            if (stopping_)
+                break;
+            woken_ = false;
+        }
+        const int fixed = fixedAmount.load();
+        StepBuild::Progress progress;
+        QElapsedTimer took;
+        took.start();
+        const ErrorCodeString result = db->runBuildStep(build_, fixed > 0 ? fixed : amount, resume, &progress);
+        const qint64 ms = took.elapsed();
+        if (isBusy(result)) {
+            pause(kBusyPauseMs);
+            continue;
+        }
+        bool idle = progress.whole;
+        if (result.errorCode != 0) {
+            QMutexLocker lock(&mutex_);
+            if (stopping_)
+                break;
+            qWarning().noquote() << "BackgroundBuilder: making the" << build_.name << "stopped:" << result.toString();
+            percent_ = -1;
+            idle = true;
+        } else {
+            ++steps;
+            longest_ = qMax(longest_.load(), ms);
+            longestOfAll = qMax(longestOfAll.load(), ms);
+            percent_ = progress.percent();
+        }
+        BuildProgress::instance().report(build_.name, percent_.load());
+        if (idle) {
+            // Whole (or stuck): until something asks to look again.
+            QMutexLocker lock(&mutex_);
+            while (!woken_ && !stopping_)
+                wake_.wait(&mutex_);
+            if (stopping_)
+                break;
+            resume = true;
+            continue;
+        }
+        resume = false;
+        // Sized by the whole transaction: its COMMIT writes every page the
+        // piece touched, and the indexes spread those over the file.
+        if (ms < kStepMs / 2)
+            amount = qMin(kMostAmount, amount * 2);
+        else if (ms > kStepMs)
+            amount = int(qMax(qint64(1), qint64(amount) * kStepMs / ms));
+        // Room for the others' transactions.
+        pause(int(qMax(qint64(2), ms / 4)));
+    }
+    {
+        Builders& all = builders();
+        QMutexLocker lock(&all.mutex);
+        for (int i = 0; i < all.open.size(); ++i) {
+            if (all.open.at(i).first == this)
+                all.open.remove(i--);
+        }
+    }
+    QMutexLocker lock(&mutex_);
+    connection_.reset();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "database/StepBuild.h"
+
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <memory>
+
+class QThread;
+class SqliteConnection;
+
+// Makes a structure of a database file (StepBuild) on a thread and a
+// connection of its own, without the process-wide database lock: one short
+// write transaction a piece, each sized to take about kStepMs with its
+// COMMIT, with a pause after it, so that saves and searches go on between them. It gives way to
+// running searches for a while before each piece. When the structure is
+// whole it waits; wake() (or wakeFile() for its file) has it look again.
+// Progress goes to BuildProgress under the structure's name.
+class BackgroundBuilder
+{
+public:
+    static constexpr int kStepMs = 40;
+
+    BackgroundBuilder(const QString& dbPath, StepBuild build);
+    ~BackgroundBuilder();
+    BackgroundBuilder(const BackgroundBuilder&) = delete;
+    BackgroundBuilder& operator=(const BackgroundBuilder&) = delete;
+
+    // Starts the thread, which looks at the structure at once.
+    void start();
+    void wake();
+    // The last step's progress (percent() -1 before the first).
+    int percent() const { return percent_.load(); }
+    // The longest piece so far, in milliseconds (its transaction's time).
+    qint64 longestStepMs() const { return longest_.load(); }
+    // The same over every builder of the process.
+    static qint64 longestStepMsOfAll();
+
+    // Wakes the builders of a file as SQLite names it.
+    static void wakeFile(const QByteArray& fileName);
+
+    // Test switches, for every builder of the process: after `moreSteps`
+    // further pieces (0: now) the builders hold until release().
+    static void hold(int moreSteps = 0);
+    static void release();
+    // Pieces made by every builder so far.
+    static qint64 stepsMade();
+    // Units of one piece; 0 (the default) sizes them by their time.
+    static void setStepAmount(int amount);
+
+private:
+    void run();
+    bool held() const;
+    // Waits `ms` or until stopped (or woken, with `untilWoken`); false when
+    // stopping.
+    bool pause(int ms, bool untilWoken = true);
+
+    const QString dbPath_;
+    const StepBuild build_;
+    std::unique_ptr<SqliteConnection> connection_;
+    QThread* thread_ = nullptr;
+    mutable QMutex mutex_;
+    QWaitCondition wake_;
+    bool stopping_ = false;
+    bool woken_ = false;
+    std::atomic<int> percent_{-1};
+    std::atomic<qint64> longest_{0};
+};
