@@ -2,14 +2,18 @@
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -189,6 +193,50 @@ QString checkGroupBox(QGroupBox* group)
            + (parent ? QStringLiteral(", outside ") + parent->objectName() : QString());
 }
 
+// A read-only field shows a text the user cannot scroll through by typing.
+QString checkReadOnlyField(QLineEdit* edit)
+{
+    if (!edit->isReadOnly() || edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal)
+        return QString();
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+    const QMargins margins = edit->textMargins();
+    // QLineEdit keeps two pixels on each side of its text.
+    const QRect box = edit->style()
+                          ->subElementRect(QStyle::SE_LineEditContents, &opt, edit)
+                          .marginsRemoved(margins)
+                          .adjusted(2, 0, -2, 0);
+    const QSize needed(edit->fontMetrics().horizontalAdvance(edit->text()), 1);
+    if (needed.width() > box.width())
+        return describe(edit, edit->text(), needed, box);
+    return QString();
+}
+
+// A list box shows its current entry whole.
+QString checkComboBox(QComboBox* combo)
+{
+    if (combo->isEditable() || combo->currentText().isEmpty())
+        return QString();
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = false;
+    opt.frame = combo->hasFrame();
+    opt.currentText = combo->currentText();
+    opt.currentIcon = combo->itemIcon(combo->currentIndex());
+    opt.iconSize = combo->iconSize();
+    opt.subControls = QStyle::SC_All;
+    const QRect box = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    QSize needed(combo->fontMetrics().horizontalAdvance(opt.currentText), 1);
+    if (!opt.currentIcon.isNull())
+        needed.rwidth() += opt.iconSize.width() + 4;
+    if (needed.width() > box.width())
+        return describe(combo, opt.currentText, needed, box);
+    return QString();
+}
+
 } // namespace
 
 QString TextFit::check(QWidget* widget)
@@ -199,6 +247,10 @@ QString TextFit::check(QWidget* widget)
         return checkButton(button);
     if (auto* group = qobject_cast<QGroupBox*>(widget))
         return checkGroupBox(group);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return checkReadOnlyField(edit);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return checkComboBox(combo);
     return QString();
 }
 
@@ -239,10 +291,12 @@ QStringList TextFit::misfits(QWidget* window, const QSize& size)
 {
     QTest::qWait(50);
     QStringList found = cutTexts(window);
-    if (window->size() != size)
-        found.prepend(QStringLiteral("the window is %1x%2, not %3x%4")
-                          .arg(window->width())
-                          .arg(window->height())
+    // The frame counts: a title bar takes part of the screen too.
+    const QSize frame = window->frameGeometry().size();
+    if (frame != size)
+        found.prepend(QStringLiteral("the window's frame is %1x%2, not %3x%4")
+                          .arg(frame.width())
+                          .arg(frame.height())
                           .arg(size.width())
                           .arg(size.height()));
     return found;
