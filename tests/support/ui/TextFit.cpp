@@ -2,7 +2,6 @@
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +11,6 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
@@ -215,28 +213,6 @@ QString checkReadOnlyField(QLineEdit* edit)
     return QString();
 }
 
-// A list box shows its current entry whole.
-QString checkComboBox(QComboBox* combo)
-{
-    if (combo->isEditable() || combo->currentText().isEmpty())
-        return QString();
-    QStyleOptionComboBox opt;
-    opt.initFrom(combo);
-    opt.editable = false;
-    opt.frame = combo->hasFrame();
-    opt.currentText = combo->currentText();
-    opt.currentIcon = combo->itemIcon(combo->currentIndex());
-    opt.iconSize = combo->iconSize();
-    opt.subControls = QStyle::SC_All;
-    const QRect box = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
-    QSize needed(combo->fontMetrics().horizontalAdvance(opt.currentText), 1);
-    if (!opt.currentIcon.isNull())
-        needed.rwidth() += opt.iconSize.width() + 4;
-    if (needed.width() > box.width())
-        return describe(combo, opt.currentText, needed, box);
-    return QString();
-}
-
 } // namespace
 
 QString TextFit::check(QWidget* widget)
@@ -249,8 +225,6 @@ QString TextFit::check(QWidget* widget)
         return checkGroupBox(group);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return checkReadOnlyField(edit);
-    if (auto* combo = qobject_cast<QComboBox*>(widget))
-        return checkComboBox(combo);
     return QString();
 }
 

@@ -7,10 +7,10 @@
 class QWidget;
 
 // Finds the texts a widget tree cannot show whole: every visible label,
-// button, check box, radio button, group-box title, read-only field and
-// list box's current entry is measured with its
-// own font against the rectangle the style draws it in, and that rectangle
-// against its parents up to the window or a scroll area's viewport. What a
+// button, check box, radio button, group-box title and read-only field is
+// measured with its own font against the rectangle the style draws it in,
+// and that rectangle against its parents up to the window or a scroll
+// area's viewport. What a
 // QScrollArea holds is checked up to its contents widget only: the rest of
 // it scrolls into view.
 class TextFit

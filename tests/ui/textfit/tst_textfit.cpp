@@ -21,6 +21,8 @@
 #include "ui/testing/u_Ombrel3Testing.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QDialog>
 #include <QDirIterator>
 #include <QFontInfo>
@@ -223,6 +225,32 @@ private slots:
                                     .arg(fx.window->y())));
         QCOMPARE(fx.window->frameGeometry().width(), available.width());
         QVERIFY(fx.finish());
+    }
+
+    // The Sequences page's device box is as wide as its longest entry.
+    void sequencesPageDeviceBoxShowsEveryEntry()
+    {
+        ScriptedPromptService prompts;
+        MainWindowFixture fx(QStringLiteral("textfit"));
+        QVERIFY(fx.startLoggedIn(kScreen));
+        fx.window->setMinimumSize(0, 0);
+        QVERIFY(fx.window->showPage(QStringLiteral("u_DbSequence")));
+        fx.window->resize(kOpened);
+        QCoreApplication::processEvents();
+        auto* box = fx.window->findChild<QComboBox*>(QStringLiteral("cmbDevice"));
+        QVERIFY(box && box->isVisible() && box->count() > 1);
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.frame = box->hasFrame();
+        opt.subControls = QStyle::SC_All;
+        const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width();
+        QStringList cut;
+        for (int i = 0; i < box->count(); ++i) {
+            if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > room)
+                cut << box->itemText(i);
+        }
+        QVERIFY(fx.finish());
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 px: ").arg(room) + cut.join(QLatin1Char('|'))));
     }
 
     // The sequence builders show their tests' descriptions whole at the
