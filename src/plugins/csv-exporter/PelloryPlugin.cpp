@@ -99,7 +99,7 @@ const pellory::PasswordSeal& PelloryPlugin::seal()
     if (!passwordSeal) {
         pellory::SealKeyStore store;
         // The desktop may raise its own key-ring dialog here.
-        store.setBeforeKeyStore([this] { prompts().information(nullptr, tr("KELM"), keyStoreNote()); });
+        store.setBeforeKeyStore([this] { prompts().notice(tr("KELM"), keyStoreNote()); });
         passwordSeal = std::make_unique<pellory::PasswordSeal>(store.key());
         if (!passwordSeal->isValid())
             qWarning().noquote() << "PelloryPlugin: no key for the password seal; the SFTP password is not kept";

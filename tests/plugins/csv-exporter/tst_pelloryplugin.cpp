@@ -361,8 +361,8 @@ private slots:
         QCOMPARE(plugin.readRecord().sftp.password, QStringLiteral("secret"));
         plugin.readRecord();
         plugin.initColumnValues();
-        QCOMPARE(prompts.informations, QStringList{QStringLiteral("KELM: ") + PelloryPlugin::keyStoreNote()});
-        QVERIFY(prompts.warnings.isEmpty());
+        QCOMPARE(prompts.notices, QStringList{QStringLiteral("KELM: ") + PelloryPlugin::keyStoreNote()});
+        QVERIFY(prompts.warnings.isEmpty() && prompts.informations.isEmpty());
         QFile::remove(pellory::SealKeyStore::defaultKeyFilePath());
     }
 
