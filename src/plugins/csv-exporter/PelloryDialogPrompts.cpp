@@ -16,6 +16,14 @@ void PelloryDialogPrompts::information(QWidget* parent, const QString& title, co
     QMessageBox::information(parent, title, text, QMessageBox::Ok);
 }
 
+void PelloryDialogPrompts::notice(const QString& title, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
 QString PelloryDialogPrompts::existingDirectory(const QString& caption)
 {
     return QFileDialog::getExistingDirectory(nullptr, caption, QString(),

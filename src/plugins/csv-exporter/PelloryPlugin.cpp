@@ -43,6 +43,8 @@ PelloryPlugin::PelloryPlugin(QObject* parent)
 {
     if (parent)
         setParent(parent);
+    // Each export indexes its rows once.
+    connect(this, &I_Pellory::exportStarted, this, [this] { rowIndexValid = false; });
 }
 
 PelloryPlugin::~PelloryPlugin() = default;
@@ -96,6 +98,8 @@ const pellory::PasswordSeal& PelloryPlugin::seal()
 {
     if (!passwordSeal) {
         pellory::SealKeyStore store;
+        // The desktop may raise its own key-ring dialog here.
+        store.setBeforeKeyStore([this] { prompts().notice(tr("KELM"), keyStoreNote()); });
         passwordSeal = std::make_unique<pellory::PasswordSeal>(store.key());
         if (!passwordSeal->isValid())
             qWarning().noquote() << "PelloryPlugin: no key for the password seal; the SFTP password is not kept";
@@ -153,13 +157,22 @@ QString PelloryPlugin::exportFileName()
 
 QString PelloryPlugin::computeColumnValue(QString serial, QString column)
 {
-    for (const auto& row : qAsConst(rows)) {
-        if (row.value(IN_MTR_NBR) != serial)
-            continue;
-        const QString value = row.value(column);
-        return value.isEmpty() ? defaultValues.value(column) : value;
+    // Rows handed over since the index was made (a new export, or setData
+    // outside one) are indexed again.
+    if (!rowIndexValid || indexedRows != rows.constData() || indexedRowCount != rows.size()) {
+        rowBySerial.clear();
+        rowBySerial.reserve(rows.size());
+        for (int i = rows.size() - 1; i >= 0; --i)
+            rowBySerial.insert(rows.at(i).value(IN_MTR_NBR), i);
+        indexedRows = rows.constData();
+        indexedRowCount = rows.size();
+        rowIndexValid = true;
     }
-    return QString();
+    const auto found = rowBySerial.constFind(serial);
+    if (found == rowBySerial.constEnd())
+        return QString();
+    const QString value = rows.at(found.value()).value(column);
+    return value.isEmpty() ? defaultValues.value(column) : value;
 }
 
 QMap<QString, QString> PelloryPlugin::pushMethods()

@@ -4,6 +4,7 @@
 #include "plugins/csv-exporter/ExporterSettings.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QUuid>
 
 #include <functional>
@@ -55,6 +56,12 @@ public:
     void setSftpTimeouts(int loginMs, int stallMs);
 
     static QString defaultFileFormat() { return QStringLiteral("MTU-<DateTimeStamp>"); }
+    // Said before the desktop key store is first asked for the seal's key.
+    static QString keyStoreNote()
+    {
+        return tr("The SFTP password is sealed with a key kept in the desktop key ring, or in a private file "
+                  "when there is none.");
+    }
 
 private:
     pellory::PelloryPrompts& prompts();
@@ -71,4 +78,9 @@ private:
     int sftpLoginMs = 30000;
     int sftpStallMs = 10000;
     bool clearPasswordTold = false;
+    // Row of each serial (its first), for the rows last indexed.
+    QHash<QString, int> rowBySerial;
+    const QMap<QString, QString>* indexedRows = nullptr;
+    int indexedRowCount = 0;
+    bool rowIndexValid = false;
 };

@@ -15,6 +15,8 @@ public:
 
     virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Shown without waiting for an answer: what comes next goes on meanwhile.
+    virtual void notice(const QString& title, const QString& text) = 0;
     // An existing folder, or an empty text when the choice is cancelled.
     virtual QString existingDirectory(const QString& caption) = 0;
     // A server key not seen before: true stores it and goes on.

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace pellory {
 
@@ -64,6 +65,8 @@ QByteArray SealKeyStore::key()
 {
     keptIn = Place::None;
     if (useKeychain) {
+        if (beforeKeyStore)
+            std::exchange(beforeKeyStore, nullptr)();
         QByteArray stored;
         switch (readKeychain(&stored)) {
         case Answer::Found:

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace pellory {
 
 // The user's key for the password seal: kept in the desktop key store when
@@ -18,6 +20,8 @@ public:
     // The key (PasswordSeal::keySize bytes), or empty when none can be kept.
     QByteArray key();
     Place place() const { return keptIn; }
+    // Called once, just before the desktop key store is first asked.
+    void setBeforeKeyStore(std::function<void()> call) { beforeKeyStore = std::move(call); }
 
     static QString defaultKeyFilePath();
     static QString keychainService() { return QStringLiteral("Kelmworks Pellory"); }
@@ -34,6 +38,7 @@ private:
 
     QString keyFilePath;
     bool useKeychain;
+    std::function<void()> beforeKeyStore;
     Place keptIn = Place::None;
 };
 

@@ -297,6 +297,7 @@ void u_DatabaseTable::showRows()
     horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     if (rowCount() > 0 && rowCount() > pageRecords.size())
         QTableWidget::removeRow(rowCount() - 1);
+    capColumnWidths();
     if (passFailColouring) {
         const QTableWidgetItem* first = item(0, 0);
         const QFont font = first ? first->font() : QFont();
@@ -310,6 +311,23 @@ void u_DatabaseTable::showRows()
         }
     }
     emit dbPageChanged(query.currentPage, getMaxPage());
+}
+
+void u_DatabaseTable::capColumnWidths()
+{
+    // One long cell (a 300-character serial) must not push the other
+    // columns out of sight: the column stops at the cap, the cell is elided
+    // and its tooltip holds the whole text.
+    for (int c = 0; c < columnCount(); ++c) {
+        if (horizontalHeader()->sectionSize(c) <= maxColumnWidth)
+            continue;
+        horizontalHeader()->resizeSection(c, maxColumnWidth);
+        for (int r = 0; r < rowCount(); ++r) {
+            QTableWidgetItem* cell = item(r, c);
+            if (cell && sizeHintForIndex(indexFromItem(cell)).width() > maxColumnWidth)
+                cell->setToolTip(cell->text());
+        }
+    }
 }
 
 void u_DatabaseTable::headerClicked(int colIndex)

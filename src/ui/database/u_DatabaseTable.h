@@ -67,6 +67,8 @@ public:
 
     // Query columns whose values are database times, shown as local time.
     static bool isDateColumn(const QString& column);
+    // The widest a column gets from its cells; longer texts are elided.
+    static constexpr int maxColumnWidth = 320;
 
 signals:
     void dbRecordDoubleClicked(KeyValues record);
@@ -83,6 +85,7 @@ private:
     void search(DatabaseTablePaging paging);
     void showResult(const SearchRunner::Result& result);
     void showRows();
+    void capColumnWidths();
     QString rowText(const KeyValues& record, const QString& column) const;
 
     SearchRunner runner;

@@ -4,6 +4,9 @@
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui_u_SeqTestItem.h"
 
+#include <QPushButton>
+#include <QStyle>
+
 #include <QDebug>
 #include <QLayout>
 #include <QTimer>
@@ -14,6 +17,11 @@ u_SeqTestItem::u_SeqTestItem(TestSetup setup, QWidget* parent)
 {
     ui->setupUi(this);
     setStyleSheet(CommonStyleSheet::text());
+    // The sheet's least button width would let the layout cut their texts.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->ensurePolished();
+        button->setMinimumWidth(button->sizeHint().width());
+    }
     layout()->setContentsMargins(0, 0, 0, 0);
     layout()->setSpacing(4);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -43,6 +51,14 @@ void u_SeqTestItem::showTestSetup()
     ui->lblIndex->setText(QString::number(setup.testIndex + 1));
     ui->txtTag->setText(SeqTestRowText::meterTag(setup));
     ui->txtDescription->setText(setup.getDescription());
+    // The description is read only: it shows whole, never scrolled.
+    const int frame = ui->txtDescription->hasFrame()
+                          ? ui->txtDescription->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr,
+                                                                     ui->txtDescription)
+                          : 0;
+    const QMargins margins = ui->txtDescription->textMargins();
+    ui->txtDescription->setMinimumWidth(ui->txtDescription->fontMetrics().horizontalAdvance(setup.getDescription())
+                                        + 2 * frame + margins.left() + margins.right() + 6);
 }
 
 void u_SeqTestItem::setError(bool error, QString tooltip)

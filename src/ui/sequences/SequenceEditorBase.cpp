@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -217,6 +219,20 @@ void SequenceEditorBase::alignElemLabels()
         label.first->setMinimumWidth(width);
         label.first->setMaximumWidth(width);
     }
+    widenToRows();
+}
+
+void SequenceEditorBase::widenToRows()
+{
+    // The rows' scroll area is as wide as its rows want, so that the dialog
+    // grows with it instead of squeezing or scrolling them sideways.
+    QWidget* contents = form.rows ? form.rows->parentWidget() : nullptr;
+    QWidget* viewport = contents ? contents->parentWidget() : nullptr;
+    auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+    if (!area)
+        return;
+    area->setMinimumWidth(contents->sizeHint().width() + 2 * area->frameWidth()
+                          + area->verticalScrollBar()->sizeHint().width());
 }
 
 void SequenceEditorBase::checkNameLive(const QString& text)

@@ -63,6 +63,7 @@ protected:
         QList<QPair<QLabel*, QString>> headerLabels; // label, key of its row element
     };
     void setFormParts(const FormParts& parts);
+    void widenToRows();
 
     // Loads the latest revision of that name; editing when one is found.
     void loadSequence(const QString& name, Sequence::SEQUENCE_DEVICE_TYPE type);

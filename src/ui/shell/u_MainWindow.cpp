@@ -409,6 +409,7 @@ void u_MainWindow::initialize()
     QTimer::singleShot(0, this, [this, sent, onReply]() { emit setNewPreferences(sent, onReply); });
     ui->menuDeveloper->menuAction()->setVisible(false);
     show();
+    startKeepingOnScreen();
 }
 
 void u_MainWindow::closeEvent(QCloseEvent* event)

@@ -26,6 +26,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -188,6 +189,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private slots:
     void on_btnDevices_clicked();
@@ -203,6 +206,18 @@ private slots:
     void on_btnFennickXATesting_clicked();
 
 private:
+    // The frame stays within the screen's available area: the window opens
+    // there, and a page that needs more room widens it no further.
+    void startKeepingOnScreen();
+    // `before` is the size the window had before it grew (empty: opened).
+    void fitToScreen(const QSize& before);
+    void queueFit(const QSize& before);
+    QMargins frameMargins() const;
+    bool keepingOnScreen = false;
+    bool fitQueued = false;
+    QSize fitAskedAt;
+    QMargins fittedMargins;
+
     // Menu actions, connected in the constructor.
     void on_actMigrateZedraDataTriggered();
     void on_actSyncWithNetworkDriveDatabaseTriggered();

@@ -1,6 +1,7 @@
 #include "ui/shell/u_MessagePopup.h"
 
 #include "ui/shell/CommonStyleSheet.h"
+#include "ui/shell/LongWords.h"
 #include "ui_u_MessagePopup.h"
 
 u_MessagePopup::u_MessagePopup(const QString& text, QWidget* parent)
@@ -11,11 +12,12 @@ u_MessagePopup::u_MessagePopup(const QString& text, QWidget* parent)
 u_MessagePopup::u_MessagePopup(const QString& title, const QString& text, QWidget* parent)
     : Iu_Popup(KelmPreferences_1_0_3(), parent)
     , ui(new Ui::u_MessagePopup)
+    , message(text)
 {
     ui->setupUi(this);
     setStyleSheet(CommonStyleSheet::text());
     setWindowTitle(title);
-    ui->lblMessage->setText(text);
+    ui->lblMessage->setText(LongWords::breakable(text));
     resize(sizeHint());
 }
 
@@ -27,6 +29,8 @@ u_MessagePopup::~u_MessagePopup()
 void u_MessagePopup::setRichText(bool rich)
 {
     ui->lblMessage->setTextFormat(rich ? Qt::RichText : Qt::PlainText);
+    // Break points would land inside the markup.
+    ui->lblMessage->setText(rich ? message : LongWords::breakable(message));
     resize(sizeHint());
 }
 

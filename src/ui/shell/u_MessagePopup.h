@@ -26,4 +26,5 @@ private slots:
 
 private:
     Ui::u_MessagePopup* ui;
+    QString message;
 };

@@ -1,6 +1,7 @@
 #include "ui/shell/u_WarningPopup.h"
 
 #include "ui/shell/CommonStyleSheet.h"
+#include "ui/shell/LongWords.h"
 #include "ui_u_WarningPopup.h"
 
 #include <QDebug>
@@ -18,7 +19,7 @@ u_WarningPopup::u_WarningPopup(const QString& title, const QString& text, QWidge
     setStyleSheet(CommonStyleSheet::text());
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowTitle(title);
-    ui->lblWarning->setText(text);
+    ui->lblWarning->setText(LongWords::breakable(text));
     resize(sizeHint());
     qInfo() << objectName() << ":" << text;
 }

@@ -16,6 +16,10 @@ public:
     {
         informations << title + QStringLiteral(": ") + text;
     }
+    void notice(const QString& title, const QString& text) override
+    {
+        notices << title + QStringLiteral(": ") + text;
+    }
     QString existingDirectory(const QString& caption) override
     {
         directoryCaptions << caption;
@@ -29,6 +33,7 @@ public:
 
     QStringList warnings;
     QStringList informations;
+    QStringList notices;
     QStringList directoryCaptions;
     QString directoryAnswer;
     QStringList hostKeyQuestions;

@@ -149,6 +149,34 @@ private slots:
         QCOMPARE(plugin.computeColumnValue(QStringLiteral("M9"), QStringLiteral("Type Serv Group")), QString());
     }
 
+    // The look-up by serial follows the rows of each export: rows handed
+    // over again, and rows changed in place before the next export.
+    void lookupFollowsTheRowsOfEachExport()
+    {
+        QTemporaryDir folder;
+        PelloryPlugin plugin;
+        preparePlugin(plugin);
+        plugin.initExporter();
+        plugin.exportDir = folder.path();
+        const QString remarks = QStringLiteral("Remarks");
+        plugin.setData({"M1", "M2"}, {{{"Meter Number", "M1"}, {remarks, "one"}},
+                                      {{"Meter Number", "M2"}, {remarks, "two"}}});
+        QCOMPARE(plugin.getColumnValue("M2", remarks), QStringLiteral("two"));
+
+        plugin.setData({"M2"}, {{{"Meter Number", "M2"}, {remarks, "new"}}, {{"Meter Number", "M1"}}});
+        QCOMPARE(plugin.getColumnValue("M2", remarks), QStringLiteral("new"));
+        QCOMPARE(plugin.computeColumnValue("M3", remarks), QString());
+
+        // The same rows, one serial changed where it is stored.
+        plugin.rows[0][QStringLiteral("Meter Number")] = QStringLiteral("M3");
+        plugin.serials = QStringList{"M3"};
+        QVERIFY(plugin.exportCsv());
+        const QByteArray csv = readFile(plugin.exportFilePath());
+        QVERIFY2(csv.startsWith("ELEC,M3,"), csv.left(40).constData());
+        QVERIFY(csv.contains(",new,"));
+        QCOMPARE(plugin.computeColumnValue("M2", remarks), QString());
+    }
+
     void settingsReading_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -320,6 +348,24 @@ private slots:
 
     // The host reads the settings file only after the value tables: the
     // first export of a process must still land in the configured folder.
+    // Without a key set by the caller the seal's key comes from the key
+    // store, and the note saying why comes first, once per plug-in.
+    void keyStoreNoteComesOnceBeforeTheFirstAsk()
+    {
+        // No desktop session here: the key ends in the key file.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+        FakePrompts prompts;
+        PelloryPlugin plugin;
+        plugin.setPrompts(&prompts);
+        plugin.setSettings(QJsonObject{{"sftp", QJsonObject{{"password", "secret"}}}});
+        QCOMPARE(plugin.readRecord().sftp.password, QStringLiteral("secret"));
+        plugin.readRecord();
+        plugin.initColumnValues();
+        QCOMPARE(prompts.notices, QStringList{QStringLiteral("KELM: ") + PelloryPlugin::keyStoreNote()});
+        QVERIFY(prompts.warnings.isEmpty() && prompts.informations.isEmpty());
+        QFile::remove(pellory::SealKeyStore::defaultKeyFilePath());
+    }
+
     void firstExportUsesConfiguredFolder()
     {
         QTemporaryDir folder;

@@ -44,6 +44,28 @@ private slots:
         QCOMPARE(later.place(), SealKeyStore::Place::Keychain);
         QVERIFY(!QFile::exists(newFile));
     }
+
+    // The user is told why before the key store is first asked, once; a
+    // store that keeps its key in the file alone never asks.
+    void toldOnceBeforeTheKeyStoreIsAsked()
+    {
+        QTemporaryDir folder;
+        int told = 0;
+        SealKeyStore store(folder.filePath(QStringLiteral("seal.key")));
+        store.setBeforeKeyStore([&] {
+            ++told;
+            QCOMPARE(store.place(), SealKeyStore::Place::None);
+        });
+        const QByteArray key = store.key();
+        QCOMPARE(store.key(), key);
+        QCOMPARE(told, 1);
+        QCOMPARE(store.place(), SealKeyStore::Place::Keychain);
+
+        SealKeyStore fileOnly(folder.filePath(QStringLiteral("file.key")), false);
+        fileOnly.setBeforeKeyStore([&] { ++told; });
+        QVERIFY(!fileOnly.key().isEmpty());
+        QCOMPARE(told, 1);
+    }
 };
 
 KELM_TEST_GUILESS_MAIN(TestSealKeyStore)

@@ -75,7 +75,12 @@ bool MainWindowFixture::startLoggedIn(const QSize& size)
     poll.stop();
     if (!QTest::qVerify(shown, "window->isVisible()", "", __FILE__, __LINE__))
         return false;
-    window->resize(size);
+    openedFrame = window->frameGeometry();
+    // `size` is the screen the window should fill: its frame, where a
+    // window manager draws one, is part of it.
+    const QRect client = window->geometry();
+    const QRect frame = window->frameGeometry();
+    window->resize(size - (frame.size() - client.size()));
     return QTest::qVerify(QTest::qWaitForWindowExposed(window), "qWaitForWindowExposed(window)", "", __FILE__,
                           __LINE__);
 }

@@ -2,6 +2,7 @@
 
 #include "app/KelmStatus.h"
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -39,8 +40,10 @@ public:
                    const std::function<bool(const KelmStatus&)>& ready);
 
     // The main window as the program starts it: the core initialises it and
-    // "Ann Lee" logs in. True once the window shows at `size` and is exposed.
+    // "Ann Lee" logs in. True once the window's frame is `size` and the
+    // window is exposed; `openedFrame` is the frame it opened with.
     bool startLoggedIn(const QSize& size);
+    QRect openedFrame;
 
     // After a short settle, so the last status has been drawn.
     bool saveScreenshot(QWidget* widget);

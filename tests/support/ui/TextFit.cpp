@@ -4,12 +4,14 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -189,6 +191,28 @@ QString checkGroupBox(QGroupBox* group)
            + (parent ? QStringLiteral(", outside ") + parent->objectName() : QString());
 }
 
+// A read-only field shows a text the user cannot scroll through by typing.
+QString checkReadOnlyField(QLineEdit* edit)
+{
+    if (!edit->isReadOnly() || edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal)
+        return QString();
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+    const QMargins margins = edit->textMargins();
+    // QLineEdit keeps two pixels on each side of its text.
+    const QRect box = edit->style()
+                          ->subElementRect(QStyle::SE_LineEditContents, &opt, edit)
+                          .marginsRemoved(margins)
+                          .adjusted(2, 0, -2, 0);
+    const QSize needed(edit->fontMetrics().horizontalAdvance(edit->text()), 1);
+    if (needed.width() > box.width())
+        return describe(edit, edit->text(), needed, box);
+    return QString();
+}
+
 } // namespace
 
 QString TextFit::check(QWidget* widget)
@@ -199,6 +223,8 @@ QString TextFit::check(QWidget* widget)
         return checkButton(button);
     if (auto* group = qobject_cast<QGroupBox*>(widget))
         return checkGroupBox(group);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return checkReadOnlyField(edit);
     return QString();
 }
 
@@ -245,10 +271,12 @@ QStringList TextFit::misfits(QWidget* window, const QSize& size)
     QTest::qWaitFor(
         [&]() {
             found = cutTexts(window);
-            if (window->size() != size)
-                found.prepend(QStringLiteral("the window is %1x%2, not %3x%4")
-                                  .arg(window->width())
-                                  .arg(window->height())
+            // The frame counts: a title bar takes part of the screen too.
+            const QSize frame = window->frameGeometry().size();
+            if (frame != size)
+                found.prepend(QStringLiteral("the window's frame is %1x%2, not %3x%4")
+                                  .arg(frame.width())
+                                  .arg(frame.height())
                                   .arg(size.width())
                                   .arg(size.height()));
             return found.isEmpty();

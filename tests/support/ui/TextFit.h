@@ -7,9 +7,10 @@
 class QWidget;
 
 // Finds the texts a widget tree cannot show whole: every visible label,
-// button, check box, radio button and group-box title is measured with its
-// own font against the rectangle the style draws it in, and that rectangle
-// against its parents up to the window or a scroll area's viewport. What a
+// button, check box, radio button, group-box title and read-only field is
+// measured with its own font against the rectangle the style draws it in,
+// and that rectangle against its parents up to the window or a scroll
+// area's viewport. What a
 // QScrollArea holds is checked up to its contents widget only: the rest of
 // it scrolls into view.
 class TextFit
@@ -19,9 +20,9 @@ public:
     // One line per cut text: object name, class, text, needed and given size.
     // Every page of every tab widget is shown in turn.
     static QStringList cutTexts(QWidget* root);
-    // For a window that should keep `size` (a screen's): a line when it does
-    // not, then its cut texts. Waits up to 10 s for posted layout changes to
-    // settle before it reports one.
+    // For a window whose frame should keep `size` (a screen's): a line when
+    // it does not, then its cut texts. Waits up to 10 s for posted layout
+    // changes to settle before it reports one.
     static QStringList misfits(QWidget* window, const QSize& size);
 
 private:

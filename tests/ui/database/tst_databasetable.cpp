@@ -363,6 +363,28 @@ private slots:
         tzset();
     }
 
+    // A 300-character name takes the capped width with its whole text in
+    // the tooltip; the columns beside it keep their widths and stay in view.
+    void longCellTakesACappedWidth()
+    {
+        const QString longName = QString(300, QLatin1Char('W'));
+        u_DatabaseTable table(QRect(0, 0, 1000, 400), newDb({{longName, "g", "Passed"}, {"b", "g", "Passed"}}),
+                              nullptr);
+        QVERIFY(configure(table, 10));
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QCOMPARE(table.columnWidth(0), u_DatabaseTable::maxColumnWidth);
+        QCOMPARE(table.item(0, 0)->toolTip(), longName);
+        QCOMPARE(table.item(1, 0)->toolTip(), QString());
+        QCOMPARE(table.item(0, 1)->toolTip(), QString());
+        int total = 0;
+        for (int c = 0; c < table.columnCount(); ++c) {
+            QVERIFY(table.columnWidth(c) <= u_DatabaseTable::maxColumnWidth);
+            total += table.columnWidth(c);
+        }
+        QVERIFY2(total <= table.viewport()->width(), qPrintable(QString::number(total)));
+    }
+
     // A newer keystroke replaces a search that runs long: only the newer
     // rows show, the table says it is searching meanwhile, and a save to the
     // file goes through while it runs.

@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(meter.keys(), QStringList({"description", "index", "spacing", "tag"}));
         QCOMPARE(meter.value("spacing"), 4);
         QVERIFY(meter.value("index") >= 50);
-        QVERIFY(meter.value("tag") <= 136);
+        QVERIFY(meter.value("tag") <= 144);
         const QMap<QString, int> evse = evseRow.getWidgetElemDimensions();
         QCOMPARE(evse.value("index"), 50);
         QCOMPARE(evse.value("iterations"), 90);

@@ -834,6 +834,12 @@ private slots:
         prefs.datFileExportPath = folder;
         window->preferencesUpdated(prefs);
         selectKind(QStringLiteral("Meters"));
+        // Without a selected row the button says what it needs.
+        QTest::mouseClick(child<QPushButton>("btnDat"), Qt::LeftButton);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Select a row to export to DAT.")});
+        QVERIFY(!QDir(folder).exists() || QDir(folder).isEmpty());
+        prompts->clear();
+
         selectRows({QStringLiteral("M-1"), QStringLiteral("M-2")});
         QTest::mouseClick(child<QPushButton>("btnDat"), Qt::LeftButton);
         const QStringList files = QDir(folder).entryList(QDir::Files);

@@ -1,5 +1,7 @@
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
+#include "support/ui/TextFit.h"
+#include "ui/shell/LongWords.h"
 #include "ui/shell/u_MessagePopup.h"
 #include "ui/shell/u_ProgressYesNoPopup.h"
 #include "ui/shell/u_PromptBox.h"
@@ -112,6 +114,58 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&popup));
         QVERIFY(popup.width() <= 500);
         QVERIFY(child<QLabel>(&popup, "lblMessage")->height() > 3 * popup.fontMetrics().height());
+    }
+
+    void breakPointsInLongWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString zw = QString(LongWords::breakPoint());
+        QTest::newRow("short words") << "Meter M-1 saved" << "Meter M-1 saved";
+        QTest::newRow("one run") << QString(24, 'A') << QString(24, 'A');
+        QTest::newRow("long word") << QString(50, 'A') << QString(24, 'A') + zw + QString(24, 'A') + zw + "AA";
+        QTest::newRow("space ends a run") << QString(20, 'A') + " " + QString(20, 'B')
+                                          << QString(20, 'A') + " " + QString(20, 'B');
+        QTest::newRow("break kept") << QString(20, 'A') + zw + QString(20, 'B') << QString(20, 'A') + zw + QString(20, 'B');
+    }
+
+    void breakPointsInLongWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(LongWords::breakable(text), expected);
+    }
+
+    // A 300-character serial wraps inside the popup's width: nothing of it
+    // is cut, and only break points are added to it.
+    void longSerialWraps_data()
+    {
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("message") << false;
+        QTest::newRow("warning") << true;
+    }
+
+    void longSerialWraps()
+    {
+        QFETCH(bool, warning);
+        QString serial;
+        for (int i = 0; i < 300; ++i)
+            serial += QChar('A' + i % 26);
+        const QString text = QStringLiteral("Meter ") + serial + QStringLiteral(" was not found.");
+        std::unique_ptr<QDialog> popup;
+        if (warning)
+            popup = std::make_unique<u_WarningPopup>(QStringLiteral("KELM"), text, nullptr);
+        else
+            popup = std::make_unique<u_MessagePopup>(QStringLiteral("KELM"), text, nullptr);
+        popup->show();
+        QVERIFY(QTest::qWaitForWindowExposed(popup.get()));
+        QCoreApplication::processEvents();
+        auto* label = child<QLabel>(popup.get(), warning ? "lblWarning" : "lblMessage");
+        QCOMPARE(label->text().remove(LongWords::breakPoint()), text);
+        QVERIFY(label->width() <= 500);
+        QVERIFY(label->height() > 3 * label->fontMetrics().height());
+        const QStringList cut = TextFit::cutTexts(popup.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     void warningPictureIsDrawn()

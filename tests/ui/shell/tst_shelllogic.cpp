@@ -5,6 +5,7 @@
 #include "ui/shell/ShellPageTable.h"
 #include "ui/shell/SingleInstanceLock.h"
 #include "ui/shell/TranslationFiles.h"
+#include "ui/shell/WindowFit.h"
 
 #include <QFont>
 #include <QLockFile>
@@ -140,6 +141,52 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("\"JS\"")));
         QVERIFY(!OperatorLogin::osAccount().isEmpty());
         QVERIFY(text.contains(QLatin1Char('"') + OperatorLogin::osAccount() + QLatin1Char('"')));
+    }
+
+    // A 1280x800 screen whose panel takes nothing, under a frame with a
+    // 19-pixel title bar.
+    void windowFitSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("before");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("opened at the form's size") << QSize(1100, 800) << QSize() << QSize(1100, 780);
+        QTest::newRow("opened small") << QSize(900, 600) << QSize() << QSize(900, 600);
+        QTest::newRow("page widens within the screen") << QSize(1246, 780) << QSize(1100, 780) << QSize(1246, 780);
+        QTest::newRow("page widens past the screen") << QSize(1400, 780) << QSize(1246, 780) << QSize(1278, 780);
+        QTest::newRow("already wider than the screen") << QSize(1500, 780) << QSize(1400, 780)
+                                                        << QSize(1400, 780);
+        QTest::newRow("page makes it taller") << QSize(1100, 900) << QSize(1100, 700) << QSize(1100, 780);
+    }
+
+    void windowFitSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, before);
+        QFETCH(QSize, expected);
+        const QSize room = WindowFit::room(QRect(0, 0, 1280, 800), QMargins(1, 19, 1, 1));
+        QCOMPARE(room, QSize(1278, 780));
+        QCOMPARE(WindowFit::fitted(size, before, room), expected);
+    }
+
+    void windowFitPlace_data()
+    {
+        QTest::addColumn<QRect>("client");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("inside stays") << QRect(101, 119, 1000, 600) << QPoint(101, 119);
+        QTest::newRow("right edge off") << QRect(301, 49, 1100, 700) << QPoint(179, 49);
+        QTest::newRow("title bar above the panel") << QRect(1, 10, 1100, 700) << QPoint(1, 49);
+        QTest::newRow("bottom edge off") << QRect(1, 119, 1100, 780) << QPoint(1, 49);
+        QTest::newRow("wider than the screen keeps the left edge") << QRect(201, 49, 1400, 700) << QPoint(1, 49);
+    }
+
+    void windowFitPlace()
+    {
+        QFETCH(QRect, client);
+        QFETCH(QPoint, expected);
+        // A 30-pixel panel at the top.
+        const QRect available(0, 30, 1280, 770);
+        QCOMPARE(WindowFit::placed(client, QMargins(1, 19, 1, 1), available), expected);
     }
 };
 

@@ -5,11 +5,15 @@
 #include "ui/database/browser/u_DbImport.h"
 #include "ui/database/browser/u_DbItems.h"
 #include "ui/database/browser/u_DbSequence.h"
+#include "database/DatabaseHandle.h"
 #include "ui/devices/u_Devices.h"
+#include "ui/devices/u_SeqTestItem.h"
 #include "ui/results/widgets/u_DbTestResults.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/FontSubstitutions.h"
 #include "ui/shell/ShellPageTable.h"
+#include "ui/sequences/u_EditOmbrel3Seq.h"
+#include "ui/sequences/u_EditVorelSeq.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/u_BulkMeterTesting.h"
 #include "ui/testing/u_FennickTesting.h"
@@ -17,15 +21,22 @@
 #include "ui/testing/u_Ombrel3Testing.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QDialog>
 #include <QDirIterator>
 #include <QFontInfo>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QUiLoader>
 #include <QtTest>
 
 namespace {
 
 const QSize kScreen(1280, 800);
+// The form's width, and the screen's height less a title bar: the window as
+// it opens on that screen.
+const QSize kOpened(1100, 780);
 
 QString sourceDir()
 {
@@ -167,18 +178,112 @@ private slots:
         ScriptedPromptService prompts;
         MainWindowFixture fx(QStringLiteral("textfit"));
         QVERIFY(fx.startLoggedIn(kScreen));
+        const QRect available = fx.window->screen()->availableGeometry();
+        QVERIFY2(available.contains(fx.openedFrame), qPrintable(QStringLiteral("%1x%2+%3+%4")
+                     .arg(fx.openedFrame.width()).arg(fx.openedFrame.height())
+                     .arg(fx.openedFrame.x()).arg(fx.openedFrame.y())));
+        // The layout's minimum, as on a screen the window fits (the
+        // offscreen one is smaller than 1280x800).
+        fx.window->setMinimumSize(0, 0);
         QVERIFY(fx.window->showPage(page));
         QTest::qWait(50);
-        const QSize size = fx.window->size();
+        const QSize size = fx.window->frameGeometry().size();
         const QSize least = fx.window->minimumSizeHint();
+        // As opened, where a page may widen the window, and on the whole screen.
+        fx.window->resize(kOpened);
+        QCoreApplication::processEvents();
+        QStringList cut = TextFit::cutTexts(fx.window);
         fx.window->resize(kScreen);
         QCoreApplication::processEvents();
-        const QStringList cut = TextFit::cutTexts(fx.window);
+        for (const QString& text : TextFit::cutTexts(fx.window)) {
+            if (!cut.contains(text))
+                cut << text;
+        }
         QVERIFY(fx.finish());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
         QVERIFY2(within(size, kScreen) && within(least, kScreen),
                  qPrintable(QStringLiteral("%1x%2, at least %3x%4")
                                 .arg(size.width()).arg(size.height()).arg(least.width()).arg(least.height())));
+    }
+
+    // A page that needs more room than the screen has widens the window up
+    // to the screen and no further, and the frame stays on the screen.
+    void widePageKeepsTheFrameOnTheScreen()
+    {
+        ScriptedPromptService prompts;
+        MainWindowFixture fx(QStringLiteral("textfit"));
+        QVERIFY(fx.startLoggedIn(kScreen));
+        const QRect available = fx.window->screen()->availableGeometry();
+        fx.window->setMinimumSize(0, 0);
+        fx.window->resize(available.width() - 200, available.height() - 200);
+        fx.window->move(available.topLeft() + QPoint(150, 100));
+        QVERIFY(fx.window->showPage(QStringLiteral("u_FennickTesting")));
+        QVERIFY(fx.window->minimumSizeHint().width() > available.width());
+        QTRY_VERIFY2(available.contains(fx.window->frameGeometry()),
+                     qPrintable(QStringLiteral("%1x%2+%3+%4").arg(fx.window->frameGeometry().width())
+                                    .arg(fx.window->frameGeometry().height()).arg(fx.window->x())
+                                    .arg(fx.window->y())));
+        QCOMPARE(fx.window->frameGeometry().width(), available.width());
+        QVERIFY(fx.finish());
+    }
+
+    // The Sequences page's device box is as wide as its longest entry.
+    void sequencesPageDeviceBoxShowsEveryEntry()
+    {
+        ScriptedPromptService prompts;
+        MainWindowFixture fx(QStringLiteral("textfit"));
+        QVERIFY(fx.startLoggedIn(kScreen));
+        fx.window->setMinimumSize(0, 0);
+        QVERIFY(fx.window->showPage(QStringLiteral("u_DbSequence")));
+        fx.window->resize(kOpened);
+        QCoreApplication::processEvents();
+        auto* box = fx.window->findChild<QComboBox*>(QStringLiteral("cmbDevice"));
+        QVERIFY(box && box->isVisible() && box->count() > 1);
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.frame = box->hasFrame();
+        opt.subControls = QStyle::SC_All;
+        const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width();
+        QStringList cut;
+        for (int i = 0; i < box->count(); ++i) {
+            if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > room)
+                cut << box->itemText(i);
+        }
+        QVERIFY(fx.finish());
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 px: ").arg(room) + cut.join(QLatin1Char('|'))));
+    }
+
+    // The sequence builders show their tests' descriptions whole at the
+    // size they open with, the longest of them included.
+    void sequenceBuildersShowWholeDescriptions_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("meter") << "u_EditVorelSeq";
+        QTest::newRow("transformer") << "u_EditOmbrel3Seq";
+    }
+
+    void sequenceBuildersShowWholeDescriptions()
+    {
+        QFETCH(QString, editor);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(DatabaseHandle(QDir(folder).filePath(QStringLiteral("kelm.db"))).initDatabase().errorCode, 0);
+        std::unique_ptr<QDialog> dialog;
+        if (editor == QLatin1String("u_EditVorelSeq"))
+            dialog = std::make_unique<u_EditVorelSeq>(KelmPreferences(), QString(), 1, nullptr);
+        else
+            dialog = std::make_unique<u_EditOmbrel3Seq>(KelmPreferences(), QString(), nullptr);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QTest::qWait(50);
+        QVERIFY(within(dialog->frameGeometry().size(), kScreen));
+        QStringList descriptions;
+        for (const u_SeqTestItem* row : dialog->findChildren<u_SeqTestItem*>())
+            descriptions << row->getTestSetup().getDescription();
+        QVERIFY(!descriptions.isEmpty());
+        const QStringList cut = TextFit::cutTexts(dialog.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(descriptions.join(QLatin1Char('|')) + QLatin1Char('\n')
+                                           + cut.join(QLatin1Char('\n'))));
     }
 };
 

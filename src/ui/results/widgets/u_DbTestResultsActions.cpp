@@ -154,8 +154,10 @@ void u_DbTestResults::createDATFile()
     if (!sites && kind != ResultKind::meters())
         return;
     const QVector<qint64> keys = selectedKeys("void u_DbTestResults::createDATFile()");
-    if (keys.isEmpty())
+    if (keys.isEmpty()) {
+        PromptService::instance().showWarning(this, tr("KELM"), tr("Select a row to export to DAT."));
         return;
+    }
     const auto userOf = [this, sites](qint64 key, bool* found) {
         if (sites) {
             const MeterStationSequenceResult r = db.getMeterStationSequenceResult(key);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+// Keeps a top-level window's frame on its screen: the client size the
+// window may take, and where its frame goes, for the screen's available
+// geometry and the frame the window manager draws around it.
+class WindowFit
+{
+public:
+    WindowFit() = delete;
+
+    // The room the client area has when the frame fills the available area.
+    static QSize room(const QRect& available, const QMargins& frame);
+    // The client size for a window now `size` that was `before`: no larger
+    // than the room in a direction where it grew past it, but never smaller
+    // than it was before in that direction. A window being opened has an
+    // empty `before`.
+    static QSize fitted(const QSize& size, const QSize& before, const QSize& room);
+    // The client's top-left that moves the frame into the available area,
+    // left and top first where it is larger.
+    static QPoint placed(const QRect& client, const QMargins& frame, const QRect& available);
+};
