@@ -292,8 +292,10 @@ bool I_Pellory::runExport(QString& error)
     QString text;
     CleanedFields cleaned;
     QSet<QString> cleanedSerials;
+    // The rows' serials, read once: a scan per serial is quadratic.
+    const QSet<QString> meters = meterNumbers();
     for (const QString& serial : qAsConst(serials)) {
-        if (!hasMeter(serial))
+        if (!meters.contains(serial))
             continue;
         QStringList cleanedColumns;
         for (const QString& column : qAsConst(columns)) {
@@ -423,11 +425,11 @@ QString I_Pellory::writeSettings()
     return QString();
 }
 
-bool I_Pellory::hasMeter(QString serial)
+QSet<QString> I_Pellory::meterNumbers() const
 {
-    for (const auto& row : qAsConst(rows)) {
-        if (row.value(QStringLiteral("Meter Number")) == serial)
-            return true;
-    }
-    return false;
+    QSet<QString> numbers;
+    numbers.reserve(rows.size());
+    for (const auto& row : qAsConst(rows))
+        numbers.insert(row.value(QStringLiteral("Meter Number")));
+    return numbers;
 }

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -342,7 +343,8 @@ public:
     void readSettings();
     // Empty on success, else the reason.
     QString writeSettings();
-    bool hasMeter(QString serial);
+    // The "Meter Number" of every row.
+    QSet<QString> meterNumbers() const;
 
     // The settings file, in the user's configuration folder.
     static QString settingsPath();
