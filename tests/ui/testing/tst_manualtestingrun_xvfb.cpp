@@ -166,6 +166,16 @@ private slots:
         auto* start = page->findChild<QPushButton*>(QStringLiteral("btnStartSeq"));
         QCOMPARE(start->text(), QStringLiteral("START SEQUENCE"));
         QVERIFY(start->isEnabled());
+        // The core fetches the board's sequence and results only as the mode,
+        // the meters or the active test change, and the page redraws its
+        // table only as the results change: the board starts before its
+        // first test, so the run's first test and its results come in a
+        // fetch of their own.
+        const QJsonArray beforeFirst{resultOf(-1, 0.0, TestSetup::MeterAccuracy, QString()).toJson()};
+        vorel.call([&](FakeVorel& v) {
+            v.setSequenceStartStep(
+                [beforeFirst](FakeVorel& board) { board.setActiveTest(QJsonObject(), beforeFirst, 3); });
+        });
         QTest::mouseClick(start, Qt::LeftButton);
 
         // The board runs it: the table lists its runs, the first current.
@@ -181,8 +191,9 @@ private slots:
                      .value("meterSerial")
                      .toString(),
                  QStringLiteral("RUN-0001"));
-        // The table is rebuilt when the board's results change: the run opens
-        // with an empty result entry.
+        QTRY_COMPARE_WITH_TIMEOUT(window->getLastStatus().vorelDevices.value(id).status.activeSequence.sequenceName,
+                                  QStringLiteral("MT 3P Mixed"), 15000);
+        // The run opens with an empty result entry.
         const QJsonArray opening = sequenceResults({});
         const QJsonArray firstActive{resultOf(0, 0.0, TestSetup::MeterAccuracy, QStringLiteral("FL")).toJson()};
         vorel.call([&](FakeVorel& v) {
