@@ -267,6 +267,8 @@ void FakeVorel::install()
         sequenceResults = QJsonArray();
         setOperatingMode(QStringLiteral("sequence"));
         systemStatus.insert(QStringLiteral("resultsSaved"), false);
+        if (sequenceStartStep)
+            sequenceStartStep(*this);
         return QJsonObject();
     });
     on(run, QStringLiteral("cancelSequence"), [this](const QJsonObject&) {

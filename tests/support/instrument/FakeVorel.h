@@ -42,6 +42,9 @@ public:
     void setActiveSequence(const QJsonObject& sequence) { activeSequence = sequence; }
     QJsonObject currentActiveSequence() const { return activeSequence; }
     void setSequenceResults(const QJsonArray& results) { sequenceResults = results; }
+    // Runs as the board starts a sequence, after its own steps, so that its
+    // first status in the run already shows what the step sets.
+    void setSequenceStartStep(std::function<void(FakeVorel&)> step) { sequenceStartStep = std::move(step); }
 
     // Drops the payload member from the replies of a "get" type (a board
     // answering code 0 without data).
@@ -105,6 +108,7 @@ private:
     QJsonObject systemStatus;
     QJsonObject activeSequence;
     QJsonArray sequenceResults;
+    std::function<void(FakeVorel&)> sequenceStartStep;
     QMap<QString, bool> omitted;
     QMap<QString, QJsonObject> errors;
 

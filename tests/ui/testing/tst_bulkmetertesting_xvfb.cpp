@@ -1,4 +1,5 @@
 #include "app/KelmCore.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -57,21 +58,23 @@ private slots:
         const QVector<BoardSetup> boards{{"127.130.1.1", "SP-7", "SeriesParallelUnit"},
                                        {"127.130.1.2", "TP-7", "ThreePhaseUnit"},
                                        {"127.130.1.3", "SG-7", "SinglePhaseUnit"}};
-        std::vector<std::unique_ptr<FakeVorel>> fakes;
+        // Each board answers from a thread of its own while this one paints.
+        std::vector<std::unique_ptr<FakeOnThread<FakeVorel>>> fakes;
         for (const BoardSetup& board : boards) {
-            auto fake = std::make_unique<FakeVorel>(board.address);
-            QJsonObject config = FakeVorel::defaultConfiguration();
-            config.insert("synthType", board.synth);
-            config.insert("accuracyCapable", true);
-            fake->setConfiguration(config);
-            QJsonObject fixed = FakeVorel::defaultFixedConfig();
-            fixed.insert("deviceSerial", board.serial);
-            fixed.insert("dbSchemaRev", "4.1.12r");
-            fixed.insert("applicableMeterForms", QJsonArray{2, 9, 16});
-            fake->setFixedConfig(fixed);
-            fake->setSocketMeterStatus({1});
-            QVERIFY(fake->start());
-            fakes.push_back(std::move(fake));
+            fakes.push_back(std::make_unique<FakeOnThread<FakeVorel>>(board.address));
+            QVERIFY(fakes.back()->call([&board](FakeVorel& fake) {
+                QJsonObject config = FakeVorel::defaultConfiguration();
+                config.insert("synthType", board.synth);
+                config.insert("accuracyCapable", true);
+                fake.setConfiguration(config);
+                QJsonObject fixed = FakeVorel::defaultFixedConfig();
+                fixed.insert("deviceSerial", board.serial);
+                fixed.insert("dbSchemaRev", "4.1.12r");
+                fixed.insert("applicableMeterForms", QJsonArray{2, 9, 16});
+                fake.setFixedConfig(fixed);
+                fake.setSocketMeterStatus({1});
+                return fake.start();
+            }));
         }
 
         QVERIFY(fx.startLoggedIn(QSize(1600, 1000)));
@@ -126,9 +129,16 @@ private slots:
         auto* start = page->sockets().at(1)->findChild<QPushButton*>(QStringLiteral("btnStartTesting"));
         QTRY_VERIFY_WITH_TIMEOUT(start->isEnabled(), 15000);
         QTest::mouseClick(start, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(fakes.at(1)->currentActiveSequence().value("sequenceName").toString(),
-                                  QStringLiteral("Bulk 3P"), 15000);
-        QCOMPARE(fakes.at(1)->lastMeterInfo().first().toObject().value("meterSerial").toString(),
+        const auto activeSequence = [&]() {
+            return fakes.at(1)->call([](FakeVorel& fake) { return fake.currentActiveSequence(); });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(activeSequence().value("sequenceName").toString(), QStringLiteral("Bulk 3P"), 15000);
+        QCOMPARE(fakes.at(1)
+                     ->call([](FakeVorel& fake) { return fake.lastMeterInfo(); })
+                     .first()
+                     .toObject()
+                     .value("meterSerial")
+                     .toString(),
                  QStringLiteral("BULK-2"));
         QTRY_COMPARE_WITH_TIMEOUT(start->text(), QStringLiteral("STOP \nTEST"), 15000);
         QVERIFY2(prompts.questions().isEmpty(), qPrintable(prompts.texts().join(QLatin1String(" | "))));

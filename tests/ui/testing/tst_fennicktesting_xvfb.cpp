@@ -1,4 +1,5 @@
 #include "app/KelmCore.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -51,13 +52,16 @@ private slots:
         u_FennickTesting::registerPage();
         ScriptedPromptService prompts;
 
-        FakeFennick comparator(comparatorAddress);
-        comparator.setStatusValue("holdAndMeasureMode", "hamHolding");
-        comparator.setStatusValue("ombrelSummaryAvg",
-                                  QJsonObject{{"rmsRef", 5.0}, {"rmsTutComputed", 4.99875}, {"rcfComputed", 1.00025},
-                                              {"phaseTutComputed", 0.0125}, {"accClassComputed", 0.3}});
-        comparator.answerScan();
-        QVERIFY(comparator.start());
+        // The comparator answers from a thread of its own while this one paints.
+        FakeOnThread<FakeFennick> comparator(comparatorAddress);
+        QVERIFY(comparator.call([](FakeFennick& c) {
+            c.setStatusValue("holdAndMeasureMode", "hamHolding");
+            c.setStatusValue("ombrelSummaryAvg",
+                             QJsonObject{{"rmsRef", 5.0}, {"rmsTutComputed", 4.99875}, {"rcfComputed", 1.00025},
+                                         {"phaseTutComputed", 0.0125}, {"accClassComputed", 0.3}});
+            c.answerScan();
+            return c.start();
+        }));
 
         QVERIFY(fx.startLoggedIn(screen));
         u_MainWindow* window = fx.window;

@@ -1,4 +1,5 @@
 #include "app/KelmCore.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -61,15 +62,18 @@ private slots:
         u_ManualMeterTesting::registerPage();
         ScriptedPromptService prompts;
 
-        FakeVorel vorel(boardAddress);
-        QJsonObject fixed = FakeVorel::defaultFixedConfig();
-        fixed.insert("dbSchemaRev", "4.1.12r");
-        fixed.insert("applicableMeterForms", QJsonArray{2, 12, 16});
-        vorel.setFixedConfig(fixed);
-        vorel.setSoftwareName(QStringLiteral("Vorel"));
-        vorel.setSoftwareRev(QStringLiteral("3.2.1r"));
-        vorel.setSocketMeterStatus({1});
-        QVERIFY(vorel.start());
+        // The board answers from a thread of its own while this one paints.
+        FakeOnThread<FakeVorel> vorel(boardAddress);
+        QVERIFY(vorel.call([](FakeVorel& v) {
+            QJsonObject fixed = FakeVorel::defaultFixedConfig();
+            fixed.insert("dbSchemaRev", "4.1.12r");
+            fixed.insert("applicableMeterForms", QJsonArray{2, 12, 16});
+            v.setFixedConfig(fixed);
+            v.setSoftwareName(QStringLiteral("Vorel"));
+            v.setSoftwareRev(QStringLiteral("3.2.1r"));
+            v.setSocketMeterStatus({1});
+            return v.start();
+        }));
 
         QVERIFY(fx.startLoggedIn(screen));
         u_MainWindow* window = fx.window;

@@ -1,4 +1,5 @@
 #include "app/KelmCore.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -44,15 +44,6 @@ bool chooseByKeys(QComboBox* combo, const QString& text)
             return false;
     }
     return true;
-}
-
-bool connectedNow(u_MainWindow* window, const DeviceId& id)
-{
-    for (const VorelDeviceInfo& info : window->getLastStatus().vorelDevices) {
-        if (info.id == id)
-            return info.isConnected;
-    }
-    return false;
 }
 
 MeterTestResult resultOf(int index, double error, TestSetup::TestType type, const QString& load)
@@ -105,19 +96,23 @@ private slots:
         u_ManualMeterTesting::registerPage();
         ScriptedPromptService prompts;
 
-        FakeVorel vorel(boardAddress);
-        QJsonObject config = FakeVorel::defaultConfiguration();
-        config.insert("synthType", "ThreePhaseUnit");
-        vorel.setConfiguration(config);
-        QJsonObject fixed = FakeVorel::defaultFixedConfig();
-        fixed.insert("dbSchemaRev", "4.1.12r");
-        fixed.insert("applicableMeterForms", QJsonArray{2, 9, 16});
-        vorel.setFixedConfig(fixed);
-        vorel.setSoftwareName(QStringLiteral("Vorel"));
-        vorel.setSoftwareRev(QStringLiteral("3.2.1r"));
-        vorel.setSocketMeterStatus({1});
-        vorel.updateStatus(QJsonObject{{"meterForm", 9}, {"activeService", "4-Wire, Wye"}});
-        QVERIFY(vorel.start());
+        // The board answers the core's status requests from a thread of its
+        // own, also while this thread paints or writes the page's database.
+        FakeOnThread<FakeVorel> vorel(boardAddress);
+        QVERIFY(vorel.call([](FakeVorel& v) {
+            QJsonObject config = FakeVorel::defaultConfiguration();
+            config.insert("synthType", "ThreePhaseUnit");
+            v.setConfiguration(config);
+            QJsonObject fixed = FakeVorel::defaultFixedConfig();
+            fixed.insert("dbSchemaRev", "4.1.12r");
+            fixed.insert("applicableMeterForms", QJsonArray{2, 9, 16});
+            v.setFixedConfig(fixed);
+            v.setSoftwareName(QStringLiteral("Vorel"));
+            v.setSoftwareRev(QStringLiteral("3.2.1r"));
+            v.setSocketMeterStatus({1});
+            v.updateStatus(QJsonObject{{"meterForm", 9}, {"activeService", "4-Wire, Wye"}});
+            return v.start();
+        }));
 
         QVERIFY(fx.startLoggedIn(screen));
         u_MainWindow* window = fx.window;
@@ -152,20 +147,6 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(page, "setSelectedDevice", Q_ARG(DeviceId, id)));
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblDevSerial"))->text(), id.deviceSerial);
 
-        // The fake answers on this thread: building the page may have kept it
-        // silent past the core's status timeout, so the board must have been
-        // seen connected for longer than that timeout before the meter
-        // is typed in: a board seen disconnected clears the page's meter.
-        QElapsedTimer steady;
-        QVERIFY(QTest::qWaitFor(
-            [&]() {
-                if (!connectedNow(window, id))
-                    steady.invalidate();
-                else if (!steady.isValid())
-                    steady.start();
-                return steady.isValid() && steady.elapsed() > 4000;
-            },
-            90000));
         // A new meter typed in, of form 9.
         auto* serial = page->findChild<QLineEdit*>(QStringLiteral("txtMeterSN"));
         serial->setFocus();
@@ -185,20 +166,40 @@ private slots:
         auto* start = page->findChild<QPushButton*>(QStringLiteral("btnStartSeq"));
         QCOMPARE(start->text(), QStringLiteral("START SEQUENCE"));
         QVERIFY(start->isEnabled());
+        // The core fetches the board's sequence and results only as the mode,
+        // the meters or the active test change, and the page redraws its
+        // table only as the results change: the board starts before its
+        // first test, so the run's first test and its results come in a
+        // fetch of their own.
+        const QJsonArray beforeFirst{resultOf(-1, 0.0, TestSetup::MeterAccuracy, QString()).toJson()};
+        vorel.call([&](FakeVorel& v) {
+            v.setSequenceStartStep(
+                [beforeFirst](FakeVorel& board) { board.setActiveTest(QJsonObject(), beforeFirst, 3); });
+        });
         QTest::mouseClick(start, Qt::LeftButton);
 
         // The board runs it: the table lists its runs, the first current.
-        const bool started = QTest::qWaitFor([&]() { return !vorel.currentActiveSequence().isEmpty(); }, 15000);
-        QVERIFY2(started
-                     && vorel.currentActiveSequence().value("sequenceName").toString() == QLatin1String("MT 3P Mixed"),
+        const auto activeSequence = [&]() {
+            return vorel.call([](FakeVorel& v) { return v.currentActiveSequence(); });
+        };
+        const bool started = QTest::qWaitFor([&]() { return !activeSequence().isEmpty(); }, 15000);
+        QVERIFY2(started && activeSequence().value("sequenceName").toString() == QLatin1String("MT 3P Mixed"),
                  qPrintable(prompts.texts().join(QLatin1String(" | "))));
-        QCOMPARE(vorel.lastMeterInfo().first().toObject().value("meterSerial").toString(),
+        QCOMPARE(vorel.call([](FakeVorel& v) { return v.lastMeterInfo(); })
+                     .first()
+                     .toObject()
+                     .value("meterSerial")
+                     .toString(),
                  QStringLiteral("RUN-0001"));
-        // The table is rebuilt when the board's results change: the run opens
-        // with an empty result entry.
-        vorel.setSequenceResults(sequenceResults({}));
-        vorel.setActiveTest(QJsonObject(),
-                            QJsonArray{resultOf(0, 0.0, TestSetup::MeterAccuracy, QStringLiteral("FL")).toJson()}, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(window->getLastStatus().vorelDevices.value(id).status.activeSequence.sequenceName,
+                                  QStringLiteral("MT 3P Mixed"), 15000);
+        // The run opens with an empty result entry.
+        const QJsonArray opening = sequenceResults({});
+        const QJsonArray firstActive{resultOf(0, 0.0, TestSetup::MeterAccuracy, QStringLiteral("FL")).toJson()};
+        vorel.call([&](FakeVorel& v) {
+            v.setSequenceResults(opening);
+            v.setActiveTest(QJsonObject(), firstActive, 3);
+        });
         QTRY_COMPARE_WITH_TIMEOUT(start->text(), QStringLiteral("CANCEL SEQUENCE"), 15000);
         auto* table = page->findChild<QTableWidget*>(QStringLiteral("tblSequence"));
         QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 4, 15000);
@@ -207,8 +208,10 @@ private slots:
         QVERIFY(fits("running"));
 
         // The board asks; the technician answers.
-        vorel.setWaitState(QStringLiteral("waitForBool"), QStringLiteral("Meter display <b>OK</b>?"),
+        vorel.call([](FakeVorel& v) {
+            v.setWaitState(QStringLiteral("waitForBool"), QStringLiteral("Meter display <b>OK</b>?"),
                            {QStringLiteral("Yes"), QStringLiteral("No")});
+        });
         auto* unitInput = page->findChild<QPushButton*>(QStringLiteral("btnUnitInput"));
         QTRY_VERIFY_WITH_TIMEOUT(unitInput->isVisible(), 15000);
         QVERIFY(fits("asking"));
@@ -216,7 +219,9 @@ private slots:
         QTest::mouseClick(unitInput, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(
             [&]() {
-                for (const QJsonObject& r : vorel.instrument().requests()) {
+                const QVector<QJsonObject> requests =
+                    vorel.call([](FakeVorel& v) { return v.instrument().requests(); });
+                for (const QJsonObject& r : requests) {
                     if (r.value("command").toString() == QLatin1String("waitState")
                         && r.value("type").toString() == QLatin1String("boolReply"))
                         return r.value("response").toBool();
@@ -230,13 +235,19 @@ private slots:
         const QVector<MeterTestResult> results{resultOf(0, 0.12, TestSetup::MeterAccuracy, QStringLiteral("FL")),
                                                resultOf(1, 0.0, TestSetup::MeterDrive, QStringLiteral("LL")),
                                                resultOf(2, -0.08, TestSetup::MeterAccuracy, QStringLiteral("PF"))};
-        vorel.setSequenceResults(sequenceResults({results.first()}));
-        vorel.setActiveTest(QJsonObject(),
-                            QJsonArray{resultOf(1, 0.0, TestSetup::MeterDrive, QStringLiteral("LL")).toJson()}, 3);
+        const QJsonArray firstDone = sequenceResults({results.first()});
+        const QJsonArray secondActive{resultOf(1, 0.0, TestSetup::MeterDrive, QStringLiteral("LL")).toJson()};
+        vorel.call([&](FakeVorel& v) {
+            v.setSequenceResults(firstDone);
+            v.setActiveTest(QJsonObject(), secondActive, 3);
+        });
         QTRY_COMPARE_WITH_TIMEOUT(table->item(0, 3)->text(), QStringLiteral("PASS"), 15000);
-        vorel.setSequenceResults(sequenceResults(results));
-        vorel.setActiveTest(QJsonObject(), QJsonArray(), 3);
-        vorel.setOperatingMode(QStringLiteral("idle"));
+        const QJsonArray allDone = sequenceResults(results);
+        vorel.call([&](FakeVorel& v) {
+            v.setSequenceResults(allDone);
+            v.setActiveTest(QJsonObject(), QJsonArray(), 3);
+            v.setOperatingMode(QStringLiteral("idle"));
+        });
         QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 9, 15000);
         QCOMPARE(table->item(3, 0)->text(), QStringLiteral("Weighted AVG"));
         QCOMPARE(table->item(3, 3)->text(), QStringLiteral("PASS"));

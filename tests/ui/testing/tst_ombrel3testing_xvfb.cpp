@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 #include "instruments/ombrel3/JsonOmbrel3.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeOmbrel3.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -58,26 +59,32 @@ private slots:
         QVERIFY(seed.fill());
 
         // A set in the second test of a run of "o3 Ratio" on CT-200.
-        FakeOmbrel3 ombrel(QStringLiteral("127.126.1.1"));
+        // The set answers from a thread of its own while this one paints.
+        const QString setAddress = QStringLiteral("127.126.1.1");
+        FakeOnThread<FakeOmbrel3> ombrel(setAddress);
         const Sequence sequence = Ombrel3TestingSeed::ratioSequence();
-        ombrel.setActiveSequence(sequence.toJson());
-        ombrel.setSequenceResults(
-            Ombrel3TestingSeed::sequenceResults(seed.ct200, {Ombrel3TestingSeed::result(0, 0, true, 1.0012346)}));
-        ombrel.updateStatus(QJsonObject{{"ctInfo", Ombrel3TestingSeed::ctInfo(seed.ct200)},
-                                        {"testRatio", QJsonArray{200, 5}},
-                                        {"activeTestSetup", sequence.setups.first().toJson()},
-                                        {"isRwbMeasuringOrHolding", true},
-                                        {"ombrelSummaryAvg", QJsonObject{{"rmsRef", 4.0},
-                                                                         {"rmsTutComputed", 3.995},
-                                                                         {"rcfComputed", 1.0012},
-                                                                         {"phaseTutComputed", 0.25},
-                                                                         {"accClassComputed", 0.3}}}});
-        ombrel.setActiveTest(0, 1);
-        ombrel.setOperatingMode(QStringLiteral("sequence"));
-        QVERIFY(ombrel.start());
+        const QJsonArray results =
+            Ombrel3TestingSeed::sequenceResults(seed.ct200, {Ombrel3TestingSeed::result(0, 0, true, 1.0012346)});
+        const QJsonObject status{{"ctInfo", Ombrel3TestingSeed::ctInfo(seed.ct200)},
+                                 {"testRatio", QJsonArray{200, 5}},
+                                 {"activeTestSetup", sequence.setups.first().toJson()},
+                                 {"isRwbMeasuringOrHolding", true},
+                                 {"ombrelSummaryAvg", QJsonObject{{"rmsRef", 4.0},
+                                                                  {"rmsTutComputed", 3.995},
+                                                                  {"rcfComputed", 1.0012},
+                                                                  {"phaseTutComputed", 0.25},
+                                                                  {"accClassComputed", 0.3}}}};
+        QVERIFY(ombrel.call([&](FakeOmbrel3& o) {
+            o.setActiveSequence(sequence.toJson());
+            o.setSequenceResults(results);
+            o.updateStatus(status);
+            o.setActiveTest(0, 1);
+            o.setOperatingMode(QStringLiteral("sequence"));
+            return o.start();
+        }));
 
         DeviceId id;
-        QVERIFY(fx.startCore([&](KelmCore& core) { id = KelmCoreTestAccess::addOmbrel3(core, ombrel.address()); },
+        QVERIFY(fx.startCore([&](KelmCore& core) { id = KelmCoreTestAccess::addOmbrel3(core, setAddress); },
                              [&](const KelmStatus& status) {
                                  return status.ombrel3Devices.value(id).activeSequence.sequenceName
                                         == sequence.sequenceName;
