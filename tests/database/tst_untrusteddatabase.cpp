@@ -142,13 +142,7 @@ private slots:
     // refusal from the schema answers at once, and the file is not written.
     void hostileSchema_data()
     {
-        QTest::addColumn<HostileDatabase::Kind>("kind");
-        QTest::newRow("index on an expression") << HostileDatabase::Kind::ExpressionIndex;
-        QTest::newRow("partial index") << HostileDatabase::Kind::PartialIndex;
-        QTest::newRow("check constraint") << HostileDatabase::Kind::CheckConstraint;
-        QTest::newRow("generated column") << HostileDatabase::Kind::GeneratedColumn;
-        QTest::newRow("default expression") << HostileDatabase::Kind::DefaultExpression;
-        QTest::newRow("over-long value") << HostileDatabase::Kind::LongValue;
+        HostileDatabase::addRows();
     }
     void hostileSchema()
     {

@@ -418,7 +418,7 @@ void TourScript::addChargerPort()
 }
 
 void TourScript::addPluginEntry(const QString& serial, const QString& entry, const QString& subEntry,
-                                const QString& dialog, const QString& library)
+                                const QString& dialog, const QString& library, const QStringList& allowedPopups)
 {
     runner.add({QStringLiteral("items: context menu of %1").arg(serial),
                 [serial]() {
@@ -458,7 +458,7 @@ void TourScript::addPluginEntry(const QString& serial, const QString& entry, con
                                           loaded ? QStringLiteral("yes") : QStringLiteral("no"));
                     return shown && loaded;
                 },
-                15000, {}});
+                15000, allowedPopups});
     runner.add({QStringLiteral("items: Escape closes %1").arg(dialog),
                 [dialog]() {
                     if (QWidget* shown = UiLookup::modal(dialog))
@@ -476,8 +476,10 @@ void TourScript::addItemPlugins()
     addItemEditor(QStringLiteral("Meters"), QStringLiteral("u_EditMeter"), QStringLiteral("txtMtrSerial"), meterSerial);
     addItemSave(QStringLiteral("u_EditMeter"), QStringLiteral("btnContinue"), meterSerial,
                 QStringLiteral("Successfully saved meter"));
+    // Its settings read the sealed password: the note on the key ring comes first.
     addPluginEntry(meterSerial, QStringLiteral("Export Result (VESK)"), QStringLiteral("Settings"),
-                   QStringLiteral("u_EditSettings"), QStringLiteral("libPellory.so"));
+                   QStringLiteral("u_EditSettings"), QStringLiteral("libPellory.so"),
+                   {QStringLiteral("^KELM: The SFTP password is sealed with a key kept in the desktop key ring")});
     addItemEditor(QStringLiteral("EVSE Chargers"), QStringLiteral("u_EditEvseChargerPopup"),
                   QStringLiteral("txtChargerSerial"), chargerSerial);
     // A charger is saved with one port at least.

@@ -41,9 +41,10 @@ private:
     void addChargerPort();
     // Opens the table's context menu on the row of `serial` and chooses
     // `entry` (and `subEntry` in its submenu, when given); then waits for
-    // the plug-in's dialog `dialog` with the library `library` loaded.
+    // the plug-in's dialog `dialog` with the library `library` loaded, with
+    // the popups of `allowedPopups` (patterns of "title: text") on the way.
     void addPluginEntry(const QString& serial, const QString& entry, const QString& subEntry,
-                        const QString& dialog, const QString& library);
+                        const QString& dialog, const QString& library, const QStringList& allowedPopups = {});
     Step openPage(const char* group, const char* groupButton, const char* button, const char* page) const;
 
     QString programFile(const QString& name) const;

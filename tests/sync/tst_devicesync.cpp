@@ -302,12 +302,7 @@ private slots:
     // from its schema: nothing of it reaches kelm.db, nothing is sent back.
     void hostileDatabaseRefused_data()
     {
-        QTest::addColumn<HostileDatabase::Kind>("kind");
-        QTest::newRow("index on an expression") << HostileDatabase::Kind::ExpressionIndex;
-        QTest::newRow("partial index") << HostileDatabase::Kind::PartialIndex;
-        QTest::newRow("check constraint") << HostileDatabase::Kind::CheckConstraint;
-        QTest::newRow("generated column") << HostileDatabase::Kind::GeneratedColumn;
-        QTest::newRow("over-long value") << HostileDatabase::Kind::LongValue;
+        HostileDatabase::addRows(false);
     }
     void hostileDatabaseRefused()
     {

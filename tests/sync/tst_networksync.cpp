@@ -286,13 +286,7 @@ private slots:
     // schema: kelm.db and the shared file stay as they were, nothing is archived.
     void hostileSharedFileRefused_data()
     {
-        QTest::addColumn<HostileDatabase::Kind>("kind");
-        QTest::newRow("index on an expression") << HostileDatabase::Kind::ExpressionIndex;
-        QTest::newRow("partial index") << HostileDatabase::Kind::PartialIndex;
-        QTest::newRow("check constraint") << HostileDatabase::Kind::CheckConstraint;
-        QTest::newRow("generated column") << HostileDatabase::Kind::GeneratedColumn;
-        QTest::newRow("default expression") << HostileDatabase::Kind::DefaultExpression;
-        QTest::newRow("over-long value") << HostileDatabase::Kind::LongValue;
+        HostileDatabase::addRows();
     }
     void hostileSharedFileRefused()
     {

@@ -1,6 +1,7 @@
 #include "plugins/csv-exporter/PelloryDialogPrompts.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDebug>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -18,6 +19,11 @@ void PelloryDialogPrompts::information(QWidget* parent, const QString& title, co
 
 void PelloryDialogPrompts::notice(const QString& title, const QString& text)
 {
+    // A run without widgets (a command-line host) can only log it.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qInfo().noquote() << title << text;
+        return;
+    }
     auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);

@@ -3,6 +3,8 @@
 #include "database/DatabaseHandle.h"
 #include "database/DefensiveLimits.h"
 
+#include <QtTest>
+
 namespace {
 
 // The cheap width the file is made with, and the one its schema then holds.
@@ -67,4 +69,16 @@ QString HostileDatabase::refusal(Kind kind)
     case Kind::LongValue: return QStringLiteral("row of more than %1 bytes in \"Extra\"").arg(DefensiveLimits::valueBytes());
     }
     return QString();
+}
+
+void HostileDatabase::addRows(bool withDefault)
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("index on an expression") << Kind::ExpressionIndex;
+    QTest::newRow("partial index") << Kind::PartialIndex;
+    QTest::newRow("check constraint") << Kind::CheckConstraint;
+    QTest::newRow("generated column") << Kind::GeneratedColumn;
+    if (withDefault)
+        QTest::newRow("default expression") << Kind::DefaultExpression;
+    QTest::newRow("over-long value") << Kind::LongValue;
 }

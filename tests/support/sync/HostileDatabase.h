@@ -18,6 +18,9 @@ public:
     static bool add(Kind kind, const QString& path, int rows = 2000);
     // The end of the refusal's text, as in `Database refused: it holds the …`.
     static QString refusal(Kind kind);
+    // A QTest data column "kind" with a row for each kind (the default
+    // expression only where `withDefault`).
+    static void addRows(bool withDefault = true);
 };
 
 Q_DECLARE_METATYPE(HostileDatabase::Kind)
