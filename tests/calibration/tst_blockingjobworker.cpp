@@ -20,6 +20,18 @@ public:
     ProbeWorker(Step step, int waitMs, bool stopEndsWait)
         : BlockingJobWorker(QStringLiteral("ProbeWorker"), stopEndsWait), step(step), waitMs(waitMs)
     {
+        // Set by the last destructor, on the worker's thread: its log lines
+        // are written by then.
+        const auto flag = std::make_shared<std::atomic<bool>>(false);
+        connect(this, &QObject::destroyed, [flag]() { flag->store(true); });
+        gone().append(flag);
+    }
+
+    // One flag a worker made, set once it is destroyed.
+    static QVector<std::shared_ptr<std::atomic<bool>>>& gone()
+    {
+        static QVector<std::shared_ptr<std::atomic<bool>>> flags;
+        return flags;
     }
 
     // Set when the run begins; shared, so it outlives the worker.
@@ -67,6 +79,7 @@ class TestBlockingJobWorker : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void answerFromAnotherThread_data();
     void answerFromAnotherThread();
     void stopEndsQuestion();
@@ -76,6 +89,14 @@ private slots:
     void stopDuringWait();
     void waitScale();
 };
+
+// A worker still ending would log into the next test, or after the last.
+void TestBlockingJobWorker::cleanup()
+{
+    for (const auto& flag : qAsConst(ProbeWorker::gone()))
+        QVERIFY(waitUntil([flag]() { return flag->load(); }));
+    ProbeWorker::gone().clear();
+}
 
 void TestBlockingJobWorker::answerFromAnotherThread_data()
 {
