@@ -6,6 +6,7 @@
 //
 // bench_search_make [meters (1000000)]
 
+#include "ResultsFill.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "database/BackgroundBuilder.h"
@@ -22,34 +23,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 
 namespace {
-
-bool exec(sqlite3* db, const QByteArray& sql)
-{
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK)
-        std::printf("fill failed: %s\n", error ? error : "");
-    sqlite3_free(error);
-    return rc == SQLITE_OK;
-}
 
 // Meters and one result each, straight through SQL; local indexes, no
 // search tables.
 bool fill(const QString& path, int meters)
 {
-    {
-        DatabaseHandle db(path);
-        if (db.initDatabase().errorCode != 0 || db.createLocalIndexes().errorCode != 0)
-            return false;
-    }
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
-        return false;
     const QByteArray sql = QStringLiteral(R"(
 BEGIN;
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1)
@@ -71,9 +52,7 @@ ANALYZE;
 )")
                                 .arg(meters)
                                 .toUtf8();
-    const bool ok = exec(db, sql);
-    sqlite3_close(db);
-    return ok;
+    return fillBySql(path, sql);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ static bool exec(sqlite3* db, const QByteArray& sql)
 
 // Rows straight into the schema: meters and their results, sites, meter
 // sites and their results; every tenth result also has an earlier revision.
-bool fillResults(const QString& path, int meterResults, int siteResults)
+bool fillBySql(const QString& path, const QByteArray& sql)
 {
     {
         DatabaseHandle db(path);
@@ -28,6 +28,13 @@ bool fillResults(const QString& path, int meterResults, int siteResults)
     sqlite3* db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
         return false;
+    const bool ok = exec(db, sql);
+    sqlite3_close(db);
+    return ok;
+}
+
+bool fillResults(const QString& path, int meterResults, int siteResults)
+{
     const int meters = qMax(1, meterResults / 10);
     const int stations = qMax(1, siteResults / 10);
     const QByteArray sql = QStringLiteral(R"(
@@ -78,7 +85,5 @@ ANALYZE;
                                 .arg(stations)
                                 .arg(siteResults)
                                 .toUtf8();
-    const bool ok = exec(db, sql);
-    sqlite3_close(db);
-    return ok;
+    return fillBySql(path, sql);
 }

@@ -6,3 +6,7 @@
 // results, sites, meter sites and their results (ten results an item); every
 // tenth result also has an earlier revision. Local indexes, no search tables.
 bool fillResults(const QString& path, int meterResults, int siteResults);
+
+// Makes a new kelm.db at `path` with its local indexes and no search tables,
+// then runs `sql` on it straight through SQLite.
+bool fillBySql(const QString& path, const QByteArray& sql);
