@@ -65,6 +65,8 @@ void KelmCore::prepareDatabase()
     QDir().mkpath(temp.path());
 
     const QString dbPath = db.getDbPath();
+    // The user's kelm.db: its connections attach its search file.
+    LocalSearch::useSearchFile(dbPath);
     const QString archives = appDataFile(QStringLiteral("Archives"));
     if (QFile::exists(dbPath)) {
         if (db.getSchemaVersion() != DatabaseHandle::CURRENT_SCHEMA_VERSION) {

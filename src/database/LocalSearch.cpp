@@ -3,10 +3,15 @@
 #include "database/DatabaseHandle.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QVariant>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -25,6 +30,16 @@ QString q(const QString& name)
 {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
+
+// A name of the search file's schema. The statements that read and write
+// the tables name them alone: the main file has none of the names once the
+// tables of the earlier layout there are gone.
+QString inSearch(const QString& name)
+{
+    return q(LocalSearch::schema()) + QLatin1Char('.') + q(name);
+}
+
+const QString kMain = QStringLiteral("main");
 
 // The latest revision's rowid of the rows of `table` whose `column` equals `value`.
 QString latestRowOf(const QString& table, const QString& column, const QString& value)
@@ -920,11 +935,14 @@ ErrorCodeString redoItems(sqlite3* db, const Kind& k)
     return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\"; DELETE FROM temp.\"kelm_ls_pend\""));
 }
 
-bool tableExists(sqlite3* db, const QString& name)
+// Whether the table is in `schema` (the search file unless given); false
+// when the schema is not attached.
+bool tableExists(sqlite3* db, const QString& name, const QString& schema = LocalSearch::schema())
 {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1", -1, &raw, nullptr)
-        != SQLITE_OK)
+    const QByteArray sql =
+        QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1").arg(q(schema)).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
         return false;
     Stmt stmt(raw);
     const QByteArray n = name.toUtf8();
@@ -935,7 +953,8 @@ bool tableExists(sqlite3* db, const QString& name)
 bool hasColumn(sqlite3* db, const QString& table, const QString& column)
 {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2", -1, &raw, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?1, 'kelm_search') WHERE name = ?2", -1, &raw, nullptr)
+        != SQLITE_OK)
         return false;
     Stmt stmt(raw);
     const QByteArray t = table.toUtf8();
@@ -957,41 +976,41 @@ ErrorCodeString createKindTables(sqlite3* db, const Kind& k)
         deps << QStringLiteral("\"dep%1\", \"dep%1row\" INTEGER").arg(d);
     QStringList sql{
         QStringLiteral("CREATE TABLE %1 (\"item\" PRIMARY KEY, \"rid\" INTEGER%2)")
-            .arg(q(k.table("item")), deps.isEmpty() ? QString() : QStringLiteral(", ") + deps.join(QStringLiteral(", "))),
+            .arg(inSearch(k.table("item")), deps.isEmpty() ? QString() : QStringLiteral(", ") + deps.join(QStringLiteral(", "))),
         QStringLiteral("CREATE TABLE %1 (\"seq\" INTEGER PRIMARY KEY, %2 INTEGER NOT NULL, \"hidden\" INTEGER NOT NULL, "
                        "\"jd\" REAL, \"canon\" INTEGER NOT NULL, %3)")
-            .arg(q(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", "))),
+            .arg(inSearch(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", "))),
         QStringLiteral("CREATE TABLE %1 (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER NOT NULL, \"txt\", "
                        "\"n\" INTEGER NOT NULL, UNIQUE (\"col\", \"txt\"))")
-            .arg(q(k.table("val"))),
+            .arg(inSearch(k.table("val"))),
         QStringLiteral("CREATE TABLE %1 (\"vid\" INTEGER NOT NULL, \"rid\" INTEGER NOT NULL, \"hidden\" INTEGER, "
                        "\"jd\" REAL, PRIMARY KEY (\"vid\", \"rid\")) WITHOUT ROWID")
-            .arg(q(k.table("link"))),
+            .arg(inSearch(k.table("link"))),
         QStringLiteral("CREATE TABLE %1 (\"hidden\" INTEGER NOT NULL, \"day\" INTEGER NOT NULL, "
                        "\"rows\" INTEGER NOT NULL, PRIMARY KEY (\"hidden\", \"day\")) WITHOUT ROWID")
-            .arg(q(k.table("cnt"))),
+            .arg(inSearch(k.table("cnt"))),
         QStringLiteral("CREATE TABLE %1 (\"hi\" INTEGER PRIMARY KEY, \"lo\" INTEGER NOT NULL, \"data\" BLOB NOT NULL)")
-            .arg(q(k.table("pack"))),
+            .arg(inSearch(k.table("pack"))),
     };
-    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rid\")").arg(q(k.table("item") + QStringLiteral("_rid")), q(k.table("item")));
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rid\")").arg(inSearch(k.table("item") + QStringLiteral("_rid")), q(k.table("item")));
     for (int d = 1; d <= k.dependencies; ++d) {
         sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"dep%3\")")
-                   .arg(q(k.table("item") + QStringLiteral("_dep%1").arg(d)), q(k.table("item")))
+                   .arg(inSearch(k.table("item") + QStringLiteral("_dep%1").arg(d)), q(k.table("item")))
                    .arg(d);
         sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"dep%3row\")")
-                   .arg(q(k.table("item") + QStringLiteral("_dep%1row").arg(d)), q(k.table("item")))
+                   .arg(inSearch(k.table("item") + QStringLiteral("_dep%1row").arg(d)), q(k.table("item")))
                    .arg(d);
     }
-    sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(q(k.keyIndex()), q(k.table("row")), q(k.keyColumn));
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(inSearch(k.keyIndex()), q(k.table("row")), q(k.keyColumn));
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"hidden\", \"jd\")")
-               .arg(q(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
+               .arg(inSearch(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
-               .arg(q(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
+               .arg(inSearch(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
     for (const QString& c : k.columns) {
         sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
-                   .arg(q(k.sortIndex(c, false)), q(k.table("row")), q(c), q(k.keyColumn));
+                   .arg(inSearch(k.sortIndex(c, false)), q(k.table("row")), q(c), q(k.keyColumn));
         sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC, %4)")
-                   .arg(q(k.sortIndex(c, true)), q(k.table("row")), q(c), q(k.keyColumn));
+                   .arg(inSearch(k.sortIndex(c, true)), q(k.table("row")), q(c), q(k.keyColumn));
     }
     for (const QString& s : qAsConst(sql)) {
         const ErrorCodeString r = exec(db, s);
@@ -1001,19 +1020,20 @@ ErrorCodeString createKindTables(sqlite3* db, const Kind& k)
     return ErrorCodeString();
 }
 
-// Tables of every kind, to drop.
-QStringList allTables(sqlite3* db)
+// The search tables in `schema`, to drop; with the mark when `mark`.
+QStringList allTables(sqlite3* db, const QString& schema, bool mark)
 {
     QStringList names;
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT name FROM main.sqlite_master WHERE type = 'table' AND "
-                           "(name = 'kelm_search_state' OR name = 'kelm_search_make' OR name GLOB 'kelm_*_row' OR "
-                           "name GLOB 'kelm_*_val' OR "
-                           "name GLOB 'kelm_*_link' OR name GLOB 'kelm_*_item' OR name GLOB 'kelm_*_cnt' OR "
-                           "name GLOB 'kelm_*_pack')",
-                           -1, &raw, nullptr)
-        != SQLITE_OK)
+    const QByteArray sql =
+        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND "
+                       "(name = 'kelm_search_state' OR name = 'kelm_search_make' OR name GLOB 'kelm_*_row' OR "
+                       "name GLOB 'kelm_*_val' OR "
+                       "name GLOB 'kelm_*_link' OR name GLOB 'kelm_*_item' OR name GLOB 'kelm_*_cnt' OR "
+                       "name GLOB 'kelm_*_pack'%2)")
+            .arg(q(schema), mark ? QStringLiteral(" OR name = 'kelm_search_pair'") : QString())
+            .toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
         return names;
     Stmt stmt(raw);
     while (sqlite3_step(raw) == SQLITE_ROW)
@@ -1066,9 +1086,166 @@ const LocalSearch::Kind* LocalSearch::kindForTemplate(const QString& text)
     return nullptr;
 }
 
+namespace {
+
+struct SearchFiles
+{
+    QMutex mutex;
+    QSet<QString> names;
+    std::atomic<int> generation{0};
+};
+
+SearchFiles& searchFiles()
+{
+    static SearchFiles files;
+    return files;
+}
+
+// The names a file is known by: as given, absolute, and with its links resolved.
+QStringList namesOf(const QString& path)
+{
+    const QFileInfo info(path);
+    QStringList names{path, info.absoluteFilePath()};
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        names << canonical;
+    return names;
+}
+
+const char* const kPair = "kelm_search_pair";
+
+// kelm.db and its search file carry the same mark: one id and a counter.
+bool paired(sqlite3* db)
+{
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT (SELECT \"id\" || ':' || \"counter\" FROM main.\"%1\") = "
+                                          "(SELECT \"id\" || ':' || \"counter\" FROM %2)")
+                               .arg(QLatin1String(kPair), inSearch(QLatin1String(kPair)))
+                               .toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
+        return false;
+    Stmt stmt(raw);
+    return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) == 1;
+}
+
+// A new mark in both files, for tables made from the start.
+ErrorCodeString newPair(sqlite3* db)
+{
+    const QString pair = QLatin1String(kPair);
+    return exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL);"
+                                   "DELETE FROM main.%1;"
+                                   "INSERT INTO main.%1 (\"id\", \"counter\") VALUES (lower(hex(randomblob(16))), 0);"
+                                   "CREATE TABLE IF NOT EXISTS %2 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL);"
+                                   "DELETE FROM %2;"
+                                   "INSERT INTO %2 (\"id\", \"counter\") SELECT \"id\", \"counter\" FROM main.%1")
+                        .arg(q(pair), inSearch(pair)));
+}
+
+// The counter moves on in both files after a commit that kept the tables.
+// After one that could not, kelm.db takes an id of its own: the marks
+// never match again, whatever the counters do.
+ErrorCodeString movePair(sqlite3* db, bool kept)
+{
+    const QString pair = QLatin1String(kPair);
+    if (!kept)
+        return exec(db, QStringLiteral("UPDATE main.%1 SET \"id\" = lower(hex(randomblob(16)))").arg(q(pair)));
+    return exec(db, QStringLiteral("UPDATE main.%1 SET \"counter\" = \"counter\" + 1; "
+                                   "UPDATE %2 SET \"counter\" = \"counter\" + 1")
+                        .arg(q(pair), inSearch(pair)));
+}
+
+ErrorCodeString dropIn(sqlite3* db, const QString& schema, bool mark)
+{
+    for (const QString& t : allTables(db, schema, mark)) {
+        const ErrorCodeString r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(q(schema), q(t)));
+        if (r.errorCode != 0)
+            return r;
+    }
+    return ErrorCodeString();
+}
+
+} // namespace
+
+QString LocalSearch::searchFileOf(const QString& dbPath)
+{
+    const QFileInfo info(dbPath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("-search.db"));
+}
+
+void LocalSearch::useSearchFile(const QString& dbPath)
+{
+    SearchFiles& files = searchFiles();
+    QMutexLocker lock(&files.mutex);
+    for (const QString& name : namesOf(dbPath))
+        files.names.insert(name);
+    ++files.generation;
+}
+
+bool LocalSearch::usesSearchFile(const QByteArray& fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    SearchFiles& files = searchFiles();
+    if (files.generation.load() == 0)
+        return false;
+    const QStringList names = namesOf(QString::fromUtf8(fileName));
+    QMutexLocker lock(&files.mutex);
+    for (const QString& name : names) {
+        if (files.names.contains(name))
+            return true;
+    }
+    return false;
+}
+
+int LocalSearch::searchFileGeneration()
+{
+    return searchFiles().generation.load();
+}
+
+bool LocalSearch::attached(sqlite3* db)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_database_list WHERE name = 'kelm_search'", -1, &raw, nullptr)
+        != SQLITE_OK)
+        return false;
+    Stmt stmt(raw);
+    return sqlite3_step(raw) == SQLITE_ROW;
+}
+
+ErrorCodeString LocalSearch::attach(sqlite3* db, const QByteArray& fileName, bool readOnly)
+{
+    const QString path = searchFileOf(QString::fromUtf8(fileName));
+    if (readOnly && !QFileInfo::exists(path))
+        return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("No search file: ") + path);
+    sqlite3_stmt* raw = nullptr;
+    const QString sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(q(schema()));
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &raw, nullptr) != SQLITE_OK)
+        return failure(db, sql);
+    Stmt stmt(raw);
+    const QByteArray name = path.toUtf8();
+    sqlite3_bind_text(raw, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
+    if (sqlite3_step(raw) != SQLITE_DONE)
+        return failure(db, sql);
+    // The page cache of the main file's size; the rollback journal, as the
+    // main file's, so that one commit covers both files.
+    return exec(db, QStringLiteral("PRAGMA %1.cache_size = -65536; PRAGMA %1.journal_mode = DELETE").arg(q(schema())));
+}
+
+bool LocalSearch::inMainFile(sqlite3* db)
+{
+    return !allTables(db, kMain, true).isEmpty();
+}
+
+ErrorCodeString LocalSearch::dropFromMainFile(sqlite3* db)
+{
+    return dropIn(db, kMain, true);
+}
+
 bool LocalSearch::present(sqlite3* db)
 {
-    return tableExists(db, stateTable()) && !tableExists(db, makeTable());
+    return tableExists(db, stateTable()) && !tableExists(db, makeTable()) && !tableExists(db, stateTable(), kMain)
+           && paired(db);
 }
 
 bool LocalSearch::watched(const char* table)
@@ -1132,11 +1309,12 @@ bool currentLayout(sqlite3* db, const Kind& k)
 // filling (items up to "last" made), 2 made.
 ErrorCodeString beginMaking(sqlite3* db, const QStringList& remake)
 {
-    ErrorCodeString r = exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"kelm_search_state\" (\"name\" TEXT PRIMARY KEY, "
+    ErrorCodeString r = exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"name\" TEXT PRIMARY KEY, "
                                                 "\"n\" INTEGER NOT NULL);"
-                                                "CREATE TABLE \"kelm_search_make\" (\"tag\" TEXT PRIMARY KEY, "
+                                                "CREATE TABLE %2 (\"tag\" TEXT PRIMARY KEY, "
                                                 "\"done\" INTEGER NOT NULL, \"last\", \"made\" INTEGER NOT NULL, "
-                                                "\"total\" INTEGER NOT NULL)"));
+                                                "\"total\" INTEGER NOT NULL)")
+                                     .arg(inSearch(LocalSearch::stateTable()), inSearch(LocalSearch::makeTable())));
     for (const QString& t : countedTables()) {
         if (r.errorCode != 0)
             return r;
@@ -1206,7 +1384,7 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
         // Statistics from a sample: a whole row table's would take long.
         return exec(db, QStringLiteral("PRAGMA analysis_limit = 1000; ANALYZE %1; PRAGMA analysis_limit = 0; "
                                        "UPDATE \"kelm_search_make\" SET \"done\" = 2 WHERE \"tag\" = '%2'")
-                            .arg(q(k.table("row")), k.tag));
+                            .arg(inSearch(k.table("row")), k.tag));
     }
     r = run(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"last\" = (SELECT MAX(\"item\") FROM temp.\"kelm_ls_pend\"), "
                                "\"made\" = \"made\" + ?1 WHERE \"tag\" = '%1'")
@@ -1218,10 +1396,24 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
 ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progress* out)
 {
     *out = StepBuild::Progress();
+    if (!LocalSearch::attached(db))
+        return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Search tables: the search file is not attached"));
     ErrorCodeString r = ensureTempTables(db);
     if (r.errorCode != 0)
         return r;
     bool state = tableExists(db, LocalSearch::stateTable());
+    // The tables of an earlier layout, in kelm.db itself, go first: the
+    // names are then the search file's alone.
+    if (!allTables(db, kMain, false).isEmpty()) {
+        r = dropIn(db, kMain, false);
+        if (r.errorCode != 0)
+            return r;
+        state = false;
+    }
+    // A search file that is not this kelm.db's (restored, replaced, or
+    // written without the tables kept) is made again.
+    if (state && !paired(db))
+        state = false;
     if (resume && state) {
         bool stale = false;
         r = countsDiffer(db, &stale);
@@ -1253,6 +1445,8 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
             all << k.tag;
         r = LocalSearch::drop(db);
         if (r.errorCode == 0)
+            r = newPair(db);
+        if (r.errorCode == 0)
             r = beginMaking(db, all);
         return r.errorCode != 0 ? r : makingProgress(db, out);
     }
@@ -1266,7 +1460,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
             continue;
         if (done == 0) {
             for (const char* part : {"item", "row", "val", "link", "cnt", "pack"}) {
-                r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(q(k.table(part))));
+                r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(inSearch(k.table(part))));
                 if (r.errorCode != 0)
                     return r;
             }
@@ -1281,7 +1475,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         return r.errorCode != 0 ? r : makingProgress(db, out);
     }
     // Every kind made: the tables are whole.
-    r = exec(db, QStringLiteral("DROP TABLE \"kelm_search_make\""));
+    r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(LocalSearch::makeTable())));
     out->whole = r.errorCode == 0;
     return r;
 }
@@ -1298,18 +1492,22 @@ StepBuild LocalSearch::build()
 
 ErrorCodeString LocalSearch::drop(sqlite3* db)
 {
-    for (const QString& t : allTables(db)) {
-        const ErrorCodeString r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(q(t)));
-        if (r.errorCode != 0)
-            return r;
-    }
-    return ErrorCodeString();
+    return dropIn(db, schema(), true);
 }
 
-ErrorCodeString LocalSearch::catchUp(sqlite3* db, const ChangedRows& changed)
+ErrorCodeString LocalSearch::catchUp(sqlite3* db, const ChangedRows& changed, bool* remake)
 {
-    if (changed.rows.isEmpty() || !tableExists(db, stateTable()))
+    if (changed.rows.isEmpty())
         return ErrorCodeString();
+    // Tables this connection cannot keep (not attached, or not the file's
+    // own): the file's mark moves alone, so that they are made again.
+    if (!tableExists(db, stateTable()) || tableExists(db, stateTable(), kMain) || !paired(db)) {
+        if (!tableExists(db, QLatin1String(kPair), kMain))
+            return ErrorCodeString();
+        if (remake && tableExists(db, stateTable()))
+            *remake = true;
+        return movePair(db, false);
+    }
     ErrorCodeString r = ensureTempTables(db);
     if (r.errorCode != 0)
         return r;
@@ -1364,6 +1562,9 @@ ErrorCodeString LocalSearch::catchUp(sqlite3* db, const ChangedRows& changed)
         if (r.errorCode != 0)
             return r;
     }
+    r = movePair(db, true);
+    if (r.errorCode != 0)
+        return r;
     return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
 }
 

@@ -11,17 +11,21 @@
 
 struct sqlite3;
 
-// The search tables of the local kelm.db: for each listing kind, the rows
+// The search tables of the user's kelm.db: for each listing kind, the rows
 // its template shows (latest revisions only, columns computed as the
 // template computes them), a dictionary of the distinct texts of its
 // searchable columns with the number of rows holding each, the links from
 // each text to its rows, and the dictionary's texts again in packs that a
 // typed text is searched for in as plain bytes. A row has a number of its
-// own ("seq"): a template can list one key twice. Plain tables and indexes named "kelm_..."
-// only, so that copies of the file can drop them. They are kept current by
-// catchUp() inside every write transaction on a file that has them, also
-// while they are being made (kind by kind, a few items at a time, in short
-// transactions of their own: build()).
+// own ("seq"): a template can list one key twice. They live in a file of
+// their own beside kelm.db (searchFileOf()), attached as schema() on the
+// connections to the user's kelm.db only, so that nothing of them leaves
+// with a copy of kelm.db. Both files carry one id and a change counter
+// (written in both in each commit that keeps the tables); a search file
+// whose mark differs (a kelm.db restored or replaced) is made again, never
+// read. The tables are kept current by catchUp() inside every write
+// transaction, also while they are being made (kind by kind, a few items
+// at a time, in short transactions of their own: build()).
 class LocalSearch
 {
 public:
@@ -72,6 +76,26 @@ public:
     };
 
     static const QVector<Kind>& kinds();
+
+    // The schema the search file is attached as.
+    static QString schema() { return QStringLiteral("kelm_search"); }
+    // The search file of a database file: "kelm-search.db" beside "kelm.db".
+    static QString searchFileOf(const QString& dbPath);
+    // Marks `dbPath` as the user's database: connections to it attach its
+    // search file from their next transaction on.
+    static void useSearchFile(const QString& dbPath);
+    // The file (as SQLite names a connection's main file) is the user's.
+    static bool usesSearchFile(const QByteArray& fileName);
+    // Moves with every useSearchFile().
+    static int searchFileGeneration();
+    // Attaches the search file of `fileName`, outside a transaction; a
+    // read-only connection only finds one that is there.
+    static ErrorCodeString attach(sqlite3* db, const QByteArray& fileName, bool readOnly);
+    static bool attached(sqlite3* db);
+    // The search tables and the mark of a file of an earlier layout, kept
+    // in the file itself; a copy drops them.
+    static bool inMainFile(sqlite3* db);
+    static ErrorCodeString dropFromMainFile(sqlite3* db);
     // The kind whose template text this is; nullptr for any other text.
     static const Kind* kindForTemplate(const QString& text);
 
@@ -85,7 +109,7 @@ public:
     // older layout or that missed writes are made again; nothing is done
     // when they are whole and current.
     static StepBuild build();
-    // Drops every search table (for copies that leave the machine).
+    // Drops every table of the search file.
     static ErrorCodeString drop(sqlite3* db);
 
     // Tables whose in-place changes matter to the search tables.
@@ -105,8 +129,10 @@ public:
         }
     };
     // Brings the tables up to date inside the open write transaction with
-    // the rows in `changed`. Nothing when the file has no search tables.
-    static ErrorCodeString catchUp(sqlite3* db, const ChangedRows& changed);
+    // the rows in `changed`. Nothing when the file has no search tables;
+    // when the attached ones are not the file's own, only the file's mark
+    // moves and `remake` is set.
+    static ErrorCodeString catchUp(sqlite3* db, const ChangedRows& changed, bool* remake = nullptr);
 
     // The count and page queries of a kind (markers as in the templates;
     // ${SORT_INDEX} is "INDEXED BY ..." or "NOT INDEXED").

@@ -1,5 +1,6 @@
 #include "database/SearchConnection.h"
 
+#include "database/LocalSearch.h"
 #include "database/SqliteConnection.h"
 
 #include <QFile>
@@ -40,12 +41,23 @@ void SearchConnection::close()
     connection_.reset();
 }
 
-quint64 SearchConnection::fileIdentity() const
+namespace {
+
+quint64 identityOf(const QString& path)
 {
     struct stat info;
-    if (::stat(QFile::encodeName(dbPath_).constData(), &info) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return (quint64(info.st_dev) << 40) ^ quint64(info.st_ino);
+}
+
+} // namespace
+
+quint64 SearchConnection::fileIdentity() const
+{
+    // The search file beside it too: one made, replaced or removed since
+    // is attached anew.
+    return identityOf(dbPath_) * 1000003u ^ identityOf(LocalSearch::searchFileOf(dbPath_));
 }
 
 bool SearchConnection::hasLocalSearch()

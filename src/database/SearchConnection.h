@@ -43,7 +43,7 @@ public:
 private:
     ErrorCodeString ensureOpen();
     bool isCancelled() const { return cancelled_ && cancelled_(); }
-    // The file now at the path, as device and inode; 0 when there is none.
+    // The file now at the path and its search file, as devices and inodes.
     quint64 fileIdentity() const;
 
     const QString dbPath_;

@@ -294,6 +294,8 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     }
     db_ = db;
     readOnly_ = readOnly;
+    defensive_ = defensive;
+    searchGeneration_ = -1;
     const char* file = sqlite3_db_filename(db_, "main");
     fileName_ = QByteArray(file ? file : "");
     sqlite3_busy_handler(db_, &SqliteConnection::busyWait, this);
@@ -312,6 +314,7 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     if (!defensive) {
         // The local kelm.db's search tables are made and read with these.
         LocalSearch::registerFunctions(db_);
+        attachSearch();
         return ErrorCodeString();
     }
 
@@ -729,10 +732,26 @@ ErrorCodeString SqliteConnection::runBatches(const SqlBatchSource& next, KeyValu
     return runBatchesTo(next, out);
 }
 
+void SqliteConnection::attachSearch()
+{
+    // Only between transactions, and again only once another file became
+    // the user's.
+    const int generation = LocalSearch::searchFileGeneration();
+    if (!db_ || defensive_ || noSearch_ || generation == searchGeneration_ || !sqlite3_get_autocommit(db_))
+        return;
+    searchGeneration_ = generation;
+    if (!LocalSearch::usesSearchFile(fileName_) || LocalSearch::attached(db_))
+        return;
+    const ErrorCodeString attached = LocalSearch::attach(db_, fileName_, readOnly_);
+    if (attached.errorCode != 0 && !readOnly_)
+        qWarning().noquote() << "Search file not attached:" << attached.toString();
+}
+
 ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const RowOutput& out)
 {
     // Inside a transaction of beginTransaction() the batches are a savepoint
     // of it: a failure undoes them alone, and the outer transaction decides.
+    attachSearch();
     const bool nested = !sqlite3_get_autocommit(db_);
     // The rows changed before the savepoint: a rollback to it leaves these.
     const LocalSearch::ChangedRows before = nested ? changed_ : LocalSearch::ChangedRows();
@@ -808,6 +827,7 @@ ErrorCodeString SqliteConnection::beginTransaction()
 {
     if (!sqlite3_get_autocommit(db_))
         return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("A transaction is already open"));
+    attachSearch();
     return exec("BEGIN IMMEDIATE TRANSACTION;");
 }
 
@@ -849,8 +869,12 @@ ErrorCodeString SqliteConnection::beforeCommit()
 {
     if (changed_.rows.isEmpty())
         return ErrorCodeString();
-    const ErrorCodeString result = LocalSearch::catchUp(db_, changed_);
+    bool remake = false;
+    const ErrorCodeString result = LocalSearch::catchUp(db_, changed_, &remake);
     changed_.clear();
+    // Search tables that are not this file's: a builder makes them again.
+    if (result.errorCode == 0 && remake)
+        searchDropped_ = true;
     // The save matters more than the search tables: they go, the searches
     // read the tables themselves, and a builder of the file makes them
     // again once this commits (or the next start does).
@@ -888,11 +912,16 @@ bool SqliteConnection::readersBusy() const
 
 bool SqliteConnection::hasLocalSearch()
 {
+    attachSearch();
     return db_ && LocalSearch::present(db_);
 }
 
 ErrorCodeString SqliteConnection::createLocalSearch(int itemsPerStep)
 {
+    if (!db_)
+        return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("The connection is not open"));
+    // The file is the user's: its search file is attached to it.
+    LocalSearch::useSearchFile(QString::fromUtf8(fileName_));
     const StepBuild build = LocalSearch::build();
     StepBuild::Progress progress;
     for (bool resume = true; !progress.whole; resume = false) {
@@ -941,14 +970,17 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
 ErrorCodeString SqliteConnection::stripLocalSearch(const QString& path)
 {
     SqliteConnection copy;
+    // A copy is never the user's file, and its search file not attached:
+    // what it holds of the search tables is an earlier layout's, and the mark.
+    copy.noSearch_ = true;
     ErrorCodeString result = copy.open(path, false, false);
     if (result.errorCode != 0)
         return result;
-    if (!LocalSearch::present(copy.db_))
+    if (!LocalSearch::inMainFile(copy.db_))
         return ErrorCodeString();
     result = copy.beginTransaction();
     if (result.errorCode == 0) {
-        result = LocalSearch::drop(copy.db_);
+        result = LocalSearch::dropFromMainFile(copy.db_);
         const ErrorCodeString ended = copy.endTransaction(result.errorCode == 0);
         if (result.errorCode == 0)
             result = ended;

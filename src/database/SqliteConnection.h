@@ -129,6 +129,8 @@ private:
                          const RowOutput& out);
     sqlite3_stmt* cached(const QString& sql, ErrorCodeString& error);
     ErrorCodeString lastError() const;
+    // Attaches the search file when the file is the user's (see LocalSearch).
+    void attachSearch();
     // Folds the rows changed in the open transaction into the search tables.
     ErrorCodeString beforeCommit();
     // beforeCommit(), then COMMIT.
@@ -144,6 +146,11 @@ private:
     bool yields_ = false;
     bool builds_ = false;
     bool readOnly_ = false;
+    bool defensive_ = false;
+    // Never attaches a search file (a copy of the user's file).
+    bool noSearch_ = false;
+    // The LocalSearch::searchFileGeneration() the search file was last looked for at.
+    int searchGeneration_ = -1;
     // A yielding reader's statement runs.
     std::atomic<bool> running_{false};
     // A failed catch-up dropped the search tables in the open transaction.

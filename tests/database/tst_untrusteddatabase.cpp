@@ -1,5 +1,6 @@
 #include "database/DatabaseHandle.h"
 #include "database/DefensiveLimits.h"
+#include "database/LocalSearch.h"
 #include "database/UntrustedDatabaseCheck.h"
 #include "support/TestMain.h"
 #include "support/sync/HostileDatabase.h"
@@ -179,11 +180,14 @@ private slots:
         QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Older, older));
         QCOMPARE(UntrustedDatabaseCheck::check(older).toString(), ErrorCodeString().toString());
 
+        // The search tables are in a file of their own, which is refused as
+        // an outside file; kelm.db itself still passes.
         {
             DatabaseHandle db(path);
             QCOMPARE(db.createLocalSearch().errorCode, 0);
         }
-        const ErrorCodeString searched = UntrustedDatabaseCheck::check(path);
+        QCOMPARE(UntrustedDatabaseCheck::check(path).toString(), ErrorCodeString().toString());
+        const ErrorCodeString searched = UntrustedDatabaseCheck::check(LocalSearch::searchFileOf(path));
         QCOMPARE(searched.errorCode, 1023);
         QVERIFY2(searched.errorString.startsWith(QStringLiteral("Database refused: it holds the partial index \"kelm_")),
                  qPrintable(searched.errorString));

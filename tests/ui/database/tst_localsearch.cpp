@@ -6,6 +6,7 @@
 #include "database/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
+#include "database/SearchConnection.h"
 #include "database/UntrustedDatabaseCheck.h"
 #include "records/Ct.h"
 #include "records/EvseCharger.h"
@@ -15,7 +16,10 @@
 #include "records/Vt.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -827,6 +831,45 @@ class TestLocalSearch : public QObject
             || page(db, kept) != rows)
             return KeyValueArray{KeyValues{{QStringLiteral("differs with kept texts"), pattern}}};
         return rows;
+    }
+
+    // Moves the search file's tables, as they are, into kelm.db itself (the
+    // previous version's layout), and removes the search file and the mark.
+    static bool moveSearchIntoMainFile(const QString& path)
+    {
+        sqlite3* raw = nullptr;
+        if (sqlite3_open(path.toUtf8().constData(), &raw) != SQLITE_OK)
+            return false;
+        const auto closing = qScopeGuard([raw] { sqlite3_close(raw); });
+        const auto run = [raw](const QString& sql) {
+            return sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        };
+        if (!run(QStringLiteral("ATTACH DATABASE '%1' AS s").arg(LocalSearch::searchFileOf(path))) || !run("BEGIN"))
+            return false;
+        QStringList tables;
+        QStringList schema;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT type, name, sql FROM s.sqlite_master WHERE sql IS NOT NULL AND name GLOB 'kelm_*' "
+                                "AND name <> 'kelm_search_pair' "
+                                "ORDER BY type = 'index'", -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            schema << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
+            if (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "table") == 0)
+                tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        }
+        sqlite3_finalize(stmt);
+        if (tables.size() < 10)
+            return false;
+        for (const QString& sql : schema) {
+            if (!run(sql))
+                return false;
+        }
+        for (const QString& t : tables) {
+            if (!run(QStringLiteral("INSERT INTO main.\"%1\" SELECT * FROM s.\"%1\"").arg(t)))
+                return false;
+        }
+        return run("DROP TABLE main.kelm_search_pair") && run("COMMIT") && run("DETACH DATABASE s")
+               && QFile::remove(LocalSearch::searchFileOf(path));
     }
 
 private slots:
@@ -1701,6 +1744,7 @@ private slots:
     void madeAroundWrites()
     {
         const QString path = copies.nextCopy();
+        LocalSearch::useSearchFile(path);
         DatabaseHandle db(path);
         BackgroundBuilder::setStepAmount(5);
         BackgroundBuilder::hold();
@@ -1745,6 +1789,7 @@ private slots:
     void madeAgainAfterAFailedCatchUp()
     {
         const QString path = copies.nextCopy();
+        LocalSearch::useSearchFile(path);
         DatabaseHandle db(path);
         BackgroundBuilder builder(path, LocalSearch::build());
         builder.start();
@@ -1841,6 +1886,92 @@ private slots:
         QVERIFY(!copy.hasLocalSearch());
         QCOMPARE(copy.initDatabase().errorCode, 0);
         QVERIFY(!copy.hasLocalSearch());
+    }
+
+    // kelm.db replaced by an older copy of itself, its search file left
+    // beside it: the search file is not read but made again, from the
+    // copy's rows.
+    void remadeBesideAnOlderCopy()
+    {
+        const QString path = copies.nextCopy();
+        const QString older = path + QStringLiteral(".older");
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+            QCOMPARE(db.saveMeter(newMeter(QStringLiteral("PAIR-OLD"), 0)).errorCode, 0);
+            db.close();
+            QVERIFY(QFile::copy(path, older));
+            QCOMPARE(db.saveMeter(newMeter(QStringLiteral("PAIR-NEW"), 1)).errorCode, 0);
+            QVERIFY(db.hasLocalSearch());
+            QCOMPARE(listed(db, kMeterItems, QStringLiteral("%PAIR-NEW%")).size(), 1);
+        }
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(older, path));
+        QVERIFY(QFileInfo::exists(LocalSearch::searchFileOf(path)));
+        DatabaseHandle db(path);
+        QVERIFY(!db.hasLocalSearch());
+        // A write meanwhile keeps them apart.
+        QCOMPARE(db.saveMeter(newMeter(QStringLiteral("PAIR-LATE"), 2)).errorCode, 0);
+        QVERIFY(!db.hasLocalSearch());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QVERIFY(db.hasLocalSearch());
+        QCOMPARE(listed(db, kMeterItems, QStringLiteral("%PAIR-NEW%")).size(), 0);
+        QCOMPARE(listed(db, kMeterItems, QStringLiteral("%PAIR-OLD%")).size(), 1);
+        QCOMPARE(listed(db, kMeterItems, QStringLiteral("%PAIR-LATE%")).size(), 1);
+        const QString difference = compare(db, kMeterItems, {"%%", "%pair%"}, false)
+                                   + compare(db, kMeters, {"%%", "%m%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // A kelm.db of the previous version keeps the search tables inside
+    // itself: it opens, its tables go, and it is searched with the same
+    // rows from the search file.
+    void previousVersionsFile()
+    {
+        const QString path = copies.nextCopy();
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+        }
+        // The same tables, moved into kelm.db itself.
+        QVERIFY(moveSearchIntoMainFile(path));
+        DatabaseHandle db(path);
+        QVERIFY(!db.hasLocalSearch());
+        QCOMPARE(db.saveMeter(newMeter(QStringLiteral("PREV-1"), 0)).errorCode, 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QVERIFY(db.hasLocalSearch());
+        KeyValueArray left;
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("SELECT \"name\" FROM main.sqlite_master "
+                                                             "WHERE \"name\" GLOB 'kelm_*' AND \"name\" NOT GLOB 'kelm_idx_*'")),
+                                 &left)
+                     .errorCode,
+                 0);
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().value(QStringLiteral("name")), QStringLiteral("kelm_search_pair"));
+        for (const Listing* l : kListings) {
+            const QString difference = compare(db, *l, {"%%", "%m%", "%prev%"}, false);
+            QVERIFY2(difference.isEmpty(), qPrintable(l->name + QLatin1String(": ") + difference));
+        }
+        QCOMPARE(listed(db, kMeterItems, QStringLiteral("%PREV-1%")).size(), 1);
+    }
+
+    // A search connection opened before the search file was there sees
+    // the tables once they are made.
+    void searchConnectionFindsTheSearchFile()
+    {
+        const QString path = copies.nextCopy();
+        LocalSearch::useSearchFile(path);
+        SearchConnection search(path);
+        QVERIFY(!search.hasLocalSearch());
+        QVERIFY(!QFileInfo::exists(LocalSearch::searchFileOf(path)));
+        DatabaseHandle db(path);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QVERIFY(search.hasLocalSearch());
+        KeyValueArray rows;
+        QCOMPARE(search.run(SqlStatement(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_mi_row\"")), &rows).errorCode,
+                 0);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows.first().value(QStringLiteral("n")).toInt() > 0);
     }
 
     // Without the tables (another file, or before they are made) and for
