@@ -9,6 +9,11 @@
 
 namespace {
 
+QString columnText(sqlite3_stmt* stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
+}
+
 // Names of the search structures in the file's schema, read without
 // running anything of it.
 QStringList searchObjects(const QString& file, QString* error)
@@ -27,8 +32,7 @@ QStringList searchObjects(const QString& file, QString* error)
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW)
-            found << QStringLiteral("%1 %2").arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
-                                                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))));
+            found << QStringLiteral("%1 %2").arg(columnText(stmt, 0), columnText(stmt, 1));
     }
     if (rc != SQLITE_DONE)
         *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -50,8 +54,12 @@ QString LeavingCopyCheck::problems(const QString& file, const QStringList& folde
     if (!QFileInfo(file).isFile())
         return (lines << QStringLiteral("no file ") + file).join(QLatin1Char('\n'));
     QString error;
-    for (const QString& object : searchObjects(file, &error))
-        lines << QStringLiteral("search structure in ") + file + QStringLiteral(": ") + object;
+    const QStringList objects = searchObjects(file, &error);
+    if (!objects.isEmpty())
+        lines << QStringLiteral("%1 search structures in %2: %3%4")
+                     .arg(objects.size())
+                     .arg(file, objects.mid(0, 5).join(QStringLiteral(", ")),
+                          objects.size() > 5 ? QStringLiteral(", ...") : QString());
     if (!error.isEmpty())
         lines << QStringLiteral("schema of %1 not read: %2").arg(file, error);
     const ErrorCodeString checked = UntrustedDatabaseCheck::check(file);
