@@ -8,6 +8,7 @@
 #include "support/instrument/FakeInstrument.h"
 #include "support/instrument/FakeInstrumentIdentity.h"
 #include "support/sync/HostileDatabase.h"
+#include "support/sync/LeavingCopyCheck.h"
 #include "support/sync/SyncFixtures.h"
 #include "sync/device/DBDallixSyncHandler.h"
 #include "sync/device/DBTrennicSyncHandler.h"
@@ -358,6 +359,7 @@ private slots:
             QCOMPARE(device.saveMeterSequenceResult(deviceResult).errorCode, 0);
             DatabaseHandle local(localPath);
             QCOMPARE(local.saveMeter(localMeter).errorCode, 0);
+            QCOMPARE(local.saveMeterSequenceResult(SyncFixtures::result(localMeter, 6, 2)).errorCode, 0);
             QCOMPARE(local.createLocalSearch().errorCode, 0);
         }
         auto fake = fakeWith(SyncFixtures::bytesOf(devicePath));
@@ -403,17 +405,13 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(fake->uploadedDatabase());
         f.close();
+        // Nothing of kelm.db's own tables, indexes and search files goes to
+        // the instrument, nor is made beside the working copy.
+        const QString problems = LeavingCopyCheck::problems(uploaded, {QFileInfo(tmp).path()});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
         DatabaseHandle sent(uploaded);
         QCOMPARE(sent.getMeter(deviceMeter.recordKey, false), deviceMeter);
         QCOMPARE(sent.getMeter(localMeter.recordKey, false).recordKey, 0);
-        // Nothing of kelm.db's own tables and indexes goes to the instrument.
-        KeyValueArray own;
-        QCOMPARE(sent.querySqlite3(SqlStatement(QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE "
-                                                               "'kelm\\_%' ESCAPE '\\'")),
-                                   &own)
-                     .errorCode,
-                 0);
-        QVERIFY2(own.isEmpty(), qPrintable(own.value(0).value(QStringLiteral("name"))));
     }
 
     // A selection sync after a full sync: the copy keeps the picked meter

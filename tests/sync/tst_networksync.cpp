@@ -3,6 +3,8 @@
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/sync/HostileDatabase.h"
+#include "support/sync/LeavingCopyCheck.h"
+#include "support/sync/SyncFixtures.h"
 #include "support/sync/SyncRecords.h"
 #include "sync/network/NetworkSharedSyncHandler.h"
 #include "sync/network/SharedDbLock.h"
@@ -202,6 +204,53 @@ private slots:
         QVERIFY(!QDir(appData(QStringLiteral("Temp"))).exists()
                 || filesIn(appData(QStringLiteral("Temp")), QStringLiteral("tmpDb-*")).isEmpty());
         QVERIFY(filesIn(QFileInfo(sharedPath).path(), QStringLiteral("*.db.*")).isEmpty());
+    }
+
+    // kelm.db with its search tables, copied to the shared folder at first
+    // use and written back at the next sync: the shared file never holds
+    // anything of the searches, and kelm.db keeps them.
+    void sharedFileLeavesTheSearchesBehind()
+    {
+        QVERIFY(QFile::remove(sharedPath));
+        const QStringList folders{QFileInfo(sharedPath).path(), appData(QStringLiteral("Temp")),
+                                  appData(QStringLiteral("Archives"))};
+        QVector<MeterSequenceResult> results;
+        const auto addResult = [&](const QString& serial, int minutes) {
+            DatabaseHandle local(localPath);
+            const Meter m = SyncFixtures::meter(serial, minutes);
+            results.append(SyncFixtures::result(m, minutes + 1, 2));
+            return local.saveMeter(m).errorCode == 0 && local.saveMeterSequenceResult(results.last()).errorCode == 0;
+        };
+        QVERIFY(addResult(QStringLiteral("NS-1"), 1));
+        QVERIFY(addResult(QStringLiteral("NS-2"), 2));
+        {
+            DatabaseHandle local(localPath);
+            QCOMPARE(local.createLocalSearch().errorCode, 0);
+            QVERIFY(local.hasLocalSearch());
+        }
+        checkEnd(runJob(sharedPath), QString());
+        QString problems = LeavingCopyCheck::problems(sharedPath, folders);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+        // A result more in kelm.db, a tag only in the shared file: a merge
+        // and the write-back.
+        QVERIFY(addResult(QStringLiteral("NS-3"), 3));
+        {
+            DatabaseHandle shared(sharedPath);
+            QCOMPARE(shared.saveTag(tag(102, QStringLiteral("shared only"), 1)).errorCode, 0);
+        }
+        checkEnd(runJob(sharedPath), QString());
+        problems = LeavingCopyCheck::problems(sharedPath, folders);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+        DatabaseHandle shared(sharedPath, true);
+        shared.setDefensive(true);
+        for (const MeterSequenceResult& r : qAsConst(results))
+            QCOMPARE(shared.getMeterSequenceResult(r.recordKey).results.size(), 2);
+        QCOMPARE(shared.getTag(102).tagName, QStringLiteral("shared only"));
+        DatabaseHandle local(localPath);
+        QCOMPARE(local.getTag(102).tagName, QStringLiteral("shared only"));
+        QVERIFY(local.hasLocalSearch());
     }
 
     void emptyPathEndsAtOnce()

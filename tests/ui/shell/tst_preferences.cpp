@@ -1,6 +1,8 @@
 #include "app/KelmPreferences_1_0_3.h"
 #include "database/DatabaseHandle.h"
 #include "support/TestMain.h"
+#include "support/sync/LeavingCopyCheck.h"
+#include "support/sync/SyncFixtures.h"
 #include "ui/shell/DatabaseBackup.h"
 #include "ui/shell/MeterFieldOrder.h"
 #include "ui/shell/PreferencesSave.h"
@@ -375,6 +377,40 @@ private slots:
         // A folder that does not exist.
         QCOMPARE(int(backup.backupTo(dir->filePath(QStringLiteral("none/here")), when).outcome),
                  int(DatabaseBackup::Outcome::Failed));
+    }
+
+    // A backup of kelm.db with its search tables holds every meter and
+    // result and nothing of the searches; kelm.db keeps them.
+    void backupLeavesTheSearchesBehind()
+    {
+        const QString source = QDir(appData()).filePath(QStringLiteral("kelm.db"));
+        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, source));
+        DatabaseHandle db(source);
+        QVector<MeterSequenceResult> results;
+        for (int i = 1; i <= 3; ++i) {
+            const Meter meter = SyncFixtures::meter(QStringLiteral("BK-%1").arg(i), i);
+            results.append(SyncFixtures::result(meter, 10 + i, 2));
+            QCOMPARE(db.saveMeter(meter).errorCode, 0);
+            QCOMPARE(db.saveMeterSequenceResult(results.last()).errorCode, 0);
+        }
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QVERIFY(db.hasLocalSearch());
+
+        const QString folder = dir->filePath(QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(folder));
+        const DatabaseBackup::Result result =
+            DatabaseBackup(source).backupTo(folder, QDateTime(QDate(2026, 4, 1), QTime(9, 30)));
+        QCOMPARE(int(result.outcome), int(DatabaseBackup::Outcome::Done));
+        const QString problems = LeavingCopyCheck::problems(result.target, {folder});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(result.target).fileName()});
+
+        DatabaseHandle copy(result.target, true);
+        copy.setDefensive(true);
+        for (const MeterSequenceResult& r : qAsConst(results))
+            QCOMPARE(copy.getMeterSequenceResult(r.recordKey).results.size(), 2);
+        QCOMPARE(copy.getNumTableRecords(QStringLiteral("Meter")), db.getNumTableRecords(QStringLiteral("Meter")));
+        QVERIFY(db.hasLocalSearch());
     }
 
     // Another thread writes pairs of rows, one transaction each, while the
