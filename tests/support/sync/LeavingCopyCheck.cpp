@@ -15,7 +15,8 @@ QString columnText(sqlite3_stmt* stmt, int column)
 }
 
 // Names of the search structures in the file's schema, read without
-// running anything of it.
+// running anything of it. The local indexes ("kelm_idx_...") are plain
+// indexes of the tables themselves, not a search structure.
 QStringList searchObjects(const QString& file, QString* error)
 {
     QStringList found;
@@ -25,7 +26,8 @@ QStringList searchObjects(const QString& file, QString* error)
     if (rc == SQLITE_OK) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         rc = sqlite3_prepare_v2(db,
-                                "SELECT type, name FROM sqlite_master WHERE name LIKE 'kelm\\_%' ESCAPE '\\' "
+                                "SELECT type, name FROM sqlite_master WHERE (name LIKE 'kelm\\_%' ESCAPE '\\' "
+                                "AND name NOT LIKE 'kelm\\_idx\\_%' ESCAPE '\\') "
                                 "OR sql LIKE 'CREATE VIRTUAL%' ORDER BY name",
                                 -1, &stmt, nullptr);
     }
