@@ -7,6 +7,7 @@
 #include "import/VorelDataImporter.h"
 #include "support/instrument/FakeInstrument.h"
 #include "support/instrument/FakeInstrumentIdentity.h"
+#include "support/sync/SyncFixtures.h"
 #include "sync/device/DBVorelSyncHandler.h"
 
 #include <QCoreApplication>
@@ -132,7 +133,8 @@ int saveResults(const QStringList& args, Read read, Save save)
 }
 
 // The search tables made a few items to a transaction, as the program
-// makes them in the background.
+// makes them in the background, then meters saved one by one: each save
+// commits kelm.db and its search file together.
 int makeSearch(const QStringList& args)
 {
     if (args.isEmpty())
@@ -142,6 +144,11 @@ int makeSearch(const QStringList& args)
     const ErrorCodeString made = db.createLocalSearch(3);
     if (made.errorCode != 0)
         return fail(made.toString());
+    for (int i = 0; i < 20; ++i) {
+        const ErrorCodeString saved = db.saveMeter(SyncFixtures::meter(QStringLiteral("CUT-%1").arg(i), i));
+        if (saved.errorCode != 0)
+            return fail(saved.toString());
+    }
     return finish();
 }
 

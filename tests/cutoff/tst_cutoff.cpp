@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QProcess>
@@ -196,8 +197,6 @@ class TestCutoff : public QObject
     QByteArray exportA;
     QByteArray exportB;
     int runs = 0;
-    // The search tables' rows of a whole making.
-    QStringList wholeSearch;
 
     QString fixture(const QString& name) const { return fixtures.filePath(name); }
 
@@ -330,6 +329,9 @@ class TestCutoff : public QObject
 
     QString checkDatabase(Work work)
     {
+        // The user's file: its search file is attached and checked with it.
+        if (work == Work::Search)
+            LocalSearch::useSearchFile(appData(QStringLiteral("kelm.db")));
         DatabaseHandle db(appData(QStringLiteral("kelm.db")));
         QString failure = integrityOf(db);
         if (!failure.isEmpty())
@@ -370,34 +372,52 @@ class TestCutoff : public QObject
         return all;
     }
 
-    // Cut in the making: not taken as whole, and the next making (on a copy)
-    // goes on to the tables a whole run makes.
+    // Cut in the making: not taken as whole, and the next making (on a copy
+    // of both files) goes on to the tables a making from the start gives.
+    // Cut in a save after it: kelm.db and its search file still carry one
+    // mark (one commit covers both).
     QString checkSearch(DatabaseHandle& db)
     {
         KeyValueArray making;
-        db.querySqlite3(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'kelm_search_make'"), &making);
+        KeyValueArray state;
+        db.querySqlite3(QStringLiteral("SELECT name FROM \"kelm_search\".sqlite_master WHERE name = 'kelm_search_make'"),
+                        &making);
+        db.querySqlite3(QStringLiteral("SELECT name FROM \"kelm_search\".sqlite_master WHERE name = 'kelm_search_state'"),
+                        &state);
         if (!making.isEmpty() && db.hasLocalSearch())
             return QStringLiteral("half-made search tables taken as whole");
+        if (making.isEmpty() && !state.isEmpty() && !db.hasLocalSearch())
+            return QStringLiteral("whole search tables whose mark is not kelm.db's: a commit of both files was torn");
         const QString copy = appData(QStringLiteral("search-copy.db"));
+        const QString copySearch = LocalSearch::searchFileOf(copy);
         QFile::remove(copy);
-        // The integrity check has rolled back what the cut left in the journal.
-        if (!QFile::copy(appData(QStringLiteral("kelm.db")), copy))
-            return QStringLiteral("cannot copy kelm.db");
+        QFile::remove(copySearch);
+        // Reading both has rolled back what the cut left in their journals.
+        const QString search = LocalSearch::searchFileOf(appData(QStringLiteral("kelm.db")));
+        if (!QFile::copy(appData(QStringLiteral("kelm.db")), copy)
+            || (QFileInfo::exists(search) && !QFile::copy(search, copySearch)))
+            return QStringLiteral("cannot copy kelm.db and its search file");
         DatabaseHandle next(copy);
-        const ErrorCodeString made = next.createLocalSearch(3);
+        ErrorCodeString made = next.createLocalSearch(3);
         if (made.errorCode != 0)
             return QStringLiteral("the next making failed: ") + made.toString();
         if (!next.hasLocalSearch())
             return QStringLiteral("the next making left them unfinished");
         const QStringList rows = searchRows(next);
+        // The same rows made from the start.
+        next.close();
+        QFile::remove(copySearch);
+        made = next.createLocalSearch(3);
+        if (made.errorCode != 0)
+            return QStringLiteral("a making from the start failed: ") + made.toString();
+        const QStringList fresh = searchRows(next);
         next.close();
         QFile::remove(copy);
-        if (wholeSearch.isEmpty())
-            wholeSearch = rows;
-        if (rows != wholeSearch)
-            return QStringLiteral("the tables differ from a whole making (%1 rows, %2 whole)")
+        QFile::remove(copySearch);
+        if (rows != fresh)
+            return QStringLiteral("the tables differ from a making from the start (%1 rows, %2 from the start)")
                 .arg(rows.size())
-                .arg(wholeSearch.size());
+                .arg(fresh.size());
         return QString();
     }
 
