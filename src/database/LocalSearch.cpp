@@ -1402,13 +1402,18 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
     if (r.errorCode != 0)
         return r;
     bool state = tableExists(db, LocalSearch::stateTable());
-    // The tables of an earlier layout, in kelm.db itself, go first: the
-    // names are then the search file's alone.
-    if (!allTables(db, kMain, false).isEmpty()) {
-        r = dropIn(db, kMain, false);
-        if (r.errorCode != 0)
-            return r;
-        state = false;
+    // The tables of an earlier layout, in kelm.db itself, go first, one a
+    // step (a large one takes a while): the names are then the search
+    // file's alone.
+    // Whatever wrote them kept no search file: the file's mark moves alone,
+    // so that the search file is made again.
+    const QStringList old = allTables(db, kMain, false);
+    if (!old.isEmpty()) {
+        out->total = old.size() + 1;
+        r = exec(db, QStringLiteral("DROP TABLE %1.%2").arg(q(kMain), q(old.first())));
+        if (r.errorCode == 0 && tableExists(db, QLatin1String(kPair), kMain))
+            r = movePair(db, false);
+        return r;
     }
     // A search file that is not this kelm.db's (restored, replaced, or
     // written without the tables kept) is made again.
