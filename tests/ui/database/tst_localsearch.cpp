@@ -850,7 +850,7 @@ class TestLocalSearch : public QObject
         QStringList schema;
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(raw, "SELECT type, name, sql FROM s.sqlite_master WHERE sql IS NOT NULL AND name GLOB 'kelm_*' "
-                                "AND name <> 'kelm_search_pair' "
+                                "AND name <> 'kelm_search_pair' AND name NOT GLOB 'kelm_*_fts*' "
                                 "ORDER BY type = 'index'", -1, &stmt, nullptr);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             schema << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
