@@ -1651,8 +1651,8 @@ int kKeptTexts = 20000;
 // found are checked with LIKE; a pack where it is found in many texts has
 // its vids read in order instead, and the texts past the packs are read
 // one by one, all by their vids (an index of the texts would read them
-// all). Any other search reads the whole dictionary. The way not taken has
-// a limit of 0.
+// all). Any other search reads the whole dictionary. A text the trigram
+// index serves reads none of it. The way not taken has a limit of 0.
 QString dictionaryScan(const Kind& k, const QString& columns, const QString& extra, qint64 most)
 {
     const QString val = q(k.table("val"));
