@@ -1024,7 +1024,7 @@ ErrorCodeString createKindTables(sqlite3* db, const Kind& k)
             .arg(inSearch(k.table("cnt"))),
         QStringLiteral("CREATE TABLE %1 (\"hi\" INTEGER PRIMARY KEY, \"lo\" INTEGER NOT NULL, \"data\" BLOB NOT NULL)")
             .arg(inSearch(k.table("pack"))),
-        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', tokenize='trigram case_sensitive 1')")
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', columnsize=0, tokenize='trigram case_sensitive 1')")
             .arg(inSearch(k.table("fts")), indexColumns(k).join(QStringLiteral(", "))),
     };
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rid\")").arg(inSearch(k.table("item") + QStringLiteral("_rid")), q(k.table("item")));
