@@ -787,11 +787,40 @@ QString vidOf(const Kind& k)
         .arg(q(k.table("val")));
 }
 
-// Adds the dictionary entries and links of the rows picked by `rows`.
+// The trigram index's rowid of a row of `alias` ("" or "r."): its "seq"
+// (the Linked way's page joins the rowids found as seqs).
+QString indexRowid(const QString& alias = QString())
+{
+    return alias + QStringLiteral("\"seq\"");
+}
+
+// The index's columns, c0 to cN, one per searched column.
+QStringList indexColumns(const Kind& k)
+{
+    QStringList columns;
+    for (int c = 0; c < k.searchable.size(); ++c)
+        columns << QStringLiteral("\"c%1\"").arg(c);
+    return columns;
+}
+
+// The index's rowid and texts of the rows picked by `rows`, folded as LIKE
+// folds them.
+QString indexedTextsOf(const Kind& k, const QString& rows)
+{
+    QStringList texts{indexRowid()};
+    for (const QString& c : k.searchable)
+        texts << QStringLiteral("kelm_fold(CAST(%1 AS TEXT))").arg(q(c));
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(texts.join(QStringLiteral(", ")), q(k.table("row")), rows);
+}
+
+// Adds the dictionary entries, links and indexed texts of the rows picked
+// by `rows`.
 ErrorCodeString addCells(sqlite3* db, const Kind& k, const QString& rows)
 {
     const QString cells = cellsOf(k, rows);
     const QStringList steps{
+        QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3")
+            .arg(q(k.table("fts")), indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows)),
         QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
         QStringLiteral("INSERT OR IGNORE INTO %1 (\"col\", \"txt\", \"n\") SELECT \"col\", \"v\", 0 FROM (%2) "
                        "WHERE \"v\" IS NOT NULL")
@@ -875,6 +904,10 @@ ErrorCodeString removeRows(sqlite3* db, const Kind& k)
                        "COUNT(*) AS \"a\" FROM %2 WHERE %3 GROUP BY 1, 2) d WHERE %1.\"hidden\" = d.\"h\" "
                        "AND %1.\"day\" = d.\"dy\"")
             .arg(q(k.table("cnt")), q(k.table("row")), rows, kDay),
+        // The index keeps no texts: a row leaves it with the texts it was
+        // added with.
+        QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) SELECT 'delete', * FROM (%3)")
+            .arg(q(k.table("fts")), indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows)),
         QStringLiteral("DELETE FROM %1 WHERE %2").arg(q(k.table("row")), rows),
         QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
     };
@@ -991,6 +1024,8 @@ ErrorCodeString createKindTables(sqlite3* db, const Kind& k)
             .arg(inSearch(k.table("cnt"))),
         QStringLiteral("CREATE TABLE %1 (\"hi\" INTEGER PRIMARY KEY, \"lo\" INTEGER NOT NULL, \"data\" BLOB NOT NULL)")
             .arg(inSearch(k.table("pack"))),
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', columnsize=0, tokenize='trigram case_sensitive 1')")
+            .arg(inSearch(k.table("fts")), indexColumns(k).join(QStringLiteral(", "))),
     };
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rid\")").arg(inSearch(k.table("item") + QStringLiteral("_rid")), q(k.table("item")));
     for (int d = 1; d <= k.dependencies; ++d) {
@@ -1030,7 +1065,7 @@ QStringList allTables(sqlite3* db, const QString& schema, bool mark)
                        "(name = 'kelm_search_state' OR name = 'kelm_search_make' OR name GLOB 'kelm_*_row' OR "
                        "name GLOB 'kelm_*_val' OR "
                        "name GLOB 'kelm_*_link' OR name GLOB 'kelm_*_item' OR name GLOB 'kelm_*_cnt' OR "
-                       "name GLOB 'kelm_*_pack'%2)")
+                       "name GLOB 'kelm_*_pack' OR name GLOB 'kelm_*_fts'%2)")
             .arg(q(schema), mark ? QStringLiteral(" OR name = 'kelm_search_pair'") : QString())
             .toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
@@ -1301,7 +1336,7 @@ ErrorCodeString countsDiffer(sqlite3* db, bool* stale)
 bool currentLayout(sqlite3* db, const Kind& k)
 {
     return tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"))
-           && hasColumn(db, k.table("pack"), QStringLiteral("lo"));
+           && hasColumn(db, k.table("pack"), QStringLiteral("lo")) && tableExists(db, k.table("fts"));
 }
 
 // The state's counts and the list of what is to make: the kinds in
@@ -1464,7 +1499,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         if (done == 2)
             continue;
         if (done == 0) {
-            for (const char* part : {"item", "row", "val", "link", "cnt", "pack"}) {
+            for (const char* part : {"item", "row", "val", "link", "cnt", "pack", "fts"}) {
                 r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(inSearch(k.table(part))));
                 if (r.errorCode != 0)
                     return r;
@@ -1587,6 +1622,30 @@ QString matchOf(const Kind& k, const QString& alias)
 
 const QString kCriteria = QStringLiteral("((${CRITERIA_ALL} = 0 AND \"col\" = 0) OR ${CRITERIA_ALL} = 1)");
 
+// A typed text of 3 characters or more is found in the trigram index, not
+// in the dictionary.
+const QString kByIndex = QStringLiteral("(${SEARCH_LITERAL} IS NOT NULL AND length(${SEARCH_LITERAL}) >= 3)");
+
+// The typed text as a phrase of the index, folded as the indexed texts
+// are, in the first column alone when ${CRITERIA_ALL} is 0; the empty
+// phrase (it finds nothing) when the index is not used. Over valid UTF-8
+// the phrase finds exactly the texts LIKE '%text%' finds.
+QString indexPhrase()
+{
+    return QStringLiteral("CASE WHEN %1 THEN CASE WHEN ${CRITERIA_ALL} = 0 THEN 'c0 : ' ELSE '' END || '\"' || "
+                          "replace(kelm_fold(${SEARCH_LITERAL}), '\"', '\"\"') || '\"' ELSE '\"\"' END")
+        .arg(kByIndex);
+}
+
+// The rowids of the index's rows that hold the typed text, as "rid"; none
+// unless `when` holds (and the index is used).
+QString indexed(const Kind& k, const QString& when = QStringLiteral("1"))
+{
+    return QStringLiteral("SELECT * FROM (SELECT \"rowid\" AS \"rid\" FROM %1 WHERE %1 MATCH %2 "
+                          "LIMIT CASE WHEN %3 AND (%4) THEN -1 ELSE 0 END)")
+        .arg(q(k.table("fts")), indexPhrase(), kByIndex, when);
+}
+
 // Matching texts kept by a search connection for one search, up to this
 // many; more means the search matches broadly and reads the dictionary.
 int kKeptTexts = 20000;
@@ -1597,8 +1656,8 @@ int kKeptTexts = 20000;
 // found are checked with LIKE; a pack where it is found in many texts has
 // its vids read in order instead, and the texts past the packs are read
 // one by one, all by their vids (an index of the texts would read them
-// all). Any other search reads the whole dictionary. The way not taken has
-// a limit of 0.
+// all). Any other search reads the whole dictionary. A text the trigram
+// index serves reads none of it. The way not taken has a limit of 0.
 QString dictionaryScan(const Kind& k, const QString& columns, const QString& extra, qint64 most)
 {
     const QString val = q(k.table("val"));
@@ -1615,9 +1674,9 @@ QString dictionaryScan(const Kind& k, const QString& columns, const QString& ext
             .arg(most)
             .arg(match, pastThePacks(k));
     return QStringLiteral("SELECT * FROM (SELECT %1 FROM %2 WHERE %3 LIMIT CASE WHEN ${SEARCH_LITERAL} IS NULL THEN -1 "
-                          "ELSE 0 END) UNION ALL SELECT * FROM (%4 LIMIT CASE WHEN ${SEARCH_LITERAL} IS NULL THEN 0 "
+                          "ELSE 0 END) UNION ALL SELECT * FROM (%4 LIMIT CASE WHEN ${SEARCH_LITERAL} IS NULL OR %5 THEN 0 "
                           "ELSE -1 END)")
-        .arg(columns, val, match, packed);
+        .arg(columns, val, match, packed, kByIndex);
 }
 
 constexpr qint64 kAllTexts = std::numeric_limits<qint64>::max();
@@ -1722,19 +1781,25 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
     const QString link = q(k.table("link"));
     const QString cnt = q(k.table("cnt"));
     if (filtered) {
-        // An owner's condition: the rows of few matching texts through
-        // their links, else every shown row.
+        // An owner's condition: the rows the index finds, the rows of few
+        // matching texts through their links, else every shown row.
         const QString r = rowName(k, QStringLiteral("r"));
+        const QString byIndex =
+            QStringLiteral("WHEN %1 THEN (SELECT COUNT(*) FROM (%2) c CROSS JOIN %3 ON %4 = c.\"rid\" "
+                           "WHERE %5 AND %6 AND %7 ${EXT_CONDITION}) ")
+                .arg(kByIndex, indexed(k), k.alias.isEmpty() ? row + QStringLiteral(" r") : rowRef(k),
+                     indexRowid(r + QLatin1Char('.')), kShown, inRange(k), matchOf(k, QString()));
         return finish(
             k, QStringLiteral(
-                   "WITH %1 SELECT CASE WHEN (SELECT COALESCE(SUM(\"n\"), 0) FROM m) <= %2 "
+                   "WITH %1 SELECT CASE ${BY_INDEX}WHEN (SELECT COALESCE(SUM(\"n\"), 0) FROM m) <= %2 "
                    "THEN (SELECT COUNT(*) FROM (SELECT DISTINCT \"rid\" FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) "
                    "AND %4 AND %5) c CROSS JOIN %6 ON %7.\"seq\" = c.\"rid\" WHERE 1 ${EXT_CONDITION}) "
                    "ELSE (SELECT COUNT(*) FROM %6 WHERE %4 AND %8 AND %9 ${EXT_CONDITION}) END AS \"numRecords\"")
                    .arg(matchedTexts(k, kept))
                    .arg(kWalkAbove)
                    .arg(link, kShown, inRange(k), k.alias.isEmpty() ? row + QStringLiteral(" r") : rowRef(k), r,
-                        inRange(k), matchOf(k, QString())));
+                        inRange(k), matchOf(k, QString()))
+                   .replace(QStringLiteral("${BY_INDEX}"), byIndex));
     }
     // Rows shown in the date range: the whole days inside it from the day
     // counters, the parts of days at its ends on the date index. Every term
@@ -1770,6 +1835,13 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
         which << QStringLiteral("WHEN COALESCE(\"n%1\", 0) = %2 THEN %1").arg(c).arg(QStringLiteral("${BEST}"));
     }
     const QString best = QStringLiteral("MAX(%1)").arg(ns.join(QStringLiteral(", ")));
+    // The rows the index finds; when every row is shown and in range, the
+    // index's own count, exact as the phrase is (no row is read).
+    const QString indexCount =
+        QStringLiteral("CASE WHEN (%1) = (SELECT COALESCE(SUM(\"rows\"), 0) FROM %2) THEN (SELECT COUNT(*) FROM (%3)) "
+                       "ELSE (SELECT COUNT(*) FROM (%3) c CROSS JOIN %4 r ON %5 = c.\"rid\" WHERE %6 AND %7 AND %8) END")
+            .arg(shownInRange, cnt, indexed(k), row, indexRowid(QStringLiteral("r.")), kShown,
+                 inRange(k, QStringLiteral("r.")), matchOf(k, QStringLiteral("r.")));
     const QString stats =
         QStringLiteral("SELECT %1 AS \"n\", %2 AS \"cols\", CASE %3 END AS \"bcol\", "
                        "(SELECT SUM(\"rows\") FROM %4) - %5 AS \"k\" FROM (SELECT %6 FROM (%7))")
@@ -1786,6 +1858,8 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
                // The first column matches in every row: the rows shown,
                // without reading the other columns' texts.
                "WHEN ${EVERY_FIRST} THEN %8 "
+               // Texts of 3 characters or more: the rows the index finds.
+               "WHEN ${BY_INDEX} THEN ${INDEX_COUNT} "
                "WHEN ${FIRST_COLUMN} = (SELECT COALESCE(SUM(\"rows\"), 0) FROM ${CNT}) THEN %8 ELSE (SELECT CASE "
                "WHEN x.\"n\" = 0 THEN 0 "
                // A column matched in every row.
@@ -1809,6 +1883,8 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
                .arg(kLinkCountUpTo)
                .arg(shownInRange, q(k.table("val")), matchOf(k, QStringLiteral("r.")), matchOf(k, QString()), inRange(k))
                .replace(QStringLiteral("${EVERY_FIRST}"), everyFirstColumnHolds(k))
+               .replace(QStringLiteral("${BY_INDEX}"), kByIndex)
+               .replace(QStringLiteral("${INDEX_COUNT}"), indexCount)
                .replace(QStringLiteral("${FIRST_COLUMN}"), firstColumnMatches(k, kept))
                .replace(QStringLiteral("${CNT}"), cnt));
 }
@@ -1852,15 +1928,17 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filte
                                  ? QStringLiteral("(SELECT \"n\" FROM s) BETWEEN 1 AND %1").arg(kWalkAbove)
                                  : QStringLiteral("NOT (%1)").arg(walkWhen);
     const QString r = rowName(k, QStringLiteral("r"));
-    const QString linked = QStringLiteral("SELECT ${COLUMNS_LIST} FROM (SELECT DISTINCT \"rid\" FROM %1 "
-                                          "WHERE \"vid\" IN (SELECT \"vid\" FROM m%5) AND %2 AND %3) c "
-                                          "CROSS JOIN %4 ON %8.\"seq\" = c.\"rid\"%7%6")
-                               .arg(q(k.table("link")), kShown, inRange(k),
-                                    k.alias.isEmpty() ? row + QStringLiteral(" r") : row,
-                                    both ? QStringLiteral(" WHERE ") + linkWhen : QString(),
-                                    order,
-                                    filtered ? QStringLiteral(" ${EXT_CONDITION}") : QString(),
-                                    r);
+    // The rows of the matching texts' links, or those the index finds
+    // (their texts checked, as the rows are read anyway).
+    const QString linked =
+        QStringLiteral("SELECT ${COLUMNS_LIST} FROM (SELECT DISTINCT \"rid\" FROM %1 "
+                       "WHERE \"vid\" IN (SELECT \"vid\" FROM m%5) AND %2 AND %3 UNION ALL %9) c "
+                       "CROSS JOIN %4 ON %8.\"seq\" = c.\"rid\" AND (NOT %10 OR (%2 AND %3 AND %11))%7%6")
+            .arg(q(k.table("link")), kShown, inRange(k), k.alias.isEmpty() ? row + QStringLiteral(" r") : row,
+                 both ? QStringLiteral(" WHERE ") + linkWhen : QString(), order,
+                 filtered ? QStringLiteral(" ${EXT_CONDITION}") : QString(), r,
+                 indexed(k, both ? linkWhen : QStringLiteral("1")))
+            .arg(kByIndex, matchOf(k, QString()));
     switch (way) {
     case PageWay::Walk:
         return finish(k, walk(QStringLiteral("${LIMIT_NUM}")));
@@ -1874,9 +1952,12 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filte
                                     "UNION ALL SELECT * FROM (%4 LIMIT CASE WHEN %5 THEN ${LIMIT_NUM} ELSE 0 END "
                                     "OFFSET ${OFFSET_NUM})")
                          .arg(matchedTexts(k, kept),
-                              way == PageWay::Either
-                                  ? QStringLiteral(", s AS MATERIALIZED (SELECT COALESCE(SUM(\"n\"), 0) AS \"n\" FROM m)")
-                                  : QString(),
+                              way == PageWay::Either ? QStringLiteral(", s AS MATERIALIZED (SELECT CASE WHEN %1 "
+                                                                      "THEN (SELECT COUNT(*) FROM (%2 LIMIT %3)) ELSE "
+                                                                      "(SELECT COALESCE(SUM(\"n\"), 0) FROM m) END AS \"n\")")
+                                                           .arg(kByIndex, indexed(k))
+                                                           .arg(qint64(kWalkAbove) + 1)
+                                                     : QString(),
                               walk(QStringLiteral("CASE WHEN %1 THEN ${LIMIT_NUM} ELSE 0 END").arg(walkWhen)), linked,
                               linkWhen));
 }

@@ -16,8 +16,10 @@ struct sqlite3;
 // template computes them), a dictionary of the distinct texts of its
 // searchable columns with the number of rows holding each, the links from
 // each text to its rows, and the dictionary's texts again in packs that a
-// typed text is searched for in as plain bytes. A row has a number of its
-// own ("seq"): a template can list one key twice. They live in a file of
+// typed text is searched for in as plain bytes; and a trigram index of the
+// rows' texts (FTS5, keeping no texts of its own) that finds typed texts of
+// 3 characters or more. A row has a number of its own ("seq"): a template
+// can list one key twice. They live in a file of
 // their own beside kelm.db (searchFileOf()), attached as schema() on the
 // connections to the user's kelm.db only, so that nothing of them leaves
 // with a copy of kelm.db. Both files carry one id and a change counter
@@ -32,7 +34,7 @@ public:
     // One listing kind.
     struct Kind
     {
-        QString tag;           // table names: kelm_<tag>_row, _val, _link, _item, _cnt
+        QString tag;           // table names: kelm_<tag>_row, _val, _link, _item, _cnt, _pack, _fts
         QString templateName;  // the listing template in dbTableScriptPath()
         QString keyColumn;     // tie key, the row's integer primary key
         QString dateColumn;    // the column the date range is on
@@ -67,7 +69,7 @@ public:
         // range lists them all.
         bool dateRange = true;
 
-        QString table(const char* part) const; // "item", "row", "val", "link", "cnt", "pack"
+        QString table(const char* part) const; // "item", "row", "val", "link", "cnt", "pack", "fts"
         // Index that walks the rows in the order of `column` with the key
         // ascending; "" when there is none.
         QString sortIndex(const QString& column, bool descending) const;
@@ -153,11 +155,12 @@ public:
     //
     // These, the count and the page take ${SEARCH_LITERAL}: the typed text
     // of a "%text%" search without wildcards in the text, else NULL. Such a
-    // text is found in the dictionary's packs rather than by a LIKE per
-    // dictionary text.
+    // text is found in the trigram index when it has 3 characters or more,
+    // else in the dictionary's packs rather than by a LIKE per dictionary
+    // text.
     static QStringList keepMatchesSql(const Kind& kind);
-    // The SQL functions the packs are made and searched with; on every
-    // connection that writes or searches the local kelm.db.
+    // The SQL functions the packs and the index are made and searched with;
+    // on every connection that writes or searches the local kelm.db.
     static void registerFunctions(sqlite3* db);
     // Matching rows above which a page walks.
     static int walkAbove();

@@ -152,10 +152,25 @@ void packHits(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+// kelm_fold(text): the text as LIKE compares it (cut at its first NUL,
+// ASCII letters in lower case); NULL stays NULL.
+void fold(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const unsigned char* text = sqlite3_value_text(argv[0]);
+    const std::string out = folded(text, sqlite3_value_bytes(argv[0]));
+    sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 } // namespace
 
 void LocalSearch::registerFunctions(sqlite3* db)
 {
+    sqlite3_create_function_v2(db, "kelm_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                               &fold, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "kelm_pack", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr, &packStep,
                                &packFinal, nullptr);
     sqlite3_create_function_v2(db, "kelm_pack_hits", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,

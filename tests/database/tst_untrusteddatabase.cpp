@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(UntrustedDatabaseCheck::check(path).toString(), ErrorCodeString().toString());
         const ErrorCodeString searched = UntrustedDatabaseCheck::check(LocalSearch::searchFileOf(path));
         QCOMPARE(searched.errorCode, 1023);
-        QVERIFY2(searched.errorString.startsWith(QStringLiteral("Database refused: it holds the partial index \"kelm_")),
+        QVERIFY2(searched.errorString.startsWith(QStringLiteral("Database refused: it holds the virtual table \"kelm_")),
                  qPrintable(searched.errorString));
     }
 

@@ -656,6 +656,26 @@ bool seed(DatabaseHandle& db)
                                      : QVariant(dice(2))}});
         }
     }
+    // A double quote, and a text LIKE reads up to its NUL only.
+    const QStringList odd{QStringLiteral("Q\"uo-1"), QStringLiteral("NUL") + QChar(0) + QStringLiteral("tail-1")};
+    for (int i = 0; i < odd.size(); ++i) {
+        rows.add(QStringLiteral("Meter"), {{"recordKey", ++key},
+                                           {"meterSerial", odd.at(i)},
+                                           {"meterForm", 9},
+                                           {"insertedBy", odd.at(i)},
+                                           {"insertedDateTime", stamp(7000 + i)},
+                                           {"dirty", 0}});
+        rows.add(QStringLiteral("MeterSequenceResult"), {{"recordKey", ++key},
+                                                         {"sequenceResultId", QStringLiteral("{ODD-%1}").arg(i)},
+                                                         {"meterSerial", odd.at(i)},
+                                                         {"service", odd.at(1 - i)},
+                                                         {"deviceModel", "Vorel 3"},
+                                                         {"deviceSerial", "V-1"},
+                                                         {"endTime", stamp(7000 + i)},
+                                                         {"insertedBy", odd.at(i)},
+                                                         {"insertedDateTime", stamp(7000 + i)},
+                                                         {"dirty", 0}});
+    }
     return rows.flush();
 }
 
@@ -799,7 +819,10 @@ class TestLocalSearch : public QObject
     {
         return QStringList{"%%",  "%m%",     "%M-00%", "%ä%",    "%Ä%",  "%50%_%", "%'%", "%o'b%", "%_%",
                            "%x%", "M-0001",  "m-abc",  "%Passed%", "%0.5 %%", "",  "%zzz%", "%site%", "%Ü%",
-                           "%elm road%", "%t\\%2%", "%n/a%"};
+                           "%elm road%", "%t\\%2%", "%n/a%",
+                           // Through the trigram index: a quote, letters LIKE does
+                           // not fold, exactly 3 characters, text past a NUL.
+                           "%\"uo%", "%ÄHLER%", "%zäh%", "%tail%", "%nul%"};
     }
 
     static Meter newMeter(const QString& serial, int minutes) { return SyncFixtures::meter(serial, minutes); }
@@ -850,7 +873,7 @@ class TestLocalSearch : public QObject
         QStringList schema;
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(raw, "SELECT type, name, sql FROM s.sqlite_master WHERE sql IS NOT NULL AND name GLOB 'kelm_*' "
-                                "AND name <> 'kelm_search_pair' "
+                                "AND name <> 'kelm_search_pair' AND name NOT GLOB 'kelm_*_fts*' "
                                 "ORDER BY type = 'index'", -1, &stmt, nullptr);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             schema << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
