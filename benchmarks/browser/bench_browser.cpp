@@ -18,9 +18,10 @@
 //   places in the default order, its candidates checked with LIKE; texts
 //   of 1-2 characters and the whole list scan the rows ("scan");
 // and DIFFERENT when the counts (or the fts5 first page) are not the same
-// as the search tables'. The limit per search (count + page) is 50 ms. Each figure is the median of five runs (of fewer
-// when they take over a second), in milliseconds. A closing line per
-// file gives the slowest search of each way.
+// as the search tables'. The limit per search (count + page) is 50 ms.
+// Each figure is the median of five runs (of fewer when they take over a
+// second), in milliseconds. A closing line per file gives the slowest
+// search of each way.
 //
 // --meters N adds a file of N meters (with their results) and no other
 // items, on which the meters kind is measured alike.
