@@ -121,6 +121,9 @@ bool TrigramPeer::make(const Kind& kind, const QString& order, bool descending)
         "CREATE VIRTUAL TABLE %1.\"texts\" USING fts5(%6, content='', tokenize='trigram'); "
         "INSERT INTO %1.\"texts\" (\"rowid\", %6) SELECT p.\"place\", %7 FROM %1.\"places\" p "
         "CROSS JOIN %5 r ON r.\"seq\" = p.\"seq\" ORDER BY p.\"place\"; "
+        // Without its row count the planner takes the places for more than
+        // the rows and reads them all into a Bloom filter first.
+        "ANALYZE %1.\"places\"; "
         "COMMIT;")
                              .arg(schema, q(order), descending ? QStringLiteral("DESC") : QStringLiteral("ASC"),
                                   q(kind.keyColumn), row, names.join(QStringLiteral(", ")),
