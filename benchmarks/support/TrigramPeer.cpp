@@ -46,6 +46,10 @@ TrigramPeer::TrigramPeer(const QString& path, const QString& dir) : path_(path),
     }
     // As the program's connections: a page cache of 64 MiB.
     exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    // A page walks the places and looks its rows up until it has enough;
+    // the planner would first read every row into a Bloom filter.
+    constexpr int kBloomFilter = 0x00080000;
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db_, kBloomFilter);
 }
 
 TrigramPeer::~TrigramPeer()
@@ -121,9 +125,6 @@ bool TrigramPeer::make(const Kind& kind, const QString& order, bool descending)
         "CREATE VIRTUAL TABLE %1.\"texts\" USING fts5(%6, content='', tokenize='trigram'); "
         "INSERT INTO %1.\"texts\" (\"rowid\", %6) SELECT p.\"place\", %7 FROM %1.\"places\" p "
         "CROSS JOIN %5 r ON r.\"seq\" = p.\"seq\" ORDER BY p.\"place\"; "
-        // Without its row count the planner takes the places for more than
-        // the rows and reads them all into a Bloom filter first.
-        "ANALYZE %1.\"places\"; "
         "COMMIT;")
                              .arg(schema, q(order), descending ? QStringLiteral("DESC") : QStringLiteral("ASC"),
                                   q(kind.keyColumn), row, names.join(QStringLiteral(", ")),
