@@ -262,7 +262,14 @@ bool TrigramPeer::page(const Kind& kind, const Search& s, QVector<QStringList>* 
                              "WHERE %4 AND ?4 IS ?4 ORDER BY p.\"place\" LIMIT ?5")
                   .arg(columns, schema, row, conditions(kind));
     else
-        sql = QStringLiteral("SELECT %1 FROM %2 r WHERE %3 AND ?4 IS ?4%4 LIMIT ?5").arg(columns, row, conditions(kind), sorted);
+        // A scan in another order walks that order's index, as the search
+        // tables' pages do.
+        sql = QStringLiteral("SELECT %1 FROM %2 r %3 WHERE %4 AND ?4 IS ?4%5 LIMIT ?5")
+                  .arg(columns, row,
+                       kind.sortIndex(s.order, s.descending).isEmpty()
+                           ? QString()
+                           : QStringLiteral("INDEXED BY ") + q(kind.sortIndex(s.order, s.descending)),
+                       conditions(kind), sorted);
     rows->clear();
     return run(sql, {s.pattern, s.startDate, s.endDate, phrase(s.typed), s.perPage}, [&](sqlite3_stmt* st) {
         QStringList cells;
