@@ -12,23 +12,35 @@
 // - template: count and page from the listing template as it stands;
 // - floor: one bound SELECT ... LIMIT 20 of the current revisions, newest
 //   serial first, the serial alone matched with LIKE;
-// and DIFFERENT when the two counts are not the same. The limit per search
-// (count + page) is 50 ms. Each figure is the median of five runs (of fewer
-// when they take over a second), in milliseconds. A closing line per
-// file gives the slowest search of each way.
+// - fts5: count and page from SQLite's FTS5 trigram index over the texts
+//   the search tables list, a file of its own made on the same file (time
+//   and size printed beside the search tables' size): its rowids the rows'
+//   places in the default order, its candidates checked with LIKE; texts
+//   of 1-2 characters and the whole list scan the rows ("scan");
+// and DIFFERENT when the counts (or the fts5 first page) are not the same
+// as the search tables'. The limit per search (count + page) is 50 ms.
+// Each figure is the median of five runs (of fewer when they take over a
+// second), in milliseconds. A closing line per file gives the slowest
+// search of each way.
 //
 // --meters N adds a file of N meters (with their results) and no other
 // items, on which the meters kind is measured alike.
+//
+// --order COLUMN (and --ascending) orders every measured page by that
+// column instead (descending unless --ascending); only the kinds that show
+// it are measured, and the floor is not run.
 //
 // Then, on the first file, what a meters page of 20, 1,000 and 10,000 rows
 // costs in the table (offscreen): the whole page (count, page query and
 // fill) and the fill alone, without and with a leading widget column such
 // as the page's TAGS column.
 //
-// bench_browser [items per kind ...] [--meters N] (10000 100000)
+// bench_browser [items per kind ...] [--meters N] [--order COLUMN [--ascending]] (10000 100000)
 
+#include "TrigramPeer.h"
 #include "app/KelmPreferences_1_0_3.h"
 #include "database/DatabaseHandle.h"
+#include "records/DbText.h"
 #include "ui/database/DatabaseTablePaging.h"
 #include "ui/database/DatabaseTableQuery.h"
 #include "ui/database/browser/ItemKind.h"
@@ -206,6 +218,13 @@ Floor floorOf(const QString& kind)
     return {"EvseCharger", "chargerSerial", "EV-0001234"};
 }
 
+void printHeader()
+{
+    std::printf("%-15s %-14s %-12s %9s %9s %-4s %8s | %9s %9s %8s | %8s | %9s %9s %8s\n", "file", "kind", "typed",
+                "count ms", "page ms", "", "tables", "count ms", "page ms", "template", "floor ms", "count ms",
+                "page ms", "fts5");
+}
+
 bool run(DatabaseHandle& db, const SqlStatement& s)
 {
     KeyValueArray rows;
@@ -227,6 +246,7 @@ struct Way
     double countMs = -1;
     double pageMs = -1;
     qint64 found = -1;
+    QVector<QStringList> rows;
     double ms() const { return countMs < 0 || pageMs < 0 ? -1 : countMs + pageMs; }
 };
 
@@ -254,10 +274,33 @@ Way measure(DatabaseHandle& db, DatabaseTableQuery q)
     const SqlStatement page = q.pageStatement();
     w.pageMs = medianMs([&] {
         KeyValueArray rows;
-        return db.querySqlite3(page, &rows).errorCode == 0 && rows.size() == qMin<qint64>(kPage, w.found);
+        const bool ok = db.querySqlite3(page, &rows).errorCode == 0 && rows.size() == qMin<qint64>(kPage, w.found);
+        w.rows = TrigramPeer::rowsOf(rows, q.queryColumns);
+        return ok;
     });
     return w;
 }
+
+// The same search from the fts5 peer.
+Way measurePeer(TrigramPeer& peer, const LocalSearch::Kind& kind, const TrigramPeer::Search& s)
+{
+    Way w;
+    w.found = peer.count(kind, s);
+    if (w.found < 0) {
+        std::fprintf(stderr, "fts5 peer: %s\n", qPrintable(peer.error()));
+        return w;
+    }
+    w.countMs = medianMs([&] { return peer.count(kind, s) == w.found; });
+    w.pageMs = medianMs([&] { return peer.page(kind, s, &w.rows) && w.rows.size() == qMin<qint64>(kPage, w.found); });
+    return w;
+}
+
+// The page's order: the kind's default, or the one asked for.
+struct Order
+{
+    QString column;
+    bool ascending = false;
+};
 
 // Slowest search (count + page) of each way on one file.
 struct Slowest
@@ -265,18 +308,35 @@ struct Slowest
     double tables = 0;
     double templ = 0;
     double floor = 0;
+    double peer = 0;
+    double peerScan = 0;
     int slow = 0;
     int different = 0;
+    int peerDifferent = 0;
 };
+
+// Makes the fts5 peer of `kind` in its default order and prints the time
+// and sizes; nullptr when the kind has no search tables.
+const LocalSearch::Kind* makePeer(TrigramPeer& peer, const ItemKind& kind)
+{
+    const LocalSearch::Kind* local = LocalSearch::kindForTemplate(DatabaseHandle::readSqlScript(kind.templatePath));
+    if (!local)
+        return nullptr;
+    return peer.makeAndPrint(*local, kind.idColumn(), true, kind.text) ? local : nullptr;
+}
 
 // Measures the kind `text` on `db` for the empty search and each keystroke
 // of its typed serial.
-void measureKind(DatabaseHandle& db, const QString& label, const QString& text, const KelmPreferences& prefs,
-                 Slowest* slowest)
+void measureKind(DatabaseHandle& db, TrigramPeer& peer, const QString& label, const QString& text,
+                 const KelmPreferences& prefs, const Order& order, Slowest* slowest)
 {
     const ItemKind kind = ItemKind::of(text, prefs);
     if (!kind.isValid())
         return;
+    if (!order.column.isEmpty() && !kind.queryColumns.contains(order.column))
+        return;
+    const LocalSearch::Kind* local = makePeer(peer, kind);
+    printHeader();
     const Floor f = floorOf(text);
     const QString serial = QLatin1String(f.typed);
     for (int typed = 0; typed <= serial.size(); ++typed) {
@@ -287,30 +347,47 @@ void measureKind(DatabaseHandle& db, const QString& label, const QString& text, 
         q.searchString = pattern;
         q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
         q.endDate = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
-        q.orderColumn = kind.idColumn();
-        q.descending = true;
+        q.orderColumn = order.column.isEmpty() ? kind.idColumn() : order.column;
+        q.descending = !order.ascending;
         q.recordsPerPage = kPage;
         q.localSearch = true;
         const Way tables = measure(db, q);
         q.localSearch = false;
         const Way templ = measure(db, q);
+        TrigramPeer::Search s;
+        s.typed = serial.left(typed);
+        s.pattern = pattern;
+        s.startDate = q.startDateText();
+        s.endDate = toDbText(q.endDate);
+        s.columns = q.queryColumns;
+        s.order = q.orderColumn;
+        s.descending = q.descending;
+        s.perPage = kPage;
+        const Way fts = local ? measurePeer(peer, *local, s) : Way();
         const SqlStatement floor(
             QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" LIKE ? ESCAPE '\\' GROUP BY \"%2\" "
                            "HAVING MAX(\"insertedDateTime\") AND \"dirty\" = 0 ORDER BY \"%2\" DESC LIMIT ?")
                 .arg(QLatin1String(f.table), QLatin1String(f.id)),
             {pattern, kPage});
-        const double floorMs = medianMs([&] { return run(db, floor); });
+        // The floor's order is the default one.
+        const double floorMs = order.column.isEmpty() ? medianMs([&] { return run(db, floor); }) : -1;
         const bool ok = tables.ms() >= 0 && tables.ms() <= kLimitMs;
         const bool same = tables.found == templ.found && tables.found >= 0;
-        std::printf("%-15s %-14s %-12s %9.1f %9.1f %-4s %8lld | %9.1f %9.1f %8lld%s | %8.1f\n", qPrintable(label),
-                    qPrintable(text), qPrintable(typed ? serial.left(typed) : QStringLiteral("(all)")),
-                    tables.countMs, tables.pageMs, ok ? "ok" : "SLOW", tables.found, templ.countMs, templ.pageMs,
-                    templ.found, same ? "" : " DIFFERENT", floorMs);
+        const bool peerSame = fts.found == tables.found && fts.rows == tables.rows && fts.found >= 0;
+        const bool scan = !TrigramPeer::indexed(s.typed);
+        std::printf("%-15s %-14s %-12s %9.1f %9.1f %-4s %8lld | %9.1f %9.1f %8lld%s | %8.1f | %9.1f %9.1f %8lld%s%s\n",
+                    qPrintable(label), qPrintable(text),
+                    qPrintable(typed ? serial.left(typed) : QStringLiteral("(all)")), tables.countMs, tables.pageMs,
+                    ok ? "ok" : "SLOW", tables.found, templ.countMs, templ.pageMs, templ.found,
+                    same ? "" : " DIFFERENT", floorMs, fts.countMs, fts.pageMs, fts.found, scan ? " scan" : "",
+                    peerSame ? "" : " DIFFERENT");
         slowest->tables = qMax(slowest->tables, tables.ms());
         slowest->templ = qMax(slowest->templ, templ.ms());
         slowest->floor = qMax(slowest->floor, floorMs);
+        (scan ? slowest->peerScan : slowest->peer) = qMax(scan ? slowest->peerScan : slowest->peer, fts.ms());
         slowest->slow += ok ? 0 : 1;
         slowest->different += same ? 0 : 1;
+        slowest->peerDifferent += peerSame ? 0 : 1;
     }
 }
 
@@ -397,17 +474,13 @@ bool prepare(const QString& path, int items, int meters)
     return true;
 }
 
-void printHeader()
-{
-    std::printf("%-15s %-14s %-12s %9s %9s %-4s %8s | %9s %9s %8s | %8s\n", "file", "kind", "typed", "count ms",
-                "page ms", "", "tables", "count ms", "page ms", "template", "floor ms");
-}
-
 void printSlowest(const QString& label, const Slowest& s)
 {
     std::printf("slowest search (count + page) at %s: %.1f ms from the search tables, %.1f ms from the template, "
-                "floor %.1f ms; %d searches over the limit, %d with other counts than the template\n",
-                qPrintable(label), s.tables, s.templ, s.floor, s.slow, s.different);
+                "floor %.1f ms, fts5 %.1f ms (3 characters or more) and %.1f ms (scans); %d searches over the limit, "
+                "%d with other counts than the template, %d with another fts5 count or first page\n",
+                qPrintable(label), s.tables, s.templ, s.floor, s.peer, s.peerScan, s.slow, s.different,
+                s.peerDifferent);
 }
 
 } // namespace
@@ -420,10 +493,15 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QList<int> sizes;
     int meters = 0;
+    Order order;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLatin1(argv[i]);
         if (arg == QLatin1String("--meters") && i + 1 < argc)
             meters = QString::fromLatin1(argv[++i]).toInt();
+        else if (arg == QLatin1String("--order") && i + 1 < argc)
+            order.column = QString::fromUtf8(argv[++i]);
+        else if (arg == QLatin1String("--ascending"))
+            order.ascending = true;
         else if (arg.toInt() > 0)
             sizes << arg.toInt();
     }
@@ -435,6 +513,9 @@ int main(int argc, char** argv)
     std::printf("count and first page of %d rows from the search tables (limit %.0f ms a search), from the "
                 "template, and the floor (a bound SELECT ... LIMIT %d of the current revisions), median ms\n",
                 kPage, kLimitMs, kPage);
+    if (!order.column.isEmpty())
+        std::printf("every page ordered by \"%s\" %s (the kinds that show it)\n", qPrintable(order.column),
+                    order.ascending ? "ascending" : "descending");
     QVector<QPair<QString, Slowest>> summary;
     for (int n : sizes) {
         const QString path = dir.filePath(QStringLiteral("kelm-%1.db").arg(n));
@@ -443,11 +524,11 @@ int main(int argc, char** argv)
         if (firstPath.isEmpty())
             firstPath = path;
         DatabaseHandle db(path);
-        printHeader();
+        TrigramPeer peer(path, dir.path());
         Slowest slowest;
         const QString label = QString::number(n);
         for (const QString& text : ItemKind::kindsFor(prefs))
-            measureKind(db, label, text, prefs, &slowest);
+            measureKind(db, peer, label, text, prefs, order, &slowest);
         summary.append({QStringLiteral("%1 items of every kind").arg(n), slowest});
     }
     if (meters > 0) {
@@ -455,9 +536,9 @@ int main(int argc, char** argv)
         if (!prepare(path, 0, meters))
             return 1;
         DatabaseHandle db(path);
-        printHeader();
+        TrigramPeer peer(path, dir.path());
         Slowest slowest;
-        measureKind(db, QStringLiteral("%1 meters").arg(meters), ItemKind::meters(), prefs, &slowest);
+        measureKind(db, peer, QStringLiteral("%1 meters").arg(meters), ItemKind::meters(), prefs, order, &slowest);
         summary.append({QStringLiteral("%1 meters").arg(meters), slowest});
     }
     for (const auto& s : qAsConst(summary))

@@ -16,13 +16,25 @@
 //   joins; the file's own indexes only (none on "endTime", so it reads the
 //   whole table and keeps the 20 newest). It prints the rows it read and
 //   OTHER ROWS when they are not the page's rows.
+// - fts5: count and page from SQLite's FTS5 trigram index over the texts
+//   the search tables list, a file of its own made on the same file: its
+//   rowids the rows' places in the default order, its candidates checked
+//   with LIKE; texts of 1-2 characters and the whole list scan the rows
+//   ("scan"). DIFFERENT when its count or first page is not the search
+//   tables'.
 // First it prints how long making the search tables of the filled file
-// takes (what a kelm.db without them costs once at open). The limit per
-// search is 50 ms.
+// takes (what a kelm.db without them costs once at open), then how long
+// making each listing's fts5 index takes and its size beside the search
+// tables'. The limit per search is 50 ms.
 //
-// bench_results_search [meter results (200000)] [site results (20000)]
+// --order COLUMN (and --ascending) orders every page by that column
+// instead of "Date Performed" (descending unless --ascending); only the
+// listings that show it are measured, and the floor is not run.
+//
+// bench_results_search [meter results (200000)] [site results (20000)] [--order COLUMN [--ascending]]
 
 #include "ResultsFill.h"
+#include "TrigramPeer.h"
 #include "database/DatabaseHandle.h"
 #include "database/SearchConnection.h"
 #include "records/DbText.h"
@@ -106,12 +118,20 @@ private:
     std::thread watchdog;
 };
 
+// The page's order.
+struct Order
+{
+    QString column = QStringLiteral("Date Performed");
+    bool descending = true;
+};
+
 // The page's two queries: the count, then the first page; from the search
 // tables as the page runs them (the matching texts kept first), else from
 // the template on `bounded`. `keys` gets the page's keys (the last column)
-// when given.
+// and `shown` its rows when given.
 Timing templateSearch(DatabaseHandle& db, Bounded& bounded, const QString& templatePath, const QStringList& columns,
-                      const QString& pattern, bool local, QVector<qint64>* keys = nullptr)
+                      const QString& pattern, bool local, const Order& order, QVector<qint64>* keys = nullptr,
+                      QVector<QStringList>* shown = nullptr)
 {
     DatabaseTableQuery q;
     q.localSearch = local;
@@ -120,7 +140,8 @@ Timing templateSearch(DatabaseHandle& db, Bounded& bounded, const QString& templ
     q.searchString = pattern;
     q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
     q.endDate = endOfToday();
-    q.orderColumn = QStringLiteral("Date Performed");
+    q.orderColumn = order.column;
+    q.descending = order.descending;
     q.recordsPerPage = kPerPage;
     q.markerValues.insert(QStringLiteral("${CRITERIA_ALL}"), 1);
     q.markerValues.insert(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), 0);
@@ -148,7 +169,49 @@ Timing templateSearch(DatabaseHandle& db, Bounded& bounded, const QString& templ
     if (keys)
         for (const auto& row : qAsConst(rows))
             keys->append(row.value(columns.last()).toLongLong());
+    if (shown)
+        *shown = TrigramPeer::rowsOf(rows, columns);
     return t;
+}
+
+// The same search from the fts5 peer; `shown` gets its page.
+Timing peerSearch(TrigramPeer& peer, const LocalSearch::Kind& kind, const QStringList& columns, const QString& typed,
+                  const QString& pattern, const Order& order, QVector<QStringList>* shown)
+{
+    TrigramPeer::Search s;
+    s.typed = typed;
+    s.pattern = pattern;
+    DatabaseTableQuery range;
+    range.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    range.endDate = endOfToday();
+    s.startDate = range.startDateText();
+    s.endDate = toDbText(range.endDate);
+    s.columns = columns;
+    s.order = order.column;
+    s.descending = order.descending;
+    s.perPage = kPerPage;
+    Timing t;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 found = peer.count(kind, s);
+    if (found < 0 || !peer.page(kind, s, shown)) {
+        std::printf("fts5 peer: %s\n", qPrintable(peer.error()));
+        return Timing();
+    }
+    t.ms = clock.nsecsElapsed() / 1e6;
+    t.count = int(found);
+    t.rows = shown->size();
+    return t;
+}
+
+// Makes the fts5 peer of the listing in its default order and prints the
+// time and sizes; nullptr on a failure.
+const LocalSearch::Kind* makePeer(TrigramPeer& peer, const QString& templatePath, const QString& label)
+{
+    const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(DatabaseHandle::readSqlScript(templatePath));
+    if (!kind)
+        return nullptr;
+    return peer.makeAndPrint(*kind, Order().column, Order().descending, label) ? kind : nullptr;
 }
 
 // The floor: the first page's keys straight from the raw result table.
@@ -176,7 +239,8 @@ Timing floorSearch(DatabaseHandle& db, bool sites, const QString& pattern, QVect
     return t;
 }
 
-void line(const QString& label, const Timing& page, const Timing& part, const Timing& floor, bool sameRows)
+void line(const QString& label, const Timing& page, const Timing& part, const Timing& floor, bool sameRows,
+          const Timing& peer, bool scan, bool peerSame)
 {
     const QByteArray templateText =
         part.count == -2 ? QByteArrayLiteral("template      not run (given up before)")
@@ -186,9 +250,15 @@ void line(const QString& label, const Timing& page, const Timing& part, const Ti
                                .arg(part.count, 8)
                                .arg(part.count == page.count ? QString() : QStringLiteral(" DIFFERENT"))
                                .toUtf8();
-    std::printf("%-28s %8.1f ms %8d rows %s | %s | floor %7.1f ms %3d rows%s\n", qPrintable(label), page.ms,
+    const QByteArray floorText = floor.count == -2 ? QByteArrayLiteral("floor      not run")
+                                                   : QStringLiteral("floor %1 ms %2 rows%3")
+                                                         .arg(floor.ms, 7, 'f', 1)
+                                                         .arg(floor.rows, 3)
+                                                         .arg(sameRows ? QString() : QStringLiteral(" OTHER ROWS"))
+                                                         .toUtf8();
+    std::printf("%-28s %8.1f ms %8d rows %s | %s | %s | fts5 %7.1f ms %8d rows%s%s\n", qPrintable(label), page.ms,
                 page.count, page.count >= 0 && page.ms <= kLimitMs ? "ok  " : "SLOW", templateText.constData(),
-                floor.ms, floor.rows, sameRows ? "" : " OTHER ROWS");
+                floorText.constData(), peer.ms, peer.count, scan ? " scan" : "", peerSame ? "" : " DIFFERENT");
 }
 
 } // namespace
@@ -198,8 +268,22 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // Figures appear as they come, also when written to a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int meterResults = argc > 1 ? qMax(10, QString::fromLocal8Bit(argv[1]).toInt()) : 200000;
-    const int siteResults = argc > 2 ? qMax(10, QString::fromLocal8Bit(argv[2]).toInt()) : 20000;
+    QList<int> counts;
+    Order order;
+    bool otherOrder = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--order") && i + 1 < argc) {
+            order.column = QString::fromLocal8Bit(argv[++i]);
+            otherOrder = true;
+        } else if (arg == QLatin1String("--ascending")) {
+            order.descending = false;
+        } else {
+            counts << arg.toInt();
+        }
+    }
+    const int meterResults = counts.size() > 0 ? qMax(10, counts.at(0)) : 200000;
+    const int siteResults = counts.size() > 1 ? qMax(10, counts.at(1)) : 20000;
     QTemporaryDir dir;
     // KELM_BENCH_DB keeps the file at that path for a look afterwards.
     const QString kept = qEnvironmentVariable("KELM_BENCH_DB");
@@ -228,6 +312,15 @@ int main(int argc, char** argv)
                                   "Site Scan Test Results", "meterStationSequenceResultKey"};
     const QString meterTemplate = QStringLiteral(":/Library/DB/helper/dbTable/searchMeterSequenceResult.sql");
     const QString siteTemplate = QStringLiteral(":/Library/DB/helper/dbTable/searchMeterStationSequenceResult.sql");
+    // A listing is measured when it shows the order's column.
+    const bool measured[2] = {meterColumns.contains(order.column), siteColumns.contains(order.column)};
+    TrigramPeer peer(path, dir.path());
+    const LocalSearch::Kind* peerKinds[2] = {
+        measured[0] ? makePeer(peer, meterTemplate, QStringLiteral("Meters")) : nullptr,
+        measured[1] ? makePeer(peer, siteTemplate, QStringLiteral("Meter Sites")) : nullptr};
+    if (otherOrder)
+        std::printf("every page ordered by \"%s\" %s (the listings that show it)\n", qPrintable(order.column),
+                    order.descending ? "descending" : "ascending");
 
     std::printf("count and first page from the search tables (limit %.0f ms), the template on the same file, "
                 "and the floor (a bound SELECT ... LIMIT %d of the current rows):\n",
@@ -237,42 +330,61 @@ int main(int argc, char** argv)
     double slowest = 0;
     double slowestTemplate = 0;
     double slowestFloor = 0;
+    double slowestPeer = 0;
+    double slowestPeerScan = 0;
+    int peerDifferent = 0;
     Bounded bounded(path);
     // A listing whose template was given up is not run again.
     bool gaveUp[2] = {false, false};
-    const auto run = [&](const QString& label, bool sites, const QString& pattern) {
+    const auto run = [&](const QString& label, bool sites, const QString& typed, const QString& pattern) {
+        if (!measured[sites])
+            return;
         QVector<qint64> shown;
         QVector<qint64> floorKeys;
-        const Timing page = templateSearch(db, bounded, sites ? siteTemplate : meterTemplate, sites ? siteColumns : meterColumns,
-                                           pattern, true, &shown);
+        QVector<QStringList> shownRows;
+        const QStringList& columns = sites ? siteColumns : meterColumns;
+        const Timing page = templateSearch(db, bounded, sites ? siteTemplate : meterTemplate, columns, pattern, true,
+                                           order, &shown, &shownRows);
         Timing part;
         part.count = -2;
         if (!gaveUp[sites]) {
-            part = templateSearch(db, bounded, sites ? siteTemplate : meterTemplate, sites ? siteColumns : meterColumns,
-                                  pattern, false);
+            part = templateSearch(db, bounded, sites ? siteTemplate : meterTemplate, columns, pattern, false, order);
             gaveUp[sites] = part.count < 0;
         }
-        const Timing floor = floorSearch(db, sites, pattern, &floorKeys);
-        line(label, page, part, floor, floorKeys == shown);
+        // The floor's order is the default one.
+        Timing floor;
+        floor.count = -2;
+        if (!otherOrder)
+            floor = floorSearch(db, sites, pattern, &floorKeys);
+        QVector<QStringList> peerRows;
+        const Timing fts = peerKinds[sites] ? peerSearch(peer, *peerKinds[sites], columns, typed, pattern, order, &peerRows)
+                                            : Timing();
+        const bool scan = !TrigramPeer::indexed(typed);
+        const bool peerSame = fts.count >= 0 && fts.count == page.count && peerRows == shownRows;
+        line(label, page, part, floor, otherOrder || floorKeys == shown, fts, scan, peerSame);
+        (scan ? slowestPeerScan : slowestPeer) = qMax(scan ? slowestPeerScan : slowestPeer, fts.ms);
+        peerDifferent += peerSame ? 0 : 1;
         allOk = allOk && page.count >= 0 && page.ms <= kLimitMs && (part.count < 0 || part.count == page.count);
         slowest = qMax(slowest, page.ms);
         slowestTemplate = qMax(slowestTemplate, part.ms);
         slowestFloor = qMax(slowestFloor, floor.ms);
     };
-    run(QStringLiteral("Meters, all"), false, QStringLiteral("%%"));
-    run(QStringLiteral("Meter Sites, all"), true, QStringLiteral("%%"));
+    run(QStringLiteral("Meters, all"), false, QString(), QStringLiteral("%%"));
+    run(QStringLiteral("Meter Sites, all"), true, QString(), QStringLiteral("%%"));
     const QString meterSerial = QStringLiteral("M-0001234");
     for (int i = 1; i <= meterSerial.size(); ++i)
-        run(QStringLiteral("Meters, typed \"%1\"").arg(meterSerial.left(i)), false,
+        run(QStringLiteral("Meters, typed \"%1\"").arg(meterSerial.left(i)), false, meterSerial.left(i),
             QLatin1Char('%') + meterSerial.left(i) + QLatin1Char('%'));
     const QString siteId = QStringLiteral("ST-00123");
     for (int i = 1; i <= siteId.size(); ++i)
-        run(QStringLiteral("Meter Sites, typed \"%1\"").arg(siteId.left(i)), true,
+        run(QStringLiteral("Meter Sites, typed \"%1\"").arg(siteId.left(i)), true, siteId.left(i),
             QLatin1Char('%') + siteId.left(i) + QLatin1Char('%'));
     std::printf(allOk ? "every search within the limit, with the template's counts\n"
                       : "some searches over the limit or with other counts than the template\n");
     std::printf("slowest search at %d meter results and %d site results: %.1f ms from the search tables, "
-                "before them %.1f ms (the template on the same file), floor %.1f ms\n",
-                meterResults, siteResults, slowest, slowestTemplate, slowestFloor);
+                "before them %.1f ms (the template on the same file), floor %.1f ms, fts5 %.1f ms (3 characters or "
+                "more) and %.1f ms (scans); %d with another fts5 count or first page\n",
+                meterResults, siteResults, slowest, slowestTemplate, slowestFloor, slowestPeer, slowestPeerScan,
+                peerDifferent);
     return 0;
 }
