@@ -44,8 +44,12 @@ TrigramPeer::TrigramPeer(const QString& path, const QString& dir) : path_(path),
         db_ = nullptr;
         return;
     }
-    // As the program's connections: a page cache of 64 MiB.
+    // The search tables are in the file's search file, attached as the
+    // program attaches it; a page cache of 64 MiB each, as the program's.
     exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    if (!run(QStringLiteral("ATTACH ? AS \"kelm_search\""), {LocalSearch::searchFileOf(path)}, {})
+        || !exec(QStringLiteral("PRAGMA \"kelm_search\".cache_size = -65536")))
+        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
     // A page walks the places and looks its rows up until it has enough;
     // the planner would first read every row into a Bloom filter.
     constexpr int kBloomFilter = 0x00080000;
@@ -117,7 +121,7 @@ bool TrigramPeer::make(const Kind& kind, const QString& order, bool descending)
         names << QStringLiteral("c%1").arg(c);
         texts << QStringLiteral("CAST(r.%1 AS TEXT)").arg(q(kind.searchable.at(c)));
     }
-    const QString row = QStringLiteral("main.") + q(kind.table("row"));
+    const QString row = QStringLiteral("\"kelm_search\".") + q(kind.table("row"));
     const bool ok = exec(QStringLiteral(
         "BEGIN; "
         "CREATE TABLE %1.\"places\" (\"place\" INTEGER PRIMARY KEY, \"seq\" INTEGER NOT NULL); "
@@ -177,7 +181,7 @@ qint64 TrigramPeer::tablesBytes(const Kind& kind, qint64* kept)
 {
     const QString prefix = QStringLiteral("kelm_%1_").arg(kind.tag);
     QVector<QPair<QString, QString>> trees;
-    run(QStringLiteral("SELECT \"name\", \"tbl_name\" FROM main.\"sqlite_schema\" WHERE \"rootpage\" > 0 "
+    run(QStringLiteral("SELECT \"name\", \"tbl_name\" FROM \"kelm_search\".\"sqlite_schema\" WHERE \"rootpage\" > 0 "
                        "AND substr(\"tbl_name\", 1, length(?1)) = ?1"),
         {prefix}, [&](sqlite3_stmt* s) {
             trees.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))),
@@ -187,7 +191,7 @@ qint64 TrigramPeer::tablesBytes(const Kind& kind, qint64* kept)
     qint64 rows = 0;
     for (const auto& tree : qAsConst(trees)) {
         qint64 bytes = -1;
-        if (!run(QStringLiteral("SELECT \"pgsize\" FROM \"dbstat\" WHERE \"schema\" = 'main' AND \"name\" = ? "
+        if (!run(QStringLiteral("SELECT \"pgsize\" FROM \"dbstat\" WHERE \"schema\" = 'kelm_search' AND \"name\" = ? "
                                 "AND \"aggregate\" = 1"),
                  {tree.first}, [&](sqlite3_stmt* s) { bytes = sqlite3_column_int64(s, 0); }))
             return -1;
@@ -226,7 +230,7 @@ QString TrigramPeer::conditions(const Kind& kind) const
 qint64 TrigramPeer::count(const Kind& kind, const Search& s)
 {
     const QString schema = q(schemaOf(kind));
-    const QString row = QStringLiteral("main.") + q(kind.table("row"));
+    const QString row = QStringLiteral("\"kelm_search\".") + q(kind.table("row"));
     const QString sql =
         indexed(s.typed)
             ? QStringLiteral("SELECT COUNT(*) FROM %1.\"texts\" f CROSS JOIN %1.\"places\" p ON p.\"place\" = f.\"rowid\" "
@@ -243,7 +247,7 @@ qint64 TrigramPeer::count(const Kind& kind, const Search& s)
 bool TrigramPeer::page(const Kind& kind, const Search& s, QVector<QStringList>* rows)
 {
     const QString schema = q(schemaOf(kind));
-    const QString row = QStringLiteral("main.") + q(kind.table("row"));
+    const QString row = QStringLiteral("\"kelm_search\".") + q(kind.table("row"));
     const QString columns = columnList(s.columns, QStringLiteral("r."));
     // In the index's order the places are the order; in any other the rows
     // found are sorted.
