@@ -1622,19 +1622,58 @@ QString matchOf(const Kind& k, const QString& alias)
 
 const QString kCriteria = QStringLiteral("((${CRITERIA_ALL} = 0 AND \"col\" = 0) OR ${CRITERIA_ALL} = 1)");
 
-// A typed text of 3 characters or more is found in the trigram index, not
-// in the dictionary.
-const QString kByIndex = QStringLiteral("(${SEARCH_LITERAL} IS NOT NULL AND length(${SEARCH_LITERAL}) >= 3)");
+// A typed text of 3 characters or more, which the trigram index can find.
+const QString kIndexable = QStringLiteral("(${SEARCH_LITERAL} IS NOT NULL AND length(${SEARCH_LITERAL}) >= 3)");
+
+// A typed text found in the trigram index, not in the dictionary: one it
+// can find, unless the search kept beforehand that it is in nearly every
+// row (${NOT_BROAD}; see keepMatchesSql()).
+const QString kByIndex = QStringLiteral("(%1 AND ${NOT_BROAD})").arg(kIndexable);
 
 // The typed text as a phrase of the index, folded as the indexed texts
 // are, in the first column alone when ${CRITERIA_ALL} is 0; the empty
-// phrase (it finds nothing) when the index is not used. Over valid UTF-8
-// the phrase finds exactly the texts LIKE '%text%' finds.
-QString indexPhrase()
+// phrase (it finds nothing) unless `when`. Over valid UTF-8 the phrase
+// finds exactly the texts LIKE '%text%' finds.
+QString indexPhrase(const QString& when = kByIndex)
 {
     return QStringLiteral("CASE WHEN %1 THEN CASE WHEN ${CRITERIA_ALL} = 0 THEN 'c0 : ' ELSE '' END || '\"' || "
                           "replace(kelm_fold(${SEARCH_LITERAL}), '\"', '\"\"') || '\"' ELSE '\"\"' END")
-        .arg(kByIndex);
+        .arg(when);
+}
+
+// Rows sampled, in runs spread over the rows' numbers, to tell a typed
+// text found in nearly every row.
+constexpr int kSampleRuns = 4;
+constexpr int kSampleRun = 128;
+
+// 1 when the typed text is in nearly every row (19 of 20 rows sampled):
+// such a text is counted by the dictionary's shortcuts, which then read a
+// few texts, where the index would read a posting for every row. (One in
+// every row's first column is counted without either.)
+QString nearlyEveryRow(const Kind& k)
+{
+    QStringList rows;
+    QStringList hits;
+    for (int i = 0; i < kSampleRuns; ++i) {
+        const QString from = QStringLiteral("x.\"m\" * %1 / %2").arg(i).arg(kSampleRuns);
+        const QString to = QStringLiteral("x.\"m\" * %1 / %2 + %3").arg(i).arg(kSampleRuns).arg(kSampleRun - 1);
+        rows << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" BETWEEN %2 AND %3)").arg(q(k.table("row")), from, to);
+        hits << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH %2 AND \"rowid\" BETWEEN %3 AND %4 "
+                               "LIMIT CASE WHEN %5 THEN -1 ELSE 0 END))")
+                    .arg(q(k.table("fts")), indexPhrase(kIndexable), from, to, kIndexable);
+    }
+    // At least 64 rows sampled.
+    return QStringLiteral("COALESCE((SELECT h.\"n\" >= %1 AND h.\"hits\" * 20 >= h.\"n\" * 19 FROM (SELECT %2 AS \"n\", "
+                          "%3 AS \"hits\" FROM (SELECT COALESCE(MAX(\"seq\"), 0) AS \"m\" FROM %4) x) h), 0)")
+        .arg(64)
+        .arg(rows.join(QStringLiteral(" + ")), hits.join(QStringLiteral(" + ")), q(k.table("row")));
+}
+
+// ${NOT_BROAD} as the search kept it, or true when it kept nothing.
+QString notBroad(QString sql, bool kept)
+{
+    return sql.replace(QStringLiteral("${NOT_BROAD}"), kept ? QStringLiteral("((SELECT \"b\" FROM temp.\"kelm_ls_broad\") IS NOT 1)")
+                                                            : QStringLiteral("1"));
 }
 
 // The rowids of the index's rows that hold the typed text, as "rid"; none
@@ -1764,6 +1803,7 @@ QString rowName(const Kind& k, const QString& otherwise)
 // "\" as its escape and lists no deleted items.
 QString finish(const Kind& k, QString sql)
 {
+    sql = notBroad(sql, false);
     if (k.escape)
         sql.replace(QStringLiteral("LIKE ${SEARCH_STR}"), QStringLiteral("LIKE ${SEARCH_STR} ESCAPE '\\'"));
     if (!k.markers) {
@@ -1790,7 +1830,7 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
                 .arg(kByIndex, indexed(k), k.alias.isEmpty() ? row + QStringLiteral(" r") : rowRef(k),
                      indexRowid(r + QLatin1Char('.')), kShown, inRange(k), matchOf(k, QString()));
         return finish(
-            k, QStringLiteral(
+        k, notBroad(QStringLiteral(
                    "WITH %1 SELECT CASE ${BY_INDEX}WHEN (SELECT COALESCE(SUM(\"n\"), 0) FROM m) <= %2 "
                    "THEN (SELECT COUNT(*) FROM (SELECT DISTINCT \"rid\" FROM %3 WHERE \"vid\" IN (SELECT \"vid\" FROM m) "
                    "AND %4 AND %5) c CROSS JOIN %6 ON %7.\"seq\" = c.\"rid\" WHERE 1 ${EXT_CONDITION}) "
@@ -1799,7 +1839,7 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
                    .arg(kWalkAbove)
                    .arg(link, kShown, inRange(k), k.alias.isEmpty() ? row + QStringLiteral(" r") : rowRef(k), r,
                         inRange(k), matchOf(k, QString()))
-                   .replace(QStringLiteral("${BY_INDEX}"), byIndex));
+                   .replace(QStringLiteral("${BY_INDEX}"), byIndex), kept));
     }
     // Rows shown in the date range: the whole days inside it from the day
     // counters, the parts of days at its ends on the date index. Every term
@@ -1849,7 +1889,7 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
                  which.join(QLatin1Char(' ')).replace(QStringLiteral("${BEST}"), best), cnt, best,
                  sums.join(QStringLiteral(", ")), QStringLiteral("SELECT \"col\", \"n\" FROM m"));
     return finish(
-        k, QStringLiteral(
+        k, notBroad(QStringLiteral(
                "WITH %1 "
                // Everything, when no row lacks the first column: the rows
                // shown, without reading the dictionary.
@@ -1886,7 +1926,7 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
                .replace(QStringLiteral("${BY_INDEX}"), kByIndex)
                .replace(QStringLiteral("${INDEX_COUNT}"), indexCount)
                .replace(QStringLiteral("${FIRST_COLUMN}"), firstColumnMatches(k, kept))
-               .replace(QStringLiteral("${CNT}"), cnt));
+               .replace(QStringLiteral("${CNT}"), cnt), kept));
 }
 
 QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filtered, bool kept)
@@ -1941,14 +1981,16 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filte
             .arg(kByIndex, matchOf(k, QString()));
     switch (way) {
     case PageWay::Walk:
-        return finish(k, walk(QStringLiteral("${LIMIT_NUM}")));
+        return finish(k, notBroad(walk(QStringLiteral("${LIMIT_NUM}")), kept));
     case PageWay::Linked:
-        return finish(k, QStringLiteral("WITH %1 %2 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(matchedTexts(k, kept), linked));
+        return finish(k, notBroad(QStringLiteral("WITH %1 %2 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                                      .arg(matchedTexts(k, kept), linked),
+                                  kept));
     case PageWay::Either:
     case PageWay::Share:
         break;
     }
-    return finish(k, QStringLiteral("WITH %1%2 SELECT * FROM (%3) "
+    return finish(k, notBroad(QStringLiteral("WITH %1%2 SELECT * FROM (%3) "
                                     "UNION ALL SELECT * FROM (%4 LIMIT CASE WHEN %5 THEN ${LIMIT_NUM} ELSE 0 END "
                                     "OFFSET ${OFFSET_NUM})")
                          .arg(matchedTexts(k, kept),
@@ -1959,18 +2001,26 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filte
                                                            .arg(qint64(kWalkAbove) + 1)
                                                      : QString(),
                               walk(QStringLiteral("CASE WHEN %1 THEN ${LIMIT_NUM} ELSE 0 END").arg(walkWhen)), linked,
-                              linkWhen));
+                              linkWhen),
+                              kept));
 }
 
 QStringList LocalSearch::keepMatchesSql(const Kind& k)
 {
+    // First whether the typed text is in nearly every row: the count and
+    // the page then take it from the dictionary.
     return QStringList{
+        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_broad\" (\"b\" INTEGER)"),
+        QStringLiteral("DELETE FROM temp.\"kelm_ls_broad\""),
+        finish(k, QStringLiteral("INSERT INTO temp.\"kelm_ls_broad\" (\"b\") SELECT CASE WHEN %1 THEN 0 ELSE %2 END")
+                      .arg(everyFirstColumnHolds(k), nearlyEveryRow(k))),
         QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_m\" (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER, "
                        "\"n\" INTEGER)"),
         QStringLiteral("DELETE FROM temp.\"kelm_ls_m\""),
-        finish(k, QStringLiteral("INSERT INTO temp.\"kelm_ls_m\" SELECT * FROM (%1) LIMIT %2")
-                      .arg(dictionaryScan(k, QStringLiteral("\"vid\", \"col\", \"n\""), QString(), kKeptTexts + 1))
-                      .arg(kKeptTexts + 1)),
+        finish(k, notBroad(QStringLiteral("INSERT INTO temp.\"kelm_ls_m\" SELECT * FROM (%1) LIMIT %2")
+                               .arg(dictionaryScan(k, QStringLiteral("\"vid\", \"col\", \"n\""), QString(), kKeptTexts + 1))
+                               .arg(kKeptTexts + 1),
+                           true)),
     };
 }
 

@@ -1911,6 +1911,36 @@ private slots:
         QVERIFY(!copy.hasLocalSearch());
     }
 
+    // A typed text in nearly every row is counted from the dictionary (its
+    // shortcuts read a few texts), one in fewer rows through the trigram
+    // index; both ways list the template's rows.
+    void broadTextsFromTheDictionary()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"Meter\" SET \"meterManufacturer\" = "
+                                                             "CASE WHEN \"rowid\" % 50 = 0 THEN 'Other' ELSE 'Acme Works' END")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const auto broad = [this, &db](const QString& pattern) {
+            DatabaseTableQuery q = queryOf(kMeterItems, pattern, true);
+            KeyValueArray rows;
+            if (db.querySqlite3(q.keepMatchesStatements(), nullptr).errorCode != 0
+                || db.querySqlite3(SqlStatement(QStringLiteral("SELECT \"b\" FROM temp.\"kelm_ls_broad\"")), &rows).errorCode
+                       != 0
+                || rows.size() != 1)
+                return -1;
+            return rows.first().value(QStringLiteral("b")).toInt();
+        };
+        QCOMPARE(broad(QStringLiteral("%acme%")), 1);
+        QCOMPARE(broad(QStringLiteral("%other%")), 0);
+        QCOMPARE(broad(QStringLiteral("%m-0001%")), 0);
+        const QString difference = compare(db, kMeterItems, {"%acme%", "%works%", "%other%", "%m-0001%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QVERIFY(listed(db, kMeterItems, QStringLiteral("%acme%")).size() > 0);
+    }
+
     // kelm.db replaced by an older copy of itself, its search file left
     // beside it: the search file is not read but made again, from the
     // copy's rows.
