@@ -412,6 +412,14 @@ private slots:
         DatabaseHandle sent(uploaded);
         QCOMPARE(sent.getMeter(deviceMeter.recordKey, false), deviceMeter);
         QCOMPARE(sent.getMeter(localMeter.recordKey, false).recordKey, 0);
+        // Nor kelm.db's local indexes.
+        KeyValueArray own;
+        QCOMPARE(sent.querySqlite3(SqlStatement(QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE "
+                                                               "'kelm\\_%' ESCAPE '\\'")),
+                                   &own)
+                     .errorCode,
+                 0);
+        QVERIFY2(own.isEmpty(), qPrintable(own.value(0).value(QStringLiteral("name"))));
     }
 
     // A selection sync after a full sync: the copy keeps the picked meter
