@@ -749,9 +749,9 @@ void SqliteConnection::attachSearch()
 
 ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const RowOutput& out)
 {
+    attachSearch();
     // Inside a transaction of beginTransaction() the batches are a savepoint
     // of it: a failure undoes them alone, and the outer transaction decides.
-    attachSearch();
     const bool nested = !sqlite3_get_autocommit(db_);
     // The rows changed before the savepoint: a rollback to it leaves these.
     const LocalSearch::ChangedRows before = nested ? changed_ : LocalSearch::ChangedRows();

@@ -153,7 +153,8 @@ private:
     int searchGeneration_ = -1;
     // A yielding reader's statement runs.
     std::atomic<bool> running_{false};
-    // A failed catch-up dropped the search tables in the open transaction.
+    // The search tables are to be made again once the open transaction
+    // commits: a failed catch-up dropped them, or they are not the file's.
     bool searchDropped_ = false;
     std::function<bool()> cancelled_;
     // The database file as SQLite names it, for finding yielding readers.
