@@ -436,6 +436,7 @@ Kind browserItems(const QString& tag, const QString& templateName, const QString
     k.markers = false;
     k.escape = true;
     k.alias = alias;
+    k.rankColumn = columns.first();
     k.itemFill = QStringLiteral("INSERT INTO %1 (\"item\", \"rid\") SELECT \"s\", \"r\" FROM (SELECT %2 AS \"s\", "
                                 "\"recordKey\" AS \"r\", MAX(\"insertedDateTime\") FROM %3 WHERE ${ITEMS} GROUP BY %2)")
                      .arg(q(k.table("item")), q(serialColumn), q(source));
@@ -787,11 +788,12 @@ QString vidOf(const Kind& k)
         .arg(q(k.table("val")));
 }
 
-// The trigram index's rowid of a row of `alias` ("" or "r."): its "seq"
-// (the Linked way's page joins the rowids found as seqs).
+// The trigram index's rowid of a row of `alias` ("" or "r."): its rank,
+// its place in the kind's first order. Rows get ranks once their kind is
+// made; till then they are not in the index.
 QString indexRowid(const QString& alias = QString())
 {
-    return alias + QStringLiteral("\"seq\"");
+    return alias + QStringLiteral("\"rank\"");
 }
 
 // The index's columns, c0 to cN, one per searched column.
@@ -810,17 +812,22 @@ QString indexedTextsOf(const Kind& k, const QString& rows)
     QStringList texts{indexRowid()};
     for (const QString& c : k.searchable)
         texts << QStringLiteral("kelm_fold(CAST(%1 AS TEXT))").arg(q(c));
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(texts.join(QStringLiteral(", ")), q(k.table("row")), rows);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND \"rank\" IS NOT NULL")
+        .arg(texts.join(QStringLiteral(", ")), q(k.table("row")), rows);
 }
 
-// Adds the dictionary entries, links and indexed texts of the rows picked
-// by `rows`.
+// Adds the indexed texts of the rows picked by `rows` that have ranks.
+ErrorCodeString indexRows(sqlite3* db, const Kind& k, const QString& rows)
+{
+    return exec(db, QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY 1")
+                        .arg(q(k.table("fts")), indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows)));
+}
+
+// Adds the dictionary entries and links of the rows picked by `rows`.
 ErrorCodeString addCells(sqlite3* db, const Kind& k, const QString& rows)
 {
     const QString cells = cellsOf(k, rows);
     const QStringList steps{
-        QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3")
-            .arg(q(k.table("fts")), indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows)),
         QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
         QStringLiteral("INSERT OR IGNORE INTO %1 (\"col\", \"txt\", \"n\") SELECT \"col\", \"v\", 0 FROM (%2) "
                        "WHERE \"v\" IS NOT NULL")
@@ -925,11 +932,151 @@ ErrorCodeString ensureTempTables(sqlite3* db)
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pend\" (\"item\" PRIMARY KEY) WITHOUT ROWID;"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_rowids\" (\"r\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_keys\" (\"rid\" INTEGER PRIMARY KEY);"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pairs\" (\"vid\", \"rid\", \"hidden\", \"jd\");"));
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pairs\" (\"vid\", \"rid\", \"hidden\", \"jd\");"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_ranked\" (\"seq\" INTEGER PRIMARY KEY);"));
 }
 
-// Recomputes the items listed in temp.kelm_ls_pend.
-ErrorCodeString redoItems(sqlite3* db, const Kind& k)
+// Ranks given afresh are this far apart, so that rows saved later find
+// room between their neighbours.
+constexpr qint64 kRankGap = 64;
+
+// The unranked rows in the kind's first order, each with the ranks of the
+// nearest ranked rows before and after it (NULL where there is none), as
+// the order's indexes find them.
+QString unrankedRows(const Kind& k)
+{
+    const QString row = q(k.table("row"));
+    const QString c = q(k.rankColumn);
+    const QString key = q(k.keyColumn);
+    const QString nearest = QStringLiteral("(SELECT p.\"rank\" FROM %1 p WHERE %2 AND p.\"rank\" IS NOT NULL ORDER BY %3 LIMIT 1)");
+    const auto near = [&](const QString& where, const QString& order) {
+        return nearest.arg(row, QString(where).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key),
+                           QString(order).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key));
+    };
+    // Before a row: a greater value, or the same value and a smaller key;
+    // rows without a value come last.
+    const QString before =
+        QStringLiteral("COALESCE(%1, CASE WHEN x.%2 IS NULL THEN %3 ELSE %4 END)")
+            .arg(near("p.$c IS x.$c AND p.$k < x.$k", "p.$k DESC"), c,
+                 near("p.$c IS NOT NULL", "p.$c ASC, p.$k DESC"), near("p.$c > x.$c", "p.$c ASC, p.$k DESC"));
+    const QString after =
+        QStringLiteral("COALESCE(%1, CASE WHEN x.%2 IS NULL THEN NULL ELSE COALESCE(%3, %4) END)")
+            .arg(near("p.$c IS x.$c AND p.$k > x.$k", "p.$k ASC"), c, near("p.$c < x.$c", "p.$c DESC, p.$k ASC"),
+                 near("p.$c IS NULL", "p.$k ASC"));
+    return QStringLiteral("SELECT x.\"seq\", %1, %2 FROM %3 x WHERE x.\"rank\" IS NULL ORDER BY x.%4 DESC, x.%5 ASC")
+        .arg(before, after, row, c, key);
+}
+
+// Gives every unranked row of the kind a rank between its neighbours'
+// and indexes it. Where a gap has no room left, the ranked rows around it
+// are ranked again with the rest, spread evenly (and leave the index
+// and enter it again).
+ErrorCodeString rankRows(sqlite3* db, const Kind& k)
+{
+    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\"; INSERT INTO temp.\"kelm_ls_ranked\" "
+                                                "(\"seq\") SELECT \"seq\" FROM %1 WHERE \"rank\" IS NULL")
+                                     .arg(q(k.table("row"))));
+    if (r.errorCode != 0)
+        return r;
+    const QByteArray list = unrankedRows(k).toUtf8();
+    const QByteArray set = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row"))).toUtf8();
+    qint64 spread = 0;
+    for (;;) {
+        struct Unranked
+        {
+            qint64 seq;
+            bool hasBefore, hasAfter;
+            qint64 before, after;
+        };
+        QVector<Unranked> rows;
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, list.constData(), list.size(), &raw, nullptr) != SQLITE_OK)
+            return failure(db, QString::fromUtf8(list));
+        {
+            Stmt stmt(raw);
+            int rc;
+            while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+                rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_type(raw, 1) != SQLITE_NULL,
+                             sqlite3_column_type(raw, 2) != SQLITE_NULL, sqlite3_column_int64(raw, 1),
+                             sqlite3_column_int64(raw, 2)});
+            if (rc != SQLITE_DONE)
+                return failure(db, QString::fromUtf8(list));
+        }
+        if (rows.isEmpty())
+            break;
+        // The runs of rows in one gap, and their ranks.
+        QVector<QPair<qint64, qint64>> ranks;
+        const Unranked* crowded = nullptr;
+        for (int i = 0; i < rows.size() && !crowded;) {
+            int j = i;
+            while (j < rows.size() && rows.at(j).hasBefore == rows.at(i).hasBefore
+                   && rows.at(j).hasAfter == rows.at(i).hasAfter && rows.at(j).before == rows.at(i).before
+                   && rows.at(j).after == rows.at(i).after)
+                ++j;
+            const Unranked& g = rows.at(i);
+            const qint64 m = j - i;
+            qint64 first = kRankGap;
+            qint64 step = kRankGap;
+            if (g.hasBefore && g.hasAfter) {
+                step = (g.after - g.before) / (m + 1);
+                first = g.before + step;
+                // Once spread, a gap keeps room for more.
+                if (step < (spread > 0 ? kRankGap / 4 : 1))
+                    crowded = &g;
+            } else if (g.hasBefore) {
+                first = g.before + kRankGap;
+            } else if (g.hasAfter) {
+                first = g.after - kRankGap * m;
+            }
+            for (int n = i; n < j; ++n)
+                ranks.append({rows.at(n).seq, first + step * (n - i)});
+            i = j;
+        }
+        if (crowded) {
+            // The ranked rows on either side of the gap join the unranked.
+            spread = qMax<qint64>(spread * 2, qMax<qint64>(32, rows.size()));
+            const QString around =
+                QStringLiteral("SELECT \"seq\" FROM (SELECT \"seq\" FROM %1 WHERE \"rank\" <= %2 ORDER BY \"rank\" DESC "
+                               "LIMIT %4) UNION ALL SELECT \"seq\" FROM (SELECT \"seq\" FROM %1 WHERE \"rank\" >= %3 "
+                               "ORDER BY \"rank\" LIMIT %4)")
+                    .arg(q(k.table("row")))
+                    .arg(crowded->before)
+                    .arg(crowded->after)
+                    .arg(spread);
+            const QString picked = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_spread\")");
+            const QStringList steps{
+                QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"seq\" INTEGER PRIMARY KEY)"),
+                QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\""),
+                QStringLiteral("INSERT INTO temp.\"kelm_ls_spread\" (\"seq\") ") + around,
+                QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) SELECT 'delete', * FROM (%3)")
+                    .arg(q(k.table("fts")), indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, picked)),
+                QStringLiteral("UPDATE %1 SET \"rank\" = NULL WHERE %2").arg(q(k.table("row")), picked),
+                QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM temp.\"kelm_ls_spread\""),
+            };
+            for (const QString& sql : steps) {
+                r = exec(db, sql);
+                if (r.errorCode != 0)
+                    return r;
+            }
+            continue;
+        }
+        if (sqlite3_prepare_v2(db, set.constData(), set.size(), &raw, nullptr) != SQLITE_OK)
+            return failure(db, QString::fromUtf8(set));
+        Stmt stmt(raw);
+        for (const auto& rank : qAsConst(ranks)) {
+            sqlite3_bind_int64(raw, 1, rank.second);
+            sqlite3_bind_int64(raw, 2, rank.first);
+            if (sqlite3_step(raw) != SQLITE_DONE)
+                return failure(db, QString::fromUtf8(set));
+            sqlite3_reset(raw);
+        }
+    }
+    return indexRows(db, k, QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")"));
+}
+
+// Recomputes the items listed in temp.kelm_ls_pend; their rows are ranked
+// and indexed when `rank` (the kind is made).
+ErrorCodeString redoItems(sqlite3* db, const Kind& k, bool rank)
 {
     const QString pend = QStringLiteral("(SELECT \"item\" FROM temp.\"kelm_ls_pend\")");
     QStringList steps{
@@ -957,6 +1104,11 @@ ErrorCodeString redoItems(sqlite3* db, const Kind& k)
     };
     for (const QString& sql : steps) {
         r = exec(db, sql);
+        if (r.errorCode != 0)
+            return r;
+    }
+    if (rank) {
+        r = rankRows(db, k);
         if (r.errorCode != 0)
             return r;
     }
@@ -1011,7 +1163,7 @@ ErrorCodeString createKindTables(sqlite3* db, const Kind& k)
         QStringLiteral("CREATE TABLE %1 (\"item\" PRIMARY KEY, \"rid\" INTEGER%2)")
             .arg(inSearch(k.table("item")), deps.isEmpty() ? QString() : QStringLiteral(", ") + deps.join(QStringLiteral(", "))),
         QStringLiteral("CREATE TABLE %1 (\"seq\" INTEGER PRIMARY KEY, %2 INTEGER NOT NULL, \"hidden\" INTEGER NOT NULL, "
-                       "\"jd\" REAL, \"canon\" INTEGER NOT NULL, %3)")
+                       "\"jd\" REAL, \"canon\" INTEGER NOT NULL, \"rank\" INTEGER, %3)")
             .arg(inSearch(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", "))),
         QStringLiteral("CREATE TABLE %1 (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER NOT NULL, \"txt\", "
                        "\"n\" INTEGER NOT NULL, UNIQUE (\"col\", \"txt\"))")
@@ -1039,6 +1191,7 @@ ErrorCodeString createKindTables(sqlite3* db, const Kind& k)
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(inSearch(k.keyIndex()), q(k.table("row")), q(k.keyColumn));
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"hidden\", \"jd\")")
                .arg(inSearch(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
+    sql << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (\"rank\")").arg(inSearch(k.rankIndex()), q(k.table("row")));
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
                .arg(inSearch(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
     for (const QString& c : k.columns) {
@@ -1065,7 +1218,7 @@ QStringList allTables(sqlite3* db, const QString& schema, bool mark)
                        "(name = 'kelm_search_state' OR name = 'kelm_search_make' OR name GLOB 'kelm_*_row' OR "
                        "name GLOB 'kelm_*_val' OR "
                        "name GLOB 'kelm_*_link' OR name GLOB 'kelm_*_item' OR name GLOB 'kelm_*_cnt' OR "
-                       "name GLOB 'kelm_*_pack' OR name GLOB 'kelm_*_fts'%2)")
+                       "name GLOB 'kelm_*_pack' OR name GLOB 'kelm_*_fts' OR name GLOB 'kelm_*_order'%2)")
             .arg(q(schema), mark ? QStringLiteral(" OR name = 'kelm_search_pair'") : QString())
             .toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
@@ -1099,8 +1252,11 @@ const QVector<LocalSearch::Kind>& LocalSearch::kinds()
                                              "strftime('%Y-%m-%d %H:%M:%f', r.\"endTime\") IS r.\"endTime\")");
         QVector<Kind> kinds{meterResults(), siteResults(), ctResults(), vtResults(), evseResults(), meterItems(),
                             ctItems(), vtItems(), meterSiteItems(), evseChargerItems()};
-        for (Kind& k : kinds)
+        for (Kind& k : kinds) {
             k.rowFill.replace(QStringLiteral("${CANON}"), canon);
+            if (k.rankColumn.isEmpty())
+                k.rankColumn = k.dateColumn;
+        }
         return kinds;
     }();
     return all;
@@ -1336,12 +1492,15 @@ ErrorCodeString countsDiffer(sqlite3* db, bool* stale)
 bool currentLayout(sqlite3* db, const Kind& k)
 {
     return tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"))
+           && hasColumn(db, k.table("row"), QStringLiteral("rank"))
            && hasColumn(db, k.table("pack"), QStringLiteral("lo")) && tableExists(db, k.table("fts"));
 }
 
 // The state's counts and the list of what is to make: the kinds in
 // `remake` from the start, the others as made. "done": 0 not begun, 1
-// filling (items up to "last" made), 2 made.
+// filling (items up to "last" made), 3 ranking (the rows in the kind's
+// order up to "last" ranked), 2 made. "made" counts the filling's items,
+// then the ranking's share of them again.
 ErrorCodeString beginMaking(sqlite3* db, const QStringList& remake)
 {
     ErrorCodeString r = exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"name\" TEXT PRIMARY KEY, "
@@ -1372,11 +1531,11 @@ ErrorCodeString makingProgress(sqlite3* db, StepBuild::Progress* out)
 {
     qint64 done = 0;
     qint64 total = 0;
-    ErrorCodeString r = run(db, QStringLiteral("SELECT COALESCE(SUM(CASE WHEN \"done\" = 2 THEN \"total\" "
-                                               "ELSE MIN(\"made\", \"total\") END), 0) FROM \"kelm_search_make\""),
+    ErrorCodeString r = run(db, QStringLiteral("SELECT COALESCE(SUM(CASE WHEN \"done\" = 2 THEN 2 * \"total\" "
+                                               "ELSE MIN(\"made\", 2 * \"total\") END), 0) FROM \"kelm_search_make\""),
                             {}, &done);
     if (r.errorCode == 0)
-        r = run(db, QStringLiteral("SELECT COALESCE(SUM(\"total\"), 0) FROM \"kelm_search_make\""), {}, &total);
+        r = run(db, QStringLiteral("SELECT COALESCE(SUM(2 * \"total\"), 0) FROM \"kelm_search_make\""), {}, &total);
     out->done = done;
     out->total = total;
     return r;
@@ -1416,16 +1575,61 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
     if (r.errorCode != 0)
         return r;
     if (picked == 0) {
-        // Statistics from a sample: a whole row table's would take long.
-        return exec(db, QStringLiteral("PRAGMA analysis_limit = 1000; ANALYZE %1; PRAGMA analysis_limit = 0; "
-                                       "UPDATE \"kelm_search_make\" SET \"done\" = 2 WHERE \"tag\" = '%2'")
-                            .arg(inSearch(k.table("row")), k.tag));
+        // Every row made: the ranks follow, in the kind's order as it is now.
+        return exec(db, QStringLiteral("CREATE TABLE %1 (\"pos\" INTEGER PRIMARY KEY, \"seq\" INTEGER NOT NULL); "
+                                       "INSERT INTO %2 (\"seq\") SELECT \"seq\" FROM %3 ORDER BY %4 DESC, %5 ASC; "
+                                       "UPDATE \"kelm_search_make\" SET \"done\" = 3, \"last\" = 0, \"made\" = \"total\" "
+                                       "WHERE \"tag\" = '%6'")
+                            .arg(inSearch(k.table("order")), q(k.table("order")), q(k.table("row")), q(k.rankColumn),
+                                 q(k.keyColumn), k.tag));
     }
     r = run(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"last\" = (SELECT MAX(\"item\") FROM temp.\"kelm_ls_pend\"), "
                                "\"made\" = \"made\" + ?1 WHERE \"tag\" = '%1'")
                     .arg(k.tag),
             {picked});
-    return r.errorCode != 0 ? r : redoItems(db, k);
+    return r.errorCode != 0 ? r : redoItems(db, k, false);
+}
+
+// Ranks and indexes the next `amount` rows of a kind in its order, spaced
+// evenly; then the rows saved since the order was taken, between their
+// neighbours. The kind is then made.
+ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
+{
+    qint64 last = 0;
+    qint64 most = 0;
+    ErrorCodeString r =
+        run(db, QStringLiteral("SELECT \"last\" FROM \"kelm_search_make\" WHERE \"tag\" = '%1'").arg(k.tag), {}, &last);
+    if (r.errorCode == 0)
+        r = run(db, QStringLiteral("SELECT COALESCE(MAX(\"pos\"), 0) FROM %1").arg(q(k.table("order"))), {}, &most);
+    if (r.errorCode != 0)
+        return r;
+    if (last < most) {
+        const qint64 to = qMin(most, last + qMax(1, amount));
+        r = run(db, QStringLiteral("UPDATE %1 SET \"rank\" = o.\"pos\" * %3 FROM %2 o WHERE o.\"pos\" > ?1 AND o.\"pos\" <= ?2 "
+                                   "AND %1.\"seq\" = o.\"seq\"")
+                        .arg(q(k.table("row")), q(k.table("order")))
+                        .arg(kRankGap),
+                {last, to});
+        if (r.errorCode == 0)
+            r = indexRows(db, k, QStringLiteral("\"rank\" > %1 AND \"rank\" <= %2").arg(last * kRankGap).arg(to * kRankGap));
+        if (r.errorCode == 0)
+            r = run(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"last\" = ?1, \"made\" = \"total\" + ?1 * \"total\" / ?2 "
+                                       "WHERE \"tag\" = '%1'")
+                            .arg(k.tag),
+                    {to, most});
+        return r;
+    }
+    r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(k.table("order"))));
+    if (r.errorCode == 0)
+        r = ensureTempTables(db);
+    if (r.errorCode == 0)
+        r = rankRows(db, k);
+    if (r.errorCode != 0)
+        return r;
+    // Statistics from a sample: a whole row table's would take long.
+    return exec(db, QStringLiteral("PRAGMA analysis_limit = 1000; ANALYZE %1; PRAGMA analysis_limit = 0; "
+                                   "UPDATE \"kelm_search_make\" SET \"done\" = 2 WHERE \"tag\" = '%2'")
+                        .arg(inSearch(k.table("row")), k.tag));
 }
 
 ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progress* out)
@@ -1499,7 +1703,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         if (done == 2)
             continue;
         if (done == 0) {
-            for (const char* part : {"item", "row", "val", "link", "cnt", "pack", "fts"}) {
+            for (const char* part : {"item", "row", "val", "link", "cnt", "pack", "fts", "order"}) {
                 r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(inSearch(k.table(part))));
                 if (r.errorCode != 0)
                     return r;
@@ -1509,6 +1713,8 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
                 r = exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 1, \"last\" = NULL, \"made\" = 0 "
                                             "WHERE \"tag\" = '%1'")
                                  .arg(k.tag));
+        } else if (done == 3) {
+            r = rankKind(db, k, amount * 2);
         } else {
             r = fillKind(db, k, amount);
         }
@@ -1589,7 +1795,7 @@ ErrorCodeString LocalSearch::catchUp(sqlite3* db, const ChangedRows& changed, bo
         }
         if (!any)
             continue;
-        r = redoItems(db, k);
+        r = redoItems(db, k, !making || kindDone(db, k) == 2);
         if (r.errorCode != 0)
             return r;
     }
@@ -1652,21 +1858,29 @@ constexpr int kSampleRun = 128;
 // every row's first column is counted without either.)
 QString nearlyEveryRow(const Kind& k)
 {
-    QStringList rows;
-    QStringList hits;
-    for (int i = 0; i < kSampleRuns; ++i) {
-        const QString from = QStringLiteral("x.\"m\" * %1 / %2").arg(i).arg(kSampleRuns);
-        const QString to = QStringLiteral("x.\"m\" * %1 / %2 + %3").arg(i).arg(kSampleRuns).arg(kSampleRun - 1);
-        rows << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" BETWEEN %2 AND %3)").arg(q(k.table("row")), from, to);
-        hits << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH %2 AND \"rowid\" BETWEEN %3 AND %4 "
-                               "LIMIT CASE WHEN %5 THEN -1 ELSE 0 END))")
-                    .arg(q(k.table("fts")), indexPhrase(kIndexable), from, to, kIndexable);
-    }
+    // Runs of ranked rows from points spread over the ranks.
+    const QString row = q(k.table("row"));
+    QStringList starts;
+    for (int i = 0; i < kSampleRuns; ++i)
+        starts << QStringLiteral("(%1)").arg(i);
+    const QString runs =
+        QStringLiteral("WITH x AS (SELECT MIN(\"rank\") AS \"lo\", MAX(\"rank\") AS \"hi\" FROM %1), "
+                       "s AS (SELECT x.\"lo\" + (x.\"hi\" - x.\"lo\") * v.\"column1\" / %2 AS \"f\", x.\"hi\" FROM x, "
+                       "(VALUES %3) v WHERE x.\"hi\" IS NOT NULL), "
+                       "t AS (SELECT s.\"f\", COALESCE((SELECT \"rank\" FROM %1 WHERE \"rank\" >= s.\"f\" ORDER BY \"rank\" "
+                       "LIMIT 1 OFFSET %4), s.\"hi\") AS \"t\" FROM s) ")
+            .arg(row)
+            .arg(kSampleRuns)
+            .arg(starts.join(QStringLiteral(", ")))
+            .arg(kSampleRun - 1);
+    const QString sampled = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"rank\" BETWEEN t.\"f\" AND t.\"t\")").arg(row);
+    const QString hits = QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH %2 AND \"rowid\" BETWEEN "
+                                        "t.\"f\" AND t.\"t\" LIMIT CASE WHEN %3 THEN -1 ELSE 0 END))")
+                             .arg(q(k.table("fts")), indexPhrase(kIndexable), kIndexable);
     // At least 64 rows sampled.
-    return QStringLiteral("COALESCE((SELECT h.\"n\" >= %1 AND h.\"hits\" * 20 >= h.\"n\" * 19 FROM (SELECT %2 AS \"n\", "
-                          "%3 AS \"hits\" FROM (SELECT COALESCE(MAX(\"seq\"), 0) AS \"m\" FROM %4) x) h), 0)")
-        .arg(64)
-        .arg(rows.join(QStringLiteral(" + ")), hits.join(QStringLiteral(" + ")), q(k.table("row")));
+    return QStringLiteral("COALESCE((%1SELECT h.\"n\" >= 64 AND h.\"hits\" * 20 >= h.\"n\" * 19 FROM (SELECT SUM(%2) AS \"n\", "
+                          "SUM(%3) AS \"hits\" FROM t) h), 0)")
+        .arg(runs, sampled, hits);
 }
 
 // ${NOT_BROAD} as the search kept it, or true when it kept nothing.
@@ -1683,6 +1897,13 @@ QString indexed(const Kind& k, const QString& when = QStringLiteral("1"))
     return QStringLiteral("SELECT * FROM (SELECT \"rowid\" AS \"rid\" FROM %1 WHERE %1 MATCH %2 "
                           "LIMIT CASE WHEN %3 AND (%4) THEN -1 ELSE 0 END)")
         .arg(q(k.table("fts")), indexPhrase(), kByIndex, when);
+}
+
+// The same rows as `indexed`, by their seqs.
+QString indexedSeqs(const Kind& k, const QString& when)
+{
+    return QStringLiteral("SELECT s.\"seq\" AS \"rid\" FROM (%1) i CROSS JOIN %2 s ON s.\"rank\" = i.\"rid\"")
+        .arg(indexed(k, when), q(k.table("row")));
 }
 
 // Matching texts kept by a search connection for one search, up to this
@@ -1929,13 +2150,27 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
                .replace(QStringLiteral("${CNT}"), cnt), kept));
 }
 
-QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filtered, bool kept)
+QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filtered, bool kept, bool ranked)
 {
     const QString row = rowRef(k);
     const QString order = QStringLiteral(" ORDER BY ${ORDER_BY_COLUMN} ${ASC_DESC}, %1 ASC").arg(q(k.keyColumn));
     const QString filter = QStringLiteral("%1 AND %2 AND %3%4")
                                .arg(kShown, inRange(k), matchOf(k, QString()),
                                     filtered ? QStringLiteral(" ${EXT_CONDITION}") : QString());
+    if (ranked) {
+        // The index's postings in rank order, their rows checked, up to the
+        // page; the way given when the index is not used.
+        const QString fts = q(k.table("fts"));
+        const QString byRank =
+            QStringLiteral("SELECT ${COLUMNS_LIST} FROM %1 CROSS JOIN %2 ON %3.\"rank\" = %1.\"rowid\" WHERE %1 MATCH %4 "
+                           "AND %5 ORDER BY %1.\"rowid\" LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                .arg(fts, k.alias.isEmpty() ? row + QStringLiteral(" r") : row, rowName(k, QStringLiteral("r")),
+                     indexPhrase(), filter);
+        return QStringLiteral("SELECT * FROM (%1) UNION ALL SELECT * FROM (SELECT * FROM (%2) LIMIT CASE WHEN %3 THEN 0 "
+                              "ELSE -1 END)")
+            .arg(finish(k, notBroad(byRank, kept)), pageSql(k, way, byDate, filtered, kept),
+                 notBroad(kByIndex, kept));
+    }
     // Walks the order's index up to `limit` rows past the offset. By date,
     // the walk starts at the range's first day: the dates written as the
     // program writes them sort as their days; the few others are sorted in.
@@ -1977,7 +2212,7 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filte
             .arg(q(k.table("link")), kShown, inRange(k), k.alias.isEmpty() ? row + QStringLiteral(" r") : row,
                  both ? QStringLiteral(" WHERE ") + linkWhen : QString(), order,
                  filtered ? QStringLiteral(" ${EXT_CONDITION}") : QString(), r,
-                 indexed(k, both ? linkWhen : QStringLiteral("1")))
+                 indexedSeqs(k, both ? linkWhen : QStringLiteral("1")))
             .arg(kByIndex, matchOf(k, QString()));
     switch (way) {
     case PageWay::Walk:

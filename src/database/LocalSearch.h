@@ -38,6 +38,9 @@ public:
         QString templateName;  // the listing template in dbTableScriptPath()
         QString keyColumn;     // tie key, the row's integer primary key
         QString dateColumn;    // the column the date range is on
+        // The listing's first order: the rows' ranks (the trigram index's
+        // rowids) follow it descending, the key ascending.
+        QString rankColumn;
         QStringList columns;   // shown columns besides the key, in template order
         QStringList searchable;// searched columns; the first alone when ${CRITERIA_ALL} is 0
         QString itemColumn;    // identity column of the source table
@@ -75,6 +78,8 @@ public:
         QString sortIndex(const QString& column, bool descending) const;
         // Index of the rows by their key.
         QString keyIndex() const { return table("row") + QStringLiteral("_key"); }
+        // Index of the rows by their rank.
+        QString rankIndex() const { return table("row") + QStringLiteral("_rank"); }
     };
 
     static const QVector<Kind>& kinds();
@@ -147,8 +152,11 @@ public:
     // Share: a known count between walkAbove() and linkCountUpTo(), in
     // ${FOUND_NUM}; the share of all rows it is decides.
     enum class PageWay { Walk, Linked, Either, Share };
-    // `byDate`: the order is the date column.
-    static QString pageSql(const Kind& kind, PageWay way, bool byDate, bool filtered = false, bool kept = false);
+    // `byDate`: the order is the date column. `ranked`: the order is the
+    // ranks' (rankColumn descending): a text the trigram index finds is
+    // paged from its postings in that order, any other the way given.
+    static QString pageSql(const Kind& kind, PageWay way, bool byDate, bool filtered = false, bool kept = false,
+                           bool ranked = false);
     // Statements that keep the matching texts of a search in a temporary
     // table of the connection, so that its count and page read the
     // dictionary once.

@@ -357,12 +357,17 @@ class TestCutoff : public QObject
         QStringList all;
         for (const LocalSearch::Kind& k : LocalSearch::kinds()) {
             KeyValueArray rows;
-            if (db.querySqlite3(QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"%2\"").arg(k.table("row"), k.keyColumn), &rows)
+            // Ranks by their places: their values depend on the saves.
+            if (db.querySqlite3(QStringLiteral("SELECT *, \"rank\" IS NULL AS \"unranked\", ROW_NUMBER() OVER (ORDER BY \"rank\") "
+                                               "AS \"rankPlace\" FROM \"%1\" ORDER BY \"%2\"")
+                                    .arg(k.table("row"), k.keyColumn),
+                                &rows)
                     .errorCode
                 != 0)
                 return {QStringLiteral("cannot read ") + k.table("row")};
             for (KeyValues row : qAsConst(rows)) {
                 row.remove(QStringLiteral("seq"));
+                row.remove(QStringLiteral("rank"));
                 QStringList cells;
                 for (auto it = row.constBegin(); it != row.constEnd(); ++it)
                     cells << it.key() + QLatin1Char('=') + it.value();

@@ -99,7 +99,7 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
         way = LocalSearch::PageWay::Linked;
     SqlTemplate t(count ? LocalSearch::countSql(*kind, filtered, keptMatches)
                         : LocalSearch::pageSql(*kind, way, effectiveOrderColumn() == kind->dateColumn, filtered,
-                                               keptMatches));
+                                               keptMatches, effectiveOrderColumn() == kind->rankColumn && descending));
     if (!count) {
         const QString order = effectiveOrderColumn();
         if (order == kind->keyColumn) {

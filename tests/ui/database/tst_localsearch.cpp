@@ -704,6 +704,14 @@ class TestLocalSearch : public QObject
         return q;
     }
 
+    // The order the ranks follow (descending).
+    static QString rankColumnOf(const Listing& listing)
+    {
+        const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(
+            DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + listing.templateName));
+        return kind ? kind->rankColumn : QString();
+    }
+
     static qint64 count(DatabaseHandle& db, const DatabaseTableQuery& q)
     {
         KeyValueArray rows;
@@ -752,10 +760,20 @@ class TestLocalSearch : public QObject
                         const bool few = fewPatterns.contains(pattern) && range == ranges.first();
                         if (criteria == 0 && !few)
                             continue;
-                        const QStringList orders =
-                            allOrders && few && criteria == 1 ? listing.columns : QStringList{listing.columns.at(1)};
-                        for (const QString& order : orders) {
-                            for (bool descending : {false, true}) {
+                        // Every order both ways, or one column both ways
+                        // and the first order (the ranks').
+                        QVector<QPair<QString, bool>> orders;
+                        for (const QString& order :
+                             allOrders && few && criteria == 1 ? listing.columns : QStringList{listing.columns.at(1)}) {
+                            orders << qMakePair(order, false) << qMakePair(order, true);
+                        }
+                        const QString ranks = rankColumnOf(listing);
+                        if (!orders.contains(qMakePair(ranks, true)))
+                            orders << qMakePair(ranks, true);
+                        for (const auto& o : qAsConst(orders)) {
+                            const QString& order = o.first;
+                            {
+                                const bool descending = o.second;
                                 DatabaseTableQuery local = queryOf(listing, pattern, true);
                                 local.extraCondition = extra;
                                 local.startDate = range.first;
@@ -1939,6 +1957,42 @@ private slots:
         const QString difference = compare(db, kMeterItems, {"%acme%", "%works%", "%other%", "%m-0001%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QVERIFY(listed(db, kMeterItems, QStringLiteral("%acme%")).size() > 0);
+    }
+
+    // Rows saved one by one into one place of the first order, each just
+    // before the one saved last, use up the room between two ranks again
+    // and again: the ranks stay in the order, the index's rowids with them,
+    // and the first order's pages stay the template's.
+    void ranksAfterCrowdedSaves()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const auto ranksInOrder = [&db] {
+            KeyValueArray rows;
+            const ErrorCodeString e = db.querySqlite3(
+                SqlStatement(QStringLiteral(
+                    "SELECT COUNT(*) AS \"bad\", (SELECT COUNT(*) FROM \"kelm_mi_row\") AS \"all\" FROM (SELECT \"rank\", "
+                    "LAG(\"rank\") OVER (ORDER BY \"Meter Serial\" DESC, \"recordKey\" ASC) AS \"before\" "
+                    "FROM \"kelm_mi_row\") WHERE \"rank\" IS NULL OR \"rank\" <= \"before\"")),
+                &rows);
+            return e.errorCode == 0 && rows.size() == 1 && rows.first().value("bad").toInt() == 0
+                   && rows.first().value("all").toInt() > 20;
+        };
+        QVERIFY(ranksInOrder());
+        for (int i = 0; i < 120; ++i) {
+            QCOMPARE(db.saveMeter(newMeter(QStringLiteral("M-0050-%1").arg(i, 3, 10, QLatin1Char('0')), i)).errorCode, 0);
+            if (i % 40 == 39)
+                QVERIFY2(ranksInOrder(), qPrintable(QString::number(i)));
+        }
+        // A new revision of a row that was ranked again moves it.
+        Meter moved = newMeter(QStringLiteral("M-0050-007"), 500);
+        moved.meterManufacturer = QStringLiteral("Moved Works");
+        QCOMPARE(db.saveMeter(moved).errorCode, 0);
+        QVERIFY(ranksInOrder());
+        QCOMPARE(listed(db, kMeterItems, QStringLiteral("%M-0050-%")).size(), 120);
+        QCOMPARE(listed(db, kMeterItems, QStringLiteral("%moved works%")).size(), 1);
+        const QString difference = compare(db, kMeterItems, {"%M-00%", "%0050-1%", "%M-0%", "%ved%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     // kelm.db replaced by an older copy of itself, its search file left
