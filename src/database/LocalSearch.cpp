@@ -1864,7 +1864,7 @@ QString nearlyEveryRow(const Kind& k)
     for (int i = 0; i < kSampleRuns; ++i)
         starts << QStringLiteral("(%1)").arg(i);
     const QString runs =
-        QStringLiteral("WITH x AS (SELECT MIN(\"rank\") AS \"lo\", MAX(\"rank\") AS \"hi\" FROM %1), "
+        QStringLiteral("WITH x AS (SELECT (SELECT MIN(\"rank\") FROM %1) AS \"lo\", (SELECT MAX(\"rank\") FROM %1) AS \"hi\"), "
                        "s AS (SELECT x.\"lo\" + (x.\"hi\" - x.\"lo\") * v.\"column1\" / %2 AS \"f\", x.\"hi\" FROM x, "
                        "(VALUES %3) v WHERE x.\"hi\" IS NOT NULL), "
                        "t AS (SELECT s.\"f\", COALESCE((SELECT \"rank\" FROM %1 WHERE \"rank\" >= s.\"f\" ORDER BY \"rank\" "
@@ -1941,6 +1941,15 @@ QString dictionaryScan(const Kind& k, const QString& columns, const QString& ext
 
 constexpr qint64 kAllTexts = std::numeric_limits<qint64>::max();
 
+// The search kept every matching text: not more than it keeps, and not a
+// text the first column holds in every row (it kept none of those).
+QString keptAll()
+{
+    return QStringLiteral("((SELECT COUNT(*) FROM temp.\"kelm_ls_m\") <= %1 AND "
+                          "(SELECT \"b\" FROM temp.\"kelm_ls_broad\") IS NOT 2)")
+        .arg(kKeptTexts);
+}
+
 // The dictionary entries that match, as `columns`: from the texts the
 // search kept beforehand when it kept them all, else from the dictionary.
 QString textsMatching(const Kind& k, bool kept, const QString& columns)
@@ -1950,7 +1959,7 @@ QString textsMatching(const Kind& k, bool kept, const QString& columns)
         return scan;
     // The dictionary is read only when the kept texts are not all: a limit
     // of 0 skips the scan (a condition in WHERE would be tested row by row).
-    const QString all = QStringLiteral("(SELECT COUNT(*) FROM temp.\"kelm_ls_m\") <= %1").arg(kKeptTexts);
+    const QString all = keptAll();
     return QStringLiteral("SELECT %1 FROM temp.\"kelm_ls_m\" WHERE %2 UNION ALL SELECT * FROM (%3 LIMIT CASE WHEN %2 "
                           "THEN 0 ELSE -1 END)")
         .arg(columns, all, scan);
@@ -1980,7 +1989,7 @@ QString firstColumnMatches(const Kind& k, bool kept)
                              .arg(dictionaryScan(k, QStringLiteral("\"n\""), QStringLiteral(" AND \"col\" = 0"), kAllTexts));
     if (!kept)
         return scan.arg(QString());
-    const QString all = QStringLiteral("(SELECT COUNT(*) FROM temp.\"kelm_ls_m\") <= %1").arg(kKeptTexts);
+    const QString all = keptAll();
     return QStringLiteral("((SELECT COALESCE(SUM(\"n\"), 0) FROM temp.\"kelm_ls_m\" WHERE \"col\" = 0 AND %1) + %2)")
         .arg(all, scan.arg(QStringLiteral(" LIMIT CASE WHEN %1 THEN 0 ELSE -1 END").arg(all)));
 }
@@ -2243,16 +2252,19 @@ QString LocalSearch::pageSql(const Kind& k, PageWay way, bool byDate, bool filte
 QStringList LocalSearch::keepMatchesSql(const Kind& k)
 {
     // First whether the typed text is in nearly every row: the count and
-    // the page then take it from the dictionary.
+    // the page then take it from the dictionary (2: in every row's first
+    // column, counted without it; its texts are not kept, so that short
+    // texts such as a serial's first characters read no pack).
     return QStringList{
         QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_broad\" (\"b\" INTEGER)"),
         QStringLiteral("DELETE FROM temp.\"kelm_ls_broad\""),
-        finish(k, QStringLiteral("INSERT INTO temp.\"kelm_ls_broad\" (\"b\") SELECT CASE WHEN %1 THEN 0 ELSE %2 END")
+        finish(k, QStringLiteral("INSERT INTO temp.\"kelm_ls_broad\" (\"b\") SELECT CASE WHEN %1 THEN 2 ELSE %2 END")
                       .arg(everyFirstColumnHolds(k), nearlyEveryRow(k))),
         QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_m\" (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER, "
                        "\"n\" INTEGER)"),
         QStringLiteral("DELETE FROM temp.\"kelm_ls_m\""),
-        finish(k, notBroad(QStringLiteral("INSERT INTO temp.\"kelm_ls_m\" SELECT * FROM (%1) LIMIT %2")
+        finish(k, notBroad(QStringLiteral("INSERT INTO temp.\"kelm_ls_m\" SELECT * FROM (%1) LIMIT CASE WHEN "
+                                          "(SELECT \"b\" FROM temp.\"kelm_ls_broad\") = 2 THEN 0 ELSE %2 END")
                                .arg(dictionaryScan(k, QStringLiteral("\"vid\", \"col\", \"n\""), QString(), kKeptTexts + 1))
                                .arg(kKeptTexts + 1),
                            true)),
