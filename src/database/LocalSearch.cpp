@@ -1191,7 +1191,8 @@ ErrorCodeString createKindTables(sqlite3* db, const Kind& k)
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(inSearch(k.keyIndex()), q(k.table("row")), q(k.keyColumn));
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"hidden\", \"jd\")")
                .arg(inSearch(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
-    sql << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (\"rank\")").arg(inSearch(k.rankIndex()), q(k.table("row")));
+    // By rank, with what a count of the rows found checks.
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rank\", \"hidden\", \"jd\")").arg(inSearch(k.rankIndex()), q(k.table("row")));
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
                .arg(inSearch(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
     for (const QString& c : k.columns) {
@@ -1714,7 +1715,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
                                             "WHERE \"tag\" = '%1'")
                                  .arg(k.tag));
         } else if (done == 3) {
-            r = rankKind(db, k, amount * 2);
+            r = rankKind(db, k, amount * 8);
         } else {
             r = fillKind(db, k, amount);
         }
@@ -2105,13 +2106,14 @@ QString LocalSearch::countSql(const Kind& k, bool filtered, bool kept)
         which << QStringLiteral("WHEN COALESCE(\"n%1\", 0) = %2 THEN %1").arg(c).arg(QStringLiteral("${BEST}"));
     }
     const QString best = QStringLiteral("MAX(%1)").arg(ns.join(QStringLiteral(", ")));
-    // The rows the index finds; when every row is shown and in range, the
-    // index's own count, exact as the phrase is (no row is read).
+    // The rows the index finds, exact as the phrase is: when every row is
+    // shown and in range, the index's own count (no row is read), else
+    // those shown and in range (from the ranks' index).
     const QString indexCount =
         QStringLiteral("CASE WHEN (%1) = (SELECT COALESCE(SUM(\"rows\"), 0) FROM %2) THEN (SELECT COUNT(*) FROM (%3)) "
-                       "ELSE (SELECT COUNT(*) FROM (%3) c CROSS JOIN %4 r ON %5 = c.\"rid\" WHERE %6 AND %7 AND %8) END")
+                       "ELSE (SELECT COUNT(*) FROM (%3) c CROSS JOIN %4 r INDEXED BY %8 ON %5 = c.\"rid\" WHERE %6 AND %7) END")
             .arg(shownInRange, cnt, indexed(k), row, indexRowid(QStringLiteral("r.")), kShown,
-                 inRange(k, QStringLiteral("r.")), matchOf(k, QStringLiteral("r.")));
+                 inRange(k, QStringLiteral("r.")), q(k.rankIndex()));
     const QString stats =
         QStringLiteral("SELECT %1 AS \"n\", %2 AS \"cols\", CASE %3 END AS \"bcol\", "
                        "(SELECT SUM(\"rows\") FROM %4) - %5 AS \"k\" FROM (SELECT %6 FROM (%7))")

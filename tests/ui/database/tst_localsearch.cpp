@@ -767,8 +767,12 @@ class TestLocalSearch : public QObject
                              allOrders && few && criteria == 1 ? listing.columns : QStringList{listing.columns.at(1)}) {
                             orders << qMakePair(order, false) << qMakePair(order, true);
                         }
+                        // (A text the trigram index finds is paged apart there.)
                         const QString ranks = rankColumnOf(listing);
-                        if (!orders.contains(qMakePair(ranks, true)))
+                        const QString inner = pattern.mid(1, pattern.size() - 2);
+                        const bool indexed = pattern.startsWith('%') && pattern.endsWith('%') && inner.size() >= 3
+                                             && !inner.contains('%') && !inner.contains('_');
+                        if (indexed && !orders.contains(qMakePair(ranks, true)))
                             orders << qMakePair(ranks, true);
                         for (const auto& o : qAsConst(orders)) {
                             const QString& order = o.first;
