@@ -89,8 +89,12 @@ QString describe(const QWidget* widget, const QString& text, const QSize& needed
 QString fitOrDescribe(const QWidget* widget, const QString& text, const QSize& needed, const QRect& box,
                       Qt::Alignment alignment)
 {
-    // A cut-off text shown with an ellipsis only counts where the widget says it elides.
-    const bool elided = text.contains(QChar(0x2026)) && !widget->property("elidesText").toBool();
+    // A cut-off text shown with an ellipsis only counts where the widget says it elides;
+    // an ellipsis between spaces is the text's own ("Preparing fast search … 5 %").
+    bool elided = false;
+    for (int i = text.indexOf(QChar(0x2026)); i >= 0 && !elided; i = text.indexOf(QChar(0x2026), i + 1))
+        elided = i == 0 || i == text.size() - 1 || !text.at(i - 1).isSpace() || !text.at(i + 1).isSpace();
+    elided = elided && !widget->property("elidesText").toBool();
     if (needed.width() > box.width() || needed.height() > box.height() || elided)
         return describe(widget, text, needed, box);
     if (const QWidget* parent = clippingParent(widget, placed(needed, box, alignment)))
