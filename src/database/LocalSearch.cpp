@@ -953,18 +953,20 @@ ErrorCodeString redoItems(sqlite3* db, const Kind& k)
     steps = QStringList{
         QStringLiteral("DELETE FROM %1 WHERE \"item\" IN %2").arg(q(k.table("item")), pend),
         QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), q(k.itemColumn) + QStringLiteral(" IN ") + pend),
-        QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend),
-        QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\""),
-        QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_keys\" (\"rid\") SELECT i.\"rid\" FROM %1 i "
-                       "INNER JOIN %2 r ON r.%3 = i.\"rid\" WHERE i.\"item\" IN %4")
-            .arg(q(k.table("item")), q(k.table("row")), q(k.keyColumn), pend),
     };
     for (const QString& sql : steps) {
         r = exec(db, sql);
         if (r.errorCode != 0)
             return r;
     }
-    r = addCells(db, k, QStringLiteral("%1 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\")").arg(q(k.keyColumn)));
+    // The items' rows are the ones made now: past the last row left.
+    qint64 last = 0;
+    r = run(db, QStringLiteral("SELECT COALESCE(MAX(\"seq\"), 0) FROM %1").arg(q(k.table("row"))), {}, &last);
+    if (r.errorCode == 0)
+        r = exec(db, QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend));
+    if (r.errorCode != 0)
+        return r;
+    r = addCells(db, k, QStringLiteral("\"seq\" > %1").arg(last));
     if (r.errorCode == 0)
         r = packTexts(db, k);
     if (r.errorCode != 0)
