@@ -768,8 +768,8 @@ const QString kDay = QStringLiteral("CASE WHEN \"jd\" IS NULL THEN -900000000000
                                     "ELSE CAST(\"jd\" AS INTEGER) - (\"jd\" < CAST(\"jd\" AS INTEGER)) END");
 
 // The searched cells of the rows picked by `rows` (a condition on the row
-// table): key, hidden, jd, column number and the text LIKE compares. Each
-// row is read once for all its columns.
+// table): key, hidden, jd, column number and the text LIKE compares,
+// column by column.
 QString cellsOf(const Kind& k, const QString& rows)
 {
     QStringList numbers;
@@ -779,7 +779,7 @@ QString cellsOf(const Kind& k, const QString& rows)
         texts << QStringLiteral("WHEN %1 THEN CAST(%2 AS TEXT)").arg(c).arg(q(k.searchable.at(c)));
     }
     return QStringLiteral("SELECT \"seq\" AS \"rid\", \"hidden\", \"jd\", n.\"column1\" AS \"col\", "
-                          "CASE n.\"column1\" %1 END AS \"v\" FROM %2 CROSS JOIN (VALUES %3) n WHERE %4")
+                          "CASE n.\"column1\" %1 END AS \"v\" FROM (VALUES %3) n CROSS JOIN %2 WHERE %4")
         .arg(texts.join(QLatin1Char(' ')), q(k.table("row")), numbers.join(QStringLiteral(", ")), rows);
 }
 
