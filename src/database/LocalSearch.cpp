@@ -769,16 +769,19 @@ const QString kDay = QStringLiteral("CASE WHEN \"jd\" IS NULL THEN -900000000000
                                     "ELSE CAST(\"jd\" AS INTEGER) - (\"jd\" < CAST(\"jd\" AS INTEGER)) END");
 
 // The searched cells of the rows picked by `rows` (a condition on the row
-// table): key, hidden, jd, column number and the text LIKE compares.
+// table): key, hidden, jd, column number and the text LIKE compares,
+// column by column.
 QString cellsOf(const Kind& k, const QString& rows)
 {
-    QStringList parts;
-    for (int c = 0; c < k.searchable.size(); ++c)
-        parts << QStringLiteral("SELECT \"seq\" AS \"rid\", \"hidden\", \"jd\", %1 AS \"col\", CAST(%2 AS TEXT) AS \"v\" "
-                                "FROM %3 WHERE %4")
-                     .arg(c)
-                     .arg(q(k.searchable.at(c)), q(k.table("row")), rows);
-    return parts.join(QStringLiteral(" UNION ALL "));
+    QStringList numbers;
+    QStringList texts;
+    for (int c = 0; c < k.searchable.size(); ++c) {
+        numbers << QStringLiteral("(%1)").arg(c);
+        texts << QStringLiteral("WHEN %1 THEN CAST(%2 AS TEXT)").arg(c).arg(q(k.searchable.at(c)));
+    }
+    return QStringLiteral("SELECT \"seq\" AS \"rid\", \"hidden\", \"jd\", n.\"column1\" AS \"col\", "
+                          "CASE n.\"column1\" %1 END AS \"v\" FROM (VALUES %3) n CROSS JOIN %2 WHERE %4")
+        .arg(texts.join(QLatin1Char(' ')), q(k.table("row")), numbers.join(QStringLiteral(", ")), rows);
 }
 
 QString vidOf(const Kind& k)
@@ -826,29 +829,29 @@ ErrorCodeString indexRows(sqlite3* db, const Kind& k, const QString& rows)
 // Adds the dictionary entries and links of the rows picked by `rows`.
 ErrorCodeString addCells(sqlite3* db, const Kind& k, const QString& rows)
 {
-    const QString cells = cellsOf(k, rows);
     const QStringList steps{
-        QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
-        QStringLiteral("INSERT OR IGNORE INTO %1 (\"col\", \"txt\", \"n\") SELECT \"col\", \"v\", 0 FROM (%2) "
-                       "WHERE \"v\" IS NOT NULL")
-            .arg(q(k.table("val")), cells),
-        QStringLiteral("INSERT OR IGNORE INTO %1 (\"vid\", \"col\", \"txt\", \"n\") SELECT -1 - \"col\", \"col\", NULL, 0 "
-                       "FROM (%2) WHERE \"v\" IS NULL")
-            .arg(q(k.table("val")), cells),
-        QStringLiteral("INSERT INTO temp.\"kelm_ls_pairs\" (\"vid\", \"rid\", \"hidden\", \"jd\") "
-                       "SELECT %1, c.\"rid\", c.\"hidden\", c.\"jd\" FROM (%2) c")
-            .arg(vidOf(k), cells),
-        QStringLiteral("INSERT INTO %1 (\"vid\", \"rid\", \"hidden\", \"jd\") SELECT \"vid\", \"rid\", \"hidden\", \"jd\" "
-                       "FROM temp.\"kelm_ls_pairs\" ORDER BY \"vid\", \"rid\"")
-            .arg(q(k.table("link"))),
-        QStringLiteral("UPDATE %1 SET \"n\" = \"n\" + d.\"k\" FROM (SELECT \"vid\", COUNT(*) AS \"k\" "
-                       "FROM temp.\"kelm_ls_pairs\" GROUP BY \"vid\") d WHERE %1.\"vid\" = d.\"vid\"")
+        QStringLiteral("DELETE FROM temp.\"kelm_ls_cells\""),
+        QStringLiteral("INSERT INTO temp.\"kelm_ls_cells\" (\"rid\", \"hidden\", \"jd\", \"col\", \"v\") %1")
+            .arg(cellsOf(k, rows)),
+        // A text new to the dictionary gets its vid where it first shows;
+        // then the empty cells count on their column's entry.
+        QStringLiteral("INSERT INTO %1 (\"col\", \"txt\", \"n\") SELECT \"col\", \"v\", 1 FROM temp.\"kelm_ls_cells\" "
+                       "WHERE \"v\" IS NOT NULL ON CONFLICT (\"col\", \"txt\") DO UPDATE SET \"n\" = \"n\" + 1")
             .arg(q(k.table("val"))),
+        QStringLiteral("INSERT INTO %1 (\"vid\", \"col\", \"txt\", \"n\") SELECT -1 - \"col\", \"col\", NULL, COUNT(*) "
+                       "FROM temp.\"kelm_ls_cells\" WHERE \"v\" IS NULL GROUP BY \"col\" "
+                       "ON CONFLICT (\"vid\") DO UPDATE SET \"n\" = \"n\" + excluded.\"n\"")
+            .arg(q(k.table("val"))),
+        QStringLiteral("INSERT INTO %1 (\"vid\", \"rid\", \"hidden\", \"jd\") "
+                       "SELECT COALESCE(v.\"vid\", -1 - c.\"col\"), c.\"rid\", c.\"hidden\", c.\"jd\" "
+                       "FROM temp.\"kelm_ls_cells\" c LEFT JOIN %2 v ON v.\"col\" = c.\"col\" AND v.\"txt\" = c.\"v\" "
+                       "ORDER BY 1, 2")
+            .arg(q(k.table("link")), q(k.table("val"))),
         QStringLiteral("INSERT INTO %1 (\"hidden\", \"day\", \"rows\") SELECT \"hidden\", %4, COUNT(*) FROM %2 "
                        "WHERE %3 GROUP BY 1, 2 ON CONFLICT (\"hidden\", \"day\") DO UPDATE SET \"rows\" = \"rows\" + "
                        "excluded.\"rows\"")
             .arg(q(k.table("cnt")), q(k.table("row")), rows, kDay),
-        QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
+        QStringLiteral("DELETE FROM temp.\"kelm_ls_cells\""),
     };
     for (const QString& sql : steps) {
         const ErrorCodeString r = exec(db, sql);
@@ -933,7 +936,8 @@ ErrorCodeString ensureTempTables(sqlite3* db)
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_rowids\" (\"r\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_keys\" (\"rid\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pairs\" (\"vid\", \"rid\", \"hidden\", \"jd\");"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_ranked\" (\"seq\" INTEGER PRIMARY KEY);"));
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_ranked\" (\"seq\" INTEGER PRIMARY KEY);"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_cells\" (\"rid\", \"hidden\", \"jd\", \"col\", \"v\");"));
 }
 
 // Ranks given afresh are this far apart, so that rows saved later find
@@ -1096,23 +1100,22 @@ ErrorCodeString redoItems(sqlite3* db, const Kind& k, bool rank)
     steps = QStringList{
         QStringLiteral("DELETE FROM %1 WHERE \"item\" IN %2").arg(q(k.table("item")), pend),
         QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), q(k.itemColumn) + QStringLiteral(" IN ") + pend),
-        QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend),
-        QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\""),
-        QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_keys\" (\"rid\") SELECT i.\"rid\" FROM %1 i "
-                       "INNER JOIN %2 r ON r.%3 = i.\"rid\" WHERE i.\"item\" IN %4")
-            .arg(q(k.table("item")), q(k.table("row")), q(k.keyColumn), pend),
     };
     for (const QString& sql : steps) {
         r = exec(db, sql);
         if (r.errorCode != 0)
             return r;
     }
-    if (rank) {
+    // The items' rows are the ones made now: past the last row left.
+    qint64 last = 0;
+    r = run(db, QStringLiteral("SELECT COALESCE(MAX(\"seq\"), 0) FROM %1").arg(q(k.table("row"))), {}, &last);
+    if (r.errorCode == 0)
+        r = exec(db, QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend));
+    if (r.errorCode == 0 && rank)
         r = rankRows(db, k);
-        if (r.errorCode != 0)
-            return r;
-    }
-    r = addCells(db, k, QStringLiteral("%1 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\")").arg(q(k.keyColumn)));
+    if (r.errorCode != 0)
+        return r;
+    r = addCells(db, k, QStringLiteral("\"seq\" > %1").arg(last));
     if (r.errorCode == 0)
         r = packTexts(db, k);
     if (r.errorCode != 0)
