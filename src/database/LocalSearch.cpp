@@ -1851,7 +1851,7 @@ QString indexPhrase(const QString& when = kByIndex)
         .arg(when);
 }
 
-// Rows sampled, in runs spread over the rows' numbers, to tell a typed
+// Rows sampled, in runs spread over the ranks, to tell a typed
 // text found in nearly every row.
 constexpr int kSampleRuns = 4;
 constexpr int kSampleRun = 128;
@@ -1878,9 +1878,11 @@ QString nearlyEveryRow(const Kind& k)
             .arg(starts.join(QStringLiteral(", ")))
             .arg(kSampleRun - 1);
     const QString sampled = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"rank\" BETWEEN t.\"f\" AND t.\"t\")").arg(row);
-    const QString hits = QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH %2 AND \"rowid\" BETWEEN "
-                                        "t.\"f\" AND t.\"t\" LIMIT CASE WHEN %3 THEN -1 ELSE 0 END))")
-                             .arg(q(k.table("fts")), indexPhrase(kIndexable), kIndexable);
+    // The sampled rows' own texts (the index would read the postings of
+    // a common trigram up to each run).
+    const QString hits = QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE \"rank\" BETWEEN t.\"f\" AND t.\"t\" "
+                                        "AND %2 LIMIT CASE WHEN %3 THEN -1 ELSE 0 END))")
+                             .arg(row, matchOf(k, QString()), kIndexable);
     // At least 64 rows sampled.
     return QStringLiteral("COALESCE((%1SELECT h.\"n\" >= 64 AND h.\"hits\" * 20 >= h.\"n\" * 19 FROM (SELECT SUM(%2) AS \"n\", "
                           "SUM(%3) AS \"hits\" FROM t) h), 0)")
