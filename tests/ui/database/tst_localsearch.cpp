@@ -992,7 +992,7 @@ private slots:
         q.extraCondition = SqlStatement();
         // The condition takes rows away, and leaves some.
         QVERIFY(all > 5 && all < count(db, q));
-        const QString difference = compare(db, kCts, {"%%", "%ct%", "%'%", "%zzz%", "CT-01"}, true, models);
+        const QString difference = compare(db, kCts, {"%%", "%ct%", "%'%", "%zzz%", "CT-01", "%ct-%"}, true, models);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
@@ -1040,7 +1040,7 @@ private slots:
             const qint64 some = count(db, q);
             q.extraCondition = SqlStatement();
             QVERIFY(some > 0 && some < count(db, q));
-            const QString difference = compare(db, l, {"%%", "%m%", "%'%", "%zzz%", "%0%"}, true, extra);
+            const QString difference = compare(db, l, {"%%", "%m%", "%'%", "%zzz%", "%0%", "%-00%"}, true, extra);
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
         }
     }
