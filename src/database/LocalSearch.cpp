@@ -826,6 +826,14 @@ ErrorCodeString indexRows(sqlite3* db, const Kind& k, const QString& rows)
                         .arg(q(k.table("fts")), indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows)));
 }
 
+// Takes the rows picked by `rows` that have ranks out of the index, with
+// the texts they were added with (the index keeps none).
+QString unindexRows(const Kind& k, const QString& rows)
+{
+    return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) SELECT 'delete', * FROM (%3)")
+        .arg(q(k.table("fts")), indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows));
+}
+
 // Adds the dictionary entries and links of the rows picked by `rows`.
 ErrorCodeString addCells(sqlite3* db, const Kind& k, const QString& rows)
 {
@@ -914,10 +922,7 @@ ErrorCodeString removeRows(sqlite3* db, const Kind& k)
                        "COUNT(*) AS \"a\" FROM %2 WHERE %3 GROUP BY 1, 2) d WHERE %1.\"hidden\" = d.\"h\" "
                        "AND %1.\"day\" = d.\"dy\"")
             .arg(q(k.table("cnt")), q(k.table("row")), rows, kDay),
-        // The index keeps no texts: a row leaves it with the texts it was
-        // added with.
-        QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) SELECT 'delete', * FROM (%3)")
-            .arg(q(k.table("fts")), indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows)),
+        unindexRows(k, rows),
         QStringLiteral("DELETE FROM %1 WHERE %2").arg(q(k.table("row")), rows),
         QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
     };
@@ -937,6 +942,7 @@ ErrorCodeString ensureTempTables(sqlite3* db)
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_keys\" (\"rid\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pairs\" (\"vid\", \"rid\", \"hidden\", \"jd\");"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_ranked\" (\"seq\" INTEGER PRIMARY KEY);"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"seq\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_cells\" (\"rid\", \"hidden\", \"jd\", \"col\", \"v\");"));
 }
 
@@ -1049,11 +1055,9 @@ ErrorCodeString rankRows(sqlite3* db, const Kind& k)
                     .arg(spread);
             const QString picked = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_spread\")");
             const QStringList steps{
-                QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"seq\" INTEGER PRIMARY KEY)"),
                 QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\""),
                 QStringLiteral("INSERT INTO temp.\"kelm_ls_spread\" (\"seq\") ") + around,
-                QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) SELECT 'delete', * FROM (%3)")
-                    .arg(q(k.table("fts")), indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, picked)),
+                unindexRows(k, picked),
                 QStringLiteral("UPDATE %1 SET \"rank\" = NULL WHERE %2").arg(q(k.table("row")), picked),
                 QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM temp.\"kelm_ls_spread\""),
             };
@@ -1624,8 +1628,6 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
         return r;
     }
     r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(k.table("order"))));
-    if (r.errorCode == 0)
-        r = ensureTempTables(db);
     if (r.errorCode == 0)
         r = rankRows(db, k);
     if (r.errorCode != 0)
