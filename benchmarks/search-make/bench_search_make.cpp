@@ -4,7 +4,9 @@
 // tables take to be made in the background, and the longest of the meter
 // saves made every 100 ms meanwhile.
 //
-// bench_search_make [meters (1000000)]
+// bench_search_make [meters (1000000)] [--keep FOLDER]
+//
+// --keep copies the made kelm.db and its search file into FOLDER.
 
 #include "ResultsFill.h"
 #include "app/KelmCore.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -65,7 +68,15 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int meters = argc > 1 ? qMax(10, QString::fromLocal8Bit(argv[1]).toInt()) : 1000000;
+    int meters = 1000000;
+    QString keep;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--keep") && i + 1 < argc)
+            keep = QString::fromLocal8Bit(argv[++i]);
+        else
+            meters = qMax(10, arg.toInt());
+    }
     QCoreApplication::setApplicationName(QStringLiteral("Kelmworks"));
     QDir().mkpath(KelmCore::appDataPath());
     const QString path = QDir(KelmCore::appDataPath()).filePath(QStringLiteral("kelm.db"));
@@ -111,5 +122,14 @@ int main(int argc, char** argv)
                 started.nsecsElapsed() / 1e9, static_cast<long long>(BackgroundBuilder::longestStepMsOfAll()), saves,
                 static_cast<long long>(longestSave));
     KelmCore::shutDownAndWait(core, 600000);
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        const QDir from(KelmCore::appDataPath());
+        for (const QString& f : from.entryList({QStringLiteral("kelm*.db")}, QDir::Files)) {
+            QFile::remove(QDir(keep).filePath(f));
+            if (!QFile::copy(from.filePath(f), QDir(keep).filePath(f)))
+                std::printf("cannot copy %s\n", qPrintable(f));
+        }
+    }
     return 0;
 }

@@ -154,6 +154,8 @@ void BackgroundBuilder::run()
     }
     bool resume = true;
     int amount = kFirstAmount;
+    qint64 lastDone = -1;
+    qint64 lastTotal = -1;
     for (;;) {
         while (held()) {
             if (!pause(5, false))
@@ -209,8 +211,14 @@ void BackgroundBuilder::run()
         }
         resume = false;
         // Sized by the whole transaction: its COMMIT writes every page the
-        // piece touched, and the indexes spread those over the file.
-        if (ms < kStepMs / 2)
+        // piece touched, and the indexes spread those over the file. A
+        // piece that made nothing (a table made, a kind finished) says
+        // nothing of the amount: grown on those, the next kind's first
+        // piece would hold the file for seconds.
+        const bool made = progress.done != lastDone || progress.total != lastTotal;
+        lastDone = progress.done;
+        lastTotal = progress.total;
+        if (ms < kStepMs / 2 && made)
             amount = qMin(kMostAmount, amount * 2);
         else if (ms > kStepMs)
             amount = int(qMax(qint64(1), qint64(amount) * kStepMs / ms));

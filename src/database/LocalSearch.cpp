@@ -834,7 +834,8 @@ QString unindexRows(const Kind& k, const QString& rows)
         .arg(q(k.table("fts")), indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows));
 }
 
-// Adds the dictionary entries and links of the rows picked by `rows`.
+// Adds the dictionary entries and links of the rows picked by `rows` (a
+// range of seqs).
 ErrorCodeString addCells(sqlite3* db, const Kind& k, const QString& rows)
 {
     const QStringList steps{
@@ -855,8 +856,10 @@ ErrorCodeString addCells(sqlite3* db, const Kind& k, const QString& rows)
                        "FROM temp.\"kelm_ls_cells\" c LEFT JOIN %2 v ON v.\"col\" = c.\"col\" AND v.\"txt\" = c.\"v\" "
                        "ORDER BY 1, 2")
             .arg(q(k.table("link")), q(k.table("val"))),
+        // The rows by their seqs: the date index would serve the grouping,
+        // read whole.
         QStringLiteral("INSERT INTO %1 (\"hidden\", \"day\", \"rows\") SELECT \"hidden\", %4, COUNT(*) FROM %2 "
-                       "WHERE %3 GROUP BY 1, 2 ON CONFLICT (\"hidden\", \"day\") DO UPDATE SET \"rows\" = \"rows\" + "
+                       "NOT INDEXED WHERE %3 GROUP BY 1, 2 ON CONFLICT (\"hidden\", \"day\") DO UPDATE SET \"rows\" = \"rows\" + "
                        "excluded.\"rows\"")
             .arg(q(k.table("cnt")), q(k.table("row")), rows, kDay),
         QStringLiteral("DELETE FROM temp.\"kelm_ls_cells\""),
