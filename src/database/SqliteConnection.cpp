@@ -25,8 +25,10 @@ namespace {
 constexpr int kCacheLimit = 200;
 
 // Texts of one statement are cached when they are this short; long scripts
-// run once and are not kept.
-constexpr int kCacheableLength = 16 * 1024;
+// run once and are not kept. A search's count is some 20 KiB of SQL, which
+// takes milliseconds to prepare; the texts kept are bounded as a whole.
+constexpr int kCacheableLength = 64 * 1024;
+constexpr qint64 kCachedTextBytes = 4 * 1024 * 1024;
 
 // The buffer of bound ASCII texts is kept between steps up to this size.
 constexpr int kKeptBoundBytes = 256 * 1024;
@@ -378,6 +380,7 @@ void SqliteConnection::clearCache()
         sqlite3_finalize(s);
     cache_.clear();
     byTextData_.clear();
+    cachedBytes_ = 0;
 }
 
 void SqliteConnection::interrupt()
@@ -455,7 +458,7 @@ sqlite3_stmt* SqliteConnection::cached(const QString& sql, ErrorCodeString& erro
     const auto it = cache_.constFind(sql);
     if (it != cache_.constEnd())
         return it.value();
-    if (cache_.size() >= kCacheLimit)
+    if (cache_.size() >= kCacheLimit || cachedBytes_ + sql.size() > kCachedTextBytes)
         clearCache();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
@@ -475,6 +478,7 @@ sqlite3_stmt* SqliteConnection::cached(const QString& sql, ErrorCodeString& erro
     }
     const auto inserted = cache_.insert(sql, stmt);
     byTextData_.insert(textData(inserted.key()), stmt);
+    cachedBytes_ += sql.size();
     return stmt;
 }
 
