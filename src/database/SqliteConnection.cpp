@@ -28,7 +28,7 @@ constexpr int kCacheLimit = 200;
 // run once and are not kept. A search's count is some 20 KiB of SQL, which
 // takes milliseconds to prepare; the texts kept are bounded as a whole.
 constexpr int kCacheableLength = 64 * 1024;
-constexpr qint64 kCachedTextBytes = 4 * 1024 * 1024;
+constexpr qint64 kCachedTextLength = 4 * 1024 * 1024;
 
 // The buffer of bound ASCII texts is kept between steps up to this size.
 constexpr int kKeptBoundBytes = 256 * 1024;
@@ -380,7 +380,7 @@ void SqliteConnection::clearCache()
         sqlite3_finalize(s);
     cache_.clear();
     byTextData_.clear();
-    cachedBytes_ = 0;
+    cachedLength_ = 0;
 }
 
 void SqliteConnection::interrupt()
@@ -458,7 +458,7 @@ sqlite3_stmt* SqliteConnection::cached(const QString& sql, ErrorCodeString& erro
     const auto it = cache_.constFind(sql);
     if (it != cache_.constEnd())
         return it.value();
-    if (cache_.size() >= kCacheLimit || cachedBytes_ + sql.size() > kCachedTextBytes)
+    if (cache_.size() >= kCacheLimit || cachedLength_ + sql.size() > kCachedTextLength)
         clearCache();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
@@ -478,7 +478,7 @@ sqlite3_stmt* SqliteConnection::cached(const QString& sql, ErrorCodeString& erro
     }
     const auto inserted = cache_.insert(sql, stmt);
     byTextData_.insert(textData(inserted.key()), stmt);
-    cachedBytes_ += sql.size();
+    cachedLength_ += sql.size();
     return stmt;
 }
 

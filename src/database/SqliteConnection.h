@@ -167,7 +167,7 @@ private:
     // statement without hashing the text.
     QHash<const void*, sqlite3_stmt*> byTextData_;
     // Characters of the texts in cache_.
-    qint64 cachedBytes_ = 0;
+    qint64 cachedLength_ = 0;
     // UTF-8 of the ASCII texts bound by one step, reused between steps.
     QByteArray bound_;
     // Rows of the searched tables written since the last commit.
