@@ -4,6 +4,7 @@
 #include "database/DatabaseHandle.h"
 #include "instruments/vorel/JsonVorel.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/NextModalDialog.h"
@@ -53,7 +54,7 @@ struct KelmCoreTestAccess
 
 namespace {
 
-using Board = CoreBoard;
+using Board = CoreBoardOnThread;
 
 Sequence sequence(const QString& name, Sequence::SEQUENCE_DEVICE_TYPE type, const QString& service)
 {
@@ -66,7 +67,7 @@ Sequence sequence(const QString& name, Sequence::SEQUENCE_DEVICE_TYPE type, cons
 
 // The bulk meter testing page through the real core at three fake Vorel
 // boards: a series-parallel, a three-phase and a single-phase board, each
-// with one meter inserted.
+// with one meter inserted and answering from a thread of its own.
 class TestBulkMeterTesting : public QObject
 {
     Q_OBJECT
@@ -83,20 +84,23 @@ class TestBulkMeterTesting : public QObject
     Board makeBoard(const QString& ip, const QString& serial, VR_SYNTH_TYPE synth, const QString& synthName)
     {
         Board b;
-        b.fake = std::make_unique<FakeVorel>(ip);
-        QJsonObject config = FakeVorel::defaultConfiguration();
-        config.insert("synthType", synthName);
-        config.insert("socketSerials", QJsonArray{"SOCK-1"});
-        config.insert("sysSerialNumber", serial);
-        b.fake->setConfiguration(config);
-        QJsonObject fixed = FakeVorel::defaultFixedConfig();
-        fixed.insert("deviceSerial", serial);
-        fixed.insert("dbSchemaRev", "4.1.12r");
-        fixed.insert("numExpectedSockets", 1);
-        fixed.insert("applicableMeterForms", QJsonArray{2, 9, 12, 16});
-        b.fake->setFixedConfig(fixed);
-        b.fake->setSocketMeterStatus({1});
-        if (!b.fake->start())
+        b.fake = std::make_unique<FakeOnThread<FakeVorel>>(ip);
+        const bool started = b.fake->call([&](FakeVorel& board) {
+            QJsonObject config = FakeVorel::defaultConfiguration();
+            config.insert("synthType", synthName);
+            config.insert("socketSerials", QJsonArray{"SOCK-1"});
+            config.insert("sysSerialNumber", serial);
+            board.setConfiguration(config);
+            QJsonObject fixed = FakeVorel::defaultFixedConfig();
+            fixed.insert("deviceSerial", serial);
+            fixed.insert("dbSchemaRev", "4.1.12r");
+            fixed.insert("numExpectedSockets", 1);
+            fixed.insert("applicableMeterForms", QJsonArray{2, 9, 12, 16});
+            board.setFixedConfig(fixed);
+            board.setSocketMeterStatus({1});
+            return board.start();
+        });
+        if (!started)
             qWarning() << "fake did not start at" << ip;
         QMetaObject::invokeMethod(
             core, [&]() { b.id = KelmCoreTestAccess::addVorel(*core, ip, serial, synth); },
@@ -131,7 +135,7 @@ class TestBulkMeterTesting : public QObject
     // button can be clicked, and forgets what the board was sent so far.
     bool ready(Board& b, const QString& wireName, int mode, const char* buttonName)
     {
-        b.fake->setOperatingMode(wireName);
+        b.fake->call([&](FakeVorel& board) { board.setOperatingMode(wireName); });
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 15000) {
@@ -144,7 +148,7 @@ class TestBulkMeterTesting : public QObject
         QPushButton* btn = button(b, buttonName);
         if (boardMode(b) != mode || !btn || !btn->isEnabled())
             return false;
-        b.fake->instrument().clearRequests();
+        b.fake->call([&](FakeVorel& board) { board.instrument().clearRequests(); });
         prompts.clear();
         return true;
     }
@@ -363,12 +367,15 @@ private slots:
     void saveResults()
     {
         QVERIFY(ready(tp, "idle", 0, "btnStartTesting"));
-        const int before = tp.fake->savedResultsCount();
+        const auto saved = [this]() {
+            return tp.fake->call([](FakeVorel& board) { return board.savedResultsCount(); });
+        };
+        const int before = saved();
         // The save button is not on the tile's form: its signal stands for it.
         emit tile(tp)->saveTestResults(tp.id);
         settle(tp, "set saveTestResults");
         QCOMPARE(tp.commands(), QStringList{"set saveTestResults"});
-        QCOMPARE(tp.fake->savedResultsCount(), before + 1);
+        QCOMPARE(saved(), before + 1);
     }
 
     // Without sequences a running board still stops from its tile; a board
@@ -421,8 +428,10 @@ private slots:
     {
         QVERIFY(ready(sp, "idle", 0, "btnStartTesting"));
         QVERIFY(ready(tp, "idle", 0, "btnStartTesting"));
-        sp.fake->instrument().clearRequests();
-        sp.fake->instrument().setReplyDelay(600);
+        sp.fake->call([&](FakeVorel& board) {
+            board.instrument().clearRequests();
+            board.instrument().setReplyDelay(600);
+        });
         click(sp, "btnStartTesting");
         QTRY_VERIFY_WITH_TIMEOUT(page->boardRequestInFlight(sp.id), 10000);
         click(sp, "btnStartTesting");
@@ -431,7 +440,7 @@ private slots:
         settle(tp, "run sequenceMode");
         QCOMPARE(tp.commands(), (QStringList{"set userPreferences", "set meterInfo", "run sequenceMode"}));
         settle(sp, "run sequenceMode");
-        sp.fake->instrument().setReplyDelay(0);
+        sp.fake->call([&](FakeVorel& board) { board.instrument().setReplyDelay(0); });
         QTest::qWait(1000);
         QCOMPARE(sp.commands(), (QStringList{"set userPreferences", "set meterInfo", "run sequenceMode"}));
         QVERIFY(!page->boardRequestInFlight(sp.id));
@@ -452,11 +461,11 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, text);
         QVERIFY(ready(single, "idle", 0, "btnStartTesting"));
-        single.fake->setCommandError("set", "meterInfo", code, "board says no");
+        single.fake->call([&](FakeVorel& board) { board.setCommandError("set", "meterInfo", code, "board says no"); });
         prompts.scriptYes();
         click(single, "btnStartTesting");
         QTRY_COMPARE_WITH_TIMEOUT(prompts.questions().size(), 1, 10000);
-        single.fake->clearCommandError("set", "meterInfo");
+        single.fake->call([&](FakeVorel& board) { board.clearCommandError("set", "meterInfo"); });
         QCOMPARE(prompts.questions().at(0).title, QStringLiteral("Error"));
         QCOMPARE(prompts.questions().at(0).text, text);
         QTest::qWait(300);
