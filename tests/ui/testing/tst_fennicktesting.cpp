@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
 #include "support/ui/NextModalDialog.h"
@@ -57,8 +58,9 @@ class TestFennickTesting : public QObject
     Q_OBJECT
 
     std::unique_ptr<ScriptedPromptService> prompts;
-    std::unique_ptr<FakeFennick> currentComparator;
-    std::unique_ptr<FakeFennick> voltageComparator;
+    // The comparators answer from threads of their own.
+    std::unique_ptr<FakeOnThread<FakeFennick>> currentComparator;
+    std::unique_ptr<FakeOnThread<FakeFennick>> voltageComparator;
     u_MainWindow* window = nullptr;
     std::unique_ptr<MainWindowFixture> fx;
     u_FennickTesting* page = nullptr;
@@ -99,9 +101,10 @@ class TestFennickTesting : public QObject
     void click(const char* button) { QTest::mouseClick(child<QAbstractButton>(button), Qt::LeftButton); }
 
     // Only status reads reached the comparator.
-    static void verifyOnlyStatusReads(FakeFennick& comparator)
+    static void verifyOnlyStatusReads(FakeOnThread<FakeFennick>& comparator)
     {
-        for (const QJsonObject& request : comparator.requests()) {
+        const QVector<QJsonObject> requests = comparator.call([](FakeFennick& c) { return c.requests(); });
+        for (const QJsonObject& request : requests) {
             QCOMPARE(request.value(QStringLiteral("command")).toString(), QStringLiteral("get"));
             QCOMPARE(request.value(QStringLiteral("type")).toString(), QStringLiteral("systemStatus"));
         }
@@ -115,18 +118,22 @@ private slots:
         u_FennickTesting::registerPage();
         prompts = std::make_unique<ScriptedPromptService>();
 
-        currentComparator = std::make_unique<FakeFennick>(currentAddress);
-        voltageComparator = std::make_unique<FakeFennick>(voltageAddress);
-        QJsonObject fixed = FakeFennick::defaultFixedConfig();
-        fixed.insert("deviceModel", "OMBREL-V2");
-        fixed.insert("deviceSerial", "FNK-00077");
-        fixed.insert("model", "OMBREL-V2");
-        fixed.insert("ombrelType", "VoltageComparator");
-        voltageComparator->setFixedConfig(fixed);
-        currentComparator->answerScan();
-        voltageComparator->answerScan();
-        QVERIFY(currentComparator->start());
-        QVERIFY(voltageComparator->start());
+        currentComparator = std::make_unique<FakeOnThread<FakeFennick>>(currentAddress);
+        voltageComparator = std::make_unique<FakeOnThread<FakeFennick>>(voltageAddress);
+        voltageComparator->call([](FakeFennick& comparator) {
+            QJsonObject fixed = FakeFennick::defaultFixedConfig();
+            fixed.insert("deviceModel", "OMBREL-V2");
+            fixed.insert("deviceSerial", "FNK-00077");
+            fixed.insert("model", "OMBREL-V2");
+            fixed.insert("ombrelType", "VoltageComparator");
+            comparator.setFixedConfig(fixed);
+        });
+        for (FakeOnThread<FakeFennick>* comparator : {currentComparator.get(), voltageComparator.get()}) {
+            QVERIFY(comparator->call([](FakeFennick& c) {
+                c.answerScan();
+                return c.start();
+            }));
+        }
 
         fx = std::make_unique<MainWindowFixture>(QStringLiteral("u_FennickTesting"));
         QVERIFY(fx->startLoggedIn(QSize(1600, 1000)));
@@ -153,9 +160,11 @@ private slots:
     void init()
     {
         prompts->clear();
-        for (FakeFennick* comparator : {currentComparator.get(), voltageComparator.get()}) {
-            comparator->setSystemStatus(FakeFennick::defaultSystemStatus());
-            comparator->clearRequests();
+        for (FakeOnThread<FakeFennick>* comparator : {currentComparator.get(), voltageComparator.get()}) {
+            comparator->call([](FakeFennick& c) {
+                c.setSystemStatus(FakeFennick::defaultSystemStatus());
+                c.clearRequests();
+            });
         }
     }
 
@@ -279,8 +288,10 @@ private slots:
         QFETCH(QString, modeText);
         QFETCH(QString, hamText);
         page->setSelectedDevice(currentId);
-        currentComparator->setStatusValue("operatingMode", operating);
-        currentComparator->setStatusValue("holdAndMeasureMode", ham);
+        currentComparator->call([&](FakeFennick& comparator) {
+            comparator.setStatusValue("operatingMode", operating);
+            comparator.setStatusValue("holdAndMeasureMode", ham);
+        });
         QVERIFY(shown(currentId, [&](const FennickStatus& s) {
             return FennickStatus::opModeToJson(s.operatingMode).toString() == operating
                    && FennickStatus::hamModeToJson(s.holdAndMeasureMode).toString() == ham;
@@ -297,8 +308,10 @@ private slots:
         QJsonObject summary = ombrel(0);
         summary.insert("rmsRef", 8.0);
         summary.insert("rcfComputed", 0.9995);
-        currentComparator->setStatusValue("ombrelAvg", ombrel());
-        currentComparator->setStatusValue("ombrelSummaryAvg", summary);
+        currentComparator->call([&](FakeFennick& comparator) {
+            comparator.setStatusValue("ombrelAvg", ombrel());
+            comparator.setStatusValue("ombrelSummaryAvg", summary);
+        });
         QVERIFY(shown(currentId, [](const FennickStatus& s) { return s.ombrelAvg.rmsRef == 4.0; }));
         // Values follow from the tick after the one that changed them.
         QTRY_COMPARE(text("lblRCF"), QStringLiteral("1.0001000"));
@@ -307,11 +320,15 @@ private slots:
         QCOMPARE(text("lblPhaseErr"), QStringLiteral("1.00000\u00B0"));
         QCOMPARE(text("lblAccClass"), QStringLiteral("0.3"));
 
-        currentComparator->setStatusValue("holdAndMeasureMode", "hamHolding");
+        currentComparator->call([&](FakeFennick& comparator) {
+            comparator.setStatusValue("holdAndMeasureMode", "hamHolding");
+        });
         QTRY_COMPARE(child<QDoubleSpinBox>("spnRef")->value(), 8.0);
         QCOMPARE(text("lblRCF"), QStringLiteral("0.9995000"));
 
-        currentComparator->setStatusValue("operatingMode", "ratioMisMatch");
+        currentComparator->call([&](FakeFennick& comparator) {
+            comparator.setStatusValue("operatingMode", "ratioMisMatch");
+        });
         QTRY_COMPARE(text("lblRCF"), QStringLiteral("1.0020000"));
         QCOMPARE(child<QDoubleSpinBox>("spnTut")->text(), QStringLiteral("2.50000"));
         QCOMPARE(text("lblPhaseErr"), QStringLiteral("0.50000\u00B0"));
@@ -322,7 +339,7 @@ private slots:
     void units()
     {
         page->setSelectedDevice(currentId);
-        currentComparator->setStatusValue("ombrelAvg", ombrel());
+        currentComparator->call([&](FakeFennick& comparator) { comparator.setStatusValue("ombrelAvg", ombrel()); });
         QTRY_COMPARE(text("lblRCF"), QStringLiteral("1.0001000"));
 
         click("radMillRads");
@@ -354,10 +371,12 @@ private slots:
         page->setSelectedDevice(currentId);
         QJsonObject deviation = ombrel();
         deviation.insert("rmsRef", 0.001);
-        currentComparator->setStatusValue("ombrelAvg", ombrel());
-        currentComparator->setStatusValue("ombrelStd", deviation);
-        currentComparator->setStatusValue("burdenAvg", QJsonObject{{"impedance", 0.5}, {"impedancePhase", 60.0}});
-        currentComparator->setStatusValue("thdRef", 0.0123);
+        currentComparator->call([&](FakeFennick& comparator) {
+            comparator.setStatusValue("ombrelAvg", ombrel());
+            comparator.setStatusValue("ombrelStd", deviation);
+            comparator.setStatusValue("burdenAvg", QJsonObject{{"impedance", 0.5}, {"impedancePhase", 60.0}});
+            comparator.setStatusValue("thdRef", 0.0123);
+        });
         click("btnEngineering");
         QVERIFY(child<QPushButton>("btnEngineering")->isChecked());
         QVERIFY(!child<QPushButton>("btnMain")->isChecked());
@@ -388,7 +407,9 @@ private slots:
         page->setSelectedDevice(currentId);
         auto* button = child<QPushButton>("btnUnitInput");
         QVERIFY(button->isHidden());
-        currentComparator->setStatusValue("userInputState", "errorMsg");
+        currentComparator->call([&](FakeFennick& comparator) {
+            comparator.setStatusValue("userInputState", "errorMsg");
+        });
         QVERIFY(shown(currentId, [](const FennickStatus& s) {
             return s.userInputState == FNK_USER_WAIT_STATE::errorMsg;
         }));
@@ -400,7 +421,7 @@ private slots:
         // A click does nothing of its own.
         click("btnUnitInput");
 
-        currentComparator->setStatusValue("userInputState", "none");
+        currentComparator->call([&](FakeFennick& comparator) { comparator.setStatusValue("userInputState", "none"); });
         QVERIFY(shown(currentId, [](const FennickStatus& s) { return s.userInputState == FNK_USER_WAIT_STATE::none; }));
         QVERIFY(button->isHidden());
         const QString stopped = button->styleSheet();
@@ -436,7 +457,7 @@ private slots:
     void configurationChangeRedraws()
     {
         page->setSelectedDevice(currentId);
-        currentComparator->setStatusValue("ombrelAvg", ombrel());
+        currentComparator->call([&](FakeFennick& comparator) { comparator.setStatusValue("ombrelAvg", ombrel()); });
         QTRY_COMPARE(text("lblRCF"), QStringLiteral("1.0001000"));
         auto* serial = child<QLineEdit>("txtCTSN");
         serial->setFocus();

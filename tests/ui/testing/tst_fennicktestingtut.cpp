@@ -3,6 +3,7 @@
 #include "database/DatabaseHandle.h"
 #include "instruments/fennick/JsonFennick.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -29,27 +30,33 @@
 // Reaches the core's private state; the core befriends it.
 struct KelmCoreTestAccess
 {
-    // Registers the comparator at `ip` as the end of a scan would.
-    static DeviceId addFennick(KelmCore& c, const FakeFennick& fake)
+    // Registers the comparator as the end of a scan would.
+    static DeviceId addFennick(KelmCore& c, const FennickDeviceInfo& info)
     {
-        auto* unit = new JsonFennick(fake.address(), &c);
+        auto* unit = new JsonFennick(info.id.deviceIp, &c);
         if (!unit->connectToUnit(2000))
-            qWarning() << "no fake at" << fake.address();
-        FennickDeviceInfo info;
-        info.fixedConfig = FennickFixedConfig(fake.fixedConfig());
-        info.config = FennickConfig(fake.configuration());
-        info.preferences = FennickPreferences(fake.userPreferences());
-        info.id = DeviceId(OrvaneDevice::FENNICK, info.fixedConfig.deviceModel, info.fixedConfig.deviceSerial,
-                           fake.address());
-        info.softwareRev = info.fixedConfig.softwareRev;
-        info.isConnected = true;
-        info.updateRequired = false;
+            qWarning() << "no fake at" << info.id.deviceIp;
         c.scanAddMasterAndClient(unit, info);
         return info.id;
     }
 };
 
 namespace {
+
+// What a scan reads from the comparator.
+FennickDeviceInfo scanned(const FakeFennick& fake)
+{
+    FennickDeviceInfo info;
+    info.fixedConfig = FennickFixedConfig(fake.fixedConfig());
+    info.config = FennickConfig(fake.configuration());
+    info.preferences = FennickPreferences(fake.userPreferences());
+    info.id = DeviceId(OrvaneDevice::FENNICK, info.fixedConfig.deviceModel, info.fixedConfig.deviceSerial,
+                       fake.address());
+    info.softwareRev = info.fixedConfig.softwareRev;
+    info.isConnected = true;
+    info.updateRequired = false;
+    return info;
+}
 
 QJsonObject summaryOf(qint64 id, double rcf)
 {
@@ -88,8 +95,9 @@ class TestFennickTestingTut : public QObject
     Q_OBJECT
 
     ScriptedPromptService prompts;
-    std::unique_ptr<FakeFennick> fakeA;
-    std::unique_ptr<FakeFennick> fakeB;
+    // The comparators answer from threads of their own.
+    std::unique_ptr<FakeOnThread<FakeFennick>> fakeA;
+    std::unique_ptr<FakeOnThread<FakeFennick>> fakeB;
     u_MainWindow* window = nullptr;
     std::unique_ptr<MainWindowFixture> fx;
     KelmCore* core = nullptr;
@@ -109,9 +117,9 @@ class TestFennickTestingTut : public QObject
     }
 
     // The summary the page next sees from `fake`.
-    bool report(FakeFennick& fake, const DeviceId& id, qint64 measurementId, double rcf = 1.0005)
+    bool report(FakeOnThread<FakeFennick>& fake, const DeviceId& id, qint64 measurementId, double rcf = 1.0005)
     {
-        fake.setStatusValue("ombrelSummaryAvg", summaryOf(measurementId, rcf));
+        fake.call([=](FakeFennick& f) { f.setStatusValue("ombrelSummaryAvg", summaryOf(measurementId, rcf)); });
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 15000) {
@@ -154,21 +162,27 @@ private slots:
         registerKelmCoreMetaTypes();
         u_FennickTesting::registerPage();
 
-        fakeA = std::make_unique<FakeFennick>(QStringLiteral("127.123.1.1"));
-        fakeB = std::make_unique<FakeFennick>(QStringLiteral("127.123.1.2"));
-        QJsonObject fixed = FakeFennick::defaultFixedConfig();
-        fixed.insert("deviceSerial", "FNK-A");
-        fakeA->setFixedConfig(fixed);
-        fixed.insert("deviceSerial", "FNK-B");
-        fakeB->setFixedConfig(fixed);
-        QVERIFY(fakeA->start());
-        QVERIFY(fakeB->start());
+        fakeA = std::make_unique<FakeOnThread<FakeFennick>>(QStringLiteral("127.123.1.1"));
+        fakeB = std::make_unique<FakeOnThread<FakeFennick>>(QStringLiteral("127.123.1.2"));
+        const auto started = [](FakeOnThread<FakeFennick>& fake, const QString& serial, FennickDeviceInfo& info) {
+            return fake.call([&serial, &info](FakeFennick& f) {
+                QJsonObject fixed = FakeFennick::defaultFixedConfig();
+                fixed.insert("deviceSerial", serial);
+                f.setFixedConfig(fixed);
+                info = scanned(f);
+                return f.start();
+            });
+        };
+        FennickDeviceInfo infoA;
+        FennickDeviceInfo infoB;
+        QVERIFY(started(*fakeA, QStringLiteral("FNK-A"), infoA));
+        QVERIFY(started(*fakeB, QStringLiteral("FNK-B"), infoB));
 
         fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_fennicktestingtut"));
         QVERIFY(fx->startCore(
-            [this](KelmCore& c) {
-                idA = KelmCoreTestAccess::addFennick(c, *fakeA);
-                idB = KelmCoreTestAccess::addFennick(c, *fakeB);
+            [this, &infoA, &infoB](KelmCore& c) {
+                idA = KelmCoreTestAccess::addFennick(c, infoA);
+                idB = KelmCoreTestAccess::addFennick(c, infoB);
             },
             [this](const KelmStatus& status) {
                 return status.fennickDevices.value(idA).isConnected && status.fennickDevices.value(idB).isConnected;
@@ -356,7 +370,7 @@ private slots:
         QTRY_COMPARE(table->rowCount(), 1);
         Ct atUnit = seededCt(QStringLiteral("CT-UNIT"));
         atUnit.ctRatios.first().priNoml = 1200.0;
-        fakeA->setStatusValue("ctInfo", atUnit.toJson());
+        fakeA->call([&atUnit](FakeFennick& f) { f.setStatusValue("ctInfo", atUnit.toJson()); });
         QTRY_COMPARE(child<QLineEdit>("txtCTSN")->text(), QStringLiteral("CT-UNIT"));
         QCOMPARE(table->rowCount(), 0);
         QCOMPARE(child<QComboBox>("cmbCtRatio")->currentText(), QStringLiteral("1200:5"));

@@ -4,6 +4,7 @@
 #include "instruments/vorel/JsonVorel.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -131,7 +132,8 @@ class TestManualTestingDrive : public QObject
     Q_OBJECT
 
     ScriptedPromptService prompts;
-    std::unique_ptr<FakeVorel> vorel;
+    // The board answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeVorel>> vorel;
     u_MainWindow* window = nullptr;
     std::unique_ptr<MainWindowFixture> fx;
     KelmCore* core = nullptr;
@@ -147,7 +149,7 @@ class TestManualTestingDrive : public QObject
     // Puts the fake into a mode and shows the page the board's new status.
     bool boardIn(const QString& wireName, int mode)
     {
-        vorel->setOperatingMode(wireName);
+        vorel->call([&](FakeVorel& board) { board.setOperatingMode(wireName); });
         QElapsedTimer clock;
         clock.start();
         while (boardMode() != mode && clock.elapsed() < 10000)
@@ -160,7 +162,9 @@ class TestManualTestingDrive : public QObject
     QVector<QJsonObject> runRequests(const QStringList& modes) const
     {
         QVector<QJsonObject> found;
-        for (const QJsonObject& r : vorel->instrument().requests()) {
+        const QVector<QJsonObject> requests =
+            vorel->call([](FakeVorel& board) { return board.instrument().requests(); });
+        for (const QJsonObject& r : requests) {
             if (r.value("command").toString() == QLatin1String("run") && modes.contains(r.value("mode").toString()))
                 found << r;
         }
@@ -388,18 +392,23 @@ private slots:
 
     void startCore()
     {
-        vorel = std::make_unique<FakeVorel>(QStringLiteral("127.103.1.1"));
-        QJsonObject config = FakeVorel::defaultConfiguration();
-        config.insert("synthType", "ThreePhaseUnit");
-        vorel->setConfiguration(config);
-        QVERIFY(vorel->start());
-        vorel->setSocketMeterStatus({1});
-        // The board holds the form and service that the page drives: its
-        // drive ribbon shows the board's own service.
-        vorel->updateStatus(QJsonObject{{"meterForm", 9}, {"activeService", "4-Wire, Wye"}});
+        const QString address = QStringLiteral("127.103.1.1");
+        vorel = std::make_unique<FakeOnThread<FakeVorel>>(address);
+        QVERIFY(vorel->call([](FakeVorel& board) {
+            QJsonObject config = FakeVorel::defaultConfiguration();
+            config.insert("synthType", "ThreePhaseUnit");
+            board.setConfiguration(config);
+            if (!board.start())
+                return false;
+            board.setSocketMeterStatus({1});
+            // The board holds the form and service that the page drives: its
+            // drive ribbon shows the board's own service.
+            board.updateStatus(QJsonObject{{"meterForm", 9}, {"activeService", "4-Wire, Wye"}});
+            return true;
+        }));
 
         fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_manualtestingdrive"));
-        QVERIFY(fx->startCore([this](KelmCore& c) { vorelId = KelmCoreTestAccess::addVorel(c, vorel->address()); },
+        QVERIFY(fx->startCore([this, address](KelmCore& c) { vorelId = KelmCoreTestAccess::addVorel(c, address); },
                               [this](const KelmStatus& status) {
                                   const VorelDeviceInfo board = status.vorelDevices.value(vorelId);
                                   return board.isConnected && int(board.status.operatingMode) == 0;
@@ -442,7 +451,7 @@ private slots:
         QFETCH(bool, sends);
         QVERIFY(page);
         QVERIFY(boardIn(mode, number));
-        vorel->instrument().clearRequests();
+        vorel->call([](FakeVorel& board) { board.instrument().clearRequests(); });
         typeValue(child<QDoubleSpinBox>(page, "spnSVVolBRms"), 100.0 + number);
         if (sends)
             QTRY_COMPARE_WITH_TIMEOUT(runRequests({"drive", "pulseAlign"}).size(), 1, 10000);
@@ -463,7 +472,7 @@ private slots:
     {
         QVERIFY(page);
         QVERIFY(boardIn("drive", 2));
-        vorel->instrument().clearRequests();
+        vorel->call([](FakeVorel& board) { board.instrument().clearRequests(); });
         QDoubleSpinBox* vb = child<QDoubleSpinBox>(page, "spnSVVolBRms");
         typeValue(vb, 111.0);
         QTRY_COMPARE_WITH_TIMEOUT(runRequests({"drive"}).size(), 1, 10000);
@@ -486,11 +495,13 @@ private slots:
         // The load is on: the board drives a current.
         WfgSetup driving = loadOff;
         driving.rmsIa = 1.0;
-        vorel->updateStatus(QJsonObject{{"activeWfgSetup", driving.toJson()}});
+        vorel->call([&driving](FakeVorel& board) {
+            board.updateStatus(QJsonObject{{"activeWfgSetup", driving.toJson()}});
+        });
         QTRY_VERIFY_WITH_TIMEOUT(
             window->getLastStatus().vorelDevices.value(vorelId).status.activeWfgSetup.rmsIa == 1.0, 10000);
         page->setSelectedDevice(vorelId);
-        vorel->instrument().clearRequests();
+        vorel->call([](FakeVorel& board) { board.instrument().clearRequests(); });
         typeValue(vb, 112.0);
         QTRY_COMPARE_WITH_TIMEOUT(runRequests({"drive"}).size(), 1, 10000);
         QTest::qWait(400);
@@ -519,7 +530,7 @@ private slots:
         page->setTableRow(0, {"1-1", "FL"}, false);
         page->setTableRow(1, {"3-2", "LL"}, false);
         page->setTableRow(2, {"Weighted AVG"}, true);
-        vorel->instrument().clearRequests();
+        vorel->call([](FakeVorel& board) { board.instrument().clearRequests(); });
 
         const auto rightClickRow = [&](int row) {
             const QRect rect = table->visualItemRect(table->item(row, 0));
@@ -545,14 +556,14 @@ private slots:
         QTRY_VERIFY(!page->findChild<QMenu*>());
 
         // A failed redo is told in a warning.
-        vorel->setCommandError("run", "redoTest", 12, "Not now");
+        vorel->call([&](FakeVorel& board) { board.setCommandError("run", "redoTest", 12, "Not now"); });
         rightClickRow(0);
         menu = page->findChild<QMenu*>();
         QVERIFY(menu);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().first()).center());
         QTRY_VERIFY_WITH_TIMEOUT(!prompts.texts().filter("Failed to redo test with message: ").isEmpty(), 10000);
         QCOMPARE(runRequests({"redoTest"}).last().value("index").toInt(), 0);
-        vorel->clearCommandError("run", "redoTest");
+        vorel->call([&](FakeVorel& board) { board.clearCommandError("run", "redoTest"); });
 
         QTest::mouseClick(child<QPushButton>(page, "btnSkipTest"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(runRequests({"skipTest"}).size(), 1, 10000);

@@ -3,6 +3,7 @@
 #include "app/KelmCoreWiring.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -36,10 +37,11 @@ QString shownText(const QString& richText)
 }
 
 // The board's requests of the "waitState" group and the meter readings.
-QVector<QJsonObject> answers(const FakeVorel& board)
+QVector<QJsonObject> answers(FakeOnThread<FakeVorel>& board)
 {
     QVector<QJsonObject> found;
-    for (const QJsonObject& request : const_cast<FakeVorel&>(board).instrument().requests()) {
+    const QVector<QJsonObject> requests = board.call([](FakeVorel& b) { return b.instrument().requests(); });
+    for (const QJsonObject& request : requests) {
         const QString command = request.value(QStringLiteral("command")).toString();
         const QString type = request.value(QStringLiteral("type")).toString();
         if (command == QLatin1String("waitState") || type == QLatin1String("meterReadings"))
@@ -59,8 +61,9 @@ class TestManualTestingPrompts : public QObject
     Q_OBJECT
 
     std::unique_ptr<ScriptedPromptService> prompts;
-    std::unique_ptr<FakeVorel> boardA;
-    std::unique_ptr<FakeVorel> boardB;
+    // The boards answer from threads of their own.
+    std::unique_ptr<FakeOnThread<FakeVorel>> boardA;
+    std::unique_ptr<FakeOnThread<FakeVorel>> boardB;
     u_MainWindow* window = nullptr;
     std::unique_ptr<MainWindowFixture> fx;
     u_ManualMeterTesting* page = nullptr;
@@ -102,22 +105,24 @@ private slots:
         u_ManualMeterTesting::registerPage();
         prompts = std::make_unique<ScriptedPromptService>();
 
-        boardA = std::make_unique<FakeVorel>(addressA);
-        boardB = std::make_unique<FakeVorel>(addressB);
+        boardA = std::make_unique<FakeOnThread<FakeVorel>>(addressA);
+        boardB = std::make_unique<FakeOnThread<FakeVorel>>(addressB);
         int number = 0;
-        for (FakeVorel* board : {boardA.get(), boardB.get()}) {
+        for (FakeOnThread<FakeVorel>* board : {boardA.get(), boardB.get()}) {
             const QString serial = QStringLiteral("40001-01-000%1").arg(++number);
-            QJsonObject config = FakeVorel::defaultConfiguration();
-            config.insert("sysSerialNumber", serial);
-            config.insert("mainBoardSN", serial);
-            board->setConfiguration(config);
-            QJsonObject fixed = FakeVorel::defaultFixedConfig();
-            fixed.insert("deviceSerial", serial);
-            fixed.insert("dbSchemaRev", "4.1.12r");
-            fixed.insert("applicableMeterForms", QJsonArray{2, 12, 16});
-            board->setFixedConfig(fixed);
-            board->setSocketMeterStatus({1});
-            QVERIFY(board->start());
+            QVERIFY(board->call([&serial](FakeVorel& b) {
+                QJsonObject config = FakeVorel::defaultConfiguration();
+                config.insert("sysSerialNumber", serial);
+                config.insert("mainBoardSN", serial);
+                b.setConfiguration(config);
+                QJsonObject fixed = FakeVorel::defaultFixedConfig();
+                fixed.insert("deviceSerial", serial);
+                fixed.insert("dbSchemaRev", "4.1.12r");
+                fixed.insert("applicableMeterForms", QJsonArray{2, 12, 16});
+                b.setFixedConfig(fixed);
+                b.setSocketMeterStatus({1});
+                return b.start();
+            }));
         }
 
         fx = std::make_unique<MainWindowFixture>(QStringLiteral("u_ManualMeterTesting-prompts"));
@@ -144,14 +149,16 @@ private slots:
     void init()
     {
         prompts->clear();
-        boardA->instrument().clearRequests();
-        boardB->instrument().clearRequests();
+        boardA->call([](FakeVorel& board) { board.instrument().clearRequests(); });
+        boardB->call([](FakeVorel& board) { board.instrument().clearRequests(); });
     }
 
     void cleanup()
     {
-        boardA->setWaitState(QStringLiteral("none"));
-        boardA->setActiveTest(QJsonObject(), QJsonArray(), 0);
+        boardA->call([](FakeVorel& board) {
+            board.setWaitState(QStringLiteral("none"));
+            board.setActiveTest(QJsonObject(), QJsonArray(), 0);
+        });
         QVERIFY(showWhen(idA, [](const VorelDeviceInfo& info) {
             return info.status.userInputState == VorelStatus::WaitNone && info.status.activeTestResults.isEmpty();
         }));
@@ -169,7 +176,9 @@ private slots:
 
         // Markup in the board's message shows as text.
         const QString message = QStringLiteral("Check <b>socket</b> 1 & go");
-        boardA->setWaitState(wire, message, {QStringLiteral("Pass"), QStringLiteral("Fail")});
+        boardA->call([&](FakeVorel& board) {
+            board.setWaitState(wire, message, {QStringLiteral("Pass"), QStringLiteral("Fail")});
+        });
         QVERIFY(showWaitState(idA, state));
         QVERIFY(unitInput()->isVisible());
 
@@ -199,7 +208,7 @@ private slots:
         const QJsonObject readings{{QStringLiteral("testType"), QStringLiteral("MeterReadings")},
                                    {QStringLiteral("testIndex"), 1},
                                    {QStringLiteral("testIteration"), 1}};
-        boardA->setActiveTest(readings, QJsonArray{readings}, 1);
+        boardA->call([&](FakeVorel& board) { board.setActiveTest(readings, QJsonArray{readings}, 1); });
         QVERIFY(showWhen(idA, [](const VorelDeviceInfo& info) {
             return !info.status.activeTestResults.isEmpty()
                    && info.status.activeTestResults.first().testType == TestSetup::MeterReadings;
@@ -219,8 +228,11 @@ private slots:
             popup->findChild<QDoubleSpinBox*>(QLatin1String(v.first))->setValue(v.second);
         QTest::mouseClick(popup->findChild<QPushButton*>(QStringLiteral("btnConfirm")), Qt::LeftButton);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!boardA->lastMeterReadings().isEmpty(), 10000);
-        const QJsonObject sent = boardA->lastMeterReadings();
+        const auto lastReadings = [this]() {
+            return boardA->call([](FakeVorel& board) { return board.lastMeterReadings(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!lastReadings().isEmpty(), 10000);
+        const QJsonObject sent = lastReadings();
         QCOMPARE(sent.value(QStringLiteral("kWHrF")).toDouble(), 1234.0);
         QCOMPARE(sent.value(QStringLiteral("kWhrR")).toDouble(), 5.0);
         QCOMPARE(sent.value(QStringLiteral("kW")).toDouble(), 1.5);
@@ -251,8 +263,10 @@ private slots:
     // neither board hears an answer.
     void boardChangeSendsNothing()
     {
-        boardA->setWaitState(QStringLiteral("waitForBool"), QStringLiteral("Meter OK?"),
-                             {QStringLiteral("Yes"), QStringLiteral("No")});
+        boardA->call([](FakeVorel& board) {
+            board.setWaitState(QStringLiteral("waitForBool"), QStringLiteral("Meter OK?"),
+                               {QStringLiteral("Yes"), QStringLiteral("No")});
+        });
         QVERIFY(showWaitState(idA, VorelStatus::WaitForBool));
         QTest::mouseClick(unitInput(), Qt::LeftButton);
         QCOMPARE(prompts->pending().size(), 1);

@@ -2,6 +2,7 @@
 #include "app/KelmCoreWiring.h"
 #include "instruments/vorel/JsonVorel.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -89,7 +90,8 @@ class TestManualTestingResults : public QObject
     Q_OBJECT
 
     ScriptedPromptService prompts;
-    std::unique_ptr<FakeVorel> vorel;
+    // The board answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeVorel>> vorel;
     u_MainWindow* window = nullptr;
     std::unique_ptr<MainWindowFixture> fx;
     KelmCore* core = nullptr;
@@ -109,12 +111,14 @@ class TestManualTestingResults : public QObject
         run.results = results;
         run.averageError = average;
         run.passed = true;
-        vorel->setSequenceResults(QJsonArray{run.toJson()});
         QJsonArray running;
         if (active)
             running.append(active->toJson());
-        vorel->setActiveTest(QJsonObject(), running, 4);
-        vorel->setOperatingMode(mode);
+        vorel->call([&](FakeVorel& board) {
+            board.setSequenceResults(QJsonArray{run.toJson()});
+            board.setActiveTest(QJsonObject(), running, 4);
+            board.setOperatingMode(mode);
+        });
         const VorelStatus::VR_OPERATING_MODE wanted =
             mode == QLatin1String("sequence") ? VorelStatus::OpSequence : VorelStatus::OpIdle;
         QElapsedTimer clock;
@@ -152,16 +156,19 @@ private slots:
         ManualTestingSeed seed;
         QVERIFY(seed.fill());
 
-        vorel = std::make_unique<FakeVorel>(QStringLiteral("127.111.1.1"));
-        QJsonObject config = FakeVorel::defaultConfiguration();
-        config.insert("synthType", "ThreePhaseUnit");
-        vorel->setConfiguration(config);
-        vorel->setSocketMeterStatus({1});
-        QVERIFY(vorel->start());
+        const QString address = QStringLiteral("127.111.1.1");
+        vorel = std::make_unique<FakeOnThread<FakeVorel>>(address);
+        QVERIFY(vorel->call([](FakeVorel& board) {
+            QJsonObject config = FakeVorel::defaultConfiguration();
+            config.insert("synthType", "ThreePhaseUnit");
+            board.setConfiguration(config);
+            board.setSocketMeterStatus({1});
+            return board.start();
+        }));
 
         fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_manualtestingresults"));
         QVERIFY(fx->startCore(
-            [this](KelmCore& c) { vorelId = KelmCoreTestAccess::addVorel(c, vorel->address()); },
+            [this, address](KelmCore& c) { vorelId = KelmCoreTestAccess::addVorel(c, address); },
             [this](const KelmStatus& status) { return status.vorelDevices.value(vorelId).isConnected; }));
         window = fx->window;
         core = fx->core;
@@ -188,7 +195,7 @@ private slots:
         Sequence sequence;
         sequence.sequenceName = QStringLiteral("MT Results");
         sequence.setups = {setupOf(0, 2, "FL"), setupOf(1, 1, "LL"), setupOf(2, 1, "PF")};
-        vorel->setActiveSequence(sequence.toJson());
+        vorel->call([&sequence](FakeVorel& board) { board.setActiveSequence(sequence.toJson()); });
 
         // The first run is about to start.
         const MeterTestResult first = resultOf(0, 0, 0.0, "FL");
@@ -270,7 +277,7 @@ private slots:
         Sequence sequence;
         sequence.sequenceName = QStringLiteral("MT Single");
         sequence.setups = {setupOf(0, 1, "FL")};
-        vorel->setActiveSequence(sequence.toJson());
+        vorel->call([&sequence](FakeVorel& board) { board.setActiveSequence(sequence.toJson()); });
         const MeterTestResult first = resultOf(0, 0, 0.0, "FL");
         QVERIFY(step("sequence", {}, &first));
         QVERIFY(step("idle", {resultOf(0, 0, 0.1, "FL")}, nullptr));

@@ -2,6 +2,7 @@
 #include "app/KelmCoreWiring.h"
 #include "instruments/ombrel3/JsonOmbrel3.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeOmbrel3.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -47,7 +48,8 @@ class TestOmbrel3Testing : public QObject
 
     ScriptedPromptService prompts;
     Ombrel3TestingSeed seed;
-    std::unique_ptr<FakeOmbrel3> ombrel;
+    // The test set answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeOmbrel3>> ombrel;
     u_MainWindow* window = nullptr;
     std::unique_ptr<MainWindowFixture> fx;
     KelmCore* core = nullptr;
@@ -99,12 +101,13 @@ private slots:
         PromptService::setInstance(&prompts);
         QVERIFY(seed.fill());
 
-        ombrel = std::make_unique<FakeOmbrel3>(QStringLiteral("127.125.1.1"));
-        QVERIFY(ombrel->start());
+        const QString address = QStringLiteral("127.125.1.1");
+        ombrel = std::make_unique<FakeOnThread<FakeOmbrel3>>(address);
+        QVERIFY(ombrel->call([](FakeOmbrel3& set) { return set.start(); }));
 
         fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_ombrel3testing"));
         QVERIFY(fx->startCore(
-            [this](KelmCore& c) { setId = KelmCoreTestAccess::addOmbrel3(c, ombrel->address()); },
+            [this, address](KelmCore& c) { setId = KelmCoreTestAccess::addOmbrel3(c, address); },
             [this](const KelmStatus& status) { return status.ombrel3Devices.value(setId).isConnected; }));
         window = fx->window;
         core = fx->core;
@@ -169,8 +172,10 @@ private slots:
 
     void tutRowsFollowTheSet()
     {
-        ombrel->updateStatus(QJsonObject{{"ctInfo", Ombrel3TestingSeed::ctInfo(seed.ct200)},
+        ombrel->call([&](FakeOmbrel3& set) {
+            set.updateStatus(QJsonObject{{"ctInfo", Ombrel3TestingSeed::ctInfo(seed.ct200)},
                                          {"testRatio", QJsonArray{400, 5}}});
+        });
         QVERIFY(reached([](const Ombrel3DeviceInfo& i) { return i.status.testRatio.real == 400.0; }));
         QTRY_COMPARE(child<QSpinBox>("spnTestPri")->value(), 400);
         QCOMPARE(child<QSpinBox>("spnTestSec")->value(), 5);
@@ -187,22 +192,24 @@ private slots:
         QCOMPARE(text("lblStatTut1"), QString());
 
         // A test ratio the CT lacks.
-        ombrel->updateStatus(QJsonObject{{"testRatio", QJsonArray{300, 5}}});
+        ombrel->call([&](FakeOmbrel3& set) { set.updateStatus(QJsonObject{{"testRatio", QJsonArray{300, 5}}}); });
         QTRY_COMPARE_WITH_TIMEOUT(child<QSpinBox>("spnTestPri")->value(), 300, 15000);
         QVERIFY(text("lblStatTut1").contains(QStringLiteral("NO TAP<br/>SUPPORT")));
         QCOMPARE(text("lblTapTut1"), QStringLiteral("--"));
         QCOMPARE(child<QDoubleSpinBox>("spnRFTut1")->text(), QStringLiteral("--"));
 
-        ombrel->updateStatus(QJsonObject{{"testRatio", QJsonArray{200, 5}}});
+        ombrel->call([&](FakeOmbrel3& set) { set.updateStatus(QJsonObject{{"testRatio", QJsonArray{200, 5}}}); });
         QTRY_COMPARE_WITH_TIMEOUT(text("lblTapTut1"), QStringLiteral("1"), 15000);
         QCOMPARE(text("lblStatTut1"), QString());
     }
 
     void waitingForInput()
     {
-        ombrel->setWaitState(QStringLiteral("waitForInt"), QStringLiteral("Turns?"));
+        ombrel->call([&](FakeOmbrel3& set) {
+            set.setWaitState(QStringLiteral("waitForInt"), QStringLiteral("Turns?"));
+        });
         QTRY_VERIFY_WITH_TIMEOUT(!child<QPushButton>("btnUnitInput")->isHidden(), 15000);
-        ombrel->setWaitState(QStringLiteral("none"));
+        ombrel->call([&](FakeOmbrel3& set) { set.setWaitState(QStringLiteral("none")); });
         QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("btnUnitInput")->isHidden(), 15000);
     }
 
@@ -213,12 +220,14 @@ private slots:
         manual.sequenceName = QStringLiteral("MANUAL TEST");
         manual.deviceType = Sequence::Ombrel3;
         manual.setups = {Ombrel3TestingSeed::setup(0, 0, 1, TestSetup::Ombrel3RatioAndBurden)};
-        ombrel->setActiveSequence(manual.toJson());
+        ombrel->call([&](FakeOmbrel3& set) { set.setActiveSequence(manual.toJson()); });
         TestSetup active = manual.setups.first();
         active.xfrmTargetBurden = QStringLiteral("B-1");
         active.xfrmTargetSec = 2.5;
-        ombrel->updateStatus(QJsonObject{{"activeTestSetup", active.toJson()}});
-        ombrel->setOperatingMode(QStringLiteral("sequence"));
+        ombrel->call([&](FakeOmbrel3& set) {
+            set.updateStatus(QJsonObject{{"activeTestSetup", active.toJson()}});
+            set.setOperatingMode(QStringLiteral("sequence"));
+        });
         QVERIFY(reached([](const Ombrel3DeviceInfo& i) {
             return i.status.operatingMode == Ombrel3Status::sequence
                    && i.activeSequence.sequenceName == QLatin1String("MANUAL TEST");
@@ -232,7 +241,7 @@ private slots:
         QVERIFY(!child<QGroupBox>("grpTut1")->isEnabled());
         QVERIFY(!child<QSpinBox>("spnTestPri")->isEnabled());
 
-        ombrel->setOperatingMode(QStringLiteral("idle"));
+        ombrel->call([&](FakeOmbrel3& set) { set.setOperatingMode(QStringLiteral("idle")); });
         QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>("btnStartTest")->text(), QStringLiteral("START TEST"), 15000);
         QCOMPARE(child<QPushButton>("btnStartTest")->styleSheet(), QStringLiteral("onButton"));
         QVERIFY(child<QComboBox>("cmbTestType")->isEnabled());
@@ -242,17 +251,19 @@ private slots:
     void sequenceRunAndItsResults()
     {
         const Sequence sequence = Ombrel3TestingSeed::ratioSequence();
-        ombrel->setActiveSequence(sequence.toJson());
-        ombrel->setSequenceResults(
-            Ombrel3TestingSeed::sequenceResults(seed.ct200, {Ombrel3TestingSeed::result(0, 0, true, 1.0012346)}));
-        ombrel->updateStatus(QJsonObject{{"activeTestSetup", sequence.setups.first().toJson()},
+        ombrel->call([&](FakeOmbrel3& set) {
+            set.setActiveSequence(sequence.toJson());
+            set.setSequenceResults(
+                Ombrel3TestingSeed::sequenceResults(seed.ct200, {Ombrel3TestingSeed::result(0, 0, true, 1.0012346)}));
+            set.updateStatus(QJsonObject{{"activeTestSetup", sequence.setups.first().toJson()},
                                          {"tutIndex", 0},
                                          {"isRwbMeasuringOrHolding", true},
                                          {"ombrelAvg", comparatorJson(9.0, 9.0, 9.0, 9.0, 9.0)},
                                          {"ombrelSummaryAvg", comparatorJson(4.0, 3.99, 1.0012345, 1.5, 0.3)},
                                          {"ombrelSummaryStd", comparatorJson(0.001, 0.002, 0.003, 0.004, 0.005)}});
-        ombrel->setActiveTest(0, 1);
-        ombrel->setOperatingMode(QStringLiteral("sequence"));
+            set.setActiveTest(0, 1);
+            set.setOperatingMode(QStringLiteral("sequence"));
+        });
         QVERIFY(reached([](const Ombrel3DeviceInfo& i) {
             return i.status.operatingMode == Ombrel3Status::sequence
                    && i.activeSequence.sequenceName == QLatin1String("o3 Ratio");
@@ -298,10 +309,12 @@ private slots:
 
         // Cancelled after the second iteration: the demagnetisation was
         // never reached and gets no verdict of its own.
-        ombrel->setSequenceResults(Ombrel3TestingSeed::sequenceResults(
-            seed.ct200, {Ombrel3TestingSeed::result(0, 0, true, 1.0012346),
+        ombrel->call([&](FakeOmbrel3& set) {
+            set.setSequenceResults(Ombrel3TestingSeed::sequenceResults(
+                seed.ct200, {Ombrel3TestingSeed::result(0, 0, true, 1.0012346),
                          Ombrel3TestingSeed::result(0, 1, false, 1.02)}));
-        ombrel->setOperatingMode(QStringLiteral("idle"));
+            set.setOperatingMode(QStringLiteral("idle"));
+        });
         QVERIFY(reached([](const Ombrel3DeviceInfo& i) {
             return i.status.operatingMode == Ombrel3Status::idle && i.sequenceResults[0].results.size() == 2;
         }));
@@ -319,15 +332,17 @@ private slots:
     void demagnetisationHidesLiveValues()
     {
         const Sequence sequence = Ombrel3TestingSeed::demagSequence();
-        ombrel->setActiveSequence(sequence.toJson());
-        ombrel->setSequenceResults(Ombrel3TestingSeed::sequenceResults(seed.ct200, {}));
-        ombrel->updateStatus(QJsonObject{{"activeTestSetup", sequence.setups.first().toJson()}});
-        ombrel->setActiveTest(0, 0);
-        ombrel->setOperatingMode(QStringLiteral("sequence"));
+        ombrel->call([&](FakeOmbrel3& set) {
+            set.setActiveSequence(sequence.toJson());
+            set.setSequenceResults(Ombrel3TestingSeed::sequenceResults(seed.ct200, {}));
+            set.updateStatus(QJsonObject{{"activeTestSetup", sequence.setups.first().toJson()}});
+            set.setActiveTest(0, 0);
+            set.setOperatingMode(QStringLiteral("sequence"));
+        });
         QTRY_VERIFY_WITH_TIMEOUT(child<QStackedWidget>("stkOpMode")->isHidden(), 15000);
         QTRY_COMPARE(text("lblTag"), QStringLiteral("Demag"));
         QCOMPARE(text("lblTestStatus"), QString());
-        ombrel->setOperatingMode(QStringLiteral("idle"));
+        ombrel->call([&](FakeOmbrel3& set) { set.setOperatingMode(QStringLiteral("idle")); });
         QTRY_VERIFY_WITH_TIMEOUT(!child<QStackedWidget>("stkOpMode")->isHidden(), 15000);
     }
 };

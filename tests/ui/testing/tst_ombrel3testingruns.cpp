@@ -5,6 +5,7 @@
 #include "database/SqlStatement.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentFleet.h"
 #include "support/instrument/FakeOmbrel3.h"
@@ -53,10 +54,11 @@ QString shownText(const QString& richText)
 }
 
 // The requests of one kind ("set/ctInfo", "run/sequenceMode", ...), in order.
-QStringList kinds(FakeOmbrel3& set)
+QStringList kinds(FakeOnThread<FakeOmbrel3>& set)
 {
     QStringList out;
-    for (const QJsonObject& r : set.instrument().requests()) {
+    const QVector<QJsonObject> requests = set.call([](FakeOmbrel3& s) { return s.instrument().requests(); });
+    for (const QJsonObject& r : requests) {
         const QString command = r.value("command").toString();
         if (command == QLatin1String("get") || command == QLatin1String("handshake"))
             continue;
@@ -113,8 +115,9 @@ class TestOmbrel3TestingRuns : public QObject
     Q_OBJECT
 
     std::unique_ptr<ScriptedPromptService> prompts;
-    std::unique_ptr<FakeOmbrel3> setA;
-    std::unique_ptr<FakeOmbrel3> setB;
+    // The sets answer from threads of their own.
+    std::unique_ptr<FakeOnThread<FakeOmbrel3>> setA;
+    std::unique_ptr<FakeOnThread<FakeOmbrel3>> setB;
     u_MainWindow* window = nullptr;
     std::unique_ptr<MainWindowFixture> fx;
     u_Ombrel3Testing* page = nullptr;
@@ -132,6 +135,25 @@ class TestOmbrel3TestingRuns : public QObject
     QCheckBox* tutBox(int n) const { return child<QCheckBox>(QStringLiteral("chkTut%1").arg(n)); }
     QLineEdit* tutSerial(int n) const { return child<QLineEdit>(QStringLiteral("txtSerialTut%1").arg(n)); }
     QPushButton* button(const char* name) const { return child<QPushButton>(QLatin1String(name)); }
+
+    // What a set heard, read in its thread.
+    template <class F>
+    static auto heard(FakeOnThread<FakeOmbrel3>& set, F read)
+    {
+        return set.call([&read](FakeOmbrel3& s) { return read(s); });
+    }
+    static int startedRuns(FakeOnThread<FakeOmbrel3>& set)
+    {
+        return heard(set, [](FakeOmbrel3& s) { return s.startedRuns(); });
+    }
+    static int cancelledRuns(FakeOnThread<FakeOmbrel3>& set)
+    {
+        return heard(set, [](FakeOmbrel3& s) { return s.cancelledRuns(); });
+    }
+    static QJsonArray waitStateReplies(FakeOnThread<FakeOmbrel3>& set)
+    {
+        return heard(set, [](FakeOmbrel3& s) { return s.waitStateReplies(); });
+    }
 
     Ombrel3DeviceInfo lastInfo(const DeviceId& id) const { return window->getLastStatus().ombrel3Devices.value(id); }
 
@@ -199,23 +221,26 @@ private slots:
         u_Ombrel3Testing::registerPage();
         prompts = std::make_unique<ScriptedPromptService>();
 
-        setA = std::make_unique<FakeOmbrel3>(addressA);
-        setB = std::make_unique<FakeOmbrel3>(addressB);
+        setA = std::make_unique<FakeOnThread<FakeOmbrel3>>(addressA);
+        setB = std::make_unique<FakeOnThread<FakeOmbrel3>>(addressB);
         int number = 0;
-        for (FakeOmbrel3* set : {setA.get(), setB.get()}) {
-            FakeInstrument& fake = set->instrument();
-            fake.setHandler("get", "softwareName", [](const QJsonObject&) {
-                return QJsonObject{{"softwareName", "OMBREL3"}};
-            });
-            fake.setHandler("get", "softwareRev", [](const QJsonObject&) {
-                return QJsonObject{{"softwareRev", "1.2.0r"}};
-            });
-            QJsonObject fixed = FakeOmbrel3::defaultFixedConfig();
-            fixed.insert("deviceSerial", QStringLiteral("OM3-00020%1").arg(++number));
-            // The local schema, so the scan asks for no update.
-            fixed.insert("dbSchemaRev", "4.1.12r");
-            set->setFixedConfig(fixed);
-            QVERIFY(set->start());
+        for (FakeOnThread<FakeOmbrel3>* set : {setA.get(), setB.get()}) {
+            const QString serial = QStringLiteral("OM3-00020%1").arg(++number);
+            QVERIFY(set->call([&serial](FakeOmbrel3& s) {
+                FakeInstrument& fake = s.instrument();
+                fake.setHandler("get", "softwareName", [](const QJsonObject&) {
+                    return QJsonObject{{"softwareName", "OMBREL3"}};
+                });
+                fake.setHandler("get", "softwareRev", [](const QJsonObject&) {
+                    return QJsonObject{{"softwareRev", "1.2.0r"}};
+                });
+                QJsonObject fixed = FakeOmbrel3::defaultFixedConfig();
+                fixed.insert("deviceSerial", serial);
+                // The local schema, so the scan asks for no update.
+                fixed.insert("dbSchemaRev", "4.1.12r");
+                s.setFixedConfig(fixed);
+                return s.start();
+            }));
         }
 
         fx = std::make_unique<MainWindowFixture>(QStringLiteral("u_Ombrel3Testing-runs"));
@@ -249,16 +274,18 @@ private slots:
     void init()
     {
         prompts->clear();
-        setA->instrument().clearRequests();
-        setB->instrument().clearRequests();
+        setA->call([&](FakeOmbrel3& set) { set.instrument().clearRequests(); });
+        setB->call([&](FakeOmbrel3& set) { set.instrument().clearRequests(); });
     }
 
     void cleanup()
     {
-        setA->clearCommandError("set", "ctInfo");
-        for (FakeOmbrel3* set : {setA.get(), setB.get()}) {
-            set->setOperatingMode("idle");
-            set->setWaitState("none", QString(), {QString(), QString()});
+        setA->call([&](FakeOmbrel3& set) { set.clearCommandError("set", "ctInfo"); });
+        for (FakeOnThread<FakeOmbrel3>* set : {setA.get(), setB.get()}) {
+            set->call([](FakeOmbrel3& s) {
+                s.setOperatingMode("idle");
+                s.setWaitState("none", QString(), {QString(), QString()});
+            });
         }
         QVERIFY(showWhen(idA, [](const Ombrel3DeviceInfo& i) {
             return i.status.operatingMode == Ombrel3Status::idle && i.status.userInputState == Ombrel3Status::none;
@@ -304,15 +331,16 @@ private slots:
     {
         typeTuts({"MAN-1"});
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(setA->startedRuns(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(startedRuns(*setA), 1, 10000);
         QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode"}));
         QVERIFY(prompts->questions().isEmpty());
 
-        const QJsonArray cts = setA->lastCtInfo();
+        const QJsonArray cts = heard(*setA, [](FakeOmbrel3& s) { return s.lastCtInfo(); });
         QCOMPARE(cts.size(), 5);
         QCOMPARE(cts.at(0).toObject().value("ctSerial").toString(), QStringLiteral("MAN-1"));
-        QCOMPARE(setA->lastRatio().toArray(), (QJsonArray{400, 5}));
-        QCOMPARE(setA->lastStartedSequence().value("sequenceName").toString(), QStringLiteral("MANUAL TEST"));
+        QCOMPARE(heard(*setA, [](FakeOmbrel3& s) { return s.lastRatio(); }).toArray(), (QJsonArray{400, 5}));
+        QCOMPARE(heard(*setA, [](FakeOmbrel3& s) { return s.lastStartedSequence(); }).value("sequenceName").toString(),
+                 QStringLiteral("MANUAL TEST"));
 
         DatabaseHandle db(userDatabasePath());
         const Ct stored = db.getCt(QStringLiteral("MAN-1"));
@@ -320,9 +348,9 @@ private slots:
         QCOMPARE(stored.insertedBy, QStringLiteral("Ann Lee"));
 
         QVERIFY(showMode(idA, Ombrel3Status::sequence));
-        setA->instrument().clearRequests();
+        setA->call([&](FakeOmbrel3& set) { set.instrument().clearRequests(); });
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(setA->cancelledRuns(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(cancelledRuns(*setA), 1, 10000);
         QCOMPARE(kinds(*setA), QStringList{"run/cancelSequence"});
     }
 
@@ -338,9 +366,9 @@ private slots:
         typeTuts({"SEQ-1"});
 
         QTest::mouseClick(button("btnStartSeq"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(setA->startedRuns(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(startedRuns(*setA), 2, 10000);
         QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode"}));
-        const QJsonObject sent = setA->lastStartedSequence();
+        const QJsonObject sent = heard(*setA, [](FakeOmbrel3& s) { return s.lastStartedSequence(); });
         QCOMPARE(sent.value("sequenceName").toString(), QStringLiteral("O3 Ratio"));
         QCOMPARE(sent.value("preTestNotes").toString(), QStringLiteral("shelf 3"));
         QVERIFY(showMode(idA, Ombrel3Status::sequence));
@@ -351,17 +379,23 @@ private slots:
     // row passes and the results are kept.
     void fleetRunPlaysToTheEnd()
     {
-        FakeInstrumentFleet fleet(QStringLiteral("127.127.2"));
+        // The fleet answers from a thread of its own.
+        FakeOnThread<FakeInstrumentFleet> fleet(QStringLiteral("127.127.2"));
         QString failed;
-        QVERIFY2(fleet.start(&failed), qPrintable(failed));
         QString address;
         QString serial;
-        for (const FakeInstrumentFleet::Member& m : fleet.members()) {
-            if (m.family == QLatin1String("Ombrel3")) {
-                address = m.address;
-                serial = m.serial;
+        const bool started = fleet.call([&](FakeInstrumentFleet& f) {
+            if (!f.start(&failed))
+                return false;
+            for (const FakeInstrumentFleet::Member& m : f.members()) {
+                if (m.family == QLatin1String("Ombrel3")) {
+                    address = m.address;
+                    serial = m.serial;
+                }
             }
-        }
+            return true;
+        });
+        QVERIFY2(started, qPrintable(failed));
         emit window->beginDeviceScan({address});
         QTRY_VERIFY_WITH_TIMEOUT(!connectedSet(address).isBlank(), 30000);
         const DeviceId id = connectedSet(address);
@@ -404,22 +438,22 @@ private slots:
     // The set refuses the CTs: the reply popup, and no run.
     void refusedCtsStartNothing()
     {
-        setA->setCommandError("set", "ctInfo", 12, "TUT rejected");
+        setA->call([&](FakeOmbrel3& set) { set.setCommandError("set", "ctInfo", 12, "TUT rejected"); });
         typeTuts({"REF-1"});
-        const int runs = setA->startedRuns();
+        const int runs = startedRuns(*setA);
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(prompts->questions().size(), 1, 10000);
         QCOMPARE(prompts->questions().first().title, QStringLiteral("Error setting TUT infos: "));
         QCOMPARE(prompts->questions().first().text, QStringLiteral("12: TUT rejected"));
         QTest::qWait(300);
         QCOMPARE(kinds(*setA), QStringList{"set/ctInfo"});
-        QCOMPARE(setA->startedRuns(), runs);
+        QCOMPARE(startedRuns(*setA), runs);
 
         // The failed start does not hold the set: the next click tries again.
-        setA->clearCommandError("set", "ctInfo");
+        setA->call([&](FakeOmbrel3& set) { set.clearCommandError("set", "ctInfo"); });
         prompts->clear();
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(setA->startedRuns(), runs + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(startedRuns(*setA), runs + 1, 10000);
         QVERIFY(showMode(idA, Ombrel3Status::sequence));
     }
 
@@ -444,25 +478,25 @@ private slots:
     void oneStartUntilRunShows()
     {
         typeTuts({"TWICE-1"});
-        const int runs = setA->startedRuns();
-        const int cancels = setA->cancelledRuns();
-        setA->setHoldRunStatus(true);
+        const int runs = startedRuns(*setA);
+        const int cancels = cancelledRuns(*setA);
+        setA->call([&](FakeOmbrel3& set) { set.setHoldRunStatus(true); });
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(setA->startedRuns(), runs + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(startedRuns(*setA), runs + 1, 10000);
         // Started, and still idle in every status since.
         QVERIFY(showMode(idA, Ombrel3Status::idle));
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
         QTest::mouseClick(button("btnStartSeq"), Qt::LeftButton);
         QTest::qWait(300);
-        setA->setHoldRunStatus(false);
+        setA->call([&](FakeOmbrel3& set) { set.setHoldRunStatus(false); });
         QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode"}));
         QVERIFY(prompts->questions().isEmpty());
 
-        setA->showHeldRun();
+        setA->call([&](FakeOmbrel3& set) { set.showHeldRun(); });
         QVERIFY(showMode(idA, Ombrel3Status::sequence));
         QTest::mouseClick(button("btnStartSeq"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(setA->cancelledRuns(), cancels + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(cancelledRuns(*setA), cancels + 1, 10000);
         QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode", "run/cancelSequence"}));
     }
 
@@ -478,9 +512,11 @@ private slots:
 
         // Markup in the set's message shows as text.
         const QString message = QStringLiteral("Check <b>TUT</b> 1 & go");
-        setA->setWaitState(wire, message, {QStringLiteral("Pass"), QStringLiteral("Fail")});
+        setA->call([&](FakeOmbrel3& set) {
+            set.setWaitState(wire, message, {QStringLiteral("Pass"), QStringLiteral("Fail")});
+        });
         QVERIFY(showWaitState(idA, state));
-        const int before = setA->waitStateReplies().size();
+        const int before = waitStateReplies(*setA).size();
 
         prompts->script(reply);
         QTest::mouseClick(button("btnUnitInput"), Qt::LeftButton);
@@ -492,12 +528,12 @@ private slots:
             QCOMPARE(question.noText, QStringLiteral("Fail"));
         }
 
-        QTRY_COMPARE_WITH_TIMEOUT(setA->waitStateReplies().size(), before + 1, 10000);
-        const QJsonObject sent = setA->waitStateReplies().last().toObject();
+        QTRY_COMPARE_WITH_TIMEOUT(waitStateReplies(*setA).size(), before + 1, 10000);
+        const QJsonObject sent = waitStateReplies(*setA).last().toObject();
         QCOMPARE(sent.value("type").toString(), type);
         if (!response.isUndefined() && !response.isNull())
             QCOMPARE(sent.value("response"), response);
-        QVERIFY(setB->waitStateReplies().isEmpty());
+        QVERIFY(waitStateReplies(*setB).isEmpty());
     }
 
     // 6 is no Ombrel3 wait state: nothing opens.
@@ -528,24 +564,24 @@ private slots:
     void answerDropped()
     {
         QFETCH(bool, otherSet);
-        setA->setWaitState("waitForBool", "TUT OK?", {"Yes", "No"});
-        setB->setWaitState("waitForBool", "TUT OK?", {"Yes", "No"});
+        setA->call([&](FakeOmbrel3& set) { set.setWaitState("waitForBool", "TUT OK?", {"Yes", "No"}); });
+        setB->call([&](FakeOmbrel3& set) { set.setWaitState("waitForBool", "TUT OK?", {"Yes", "No"}); });
         QVERIFY(showWaitState(idA, Ombrel3Status::waitForBool));
-        const int before = setA->waitStateReplies().size();
+        const int before = waitStateReplies(*setA).size();
         QTest::mouseClick(button("btnUnitInput"), Qt::LeftButton);
         QCOMPARE(prompts->pending().size(), 1);
 
         if (otherSet) {
             QVERIFY(showWaitState(idB, Ombrel3Status::waitForBool));
         } else {
-            setA->setWaitState("none", QString(), {QString(), QString()});
+            setA->call([&](FakeOmbrel3& set) { set.setWaitState("none", QString(), {QString(), QString()}); });
             QVERIFY(showWaitState(idA, Ombrel3Status::none));
         }
         QTRY_VERIFY_WITH_TIMEOUT(prompts->pending().isEmpty(), 5000);
         QVERIFY(!prompts->answerPending(PromptAnswer::yes()));
         QTest::qWait(300);
-        QCOMPARE(setA->waitStateReplies().size(), before);
-        QCOMPARE(setB->waitStateReplies().size(), 0);
+        QCOMPARE(waitStateReplies(*setA).size(), before);
+        QCOMPARE(waitStateReplies(*setB).size(), 0);
     }
 };
 
