@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 #include "instruments/vorel/JsonVorel.h"
 #include "support/CallbackReply.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrument.h"
 #include "support/instrument/FakeInstrumentIdentity.h"
@@ -72,7 +73,8 @@ private:
 
     // The instrument holds two meters with three results and the old
     // revision of a meter whose newer revision only kelm.db has.
-    std::unique_ptr<FakeInstrument> fake(const QString& ip)
+    // It answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeInstrument>> fake(const QString& ip)
     {
         const QString path = QDir(KelmCore::appDataPath()).filePath(QStringLiteral("device-%1.db").arg(hosts));
         if (!SyncFixtures::make(SyncFixtures::Kind::Current, path))
@@ -97,10 +99,14 @@ private:
             if (kelm.saveMeter(sharedOld).errorCode != 0 || kelm.saveMeter(sharedNew).errorCode != 0)
                 return nullptr;
         }
-        auto f = std::make_unique<FakeInstrument>(ip);
-        FakeInstrumentIdentity::install(*f, QStringLiteral("VOREL-BOARD"), QStringLiteral("S-") + ip);
-        f->setDatabaseContent(SyncFixtures::bytesOf(path), 8192);
-        return f->start() ? std::move(f) : nullptr;
+        auto f = std::make_unique<FakeOnThread<FakeInstrument>>(ip);
+        const QByteArray content = SyncFixtures::bytesOf(path);
+        const bool started = f->call([&ip, &content](FakeInstrument& instrument) {
+            FakeInstrumentIdentity::install(instrument, QStringLiteral("VOREL-BOARD"), QStringLiteral("S-") + ip);
+            instrument.setDatabaseContent(content, 8192);
+            return instrument.start();
+        });
+        return started ? std::move(f) : nullptr;
     }
 
     // Waits for the job's summary, or for `reply` to have `failedAt` calls
@@ -207,8 +213,10 @@ private slots:
         core->clearFullSyncPopupFlag(id);
 
         // Meter A with its two results goes up, with no sequence.
-        if (instrument->uploadComplete())
-            instrument->setDatabaseContent(instrument->uploadedDatabase(), 8192);
+        instrument->call([](FakeInstrument& f) {
+            if (f.uploadComplete())
+                f.setDatabaseContent(f.uploadedDatabase(), 8192);
+        });
         ErrorReply upload;
         emit requester.loadVorel(id, {deviceMeterA.recordKey}, {}, upload.callback());
         // Taken before the job can end: the core answers the request in this thread.
@@ -225,7 +233,7 @@ private slots:
         now = uploaded.lastSync.at.addSecs(1);
         tile.updateInfo(uploaded, DatabaseHandle::CURRENT_SCHEMA_VERSION, {});
         QCOMPARE(tileText(tile), uploaded.lastSync.summary);
-        QVERIFY(instrument->uploadComplete());
+        QVERIFY(instrument->call([](FakeInstrument& f) { return f.uploadComplete(); }));
     }
 
     // A sync that fails leaves no summary.
@@ -235,7 +243,7 @@ private slots:
         auto instrument = fake(ip);
         QVERIFY(instrument);
         const DeviceId id = A::addVorel(*core, ip);
-        instrument->stop();
+        instrument->call([](FakeInstrument& f) { f.stop(); });
 
         ErrorReply reply;
         emit requester.sync(id, true, reply.callback());

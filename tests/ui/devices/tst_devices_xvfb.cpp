@@ -1,4 +1,5 @@
 #include "app/KelmCore.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeQuibex.h"
 #include "support/instrument/FakeTrennic.h"
@@ -64,21 +65,29 @@ private slots:
         u_Devices::registerPage();
         ScriptedPromptService prompts;
 
-        FakeVorel vorel(subnet + QStringLiteral(".11"));
-        QJsonObject vorelFixed = FakeVorel::defaultFixedConfig();
-        vorelFixed.insert("dbSchemaRev", "4.1.12r");
-        vorel.setFixedConfig(vorelFixed);
-        vorel.setSoftwareName(QStringLiteral("Vorel"));
-        vorel.setSoftwareRev(QStringLiteral("3.2.1r"));
-        FakeTrennic trennic(subnet + QStringLiteral(".12"));
-        trennic.setDocument("fixedConfig", fixedConfig("CAT7281", "T-0042"));
-        identify(trennic, QStringLiteral("Trennic"), QStringLiteral("1.4.10r"));
-        FakeQuibex quibex(subnet + QStringLiteral(".13"));
-        quibex.setDocument("fixedConfig", fixedConfig("Q9", "Q-0042"));
-        identify(quibex, QStringLiteral("Quibex"), QStringLiteral("1.0.6r"));
-        QVERIFY(vorel.start());
-        QVERIFY(trennic.start());
-        QVERIFY(quibex.start());
+        // The instruments answer from threads of their own while this one
+        // paints.
+        FakeOnThread<FakeVorel> vorel(subnet + QStringLiteral(".11"));
+        QVERIFY(vorel.call([](FakeVorel& fake) {
+            QJsonObject vorelFixed = FakeVorel::defaultFixedConfig();
+            vorelFixed.insert("dbSchemaRev", "4.1.12r");
+            fake.setFixedConfig(vorelFixed);
+            fake.setSoftwareName(QStringLiteral("Vorel"));
+            fake.setSoftwareRev(QStringLiteral("3.2.1r"));
+            return fake.start();
+        }));
+        FakeOnThread<FakeTrennic> trennic(subnet + QStringLiteral(".12"));
+        QVERIFY(trennic.call([](FakeTrennic& fake) {
+            fake.setDocument("fixedConfig", fixedConfig("CAT7281", "T-0042"));
+            identify(fake, QStringLiteral("Trennic"), QStringLiteral("1.4.10r"));
+            return fake.start();
+        }));
+        FakeOnThread<FakeQuibex> quibex(subnet + QStringLiteral(".13"));
+        QVERIFY(quibex.call([](FakeQuibex& fake) {
+            fake.setDocument("fixedConfig", fixedConfig("Q9", "Q-0042"));
+            identify(fake, QStringLiteral("Quibex"), QStringLiteral("1.0.6r"));
+            return fake.start();
+        }));
 
         QVERIFY(fx.startLoggedIn(QSize(1280, 960)));
         u_MainWindow* window = fx.window;

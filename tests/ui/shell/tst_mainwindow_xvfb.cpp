@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -53,8 +54,10 @@ private slots:
         FakeInstrument::installTestSuffix();
         registerKelmCoreMetaTypes();
         ScriptedPromptService prompts;
-        FakeVorel board(QStringLiteral("127.73.9.1"));
-        QVERIFY(board.start());
+        // The board answers from a thread of its own while this one paints.
+        const QString boardAddress = QStringLiteral("127.73.9.1");
+        FakeOnThread<FakeVorel> board(boardAddress);
+        QVERIFY(board.call([](FakeVorel& fake) { return fake.start(); }));
 
         auto* window = new u_MainWindow;
         KelmCore* core = new KelmCore;
@@ -81,9 +84,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         // No resolution warning on this screen.
         QVERIFY(prompts.questions().isEmpty());
-        emit window->beginDeviceScan(QVector<QString>{board.address()});
+        emit window->beginDeviceScan(QVector<QString>{boardAddress});
         QTRY_VERIFY_WITH_TIMEOUT(!window->getLastStatus().vorelDevices.isEmpty(), 30000);
-        QCOMPARE(window->getLastStatus().vorelDevices.firstKey().deviceIp, board.address());
+        QCOMPARE(window->getLastStatus().vorelDevices.firstKey().deviceIp, boardAddress);
         QTRY_COMPARE(window->getPreferences().userName, QStringLiteral("Ann Lee"));
 
         QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
