@@ -4,6 +4,7 @@
 #include "calibration/guides/u_EvseRolvCalInstruction.h"
 #include "calibration/guides/u_EvseSarnCalInstruction.h"
 #include "instruments/types/NetworkInfo.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeDallix.h"
 #include "support/ui/CalibrationCoreDouble.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QTextBrowser>
-#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -80,37 +80,12 @@ KelmStatus acRunning(const KelmStatus& base, const QString& text, double step)
 
 } // namespace
 
-// The dialogs talk to the tester blocking the GUI thread: the fake answers
-// from a thread of its own.
-class FakeThread
-{
-public:
-    FakeThread()
-    {
-        context->moveToThread(&thread);
-        thread.start();
-    }
-    ~FakeThread()
-    {
-        run([this] { delete context; });
-        thread.quit();
-        thread.wait();
-    }
-    template <class F>
-    void run(F f)
-    {
-        QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
-    }
-
-private:
-    QThread thread;
-    QObject* context = new QObject;
-};
-
 class TestEvseCalibrationDialog : public QObject
 {
     Q_OBJECT
 
+    // The dialogs talk to the tester blocking the GUI thread: the fake
+    // answers from a thread of its own.
     FakeThread fakes;
     std::unique_ptr<FakeDallix> dallix;
     std::unique_ptr<ScriptedPromptService> prompts;

@@ -3,6 +3,7 @@
 #include "calibration/common/ui/CalibrationGuides.h"
 #include "calibration/evse/ui/u_EvseRolvValidation.h"
 #include "instruments/dallix/JsonDallix.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeEvseBench.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -105,29 +105,10 @@ private slots:
 
         // The fakes serve from a thread of their own: the dialog's tester
         // preparation blocks this one.
-        struct BenchThread
-        {
-            QThread thread;
-            QObject* context = new QObject;
-            std::unique_ptr<FakeEvseBench> bench;
-            BenchThread()
-            {
-                thread.start();
-                context->moveToThread(&thread);
-            }
-            ~BenchThread()
-            {
-                run([this]() { bench.reset(); });
-                context->deleteLater();
-                thread.quit();
-                thread.wait(5000);
-            }
-            void run(const std::function<void()>& work)
-            {
-                QMetaObject::invokeMethod(context, work, Qt::BlockingQueuedConnection);
-            }
-        } benchThread;
-        std::unique_ptr<FakeEvseBench>& bench = benchThread.bench;
+        std::unique_ptr<FakeEvseBench> bench;
+        FakeThread benchThread;
+        // Ends the bench in its thread also when a check fails.
+        benchThread.atEnd = [&bench]() { bench.reset(); };
         const auto onBench = [&benchThread](const std::function<void()>& work) { benchThread.run(work); };
         bool started = false;
         onBench([&]() {

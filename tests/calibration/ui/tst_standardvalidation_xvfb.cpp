@@ -4,6 +4,7 @@
 #include "calibration/guides/u_ExternalStandardValidationInstruction.h"
 #include "calibration/validation/ui/u_ExternalStandardValidation.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/ModalDialogScript.h"
@@ -24,11 +25,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 struct KelmCoreTestAccess
@@ -103,30 +102,6 @@ struct Board
     }
 };
 
-// The fake serves from a thread of its own: the worker's calls are blocking.
-struct BoardThread
-{
-    QThread thread;
-    QObject* context = new QObject;
-    Board board;
-    BoardThread()
-    {
-        thread.start();
-        context->moveToThread(&thread);
-    }
-    ~BoardThread()
-    {
-        run([this]() { board.fake.reset(); });
-        context->deleteLater();
-        thread.quit();
-        thread.wait(5000);
-    }
-    void run(const std::function<void()>& work)
-    {
-        QMetaObject::invokeMethod(context, work, Qt::BlockingQueuedConnection);
-    }
-};
-
 } // namespace
 
 // Records whether a widget was disabled at any moment.
@@ -176,10 +151,10 @@ private slots:
         ScriptedPromptService prompts;
         QVERIFY(QDir().mkpath(KelmCore::appDataPath()));
 
-        BoardThread boardThread;
-        bool started = false;
-        boardThread.run([&]() { started = boardThread.board.start(); });
-        QVERIFY(started);
+        // The board serves from a thread of its own: the worker's calls are
+        // blocking.
+        FakeOnThread<Board> board;
+        QVERIFY(board.call([](Board& b) { return b.start(); }));
 
         u_MainWindow window;
         KelmCore core;

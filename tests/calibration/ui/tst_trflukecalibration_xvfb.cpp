@@ -4,6 +4,7 @@
 #include "calibration/fluke/ui/u_TrFlukeCalibration.h"
 #include "calibration/guides/u_TrFlukeCalInstruction.h"
 #include "instruments/trennic/JsonTrennic.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeFluke.h"
 #include "support/instrument/FakeMetrology.h"
@@ -106,6 +107,14 @@ FakeMetrology::Signal flukeSignal(const FakeFluke& fluke)
     return s;
 }
 
+// The Trennic under calibration with its metrology.
+struct TrennicUnit
+{
+    explicit TrennicUnit(const QString& address) : dut(address) {}
+    FakeTrennic dut;
+    FakeMetrology metrology{dut};
+};
+
 template <class T>
 T* child(QWidget* w, const char* name)
 {
@@ -137,22 +146,30 @@ private slots:
         FakeInstrument::installTestSuffix();
         BlockingJobWorker::setDefaultWaitScale(0.001);
 
-        FakeTrennic dut(QStringLiteral("127.114.9.1"));
-        dut.setHandler("get", "softwareName", [](const QJsonObject&) { return QJsonObject{{"softwareName", "Trennic"}}; });
-        dut.setHandler("get", "softwareRev", [](const QJsonObject&) { return QJsonObject{{"softwareRev", "1.4.10r"}}; });
-        dut.setDocument("fixedConfig", QJsonObject{{"deviceModel", "CAT7281"}, {"deviceSerial", "T-1"},
-                                                   {"softwareRev", "1.4.10r"}});
-        dut.setStatus(QJsonObject{{"battery", QJsonObject{{"percentCharge", 80.0}}},
-                                  {"temperatures", QJsonObject{{"adc0", 30.0}, {"som", 40.0}}}});
-        QVERIFY(dut.start());
-        FakeMetrology metrology(dut);
-        metrology.setCalibration(grid({120.0}, {5.0, 10.0}).toJson());
         FakeFluke fluke;
         QVERIFY(fluke.open());
-        metrology.setSource([&fluke]() { return flukeSignal(fluke); });
+        // The unit answers from a thread of its own while this one paints.
+        const QString address = QStringLiteral("127.114.9.1");
+        FakeOnThread<TrennicUnit> unit(address);
+        QVERIFY(unit.call([&fluke](TrennicUnit& u) {
+            FakeTrennic& dut = u.dut;
+            dut.setHandler("get", "softwareName",
+                           [](const QJsonObject&) { return QJsonObject{{"softwareName", "Trennic"}}; });
+            dut.setHandler("get", "softwareRev",
+                           [](const QJsonObject&) { return QJsonObject{{"softwareRev", "1.4.10r"}}; });
+            dut.setDocument("fixedConfig", QJsonObject{{"deviceModel", "CAT7281"}, {"deviceSerial", "T-1"},
+                                                       {"softwareRev", "1.4.10r"}});
+            dut.setStatus(QJsonObject{{"battery", QJsonObject{{"percentCharge", 80.0}}},
+                                      {"temperatures", QJsonObject{{"adc0", 30.0}, {"som", 40.0}}}});
+            if (!dut.start())
+                return false;
+            u.metrology.setCalibration(grid({120.0}, {5.0, 10.0}).toJson());
+            u.metrology.setSource([&fluke]() { return flukeSignal(fluke); });
+            return true;
+        }));
 
         const bool ready =
-            fx.startCore([&dut](KelmCore& core) { KelmCoreTestAccess::addTrennic(core, dut.address()); },
+            fx.startCore([&address](KelmCore& core) { KelmCoreTestAccess::addTrennic(core, address); },
                          [](const KelmStatus& status) { return !status.trennicDevices.isEmpty(); });
         if (!ready)
             return;
@@ -189,7 +206,7 @@ private slots:
         asked.removeDuplicates();
         QCOMPARE(asked, (QStringList{QStringLiteral("Connect current to 20 Amp output."),
                                      QStringLiteral("Apply corrections to Trennic?")}));
-        QCOMPARE(metrology.calibrationsSet(), 1);
+        QCOMPARE(unit.call([](TrennicUnit& u) { return u.metrology.calibrationsSet(); }), 1);
         const QStringList files = QDir(QDir(fx.out.path()).filePath(QStringLiteral("CAT7281-T-1")))
                                       .entryList(QStringList{QStringLiteral("*.csv")}, QDir::Files);
         QCOMPARE(files.size(), 1);

@@ -1,4 +1,5 @@
 #include "calibration/vorel/ui/u_VorelToRdCalibration.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeRdStandard.h"
 #include "support/instrument/FakeMetrology.h"
@@ -16,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -95,37 +95,12 @@ T* child(QWidget* w, const char* name)
 
 } // namespace
 
-// The dialog reads the unit blocking the GUI thread: the fakes answer from a
-// thread of their own.
-class FakeThread
-{
-public:
-    FakeThread()
-    {
-        context->moveToThread(&thread);
-        thread.start();
-    }
-    ~FakeThread()
-    {
-        run([this] { delete context; });
-        thread.quit();
-        thread.wait();
-    }
-    template <class F>
-    void run(F f)
-    {
-        QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
-    }
-
-private:
-    QThread thread;
-    QObject* context = new QObject;
-};
-
 class TestVorelRdCalibrationDialog : public QObject
 {
     Q_OBJECT
 
+    // The dialog reads the unit blocking the GUI thread: the fakes answer
+    // from a thread of its own.
     FakeThread fakes;
 
     std::unique_ptr<ScriptedPromptService> prompts;
