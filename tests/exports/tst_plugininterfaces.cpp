@@ -213,6 +213,20 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("outout.csv"))));
     }
 
+    // A new home has no Documents/KELM-Reports yet.
+    void missingExportFolderIsMade()
+    {
+        QTemporaryDir dir;
+        Exporter e;
+        e.columns = QStringList{QStringLiteral("Meter Number")};
+        e.defaultExportDir = dir.filePath(QStringLiteral("Documents/KELM-Reports/"));
+        e.setData({QStringLiteral("M1")}, {row(QStringLiteral("M1"), QString())});
+        QSignalSpy finished(&e, &I_Pellory::exportFinished);
+        QVERIFY(e.exportCsv());
+        QCOMPARE(finished.first().first().toString(), QString());
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("Documents/KELM-Reports/out.csv"))), QByteArray("M1"));
+    }
+
     void noLineForAnySerialWritesAnEmptyFile()
     {
         QTemporaryDir dir;
@@ -229,7 +243,7 @@ private slots:
         QTest::addColumn<QString>("failAt");
         QTest::addColumn<bool>("creatable");
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("file cannot be created") << "" << false << QStringList();
+        QTest::newRow("folder cannot be made") << "" << false << QStringList();
         QTest::newRow("after-export step") << "after" << true << QStringList({QStringLiteral("after")});
         QTest::newRow("push step") << "push" << true
                                    << QStringList({QStringLiteral("after"), QStringLiteral("push")});
@@ -243,7 +257,11 @@ private slots:
         Exporter e;
         e.columns = QStringList{QStringLiteral("Meter Number")};
         e.failAt = failAt;
-        e.exportDir = creatable ? dir.path() + QLatin1Char('/') : dir.filePath(QStringLiteral("missing/"));
+        // Below a plain file no folder can be made.
+        QFile plain(dir.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        e.exportDir = creatable ? dir.path() + QLatin1Char('/') : dir.filePath(QStringLiteral("plain/missing/"));
         e.setData({QStringLiteral("M1")}, {row(QStringLiteral("M1"), QString())});
         QStringList statuses;
         connect(&e, &I_Pellory::updateStatus, this, [&](const QString& s) { statuses.append(s); });
@@ -255,6 +273,8 @@ private slots:
         if (!creatable) {
             QCOMPARE(statuses, QStringList({QStringLiteral("Initializing CSV export ..."),
                                              QStringLiteral("Creating export file...")}));
+            QCOMPARE(finished.first().first().toString(),
+                     QStringLiteral("Failed to create the export folder: ") + dir.filePath(QStringLiteral("plain/missing")));
         } else {
             QCOMPARE(finished.first().first().toString(), failAt + QStringLiteral(" failed"));
             QCOMPARE(statuses.size(), 4);
