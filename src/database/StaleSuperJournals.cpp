@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QtEndian>
 
 namespace {
 
@@ -13,12 +14,6 @@ const char kJournalMagic[8] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '
 constexpr int kTrailer = 16;
 // Longer than any path the system gives SQLite.
 constexpr quint32 kLongestName = 4096;
-
-quint32 bigEndian32(const char* p)
-{
-    return (quint32(quint8(p[0])) << 24) | (quint32(quint8(p[1])) << 16) | (quint32(quint8(p[2])) << 8)
-           | quint32(quint8(p[3]));
-}
 
 QString journalOf(const QString& databasePath)
 {
@@ -38,8 +33,8 @@ QString StaleSuperJournals::namedBy(const QString& journalPath)
     const QByteArray trailer = file.read(kTrailer);
     if (trailer.size() != kTrailer || !trailer.endsWith(QByteArray(kJournalMagic, 8)))
         return QString();
-    const quint32 length = bigEndian32(trailer.constData());
-    const quint32 checksum = bigEndian32(trailer.constData() + 4);
+    const quint32 length = qFromBigEndian<quint32>(trailer.constData());
+    const quint32 checksum = qFromBigEndian<quint32>(trailer.constData() + 4);
     if (length == 0 || length > kLongestName || qint64(length) > size - kTrailer)
         return QString();
     if (!file.seek(size - kTrailer - length))
