@@ -241,42 +241,49 @@ private slots:
     void failuresEndTheRunOnce_data()
     {
         QTest::addColumn<QString>("failAt");
-        QTest::addColumn<bool>("creatable");
+        // The export folder below the temporary one; "plain" is a file there
+        // and "out.csv" a folder in "taken".
+        QTest::addColumn<QString>("folder");
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("folder cannot be made") << "" << false << QStringList();
-        QTest::newRow("after-export step") << "after" << true << QStringList({QStringLiteral("after")});
-        QTest::newRow("push step") << "push" << true
-                                   << QStringList({QStringLiteral("after"), QStringLiteral("push")});
+        QTest::addColumn<QString>("error"); // empty: the file's own error text
+        QTest::newRow("folder cannot be made") << "" << "plain/missing/" << QStringList()
+                                               << "Failed to create the export folder: %1/plain/missing";
+        QTest::newRow("file cannot be created") << "" << "taken/" << QStringList() << "";
+        QTest::newRow("after-export step") << "after" << "" << QStringList({QStringLiteral("after")})
+                                           << "after failed";
+        QTest::newRow("push step") << "push" << "" << QStringList({QStringLiteral("after"), QStringLiteral("push")})
+                                   << "push failed";
     }
     void failuresEndTheRunOnce()
     {
         QFETCH(QString, failAt);
-        QFETCH(bool, creatable);
+        QFETCH(QString, folder);
         QFETCH(QStringList, steps);
+        QFETCH(QString, error);
         QTemporaryDir dir;
-        Exporter e;
-        e.columns = QStringList{QStringLiteral("Meter Number")};
-        e.failAt = failAt;
-        // Below a plain file no folder can be made.
         QFile plain(dir.filePath(QStringLiteral("plain")));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        e.exportDir = creatable ? dir.path() + QLatin1Char('/') : dir.filePath(QStringLiteral("plain/missing/"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("taken/out.csv"))));
+        Exporter e;
+        e.columns = QStringList{QStringLiteral("Meter Number")};
+        e.failAt = failAt;
+        e.exportDir = dir.path() + QLatin1Char('/') + folder;
         e.setData({QStringLiteral("M1")}, {row(QStringLiteral("M1"), QString())});
         QStringList statuses;
         connect(&e, &I_Pellory::updateStatus, this, [&](const QString& s) { statuses.append(s); });
         QSignalSpy finished(&e, &I_Pellory::exportFinished);
         QVERIFY(!e.exportCsv());
         QCOMPARE(finished.count(), 1);
-        QVERIFY(!finished.first().first().toString().isEmpty());
+        const QString reason = finished.first().first().toString();
+        QVERIFY(!reason.isEmpty());
+        if (!error.isEmpty())
+            QCOMPARE(reason, error.arg(dir.path()));
         QCOMPARE(e.steps, steps);
-        if (!creatable) {
+        if (failAt.isEmpty()) {
             QCOMPARE(statuses, QStringList({QStringLiteral("Initializing CSV export ..."),
                                              QStringLiteral("Creating export file...")}));
-            QCOMPARE(finished.first().first().toString(),
-                     QStringLiteral("Failed to create the export folder: ") + dir.filePath(QStringLiteral("plain/missing")));
         } else {
-            QCOMPARE(finished.first().first().toString(), failAt + QStringLiteral(" failed"));
             QCOMPARE(statuses.size(), 4);
         }
         // The settings are written before the end is announced.
