@@ -32,6 +32,7 @@
 #include "records/Sequence.h"
 #include "records/Vt.h"
 #include "records/WfgSetup.h"
+#include "sync/device/SyncCounts.h"
 #include "instruments/dallix/DallixStatus.h"
 #include "instruments/fennick/FennickStatus.h"
 #include "instruments/ombrel3/Ombrel3Status.h"
@@ -422,6 +423,9 @@ private:
     void loadItemsAndSequencesTo(int deviceType, const DeviceId& devId, const QVector<int64_t>& itemRecordKeys,
                                  const QVector<int64_t>& seqRecordKeys, const eLambda& retLambda);
     // sync members
+    // What the download of a full sync moved, until the upload of the picked
+    // records adds its own counts to it.
+    QMap<DeviceId, SyncCounts> fullSyncDownloads;
 
     // ---- shared network database sync and Zedra migration (KelmCoreNetworkSync.cpp) ----
     // Starts a network worker on `sharedFile`, marked running from now on;

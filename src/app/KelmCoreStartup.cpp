@@ -3,6 +3,7 @@
 #include "app/KelmPreferencesFile.h"
 #include "core/SigActionListener.h"
 #include "database/LocalSearch.h"
+#include "database/StaleSuperJournals.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/fennick/JsonFennick.h"
 #include "instruments/ombrel3/JsonOmbrel3.h"
@@ -14,6 +15,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 namespace {
@@ -67,6 +69,9 @@ void KelmCore::prepareDatabase()
     const QString dbPath = db.getDbPath();
     // The user's kelm.db: its connections attach its search file.
     LocalSearch::useSearchFile(dbPath);
+    // Left by a commit that was killed, before any connection opens.
+    for (const QString& removed : StaleSuperJournals::remove({dbPath, LocalSearch::searchFileOf(dbPath)}))
+        qInfo().noquote() << Q_FUNC_INFO << "Removed a stale super-journal:" << QFileInfo(removed).fileName();
     const QString archives = appDataFile(QStringLiteral("Archives"));
     if (QFile::exists(dbPath)) {
         if (db.getSchemaVersion() != DatabaseHandle::CURRENT_SCHEMA_VERSION) {

@@ -203,6 +203,7 @@ void KelmCore::dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambd
     stored->syncProgress = 0.001;
     stored->syncMsg.clear();
     stored->lastSync = I_DeviceInfo::LastSync();
+    fullSyncDownloads.remove(devId);
     stored->itemKeysOnDevice.clear();
     stored->sequenceKeysOnDevice.clear();
     sendSyncLabels(devId, unit);
@@ -233,6 +234,8 @@ void KelmCore::dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambd
                 } else {
                     if (device)
                         device->lastSync = {counts.summary(), QDateTime::currentDateTimeUtc()};
+                    if (!quickSync)
+                        fullSyncDownloads.insert(devId, counts);
                     if (!quickSync && device && job) {
                         device->itemKeysOnDevice = job->getItemKeysOnDevice();
                         device->sequenceKeysOnDevice = job->getSequenceKeysOnDevice();
@@ -281,11 +284,13 @@ void KelmCore::loadItemsAndSequencesTo(int deviceType, const DeviceId& devId, co
     stored->syncProgress = 0.001;
     stored->syncMsg.clear();
     stored->lastSync = I_DeviceInfo::LastSync();
+    // The upload ends the full sync: its summary counts both steps.
+    const SyncCounts downloaded = fullSyncDownloads.take(devId);
     DeviceSyncWorker* worker = createSyncWorker(devId, false, seqRecordKeys, itemRecordKeys, tmpDbPath);
     QPointer<DeviceSyncWorker> job(worker);
     connect(worker, &DeviceSyncWorker::syncProgressUpdate, this,
-            [this, devId, job, retLambda, requester, tmpDbPath](const QString& msg, double percent,
-                                                                const SyncCounts& counts) {
+            [this, devId, job, retLambda, requester, tmpDbPath, downloaded](const QString& msg, double percent,
+                                                                            const SyncCounts& counts) {
                 I_DeviceInfo* device = status.findDeviceInfo(devId);
                 if (device) {
                     device->syncProgress = percent;
@@ -297,7 +302,9 @@ void KelmCore::loadItemsAndSequencesTo(int deviceType, const DeviceId& devId, co
                     removeCopy(tmpDbPath);
                     returnResultTo(ErrorCodeString(10001, msg), requester, retLambda);
                 } else if (device) {
-                    device->lastSync = {counts.summary(), QDateTime::currentDateTimeUtc()};
+                    SyncCounts total = downloaded;
+                    total += counts;
+                    device->lastSync = {total.summary(), QDateTime::currentDateTimeUtc()};
                 }
                 if (device) {
                     device->syncProgress = 0.0;

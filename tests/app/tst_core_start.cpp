@@ -221,6 +221,17 @@ private slots:
         QVERIFY(!QFileInfo::exists(appData(QStringLiteral("Temp"))));
     }
 
+    // A commit killed before its journals named its super-journal leaves
+    // one that SQLite never removes; the next start does.
+    void staleSuperJournalRemovedAtStart()
+    {
+        const QString stale = appData(QStringLiteral("kelm.db-mj1A2B3C9D4"));
+        writeFile(stale, appData(QStringLiteral("kelm.db-journal")).toUtf8() + '\0');
+        Harness h;
+        QVERIFY(h.core->initializationError().isOk());
+        QVERIFY(!QFile::exists(stale));
+    }
+
     void existingDatabase_data()
     {
         QTest::addColumn<QString>("sql");

@@ -198,8 +198,9 @@ private slots:
         Pellory failing(&parent);
         failing.exportSerials({QStringLiteral("M1")}, exportDir.path());
         QVERIFY(failing.lastStatusDialog());
+        // The reason is shown, as plain text.
         QVERIFY(failing.lastStatusDialog()->statusText().endsWith(
-            QStringLiteral("<span style=\"color:red;\">Export Failed!</span>")));
+            QStringLiteral("<span style=\"color:red;\">Export Failed!</span><br/>push refused: &lt;550&gt; no space")));
         plugin->jsonSettings.remove(QStringLiteral("failPush"));
         plugin->writeSettings();
         QCOMPARE(prompts.texts(), QStringList({QStringLiteral("No results for selected meter serials")}));

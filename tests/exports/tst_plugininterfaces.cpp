@@ -213,6 +213,20 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("outout.csv"))));
     }
 
+    // A new home has no Documents/KELM-Reports yet.
+    void missingExportFolderIsMade()
+    {
+        QTemporaryDir dir;
+        Exporter e;
+        e.columns = QStringList{QStringLiteral("Meter Number")};
+        e.defaultExportDir = dir.filePath(QStringLiteral("Documents/KELM-Reports/"));
+        e.setData({QStringLiteral("M1")}, {row(QStringLiteral("M1"), QString())});
+        QSignalSpy finished(&e, &I_Pellory::exportFinished);
+        QVERIFY(e.exportCsv());
+        QCOMPARE(finished.first().first().toString(), QString());
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("Documents/KELM-Reports/out.csv"))), QByteArray("M1"));
+    }
+
     void noLineForAnySerialWritesAnEmptyFile()
     {
         QTemporaryDir dir;
@@ -227,36 +241,49 @@ private slots:
     void failuresEndTheRunOnce_data()
     {
         QTest::addColumn<QString>("failAt");
-        QTest::addColumn<bool>("creatable");
+        // The export folder below the temporary one; "plain" is a file there
+        // and "out.csv" a folder in "taken".
+        QTest::addColumn<QString>("folder");
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("file cannot be created") << "" << false << QStringList();
-        QTest::newRow("after-export step") << "after" << true << QStringList({QStringLiteral("after")});
-        QTest::newRow("push step") << "push" << true
-                                   << QStringList({QStringLiteral("after"), QStringLiteral("push")});
+        QTest::addColumn<QString>("error"); // empty: the file's own error text
+        QTest::newRow("folder cannot be made") << "" << "plain/missing/" << QStringList()
+                                               << "Failed to create the export folder: %1/plain/missing";
+        QTest::newRow("file cannot be created") << "" << "taken/" << QStringList() << "";
+        QTest::newRow("after-export step") << "after" << "" << QStringList({QStringLiteral("after")})
+                                           << "after failed";
+        QTest::newRow("push step") << "push" << "" << QStringList({QStringLiteral("after"), QStringLiteral("push")})
+                                   << "push failed";
     }
     void failuresEndTheRunOnce()
     {
         QFETCH(QString, failAt);
-        QFETCH(bool, creatable);
+        QFETCH(QString, folder);
         QFETCH(QStringList, steps);
+        QFETCH(QString, error);
         QTemporaryDir dir;
+        QFile plain(dir.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("taken/out.csv"))));
         Exporter e;
         e.columns = QStringList{QStringLiteral("Meter Number")};
         e.failAt = failAt;
-        e.exportDir = creatable ? dir.path() + QLatin1Char('/') : dir.filePath(QStringLiteral("missing/"));
+        e.exportDir = dir.path() + QLatin1Char('/') + folder;
         e.setData({QStringLiteral("M1")}, {row(QStringLiteral("M1"), QString())});
         QStringList statuses;
         connect(&e, &I_Pellory::updateStatus, this, [&](const QString& s) { statuses.append(s); });
         QSignalSpy finished(&e, &I_Pellory::exportFinished);
         QVERIFY(!e.exportCsv());
         QCOMPARE(finished.count(), 1);
-        QVERIFY(!finished.first().first().toString().isEmpty());
+        const QString reason = finished.first().first().toString();
+        QVERIFY(!reason.isEmpty());
+        if (!error.isEmpty())
+            QCOMPARE(reason, error.arg(dir.path()));
         QCOMPARE(e.steps, steps);
-        if (!creatable) {
+        if (failAt.isEmpty()) {
             QCOMPARE(statuses, QStringList({QStringLiteral("Initializing CSV export ..."),
                                              QStringLiteral("Creating export file...")}));
         } else {
-            QCOMPARE(finished.first().first().toString(), failAt + QStringLiteral(" failed"));
             QCOMPARE(statuses.size(), 4);
         }
         // The settings are written before the end is announced.

@@ -176,6 +176,29 @@ private slots:
         QVERIFY(!rig.core.isConnected());
     }
 
+    // A failed connection to another address shows no screen of the last
+    // device under its message.
+    void failedConnectionClearsTheLastScreen()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        QVERIFY(rig.connect());
+        QTest::mouseClick(rig.connection(), Qt::LeftButton);
+        QTRY_COMPARE(rig.connection()->text(), QStringLiteral("CONNECT"));
+        // The grey picture of the device just left stays while nothing else is tried.
+        QVERIFY(!rig.image()->pixmap(Qt::ReturnByValue).isNull());
+
+        rig.find<QLineEdit>("txtIP")->setText(nextAddress());
+        QTest::mouseClick(rig.connection(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.message()->text().startsWith(QStringLiteral("Failed to Connect!")), 5000);
+        QCOMPARE(rig.connection()->text(), QStringLiteral("CONNECT"));
+        QVERIFY(rig.image()->pixmap(Qt::ReturnByValue).isNull());
+        // Nor does a resize bring it back.
+        rig.window->resize(1100, 560);
+        QCoreApplication::processEvents();
+        QVERIFY(rig.image()->pixmap(Qt::ReturnByValue).isNull());
+    }
+
     void softwareNameCaptions_data()
     {
         QTest::addColumn<QString>("name");

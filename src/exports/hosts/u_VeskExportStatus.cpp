@@ -42,9 +42,13 @@ void u_VeskExportStatus::updateStatus(QString newStatus)
 void u_VeskExportStatus::updateFinished(QString error)
 {
     const bool ok = error.isEmpty();
-    updateStatus(QStringLiteral("<span style=\"color:%1;\">%2</span>")
-                     .arg(ok ? QStringLiteral("green") : QStringLiteral("red"),
-                          ok ? tr("Export Successful!") : tr("Export Failed!")));
+    QString line = QStringLiteral("<span style=\"color:%1;\">%2</span>")
+                       .arg(ok ? QStringLiteral("green") : QStringLiteral("red"),
+                            ok ? tr("Export Successful!") : tr("Export Failed!"));
+    // The reason may come from the plug-in's server: shown as plain text.
+    if (!ok)
+        line += QStringLiteral("<br/>") + error.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+    updateStatus(line);
     ui->btnClose->setEnabled(true);
 }
 

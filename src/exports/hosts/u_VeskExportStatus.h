@@ -8,7 +8,8 @@ class u_VeskExportStatus;
 }
 
 // The progress of one billing export: a line per status text, green or red
-// at the end; Close is enabled once the export has finished.
+// at the end (red with the reason); Close is enabled once the export has
+// finished.
 class u_VeskExportStatus : public QDialog
 {
     Q_OBJECT

@@ -281,6 +281,12 @@ bool I_Pellory::runExport(QString& error)
     qDebug().noquote() << filePath;
 
     emit updateStatus(tr("Creating export file..."));
+    // A new home has no export folder yet.
+    const QString fileFolder = QFileInfo(filePath).absolutePath();
+    if (!QDir().mkpath(fileFolder)) {
+        error = tr("Failed to create the export folder: ") + QDir::toNativeSeparators(fileFolder);
+        return false;
+    }
     // The file is replaced only once the whole text is written.
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -123,6 +123,7 @@ void MainWindow::connectToDevice()
     core->connectToDevice(ip, cbLambda(this, [this, ip](ErrorCodeString result) {
         if (result.errorCode != 0) {
             setDisconnectedState();
+            clearScreen();
             ui->btnConnection->setText(kConnect);
             // The core's text says why: refused, no answer, or the handshake refused.
             showMessage(QStringLiteral("Failed to Connect!\n") + result.errorString, 100, 100, 100, 200, 3000);
@@ -271,6 +272,14 @@ void MainWindow::redrawImage()
     }
     ui->lblImage->setPixmap(QPixmap::fromImage(image).scaled(ui->lblImage->size(), Qt::KeepAspectRatio,
                                                              Qt::FastTransformation));
+}
+
+void MainWindow::clearScreen()
+{
+    lastImage.clear();
+    imageWidth = -1;
+    imageHeight = -1;
+    ui->lblImage->setPixmap(QPixmap());
 }
 
 void MainWindow::onSoftwareName(QString swName)

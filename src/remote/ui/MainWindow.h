@@ -64,6 +64,8 @@ private:
     void showMessage(const QString& text, int red, int green, int blue, int alpha, int ms);
     void centerWidgetTo(QWidget* widget, QWidget* centerToWidget, int alignment);
     void onNewImage(QByteArray image);
+    // Forgets the last device's picture: the panel shows no screen.
+    void clearScreen();
     void redrawImage();
     void onSoftwareName(QString swName);
     void onDisconnected();

@@ -21,6 +21,16 @@ public:
                && othersReceived == o.othersReceived && sent == o.sent;
     }
     bool operator!=(const SyncCounts& o) const { return !(*this == o); }
+    // Both steps of a full sync, the download and the upload of the picked
+    // records, in one summary.
+    SyncCounts& operator+=(const SyncCounts& o)
+    {
+        itemsReceived += o.itemsReceived;
+        resultsReceived += o.resultsReceived;
+        othersReceived += o.othersReceived;
+        sent += o.sent;
+        return *this;
+    }
 
     // "Synced: 12 items and 40 results received, 3 sent".
     QString summary() const;

@@ -62,6 +62,12 @@ u_DeviceCell::u_DeviceCell(const I_DeviceInfo& info, const Version& schemaRev, Q
 
     ui->progressBar->setValue(0);
     ui->stkSync->setCurrentIndex(0);
+    // The summary lies over the foot of the picture, so the tile's layout
+    // stays as it is while one shows; clicks go through to the picture.
+    ui->lblSyncSummary->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QSizePolicy summaryPolicy = ui->lblSyncSummary->sizePolicy();
+    summaryPolicy.setRetainSizeWhenHidden(true);
+    ui->lblSyncSummary->setSizePolicy(summaryPolicy);
     ui->lblSyncSummary->hide();
     summaryTimer.setSingleShot(true);
     connect(&summaryTimer, &QTimer::timeout, this, &u_DeviceCell::refreshView);

@@ -19,7 +19,7 @@ bool PelloryPlugin::pushExport(QString& error)
 {
     emit updateStatus(QStringLiteral("Pushed ") + filePath);
     if (jsonSettings.value(QStringLiteral("failPush")).toBool()) {
-        error = QStringLiteral("push refused");
+        error = QStringLiteral("push refused: <550> no space");
         return false;
     }
     return true;

@@ -188,8 +188,9 @@ private slots:
         QCOMPARE(tileText(late), QString());
     }
 
-    // A full sync's download and the upload of the picked meter each end
-    // with their own counts; a new sync hides the last one's at once.
+    // A full sync's download ends with its counts; the upload of the picked
+    // meter ends the full sync with the counts of both steps. A new sync
+    // hides the last one's at once.
     void fullSyncThenUpload()
     {
         const QString ip = QStringLiteral("127.183.0.%1").arg(++hosts);
@@ -229,7 +230,7 @@ private slots:
         const I_DeviceInfo uploaded = ended(id, upload, 2);
         QCOMPARE(upload.calls, 1);
         QCOMPARE(uploaded.syncMsg, QString());
-        QCOMPARE(uploaded.lastSync.summary, QStringLiteral("Synced: 0 items and 0 results received, 3 sent"));
+        QCOMPARE(uploaded.lastSync.summary, QStringLiteral("Synced: 2 items and 3 results received, 4 sent"));
         now = uploaded.lastSync.at.addSecs(1);
         tile.updateInfo(uploaded, DatabaseHandle::CURRENT_SCHEMA_VERSION, {});
         QCOMPARE(tileText(tile), uploaded.lastSync.summary);

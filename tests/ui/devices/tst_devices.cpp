@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include <memory>
@@ -312,6 +314,38 @@ private slots:
         window->kelmStatusUpdated(snapshot({"1:127.88.0.3"}));
         QCOMPARE(page->tiles().size(), 1);
         QVERIFY(child<QPushButton>(page->tiles().first(), "btnForgetUnit")->isEnabled());
+    }
+
+    // A sync's summary on one tile of a list scrolled down, and its end: the
+    // tile's picture keeps its size, the tiles their places and the list its
+    // position.
+    void summaryKeepsTileAndListInPlace()
+    {
+        QStringList devices;
+        for (int i = 1; i <= 12; ++i)
+            devices << QStringLiteral("0:127.88.2.%1").arg(i);
+        KelmStatus s = snapshot(devices);
+        window->kelmStatusUpdated(s);
+        auto* list = child<QScrollArea>(page, "scrDeviceCells");
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+        const int scrolled = list->verticalScrollBar()->value();
+        u_DeviceCell* cell = tile(QStringLiteral("127.88.2.7"));
+        auto* picture = child<QPushButton>(cell, "btnDevice");
+        auto* summary = child<QLabel>(cell, "lblSyncSummary");
+        const QRect pictureAt = picture->geometry();
+        const QRect tileAt = cell->geometry();
+
+        VorelDeviceInfo& synced = s.vorelDevices[idOf(0, QStringLiteral("127.88.2.7"))];
+        for (const QString& text : {QStringLiteral("Synced: 12 items and 40 results received, 3 sent"), QString()}) {
+            synced.lastSync = {text, QDateTime::currentDateTimeUtc()};
+            window->kelmStatusUpdated(s);
+            QCOMPARE(summary->isVisible(), !text.isEmpty());
+            QCoreApplication::processEvents();
+            QCOMPARE(picture->geometry(), pictureAt);
+            QCOMPARE(cell->geometry(), tileAt);
+            QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        }
     }
 
     void tileButtonsBecomeRequests()

@@ -58,8 +58,9 @@ int main(int argc, char** argv)
     if (suffixFromEnvironment)
         out << " started with the same KELM_HANDSHAKE_SUFFIX.\n";
     else
-        out << " started with KELM_HANDSHAKE_SUFFIX=" << QString::fromLatin1(FakeInstrument::testSuffix())
-            << " (a test value).\n";
+        // Quoted as a shell needs it: its "!" would be taken from the history.
+        out << " started with KELM_HANDSHAKE_SUFFIX='" << QString::fromLatin1(FakeInstrument::testSuffix())
+            << "' (a test value).\n";
     out << "Every family but the Fennick serves a small database for quick and full sync.\n";
     out << "Kelmremote connects to any of these addresses (same KELM_HANDSHAKE_SUFFIX): it shows the\n"
         << "fake's screen, which counts the keys pressed on it.\n";

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The super-journals ("<file>-mj...") that SQLite leaves beside kelm.db when
+// a commit spanning it and the files it attaches is killed. SQLite removes
+// one only while it rolls back a hot journal that names it, so one that no
+// hot journal names stays for good. Run before the first connection to the
+// files opens (the program runs once per user).
+class StaleSuperJournals
+{
+public:
+    // Removes, from the folder of the first of `databases` (kelm.db and the
+    // files it attaches), every super-journal of these files that no hot
+    // journal of theirs names. Returns the paths removed.
+    static QStringList remove(const QStringList& databases);
+
+    // The super-journal that the journal at `journalPath` names in the record
+    // at its end; empty when it names none (no record, or a damaged one).
+    static QString namedBy(const QString& journalPath);
+
+    // SQLite's rule for a hot journal, with no other connection open: the
+    // database has pages, and its journal exists with a header not zeroed.
+    static bool hasHotJournal(const QString& databasePath);
+};
