@@ -1,6 +1,7 @@
 // Prints figures of the instrument protocol: pipelined request/reply round
-// trips per second against the fake instrument on loopback, and the
-// throughput of cutting and parsing frames of 1 KiB and 1 MiB.
+// trips per second against the fake instrument on loopback, what a flood of
+// big frames nobody asked for costs the guarded connection before it is cut,
+// and the throughput of cutting and parsing frames of 1 KiB and 1 MiB.
 //
 // Every run is bounded in requests and in time and talks only to its own
 // loopback address (127.20.200.1, port 1235).
@@ -16,7 +17,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <QFile>
+
 #include <cstdio>
+#include <time.h>
 
 namespace {
 
@@ -65,6 +69,66 @@ RoundTrips runPipelined(JsonUnit& unit, const QString& type, int window, int tot
     loop.exec();
     stats.elapsedMs = qMax<qint64>(1, clock.elapsed());
     return stats;
+}
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// Bytes this thread has read through system calls (sockets included).
+qint64 threadReadBytes()
+{
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+struct Flood
+{
+    bool cut = false;
+    qint64 elapsedMs = 0;
+    qint64 bytesRead = 0;
+    double cpuMs = 0;
+};
+
+// The fake sends frames of `frameBytes` under a uuid never asked for, one
+// every `intervalMs`, to a connection guarded as the core's are, until it is
+// cut or `limitMs` has passed.
+Flood runFlood(FakeInstrument* fake, int frameBytes, int intervalMs, int limitMs)
+{
+    Flood result;
+    JsonUnit unit(benchAddress);
+    unit.setFloodGuard(true);
+    unit.setReceiveLimit(16 * 1024 * 1024);
+    if (!unit.connectToUnit(2000))
+        return result;
+    QEventLoop loop;
+    QObject::connect(&unit, &JsonUnit::floodDetected, &loop, [&]() {
+        result.cut = true;
+        loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    const qint64 read = threadReadBytes();
+    const double cpu = threadCpuMs();
+    clock.start();
+    QMetaObject::invokeMethod(
+        fake, [fake, frameBytes, intervalMs]() { fake->setBigUnaskedFlood(frameBytes, intervalMs); },
+        Qt::BlockingQueuedConnection);
+    loop.exec();
+    result.elapsedMs = clock.elapsed();
+    result.cpuMs = threadCpuMs() - cpu;
+    result.bytesRead = threadReadBytes() - read;
+    QMetaObject::invokeMethod(fake, [fake]() { fake->setBigUnaskedFlood(0, 0); },
+                              Qt::BlockingQueuedConnection);
+    return result;
 }
 
 QByteArray frameOfSize(int bytes)
@@ -181,6 +245,13 @@ int main(int argc, char** argv)
             if (large.failed)
                 status = 1;
         }
+    }
+    if (listening) {
+        std::printf("\nUnasked frames of 16 MiB, 31 a second, for at most 10 s:\n");
+        const Flood flood = runFlood(fake, 16 * 1024 * 1024 - 1024, 32, 10000);
+        std::printf("  %s after %lld ms: %.1f MiB read, %.0f ms of CPU on the reading thread\n",
+                    flood.cut ? "cut" : "not cut", static_cast<long long>(flood.elapsedMs),
+                    flood.bytesRead / (1024.0 * 1024.0), flood.cpuMs);
     }
     QMetaObject::invokeMethod(fake, "stop", Qt::BlockingQueuedConnection);
     instrumentThread.quit();

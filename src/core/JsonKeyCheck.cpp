@@ -148,6 +148,31 @@ void readTextValue(const char* p, const char* end, JsonKeyCheck::Scan& result)
 
 } // namespace
 
+char JsonKeyCheck::tokenOf(char c)
+{
+    switch (c) {
+    case '{':
+    case '[':
+    case '}':
+    case ']':
+    case ',':
+    case ':':
+        return c;
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+        return 0;
+    default:
+        return 'v'; // a number, a literal or junk
+    }
+}
+
+std::string JsonKeyCheck::decodeText(const char* begin, const char* end)
+{
+    return decodeKey(begin, end);
+}
+
 bool JsonKeyCheck::hasRepeatedKey(const QByteArray& json)
 {
     return scan(json, std::string_view()).repeatedKey;
@@ -192,9 +217,8 @@ JsonKeyCheck::Scan JsonKeyCheck::scan(const QByteArray& json, std::string_view w
             ++p;
             continue;
         }
-        switch (c) {
-        case '{':
-        case '[':
+        const char token = tokenOf(c);
+        if (token == '{' || token == '[') {
             if (depth >= kMaxDepth) {
                 result.repeatedKey = true;
                 return result;
@@ -202,37 +226,19 @@ JsonKeyCheck::Scan JsonKeyCheck::scan(const QByteArray& json, std::string_view w
             if (size_t(depth) == levels.size())
                 levels.emplace_back();
             levels[size_t(depth)].isObject = c == '{';
-            {
-                // clear() walks every bucket: a set grown by a large object is
-                // dropped instead, so many small objects after it stay cheap.
-                auto& keys = levels[size_t(depth)].keys;
-                if (keys.bucket_count() > 64)
-                    keys = std::unordered_set<std::string_view>();
-                else
-                    keys.clear();
-            }
+            // clear() walks every bucket: a set grown by a large object is
+            // dropped instead, so many small objects after it stay cheap.
+            auto& keys = levels[size_t(depth)].keys;
+            if (keys.bucket_count() > 64)
+                keys = std::unordered_set<std::string_view>();
+            else
+                keys.clear();
             ++depth;
-            lastToken = c;
-            break;
-        case '}':
-        case ']':
-            if (depth > 0)
-                --depth;
-            lastToken = c;
-            break;
-        case ',':
-        case ':':
-            lastToken = c;
-            break;
-        case ' ':
-        case '\t':
-        case '\n':
-        case '\r':
-            break;
-        default:
-            lastToken = 'v'; // a number, a literal or junk
-            break;
+        } else if ((token == '}' || token == ']') && depth > 0) {
+            --depth;
         }
+        if (token)
+            lastToken = token;
         ++p;
     }
     return result;

@@ -29,4 +29,12 @@ public:
     // The same pass, which also reads the text value of one key of the
     // top-level object without parsing the rest.
     static Scan scan(const QByteArray& json, std::string_view key);
+
+    // What a byte outside strings stands for: itself for a bracket, comma or
+    // colon, 'v' for any byte of another value, 0 for a blank.
+    static char tokenOf(char c);
+
+    // The body of a JSON string (between its quotes) with its escapes
+    // decoded to UTF-8, as keys are compared.
+    static std::string decodeText(const char* begin, const char* end);
 };

@@ -37,7 +37,8 @@ bool FrameSplitter::takeFrame(QByteArray& frame)
         if (!hit) {
             scanned = size;
             if (skipping) {
-                // Still inside the oversized frame: nothing of it is kept.
+                // Still inside the skipped frame: nothing of it is kept.
+                skipped += size - start;
                 buffer.clear();
                 start = scanned = 0;
             } else if (size - start > maxPending) {
@@ -53,6 +54,7 @@ bool FrameSplitter::takeFrame(QByteArray& frame)
         start = end + 1;
         scanned = start;
         if (skipping) {
+            skipped += start - frameStart;
             skipping = false;
             continue;
         }
@@ -71,6 +73,26 @@ bool FrameSplitter::takeOverflow()
     return std::exchange(overflowed, false);
 }
 
+QByteArray FrameSplitter::partialFrame() const
+{
+    if (skipping || start >= buffer.size())
+        return QByteArray();
+    return QByteArray::fromRawData(buffer.constData() + start, buffer.size() - start);
+}
+
+void FrameSplitter::skipFrame()
+{
+    skipped += pendingBytes();
+    buffer.clear();
+    start = scanned = 0;
+    skipping = true;
+}
+
+qint64 FrameSplitter::takeSkippedBytes()
+{
+    return std::exchange(skipped, 0);
+}
+
 void FrameSplitter::clear()
 {
     buffer.clear();
@@ -85,4 +107,5 @@ void FrameSplitter::swap(FrameSplitter& other) noexcept
     std::swap(scanned, other.scanned);
     std::swap(skipping, other.skipping);
     std::swap(overflowed, other.overflowed);
+    std::swap(skipped, other.skipped);
 }

@@ -27,6 +27,17 @@ public:
     // True once after a frame was dropped for exceeding the limit.
     bool takeOverflow();
 
+    // The start of the incomplete frame, as far as it has come (empty while
+    // a frame is skipped). Shares the internal storage, as takeFrame() does.
+    QByteArray partialFrame() const;
+    // Drops the incomplete frame and discards the rest of it as it arrives,
+    // up to its terminator.
+    void skipFrame();
+    bool isSkipping() const { return skipping; }
+    // The bytes discarded since the last call: the tails of skipped and
+    // oversized frames, with their terminators.
+    qint64 takeSkippedBytes();
+
     bool isEmpty() const { return pendingBytes() == 0 && !skipping; }
     int pendingBytes() const { return buffer.size() - start; }
 
@@ -42,6 +53,7 @@ private:
     int start = 0;   // first byte not yet handed out
     int scanned = 0; // bytes before this index hold no terminator (from start)
     int maxPending;
-    bool skipping = false; // discarding the tail of an oversized frame
+    bool skipping = false; // discarding the tail of a frame
     bool overflowed = false;
+    qint64 skipped = 0;
 };

@@ -360,6 +360,7 @@ void JsonUnit::receiveBytes(const QByteArray& bytes)
     for (;;) {
         const bool complete = receiveBuffer.takeFrame(frame);
         if (receiveBuffer.takeOverflow()) {
+            resetFrameHead(); // it read the frame that was dropped
             if (floodGuard) {
                 frame = QByteArray();
                 dropFlood(QStringLiteral("a frame of more than %1 bytes").arg(receiveBuffer.limit()));
@@ -368,23 +369,36 @@ void JsonUnit::receiveBytes(const QByteArray& bytes)
             qInfo().noquote() << Q_FUNC_INFO << "JSON packet dropped" << hostName << "(more than"
                               << receiveBuffer.limit() << "bytes)";
         }
+        // The tails of frames nobody waits for, discarded unread.
+        if (!acceptUnaskedBytes(receiveBuffer.takeSkippedBytes())) {
+            frame = QByteArray();
+            return;
+        }
         if (!complete)
             break;
+        // The uuid is read as far as the frame goes, and no further: a frame
+        // nobody waits for is neither scanned nor parsed.
+        if (frameHead.state() == JsonTopKeyReader::State::Reading && frame.size() > headRead)
+            frameHead.read(frame.constData() + headRead, size_t(frame.size() - headRead));
+        const bool headAsked = mayBeAsked(frameHead);
+        resetFrameHead(); // for the next frame
         // Qt's parser leaks on a repeated key: such a frame never reaches it.
-        // The same pass reads the uuid, so a frame nobody waits for is never
-        // parsed.
-        const JsonKeyCheck::Scan scan = JsonKeyCheck::scan(frame, "uuid");
-        if (scan.repeatedKey) {
-            frame = QByteArray();
-            qInfo().noquote() << Q_FUNC_INFO << "JSON packet dropped" << hostName
-                              << "(repeated key)";
-            continue;
+        JsonKeyCheck::Scan scan;
+        if (headAsked) {
+            scan = JsonKeyCheck::scan(frame, "uuid");
+            if (scan.repeatedKey) {
+                frame = QByteArray();
+                qInfo().noquote() << Q_FUNC_INFO << "JSON packet dropped" << hostName
+                                  << "(repeated key)";
+                continue;
+            }
         }
         const QString uuid = scan.found ? QString::fromUtf8(scan.value.data(), int(scan.value.size()))
                                         : QString();
-        if (!pendingCallbacks.contains(uuid)) {
+        if (!headAsked || !pendingCallbacks.contains(uuid)) {
+            const qint64 size = qint64(frame.size()) + 1;
             frame = QByteArray();
-            if (!acceptUnaskedFrame())
+            if (!acceptUnaskedFrame(size))
                 return;
             continue;
         }
@@ -397,11 +411,57 @@ void JsonUnit::receiveBytes(const QByteArray& bytes)
             continue;
         dispatch(object);
     }
+    if (!readPartialFrameHead())
+        return;
 
     if (receiveBuffer.isEmpty())
         dropTimer.stop();
     else if (!bytes.isEmpty())
         dropTimer.start();
+}
+
+bool JsonUnit::readPartialFrameHead()
+{
+    if (frameHead.state() != JsonTopKeyReader::State::Reading)
+        return true; // its end decides
+    const QByteArray partial = receiveBuffer.partialFrame();
+    if (partial.size() <= headRead)
+        return true;
+    frameHead.read(partial.constData() + headRead, size_t(partial.size() - headRead));
+    headRead = partial.size();
+    if (frameHead.state() == JsonTopKeyReader::State::Reading || mayBeAsked(frameHead))
+        return true;
+    receiveBuffer.skipFrame();
+    resetFrameHead();
+    return acceptUnaskedFrame(receiveBuffer.takeSkippedBytes());
+}
+
+bool JsonUnit::mayBeAsked(const JsonTopKeyReader& head) const
+{
+    switch (head.state()) {
+    case JsonTopKeyReader::State::Found:
+        return pendingCallbacks.contains(
+            QString::fromUtf8(head.value().data(), int(head.value().size())));
+    case JsonTopKeyReader::State::GaveUp:
+        return true; // the whole frame's scan decides
+    case JsonTopKeyReader::State::NoText:
+    case JsonTopKeyReader::State::Reading:
+        break;
+    }
+    return pendingCallbacks.contains(QString());
+}
+
+void JsonUnit::resetFrameHead()
+{
+    frameHead.reset();
+    headRead = 0;
+}
+
+void JsonUnit::clearReceiveBuffer()
+{
+    receiveBuffer.clear();
+    receiveBuffer.takeSkippedBytes();
+    resetFrameHead();
 }
 
 void JsonUnit::dropPacket()
@@ -415,7 +475,7 @@ void JsonUnit::dropPacket()
             return;
     }
     qInfo().noquote() << Q_FUNC_INFO << "JSON packet dropped" << hostName;
-    receiveBuffer.clear();
+    clearReceiveBuffer();
     dropTimer.stop();
 }
 
@@ -425,34 +485,67 @@ void JsonUnit::checkDropDeadline()
         dropPacket();
 }
 
-bool JsonUnit::acceptUnaskedFrame()
+bool JsonUnit::acceptUnaskedFrame(qint64 bytes)
 {
     if (lateReplyCredit > 0) {
         --lateReplyCredit;
+    } else {
+        refillUnaskedAllowance();
+        if (unaskedTokens >= 1.0) {
+            unaskedTokens -= 1.0;
+        } else if (floodGuard) {
+            dropFlood(QStringLiteral("more than %1 frames nobody asked for, beyond the %2 a second allowed")
+                          .arg(unaskedBurst)
+                          .arg(unaskedPerSecond));
+            return false;
+        }
+    }
+    return acceptUnaskedBytes(bytes);
+}
+
+bool JsonUnit::acceptUnaskedBytes(qint64 bytes)
+{
+    if (bytes <= 0)
+        return true;
+    const qint64 credited = qMin(bytes, lateReplyByteCredit);
+    lateReplyByteCredit -= credited;
+    bytes -= credited;
+    if (bytes == 0)
+        return true;
+    refillUnaskedAllowance();
+    if (unaskedByteTokens >= double(bytes)) {
+        unaskedByteTokens -= double(bytes);
         return true;
     }
-    const qint64 elapsedMs = unaskedClock.restart();
-    unaskedTokens = qMin(double(unaskedBurst), unaskedTokens + double(elapsedMs) * unaskedPerSecond / 1000.0);
-    if (unaskedTokens >= 1.0) {
-        unaskedTokens -= 1.0;
-        return true;
-    }
+    unaskedByteTokens = 0;
     if (!floodGuard)
         return true;
-    dropFlood(QStringLiteral("more than %1 frames nobody asked for, beyond the %2 a second allowed")
-                  .arg(unaskedBurst)
-                  .arg(unaskedPerSecond));
+    dropFlood(QStringLiteral("more than %1 bytes nobody asked for, beyond the %2 a second allowed")
+                  .arg(unaskedBurstBytes)
+                  .arg(unaskedBytesPerSecond));
     return false;
+}
+
+void JsonUnit::refillUnaskedAllowance()
+{
+    // Counted in nanoseconds: frequent calls must not lose their fractions.
+    const qint64 now = unaskedClock.nsecsElapsed();
+    const double seconds = double(now - unaskedRefilledNs) / 1e9;
+    unaskedRefilledNs = now;
+    unaskedTokens = qMin(double(unaskedBurst), unaskedTokens + seconds * unaskedPerSecond);
+    unaskedByteTokens = qMin(double(unaskedBurstBytes), unaskedByteTokens + seconds * double(unaskedBytesPerSecond));
 }
 
 void JsonUnit::addLateReplyCredit(int count)
 {
     lateReplyCredit = qMin(maxLateReplyCredit, lateReplyCredit + count);
+    lateReplyByteCredit = qMin(qint64(maxLateReplyCredit) * unaskedFrameBytes,
+                               lateReplyByteCredit + qint64(count) * unaskedFrameBytes);
 }
 
 void JsonUnit::dropFlood(const QString& reason)
 {
-    receiveBuffer.clear();
+    clearReceiveBuffer();
     dropTimer.stop();
     if (floodDropped)
         return;
@@ -552,7 +645,11 @@ JsonUnit& JsonUnit::operator=(JsonUnit& other)
     pendingCallbacks.swap(other.pendingCallbacks);
     pendingTimers.swap(other.pendingTimers);
     std::swap(lateReplyCredit, other.lateReplyCredit);
+    std::swap(lateReplyByteCredit, other.lateReplyByteCredit);
     std::swap(unaskedTokens, other.unaskedTokens);
+    std::swap(unaskedByteTokens, other.unaskedByteTokens);
+    std::swap(frameHead, other.frameHead);
+    std::swap(headRead, other.headRead);
     std::swap(floodDropped, other.floodDropped);
     for (QTimer* timer : qAsConst(pendingTimers))
         timer->setParent(this);

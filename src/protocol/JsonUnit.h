@@ -3,6 +3,7 @@
 #include "core/Callbacks.h"
 #include "core/ErrorCodeString.h"
 #include "core/JsonConverters.h"
+#include "core/JsonTopKeyReader.h"
 #include "instruments/types/MetCalibrationCallbacks.h"
 #include "instruments/types/MetCalibration_4_0_0.h"
 #include "instruments/types/Version.h"
@@ -213,6 +214,13 @@ public:
     static constexpr int unaskedBurst = 64;
     static constexpr int unaskedPerSecond = 32;
     static constexpr int maxLateReplyCredit = 1024;
+    // Their bytes are counted too, at this much a frame: over six times the
+    // largest reply of the instruments (under 10 KB), so replies never meet
+    // it, while a peer that sends big frames is cut within the first few
+    // MiB. A frame nobody waits for is skipped unread once its uuid is in.
+    static constexpr qint64 unaskedFrameBytes = 64 * 1024;
+    static constexpr qint64 unaskedBurstBytes = unaskedBurst * unaskedFrameBytes;
+    static constexpr qint64 unaskedBytesPerSecond = unaskedPerSecond * unaskedFrameBytes;
     // How long a partial frame waits for its next bytes (dropIntervalMs).
     void setDropInterval(int ms) { dropTimer.setInterval(ms); }
     int receiveLimit() const { return receiveBuffer.limit(); }
@@ -246,9 +254,18 @@ private:
     void attachSocket();
     void detachSocket();
     void dispatch(const QJsonObject& reply);
-    // Frame bookkeeping of the guard; false once the peer was cut off.
-    bool acceptUnaskedFrame();
+    // Bookkeeping of the guard; false once the peer was cut off.
+    bool acceptUnaskedFrame(qint64 bytes);
+    bool acceptUnaskedBytes(qint64 bytes);
+    void refillUnaskedAllowance();
     void addLateReplyCredit(int count);
+    // Reads the uuid of the incomplete frame as far as it has come and skips
+    // the frame once nobody waits for it; false once the peer was cut off.
+    bool readPartialFrameHead();
+    // Whether the frame whose head was read may answer a pending request.
+    bool mayBeAsked(const JsonTopKeyReader& head) const;
+    void resetFrameHead();
+    void clearReceiveBuffer();
     void dropFlood(const QString& reason);
     void requestTimedOut(const QString& uuid, QTimer* timer);
     bool takePending(const QString& uuid, ReplyCallback& callback);
@@ -269,8 +286,15 @@ private:
     bool floodGuard = false;
     bool floodDropped = false; // this connection was cut by the guard
     int lateReplyCredit = 0;
+    qint64 lateReplyByteCredit = 0;
     double unaskedTokens = unaskedBurst;
+    double unaskedByteTokens = unaskedBurstBytes;
     QElapsedTimer unaskedClock;
+    qint64 unaskedRefilledNs = 0;
+    // The uuid of the frame at the front of receiveBuffer, read from its
+    // first headRead bytes.
+    JsonTopKeyReader frameHead{"uuid"};
+    int headRead = 0;
 };
 
 namespace jsonunit_detail {

@@ -5,6 +5,7 @@
 #include "instruments/quibex/JsonQuibex.h"
 #include "instruments/trennic/JsonTrennic.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/FakeThread.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
@@ -763,26 +764,41 @@ private slots:
     {
         QTest::addColumn<int>("unasked");
         QTest::addColumn<int>("oversized");
-        QTest::newRow("frames nobody asked for") << 5000 << 0;
-        QTest::newRow("frame over the limit") << 0 << 2 * A::receiveLimit();
+        QTest::addColumn<int>("bigFrames"); // unasked, 31 a second
+        QTest::newRow("frames nobody asked for") << 5000 << 0 << 0;
+        QTest::newRow("frame over the limit") << 0 << 2 * A::receiveLimit() << 0;
+        QTest::newRow("big frames nobody asked for") << 0 << 0 << A::receiveLimit() - 1024;
     }
     void flooderIsCutAndRetriedLater()
     {
         QFETCH(int, unasked);
         QFETCH(int, oversized);
+        QFETCH(int, bigFrames);
         qint64 now = 0;
         A::backoff(*core).setClock([&now]() { return now; });
         FakeVorel good(freshIp());
-        FakeVorel flooder(freshIp());
+        // It floods while the core reads: it writes from a thread of its own.
+        FakeOnThread<FakeVorel> flooder(freshIp());
+        const QString flooderIp = flooder.call([](FakeVorel& v) { return v.address(); });
         QVERIFY(good.start());
-        QVERIFY(flooder.start());
+        QVERIFY(flooder.call([](FakeVorel& v) { return v.start(); }));
+        const auto onFlooder = [&flooder](auto f) {
+            return flooder.call([&f](FakeVorel& v) { return f(v.instrument()); });
+        };
         A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, good.address(), "3.2.1r", true);
         // Known but not connected: the status loop connects it as it would
         // any saved board.
-        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, flooder.address(), "3.2.1r", false);
+        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, flooderIp, "3.2.1r", false);
         const auto flooderConnected = [&]() {
-            JsonUnit* unit = core->getUnit(core->findDevIdByIp(flooder.address()));
-            return unit && unit->isConnected() && statusRequests(flooder.instrument()) > 0;
+            JsonUnit* unit = core->getUnit(core->findDevIdByIp(flooderIp));
+            return unit && unit->isConnected()
+                   && onFlooder([](FakeInstrument& f) { return statusRequests(f); }) > 0;
+        };
+        const auto flooderConnections = [&]() {
+            return onFlooder([](FakeInstrument& f) { return f.connectionCount(); });
+        };
+        const auto handshakesAccepted = [&]() {
+            return onFlooder([](FakeInstrument& f) { return f.handshakesAccepted(); });
         };
         A::tick(*core);
         QTRY_VERIFY_WITH_TIMEOUT(flooderConnected(), 10000);
@@ -794,11 +810,15 @@ private slots:
             if (r.value(QStringLiteral("type")).toString() == QLatin1String("systemStatus"))
                 stamps.append(clock.elapsed());
         });
-        flooder.instrument().setUnaskedFlood(unasked);
-        flooder.instrument().setOversizedReplies(oversized);
-        const int handshakes = flooder.instrument().handshakesAccepted();
-        QTRY_COMPARE_WITH_TIMEOUT(A::backoff(*core).remainingMs(flooder.address()), qint64(5000), 10000);
-        QTRY_COMPARE(flooder.instrument().connectionCount(), 0);
+        const int handshakes = handshakesAccepted();
+        onFlooder([&](FakeInstrument& f) {
+            f.setUnaskedFlood(unasked);
+            f.setOversizedReplies(oversized);
+            f.setBigUnaskedFlood(bigFrames, 32);
+            return 0;
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(A::backoff(*core).remainingMs(flooderIp), qint64(5000), 10000);
+        QTRY_COMPARE(flooderConnections(), 0);
 
         // While the clock stands, the flooder stays cut off; the good board
         // is asked every 200 ms or so all along.
@@ -808,18 +828,22 @@ private slots:
         for (int i = 1; i < stamps.size(); ++i)
             longestGap = qMax(longestGap, stamps[i] - stamps[i - 1]);
         QVERIFY2(longestGap < 1500, qPrintable(QString::number(longestGap)));
-        QCOMPARE(flooder.instrument().handshakesAccepted(), handshakes);
-        QCOMPARE(flooder.instrument().connectionCount(), 0);
+        QCOMPARE(handshakesAccepted(), handshakes);
+        QCOMPARE(flooderConnections(), 0);
 
         // After the wait it is tried again; flooding once more doubles it.
         now = 5000;
-        QTRY_VERIFY_WITH_TIMEOUT(flooder.instrument().handshakesAccepted() > handshakes, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(A::backoff(*core).remainingMs(flooder.address()), qint64(10000), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(handshakesAccepted() > handshakes, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(A::backoff(*core).remainingMs(flooderIp), qint64(10000), 10000);
 
         // Once it behaves, the next try after the longer wait keeps it.
-        flooder.instrument().setUnaskedFlood(0);
-        flooder.instrument().setOversizedReplies(0);
-        flooder.instrument().clearRequests();
+        onFlooder([](FakeInstrument& f) {
+            f.setUnaskedFlood(0);
+            f.setOversizedReplies(0);
+            f.setBigUnaskedFlood(0, 0);
+            f.clearRequests();
+            return 0;
+        });
         now = 15000;
         QTRY_VERIFY_WITH_TIMEOUT(flooderConnected(), 10000);
         QVERIFY(core->currentStatus().getDeviceInfo(core->findDevIdByIp(good.address())).isConnected);

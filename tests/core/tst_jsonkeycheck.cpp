@@ -1,4 +1,5 @@
 #include "core/JsonKeyCheck.h"
+#include "core/JsonTopKeyReader.h"
 #include "support/TestMain.h"
 
 #include <QJsonDocument>
@@ -108,6 +109,10 @@ private slots:
         QTest::newRow("in a top-level array") << QByteArray("[{\"uuid\":\"x\"}]") << false << "";
         QTest::newRow("longer key") << QByteArray("{\"uuids\":\"x\"}") << false << "";
         QTest::newRow("unterminated value") << QByteArray("{\"uuid\":\"abc") << false << "";
+        QTest::newRow("after a long text") << "{\"pad\":\"" + QByteArray(9000, 'x') + "\\\"\",\"uuid\":\"u-3\"}"
+                                           << true << "u-3";
+        QTest::newRow("longer than the reader keeps")
+            << "{\"uuid\":\"" + QByteArray(5000, 'x') + "\"}" << true << QString(5000, 'x');
     }
 
     void readsTopLevelText()
@@ -125,6 +130,21 @@ private slots:
             const QJsonValue qt = document.object().value(QStringLiteral("uuid"));
             QCOMPARE(qt.isString(), found);
             QCOMPARE(qt.toString(), value);
+        }
+
+        // Read in pieces, whole or a byte at a time, the text gives the same;
+        // only a text longer than it keeps makes the reader give up.
+        for (const int piece : {int(json.size()), 1}) {
+            JsonTopKeyReader reader("uuid");
+            for (int at = 0; at < json.size(); at += piece)
+                reader.read(json.constData() + at, size_t(qMin(piece, int(json.size()) - at)));
+            if (reader.state() == JsonTopKeyReader::State::GaveUp) {
+                QVERIFY(size_t(value.size()) > JsonTopKeyReader::maxTextBytes);
+                continue;
+            }
+            QCOMPARE(reader.state() == JsonTopKeyReader::State::Found, found);
+            if (found)
+                QCOMPARE(QString::fromStdString(reader.value()), value);
         }
     }
 

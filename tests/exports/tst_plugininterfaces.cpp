@@ -103,15 +103,28 @@ private slots:
         QTest::addColumn<bool>("hasAllowed");
         QTest::addColumn<bool>("hasDefault");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("allowed value kept") << "GAS" << true << true << "GAS";
-        QTest::newRow("outside the list gets the default") << "WATER" << true << true << "DEF";
-        QTest::newRow("outside the list, no default") << "WATER" << true << false << "";
-        QTest::newRow("list is case-exact") << "gas" << true << true << "DEF";
-        QTest::newRow("no list keeps a value") << "WATER" << false << true << "WATER";
-        QTest::newRow("no list, empty gets the default") << "" << false << true << "DEF";
-        QTest::newRow("no list, no default") << "" << false << false << "";
-        QTest::newRow("commas and line breaks become blanks") << "A,B\r\nC" << false << true << "A B  C";
-        QTest::newRow("cleaned before the list") << "G,AS" << true << true << "DEF";
+        QTest::addColumn<bool>("named"); // the status names the field
+        QTest::newRow("allowed value kept") << "GAS" << true << true << "GAS" << false;
+        QTest::newRow("outside the list gets the default") << "WATER" << true << true << "DEF" << false;
+        QTest::newRow("outside the list, no default") << "WATER" << true << false << "" << false;
+        QTest::newRow("list is case-exact") << "gas" << true << true << "DEF" << false;
+        QTest::newRow("no list keeps a value") << "WATER" << false << true << "WATER" << false;
+        QTest::newRow("no list, empty gets the default") << "" << false << true << "DEF" << false;
+        QTest::newRow("no list, no default") << "" << false << false << "" << false;
+        QTest::newRow("commas and line breaks become blanks") << "A,B\r\nC" << false << true << "A B  C" << true;
+        QTest::newRow("cleaned before the list") << "G,AS" << true << true << "DEF" << true;
+        QTest::newRow("leading quote") << "\"A\"" << false << true << " A " << true;
+        // Every C0 control, and the Unicode line ends, becomes a blank.
+        const auto between = [](char16_t c) {
+            return QStringLiteral("A") + QChar(c) + QStringLiteral("B");
+        };
+        for (char16_t c = 0; c < 0x20; ++c)
+            QTest::addRow("U+%04X", unsigned(c)) << between(c) << false << true << "A B" << true;
+        for (char16_t c : {char16_t(0x85), char16_t(0x2028), char16_t(0x2029)})
+            QTest::addRow("U+%04X", unsigned(c)) << between(c) << false << true << "A B" << true;
+        // Their neighbours stay.
+        for (char16_t c : {char16_t(0x7F), char16_t(0x84), char16_t(0xA0), char16_t(0x202F)})
+            QTest::addRow("U+%04X kept", unsigned(c)) << between(c) << false << true << between(c) << false;
     }
     void columnRule()
     {
@@ -119,6 +132,7 @@ private slots:
         QFETCH(bool, hasAllowed);
         QFETCH(bool, hasDefault);
         QFETCH(QString, expected);
+        QFETCH(bool, named);
         Exporter e;
         const QString column = QStringLiteral("Meter Type");
         e.setData({QStringLiteral("M1")}, {row(QStringLiteral("M1"), raw)});
@@ -127,6 +141,17 @@ private slots:
         if (hasDefault)
             e.setDefaultValues({{column, QStringLiteral("DEF")}});
         QCOMPARE(e.getColumnValue(QStringLiteral("M1"), column), expected);
+
+        // The export writes the same text and names the changed field.
+        QTemporaryDir dir;
+        e.columns = QStringList{QStringLiteral("Meter Number"), column};
+        e.exportDir = dir.path() + QLatin1Char('/');
+        QStringList statuses;
+        connect(&e, &I_Pellory::updateStatus, this, [&](const QString& s) { statuses.append(s); });
+        QVERIFY(e.exportCsv());
+        QCOMPARE(QString::fromUtf8(readAll(e.filePath)), QStringLiteral("M1,") + expected);
+        const QStringList naming = statuses.filter(QStringLiteral("M1 (Meter Type)"));
+        QCOMPARE(naming.size(), named ? 1 : 0);
     }
 
     void exportWritesTheBillingLayout()
@@ -163,6 +188,8 @@ private slots:
         QMap<QString, QString> meter = row(odd, QStringLiteral("A"), QStringLiteral("12.5"));
         meter.insert(QStringLiteral("Remarks"), QStringLiteral("replaced seal, re-tested\nok"));
         meter.insert(QStringLiteral("Misc Field"), QStringLiteral("note\r\n,"));
+        // A leading quote, and line ends of other readers.
+        meter.insert(QStringLiteral("Test Company"), QStringLiteral("\"Volt\u2028Co\vWest\fEast\u0085"));
         e.setData({QStringLiteral("M1"), odd, odd, QStringLiteral("M2")},
                   {row(QStringLiteral("M1"), QStringLiteral("A")), meter, row(QStringLiteral("M2"), QStringLiteral("B"))});
         QStringList statuses;
@@ -184,6 +211,7 @@ private slots:
         QCOMPARE(fields.at(1), QByteArray("<b>7  1</b>"));
         QCOMPARE(fields.at(15), QByteArray("replaced seal  re-tested ok"));
         QCOMPARE(fields.at(3), QByteArray("12.5"));
+        QCOMPARE(fields.at(14), QByteArray(" Volt Co West East "));
 
         // One status names the changed meter once, escaped, with its fields.
         QStringList named;
@@ -193,7 +221,7 @@ private slots:
         QCOMPARE(named.size(), 1);
         QVERIFY(!named.first().contains(QStringLiteral("<b>")));
         QCOMPARE(named.first().count(QStringLiteral("&lt;b&gt;7")), 1);
-        QVERIFY2(named.first().contains(QStringLiteral("Meter Number, Remarks, Misc Field")), qPrintable(named.first()));
+        QVERIFY2(named.first().contains(QStringLiteral("Meter Number, Test Company, Remarks, Misc Field")), qPrintable(named.first()));
         QVERIFY(!named.first().contains(QStringLiteral("M1")));
         QVERIFY(!named.first().contains(QStringLiteral("M2")));
         QVERIFY(statuses.indexOf(named.first()) < statuses.indexOf(QStringLiteral("Writing to CSV file...")));

@@ -24,6 +24,7 @@ private slots:
     void cutsFramesAcrossReads_data();
     void cutsFramesAcrossReads();
     void oversizedFrameIsDroppedWithItsTail();
+    void skippedFrameIsDiscardedUnkept();
     void swapExchangesContents();
     void largeFrameInSmallReadsIsLinear();
 };
@@ -83,6 +84,32 @@ void TestFrameSplitter::oversizedFrameIsDroppedWithItsTail()
     QVERIFY(drain(splitter).isEmpty());
     QVERIFY(!splitter.takeOverflow());
     QCOMPARE(splitter.pendingBytes(), 100);
+}
+
+void TestFrameSplitter::skippedFrameIsDiscardedUnkept()
+{
+    FrameSplitter splitter;
+    splitter.append(QByteArray("{}\0{\"uuid\":\"x\",\"pad\":\"", 22));
+    QCOMPARE(drain(splitter), (QList<QByteArray>{"{}"}));
+    QCOMPARE(splitter.partialFrame(), QByteArray("{\"uuid\":\"x\",\"pad\":\""));
+    splitter.skipFrame();
+    QVERIFY(splitter.isSkipping());
+    QVERIFY(splitter.partialFrame().isEmpty());
+    QCOMPARE(splitter.takeSkippedBytes(), qint64(19));
+
+    // Nothing of the rest is kept, however long; every byte is counted.
+    for (int i = 0; i < 100; ++i) {
+        splitter.append(QByteArray(10000, 'x'));
+        QVERIFY(drain(splitter).isEmpty());
+        QCOMPARE(splitter.pendingBytes(), 0);
+    }
+    splitter.append(QByteArray("xx\"}\0{\"next\":1}\0{\"n", 19));
+    QCOMPARE(drain(splitter), (QList<QByteArray>{"{\"next\":1}"}));
+    QVERIFY(!splitter.isSkipping());
+    QCOMPARE(splitter.takeSkippedBytes(), qint64(100 * 10000 + 5));
+    QCOMPARE(splitter.takeSkippedBytes(), qint64(0));
+    QCOMPARE(splitter.partialFrame(), QByteArray("{\"n"));
+    QVERIFY(!splitter.takeOverflow());
 }
 
 void TestFrameSplitter::swapExchangesContents()

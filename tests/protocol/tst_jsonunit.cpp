@@ -1,4 +1,5 @@
 #include "protocol/JsonUnit.h"
+#include "support/FakeThread.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrument.h"
@@ -82,6 +83,30 @@ double threadCpuMs()
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
+// A unit fed bytes as if they came from its socket.
+class FedUnit : public JsonUnit
+{
+public:
+    FedUnit()
+        : JsonUnit(QStringLiteral("127.20.1.250"))
+    {
+    }
+    using JsonUnit::receiveBytes;
+};
+
+// The receive limit of the core's connections.
+constexpr int coreReceiveLimit = 16 * 1024 * 1024;
+
+// A frame nobody asked for, of `size` bytes with its end, its uuid first or
+// last.
+QByteArray unaskedFrame(int size, bool uuidFirst)
+{
+    const QByteArray uuid = "\"uuid\":\"never-sent\"";
+    const QByteArray head = uuidFirst ? "{" + uuid + ",\"pad\":\"" : QByteArray("{\"pad\":\"");
+    const QByteArray tail = uuidFirst ? QByteArray("\"}") : "\"," + uuid + "}";
+    return head + QByteArray(size - head.size() - tail.size() - 1, 'x') + tail + '\0';
+}
+
 // A thread that runs its body and never starts an event loop.
 class BareThread : public QThread
 {
@@ -119,6 +144,10 @@ private slots:
     void replyWithRepeatedKeyIsDropped();
     void floodGuard_data();
     void floodGuard();
+    void bigUnaskedFramesAreCutEarly_data();
+    void bigUnaskedFramesAreCutEarly();
+    void bigFramesFromAPeer_data();
+    void bigFramesFromAPeer();
     void requestUuids();
     void requestWithoutCallbackIsNotTracked();
     void destroyedUnitAnswersNothing();
@@ -432,15 +461,17 @@ void TestJsonUnit::floodGuard_data()
 {
     QTest::addColumn<bool>("guard");
     QTest::addColumn<int>("unasked");   // frames before each reply
-    QTest::addColumn<int>("oversized"); // reply padded to this (limit 4096)
+    QTest::addColumn<int>("oversized"); // reply padded to this (limit 64 KiB)
     QTest::addColumn<int>("delayMs");   // reply delay; the requests wait 50 ms
     QTest::addColumn<int>("requests");
     QTest::addColumn<bool>("cut");
     // Every late reply answers a request that timed out: far more of them
-    // than the burst allowed for unasked frames, yet no flood.
+    // than the burst allowed for unasked frames, yet no flood; nor when
+    // each is as big as the instruments' largest replies (under 10 KB).
     QTest::newRow("late replies") << true << 0 << 0 << 300 << 200 << false;
+    QTest::newRow("late replies of real size") << true << 0 << 10000 << 300 << 200 << false;
     QTest::newRow("unasked flood") << true << 2000 << 0 << 0 << 1 << true;
-    QTest::newRow("frame over the limit") << true << 0 << 8192 << 0 << 1 << true;
+    QTest::newRow("frame over the limit") << true << 0 << 128 * 1024 << 0 << 1 << true;
     QTest::newRow("unasked flood, no guard") << false << 2000 << 0 << 0 << 1 << false;
 }
 
@@ -455,7 +486,7 @@ void TestJsonUnit::floodGuard()
     auto rig = makeRig();
     QVERIFY(rig);
     rig->unit.setFloodGuard(guard);
-    rig->unit.setReceiveLimit(4096);
+    rig->unit.setReceiveLimit(64 * 1024);
     QSignalSpy floods(&rig->unit, &JsonUnit::floodDetected);
     LogCapture log;
     rig->fake.setUnaskedFlood(unasked);
@@ -487,6 +518,97 @@ void TestJsonUnit::floodGuard()
     QVERIFY(rig->unit.isConnected());
     QCOMPARE(floods.count(), 0);
     QVERIFY(!log.contains(cutText));
+}
+
+void TestJsonUnit::bigUnaskedFramesAreCutEarly_data()
+{
+    QTest::addColumn<bool>("uuidFirst");
+    QTest::addColumn<qint64>("mostBytes"); // read before the cut
+    const qint64 frame = coreReceiveLimit - 1024;
+    // Skipped unread once its uuid is in: cut when the allowance (4 MiB,
+    // refilled at 2 MiB a second) runs out, well inside the first frame;
+    // half a frame leaves seconds of refill, far more than feeding takes.
+    // With the uuid last, cut at that frame's end.
+    QTest::newRow("uuid first") << true << frame / 2;
+    QTest::newRow("uuid last") << false << frame;
+}
+
+void TestJsonUnit::bigUnaskedFramesAreCutEarly()
+{
+    QFETCH(bool, uuidFirst);
+    QFETCH(qint64, mostBytes);
+    FedUnit unit;
+    unit.setFloodGuard(true);
+    unit.setReceiveLimit(coreReceiveLimit);
+    QSignalSpy floods(&unit, &JsonUnit::floodDetected);
+    LogCapture log;
+    const QByteArray frame = unaskedFrame(coreReceiveLimit - 1024, uuidFirst);
+    // Read as a socket hands them over, 64 KiB at a time; twenty frames
+    // are far fewer than the frame allowance, so the bytes decide.
+    constexpr int piece = 64 * 1024;
+    qint64 fed = 0;
+    for (int i = 0; i < 20 && floods.isEmpty(); ++i) {
+        for (int at = 0; at < frame.size() && floods.isEmpty(); at += piece) {
+            const QByteArray bytes = frame.mid(at, piece);
+            unit.receiveBytes(bytes);
+            fed += bytes.size();
+        }
+    }
+    QCOMPARE(floods.count(), 1);
+    QVERIFY2(floods.first().first().toString().startsWith(
+                 QStringLiteral("more than %1 bytes nobody asked for").arg(JsonUnit::unaskedBurstBytes)),
+             qPrintable(floods.first().first().toString()));
+    QVERIFY2(fed <= mostBytes, qPrintable(QString::number(fed)));
+    QCOMPARE(log.count(QStringLiteral("disconnected: it sent")), 1);
+}
+
+void TestJsonUnit::bigFramesFromAPeer_data()
+{
+    QTest::addColumn<int>("intervalMs"); // between unasked frames; 0: back to back
+    QTest::addColumn<bool>("asked");     // a reply as big instead
+    QTest::newRow("unasked, back to back") << 0 << false;
+    QTest::newRow("unasked, 31 a second") << 32 << false;
+    QTest::newRow("asked") << 0 << true;
+}
+
+// A peer on its own thread sends frames of nearly the core's receive limit.
+void TestJsonUnit::bigFramesFromAPeer()
+{
+    QFETCH(int, intervalMs);
+    QFETCH(bool, asked);
+    const QString address = nextAddress();
+    FakeOnThread<FakeInstrument> fake(address);
+    QVERIFY(fake.call([](FakeInstrument& f) { return f.start(); }));
+    JsonUnit unit(address);
+    unit.setFloodGuard(true);
+    unit.setReceiveLimit(coreReceiveLimit);
+    QSignalSpy floods(&unit, &JsonUnit::floodDetected);
+    QVERIFY(unit.connectToUnit(5000));
+    const auto connections = [&fake]() {
+        return fake.call([](FakeInstrument& f) { return f.connectionCount(); });
+    };
+    QTRY_COMPARE(connections(), 1);
+    const int size = coreReceiveLimit - 1024;
+
+    if (asked) {
+        fake.call([size](FakeInstrument& f) { f.setOversizedReplies(size); });
+        Calls calls;
+        unit.asyncSendRecievePacket(get(QStringLiteral("status")), 30000, calls.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(calls.count, 1, 30000);
+        QCOMPARE(calls.result.errorCode, 0);
+        QCOMPARE(calls.reply.value(QStringLiteral("pad")).toString().size(), size);
+        QVERIFY(unit.isConnected());
+        QCOMPARE(floods.count(), 0);
+        return;
+    }
+    fake.call([size, intervalMs](FakeInstrument& f) { f.setBigUnaskedFlood(size, intervalMs); });
+    QTRY_COMPARE_WITH_TIMEOUT(floods.count(), 1, 30000);
+    QVERIFY(!unit.isConnected());
+    QVERIFY(floods.first().first().toString().contains(QStringLiteral("bytes nobody asked for")));
+    QTRY_COMPARE(connections(), 0);
+    // Cut inside the first frame: what the connection holds on the way is
+    // less than a frame, so the peer never got a second one out.
+    QVERIFY(fake.call([](FakeInstrument& f) { return f.bigFloodFramesWritten(); }) <= 1);
 }
 
 void TestJsonUnit::requestUuids()

@@ -187,11 +187,13 @@ QString I_Pellory::getColumnValue(QString serial, QString column)
 QString I_Pellory::columnValue(const QString& serial, const QString& column, bool* cleaned)
 {
     QString value = computeColumnValue(serial, column);
-    // The file quotes nothing: a comma would shift the later fields, a line
-    // break would start a new record.
+    // The file quotes nothing: a comma would shift the later fields, a
+    // leading quote makes a CSV reader join records, and a control
+    // character or a Unicode line end would start a new line.
     bool changed = false;
     for (QChar& c : value) {
-        if (c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == u',' || u == u'"' || u == 0x85 || u == 0x2028 || u == 0x2029) {
             c = QLatin1Char(' ');
             changed = true;
         }
@@ -348,7 +350,7 @@ QString I_Pellory::cleanedFieldsStatus(const CleanedFields& cleaned)
     if (cleaned.size() > shown)
         list += tr("; and %n more meter(s)", nullptr, cleaned.size() - shown);
     return QStringLiteral("<span style=\"color:orange\">%1</span>")
-        .arg(tr("Commas and line breaks were replaced by blanks in the fields of these meters: %1").arg(list));
+        .arg(tr("Commas, quotes, line breaks and control characters were replaced by blanks in the fields of these meters: %1").arg(list));
 }
 
 void I_Pellory::setData(QStringList serials, QVector<QMap<QString, QString>> rows)

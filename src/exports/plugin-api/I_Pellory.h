@@ -355,8 +355,8 @@ signals:
     void exportFinished(QString err);
 
 private:
-    // Per meter serial, the captions of its fields that held a comma or a
-    // line break.
+    // Per meter serial, the captions of its fields that held a character
+    // replaced by a blank (comma, quote, control character, line end).
     using CleanedFields = QVector<QPair<QString, QStringList>>;
 
     bool runExport(QString& error);

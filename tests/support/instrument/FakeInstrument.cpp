@@ -47,8 +47,14 @@ FakeInstrument::FakeInstrument(const QString& address, QObject* parent)
     , hostAddress(address)
     , server(new QTcpServer(this))
     , proofSuffix(testSuffix())
+    , bigFloodTimer(new QTimer(this))
 {
     connect(server, &QTcpServer::newConnection, this, &FakeInstrument::onNewConnection);
+    connect(bigFloodTimer, &QTimer::timeout, this, [this]() {
+        const QList<QTcpSocket*> sockets = connections.keys();
+        for (QTcpSocket* socket : sockets)
+            writeFloodFrame(socket);
+    });
 }
 
 FakeInstrument::~FakeInstrument()
@@ -111,6 +117,45 @@ void FakeInstrument::setCoalesceReplies(int count, bool reversed)
     coalesceReversed = reversed;
 }
 
+void FakeInstrument::setBigUnaskedFlood(int bytes, int intervalMs)
+{
+    bigFloodTimer->stop();
+    bigFloodFrame.clear();
+    bigFloodIntervalMs = qMax(0, intervalMs);
+    if (bytes <= 0)
+        return;
+    const QByteArray head = "{\"uuid\":\"big-flood\",\"errorCode\":0,\"pad\":\"";
+    const QByteArray tail = QByteArray("\"}", 2) + '\0';
+    bigFloodFrame = head + QByteArray(qMax(0, bytes - head.size() - tail.size()), 'x') + tail;
+    if (bigFloodIntervalMs > 0) {
+        bigFloodTimer->start(bigFloodIntervalMs);
+        return;
+    }
+    const QList<QTcpSocket*> sockets = connections.keys();
+    for (QTcpSocket* socket : sockets)
+        writeFloodFrame(socket);
+}
+
+void FakeInstrument::writeFloodFrame(QTcpSocket* socket)
+{
+    auto it = connections.find(socket);
+    if (it == connections.end() || bigFloodFrame.isEmpty() || it->floodFrameOut)
+        return;
+    it->floodFrameOut = true;
+    socket->write(bigFloodFrame);
+}
+
+void FakeInstrument::onBytesWritten(QTcpSocket* socket)
+{
+    auto it = connections.find(socket);
+    if (it == connections.end() || !it->floodFrameOut || socket->bytesToWrite() > 0)
+        return;
+    it->floodFrameOut = false;
+    ++bigFloodWritten;
+    if (bigFloodIntervalMs == 0)
+        writeFloodFrame(socket);
+}
+
 void FakeInstrument::sendRaw(const QByteArray& bytes)
 {
     for (auto it = connections.begin(); it != connections.end(); ++it) {
@@ -164,10 +209,13 @@ void FakeInstrument::onNewConnection()
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connections.insert(socket, Connection());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket]() { onBytesWritten(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket]() {
             connections.remove(socket);
             socket->deleteLater();
         });
+        if (bigFloodIntervalMs == 0)
+            writeFloodFrame(socket);
     }
 }
 

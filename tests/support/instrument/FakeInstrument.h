@@ -12,6 +12,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 // A scriptable instrument on its own loopback address, port 1235. It speaks
 // the instruments' framing (compact JSON objects, each ended by 0x00), echoes
@@ -117,6 +118,12 @@ public:
     // never sent (0: none), or as one frame padded to `bytes` (0: plain).
     void setUnaskedFlood(int frames) { unaskedFlood = qMax(0, frames); }
     void setOversizedReplies(int bytes) { oversizedBytes = qMax(0, bytes); }
+    // A flood of frames of `bytes` bytes under a uuid that was never sent, on
+    // every connection: one every `intervalMs` (0: back to back), each only
+    // once the one before has been written out. 0 bytes ends it.
+    void setBigUnaskedFlood(int bytes, int intervalMs);
+    // Flood frames wholly handed to a connection.
+    int bigFloodFramesWritten() const { return bigFloodWritten; }
     // Writes bytes as they are to every connection.
     void sendRaw(const QByteArray& bytes);
     void dropConnections();
@@ -150,6 +157,7 @@ private:
         int uploadNext = 1;
         int uploadTotal = 0;
         QByteArray uploadBuffer;
+        bool floodFrameOut = false; // a flood frame is still being written
     };
 
     void onNewConnection();
@@ -164,6 +172,8 @@ private:
     void deliver(QTcpSocket* socket, const QByteArray& frame);
     void enqueue(QTcpSocket* socket, const QByteArray& frame);
     void pump(QTcpSocket* socket);
+    void writeFloodFrame(QTcpSocket* socket);
+    void onBytesWritten(QTcpSocket* socket);
     static QString key(const QString& command, const QString& type);
     static QString digest(const QString& text);
 
@@ -197,6 +207,10 @@ private:
     int unaskedFlood = 0;
     int oversizedBytes = 0;
     int floodSerial = 0;
+    QByteArray bigFloodFrame;
+    int bigFloodIntervalMs = 0;
+    int bigFloodWritten = 0;
+    QTimer* bigFloodTimer;
     int coalesceCount = 1;
     bool coalesceReversed = false;
 
