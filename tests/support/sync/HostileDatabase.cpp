@@ -2,6 +2,7 @@
 
 #include "database/DatabaseHandle.h"
 #include "database/DefensiveLimits.h"
+#include "database/UntrustedDatabaseCheck.h"
 
 #include <QtTest>
 
@@ -18,18 +19,47 @@ QString slow(const QString& width)
     return QStringLiteral("length(printf('%.*c', %1, 'x'))").arg(width);
 }
 
+// The meters stored before the long default.
+constexpr int kDefaultedMeters = 300;
+
+bool addLongDefault(bool blob, const QString& path, int defaultBytes)
+{
+    const QByteArray bytes(defaultBytes, 'A');
+    const QString value = blob ? QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex()))
+                               : QStringLiteral("'%1'").arg(QString::fromLatin1(bytes));
+    const QString sql =
+        QStringLiteral("ALTER TABLE \"Meter\" DROP COLUMN \"meterImage\";"
+                       "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
+                       "INSERT INTO \"Meter\"(\"recordKey\", \"meterSerial\", \"meterForm\", \"meterBase\", "
+                       "\"meterKh\", \"meterKt\", \"meterClass\", \"meterTA\", \"meterAccuracyClass\", "
+                       "\"modificationNum\", \"insertedBy\", \"insertedDateTime\", \"dirty\") "
+                       "SELECT 7000000 + k, 'DEFAULTED-' || k, 9, 'S', 7.2, 1.0, 20, 2.5, 0.2, 0, 'tech', "
+                       "'2024-01-01 00:00:00.000', 0 FROM n;"
+                       "ALTER TABLE \"Meter\" ADD COLUMN \"meterImage\" %2 DEFAULT %3;")
+            .arg(kDefaultedMeters)
+            .arg(blob ? QStringLiteral("BLOB") : QStringLiteral("TEXT"), value);
+    DatabaseHandle db(path);
+    const bool made = db.querySqlite3(sql, nullptr).errorCode == 0;
+    db.close();
+    return made;
+}
+
 } // namespace
 
-bool HostileDatabase::add(Kind kind, const QString& path, int rows)
+bool HostileDatabase::add(Kind kind, const QString& path, int rows, int defaultBytes)
 {
+    if (kind == Kind::BlobDefault || kind == Kind::LongTextDefault)
+        return addLongDefault(kind == Kind::BlobDefault, path, defaultBytes);
     QString columns = QStringLiteral("\"recordKey\" INTEGER PRIMARY KEY, \"x\" TEXT");
     if (kind == Kind::CheckConstraint)
         columns += QStringLiteral(", CHECK(%1 > 0)").arg(slow(kCheap));
     // SQLite evaluates both on every insert as well.
     if (kind == Kind::GeneratedColumn)
         columns += QStringLiteral(", \"b\" AS (%1)").arg(slow(kCheap));
+    // Short enough to be judged as an expression, not by the bound on the
+    // length of a default.
     if (kind == Kind::DefaultExpression)
-        columns += QStringLiteral(", \"y\" TEXT DEFAULT (%1)").arg(slow(kCheapConstant));
+        columns += QStringLiteral(", \"y\" TEXT DEFAULT (printf('%.*c',%1,'x'))").arg(kCheapConstant);
 
     QString sql = QStringLiteral("CREATE TABLE \"Extra\"(%1);"
                                  "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %2) "
@@ -67,6 +97,10 @@ QString HostileDatabase::refusal(Kind kind)
     case Kind::GeneratedColumn: return QStringLiteral("generated column \"Extra.b\"");
     case Kind::DefaultExpression: return QStringLiteral("default expression of \"Extra.y\"");
     case Kind::LongValue: return QStringLiteral("row of more than %1 bytes in \"Extra\"").arg(DefensiveLimits::valueBytes());
+    case Kind::BlobDefault:
+    case Kind::LongTextDefault:
+        return QStringLiteral("default of more than %1 bytes of \"Meter.meterImage\"")
+            .arg(UntrustedDatabaseCheck::kDefaultBytes);
     }
     return QString();
 }
@@ -81,4 +115,6 @@ void HostileDatabase::addRows(bool withDefault)
     if (withDefault)
         QTest::newRow("default expression") << Kind::DefaultExpression;
     QTest::newRow("over-long value") << Kind::LongValue;
+    QTest::newRow("blob default") << Kind::BlobDefault;
+    QTest::newRow("long text default") << Kind::LongTextDefault;
 }

@@ -8,14 +8,31 @@
 // evaluate (a 100 MB text, under the defensive length bound) for every row
 // a read, check or write touches. Made with cheap expressions that are then
 // swapped in the schema text, so a file is made at once.
+//
+// BlobDefault and LongTextDefault are made another way: Meter loses its
+// "meterImage" column, gains 300 meters by SQL, then has the column back
+// with a DEFAULT of `defaultBytes` (X'4141…', or a text of as many "A"),
+// which every read of those stored rows yields. With 1,000,000 bytes the
+// file is some 2.2 MB and reads as 300 MB.
 class HostileDatabase
 {
 public:
-    enum class Kind { ExpressionIndex, PartialIndex, CheckConstraint, GeneratedColumn, DefaultExpression, LongValue };
+    enum class Kind {
+        ExpressionIndex,
+        PartialIndex,
+        CheckConstraint,
+        GeneratedColumn,
+        DefaultExpression,
+        LongValue,
+        BlobDefault,
+        LongTextDefault,
+    };
 
     // Adds the piece to the database at `path`. LongValue writes one value
-    // a byte longer than DefensiveLimits::valueBytes() (tests lower it).
-    static bool add(Kind kind, const QString& path, int rows = 2000);
+    // a byte longer than DefensiveLimits::valueBytes() (tests lower it). The
+    // two long defaults need the program's schema at `path`; `rows` is the
+    // number of rows of "Extra" for the others.
+    static bool add(Kind kind, const QString& path, int rows = 2000, int defaultBytes = 1000000);
     // The end of the refusal's text, as in `Database refused: it holds the …`.
     static QString refusal(Kind kind);
     // A QTest data column "kind" with a row for each kind (the default
