@@ -196,6 +196,7 @@ ErrorCodeString UntrustedDatabaseCheck::check(const QString& path, QStringList* 
         sqlite3_reset(columns.get());
         sqlite3_bind_text(columns.get(), 1, name.constData(), name.size(), SQLITE_TRANSIENT);
         int rc;
+        int defaultBytes = 0;
         while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
             const QString column = table.name + QLatin1Char('.') + columnText(columns.get(), 0);
             const int hidden = sqlite3_column_int(columns.get(), 2);
@@ -204,9 +205,14 @@ ErrorCodeString UntrustedDatabaseCheck::check(const QString& path, QStringList* 
             if (sqlite3_column_type(columns.get(), 1) == SQLITE_NULL)
                 continue;
             // Measured before the text is taken, which may be megabytes.
-            if (sqlite3_column_bytes(columns.get(), 1) > kDefaultBytes)
+            const int bytes = sqlite3_column_bytes(columns.get(), 1);
+            if (bytes > kDefaultBytes)
                 return refused(QStringLiteral("default of more than %1 bytes of \"%2\"")
                                    .arg(QString::number(kDefaultBytes), column));
+            defaultBytes += bytes;
+            if (defaultBytes > kDefaultBytes)
+                return refused(QStringLiteral("defaults of more than %1 bytes in \"%2\"")
+                                   .arg(QString::number(kDefaultBytes), table.name));
             if (!isPlainLiteral(columnText(columns.get(), 1)))
                 return refused(QStringLiteral("default expression of \"%1\"").arg(column));
         }

@@ -673,7 +673,7 @@ private slots:
         QTest::newRow("old database with a long default")
             << false << true
             << QStringLiteral("ALTER TABLE Tag ADD COLUMN picture BLOB DEFAULT X'%1';").arg(QString(64, QLatin1Char('a')))
-            << QStringLiteral("default of more than 32 bytes of \"Tag.picture\"");
+            << QStringLiteral("default of more than 64 bytes of \"Tag.picture\"");
         QTest::newRow("old file that is no database") << false << true << QStringLiteral("junk")
                                                       << QStringLiteral("not a database");
     }

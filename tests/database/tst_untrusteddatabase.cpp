@@ -61,21 +61,28 @@ private slots:
                                      "f TEXT DEFAULT CURRENT_TIMESTAMP, \"check\" TEXT DEFAULT 'CHECK(1)');"
                                      "CREATE INDEX kelm_idx_D_a ON D(a, \"check\");")
             << Damage::None << 0 << QString() << QStringList{QStringLiteral("Meter"), QStringLiteral("D")};
-        // The longest default is 32 bytes of schema text, whatever its kind.
-        QTest::newRow("defaults up to 32 bytes")
-            << base + QStringLiteral("CREATE TABLE D(a TEXT DEFAULT '%1', b BLOB DEFAULT x'%2', "
-                                     "c REAL DEFAULT -1.23456789012345678901234567e10);")
-                          .arg(QString(30, 't'), QString(28, 'f'))
-            << Damage::None << 0 << QString() << QStringList{QStringLiteral("Meter"), QStringLiteral("D")};
-        QTest::newRow("text default of 33 bytes")
-            << base + QStringLiteral("CREATE TABLE D(a TEXT DEFAULT '%1');").arg(QString(31, 't')) << Damage::None
-            << 1023 << QStringLiteral("default of more than 32 bytes of \"D.a\"") << QStringList();
-        QTest::newRow("blob default of 33 bytes")
-            << base + QStringLiteral("CREATE TABLE D(a INTEGER, b BLOB DEFAULT X'%1');").arg(QString(30, 'a'))
-            << Damage::None << 1023 << QStringLiteral("default of more than 32 bytes of \"D.b\"") << QStringList();
-        QTest::newRow("number default of 33 bytes")
-            << base + QStringLiteral("CREATE TABLE D(a REAL DEFAULT %1);").arg(QString(33, '9')) << Damage::None
-            << 1023 << QStringLiteral("default of more than 32 bytes of \"D.a\"") << QStringList();
+        // The defaults of a table hold at most 64 bytes of schema text
+        // together, whatever their kind.
+        QTest::newRow("defaults of 64 bytes")
+            << base + QStringLiteral("CREATE TABLE D(a TEXT DEFAULT '%1');"
+                                     "CREATE TABLE E(a INTEGER, b BLOB DEFAULT x'%2');"
+                                     "CREATE TABLE F(a REAL DEFAULT -1.%3e10, b TEXT DEFAULT '%4');")
+                          .arg(QString(62, 't'), QString(60, 'f'), QString(26, '1'), QString(30, 't'))
+            << Damage::None << 0 << QString()
+            << QStringList{QStringLiteral("Meter"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
+        QTest::newRow("text default of 65 bytes")
+            << base + QStringLiteral("CREATE TABLE D(a TEXT DEFAULT '%1');").arg(QString(63, 't')) << Damage::None
+            << 1023 << QStringLiteral("default of more than 64 bytes of \"D.a\"") << QStringList();
+        QTest::newRow("blob default of 65 bytes")
+            << base + QStringLiteral("CREATE TABLE D(a INTEGER, b BLOB DEFAULT X'%1');").arg(QString(62, 'a'))
+            << Damage::None << 1023 << QStringLiteral("default of more than 64 bytes of \"D.b\"") << QStringList();
+        QTest::newRow("number default of 65 bytes")
+            << base + QStringLiteral("CREATE TABLE D(a REAL DEFAULT %1);").arg(QString(65, '9')) << Damage::None
+            << 1023 << QStringLiteral("default of more than 64 bytes of \"D.a\"") << QStringList();
+        QTest::newRow("defaults of 65 bytes in a table")
+            << base + QStringLiteral("CREATE TABLE D(a TEXT DEFAULT '%1', b INTEGER, c TEXT DEFAULT '%2');")
+                          .arg(QString(30, 't'), QString(31, 't'))
+            << Damage::None << 1023 << QStringLiteral("defaults of more than 64 bytes in \"D\"") << QStringList();
         QTest::newRow("default expression")
             << base + QStringLiteral("CREATE TABLE D(a INTEGER DEFAULT (1 + 2));") << Damage::None << 1023
             << QStringLiteral("default expression of \"D.a\"") << QStringList();

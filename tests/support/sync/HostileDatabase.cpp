@@ -19,47 +19,72 @@ QString slow(const QString& width)
     return QStringLiteral("length(printf('%.*c', %1, 'x'))").arg(width);
 }
 
-// The meters stored before the long default.
+// The meters stored before the defaults.
 constexpr int kDefaultedMeters = 300;
 
-bool addLongDefault(bool blob, const QString& path, int defaultBytes)
+// Meter without `dropped`, 300 meters stored by SQL with the columns it
+// keeps, then `dropped` back, each column with `definition` (type and DEFAULT).
+bool addDefaulted(const QString& path, const QStringList& dropped, const QString& definition)
 {
-    const QByteArray bytes(defaultBytes, 'A');
-    const QString value = blob ? QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex()))
-                               : QStringLiteral("'%1'").arg(QString::fromLatin1(bytes));
-    const QString sql =
-        QStringLiteral("ALTER TABLE \"Meter\" DROP COLUMN \"meterImage\";"
-                       "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
-                       "INSERT INTO \"Meter\"(\"recordKey\", \"meterSerial\", \"meterForm\", \"meterBase\", "
-                       "\"meterKh\", \"meterKt\", \"meterClass\", \"meterTA\", \"meterAccuracyClass\", "
-                       "\"modificationNum\", \"insertedBy\", \"insertedDateTime\", \"dirty\") "
-                       "SELECT 7000000 + k, 'DEFAULTED-' || k, 9, 'S', 7.2, 1.0, 20, 2.5, 0.2, 0, 'tech', "
-                       "'2024-01-01 00:00:00.000', 0 FROM n;"
-                       "ALTER TABLE \"Meter\" ADD COLUMN \"meterImage\" %2 DEFAULT %3;")
-            .arg(kDefaultedMeters)
-            .arg(blob ? QStringLiteral("BLOB") : QStringLiteral("TEXT"), value);
+    QString sql;
+    for (const QString& column : dropped)
+        sql += QStringLiteral("ALTER TABLE \"Meter\" DROP COLUMN \"%1\";").arg(column);
+    sql += QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) ")
+               .arg(kDefaultedMeters);
+    if (dropped.contains(QLatin1String("meterSerial")))
+        sql += QStringLiteral("INSERT INTO \"Meter\"(\"recordKey\") SELECT 7000000 + k FROM n;");
+    else
+        sql += QStringLiteral("INSERT INTO \"Meter\"(\"recordKey\", \"meterSerial\", \"meterForm\", \"meterBase\", "
+                              "\"meterKh\", \"meterKt\", \"meterClass\", \"meterTA\", \"meterAccuracyClass\", "
+                              "\"modificationNum\", \"insertedBy\", \"insertedDateTime\", \"dirty\") "
+                              "SELECT 7000000 + k, 'DEFAULTED-' || k, 9, 'S', 7.2, 1.0, 20, 2.5, 0.2, 0, 'tech', "
+                              "'2024-01-01 00:00:00.000', 0 FROM n;");
+    for (const QString& column : dropped)
+        sql += QStringLiteral("ALTER TABLE \"Meter\" ADD COLUMN \"%1\" ").arg(column) + definition + QLatin1Char(';');
     DatabaseHandle db(path);
     const bool made = db.querySqlite3(sql, nullptr).errorCode == 0;
     db.close();
     return made;
 }
 
+bool addDefaults(HostileDatabase::Kind kind, const QString& path, int defaultBytes)
+{
+    using Kind = HostileDatabase::Kind;
+    if (kind == Kind::ManyDefaults) {
+        // Every column but the key: each stored row then holds the key only.
+        QStringList columns;
+        {
+            DatabaseHandle db(path);
+            KeyValueArray rows;
+            if (db.querySqlite3(QStringLiteral("SELECT name FROM pragma_table_info('Meter') WHERE pk = 0"), &rows)
+                    .errorCode
+                != 0)
+                return false;
+            for (const KeyValues& row : qAsConst(rows))
+                columns << row.value(QStringLiteral("name"));
+        }
+        return addDefaulted(path, columns, QStringLiteral("TEXT DEFAULT '%1'").arg(QString(30, QLatin1Char('x'))));
+    }
+    const QByteArray bytes(defaultBytes, 'A');
+    const QString value = kind == Kind::BlobDefault ? QStringLiteral("BLOB DEFAULT X'%1'").arg(QString::fromLatin1(bytes.toHex()))
+                                                    : QStringLiteral("TEXT DEFAULT '%1'").arg(QString::fromLatin1(bytes));
+    return addDefaulted(path, {QStringLiteral("meterImage")}, value);
+}
+
 } // namespace
 
 bool HostileDatabase::add(Kind kind, const QString& path, int rows, int defaultBytes)
 {
-    if (kind == Kind::BlobDefault || kind == Kind::LongTextDefault)
-        return addLongDefault(kind == Kind::BlobDefault, path, defaultBytes);
+    if (kind == Kind::BlobDefault || kind == Kind::LongTextDefault || kind == Kind::ManyDefaults)
+        return addDefaults(kind, path, defaultBytes);
     QString columns = QStringLiteral("\"recordKey\" INTEGER PRIMARY KEY, \"x\" TEXT");
     if (kind == Kind::CheckConstraint)
         columns += QStringLiteral(", CHECK(%1 > 0)").arg(slow(kCheap));
     // SQLite evaluates both on every insert as well.
     if (kind == Kind::GeneratedColumn)
         columns += QStringLiteral(", \"b\" AS (%1)").arg(slow(kCheap));
-    // Short enough to be judged as an expression, not by the bound on the
-    // length of a default.
     if (kind == Kind::DefaultExpression)
-        columns += QStringLiteral(", \"y\" TEXT DEFAULT (printf('%.*c',%1,'x'))").arg(kCheapConstant);
+        columns += QStringLiteral(", \"y\" TEXT DEFAULT (%1)").arg(slow(kCheapConstant));
 
     QString sql = QStringLiteral("CREATE TABLE \"Extra\"(%1);"
                                  "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %2) "
@@ -101,6 +126,8 @@ QString HostileDatabase::refusal(Kind kind)
     case Kind::LongTextDefault:
         return QStringLiteral("default of more than %1 bytes of \"Meter.meterImage\"")
             .arg(UntrustedDatabaseCheck::kDefaultBytes);
+    case Kind::ManyDefaults:
+        return QStringLiteral("defaults of more than %1 bytes in \"Meter\"").arg(UntrustedDatabaseCheck::kDefaultBytes);
     }
     return QString();
 }
@@ -117,4 +144,5 @@ void HostileDatabase::addRows(bool withDefault)
     QTest::newRow("over-long value") << Kind::LongValue;
     QTest::newRow("blob default") << Kind::BlobDefault;
     QTest::newRow("long text default") << Kind::LongTextDefault;
+    QTest::newRow("many short defaults") << Kind::ManyDefaults;
 }
