@@ -8,10 +8,19 @@ namespace {
 
 std::atomic<int> valueBytesOverride{0};
 std::atomic<qint64> stepsOverride{-1};
+std::atomic<qint64> copyStepsOverride{-1};
 
 // Steps every budget has, and file bytes per further step.
 constexpr qint64 kBaseSteps = 20000;
 constexpr qint64 kBytesPerStep = 64;
+
+qint64 stepsFor(const std::atomic<qint64>& forced, qint64 fileBytes)
+{
+    const qint64 steps = forced.load();
+    if (steps >= 0)
+        return steps;
+    return kBaseSteps + (fileBytes > 0 ? fileBytes / kBytesPerStep : 0);
+}
 
 } // namespace
 
@@ -28,15 +37,22 @@ void DefensiveLimits::setValueBytes(int bytes)
 
 qint64 DefensiveLimits::checkSteps(qint64 fileBytes)
 {
-    const qint64 forced = stepsOverride.load();
-    if (forced >= 0)
-        return forced;
-    return kBaseSteps + (fileBytes > 0 ? fileBytes / kBytesPerStep : 0);
+    return stepsFor(stepsOverride, fileBytes);
 }
 
 void DefensiveLimits::setCheckStepsOverride(qint64 steps)
 {
     stepsOverride.store(steps < 0 ? -1 : steps);
+}
+
+qint64 DefensiveLimits::copySteps(qint64 fileBytes)
+{
+    return stepsFor(copyStepsOverride, fileBytes);
+}
+
+void DefensiveLimits::setCopyStepsOverride(qint64 steps)
+{
+    copyStepsOverride.store(steps < 0 ? -1 : steps);
 }
 
 void DefensiveLimits::apply(sqlite3* db)

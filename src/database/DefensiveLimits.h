@@ -15,7 +15,10 @@ struct sqlite3;
 //
 // The integrity check runs within a budget of progress steps (one per 1000
 // SQLite instructions) that grows with the file's size: about 60 times what
-// the check of a plain kelm.db takes.
+// the check of a plain kelm.db takes. The copy of a file's missing rows has
+// the same budget: copying all of a file of 2,000 meters with their results
+// (2.7 MB) takes 2,500 steps of its 61,000, and of 20,000 (24.7 MB) 25,000
+// of 406,000.
 class DefensiveLimits
 {
 public:
@@ -29,6 +32,11 @@ public:
     static qint64 checkSteps(qint64 fileBytes);
     // Tests shrink the budget; a negative value restores the default.
     static void setCheckStepsOverride(qint64 steps);
+
+    // Progress steps allowed to the copy of rows from a file of `fileBytes`
+    // (MissingRowsCopy); tests shrink them as those of the check.
+    static qint64 copySteps(qint64 fileBytes);
+    static void setCopyStepsOverride(qint64 steps);
 
     // Sets SQLITE_LIMIT_LENGTH of `db` to valueBytes().
     static void apply(sqlite3* db);

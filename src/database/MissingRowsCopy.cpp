@@ -1,5 +1,8 @@
 #include "database/MissingRowsCopy.h"
 
+#include "database/DefensiveLimits.h"
+
+#include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
 #include <QVector>
@@ -183,6 +186,7 @@ ErrorCodeString MissingRowsCopy::copy(const QString& target, const QString& sour
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    DefensiveLimits::apply(db.get());
 
     Connection connection(db.get());
     QUrl uri = QUrl::fromLocalFile(source);
@@ -193,7 +197,19 @@ ErrorCodeString MissingRowsCopy::copy(const QString& target, const QString& sour
         return error;
     error = connection.run(QStringLiteral("BEGIN IMMEDIATE"));
     if (error.isOk()) {
-        error = copyRows(connection);
+        // The rows come from outside: their copy ends within steps that
+        // grow with the size of `source`.
+        const qint64 sourceBytes = QFileInfo(source).size();
+        bool overBudget = false;
+        {
+            const StepBudget budget(db.get(), DefensiveLimits::copySteps(sourceBytes));
+            error = copyRows(connection);
+            overBudget = budget.spent();
+        }
+        if (overBudget)
+            error = ErrorCodeString(1000 + SQLITE_INTERRUPT,
+                                    QStringLiteral("Copying its rows takes longer than a file of %1 bytes may take")
+                                        .arg(sourceBytes));
         if (error.isOk())
             error = connection.run(QStringLiteral("COMMIT"));
         if (!error.isOk())

@@ -89,7 +89,8 @@ QStringList bareWords(const QString& sql)
 }
 
 // A default that SQLite takes as it stands: a number, a text or blob
-// literal, NULL, TRUE, FALSE or one of the CURRENT_ clock words.
+// literal, NULL, TRUE, FALSE or one of the CURRENT_ clock words. Its length
+// is bounded before (UntrustedDatabaseCheck::kDefaultBytes).
 bool isPlainLiteral(const QString& value)
 {
     static const QRegularExpression literal(
@@ -195,12 +196,24 @@ ErrorCodeString UntrustedDatabaseCheck::check(const QString& path, QStringList* 
         sqlite3_reset(columns.get());
         sqlite3_bind_text(columns.get(), 1, name.constData(), name.size(), SQLITE_TRANSIENT);
         int rc;
+        int defaultBytes = 0;
         while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
             const QString column = table.name + QLatin1Char('.') + columnText(columns.get(), 0);
             const int hidden = sqlite3_column_int(columns.get(), 2);
             if (hidden == 2 || hidden == 3)
                 return refused(QStringLiteral("generated column"), column);
-            if (sqlite3_column_type(columns.get(), 1) != SQLITE_NULL && !isPlainLiteral(columnText(columns.get(), 1)))
+            if (sqlite3_column_type(columns.get(), 1) == SQLITE_NULL)
+                continue;
+            // Measured before the text is taken, which may be megabytes.
+            const int bytes = sqlite3_column_bytes(columns.get(), 1);
+            if (bytes > kDefaultBytes)
+                return refused(QStringLiteral("default of more than %1 bytes of \"%2\"")
+                                   .arg(QString::number(kDefaultBytes), column));
+            defaultBytes += bytes;
+            if (defaultBytes > kDefaultBytes)
+                return refused(QStringLiteral("defaults of more than %1 bytes in \"%2\"")
+                                   .arg(QString::number(kDefaultBytes), table.name));
+            if (!isPlainLiteral(columnText(columns.get(), 1)))
                 return refused(QStringLiteral("default expression of \"%1\"").arg(column));
         }
         if (rc != SQLITE_DONE)

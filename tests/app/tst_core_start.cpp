@@ -670,15 +670,23 @@ private slots:
         QTest::addColumn<bool>("currentDb");
         QTest::addColumn<bool>("withDbPath");
         QTest::addColumn<QString>("hostile");
-        QTest::newRow("old database, no current one") << false << true << QString();
-        QTest::newRow("old database beside the current one") << true << true << QString();
-        QTest::newRow("old preferences without dbPath") << false << false << QString();
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("old database, no current one") << false << true << QString() << QString();
+        QTest::newRow("old database beside the current one") << true << true << QString() << QString();
+        QTest::newRow("old preferences without dbPath") << false << false << QString() << QString();
         // Refused copies are archived and the start goes on without kelm.db.
         QTest::newRow("old database with a trigger")
-            << false << true << QStringLiteral("CREATE TRIGGER t AFTER INSERT ON Tag BEGIN DELETE FROM Tag; END;");
+            << false << true << QStringLiteral("CREATE TRIGGER t AFTER INSERT ON Tag BEGIN DELETE FROM Tag; END;")
+            << QStringLiteral("the trigger \"t\"");
         QTest::newRow("old database with an expression index")
-            << false << true << QStringLiteral("CREATE INDEX e ON Tag(length(name));");
-        QTest::newRow("old file that is no database") << false << true << QStringLiteral("junk");
+            << false << true << QStringLiteral("CREATE INDEX e ON Tag(length(name));")
+            << QStringLiteral("index on an expression \"e\"");
+        QTest::newRow("old database with a long default")
+            << false << true
+            << QStringLiteral("ALTER TABLE Tag ADD COLUMN picture BLOB DEFAULT X'%1';").arg(QString(64, QLatin1Char('a')))
+            << QStringLiteral("default of more than 64 bytes of \"Tag.picture\"");
+        QTest::newRow("old file that is no database") << false << true << QStringLiteral("junk")
+                                                      << QStringLiteral("not a database");
     }
 
     void migration()
@@ -686,6 +694,7 @@ private slots:
         QFETCH(bool, currentDb);
         QFETCH(bool, withDbPath);
         QFETCH(QString, hostile);
+        QFETCH(QString, refusal);
         QTemporaryDir oldDir;
         QVERIFY(oldDir.isValid());
         const QDir old(oldDir.path());
@@ -746,9 +755,7 @@ private slots:
         }
         if (!hostile.isEmpty()) {
             QVERIFY(log.contains(QStringLiteral("is not taken, it is archived as")));
-            QVERIFY(log.contains(hostile == QLatin1String("junk") ? QStringLiteral("not a database")
-                                 : hostile.contains(QLatin1String("TRIGGER")) ? QStringLiteral("the trigger \"t\"")
-                                                                              : QStringLiteral("index on an expression \"e\"")));
+            QVERIFY(log.contains(refusal));
             // The start goes on as with no database: a new kelm.db is made.
             Harness h;
             QVERIFY(QFile::exists(appData(QStringLiteral("kelm.db"))));

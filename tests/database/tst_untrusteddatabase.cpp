@@ -1,6 +1,7 @@
 #include "database/DatabaseHandle.h"
 #include "database/DefensiveLimits.h"
 #include "database/LocalSearch.h"
+#include "database/MissingRowsCopy.h"
 #include "database/UntrustedDatabaseCheck.h"
 #include "support/TestMain.h"
 #include "support/sync/HostileDatabase.h"
@@ -60,6 +61,28 @@ private slots:
                                      "f TEXT DEFAULT CURRENT_TIMESTAMP, \"check\" TEXT DEFAULT 'CHECK(1)');"
                                      "CREATE INDEX kelm_idx_D_a ON D(a, \"check\");")
             << Damage::None << 0 << QString() << QStringList{QStringLiteral("Meter"), QStringLiteral("D")};
+        // The defaults of a table hold at most 64 bytes of schema text
+        // together, whatever their kind.
+        QTest::newRow("defaults of 64 bytes")
+            << base + QStringLiteral("CREATE TABLE D(a TEXT DEFAULT '%1');"
+                                     "CREATE TABLE E(a INTEGER, b BLOB DEFAULT x'%2');"
+                                     "CREATE TABLE F(a REAL DEFAULT -1.%3e10, b TEXT DEFAULT '%4');")
+                          .arg(QString(62, 't'), QString(60, 'f'), QString(26, '1'), QString(30, 't'))
+            << Damage::None << 0 << QString()
+            << QStringList{QStringLiteral("Meter"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
+        QTest::newRow("text default of 65 bytes")
+            << base + QStringLiteral("CREATE TABLE D(a TEXT DEFAULT '%1');").arg(QString(63, 't')) << Damage::None
+            << 1023 << QStringLiteral("default of more than 64 bytes of \"D.a\"") << QStringList();
+        QTest::newRow("blob default of 65 bytes")
+            << base + QStringLiteral("CREATE TABLE D(a INTEGER, b BLOB DEFAULT X'%1');").arg(QString(62, 'a'))
+            << Damage::None << 1023 << QStringLiteral("default of more than 64 bytes of \"D.b\"") << QStringList();
+        QTest::newRow("number default of 65 bytes")
+            << base + QStringLiteral("CREATE TABLE D(a REAL DEFAULT %1);").arg(QString(65, '9')) << Damage::None
+            << 1023 << QStringLiteral("default of more than 64 bytes of \"D.a\"") << QStringList();
+        QTest::newRow("defaults of 65 bytes in a table")
+            << base + QStringLiteral("CREATE TABLE D(a TEXT DEFAULT '%1', b INTEGER, c TEXT DEFAULT '%2');")
+                          .arg(QString(30, 't'), QString(31, 't'))
+            << Damage::None << 1023 << QStringLiteral("defaults of more than 64 bytes in \"D\"") << QStringList();
         QTest::newRow("default expression")
             << base + QStringLiteral("CREATE TABLE D(a INTEGER DEFAULT (1 + 2));") << Damage::None << 1023
             << QStringLiteral("default expression of \"D.a\"") << QStringList();
@@ -262,6 +285,69 @@ private slots:
         DatabaseHandle outside(path, true);
         outside.setDefensive(true);
         QVERIFY(outside.getMeter(QStringLiteral("PICTURE-1")).meterImage == meter.meterImage);
+    }
+
+    // The copy of a file's missing rows runs within its bounds: a copy over
+    // its steps or with a value over the longest allowed fails, and leaves
+    // the target as it was.
+    void missingRowsCopyBounds_data()
+    {
+        QTest::addColumn<qint64>("steps"); // -1: the program's own budget
+        QTest::addColumn<int>("valueBytes");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("within its bounds") << qint64(-1) << 0 << 0 << QString();
+        QTest::newRow("over its steps") << qint64(0) << 0 << 1009
+                                        << QStringLiteral("Copying its rows takes longer than a file of %1 bytes may take");
+        QTest::newRow("over-long value") << qint64(-1) << 64 * 1024 << 1018 << QStringLiteral("too big");
+    }
+    void missingRowsCopyBounds()
+    {
+        QFETCH(qint64, steps);
+        QFETCH(int, valueBytes);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_');
+        const QString source = dir.filePath(tag + QStringLiteral("-source.db"));
+        const QString target = dir.filePath(tag + QStringLiteral("-target.db"));
+        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, source));
+        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, target));
+        {
+            // 2000 meters, one with a picture of 70,000 bytes.
+            DatabaseHandle db(source);
+            QCOMPARE(db.querySqlite3(QStringLiteral(
+                                         "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 2000) "
+                                         "INSERT INTO \"Meter\"(\"recordKey\", \"meterSerial\", \"meterForm\", "
+                                         "\"meterBase\", \"meterKh\", \"meterKt\", \"meterClass\", \"meterTA\", "
+                                         "\"meterAccuracyClass\", \"insertedBy\", \"insertedDateTime\") "
+                                         "SELECT 5000 + k, 'COPIED-' || k, 9, 'S', 7.2, 1.0, 20, 2.5, 0.2, 'tech', "
+                                         "'2024-01-01 00:00:00.000' FROM n;"
+                                         "UPDATE \"Meter\" SET \"meterImage\" = zeroblob(70000) WHERE \"recordKey\" = 5001;"),
+                                     nullptr)
+                         .errorCode,
+                     0);
+        }
+        DefensiveLimits::setCopyStepsOverride(steps);
+        DefensiveLimits::setValueBytes(valueBytes);
+        const auto restore = qScopeGuard([] {
+            DefensiveLimits::setCopyStepsOverride(-1);
+            DefensiveLimits::setValueBytes(0);
+        });
+        const auto meters = [&target]() {
+            DatabaseHandle db(target, true);
+            KeyValueArray rows;
+            db.querySqlite3(QStringLiteral("SELECT COUNT(*) AS n FROM \"Meter\""), &rows);
+            return rows.value(0).value(QStringLiteral("n")).toInt();
+        };
+        const int before = meters();
+        const QByteArray sourceBytes = readAll(source);
+
+        const ErrorCodeString result = MissingRowsCopy::copy(target, source);
+        QCOMPARE(result.errorCode, code);
+        text.replace(QLatin1String("%1"), QString::number(sourceBytes.size()));
+        QVERIFY2(result.errorString.contains(text), qPrintable(result.errorString));
+        QCOMPARE(meters(), before + (code == 0 ? 2000 : 0));
+        QCOMPARE(readAll(source), sourceBytes);
     }
 
 private:

@@ -299,8 +299,9 @@ private slots:
         }
     }
 
-    // An instrument's database that would take minutes to read is refused
-    // from its schema: nothing of it reaches kelm.db, nothing is sent back.
+    // An instrument's database that would take minutes to read, or read as
+    // far more than it holds, is refused from its schema: nothing of it
+    // reaches kelm.db, nothing is sent back.
     void hostileDatabaseRefused_data()
     {
         HostileDatabase::addRows(false);
@@ -320,7 +321,8 @@ private slots:
             DatabaseHandle db(devicePath);
             QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("HOSTILE-1"), 1)).errorCode, 0);
         }
-        QVERIFY(HostileDatabase::add(kind, devicePath));
+        // Long defaults of 40,000 bytes keep the transfer short.
+        QVERIFY(HostileDatabase::add(kind, devicePath, 2000, 40000));
         const QByteArray before = SyncFixtures::bytesOf(localPath);
         std::unique_ptr<FakeInstrument> fake = fakeWith(SyncFixtures::bytesOf(devicePath));
         QVERIFY(fake);

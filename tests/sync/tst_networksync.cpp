@@ -10,6 +10,7 @@
 #include "sync/network/SharedDbLock.h"
 #include "sync/TempDatabaseName.h"
 
+#include <QDirIterator>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
@@ -46,6 +47,17 @@ QString appData(const QString& name = QString())
 QStringList filesIn(const QString& folder, const QString& pattern)
 {
     return QDir(folder).entryList({pattern}, QDir::Files);
+}
+
+qint64 largestFileUnder(const QString& folder)
+{
+    qint64 largest = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        largest = qMax(largest, it.fileInfo().size());
+    }
+    return largest;
 }
 
 // A row the record layer would refuse to write.
@@ -360,6 +372,46 @@ private slots:
         QCOMPARE(fileBytes(localPath), local);
         QVERIFY(filesIn(appData(QStringLiteral("Archives")), QStringLiteral("networkSync-*")).isEmpty());
         QVERIFY(!QFile::exists(lockPath()));
+        // Nothing bigger than the shared file was written, there or here.
+        QCOMPARE(largestFileUnder(QFileInfo(sharedPath).path()), qint64(shared.size()));
+        QVERIFY(largestFileUnder(appData()) <= qMax(shared.size(), local.size()));
+    }
+
+    // Shared rows that the write-back keeps (invalid tags, which the merge
+    // leaves), copied over the copy's budget: the sync fails with the
+    // reason and the shared file stays as it was.
+    void writeBackOverBudgetIsReported()
+    {
+        {
+            DatabaseHandle shared(sharedPath);
+            const QString sql = QStringLiteral(
+                "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 200) "
+                "INSERT INTO \"Tag\" (\"recordKey\", \"tagName\", \"insertedBy\", \"insertedDateTime\", \"dirty\") "
+                "SELECT 9000 + k, '', 'tech', '2024-01-01 00:00:00.000', 0 FROM n");
+            QCOMPARE(shared.querySqlite3(sql, nullptr).errorCode, 0);
+        }
+        const QByteArray shared = fileBytes(sharedPath);
+        DefensiveLimits::setCopyStepsOverride(0);
+        const auto restore = qScopeGuard([] { DefensiveLimits::setCopyStepsOverride(-1); });
+
+        const Reports reports = runJob(sharedPath);
+        QVERIFY(!reports.isEmpty());
+        QVERIFY2(reports.last().msg.startsWith(QStringLiteral("Failed to keep the network DB's records: Copying its "
+                                                              "rows takes longer than a file of ")),
+                 qPrintable(reports.last().msg));
+        checkEnd(reports, reports.last().msg);
+        QCOMPARE(fileBytes(sharedPath), shared);
+        QVERIFY(!QFile::exists(lockPath()));
+
+        // Within its budget the same file is kept whole.
+        DefensiveLimits::setCopyStepsOverride(-1);
+        checkEnd(runJob(sharedPath), QString());
+        DatabaseHandle after(sharedPath, true);
+        KeyValueArray rows;
+        QCOMPARE(after.querySqlite3(QStringLiteral("SELECT COUNT(*) AS n FROM \"Tag\" WHERE \"recordKey\" > 9000"), &rows)
+                     .errorCode,
+                 0);
+        QCOMPARE(rows.value(0).value(QStringLiteral("n")).toInt(), 200);
     }
 
     void secondInstallationHoldsTheLock()

@@ -31,6 +31,8 @@ QString tr(const char* text)
 const QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                               | QFileDevice::ReadUser | QFileDevice::WriteUser;
 
+constexpr qint64 kWriteChunk = 1024 * 1024;
+
 // A failure always carries a text, so that it never reads as success.
 QString failure(const QString& text)
 {
@@ -186,11 +188,7 @@ std::optional<QString> NetworkSharedSyncHandler::writeBack()
 {
     // The new content goes to a file beside the shared one, which replaces
     // it only when complete; a failure leaves the shared file as it was.
-    QByteArray bytes = localDb.readDatabaseBinary();
-    if (bytes.isEmpty())
-        return tr("Failed attempt in reading local db file");
-    lock->keepFresh();
-
+    //
     // Shared rows that the merge did not take, and that kelm.db lacks, stay
     // in the shared file: they go into a private copy of kelm.db, which is
     // what is written back. kelm.db itself is not changed.
@@ -198,6 +196,10 @@ std::optional<QString> NetworkSharedSyncHandler::writeBack()
     const QString copyPath = TempDatabaseName::next(QDir(appDataPath()).filePath(QStringLiteral("Temp")));
     const auto removeCopy = qScopeGuard([&copyPath]() { QFile::remove(copyPath); });
     {
+        const QByteArray bytes = localDb.readDatabaseBinary();
+        if (bytes.isEmpty())
+            return tr("Failed attempt in reading local db file");
+        lock->keepFresh();
         QFile copy(copyPath);
         if (!copy.open(QIODevice::WriteOnly) || !copy.setPermissions(kPrivateFile)
             || copy.write(bytes) != bytes.size() || !copy.flush()) {
@@ -216,20 +218,24 @@ std::optional<QString> NetworkSharedSyncHandler::writeBack()
         qWarning().noquote() << Q_FUNC_INFO << kept.toString();
         return tr("Failed to keep the network DB's records: ") + kept.errorString;
     }
-    {
-        QFile copy(copyPath);
-        if (!copy.open(QIODevice::ReadOnly))
-            return tr("Failed attempt in reading local db file");
-        bytes = copy.readAll();
-    }
+    QFile copy(copyPath);
+    if (!copy.open(QIODevice::ReadOnly))
+        return tr("Failed attempt in reading local db file");
     lock->keepFresh();
     QSaveFile file(sharedDbFile);
     if (!file.open(QIODevice::WriteOnly)) {
         qWarning().noquote() << Q_FUNC_INFO << file.errorString();
         return tr("Failed attempt in accessing network db file");
     }
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        qWarning().noquote() << Q_FUNC_INFO << file.errorString();
+    // In chunks, so that memory stays small whatever the copy's size.
+    bool written = true;
+    while (written && !copy.atEnd()) {
+        const QByteArray chunk = copy.read(kWriteChunk);
+        written = !chunk.isEmpty() && file.write(chunk) == chunk.size();
+        lock->keepFresh();
+    }
+    if (!written || !file.flush() || !file.commit()) {
+        qWarning().noquote() << Q_FUNC_INFO << copy.errorString() << file.errorString();
         file.cancelWriting();
         return tr("Failed attempt in writing to network db file");
     }

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseHandle.h"
 #include "database/DefensiveLimits.h"
+#include "database/UntrustedDatabaseCheck.h"
 
 #include <QtTest>
 
@@ -18,10 +19,64 @@ QString slow(const QString& width)
     return QStringLiteral("length(printf('%.*c', %1, 'x'))").arg(width);
 }
 
+// The meters stored before the defaults.
+constexpr int kDefaultedMeters = 300;
+
+// Meter without `dropped`, 300 meters stored by SQL with the columns it
+// keeps, then `dropped` back, each column with `definition` (type and DEFAULT).
+bool addDefaulted(const QString& path, const QStringList& dropped, const QString& definition)
+{
+    QString sql;
+    for (const QString& column : dropped)
+        sql += QStringLiteral("ALTER TABLE \"Meter\" DROP COLUMN \"%1\";").arg(column);
+    sql += QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < %1) ")
+               .arg(kDefaultedMeters);
+    if (dropped.contains(QLatin1String("meterSerial")))
+        sql += QStringLiteral("INSERT INTO \"Meter\"(\"recordKey\") SELECT 7000000 + k FROM n;");
+    else
+        sql += QStringLiteral("INSERT INTO \"Meter\"(\"recordKey\", \"meterSerial\", \"meterForm\", \"meterBase\", "
+                              "\"meterKh\", \"meterKt\", \"meterClass\", \"meterTA\", \"meterAccuracyClass\", "
+                              "\"modificationNum\", \"insertedBy\", \"insertedDateTime\", \"dirty\") "
+                              "SELECT 7000000 + k, 'DEFAULTED-' || k, 9, 'S', 7.2, 1.0, 20, 2.5, 0.2, 0, 'tech', "
+                              "'2024-01-01 00:00:00.000', 0 FROM n;");
+    for (const QString& column : dropped)
+        sql += QStringLiteral("ALTER TABLE \"Meter\" ADD COLUMN \"%1\" ").arg(column) + definition + QLatin1Char(';');
+    DatabaseHandle db(path);
+    const bool made = db.querySqlite3(sql, nullptr).errorCode == 0;
+    db.close();
+    return made;
+}
+
+bool addDefaults(HostileDatabase::Kind kind, const QString& path, int defaultBytes)
+{
+    using Kind = HostileDatabase::Kind;
+    if (kind == Kind::ManyDefaults) {
+        // Every column but the key: each stored row then holds the key only.
+        QStringList columns;
+        {
+            DatabaseHandle db(path);
+            KeyValueArray rows;
+            if (db.querySqlite3(QStringLiteral("SELECT name FROM pragma_table_info('Meter') WHERE pk = 0"), &rows)
+                    .errorCode
+                != 0)
+                return false;
+            for (const KeyValues& row : qAsConst(rows))
+                columns << row.value(QStringLiteral("name"));
+        }
+        return addDefaulted(path, columns, QStringLiteral("TEXT DEFAULT '%1'").arg(QString(30, QLatin1Char('x'))));
+    }
+    const QByteArray bytes(defaultBytes, 'A');
+    const QString value = kind == Kind::BlobDefault ? QStringLiteral("BLOB DEFAULT X'%1'").arg(QString::fromLatin1(bytes.toHex()))
+                                                    : QStringLiteral("TEXT DEFAULT '%1'").arg(QString::fromLatin1(bytes));
+    return addDefaulted(path, {QStringLiteral("meterImage")}, value);
+}
+
 } // namespace
 
-bool HostileDatabase::add(Kind kind, const QString& path, int rows)
+bool HostileDatabase::add(Kind kind, const QString& path, int rows, int defaultBytes)
 {
+    if (kind == Kind::BlobDefault || kind == Kind::LongTextDefault || kind == Kind::ManyDefaults)
+        return addDefaults(kind, path, defaultBytes);
     QString columns = QStringLiteral("\"recordKey\" INTEGER PRIMARY KEY, \"x\" TEXT");
     if (kind == Kind::CheckConstraint)
         columns += QStringLiteral(", CHECK(%1 > 0)").arg(slow(kCheap));
@@ -67,6 +122,12 @@ QString HostileDatabase::refusal(Kind kind)
     case Kind::GeneratedColumn: return QStringLiteral("generated column \"Extra.b\"");
     case Kind::DefaultExpression: return QStringLiteral("default expression of \"Extra.y\"");
     case Kind::LongValue: return QStringLiteral("row of more than %1 bytes in \"Extra\"").arg(DefensiveLimits::valueBytes());
+    case Kind::BlobDefault:
+    case Kind::LongTextDefault:
+        return QStringLiteral("default of more than %1 bytes of \"Meter.meterImage\"")
+            .arg(UntrustedDatabaseCheck::kDefaultBytes);
+    case Kind::ManyDefaults:
+        return QStringLiteral("defaults of more than %1 bytes in \"Meter\"").arg(UntrustedDatabaseCheck::kDefaultBytes);
     }
     return QString();
 }
@@ -81,4 +142,7 @@ void HostileDatabase::addRows(bool withDefault)
     if (withDefault)
         QTest::newRow("default expression") << Kind::DefaultExpression;
     QTest::newRow("over-long value") << Kind::LongValue;
+    QTest::newRow("blob default") << Kind::BlobDefault;
+    QTest::newRow("long text default") << Kind::LongTextDefault;
+    QTest::newRow("many short defaults") << Kind::ManyDefaults;
 }
