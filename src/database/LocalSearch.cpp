@@ -954,14 +954,16 @@ ErrorCodeString ensureTempTables(sqlite3* db)
 constexpr qint64 kRankGap = 64;
 
 // The unranked rows in the kind's first order, each with the ranks of the
-// nearest ranked rows before and after it (NULL where there is none), as
-// the order's indexes find them.
+// rows just before and after it, 'u' for an unranked one and NULL where
+// there is none, as the order's indexes find them: one step each, where
+// looking past the unranked rows for a ranked one would read every row of
+// the batch for each.
 QString unrankedRows(const Kind& k)
 {
     const QString row = q(k.table("row"));
     const QString c = q(k.rankColumn);
     const QString key = q(k.keyColumn);
-    const QString nearest = QStringLiteral("(SELECT p.\"rank\" FROM %1 p WHERE %2 AND p.\"rank\" IS NOT NULL ORDER BY %3 LIMIT 1)");
+    const QString nearest = QStringLiteral("(SELECT ifnull(p.\"rank\", 'u') FROM %1 p WHERE %2 ORDER BY %3 LIMIT 1)");
     const auto near = [&](const QString& where, const QString& order) {
         return nearest.arg(row, QString(where).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key),
                            QString(order).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key));
@@ -1002,18 +1004,36 @@ ErrorCodeString rankRows(sqlite3* db, const Kind& k)
             qint64 before, after;
         };
         QVector<Unranked> rows;
+        // Whether the row just before (after) is an unranked one.
+        QVector<QPair<bool, bool>> next;
         sqlite3_stmt* raw = nullptr;
         if (sqlite3_prepare_v2(db, list.constData(), list.size(), &raw, nullptr) != SQLITE_OK)
             return failure(db, QString::fromUtf8(list));
         {
             Stmt stmt(raw);
             int rc;
-            while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
-                rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_type(raw, 1) != SQLITE_NULL,
-                             sqlite3_column_type(raw, 2) != SQLITE_NULL, sqlite3_column_int64(raw, 1),
+            while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+                rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_type(raw, 1) == SQLITE_INTEGER,
+                             sqlite3_column_type(raw, 2) == SQLITE_INTEGER, sqlite3_column_int64(raw, 1),
                              sqlite3_column_int64(raw, 2)});
+                next.append({sqlite3_column_type(raw, 1) == SQLITE_TEXT, sqlite3_column_type(raw, 2) == SQLITE_TEXT});
+            }
             if (rc != SQLITE_DONE)
                 return failure(db, QString::fromUtf8(list));
+        }
+        // An unranked neighbour is the row before (after) in the list: its
+        // nearest ranked rows are this one's.
+        for (int i = 1; i < rows.size(); ++i) {
+            if (next.at(i).first) {
+                rows[i].hasBefore = rows.at(i - 1).hasBefore;
+                rows[i].before = rows.at(i - 1).before;
+            }
+        }
+        for (int i = rows.size() - 2; i >= 0; --i) {
+            if (next.at(i).second) {
+                rows[i].hasAfter = rows.at(i + 1).hasAfter;
+                rows[i].after = rows.at(i + 1).after;
+            }
         }
         if (rows.isEmpty())
             break;
