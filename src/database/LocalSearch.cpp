@@ -1874,6 +1874,10 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         }
     }
     if (!state) {
+        // Without kelm.db's counter (a file in WAL mode) no pair could hold.
+        if (counter < 0)
+            return ErrorCodeString(1000 + SQLITE_CANTOPEN,
+                                   QStringLiteral("Search tables: kelm.db's change counter cannot be read"));
         QStringList all;
         for (const Kind& k : LocalSearch::kinds())
             all << k.tag;
