@@ -297,6 +297,28 @@ private slots:
         QCOMPARE(remade.rows, expected);
     }
 
+    // Another program turns kelm.db to WAL mode, where commits leave its
+    // change counter: the search file is never read, nor made for it.
+    void walFileNeverPaired()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        QVERIFY(outside(path, QStringLiteral("PRAGMA journal_mode = WAL; UPDATE \"Meter\" SET \"meterModel\" = "
+                                             "'OUTSIDE-EDIT' WHERE \"meterSerial\" = 'M-0009'")));
+        const QString pattern = QStringLiteral("%OUTSIDE-EDIT%");
+        SearchRunner runner(path);
+        QVector<bool> asked;
+        const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
+        QCOMPARE(asked, QVector<bool>{false});
+        QCOMPARE(result.rows.size(), 1);
+        DatabaseHandle db(path);
+        QVERIFY(!db.hasLocalSearch());
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-WAL"), 80)).errorCode, 0);
+        QVERIFY(db.createLocalSearch().errorCode != 0);
+        QVERIFY(!db.hasLocalSearch());
+        QCOMPARE(page(db, meterQuery(QStringLiteral("%M-WAL%"), false)).size(), 1);
+    }
+
     // The search file loses tables while a search that chose them runs:
     // the search gives the template's rows, never "no such table".
     void tablesGoneDuringASearch_data()
