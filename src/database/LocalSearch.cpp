@@ -954,14 +954,16 @@ ErrorCodeString ensureTempTables(sqlite3* db)
 constexpr qint64 kRankGap = 64;
 
 // The unranked rows in the kind's first order, each with the ranks of the
-// nearest ranked rows before and after it (NULL where there is none), as
-// the order's indexes find them.
+// rows just before and after it, 'u' for an unranked one and NULL where
+// there is none, as the order's indexes find them: one step each, where
+// looking past the unranked rows for a ranked one would read every row of
+// the batch for each.
 QString unrankedRows(const Kind& k)
 {
     const QString row = q(k.table("row"));
     const QString c = q(k.rankColumn);
     const QString key = q(k.keyColumn);
-    const QString nearest = QStringLiteral("(SELECT p.\"rank\" FROM %1 p WHERE %2 AND p.\"rank\" IS NOT NULL ORDER BY %3 LIMIT 1)");
+    const QString nearest = QStringLiteral("(SELECT ifnull(p.\"rank\", 'u') FROM %1 p WHERE %2 ORDER BY %3 LIMIT 1)");
     const auto near = [&](const QString& where, const QString& order) {
         return nearest.arg(row, QString(where).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key),
                            QString(order).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key));
@@ -1002,18 +1004,36 @@ ErrorCodeString rankRows(sqlite3* db, const Kind& k)
             qint64 before, after;
         };
         QVector<Unranked> rows;
+        // Whether the row just before (after) is an unranked one.
+        QVector<QPair<bool, bool>> next;
         sqlite3_stmt* raw = nullptr;
         if (sqlite3_prepare_v2(db, list.constData(), list.size(), &raw, nullptr) != SQLITE_OK)
             return failure(db, QString::fromUtf8(list));
         {
             Stmt stmt(raw);
             int rc;
-            while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
-                rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_type(raw, 1) != SQLITE_NULL,
-                             sqlite3_column_type(raw, 2) != SQLITE_NULL, sqlite3_column_int64(raw, 1),
+            while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+                rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_type(raw, 1) == SQLITE_INTEGER,
+                             sqlite3_column_type(raw, 2) == SQLITE_INTEGER, sqlite3_column_int64(raw, 1),
                              sqlite3_column_int64(raw, 2)});
+                next.append({sqlite3_column_type(raw, 1) == SQLITE_TEXT, sqlite3_column_type(raw, 2) == SQLITE_TEXT});
+            }
             if (rc != SQLITE_DONE)
                 return failure(db, QString::fromUtf8(list));
+        }
+        // An unranked neighbour is the row before (after) in the list: its
+        // nearest ranked rows are this one's.
+        for (int i = 1; i < rows.size(); ++i) {
+            if (next.at(i).first) {
+                rows[i].hasBefore = rows.at(i - 1).hasBefore;
+                rows[i].before = rows.at(i - 1).before;
+            }
+        }
+        for (int i = rows.size() - 2; i >= 0; --i) {
+            if (next.at(i).second) {
+                rows[i].hasAfter = rows.at(i + 1).hasAfter;
+                rows[i].after = rows.at(i + 1).after;
+            }
         }
         if (rows.isEmpty())
             break;
@@ -1157,6 +1177,23 @@ bool hasColumn(sqlite3* db, const QString& table, const QString& column)
     sqlite3_bind_text(raw, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
     sqlite3_bind_text(raw, 2, c.constData(), c.size(), SQLITE_TRANSIENT);
     return sqlite3_step(raw) == SQLITE_ROW;
+}
+
+// The state's counts and the list of what is to make (kept while making).
+QString stateTablesSql(bool ifMissing)
+{
+    return QStringLiteral("CREATE TABLE %3%1 (\"name\" TEXT PRIMARY KEY, \"n\" INTEGER NOT NULL);"
+                          "CREATE TABLE %2 (\"tag\" TEXT PRIMARY KEY, \"done\" INTEGER NOT NULL, \"last\", "
+                          "\"made\" INTEGER NOT NULL, \"total\" INTEGER NOT NULL)")
+        .arg(inSearch(LocalSearch::stateTable()), inSearch(LocalSearch::makeTable()),
+             ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString());
+}
+
+// A kind's rows in its first order, while they are ranked.
+QString orderTableSql(const Kind& k)
+{
+    return QStringLiteral("CREATE TABLE %1 (\"pos\" INTEGER PRIMARY KEY, \"seq\" INTEGER NOT NULL)")
+        .arg(inSearch(k.table("order")));
 }
 
 // The kind's tables, empty, with their indexes: they are filled a few
@@ -1316,44 +1353,52 @@ QStringList namesOf(const QString& path)
 
 const char* const kPair = "kelm_search_pair";
 
-// kelm.db and its search file carry the same mark: one id and a counter.
-bool paired(sqlite3* db)
+// The search file's mark: kelm.db's id, and kelm.db's change counter as it
+// stands after the last commit that kept the tables.
+QString searchPairTable()
 {
+    return QStringLiteral("CREATE TABLE %1 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL)")
+        .arg(inSearch(QLatin1String(kPair)));
+}
+
+// kelm.db and its search file carry the same id, and the search file the
+// change counter kelm.db has now (`counter`, from fileCounter()).
+bool paired(sqlite3* db, qint64 counter)
+{
+    if (counter < 0)
+        return false;
     sqlite3_stmt* raw = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT (SELECT \"id\" || ':' || \"counter\" FROM main.\"%1\") = "
-                                          "(SELECT \"id\" || ':' || \"counter\" FROM %2)")
+    const QByteArray sql = QStringLiteral("SELECT (SELECT \"id\" FROM main.\"%1\") = (SELECT \"id\" FROM %2) "
+                                          "AND (SELECT \"counter\" FROM %2) = ?1")
                                .arg(QLatin1String(kPair), inSearch(QLatin1String(kPair)))
                                .toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
         return false;
     Stmt stmt(raw);
+    sqlite3_bind_int64(raw, 1, counter);
     return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) == 1;
 }
 
-// A new mark in both files, for tables made from the start.
-ErrorCodeString newPair(sqlite3* db)
+// A new id in both files, for tables made from the start; the search file
+// takes kelm.db's counter at the transaction's start, which keepPair()
+// moves on with the commit (this one writes kelm.db).
+ErrorCodeString newPair(sqlite3* db, qint64 counter)
 {
     const QString pair = QLatin1String(kPair);
     return exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL);"
                                    "DELETE FROM main.%1;"
                                    "INSERT INTO main.%1 (\"id\", \"counter\") VALUES (lower(hex(randomblob(16))), 0);"
-                                   "CREATE TABLE IF NOT EXISTS %2 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL);"
-                                   "DELETE FROM %2;"
-                                   "INSERT INTO %2 (\"id\", \"counter\") SELECT \"id\", \"counter\" FROM main.%1")
-                        .arg(q(pair), inSearch(pair)));
+                                   "DROP TABLE IF EXISTS %2; %3;"
+                                   "INSERT INTO %2 (\"id\", \"counter\") SELECT \"id\", %4 FROM main.%1")
+                        .arg(q(pair), inSearch(pair), searchPairTable())
+                        .arg(counter));
 }
 
-// The counter moves on in both files after a commit that kept the tables.
-// After one that could not, kelm.db takes an id of its own: the marks
-// never match again, whatever the counters do.
-ErrorCodeString movePair(sqlite3* db, bool kept)
+// After a commit that could not keep the tables, kelm.db takes an id of its
+// own: the marks never match again.
+ErrorCodeString unpair(sqlite3* db)
 {
-    const QString pair = QLatin1String(kPair);
-    if (!kept)
-        return exec(db, QStringLiteral("UPDATE main.%1 SET \"id\" = lower(hex(randomblob(16)))").arg(q(pair)));
-    return exec(db, QStringLiteral("UPDATE main.%1 SET \"counter\" = \"counter\" + 1; "
-                                   "UPDATE %2 SET \"counter\" = \"counter\" + 1")
-                        .arg(q(pair), inSearch(pair)));
+    return exec(db, QStringLiteral("UPDATE main.%1 SET \"id\" = lower(hex(randomblob(16)))").arg(q(QLatin1String(kPair))));
 }
 
 ErrorCodeString dropIn(sqlite3* db, const QString& schema, bool mark)
@@ -1444,10 +1489,150 @@ ErrorCodeString LocalSearch::dropFromMainFile(sqlite3* db)
     return dropIn(db, kMain, true);
 }
 
-bool LocalSearch::present(sqlite3* db)
+bool LocalSearch::present(sqlite3* db, qint64 counter)
 {
     return tableExists(db, stateTable()) && !tableExists(db, makeTable()) && !tableExists(db, stateTable(), kMain)
-           && paired(db);
+           && paired(db, counter);
+}
+
+qint64 LocalSearch::fileCounter(sqlite3* db)
+{
+    // A read of kelm.db takes the lock that the caller's transaction keeps.
+    if (sqlite3_txn_state(db, "main") == SQLITE_TXN_NONE
+        && run(db, QStringLiteral("SELECT 1 FROM main.sqlite_master LIMIT 1")).errorCode != 0)
+        return -1;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return -1;
+    // Through the connection's own descriptor: another one, closed, would
+    // drop the process's locks on the file.
+    unsigned char header[100];
+    if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK)
+        return -1;
+    // A rollback-journal file only: in WAL mode commits leave the counter.
+    if (header[18] != 1 || header[19] != 1)
+        return -1;
+    return (qint64(header[24]) << 24) | (qint64(header[25]) << 16) | (qint64(header[26]) << 8) | qint64(header[27]);
+}
+
+ErrorCodeString LocalSearch::keepPair(sqlite3* db, qint64 counter)
+{
+    // kelm.db's journal is open once a page of it is written: its commit
+    // then raises the counter by one.
+    sqlite3_file* journal = nullptr;
+    if (counter < 0 || sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK
+        || !journal || !journal->pMethods || !paired(db, counter))
+        return ErrorCodeString();
+    return run(db, QStringLiteral("UPDATE %1 SET \"counter\" = ?1").arg(inSearch(QLatin1String(kPair))),
+               {(counter + 1) & 0xFFFFFFFF});
+}
+
+namespace {
+
+struct SchemaEntry
+{
+    QString type;
+    QString table;
+    QVariant sql;
+};
+
+// Every object the program makes in a search file, by name, as SQLite
+// keeps it: made once in memory with the program's own statements.
+const QHash<QString, SchemaEntry>& ownEntries()
+{
+    static const QHash<QString, SchemaEntry> entries = [] {
+        QHash<QString, SchemaEntry> out;
+        sqlite3* db = nullptr;
+        if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
+            sqlite3_close(db);
+            return out;
+        }
+        QStringList sql{QStringLiteral("ATTACH DATABASE ':memory:' AS %1").arg(q(LocalSearch::schema())),
+                        searchPairTable(), stateTablesSql(false)};
+        for (const Kind& k : LocalSearch::kinds())
+            sql << orderTableSql(k);
+        bool made = true;
+        for (const QString& s : qAsConst(sql))
+            made = made && exec(db, s).errorCode == 0;
+        for (const Kind& k : LocalSearch::kinds())
+            made = made && createKindTables(db, k).errorCode == 0;
+        made = made && exec(db, QStringLiteral("ANALYZE %1").arg(q(LocalSearch::schema()))).errorCode == 0;
+        sqlite3_stmt* raw = nullptr;
+        if (made && sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM kelm_search.sqlite_master", -1, &raw,
+                                       nullptr)
+                        == SQLITE_OK) {
+            Stmt stmt(raw);
+            while (sqlite3_step(raw) == SQLITE_ROW) {
+                const auto text = [raw](int c) {
+                    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)));
+                };
+                out.insert(text(1), {text(0), text(2),
+                                     sqlite3_column_type(raw, 3) == SQLITE_NULL ? QVariant() : QVariant(text(3))});
+            }
+        }
+        sqlite3_close(db);
+        return out;
+    }();
+    return entries;
+}
+
+} // namespace
+
+int LocalSearch::schemaVersion(sqlite3* db)
+{
+    qint64 version = -1;
+    if (run(db, QStringLiteral("PRAGMA %1.schema_version").arg(q(schema())), {}, &version).errorCode != 0)
+        return -1;
+    return int(version);
+}
+
+bool LocalSearch::ownSchema(sqlite3* db)
+{
+    const QHash<QString, SchemaEntry>& own = ownEntries();
+    sqlite3_stmt* raw = nullptr;
+    if (own.isEmpty()
+        || sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM kelm_search.sqlite_master", -1, &raw, nullptr)
+               != SQLITE_OK)
+        return false;
+    Stmt stmt(raw);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto text = [raw](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)));
+        };
+        const auto it = own.constFind(text(1));
+        const QVariant sql = sqlite3_column_type(raw, 3) == SQLITE_NULL ? QVariant() : QVariant(text(3));
+        if (it == own.constEnd() || it->type != text(0) || it->table != text(2) || it->sql != sql)
+            return false;
+    }
+    return rc == SQLITE_DONE;
+}
+
+ErrorCodeString LocalSearch::clear(sqlite3* db)
+{
+    // Triggers and views first, so that nothing of them runs; a table
+    // takes its indexes (and a virtual one its own tables) with it.
+    for (;;) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT type, name FROM kelm_search.sqlite_master WHERE type IN ('trigger', 'view', "
+                                   "'table') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type = 'table' LIMIT 1",
+                               -1, &raw, nullptr)
+            != SQLITE_OK)
+            return failure(db, QStringLiteral("the search file's objects"));
+        QString type;
+        QString name;
+        {
+            Stmt stmt(raw);
+            if (sqlite3_step(raw) != SQLITE_ROW)
+                break;
+            type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))).toUpper();
+            name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)));
+        }
+        const ErrorCodeString r = exec(db, QStringLiteral("DROP %1 %2").arg(type, inSearch(name)));
+        if (r.errorCode != 0)
+            return r;
+    }
+    return exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(inSearch(QStringLiteral("sqlite_stat1"))));
 }
 
 bool LocalSearch::watched(const char* table)
@@ -1514,12 +1699,7 @@ bool currentLayout(sqlite3* db, const Kind& k)
 // then the ranking's share of them again.
 ErrorCodeString beginMaking(sqlite3* db, const QStringList& remake)
 {
-    ErrorCodeString r = exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"name\" TEXT PRIMARY KEY, "
-                                                "\"n\" INTEGER NOT NULL);"
-                                                "CREATE TABLE %2 (\"tag\" TEXT PRIMARY KEY, "
-                                                "\"done\" INTEGER NOT NULL, \"last\", \"made\" INTEGER NOT NULL, "
-                                                "\"total\" INTEGER NOT NULL)")
-                                     .arg(inSearch(LocalSearch::stateTable()), inSearch(LocalSearch::makeTable())));
+    ErrorCodeString r = exec(db, stateTablesSql(true));
     for (const QString& t : countedTables()) {
         if (r.errorCode != 0)
             return r;
@@ -1587,12 +1767,11 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
         return r;
     if (picked == 0) {
         // Every row made: the ranks follow, in the kind's order as it is now.
-        return exec(db, QStringLiteral("CREATE TABLE %1 (\"pos\" INTEGER PRIMARY KEY, \"seq\" INTEGER NOT NULL); "
-                                       "INSERT INTO %2 (\"seq\") SELECT \"seq\" FROM %3 ORDER BY %4 DESC, %5 ASC; "
-                                       "UPDATE \"kelm_search_make\" SET \"done\" = 3, \"last\" = 0, \"made\" = \"total\" "
-                                       "WHERE \"tag\" = '%6'")
-                            .arg(inSearch(k.table("order")), q(k.table("order")), q(k.table("row")), q(k.rankColumn),
-                                 q(k.keyColumn), k.tag));
+        return exec(db, orderTableSql(k)
+                            + QStringLiteral("; INSERT INTO %1 (\"seq\") SELECT \"seq\" FROM %2 ORDER BY %3 DESC, %4 ASC; "
+                                             "UPDATE \"kelm_search_make\" SET \"done\" = 3, \"last\" = 0, \"made\" = \"total\" "
+                                             "WHERE \"tag\" = '%5'")
+                                  .arg(q(k.table("order")), q(k.table("row")), q(k.rankColumn), q(k.keyColumn), k.tag));
     }
     r = run(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"last\" = (SELECT MAX(\"item\") FROM temp.\"kelm_ls_pend\"), "
                                "\"made\" = \"made\" + ?1 WHERE \"tag\" = '%1'")
@@ -1646,6 +1825,8 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
     *out = StepBuild::Progress();
     if (!LocalSearch::attached(db))
         return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Search tables: the search file is not attached"));
+    // kelm.db's counter at the start: nothing of this transaction is written yet.
+    const qint64 counter = LocalSearch::fileCounter(db);
     ErrorCodeString r = ensureTempTables(db);
     if (r.errorCode != 0)
         return r;
@@ -1660,12 +1841,12 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         out->total = old.size() + 1;
         r = exec(db, QStringLiteral("DROP TABLE %1.%2").arg(q(kMain), q(old.first())));
         if (r.errorCode == 0 && tableExists(db, QLatin1String(kPair), kMain))
-            r = movePair(db, false);
+            r = unpair(db);
         return r;
     }
     // A search file that is not this kelm.db's (restored, replaced, or
     // written without the tables kept) is made again.
-    if (state && !paired(db))
+    if (state && !paired(db, counter))
         state = false;
     if (resume && state) {
         bool stale = false;
@@ -1693,12 +1874,16 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         }
     }
     if (!state) {
+        // Without kelm.db's counter (a file in WAL mode) no pair could hold.
+        if (counter < 0)
+            return ErrorCodeString(1000 + SQLITE_CANTOPEN,
+                                   QStringLiteral("Search tables: kelm.db's change counter cannot be read"));
         QStringList all;
         for (const Kind& k : LocalSearch::kinds())
             all << k.tag;
         r = LocalSearch::drop(db);
         if (r.errorCode == 0)
-            r = newPair(db);
+            r = newPair(db, counter);
         if (r.errorCode == 0)
             r = beginMaking(db, all);
         return r.errorCode != 0 ? r : makingProgress(db, out);
@@ -1750,18 +1935,18 @@ ErrorCodeString LocalSearch::drop(sqlite3* db)
     return dropIn(db, schema(), true);
 }
 
-ErrorCodeString LocalSearch::catchUp(sqlite3* db, const ChangedRows& changed, bool* remake)
+ErrorCodeString LocalSearch::catchUp(sqlite3* db, const ChangedRows& changed, qint64 counter, bool* remake)
 {
     if (changed.rows.isEmpty())
         return ErrorCodeString();
     // Tables this connection cannot keep (not attached, or not the file's
     // own): the file's mark moves alone, so that they are made again.
-    if (!tableExists(db, stateTable()) || tableExists(db, stateTable(), kMain) || !paired(db)) {
+    if (!tableExists(db, stateTable()) || tableExists(db, stateTable(), kMain) || !paired(db, counter)) {
         if (!tableExists(db, QLatin1String(kPair), kMain))
             return ErrorCodeString();
         if (remake && tableExists(db, stateTable()))
             *remake = true;
-        return movePair(db, false);
+        return unpair(db);
     }
     ErrorCodeString r = ensureTempTables(db);
     if (r.errorCode != 0)
@@ -1817,9 +2002,7 @@ ErrorCodeString LocalSearch::catchUp(sqlite3* db, const ChangedRows& changed, bo
         if (r.errorCode != 0)
             return r;
     }
-    r = movePair(db, true);
-    if (r.errorCode != 0)
-        return r;
+    // The counter moves on with the commit (keepPair()).
     return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
 }
 

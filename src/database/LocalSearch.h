@@ -22,10 +22,13 @@ struct sqlite3;
 // can list one key twice. They live in a file of
 // their own beside kelm.db (searchFileOf()), attached as schema() on the
 // connections to the user's kelm.db only, so that nothing of them leaves
-// with a copy of kelm.db. Both files carry one id and a change counter
-// (written in both in each commit that keeps the tables); a search file
-// whose mark differs (a kelm.db restored or replaced) is made again, never
-// read. The tables are kept current by catchUp() inside every write
+// with a copy of kelm.db. Both files carry one id, and the search file
+// kelm.db's own change counter (its header's, raised by every commit that
+// writes it, whoever writes) as the last commit that kept the tables left
+// it; a search file whose mark differs (a kelm.db restored, replaced or
+// written by another program) is made again, never read, and so is one that
+// holds anything the program does not make there (ownSchema()). The tables
+// are kept current by catchUp() inside every write
 // transaction, also while they are being made (kind by kind, a few items
 // at a time, in short transactions of their own: build()).
 class LocalSearch
@@ -110,8 +113,28 @@ public:
     // What is made and what is left while the tables are being made; the
     // tables are whole once it is gone.
     static QString makeTable() { return QStringLiteral("kelm_search_make"); }
-    // The tables are whole: searches may read them.
-    static bool present(sqlite3* db);
+    // The tables are whole and paired with kelm.db at `counter`
+    // (fileCounter()): searches may read them.
+    static bool present(sqlite3* db, qint64 counter);
+    // kelm.db's change counter as its file holds it, read under the lock
+    // of the caller's transaction (a read of kelm.db takes one when it has
+    // none yet); -1 when the file has none to read or is not in rollback-
+    // journal mode. In a write transaction, read before anything is written.
+    static qint64 fileCounter(sqlite3* db);
+    // Before a commit: when it writes kelm.db, a search file paired at the
+    // transaction's start (`counter`) takes the counter the commit leaves.
+    static ErrorCodeString keepPair(sqlite3* db, qint64 counter);
+    // The search file's schema cookie, -1 when it is not attached.
+    static int schemaVersion(sqlite3* db);
+    // The search file holds nothing but what the program makes there: no
+    // trigger, no view, no table or index of another name or definition.
+    static bool ownSchema(sqlite3* db);
+    // Drops everything in the search file, triggers and views first; in a
+    // write transaction.
+    static ErrorCodeString clear(sqlite3* db);
+    // A search of the tables found them not confirmed (not whole, not this
+    // kelm.db's, or gone meanwhile): nothing of it ran.
+    static constexpr int kNotConfirmed = 1120;
     // The making, one short piece at a time (see StepBuild): tables of an
     // older layout or that missed writes are made again; nothing is done
     // when they are whole and current.
@@ -137,9 +160,10 @@ public:
     };
     // Brings the tables up to date inside the open write transaction with
     // the rows in `changed`. Nothing when the file has no search tables;
-    // when the attached ones are not the file's own, only the file's mark
-    // moves and `remake` is set.
-    static ErrorCodeString catchUp(sqlite3* db, const ChangedRows& changed, bool* remake = nullptr);
+    // when the attached ones are not the file's own (not paired at
+    // `counter`, kelm.db's at the transaction's start), only the file's
+    // mark moves and `remake` is set.
+    static ErrorCodeString catchUp(sqlite3* db, const ChangedRows& changed, qint64 counter, bool* remake = nullptr);
 
     // The count and page queries of a kind (markers as in the templates;
     // ${SORT_INDEX} is "INDEXED BY ..." or "NOT INDEXED").

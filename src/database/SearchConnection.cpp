@@ -85,7 +85,7 @@ ErrorCodeString SearchConnection::ensureOpen()
     return ErrorCodeString();
 }
 
-ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArray* rows)
+ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArray* rows, bool searchTables)
 {
     if (statement.sql.isEmpty())
         return ErrorCodeString(1111, QStringLiteral("Empty SQL string"));
@@ -96,7 +96,8 @@ ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArr
     for (;;) {
         if (isCancelled())
             return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted"));
-        const ErrorCodeString result = connection_->runBatch({statement}, rows);
+        const ErrorCodeString result = searchTables ? connection_->runSearchBatch({statement}, rows)
+                                                    : connection_->runBatch({statement}, rows);
         // Interrupted for a save, not cancelled: the same search again, once
         // the save has let go of the file.
         if (result.errorCode == 1000 + SQLITE_INTERRUPT && !isCancelled()) {

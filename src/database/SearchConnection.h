@@ -30,7 +30,10 @@ public:
 
     // Runs one statement, its rows appended to `rows`; opens the file on
     // first use. A cancelled statement gives code 1000 + SQLITE_INTERRUPT.
-    ErrorCodeString run(const SqlStatement& statement, KeyValueArray* rows);
+    // `searchTables`: it reads the local search tables, and runs only once
+    // its transaction found them whole and this file's (else code
+    // LocalSearch::kNotConfirmed).
+    ErrorCodeString run(const SqlStatement& statement, KeyValueArray* rows, bool searchTables = false);
     // The file carries the local search tables (opens it on first use).
     bool hasLocalSearch();
     // While `cancelled` answers true, run() stops and gives up; asked on the

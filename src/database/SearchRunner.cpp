@@ -1,5 +1,7 @@
 #include "database/SearchRunner.h"
 
+#include "database/LocalSearch.h"
+
 #include <QMutexLocker>
 #include <QThread>
 
@@ -87,21 +89,34 @@ void SearchRunner::work()
 
 SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 generation)
 {
+    if (!asked.prepare)
+        return runParts(asked, generation, false);
+    Request request = asked;
+    request.prepare = nullptr;
+    const bool local = connection.hasLocalSearch();
+    asked.prepare(request, local);
+    Result out = runParts(request, generation, local);
+    if (!local || out.error.errorCode != LocalSearch::kNotConfirmed)
+        return out;
+    // The search tables went, or are no longer this file's: the templates.
+    request = asked;
+    request.prepare = nullptr;
+    asked.prepare(request, false);
+    return runParts(request, generation, false);
+}
+
+SearchRunner::Result SearchRunner::runParts(const Request& request, quint64 generation, bool searchTables)
+{
     Result out;
     out.generation = generation;
-    Request request = asked;
-    if (request.prepare) {
-        request.prepare = nullptr;
-        asked.prepare(request, connection.hasLocalSearch());
-    }
     for (const SqlStatement& statement : qAsConst(request.before)) {
-        out.error = connection.run(statement, nullptr);
+        out.error = connection.run(statement, nullptr, searchTables);
         if (out.error.errorCode != 0)
             return out;
     }
     if (!request.count.sql.isEmpty()) {
         out.counted = true;
-        out.error = connection.run(request.count, &out.countRows);
+        out.error = connection.run(request.count, &out.countRows, searchTables);
         if (out.error.errorCode != 0)
             return out;
     }
@@ -111,7 +126,7 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
     if (page.sql.isEmpty())
         return out;
     out.paged = true;
-    out.error = connection.run(page, &out.rows);
+    out.error = connection.run(page, &out.rows, searchTables);
     return out;
 }
 

@@ -72,6 +72,8 @@ private:
     void work();
     // Runs one request on the search thread.
     Result runRequest(const Request& request, quint64 generation);
+    // Its statements, those of the search tables when `searchTables`.
+    Result runParts(const Request& request, quint64 generation, bool searchTables);
     void deliver(const Result& result);
     void setSearching(bool on);
 

@@ -295,6 +295,9 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
         return ErrorCodeString(1000 + rc, message);
     }
     db_ = db;
+    searchAttached_ = false;
+    mainLock_.clear();
+    ownSchemaVersion_ = -1;
     readOnly_ = readOnly;
     defensive_ = defensive;
     searchGeneration_ = -1;
@@ -385,8 +388,10 @@ void SqliteConnection::clearCache()
 
 void SqliteConnection::interrupt()
 {
-    if (db_)
-        sqlite3_interrupt(db_);
+    if (!db_)
+        return;
+    ++interrupts_;
+    sqlite3_interrupt(db_);
 }
 
 void SqliteConnection::setCancelCheck(std::function<bool()> cancelled)
@@ -421,7 +426,7 @@ int SqliteConnection::busyWait(void* self, int attempts)
         bool any = c.builds_ || hasBuilder(traffic, c.fileName_, &c);
         for (const auto& reader : qAsConst(traffic.readers)) {
             if (reader.first == c.fileName_ && reader.second != &c && reader.second->db_) {
-                sqlite3_interrupt(reader.second->db_);
+                reader.second->interrupt();
                 any = true;
             }
         }
@@ -688,18 +693,34 @@ ErrorCodeString SqliteConnection::checkSkippedInsert(const SqlStatement& stateme
                                .arg(statement.checkTable, statement.checkKey.toString()));
 }
 
+namespace {
+
+// A source that gives `batch` once.
+SqlBatchSource once(const SqlBatch& batch)
+{
+    return [&batch, given = false](SqlBatch& next, ErrorCodeString&) mutable {
+        if (given)
+            return false;
+        given = true;
+        next = batch;
+        return true;
+    };
+}
+
+} // namespace
+
 ErrorCodeString SqliteConnection::runBatch(const SqlBatch& batch, KeyValueArray* rows)
 {
-    bool given = false;
-    return runBatches(
-        [&](SqlBatch& next, ErrorCodeString&) {
-            if (given)
-                return false;
-            given = true;
-            next = batch;
-            return true;
-        },
-        rows);
+    RowOutput out;
+    out.rows = rows;
+    return runBatchesTo(once(batch), out, &batch);
+}
+
+ErrorCodeString SqliteConnection::runSearchBatch(const SqlBatch& batch, KeyValueArray* rows)
+{
+    RowOutput out;
+    out.rows = rows;
+    return runBatchesTo(once(batch), out, &batch, true);
 }
 
 ErrorCodeString SqliteConnection::runStreamed(const SqlStatement& statement, const RowSink& sink)
@@ -718,15 +739,8 @@ ErrorCodeString SqliteConnection::runStreamed(const SqlStatement& statement, con
 
 ErrorCodeString SqliteConnection::runAlone(const SqlStatement& statement, const RowOutput& out)
 {
-    return runBatchesTo(
-        [&, given = false](SqlBatch& next, ErrorCodeString&) mutable {
-            if (given)
-                return false;
-            given = true;
-            next = SqlBatch{statement};
-            return true;
-        },
-        out);
+    const SqlBatch batch{statement};
+    return runBatchesTo(once(batch), out, &batch);
 }
 
 ErrorCodeString SqliteConnection::runBatches(const SqlBatchSource& next, KeyValueArray* rows)
@@ -749,9 +763,123 @@ void SqliteConnection::attachSearch()
     const ErrorCodeString attached = LocalSearch::attach(db_, fileName_, readOnly_);
     if (attached.errorCode != 0 && !readOnly_)
         qWarning().noquote() << "Search file not attached:" << attached.toString();
+    searchAttached_ = LocalSearch::attached(db_);
+    ownSchemaVersion_ = -1;
+    if (!searchAttached_ || readOnly_)
+        return;
+    // Its schema is checked at once: a file holding what the program does
+    // not make there is emptied before anything reads or writes it, and
+    // made again.
+    if (beginWrite("BEGIN IMMEDIATE TRANSACTION;").errorCode != 0)
+        return;
+    const ErrorCodeString guarded = guardSearchFile();
+    exec(guarded.errorCode == 0 ? "COMMIT;" : "ROLLBACK;");
+    if (guarded.errorCode == 0 && searchDropped_)
+        BackgroundBuilder::wakeFile(fileName_);
+    searchDropped_ = false;
 }
 
-ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const RowOutput& out)
+bool SqliteConnection::readsOnly(const SqlBatch& batch)
+{
+    for (const SqlStatement& statement : batch) {
+        if (statement.sql.size() > kCacheableLength)
+            return false;
+        ErrorCodeString error;
+        sqlite3_stmt* stmt = cached(statement.sql, error);
+        if (!stmt || !sqlite3_stmt_readonly(stmt))
+            return false;
+    }
+    return true;
+}
+
+ErrorCodeString SqliteConnection::beginWrite(const char* otherwise)
+{
+    counterAtBegin_ = -1;
+    // A write transaction on both files would make every commit one of two
+    // files, with a super-journal and its syncs, also when the search file
+    // is left as it was.
+    for (int attempt = 0; searchAttached_ && attempt < 2; ++attempt) {
+        if (mainLock_.isEmpty()) {
+            // Picked outside the transaction: a read in it would take a
+            // lock that cannot wait for the write lock.
+            sqlite3_stmt* raw = nullptr;
+            if (sqlite3_prepare_v2(db_,
+                                   "SELECT name FROM main.sqlite_master WHERE type = 'table' AND rootpage > 0 "
+                                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rootpage LIMIT 1",
+                                   -1, &raw, nullptr)
+                    == SQLITE_OK
+                && sqlite3_step(raw) == SQLITE_ROW) {
+                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+                mainLock_ = QStringLiteral("DELETE FROM main.\"%1\" WHERE 0")
+                                .arg(QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+            }
+            sqlite3_finalize(raw);
+            if (mainLock_.isEmpty())
+                break;
+        }
+        ErrorCodeString result = exec("BEGIN TRANSACTION;");
+        if (result.errorCode != 0)
+            return result;
+        sqlite3_stmt* stmt = cached(mainLock_, result);
+        const int rc = stmt ? sqlite3_step(stmt) : SQLITE_ERROR;
+        if (stmt && rc != SQLITE_DONE)
+            result = lastError();
+        if (stmt)
+            sqlite3_reset(stmt);
+        if (rc == SQLITE_DONE) {
+            counterAtBegin_ = LocalSearch::fileCounter(db_);
+            return ErrorCodeString();
+        }
+        exec("ROLLBACK;");
+        // Busy or interrupted: as a write lock taken at BEGIN fails. A table
+        // gone meanwhile: another.
+        if ((rc & 0xFF) != SQLITE_ERROR && (rc & 0xFF) != SQLITE_SCHEMA)
+            return result;
+        mainLock_.clear();
+    }
+    const ErrorCodeString result = exec(otherwise);
+    if (result.errorCode == 0 && searchAttached_ && !sqlite3_get_autocommit(db_))
+        counterAtBegin_ = LocalSearch::fileCounter(db_);
+    return result;
+}
+
+bool SqliteConnection::searchTrusted()
+{
+    const int version = LocalSearch::schemaVersion(db_);
+    if (version < 0)
+        return false;
+    if (version == ownSchemaVersion_)
+        return true;
+    if (!LocalSearch::ownSchema(db_))
+        return false;
+    ownSchemaVersion_ = version;
+    return true;
+}
+
+bool SqliteConnection::searchConfirmed()
+{
+    if (!searchAttached_)
+        return false;
+    // kelm.db's counter first: its lock, held from then on, keeps the
+    // program's commits (which write both files) out until the end.
+    const qint64 counter = sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE ? counterAtBegin_
+                                                                               : LocalSearch::fileCounter(db_);
+    return searchTrusted() && LocalSearch::present(db_, counter);
+}
+
+ErrorCodeString SqliteConnection::guardSearchFile()
+{
+    if (!searchAttached_ || searchTrusted())
+        return ErrorCodeString();
+    qWarning().noquote() << "Search file emptied, to be made again: it holds what the program does not make there";
+    const ErrorCodeString result = LocalSearch::clear(db_);
+    if (result.errorCode == 0)
+        searchDropped_ = true;
+    return result;
+}
+
+ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const RowOutput& out, const SqlBatch* known,
+                                               bool confirm)
 {
     attachSearch();
     // Inside a transaction of beginTransaction() the batches are a savepoint
@@ -762,7 +890,10 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     // While a builder makes a structure of the file, a writer takes the
     // write lock first (waiting for the builder's short transaction): a
     // deferred one that read first could not wait when it comes to write.
-    const char* begin = "BEGIN TRANSACTION;";
+    // So does every writer of a file with its search file attached. A batch
+    // that only reads takes no write lock, so it writes no journal.
+    const bool reads = known && readsOnly(*known);
+    bool write = false;
     struct Traffic
     {
         SqliteConnection& c;
@@ -780,19 +911,39 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     } traffic{*this};
     if (yields_)
         running_ = true;
-    if (!nested && !yields_ && !builds_ && !readOnly_) {
+    if (!nested && !yields_ && !builds_ && !readOnly_ && !reads) {
         FileTraffic& files = fileTraffic();
         QMutexLocker lock(&files.mutex);
-        if (hasBuilder(files, fileName_, this)) {
-            begin = "BEGIN IMMEDIATE TRANSACTION;";
+        if (searchAttached_ || hasBuilder(files, fileName_, this)) {
+            write = true;
         } else {
             ++files.deferred[fileName_];
             traffic.deferred = true;
         }
     }
-    ErrorCodeString result = exec(nested ? "SAVEPOINT kelm_batch;" : begin);
+    ErrorCodeString result = nested  ? exec("SAVEPOINT kelm_batch;")
+                             : write ? beginWrite("BEGIN IMMEDIATE TRANSACTION;")
+                                     : exec("BEGIN TRANSACTION;");
     if (result.errorCode != 0)
         return result;
+    const auto notConfirmed = [] {
+        return ErrorCodeString(LocalSearch::kNotConfirmed, QStringLiteral("The search tables are not confirmed"));
+    };
+    const int interrupts = interrupts_.load();
+    if (confirm && !searchConfirmed()) {
+        if (nested) {
+            exec("ROLLBACK TO kelm_batch;");
+            exec("RELEASE kelm_batch;");
+        } else if (!sqlite3_get_autocommit(db_)) {
+            exec("ROLLBACK;");
+        }
+        // Stopped for a save, the reader runs again; otherwise a builder
+        // looks at them again.
+        if (interrupts_.load() != interrupts)
+            return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted"));
+        BackgroundBuilder::wakeFile(fileName_);
+        return notConfirmed();
+    }
     SqlBatch batch;
     while (result.errorCode == 0) {
         batch.clear();
@@ -804,6 +955,9 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
                 break;
         }
     }
+    // A table of the search file gone since the statement was made.
+    if (confirm && result.errorCode == 1000 + SQLITE_ERROR && result.errorString.startsWith(QLatin1String("no such table")))
+        result = notConfirmed();
     if (nested) {
         if (result.errorCode == 0)
             return exec("RELEASE kelm_batch;");
@@ -832,7 +986,7 @@ ErrorCodeString SqliteConnection::beginTransaction()
     if (!sqlite3_get_autocommit(db_))
         return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("A transaction is already open"));
     attachSearch();
-    return exec("BEGIN IMMEDIATE TRANSACTION;");
+    return beginWrite("BEGIN IMMEDIATE TRANSACTION;");
 }
 
 ErrorCodeString SqliteConnection::endTransaction(bool commit)
@@ -871,11 +1025,20 @@ void SqliteConnection::rowChanged(void* self, int op, const char* dbName, const 
 
 ErrorCodeString SqliteConnection::beforeCommit()
 {
-    if (changed_.rows.isEmpty())
+    // kelm.db's journal is open once a page of it is written.
+    sqlite3_file* journal = nullptr;
+    const bool written =
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal
+        && journal->pMethods;
+    if (changed_.rows.isEmpty() && !written)
         return ErrorCodeString();
     bool remake = false;
-    const ErrorCodeString result = LocalSearch::catchUp(db_, changed_, &remake);
+    ErrorCodeString result = guardSearchFile();
+    if (result.errorCode == 0 && !changed_.rows.isEmpty())
+        result = LocalSearch::catchUp(db_, changed_, counterAtBegin_, &remake);
     changed_.clear();
+    if (result.errorCode == 0 && searchAttached_)
+        result = LocalSearch::keepPair(db_, counterAtBegin_);
     // Search tables that are not this file's: a builder makes them again.
     if (result.errorCode == 0 && remake)
         searchDropped_ = true;
@@ -917,7 +1080,20 @@ bool SqliteConnection::readersBusy() const
 bool SqliteConnection::hasLocalSearch()
 {
     attachSearch();
-    return db_ && LocalSearch::present(db_);
+    if (!db_ || !searchAttached_)
+        return false;
+    const bool outside = sqlite3_get_autocommit(db_);
+    for (;;) {
+        if (outside && exec("BEGIN TRANSACTION;").errorCode != 0)
+            return false;
+        const int interrupts = interrupts_.load();
+        const bool present = searchConfirmed();
+        if (outside)
+            exec("COMMIT;");
+        // Stopped for a save or by a request before this one's: asked again.
+        if (present || !outside || interrupts_.load() == interrupts || (cancelled_ && cancelled_()))
+            return present;
+    }
 }
 
 ErrorCodeString SqliteConnection::createLocalSearch(int itemsPerStep)
@@ -959,8 +1135,13 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
     ErrorCodeString result = beginTransaction();
     if (result.errorCode != 0)
         return result;
-    result = build.step(db_, amount, resume, progress);
+    result = guardSearchFile();
+    searchDropped_ = false;
+    if (result.errorCode == 0)
+        result = build.step(db_, amount, resume, progress);
     changed_.clear();
+    if (result.errorCode == 0 && searchAttached_)
+        result = LocalSearch::keepPair(db_, counterAtBegin_);
     if (result.errorCode == 0) {
         result = exec("COMMIT;");
         if (result.errorCode == 0)

@@ -65,6 +65,11 @@ public:
     // Runs the batches of `next`, one after the other, as one transaction,
     // so that a long save never holds all its statements at once.
     ErrorCodeString runBatches(const SqlBatchSource& next, KeyValueArray* rows);
+    // Runs a batch that reads the search tables as runBatch does, once its
+    // transaction has confirmed them whole and this file's (and the search
+    // file the program's own); otherwise, or when they went meanwhile,
+    // nothing of it counts and the code is LocalSearch::kNotConfirmed.
+    ErrorCodeString runSearchBatch(const SqlBatch& batch, KeyValueArray* rows);
 
     // Gets each row of a query as it is read. The map is one and the same
     // from row to row, its values replaced in place: copy it to keep a row.
@@ -120,7 +125,25 @@ private:
         const CellSink* cells = nullptr;
     };
 
-    ErrorCodeString runBatchesTo(const SqlBatchSource& next, const RowOutput& out);
+    // `known`: the whole batch, when there is one; a batch that only reads
+    // takes no write lock. `confirm`: see runSearchBatch().
+    ErrorCodeString runBatchesTo(const SqlBatchSource& next, const RowOutput& out, const SqlBatch* known = nullptr,
+                                 bool confirm = false);
+    // Every statement of the batch is one that SQLite reports read-only.
+    bool readsOnly(const SqlBatch& batch);
+    // Begins a write transaction. With the search file attached, kelm.db's
+    // write lock alone (the search file's is taken when a statement writes
+    // it), and kelm.db's change counter read; otherwise `otherwise`.
+    ErrorCodeString beginWrite(const char* otherwise);
+    // The search file holds only what the program makes (checked again
+    // whenever its schema changed).
+    bool searchTrusted();
+    // The search tables are whole and paired with kelm.db, in the open
+    // transaction.
+    bool searchConfirmed();
+    // In a write transaction, before anything writes to the search file:
+    // one holding what the program does not make is emptied.
+    ErrorCodeString guardSearchFile();
     // One statement in a transaction of its own.
     ErrorCodeString runAlone(const SqlStatement& statement, const RowOutput& out);
     ErrorCodeString runStatement(const SqlStatement& statement, const RowOutput& out);
@@ -151,6 +174,18 @@ private:
     bool noSearch_ = false;
     // The LocalSearch::searchFileGeneration() the search file was last looked for at.
     int searchGeneration_ = -1;
+    // The search file is attached.
+    bool searchAttached_ = false;
+    // A statement that takes kelm.db's write lock and writes nothing.
+    QString mainLock_;
+    // kelm.db's change counter at the start of the open write transaction;
+    // -1 when not read.
+    qint64 counterAtBegin_ = -1;
+    // The search file's schema cookie when its schema was last found the
+    // program's own.
+    int ownSchemaVersion_ = -1;
+    // Interrupts asked for so far.
+    std::atomic<int> interrupts_{0};
     // A yielding reader's statement runs.
     std::atomic<bool> running_{false};
     // The search tables are to be made again once the open transaction

@@ -1,0 +1,403 @@
+#include "support/LogCapture.h"
+#include "support/TemplateDatabaseCopies.h"
+#include "support/TestMain.h"
+#include "support/sync/SyncFixtures.h"
+#include "ui/database/DatabaseTableQuery.h"
+
+#include "database/BackgroundBuilder.h"
+#include "database/DatabaseHandle.h"
+#include "database/LocalSearch.h"
+#include "database/SearchRunner.h"
+#include "records/Meter.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QStringList kMeterColumns{"Meter Serial", "Utility Serial", "Comm. Serial", "Meter Form", "Model",
+                                "Manufacturer", "Demand Capable", "Kh / Kt", "TA", "Class", "Acc. Class",
+                                "Last Test Date"};
+
+// The browser's meter listing for `pattern`, as its table asks for it.
+DatabaseTableQuery meterQuery(const QString& pattern, bool local)
+{
+    DatabaseTableQuery q;
+    q.localSearch = local;
+    q.sqlTemplate = DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + QStringLiteral("searchMeter.sql"));
+    q.queryColumns = kMeterColumns;
+    q.searchString = pattern;
+    q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+    q.endDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+    q.orderColumn = kMeterColumns.first();
+    q.descending = true;
+    q.recordsPerPage = 1000;
+    return q;
+}
+
+// Another program's connection to a file: SQL run as it stands.
+bool outside(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    const bool opened = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    const bool ran = opened && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (opened && !ran)
+        qWarning() << "outside:" << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return ran;
+}
+
+QStringList objectsOf(const QString& path)
+{
+    QStringList names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT type || ' ' || name FROM sqlite_master", -1, &stmt, nullptr);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
+// The files created in a folder while it exists.
+class CreatedFiles
+{
+public:
+    explicit CreatedFiles(const QString& folder)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE);
+    }
+    ~CreatedFiles()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool isValid() const { return fd_ >= 0; }
+    // The names created since the last call (the kernel queued them as
+    // the files were made).
+    QStringList take()
+    {
+        QStringList names;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0)
+                    names << QString::fromUtf8(event->name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+class TestSearchFileTrust : public QObject
+{
+    Q_OBJECT
+
+    TemplateDatabaseCopies copies;
+
+    // A fresh user's kelm.db in a folder of its own, with its search file made.
+    QString userFile()
+    {
+        const QString copy = copies.nextCopy();
+        const QString folder = copies.filePath(QFileInfo(copy).baseName());
+        if (copy.isEmpty() || !QDir().mkpath(folder))
+            return QString();
+        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
+        if (!QFile::rename(copy, path))
+            return QString();
+        DatabaseHandle db(path);
+        return db.createLocalSearch().errorCode == 0 && db.hasLocalSearch() ? path : QString();
+    }
+
+    static qint64 count(DatabaseHandle& db, const DatabaseTableQuery& q)
+    {
+        KeyValueArray rows;
+        if (db.querySqlite3(q.countStatement(), &rows).errorCode != 0 || rows.size() != 1)
+            return -1;
+        return rows.first().value(QStringLiteral("numRecords")).toLongLong();
+    }
+
+    static KeyValueArray page(DatabaseHandle& db, const DatabaseTableQuery& q)
+    {
+        KeyValueArray rows;
+        db.querySqlite3(q.pageStatement(), &rows);
+        return rows;
+    }
+
+    // A count and a page through a search runner, prepared as the table
+    // prepares them; `meanwhile` runs on the search thread once the
+    // statements are made (first for the search tables when they are
+    // there), before any of them runs. `asked` gets the way of each
+    // preparing.
+    static SearchRunner::Result search(SearchRunner& runner, const QString& pattern,
+                                       const std::function<void()>& meanwhile, QVector<bool>* asked)
+    {
+        SearchRunner::Request request;
+        request.prepare = [=](SearchRunner::Request& r, bool localSearch) {
+            DatabaseTableQuery q = meterQuery(pattern, localSearch);
+            r.before = q.keepMatchesStatements();
+            q.keptMatches = !r.before.isEmpty();
+            r.count = q.countStatement();
+            r.page = [q](const KeyValueArray&) { return q.pageStatement(); };
+            asked->append(localSearch);
+            if (meanwhile && asked->size() == 1)
+                meanwhile();
+        };
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        runner.submit(request);
+        if (!finished.wait(30000))
+            return SearchRunner::Result();
+        return finished.first().first().value<SearchRunner::Result>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(copies.prepare([](DatabaseHandle& db) {
+            QVector<Meter> meters;
+            for (int i = 0; i < 40; ++i)
+                meters << SyncFixtures::meter(QStringLiteral("M-%1").arg(i, 4, 10, QLatin1Char('0')), i);
+            return db.saveMeters(meters).errorCode == 0;
+        }));
+    }
+
+    // A read on the user's file, its search file attached and a builder
+    // open on it, takes no write lock: no journal of either file is
+    // written, and no super-journal. Neither is one by a batch that could
+    // write and changes nothing. A save writes both files' journals.
+    void readsWriteNoJournal_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::newRow("getMeter") << "getMeter";
+        QTest::newRow("a search's count") << "count";
+        QTest::newRow("a search's page") << "page";
+        QTest::newRow("a write that changes nothing") << "nothing";
+    }
+
+    void readsWriteNoJournal()
+    {
+        QFETCH(QString, read);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        DatabaseHandle db(path);
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        const DatabaseTableQuery q = meterQuery(QStringLiteral("%M-00%"), db.hasLocalSearch());
+        QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
+        CreatedFiles created(QFileInfo(path).absolutePath());
+        QVERIFY(created.isValid());
+        if (read == QLatin1String("getMeter")) {
+            QCOMPARE(db.getMeter(QStringLiteral("M-0007")).meterSerial, QStringLiteral("M-0007"));
+        } else if (read == QLatin1String("count")) {
+            QCOMPARE(count(db, q), 40);
+        } else if (read == QLatin1String("page")) {
+            QCOMPARE(page(db, q).size(), 40);
+        } else {
+            QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"Meter\" SET \"meterModel\" = ? WHERE 0"),
+                                                  {QStringLiteral("none")}),
+                                     nullptr)
+                         .errorCode,
+                     0);
+        }
+        QCOMPARE(created.take(), QStringList());
+        // The watch sees what a save writes: both files change.
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVED"), 90)).errorCode, 0);
+        const QStringList saved = created.take();
+        QVERIFY2(saved.contains(QStringLiteral("kelm.db-journal")), qPrintable(saved.join(' ')));
+        QVERIFY2(saved.contains(QStringLiteral("kelm-search.db-journal")), qPrintable(saved.join(' ')));
+        QVERIFY(db.hasLocalSearch());
+    }
+
+    // Another program writes kelm.db (an UPDATE in place, an INSERT),
+    // between two searches or while one runs (after it chose the search
+    // tables): the search gives the template's rows, and the search file is
+    // not read until it is made again.
+    void outsideWritesShowTheTemplatesRows_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("during");
+        const QString update = QStringLiteral("UPDATE \"Meter\" SET \"meterModel\" = 'OUTSIDE-EDIT' "
+                                              "WHERE \"meterSerial\" IN ('M-0003', 'M-0011', 'M-0020')");
+        const QString insert = QStringLiteral(
+            "CREATE TEMP TABLE t AS SELECT * FROM \"Meter\" WHERE \"meterSerial\" = 'M-0005';"
+            "UPDATE t SET \"recordKey\" = \"recordKey\" + 1000000, \"meterSerial\" = 'M-OUT', "
+            "\"meterModel\" = 'OUTSIDE-EDIT';"
+            "INSERT INTO \"Meter\" SELECT * FROM t;");
+        QTest::newRow("update between two searches") << update << false;
+        QTest::newRow("insert between two searches") << insert << false;
+        QTest::newRow("update during a search") << update << true;
+        QTest::newRow("insert during a search") << insert << true;
+    }
+
+    void outsideWritesShowTheTemplatesRows()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, during);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString pattern = QStringLiteral("%OUTSIDE-EDIT%");
+        SearchRunner runner(path);
+        QVector<bool> asked;
+        SearchRunner::Result before = search(runner, pattern, nullptr, &asked);
+        QCOMPARE(before.error.errorCode, 0);
+        QCOMPARE(asked, QVector<bool>{true});
+        QCOMPARE(before.rows.size(), 0);
+
+        asked.clear();
+        SearchRunner::Result after;
+        if (during) {
+            after = search(runner, pattern, [&] { QVERIFY(outside(path, sql)); }, &asked);
+            // Made for the search tables, then found them no longer this file's.
+            QCOMPARE(asked, (QVector<bool>{true, false}));
+        } else {
+            QVERIFY(outside(path, sql));
+            after = search(runner, pattern, nullptr, &asked);
+            QCOMPARE(asked, QVector<bool>{false});
+        }
+        QCOMPARE(after.error.errorCode, 0);
+        DatabaseHandle db(path);
+        const DatabaseTableQuery templateQuery = meterQuery(pattern, false);
+        const KeyValueArray expected = page(db, templateQuery);
+        QVERIFY(expected.size() >= 1);
+        QCOMPARE(after.rows, expected);
+        QCOMPARE(after.countRows.value(0).value(QStringLiteral("numRecords")).toInt(), expected.size());
+        QVERIFY(!db.hasLocalSearch());
+
+        // Made again, from the rows as they are now.
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QVERIFY(db.hasLocalSearch());
+        asked.clear();
+        const SearchRunner::Result remade = search(runner, pattern, nullptr, &asked);
+        QCOMPARE(asked, QVector<bool>{true});
+        QCOMPARE(remade.rows, expected);
+    }
+
+    // Another program turns kelm.db to WAL mode, where commits leave its
+    // change counter: the search file is never read, nor made for it.
+    void walFileNeverPaired()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        QVERIFY(outside(path, QStringLiteral("PRAGMA journal_mode = WAL; UPDATE \"Meter\" SET \"meterModel\" = "
+                                             "'OUTSIDE-EDIT' WHERE \"meterSerial\" = 'M-0009'")));
+        const QString pattern = QStringLiteral("%OUTSIDE-EDIT%");
+        SearchRunner runner(path);
+        QVector<bool> asked;
+        const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
+        QCOMPARE(asked, QVector<bool>{false});
+        QCOMPARE(result.rows.size(), 1);
+        DatabaseHandle db(path);
+        QVERIFY(!db.hasLocalSearch());
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-WAL"), 80)).errorCode, 0);
+        QVERIFY(db.createLocalSearch().errorCode != 0);
+        QVERIFY(!db.hasLocalSearch());
+        QCOMPARE(page(db, meterQuery(QStringLiteral("%M-WAL%"), false)).size(), 1);
+    }
+
+    // The search file loses tables while a search that chose them runs:
+    // the search gives the template's rows, never "no such table".
+    void tablesGoneDuringASearch_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("one listing's rows") << "DROP TABLE \"kelm_mi_row\"";
+        QTest::newRow("every table") << "DROP TABLE \"kelm_search_state\"; DROP TABLE \"kelm_mi_row\"; "
+                                        "DROP TABLE \"kelm_mi_val\"; DROP TABLE \"kelm_mi_fts\"";
+    }
+
+    void tablesGoneDuringASearch()
+    {
+        QFETCH(QString, sql);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString pattern = QStringLiteral("%M-001%");
+        SearchRunner runner(path);
+        QVector<bool> asked;
+        const SearchRunner::Result result =
+            search(runner, pattern, [&] { QVERIFY(outside(LocalSearch::searchFileOf(path), sql)); }, &asked);
+        QCOMPARE(result.error.toString(), ErrorCodeString().toString());
+        QCOMPARE(asked, (QVector<bool>{true, false}));
+        DatabaseHandle db(path);
+        const KeyValueArray expected = page(db, meterQuery(pattern, false));
+        QCOMPARE(expected.size(), 10);
+        QCOMPARE(result.rows, expected);
+    }
+
+    // A search file holding a trigger, a view or a table the program does
+    // not make there is emptied when it is attached and made again; a
+    // planted trigger never runs, not even in the saves after it.
+    void foreignObjectsRemoved_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("trigger") << "CREATE TRIGGER \"kelm_planted\" BEFORE INSERT ON \"kelm_mi_row\" "
+                                    "BEGIN SELECT RAISE(ABORT, 'planted trigger ran'); END"
+                                 << "trigger kelm_planted";
+        QTest::newRow("view") << "CREATE VIEW \"kelm_planted\" AS SELECT 'planted'" << "view kelm_planted";
+        QTest::newRow("table") << "CREATE TABLE \"kelm_planted\" (\"x\")" << "table kelm_planted";
+        QTest::newRow("index") << "CREATE INDEX \"kelm_planted\" ON \"kelm_mi_row\" (\"Model\")"
+                               << "index kelm_planted";
+        QTest::newRow("table of the program's name, redefined")
+            << "DROP TABLE \"kelm_search_state\"; CREATE TABLE \"kelm_search_state\" (\"name\" TEXT PRIMARY KEY, "
+               "\"n\" INTEGER NOT NULL CHECK (\"n\" >= 0 OR raise(abort, 'planted trigger ran')))"
+            << "table kelm_search_state";
+    }
+
+    void foreignObjectsRemoved()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, planted);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        QVERIFY(objectsOf(searchFile).contains(QStringLiteral("table kelm_mi_row")));
+        QVERIFY(outside(searchFile, sql));
+        QVERIFY(objectsOf(searchFile).contains(planted));
+        LogCapture log;
+        {
+            DatabaseHandle db(path);
+            QVERIFY(!db.hasLocalSearch());
+            QVERIFY(!objectsOf(searchFile).contains(planted));
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-AFTER"), 70)).errorCode, 0);
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+            QVERIFY(db.hasLocalSearch());
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-LATER"), 71)).errorCode, 0);
+            QVERIFY(db.hasLocalSearch());
+            const DatabaseTableQuery local = meterQuery(QStringLiteral("%M-%"), true);
+            QCOMPARE(page(db, local), page(db, meterQuery(QStringLiteral("%M-%"), false)));
+            QCOMPARE(count(db, local), 42);
+        }
+        QCOMPARE(log.count(QStringLiteral("Search file emptied")), 1);
+        QVERIFY2(!log.contains(QStringLiteral("planted")), qPrintable(log.messages().join('\n')));
+        QVERIFY2(!log.contains(QStringLiteral("Search tables dropped")), qPrintable(log.messages().join('\n')));
+        for (const QString& object : objectsOf(searchFile))
+            QVERIFY2(!object.contains(QLatin1String("planted")), qPrintable(object));
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestSearchFileTrust)
+#include "tst_searchfiletrust.moc"
