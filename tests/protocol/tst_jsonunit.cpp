@@ -1,7 +1,7 @@
 #include "protocol/JsonUnit.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
-#include "support/instrument/FakeInstrument.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -58,7 +58,7 @@ struct Rig
         , unit(address)
     {
     }
-    FakeInstrument fake;
+    FakeInstrumentOnThread fake;
     JsonUnit unit;
 };
 
@@ -239,7 +239,7 @@ void TestJsonUnit::notConnectedAnswersBeforeReturning()
 void TestJsonUnit::shortWriteAnswersBeforeReturning()
 {
     const QString address = nextAddress();
-    FakeInstrument fake(address);
+    FakeInstrumentOnThread fake(address);
     QVERIFY(fake.start());
     QTcpSocket plain;
     plain.connectToHost(address, FakeInstrument::port);
@@ -643,10 +643,12 @@ void TestJsonUnit::blockingSendWithoutEventLoop()
     auto rig = makeRig();
     QVERIFY(rig);
     const QString address = rig->fake.address();
-    FakeInstrument* fake = &rig->fake;
-    rig->fake.setHandler(QStringLiteral("get"), QStringLiteral("hangUp"), [fake](const QJsonObject&) {
-        QTimer::singleShot(0, fake, [fake]() { fake->dropConnections(); });
-        return FakeInstrument::noReply();
+    rig->fake.call([](FakeInstrument& f) {
+        FakeInstrument* fake = &f;
+        f.setHandler(QStringLiteral("get"), QStringLiteral("hangUp"), [fake](const QJsonObject&) {
+            QTimer::singleShot(0, fake, [fake]() { fake->dropConnections(); });
+            return FakeInstrument::noReply();
+        });
     });
 
     ErrorCodeString echoed, silent, dropped;
@@ -722,7 +724,7 @@ void TestJsonUnit::asyncConnect()
     QVERIFY2(reportedAt >= 130, qPrintable(QString::number(reportedAt)));
 
     const QString address = nextAddress();
-    FakeInstrument fake(address);
+    FakeInstrumentOnThread fake(address);
     QVERIFY(fake.start());
     JsonUnit unit(address);
     QSignalSpy connectedSpy(&unit, &JsonUnit::connected);
@@ -763,7 +765,7 @@ void TestJsonUnit::refusalAtOnceAndFailAll()
 
     // Every pending request is answered with the given result, once.
     const QString address = nextAddress();
-    FakeInstrument fake(address);
+    FakeInstrumentOnThread fake(address);
     fake.setFault(FakeInstrument::Fault::NoReply);
     QVERIFY(fake.start());
     JsonUnit unit(address);
