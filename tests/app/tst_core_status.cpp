@@ -750,15 +750,19 @@ private slots:
         // Far longer than the pings below take, within the status time-out.
         fake.call([](FakeVorel& f) { f.instrument().setReplyDelay(2000); });
         const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, address, "3.2.1r", true);
+        QTimer& timer = A::pingTimer(*core, OrvaneDevice::VOREL);
         for (int i = 0; i < 4; ++i) {
             A::ping(*core, OrvaneDevice::VOREL);
             QTest::qWait(20);
         }
+        // Only the pings of this test ask: each starts the timer again.
+        timer.stop();
         QTest::qWait(100);
         QCOMPARE(statusRequests(fake), 1);
         // Once the reply is in, the next ping asks again.
         QTRY_VERIFY_WITH_TIMEOUT(!A::statusOut(*core, id), 10000);
         A::ping(*core, OrvaneDevice::VOREL);
+        timer.stop();
         QTRY_COMPARE(statusRequests(fake), 2);
     }
 
