@@ -86,7 +86,7 @@ void TestOldVrTcpBppController::softwareVersion()
 
     auto rig = makeRig();
     QVERIFY(rig);
-    rig->board.call([&](FakeOldBoard& b) { return b.setVersion(major, minor, patch); });
+    rig->board.call([&](FakeOldBoard& b) { b.setVersion(major, minor, patch); });
     Reply<Version> reply;
     rig->unit.asyncOldVrGetSoftwareVersion(reply.callback());
     QTRY_COMPARE(reply.calls, 1);
@@ -118,9 +118,9 @@ void TestOldVrTcpBppController::softwareVersionFailures()
 
     auto rig = makeRig();
     QVERIFY(rig);
-    rig->board.call([&](FakeOldBoard& b) { return b.setVersion(2, 1, 7); });
-    rig->board.call([&](FakeOldBoard& b) { return b.setNack(12, QStringLiteral("Board busy")); });
-    rig->board.call([&](FakeOldBoard& b) { return b.setFault(static_cast<FakeOldBoard::Fault>(fault)); });
+    rig->board.call([&](FakeOldBoard& b) { b.setVersion(2, 1, 7); });
+    rig->board.call([&](FakeOldBoard& b) { b.setNack(12, QStringLiteral("Board busy")); });
+    rig->board.call([&](FakeOldBoard& b) { b.setFault(static_cast<FakeOldBoard::Fault>(fault)); });
     Reply<Version> reply;
     reply.payload = Version(9, 9, 9, 'x');
     rig->unit.asyncOldVrGetSoftwareVersion(reply.callback());
@@ -135,7 +135,7 @@ void TestOldVrTcpBppController::blockingSoftwareVersion()
     // thread of its own.
     FakeOnThread<FakeOldBoard> board(nextAddress());
     QVERIFY(board.call([&](FakeOldBoard& b) { return b.start(); }));
-    board.call([&](FakeOldBoard& b) { return b.setVersion(1, 4, 2); });
+    board.call([&](FakeOldBoard& b) { b.setVersion(1, 4, 2); });
     const QString address = board.call([&](FakeOldBoard& b) { return b.hostAddress(); });
     // One connection per run; the fault is switched here, between the runs.
     auto fetch = [&address](Version& target, ErrorCodeString& result) {
@@ -152,7 +152,7 @@ void TestOldVrTcpBppController::blockingSoftwareVersion()
     Version version;
     Version untouched(5, 5, 5, 'r');
     QVERIFY(fetch(version, ok));
-    board.call([&](FakeOldBoard& b) { return b.setFault(FakeOldBoard::Fault::Nack); });
+    board.call([&](FakeOldBoard& b) { b.setFault(FakeOldBoard::Fault::Nack); });
     QVERIFY(fetch(untouched, refused));
     QCOMPARE(ok, ErrorCodeString());
     QCOMPARE(version, Version(1, 4, 2, 'r'));
@@ -187,7 +187,7 @@ void TestOldVrTcpBppController::unitInfo()
     bytes.replace(612, 6, QByteArray("1.3.1\0", 6));
     bytes.replace(996, 6, QByteArray("1.2.9\0", 6));
     bytes[1500] = '\x7F';
-    rig->board.call([&](FakeOldBoard& b) { return b.setMasterInfoBytes(bytes); });
+    rig->board.call([&](FakeOldBoard& b) { b.setMasterInfoBytes(bytes); });
 
     Reply<OLD_VR_MasterInfo> reply;
     rig->unit.asyncOldVrGetUnitInfo(reply.callback());
@@ -208,9 +208,9 @@ void TestOldVrTcpBppController::unitInfoOfWrongLength()
     auto rig = makeRig();
     QVERIFY(rig);
     rig->board.call([&](FakeOldBoard& b) {
-        return b.setMasterInfo(FakeOldBoard::makeMasterInfo(QStringLiteral("VR-3P"), QStringLiteral("SN-0042")));
+        b.setMasterInfo(FakeOldBoard::makeMasterInfo(QStringLiteral("VR-3P"), QStringLiteral("SN-0042")));
     });
-    rig->board.call([&](FakeOldBoard& b) { return b.setFault(FakeOldBoard::Fault::WrongLength); });
+    rig->board.call([&](FakeOldBoard& b) { b.setFault(FakeOldBoard::Fault::WrongLength); });
     Reply<OLD_VR_MasterInfo> reply;
     rig->unit.asyncOldVrGetUnitInfo(reply.callback());
     QTRY_COMPARE(reply.calls, 1);
@@ -223,7 +223,7 @@ void TestOldVrTcpBppController::linuxCommands()
     auto rig = makeRig();
     QVERIFY(rig);
     rig->board.call([&](FakeOldBoard& b) {
-        return b.setLinuxHandler([](const QByteArray& command, bool viaK8800) {
+        b.setLinuxHandler([](const QByteArray& command, bool viaK8800) {
             if (command.startsWith("rm /tmp/"))
                 return ErrorCodeString(2, viaK8800 ? QStringLiteral("K8800: no file") : QStringLiteral("No such file"));
             return ErrorCodeString();

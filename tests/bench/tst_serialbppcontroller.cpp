@@ -49,7 +49,7 @@ void TestSerialBppController::firstRequestOpensThePort()
     QVERIFY(board.call([&](FakePulseBoard& b) { return b.open(); }));
     // Command 0x64 answers four bytes of data, every other one an acknowledge.
     board.call([&](FakePulseBoard& b) {
-        return b.setHandler([](const FakePulseBoard::Frame& request) {
+        b.setHandler([](const FakePulseBoard::Frame& request) {
             QByteArray reply = BppWire::ack(request.header);
             if (request.command() == 0x64)
                 reply += BppWire::frame(request.header, QByteArray("\x10\x20\x30\x40", 4));

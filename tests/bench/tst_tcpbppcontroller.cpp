@@ -100,7 +100,7 @@ void TestTcpBppController::secondConnectDropsTheFirst()
     QTRY_COMPARE(second.calls, 1);
     QCOMPARE(second.result, ErrorCodeString());
     QCOMPARE(dropped.count(), 1);
-    QCOMPARE(board.call([&](FakeOldBoard& b) { return b.acceptedConnections(); }), 2);
+    QTRY_COMPARE(board.call([&](FakeOldBoard& b) { return b.acceptedConnections(); }), 2);
     QTRY_COMPARE(board.call([&](FakeOldBoard& b) { return b.connectionCount(); }), 1);
 
     // The new connection carries requests.
@@ -172,7 +172,7 @@ void TestTcpBppController::peerDisconnectIsSignalled()
     QVERIFY(controller.connectToUnit(2000));
     QVERIFY(board.waitFor([&](FakeOldBoard& b) { return b.connectionCount() >= 1; }));
     QSignalSpy dropped(&controller, &TcpBppController::disconnected);
-    board.call([&](FakeOldBoard& b) { return b.dropConnections(); });
+    board.call([&](FakeOldBoard& b) { b.dropConnections(); });
     QTRY_COMPARE(dropped.count(), 1);
 
     ErrorCodeString result;

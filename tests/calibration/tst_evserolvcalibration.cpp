@@ -119,7 +119,7 @@ void TestEvseRolvCalibration::init()
     bench = std::make_unique<FakeOnThread<FakeEvseBench>>(dutAddress, standardAddress, FakeEvseMetrology::Ac,
                                                           QStringLiteral("ROLV100"));
     bench->call([&](FakeEvseBench& e) {
-        return e.dutMetrology.setCalibration(table(0, 3, {240.0}, {10.0, 40.0}, 3.0).toJson());
+        e.dutMetrology.setCalibration(table(0, 3, {240.0}, {10.0, 40.0}, 3.0).toJson());
     });
     QVERIFY(bench->call([&](FakeEvseBench& e) { return e.start(); }));
 }
@@ -179,8 +179,8 @@ QDir TestEvseRolvCalibration::jobFolder() const
 void TestEvseRolvCalibration::runWithCorrections()
 {
     // The DUT reads its voltage 0.1 % high and its current 0.5 degrees late.
-    bench->call([&](FakeEvseBench& e) { return e.dutMetrology.setGain(0, 1.001); });
-    bench->call([&](FakeEvseBench& e) { return e.dutMetrology.setPhaseError(3, -0.5); });
+    bench->call([&](FakeEvseBench& e) { e.dutMetrology.setGain(0, 1.001); });
+    bench->call([&](FakeEvseBench& e) { e.dutMetrology.setPhaseError(3, -0.5); });
     const Run r = run(params({point(240, 10, 0, 1, 2)}), {true});
     QVERIFY(r.ended);
     QStringList texts;
@@ -279,18 +279,18 @@ void TestEvseRolvCalibration::refusals()
     QFETCH(QString, status);
     if (tweak == "dut")
         bench->call([&](FakeEvseBench& e) {
-            return e.dut.instrument().setHandler("get", "softwareRev", [](const QJsonObject&) {
+            e.dut.instrument().setHandler("get", "softwareRev", [](const QJsonObject&) {
                 return QJsonObject{{"softwareRev", "1.4.12r"}};
             });
         });
     if (tweak == "standard")
-        bench->call([&](FakeEvseBench& e) { return e.standard.setSoftwareRev(QStringLiteral("3.2.0r")); });
+        bench->call([&](FakeEvseBench& e) { e.standard.setSoftwareRev(QStringLiteral("3.2.0r")); });
     if (tweak == "calibration")
         bench->call([&](FakeEvseBench& e) {
-            return e.dutMetrology.setCalibration(QJsonObject{{"rev", "9.9.9r"}, {"model", "W7180"}});
+            e.dutMetrology.setCalibration(QJsonObject{{"rev", "9.9.9r"}, {"model", "W7180"}});
         });
     if (tweak.startsWith("battery"))
-        bench->call([&](FakeEvseBench& e) { return e.dut.setBatteryCharge(tweak == "battery10" ? 10.0 : 9.99); });
+        bench->call([&](FakeEvseBench& e) { e.dut.setBatteryCharge(tweak == "battery10" ? 10.0 : 9.99); });
     EvseRolvCalibrationParams p = params({point(240, 10, 0, 1, 1)});
     p.applyCorrection = false;
     const Run r = run(p, {});

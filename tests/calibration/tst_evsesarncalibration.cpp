@@ -138,9 +138,9 @@ void TestEvseSarnCalibration::init()
     bench = std::make_unique<FakeOnThread<FakeEvseBench>>(dutAddress, standardAddress, FakeEvseMetrology::Dc,
                                                           QStringLiteral("SARN350"));
     FakeLambdaBus* b = bus.get();
-    bench->call([&](FakeEvseBench& e) { return e.setDcLevels([b]() { return supplyLevels(*b); }); });
+    bench->call([&](FakeEvseBench& e) { e.setDcLevels([b]() { return supplyLevels(*b); }); });
     bench->call([&](FakeEvseBench& e) {
-        return e.dutMetrology.setCalibration(table({500.0, 1000.0}, {5.0, 40.0, 600.0}).toJson());
+        e.dutMetrology.setCalibration(table({500.0, 1000.0}, {5.0, 40.0, 600.0}).toJson());
     });
     QVERIFY(bench->call([&](FakeEvseBench& e) { return e.start(); }));
     H::setRememberedWarmUpCurrent(0.0);
@@ -300,7 +300,7 @@ void TestEvseSarnCalibration::hotTester()
     QJsonObject temperatures
         = bench->call([&](FakeEvseBench& e) { return e.dut.status().value("temperatures").toObject(); });
     temperatures.insert("gps", temperature);
-    bench->call([&](FakeEvseBench& e) { return e.dut.updateStatus(QJsonObject{{"temperatures", temperatures}}); });
+    bench->call([&](FakeEvseBench& e) { e.dut.updateStatus(QJsonObject{{"temperatures", temperatures}}); });
     H::setRememberedWarmUpCurrent(40.0);
     const Run r = run(params({point(500, 40)}), {});
     QVERIFY(r.ended);

@@ -93,7 +93,7 @@ void TestEvseValidation::init()
     standardAddress = QStringLiteral("127.86.1.%1").arg(2 * host + 1);
     bench = std::make_unique<FakeOnThread<FakeEvseBench>>(dutAddress, standardAddress, FakeEvseMetrology::Ac,
                                                           QStringLiteral("ROLV100"));
-    bench->call([&](FakeEvseBench& e) { return e.dutMetrology.setCalibration(calibration(QStringLiteral("W7180"))); });
+    bench->call([&](FakeEvseBench& e) { e.dutMetrology.setCalibration(calibration(QStringLiteral("W7180"))); });
     QVERIFY(bench->call([&](FakeEvseBench& e) { return e.start(); }));
 }
 
@@ -156,7 +156,7 @@ QString TestEvseValidation::onlyResultFile(const QString& model) const
 
 void TestEvseValidation::goldenFileAndResults()
 {
-    bench->call([&](FakeEvseBench& e) { return e.dutMetrology.setGain(0, 1.001); }); // the DUT reads 0.1 % high
+    bench->call([&](FakeEvseBench& e) { e.dutMetrology.setGain(0, 1.001); }); // the DUT reads 0.1 % high
     const Run r = run(params({point(240, 10, 1, 3)}), {});
     QVERIFY(r.ended);
     QCOMPARE(r.statuses.last().msg, QStringLiteral("Done"));
@@ -228,21 +228,21 @@ void TestEvseValidation::refusals()
         p.testPoints.clear();
     if (tweak == "name")
         bench->call([&](FakeEvseBench& e) {
-            return e.dut.instrument().setHandler("get", "softwareName", [](const QJsonObject&) {
+            e.dut.instrument().setHandler("get", "softwareName", [](const QJsonObject&) {
                 return QJsonObject{{"softwareName", "dallix"}};
             });
         });
     if (tweak == "battery")
-        bench->call([&](FakeEvseBench& e) { return e.dut.setBatteryCharge(-1.0); });
+        bench->call([&](FakeEvseBench& e) { e.dut.setBatteryCharge(-1.0); });
     if (tweak == "standard")
-        bench->call([&](FakeEvseBench& e) { return e.standard.setSoftwareName(QStringLiteral("Trennic")); });
+        bench->call([&](FakeEvseBench& e) { e.standard.setSoftwareName(QStringLiteral("Trennic")); });
     if (tweak == "folder") {
         QFile blocker(QDir(out->path()).filePath("W7180-W7-1"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
     if (tweak == "mode")
         bench->call([&](FakeEvseBench& e) {
-            return e.dut.instrument().setHandler("elevated", "gotoExternalCalMode", [](const QJsonObject&) {
+            e.dut.instrument().setHandler("elevated", "gotoExternalCalMode", [](const QJsonObject&) {
                 return QJsonObject{{"errorCode", 4}, {"errorString", "Unknown port type"}};
             });
         });
@@ -272,7 +272,7 @@ void TestEvseValidation::driveTolerance()
     QFETCH(QVector<bool>, answers);
     QFETCH(int, drives);
     QFETCH(QString, ending);
-    bench->call([&](FakeEvseBench& e) { return e.standardMetrology.setGain(0, gain); });
+    bench->call([&](FakeEvseBench& e) { e.standardMetrology.setGain(0, gain); });
     const Run r = run(params({point(240, 10, 1, 1)}), answers);
     QVERIFY(r.ended);
     QCOMPARE(bench->call([](FakeEvseBench& e) { return requestsOf(e.standard.instrument(), QStringLiteral("drive")); }),
@@ -307,7 +307,7 @@ void TestEvseValidation::stopDuringSettling()
 
 void TestEvseValidation::instrumentNamesStayInTheOutputFolder()
 {
-    bench->call([&](FakeEvseBench& e) { return e.dutMetrology.setCalibration(calibration(QStringLiteral("../x"))); });
+    bench->call([&](FakeEvseBench& e) { e.dutMetrology.setCalibration(calibration(QStringLiteral("../x"))); });
     const Run r = run(params({point(240, 10, 1, 1)}), {});
     QCOMPARE(r.statuses.last().msg, QStringLiteral("Done"));
     QStringList files;

@@ -237,7 +237,7 @@ void TestTrFlukeCalibration::answerBeforeTheWaitIsKept()
 
 void TestTrFlukeCalibration::goldenFileWithoutCorrections()
 {
-    dut->call([&](Dut& d) { return d.metrology.setGain(0, 1.5); });
+    dut->call([&](Dut& d) { d.metrology.setGain(0, 1.5); });
     const Run r = run(params({point(120, 5, 0, 1, 2), point(120, 10, 180, 1, 1)}), {true, false});
     QVERIFY(r.ended);
     QCOMPARE(r.statuses.last().statusText, QStringLiteral("Done"));
@@ -276,12 +276,12 @@ void TestTrFlukeCalibration::goldenFileWithoutCorrections()
 void TestTrFlukeCalibration::correctionsAppliedAndFileMarked()
 {
     // Channel 0 reads 0.1 % high, channel 4 lags 0.5 degrees, channel 5 is dead.
-    dut->call([&](Dut& d) { return d.metrology.setGain(0, 1.001); });
-    dut->call([&](Dut& d) { return d.metrology.setPhaseError(4, -0.5); });
-    dut->call([&](Dut& d) { return d.metrology.setGain(5, 0.0); });
+    dut->call([&](Dut& d) { d.metrology.setGain(0, 1.001); });
+    dut->call([&](Dut& d) { d.metrology.setPhaseError(4, -0.5); });
+    dut->call([&](Dut& d) { d.metrology.setGain(5, 0.0); });
     Cal cal = grid({120.0}, {5.0, 10.0});
     cal.chan[4].chanCalRange[0].pwlPts[0][0].phaseCorr = 179.8; // row 5 A, point 120 V
-    dut->call([&](Dut& d) { return d.metrology.setCalibration(cal.toJson()); });
+    dut->call([&](Dut& d) { d.metrology.setCalibration(cal.toJson()); });
 
     const Run r = run(params({point(120, 5, 0, 1, 3)}), {true});
     QVERIFY(r.ended);
@@ -374,17 +374,17 @@ void TestTrFlukeCalibration::refusals()
     TrFlukeCalibrationParams p = params({point(120, 5, 0, 1, 1)});
     if (tweak == "rev")
         dut->call([&](Dut& d) {
-            return d.fake.setHandler("get", "softwareRev", [](const QJsonObject&) {
+            d.fake.setHandler("get", "softwareRev", [](const QJsonObject&) {
                 return QJsonObject{{"softwareRev", "1.4.11r"}};
             });
         });
     if (tweak == "battery")
         dut->call([&](Dut& d) {
-            return d.fake.setStatus(QJsonObject{{"battery", QJsonObject{{"percentCharge", -1.0}}}});
+            d.fake.setStatus(QJsonObject{{"battery", QJsonObject{{"percentCharge", -1.0}}}});
         });
     if (tweak == "calibration")
         dut->call([&](Dut& d) {
-            return d.metrology.setCalibration(QJsonObject{{"rev", "9.9.9r"}, {"model", "CAT7281"}});
+            d.metrology.setCalibration(QJsonObject{{"rev", "9.9.9r"}, {"model", "CAT7281"}});
         });
     if (tweak == "flukes")
         fluke->setFitted(true, false);

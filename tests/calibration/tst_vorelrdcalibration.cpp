@@ -848,8 +848,8 @@ void TestVorelRdCalibration::unitChecks()
     QFETCH(QString, rev);
     QFETCH(QString, question);
 
-    unit->call([&](Unit& u) { return u.fake.setSoftwareName(name); });
-    unit->call([&](Unit& u) { return u.fake.setSoftwareRev(rev); });
+    unit->call([&](Unit& u) { u.fake.setSoftwareName(name); });
+    unit->call([&](Unit& u) { u.fake.setSoftwareRev(rev); });
     start(params({point(120, 5)}));
     QVERIFY(waitForAnswer(question));
     // Cancel ends the job.
@@ -891,7 +891,7 @@ void TestVorelRdCalibration::modelStaysInOutputFolder()
 {
     Cal cal = grid();
     cal.model = QStringLiteral("../x");
-    unit->call([&](Unit& u) { return u.metrology.setCalibration(cal.toJson()); });
+    unit->call([&](Unit& u) { u.metrology.setCalibration(cal.toJson()); });
     start(params({point(120, 5)}));
     QVERIFY(QTest::qWaitFor([this]() { return sequencesStarted == 1; }, 20000));
     QMetaObject::invokeMethod(handler, [h = handler]() { h->stopCal(eLambda()); }, Qt::QueuedConnection);

@@ -81,7 +81,7 @@ private:
     // Runs body with a connected driver in a worker thread (blocking forms).
     bool withWorkerUnit(const std::function<void(JsonDallix&)>& body, int timeoutMs = 8000)
     {
-        const QString address = tester->call([&](FakeDallix& f) { return f.address(); });
+        const QString address = fakeAddress;
         bool connected = false;
         const bool finished = ThreadRunner::run(
             [&]() {
@@ -109,6 +109,7 @@ private:
 
     // Answers from a thread of its own.
     std::unique_ptr<FakeOnThread<FakeDallix>> tester;
+    QString fakeAddress;
     std::unique_ptr<JsonDallix> unit;
     QJsonObject requests;
 };
@@ -118,9 +119,10 @@ void TestJsonDallix::init()
     FakeInstrument::installTestSuffix();
     requests = GOLDEN_JSON("requests.json");
     QVERIFY(!requests.isEmpty());
-    tester = std::make_unique<FakeOnThread<FakeDallix>>(nextAddress());
+    fakeAddress = nextAddress();
+    tester = std::make_unique<FakeOnThread<FakeDallix>>(fakeAddress);
     QVERIFY(tester->call([&](FakeDallix& f) { return f.start(); }));
-    unit = std::make_unique<JsonDallix>(tester->call([&](FakeDallix& f) { return f.address(); }));
+    unit = std::make_unique<JsonDallix>(fakeAddress);
     QVERIFY(unit->connectToUnit(2000));
 }
 
@@ -144,7 +146,7 @@ void TestJsonDallix::requestShapes_data()
 void TestJsonDallix::requestShapes()
 {
     QFETCH(QString, name);
-    tester->call([&](FakeDallix& f) { return f.setCustomSerialResponse(QByteArray("ok")); });
+    tester->call([&](FakeDallix& f) { f.setCustomSerialResponse(QByteArray("ok")); });
     const DallixConfig config(GOLDEN_JSON("config.json"));
     const DallixPreferences prefs(GOLDEN_JSON("preferences.json"));
     ErrorCodeString result;
@@ -194,10 +196,10 @@ void TestJsonDallix::requestShapes()
 
 void TestJsonDallix::blockingAndAsyncReadsAgree()
 {
-    tester->call([&](FakeDallix& f) { return f.setConfiguration(GOLDEN_JSON("config.json")); });
-    tester->call([&](FakeDallix& f) { return f.setFixedConfig(GOLDEN_JSON("fixedConfig.json")); });
-    tester->call([&](FakeDallix& f) { return f.setUserPreferences(GOLDEN_JSON("preferences.json")); });
-    tester->call([&](FakeDallix& f) { return f.setStatus(GOLDEN_JSON("status.json")); });
+    tester->call([&](FakeDallix& f) { f.setConfiguration(GOLDEN_JSON("config.json")); });
+    tester->call([&](FakeDallix& f) { f.setFixedConfig(GOLDEN_JSON("fixedConfig.json")); });
+    tester->call([&](FakeDallix& f) { f.setUserPreferences(GOLDEN_JSON("preferences.json")); });
+    tester->call([&](FakeDallix& f) { f.setStatus(GOLDEN_JSON("status.json")); });
 
     DallixStatus status;
     DallixConfig config;
@@ -258,7 +260,7 @@ void TestJsonDallix::writesReachTheTester()
     QCOMPARE(tester->call([&](FakeDallix& f) { return f.currentConfiguration().value("model"); }), QJsonValue("W7999"));
 
     tester->call([&](FakeDallix& f) {
-        return f.setCommandError("elevated", "gotoExternalCalMode", 17, QStringLiteral("Not elevated"));
+        f.setCommandError("elevated", "gotoExternalCalMode", 17, QStringLiteral("Not elevated"));
     });
     ErrorCodeString refused;
     QVERIFY(withWorkerUnit([&](JsonDallix& u) { refused = u.gotoExternalCalMode(EvsePortCcs1Ac); }));
@@ -268,7 +270,7 @@ void TestJsonDallix::writesReachTheTester()
 void TestJsonDallix::missingPayload()
 {
     for (const char* type : {"configuration", "fixedConfig", "userPreferences", "calibration", "systemStatus"})
-        tester->call([&](FakeDallix& f) { return f.setOmitPayload(QString::fromLatin1(type), true); });
+        tester->call([&](FakeDallix& f) { f.setOmitPayload(QString::fromLatin1(type), true); });
 
     DallixConfig config;
     config.model = QStringLiteral("kept");
@@ -318,7 +320,7 @@ void TestJsonDallix::missingPayload()
 
 void TestJsonDallix::instrumentErrorLeavesOutParameter()
 {
-    tester->call([&](FakeDallix& f) { return f.setCommandError("get", "configuration", 12, QStringLiteral("Busy")); });
+    tester->call([&](FakeDallix& f) { f.setCommandError("get", "configuration", 12, QStringLiteral("Busy")); });
     DallixConfig config;
     config.model = QStringLiteral("kept");
     ErrorCodeString blocking;
@@ -335,7 +337,7 @@ void TestJsonDallix::instrumentErrorLeavesOutParameter()
 
 void TestJsonDallix::notConnected()
 {
-    JsonDallix offline(tester->call([&](FakeDallix& f) { return f.address(); }));
+    JsonDallix offline(fakeAddress);
     const ErrorCodeString notConnected(502, QStringLiteral("Not connected to a host"));
     DallixConfig config;
     QCOMPARE(offline.getConfiguration(config), notConnected);
@@ -355,7 +357,7 @@ void TestJsonDallix::notConnected()
 
 void TestJsonDallix::blockingTimeOut()
 {
-    tester->call([&](FakeDallix& f) { return f.instrument().setFault(FakeInstrument::Fault::NoReply); });
+    tester->call([&](FakeDallix& f) { f.instrument().setFault(FakeInstrument::Fault::NoReply); });
     ErrorCodeString result;
     qint64 elapsed = 0;
     DallixFixedConfig fixed;
@@ -381,7 +383,7 @@ void TestJsonDallix::blockingTimeOut()
 void TestJsonDallix::customSerialBppResponse()
 {
     const QByteArray answer("\x10\x00\x7f\x80", 4);
-    tester->call([&](FakeDallix& f) { return f.setCustomSerialResponse(answer); });
+    tester->call([&](FakeDallix& f) { f.setCustomSerialResponse(answer); });
     QByteArray response;
     ErrorCodeString r1, r2, r3, r4;
     QByteArray untouched("kept");
@@ -391,11 +393,11 @@ void TestJsonDallix::customSerialBppResponse()
         r1 = u.customSerialBpp(48, 1, 2, QByteArray("x"), &response, 4, 0);
         r2 = u.customSerialBpp(48, 1, 2, QByteArray("x"), nullptr, 4, 0);
     }));
-    tester->call([&](FakeDallix& f) { return f.setCustomSerialResponseValue(QJsonValue(5)); });
+    tester->call([&](FakeDallix& f) { f.setCustomSerialResponseValue(QJsonValue(5)); });
     QVERIFY(withWorkerUnit([&](JsonDallix& u) {
         r3 = u.customSerialBpp(48, 1, 2, QByteArray("x"), &notText, 4, 0);
     }));
-    tester->call([&](FakeDallix& f) { return f.setOmitPayload(QStringLiteral("response"), true); });
+    tester->call([&](FakeDallix& f) { f.setOmitPayload(QStringLiteral("response"), true); });
     QVERIFY(withWorkerUnit([&](JsonDallix& u) {
         r4 = u.customSerialBpp(48, 1, 2, QByteArray("x"), &missing, 4, 0);
         // Without a target nothing is read, so nothing is missing.
@@ -413,7 +415,7 @@ void TestJsonDallix::customSerialBppResponse()
 
 void TestJsonDallix::customSerialBppWaitsItsOwnTimeout()
 {
-    tester->call([&](FakeDallix& f) { return f.instrument().setReplyDelay(300); });
+    tester->call([&](FakeDallix& f) { f.instrument().setReplyDelay(300); });
     ErrorCodeString late, inTime;
     QVERIFY(withWorkerUnit([&](JsonDallix& u) {
         u.setBlockingWaitScale(100.0 / JsonUnit::commandTimeoutMs);
@@ -436,9 +438,9 @@ void TestJsonDallix::handOverAndSelfAssignment()
     QVERIFY(unit->isConnected());
 
     // A probe's connection moves into a new driver; the probe keeps the new one's.
-    JsonUnit probe(tester->call([&](FakeDallix& f) { return f.address(); }));
+    JsonUnit probe(fakeAddress);
     QVERIFY(probe.connectToUnit(2000));
-    JsonDallix driver(tester->call([&](FakeDallix& f) { return f.address(); }));
+    JsonDallix driver(fakeAddress);
     driver = probe;
     QVERIFY(driver.isConnected());
     QVERIFY(!probe.isConnected());

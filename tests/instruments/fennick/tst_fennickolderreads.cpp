@@ -132,7 +132,7 @@ void TestFennickOlderReads::boardNumbers()
 void TestFennickOlderReads::boardNumbersWithoutSerials()
 {
     fake->call([&](FakeFennick& f) {
-        return f.setHandler("get", "serials", [](const QJsonObject&) { return QJsonObject{{"x", 1}}; });
+        f.setHandler("get", "serials", [](const QJsonObject&) { return QJsonObject{{"x", 1}}; });
     });
     const auto got = call<FennickConfig>([this](FennickConfigLambda cb) { unit->asyncGetSerials(2000, cb); });
     QCOMPARE(got.result, missing("serials"));
@@ -157,7 +157,7 @@ void TestFennickOlderReads::systemSerial()
 {
     QFETCH(QJsonObject, serials);
     QFETCH(QString, deviceSerial);
-    fake->call([&](FakeFennick& f) { return f.setSerials(serials); });
+    fake->call([&](FakeFennick& f) { f.setSerials(serials); });
     const auto got = call<FennickFixedConfig>(
         [this](FennickFixedConfigLambda cb) { unit->asyncGetSerialsForFixedConfig(2000, cb); });
     QCOMPARE(got.result, ErrorCodeString());
@@ -188,7 +188,7 @@ void TestFennickOlderReads::modelFromModuleSerial()
     QFETCH(int, code);
     QFETCH(QString, model);
     fake->call([&](FakeFennick& f) {
-        return f.setSerials(QJsonObject{{"systemSerialNum", "FNK-00017"}, {"moduleSerialNum", module}});
+        f.setSerials(QJsonObject{{"systemSerialNum", "FNK-00017"}, {"moduleSerialNum", module}});
     });
     const auto got = call<FennickFixedConfig>(
         [this](FennickFixedConfigLambda cb) { unit->asyncGetConfigOldForFixedConfig(2000, cb); });
@@ -238,7 +238,7 @@ void TestFennickOlderReads::missingFieldsInOrder()
 void TestFennickOlderReads::instrumentErrorGivesDefault()
 {
     fake->call([&](FakeFennick& f) {
-        return f.setHandler("get", "serials", [](const QJsonObject&) {
+        f.setHandler("get", "serials", [](const QJsonObject&) {
             return QJsonObject{
                 {"errorCode", 402}, {"errorString", "Handshake required"}, {"serials", FakeFennick::defaultSerials()}};
         });

@@ -116,7 +116,7 @@ private:
     // not use QTest macros.
     void onWorker(const std::function<void(JsonFennick&)>& body)
     {
-        const QString address = fake->call([&](FakeFennick& f) { return f.address(); });
+        const QString address = fakeAddress;
         bool connected = false;
         QVERIFY(ThreadRunner::run(
             [&]() {
@@ -147,6 +147,7 @@ private:
     QJsonObject goldenRequests;
     // Answers from a thread of its own.
     std::unique_ptr<FakeOnThread<FakeFennick>> fake;
+    QString fakeAddress;
     std::unique_ptr<JsonFennick> unit;
 };
 
@@ -162,6 +163,7 @@ void TestJsonFennick::initTestCase()
 void TestJsonFennick::init()
 {
     const QString address = nextAddress();
+    fakeAddress = address;
     fake = std::make_unique<FakeOnThread<FakeFennick>>(address);
     QVERIFY(fake->call([&](FakeFennick& f) { return f.start(); }));
     unit = std::make_unique<JsonFennick>(address);
@@ -353,7 +355,7 @@ void TestJsonFennick::tutInfo()
 
     // The comparator's refusal reaches the callback unchanged.
     fake->call([&](FakeFennick& f) {
-        return f.setHandler("set", "TutInfo", [](const QJsonObject&) {
+        f.setHandler("set", "TutInfo", [](const QJsonObject&) {
             return QJsonObject{{"errorCode", 21}, {"errorString", "Ratio index out of range"}};
         });
     });
@@ -394,7 +396,7 @@ void TestJsonFennick::missingDocument()
 {
     QFETCH(QString, type);
     fake->call([&](FakeFennick& f) {
-        return f.setHandler("get", type, [](const QJsonObject&) { return QJsonObject{{"other", 1}}; });
+        f.setHandler("get", type, [](const QJsonObject&) { return QJsonObject{{"other", 1}}; });
     });
     const ErrorCodeString missing(305, QStringLiteral("Missing response field: \"%1\"").arg(type));
 
@@ -455,7 +457,7 @@ void TestJsonFennick::documentNotAnObject()
     // Both forms build the document from the value itself: the default
     // configuration, not the older form an empty object would select.
     fake->call([&](FakeFennick& f) {
-        return f.setHandler("get", "configuration", [](const QJsonObject&) {
+        f.setHandler("get", "configuration", [](const QJsonObject&) {
             return QJsonObject{{"configuration", "rev 2.0.0r"}};
         });
     });
@@ -477,7 +479,7 @@ void TestJsonFennick::documentNotAnObject()
 void TestJsonFennick::instrumentErrorPassesUnchanged()
 {
     fake->call([&](FakeFennick& f) {
-        return f.setHandler("get", "configuration", [](const QJsonObject&) {
+        f.setHandler("get", "configuration", [](const QJsonObject&) {
             return QJsonObject{
                 {"errorCode", 17}, {"errorString", "Busy"}, {"configuration", FakeFennick::defaultConfiguration()}};
         });
@@ -496,7 +498,7 @@ void TestJsonFennick::instrumentErrorPassesUnchanged()
     QCOMPARE(got.payload, FennickConfig());
 
     fake->call([&](FakeFennick& f) {
-        return f.setHandler("run", "demagMode", [](const QJsonObject&) {
+        f.setHandler("run", "demagMode", [](const QJsonObject&) {
             return QJsonObject{{"errorCode", 9}, {"errorString", "Ramp down first"}};
         });
     });
@@ -539,7 +541,7 @@ void TestJsonFennick::notConnected()
 
 void TestJsonFennick::timeOut()
 {
-    fake->call([&](FakeFennick& f) { return f.setFault(FakeInstrument::Fault::NoReply); });
+    fake->call([&](FakeFennick& f) { f.setFault(FakeInstrument::Fault::NoReply); });
     const ErrorCodeString timedOut(307, QStringLiteral("Request timed out"));
 
     unit->setBlockingTimeout(100);
@@ -560,10 +562,10 @@ void TestJsonFennick::timeOut()
 void TestJsonFennick::handOver()
 {
     // A probe's connection with a request in flight moves to the client.
-    JsonFennick client(fake->call([&](FakeFennick& f) { return f.address(); }));
-    auto* probe = new JsonUnit(fake->call([&](FakeFennick& f) { return f.address(); }));
+    JsonFennick client(fakeAddress);
+    auto* probe = new JsonUnit(fakeAddress);
     QVERIFY(probe->connectToUnit(2000));
-    fake->call([&](FakeFennick& f) { return f.setReplyDelay(100); });
+    fake->call([&](FakeFennick& f) { f.setReplyDelay(100); });
     Got<FennickStatus> got;
     probe->asyncSendRecieveGetData<FennickStatus>(
         QJsonObject{{"command", "get"}, {"type", "systemStatus"}}, "systemStatus", 2000,
@@ -576,7 +578,7 @@ void TestJsonFennick::handOver()
     QCOMPARE(got.result, ErrorCodeString());
     QCOMPARE(got.payload, FennickStatus(FakeFennick::defaultSystemStatus()));
 
-    fake->call([&](FakeFennick& f) { return f.setReplyDelay(0); });
+    fake->call([&](FakeFennick& f) { f.setReplyDelay(0); });
     Got<FennickConfig> config;
     client.asyncGetConfiguration(2000, config.callback());
     QTRY_COMPARE(config.count, 1);
@@ -585,7 +587,7 @@ void TestJsonFennick::handOver()
 
 void TestJsonFennick::selfAssignment()
 {
-    fake->call([&](FakeFennick& f) { return f.setReplyDelay(100); });
+    fake->call([&](FakeFennick& f) { f.setReplyDelay(100); });
     Got<FennickConfig> got;
     unit->asyncGetConfiguration(2000, got.callback());
     JsonUnit& self = *unit;

@@ -87,7 +87,7 @@ private slots:
 private:
     bool withWorkerUnit(const std::function<void(JsonOmbrel3&)>& body, int timeoutMs = 8000)
     {
-        const QString address = testSet->call([&](FakeOmbrel3& f) { return f.address(); });
+        const QString address = fakeAddress;
         bool connected = false;
         const bool finished = ThreadRunner::run(
             [&]() {
@@ -127,6 +127,7 @@ private:
 
     // Answers from a thread of its own.
     std::unique_ptr<FakeOnThread<FakeOmbrel3>> testSet;
+    QString fakeAddress;
     std::unique_ptr<JsonOmbrel3> unit;
     QJsonObject requests;
 };
@@ -136,9 +137,10 @@ void TestJsonOmbrel3::init()
     FakeInstrument::installTestSuffix();
     requests = GOLDEN_JSON("requests.json");
     QVERIFY(!requests.isEmpty());
-    testSet = std::make_unique<FakeOnThread<FakeOmbrel3>>(nextAddress());
+    fakeAddress = nextAddress();
+    testSet = std::make_unique<FakeOnThread<FakeOmbrel3>>(fakeAddress);
     QVERIFY(testSet->call([&](FakeOmbrel3& f) { return f.start(); }));
-    unit = std::make_unique<JsonOmbrel3>(testSet->call([&](FakeOmbrel3& f) { return f.address(); }));
+    unit = std::make_unique<JsonOmbrel3>(fakeAddress);
     QVERIFY(unit->connectToUnit(2000));
 }
 
@@ -216,9 +218,9 @@ void TestJsonOmbrel3::requestShapes()
 
 void TestJsonOmbrel3::blockingAndAsyncReadsAgree()
 {
-    testSet->call([&](FakeOmbrel3& f) { return f.setConfiguration(GOLDEN_JSON("config.json")); });
-    testSet->call([&](FakeOmbrel3& f) { return f.setFixedConfig(GOLDEN_JSON("fixedConfig.json")); });
-    testSet->call([&](FakeOmbrel3& f) { return f.setUserPreferences(GOLDEN_JSON("preferences.json")); });
+    testSet->call([&](FakeOmbrel3& f) { f.setConfiguration(GOLDEN_JSON("config.json")); });
+    testSet->call([&](FakeOmbrel3& f) { f.setFixedConfig(GOLDEN_JSON("fixedConfig.json")); });
+    testSet->call([&](FakeOmbrel3& f) { f.setUserPreferences(GOLDEN_JSON("preferences.json")); });
     Ombrel3Config config;
     Ombrel3FixedConfig fixed;
     Ombrel3Preferences prefs;
@@ -251,7 +253,7 @@ void TestJsonOmbrel3::blockingAndAsyncReadsAgree()
 void TestJsonOmbrel3::missingPayload()
 {
     for (const char* type : {"configuration", "fixedConfig", "userPreferences"})
-        testSet->call([&](FakeOmbrel3& f) { return f.setOmitPayload(QString::fromLatin1(type), true); });
+        testSet->call([&](FakeOmbrel3& f) { f.setOmitPayload(QString::fromLatin1(type), true); });
     Ombrel3Config config;
     config.hwRev = QStringLiteral("kept");
     Ombrel3FixedConfig fixed;
@@ -280,11 +282,10 @@ void TestJsonOmbrel3::missingPayload()
 
 void TestJsonOmbrel3::failuresReachTheCaller()
 {
+    testSet->call(
+        [&](FakeOmbrel3& f) { f.setCommandError("get", "userPreferences", 12, QStringLiteral("Database locked")); });
     testSet->call([&](FakeOmbrel3& f) {
-        return f.setCommandError("get", "userPreferences", 12, QStringLiteral("Database locked"));
-    });
-    testSet->call([&](FakeOmbrel3& f) {
-        return f.setCommandError("elevated", "setCctBypassEnabled", 403, QStringLiteral("Access denied"));
+        f.setCommandError("elevated", "setCctBypassEnabled", 403, QStringLiteral("Access denied"));
     });
     testSet->call(
         [&](FakeOmbrel3& f) { return f.setCommandError("set", "ctInfo", 9, QStringLiteral("Sequence running")); });
@@ -311,7 +312,7 @@ void TestJsonOmbrel3::failuresReachTheCaller()
 
 void TestJsonOmbrel3::notConnected()
 {
-    JsonOmbrel3 offline(testSet->call([&](FakeOmbrel3& f) { return f.address(); }));
+    JsonOmbrel3 offline(fakeAddress);
     const ErrorCodeString notConnected(502, QStringLiteral("Not connected to a host"));
     Ombrel3Config config;
     QCOMPARE(offline.getConfiguration(config), notConnected);
@@ -331,7 +332,7 @@ void TestJsonOmbrel3::notConnected()
 
 void TestJsonOmbrel3::blockingTimeOut()
 {
-    testSet->call([&](FakeOmbrel3& f) { return f.instrument().setFault(FakeInstrument::Fault::NoReply); });
+    testSet->call([&](FakeOmbrel3& f) { f.instrument().setFault(FakeInstrument::Fault::NoReply); });
     ErrorCodeString result;
     qint64 elapsed = 0;
     QVERIFY(withWorkerUnit([&](JsonOmbrel3& u) {
@@ -384,8 +385,7 @@ void TestJsonOmbrel3::setsKeepWhatTheySend()
 void TestJsonOmbrel3::activeSequence()
 {
     testSet->call([&](FakeOmbrel3& f) {
-        return f.setActiveSequence(
-            QJsonObject{{"sequenceName", "CT bulk 12"}, {"deviceType", "OMBREL3"}, {"iterations", 3}});
+        f.setActiveSequence(QJsonObject{{"sequenceName", "CT bulk 12"}, {"deviceType", "OMBREL3"}, {"iterations", 3}});
     });
     Got<Sequence> got;
     unit->asyncGetActiveSequence(2000, got.callback());
@@ -395,7 +395,7 @@ void TestJsonOmbrel3::activeSequence()
     QCOMPARE(got.payload.deviceType, Sequence::Ombrel3);
     QCOMPARE(got.payload.iterations, 3);
 
-    testSet->call([&](FakeOmbrel3& f) { return f.setOmitPayload(QStringLiteral("activeSequence"), true); });
+    testSet->call([&](FakeOmbrel3& f) { f.setOmitPayload(QStringLiteral("activeSequence"), true); });
     Got<Sequence> missing;
     unit->asyncGetActiveSequence(2000, missing.callback());
     QTRY_COMPARE(missing.count, 1);
@@ -405,7 +405,7 @@ void TestJsonOmbrel3::activeSequence()
 
 void TestJsonOmbrel3::systemStatus()
 {
-    testSet->call([&](FakeOmbrel3& f) { return f.setStatus(GOLDEN_JSON("status.json")); });
+    testSet->call([&](FakeOmbrel3& f) { f.setStatus(GOLDEN_JSON("status.json")); });
     Ombrel3Status blocking;
     ErrorCodeString result;
     QVERIFY(withWorkerUnit([&](JsonOmbrel3& u) { result = u.getSystemStatus(blocking); }));
@@ -425,8 +425,8 @@ void TestJsonOmbrel3::systemStatus()
     GotError set;
     unit->asyncSetCtInfo(cts, Complex(400.0, 5.0), 2000, set.callback());
     QTRY_COMPARE(set.count, 1);
-    testSet->call([&](FakeOmbrel3& f) { return f.setOperatingMode(QStringLiteral("sequence")); });
-    testSet->call([&](FakeOmbrel3& f) { return f.setActiveTest(3, 1); });
+    testSet->call([&](FakeOmbrel3& f) { f.setOperatingMode(QStringLiteral("sequence")); });
+    testSet->call([&](FakeOmbrel3& f) { f.setActiveTest(3, 1); });
     Got<Ombrel3Status> next;
     unit->asyncGetSystemStatus(2000, next.callback());
     QTRY_COMPARE(next.count, 1);
@@ -435,7 +435,7 @@ void TestJsonOmbrel3::systemStatus()
     QCOMPARE(next.payload.testRatio, Complex(400.0, 5.0));
     QCOMPARE(next.payload.activeTestResult.testIndex, 3);
 
-    testSet->call([&](FakeOmbrel3& f) { return f.setOmitPayload(QStringLiteral("systemStatus"), true); });
+    testSet->call([&](FakeOmbrel3& f) { f.setOmitPayload(QStringLiteral("systemStatus"), true); });
     blocking.tutIndex = 99;
     QVERIFY(withWorkerUnit([&](JsonOmbrel3& u) { result = u.getSystemStatus(blocking); }));
     QCOMPARE(result, ErrorCodeString(305, QStringLiteral("Missing response field: \"systemStatus\"")));
@@ -472,8 +472,8 @@ void TestJsonOmbrel3::sequenceResults()
     QFETCH(bool, omit);
     QFETCH(int, code);
     QFETCH(qint64, firstKey);
-    testSet->call([&](FakeOmbrel3& f) { return f.setSequenceResults(results); });
-    testSet->call([&](FakeOmbrel3& f) { return f.setOmitPayload(QStringLiteral("sequenceResults"), omit); });
+    testSet->call([&](FakeOmbrel3& f) { f.setSequenceResults(results); });
+    testSet->call([&](FakeOmbrel3& f) { f.setOmitPayload(QStringLiteral("sequenceResults"), omit); });
     Got<JArray<CtSequenceResult, 5>> got;
     unit->asyncGetSequenceResults(2000, got.callback());
     QTRY_COMPARE(got.count, 1);
@@ -495,9 +495,9 @@ void TestJsonOmbrel3::handOverAndSelfAssignment()
     *unit = self;
     QVERIFY(unit->isConnected());
 
-    JsonUnit probe(testSet->call([&](FakeOmbrel3& f) { return f.address(); }));
+    JsonUnit probe(fakeAddress);
     QVERIFY(probe.connectToUnit(2000));
-    JsonOmbrel3 driver(testSet->call([&](FakeOmbrel3& f) { return f.address(); }));
+    JsonOmbrel3 driver(fakeAddress);
     driver = probe;
     QVERIFY(driver.isConnected());
     QVERIFY(!probe.isConnected());

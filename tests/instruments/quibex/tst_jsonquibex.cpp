@@ -96,7 +96,7 @@ private slots:
 private:
     bool withDriver(const std::function<void(JsonQuibex&)>& work)
     {
-        const QString address = fake->call([&](FakeQuibex& f) { return f.address(); });
+        const QString address = fakeAddress;
         bool connected = false;
         const bool finished = ThreadRunner::run(
             [&]() {
@@ -112,7 +112,7 @@ private:
 
     std::unique_ptr<JsonQuibex> connectedDriver()
     {
-        auto quibex = std::make_unique<JsonQuibex>(fake->call([&](FakeQuibex& f) { return f.address(); }));
+        auto quibex = std::make_unique<JsonQuibex>(fakeAddress);
         if (!quibex->connectToUnit(2000))
             return nullptr;
         return quibex;
@@ -120,6 +120,7 @@ private:
 
     // Answers from a thread of its own.
     std::unique_ptr<FakeOnThread<FakeQuibex>> fake;
+    QString fakeAddress;
 };
 
 void TestJsonQuibex::initTestCase()
@@ -129,14 +130,15 @@ void TestJsonQuibex::initTestCase()
 
 void TestJsonQuibex::init()
 {
-    fake = std::make_unique<FakeOnThread<FakeQuibex>>(nextAddress());
+    fakeAddress = nextAddress();
+    fake = std::make_unique<FakeOnThread<FakeQuibex>>(fakeAddress);
     QVERIFY(fake->call([&](FakeQuibex& f) { return f.start(); }));
     for (const char* name :
          {"configuration", "fixedConfig", "userPreferences", "sequenceResults", "activeSequence"})
         fake->call([&](FakeQuibex& f) {
-            return f.setDocument(QLatin1String(name), golden(QStringLiteral("%1.json").arg(QLatin1String(name))));
+            f.setDocument(QLatin1String(name), golden(QStringLiteral("%1.json").arg(QLatin1String(name))));
         });
-    fake->call([&](FakeQuibex& f) { return f.setStatus(golden(QStringLiteral("systemStatus.json"))); });
+    fake->call([&](FakeQuibex& f) { f.setStatus(golden(QStringLiteral("systemStatus.json"))); });
 }
 
 void TestJsonQuibex::cleanup()
@@ -328,7 +330,7 @@ void TestJsonQuibex::missingPayload_data()
 void TestJsonQuibex::missingPayload()
 {
     QFETCH(QString, type);
-    fake->call([&](FakeQuibex& f) { return f.setOmitPayload(type, true); });
+    fake->call([&](FakeQuibex& f) { f.setOmitPayload(type, true); });
     const ErrorCodeString missing(305, QStringLiteral("Missing response field: \"%1\"").arg(type));
 
     Q9Config config;
@@ -402,9 +404,8 @@ void TestJsonQuibex::missingPayload()
 
 void TestJsonQuibex::instrumentErrors()
 {
-    fake->call([&](FakeQuibex& f) {
-        return f.setGetError(QStringLiteral("configuration"), 33, QStringLiteral("Config locked"));
-    });
+    fake->call(
+        [&](FakeQuibex& f) { f.setGetError(QStringLiteral("configuration"), 33, QStringLiteral("Config locked")); });
     const Q9Config before(golden(QStringLiteral("configuration.json")));
     Q9Config config = before;
     ErrorCodeString blocking;
@@ -421,7 +422,7 @@ void TestJsonQuibex::instrumentErrors()
     QCOMPARE(got.payload, Q9Config());
 
     fake->call([&](FakeQuibex& f) {
-        return f.setHandler(QStringLiteral("run"), QStringLiteral("driveMode"), [](const QJsonObject&) {
+        f.setHandler(QStringLiteral("run"), QStringLiteral("driveMode"), [](const QJsonObject&) {
             return QJsonObject{{"errorCode", 9}, {"errorString", "Meter not inserted"}};
         });
     });
@@ -435,7 +436,7 @@ void TestJsonQuibex::instrumentErrors()
 
 void TestJsonQuibex::transportFailures()
 {
-    JsonQuibex offline(fake->call([&](FakeQuibex& f) { return f.address(); }));
+    JsonQuibex offline(fakeAddress);
     GotError set;
     offline.asyncSaveTestResults(1000, set.callback());
     QCOMPARE(set.count, 1);
@@ -445,7 +446,7 @@ void TestJsonQuibex::transportFailures()
     QCOMPARE(sequence.result.errorCode, 502);
     QCOMPARE(offline.wfgCalMode().errorCode, 502);
 
-    fake->call([&](FakeQuibex& f) { return f.setFault(FakeInstrument::Fault::NoReply); });
+    fake->call([&](FakeQuibex& f) { f.setFault(FakeInstrument::Fault::NoReply); });
     auto quibex = connectedDriver();
     QVERIFY(quibex);
     GotError readings;
@@ -459,7 +460,7 @@ void TestJsonQuibex::transportFailures()
     }));
     QCOMPARE(blocking, ErrorCodeString(307, QStringLiteral("Request timed out")));
 
-    fake->call([&](FakeQuibex& f) { return f.setFault(FakeInstrument::Fault::TextErrorCode); });
+    fake->call([&](FakeQuibex& f) { f.setFault(FakeInstrument::Fault::TextErrorCode); });
     QVERIFY(withDriver([&](JsonQuibex& q) { blocking = q.setStation(goldenStation()); }));
     QCOMPARE(blocking, ErrorCodeString(4, QStringLiteral("ErrorCode was not an integer")));
 }
@@ -515,7 +516,7 @@ void TestJsonQuibex::asyncCommandsReportOnlyTheResult()
 void TestJsonQuibex::customSerialBpp()
 {
     const QByteArray payload("\x10\x00\x7f", 3);
-    fake->call([&](FakeQuibex& f) { return f.setBppResponse(QByteArray("\xde\xad\xbe\xef", 4)); });
+    fake->call([&](FakeQuibex& f) { f.setBppResponse(QByteArray("\xde\xad\xbe\xef", 4)); });
     QByteArray response("old");
     ErrorCodeString withBuffer, withoutBuffer, delayed, missing, notText;
     QByteArray afterMissing("kept");
@@ -533,7 +534,7 @@ void TestJsonQuibex::customSerialBpp()
     QCOMPARE(sent.value("timeout").toInt(), 100);
 
     // A time-out of 0 still leaves the instrument its margin.
-    fake->call([&](FakeQuibex& f) { return f.setReplyDelay(300); });
+    fake->call([&](FakeQuibex& f) { f.setReplyDelay(300); });
     QVERIFY(withDriver([&](JsonQuibex& q) {
         QElapsedTimer clock;
         clock.start();
@@ -542,20 +543,18 @@ void TestJsonQuibex::customSerialBpp()
     }));
     QCOMPARE(delayed, ErrorCodeString());
     QVERIFY(delayedMs >= 250);
-    fake->call([&](FakeQuibex& f) { return f.setReplyDelay(0); });
+    fake->call([&](FakeQuibex& f) { f.setReplyDelay(0); });
 
     // A reply without "response" is a failure; one whose "response" is no
     // text leaves the buffer.
     fake->call([&](FakeQuibex& f) {
-        return f.setHandler("elevated", "customSerialBpp", [](const QJsonObject&) { return QJsonObject(); });
+        f.setHandler("elevated", "customSerialBpp", [](const QJsonObject&) { return QJsonObject(); });
     });
     QVERIFY(withDriver([&](JsonQuibex& q) { missing = q.customSerialBpp(1, 2, 3, payload, &afterMissing, 4, 100); }));
     QCOMPARE(missing, ErrorCodeString(305, QStringLiteral("Missing response field: \"response\"")));
     QCOMPARE(afterMissing, QByteArray("kept"));
     fake->call([&](FakeQuibex& f) {
-        return f.setHandler("elevated", "customSerialBpp", [](const QJsonObject&) {
-            return QJsonObject{{"response", 5}};
-        });
+        f.setHandler("elevated", "customSerialBpp", [](const QJsonObject&) { return QJsonObject{{"response", 5}}; });
     });
     QVERIFY(withDriver([&](JsonQuibex& q) { notText = q.customSerialBpp(1, 2, 3, payload, &afterNotText, 4, 100); }));
     QCOMPARE(notText, ErrorCodeString());
@@ -564,9 +563,9 @@ void TestJsonQuibex::customSerialBpp()
 
 void TestJsonQuibex::handOver()
 {
-    JsonUnit probe(fake->call([&](FakeQuibex& f) { return f.address(); }));
+    JsonUnit probe(fakeAddress);
     QVERIFY(probe.connectToUnit(2000));
-    JsonQuibex quibex(fake->call([&](FakeQuibex& f) { return f.address(); }));
+    JsonQuibex quibex(fakeAddress);
     QCOMPARE(&(quibex = quibex), &quibex);
     QVERIFY(!quibex.isConnected());
     QCOMPARE(&(quibex = probe), &quibex);

@@ -94,7 +94,7 @@ private:
         Q9Status marker;
         marker.SSID = QStringLiteral("marker");
         if (async) {
-            JsonQuibex quibex(fake->call([&](FakeQuibex& f) { return f.address(); }));
+            JsonQuibex quibex(fakeAddress);
             quibex.setStatusChunkLimits(maxChunks, maxBytes);
             if (!quibex.connectToUnit(2000)) {
                 outcome.result = ErrorCodeString(-1, QStringLiteral("no connection"));
@@ -116,7 +116,7 @@ private:
             return outcome;
         }
         outcome.status = marker;
-        const QString address = fake->call([&](FakeQuibex& f) { return f.address(); });
+        const QString address = fakeAddress;
         const bool finished = ThreadRunner::run(
             [&]() {
                 JsonQuibex quibex(address);
@@ -140,6 +140,7 @@ private:
 
     // Answers from a thread of its own.
     std::unique_ptr<FakeOnThread<FakeQuibex>> fake;
+    QString fakeAddress;
     int maxChunks = JsonQuibex::defaultMaxStatusChunks;
     int maxBytes = JsonQuibex::defaultMaxStatusBytes;
     int pendingAfter = 0;
@@ -152,9 +153,10 @@ void TestQuibexChunkedStatus::initTestCase()
 
 void TestQuibexChunkedStatus::init()
 {
-    fake = std::make_unique<FakeOnThread<FakeQuibex>>(nextAddress());
+    fakeAddress = nextAddress();
+    fake = std::make_unique<FakeOnThread<FakeQuibex>>(fakeAddress);
     QVERIFY(fake->call([&](FakeQuibex& f) { return f.start(); }));
-    fake->call([&](FakeQuibex& f) { return f.setStatus(golden(QStringLiteral("systemStatus.json"))); });
+    fake->call([&](FakeQuibex& f) { f.setStatus(golden(QStringLiteral("systemStatus.json"))); });
     maxChunks = JsonQuibex::defaultMaxStatusChunks;
     maxBytes = JsonQuibex::defaultMaxStatusBytes;
     pendingAfter = 0;
@@ -179,7 +181,7 @@ void TestQuibexChunkedStatus::goodReads()
 {
     QFETCH(bool, async);
     QFETCH(int, chunkSize);
-    fake->call([&](FakeQuibex& f) { return f.setStatusChunkSize(chunkSize); });
+    fake->call([&](FakeQuibex& f) { f.setStatusChunkSize(chunkSize); });
     const Outcome outcome = read(async);
     QCOMPARE(outcome.result, ErrorCodeString());
     QCOMPARE(outcome.callbacks, 1);
@@ -236,7 +238,7 @@ void TestQuibexChunkedStatus::laterTotalsAreIgnored()
     const QByteArray bytes = payloadOf(QJsonObject{{"SSID", "two parts"}});
     QVector<QJsonObject> replies = split(bytes, 2);
     replies[1].insert("totalChunks", 5);
-    fake->call([&](FakeQuibex& f) { return f.setChunkScript(scriptOf(replies)); });
+    fake->call([&](FakeQuibex& f) { f.setChunkScript(scriptOf(replies)); });
     const Outcome outcome = read(async);
     QCOMPARE(outcome.result, ErrorCodeString());
     QCOMPARE(outcome.status.SSID, QStringLiteral("two parts"));
@@ -313,7 +315,7 @@ void TestQuibexChunkedStatus::hostileScripts()
     QFETCH(QVector<QJsonObject>, replies);
     QFETCH(ErrorCodeString, expected);
     QFETCH(int, requests);
-    fake->call([&](FakeQuibex& f) { return f.setChunkScript(scriptOf(replies)); });
+    fake->call([&](FakeQuibex& f) { f.setChunkScript(scriptOf(replies)); });
     const Outcome outcome = read(async);
     QCOMPARE(outcome.result, expected);
     QCOMPARE(outcome.callbacks, 1);
@@ -336,18 +338,16 @@ void TestQuibexChunkedStatus::peerThatNeverEnds()
     QFETCH(bool, async);
     maxChunks = 20;
     fake->call([&](FakeQuibex& f) {
-        return f.setChunkScript(
-            [](int requested, int) { return FakeQuibex::chunkReply(QByteArray("x"), requested, 20); });
+        f.setChunkScript([](int requested, int) { return FakeQuibex::chunkReply(QByteArray("x"), requested, 20); });
     });
     const Outcome first = read(async);
     QCOMPARE(first.result.errorCode, 4);
     QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestCount(); }), 20);
 
     // A total beyond the bound ends the read at the first reply.
-    fake->call([&](FakeQuibex& f) { return f.clearRequests(); });
+    fake->call([&](FakeQuibex& f) { f.clearRequests(); });
     fake->call([&](FakeQuibex& f) {
-        return f.setChunkScript(
-            [](int requested, int) { return FakeQuibex::chunkReply(QByteArray("x"), requested, 21); });
+        f.setChunkScript([](int requested, int) { return FakeQuibex::chunkReply(QByteArray("x"), requested, 21); });
     });
     const Outcome second = read(async);
     QCOMPARE(second.result.errorCode, 4);
@@ -365,7 +365,7 @@ void TestQuibexChunkedStatus::joinedSizeIsBounded()
 {
     QFETCH(bool, async);
     const int payload = payloadOf(golden(QStringLiteral("systemStatus.json"))).size();
-    fake->call([&](FakeQuibex& f) { return f.setStatusChunkSize(100); });
+    fake->call([&](FakeQuibex& f) { f.setStatusChunkSize(100); });
     maxBytes = payload - 1;
     const Outcome outcome = read(async);
     QCOMPARE(outcome.result, ErrorCodeString(4, async ? QStringLiteral("Chunked payload exceeds %1 bytes").arg(maxBytes)
@@ -374,7 +374,7 @@ void TestQuibexChunkedStatus::joinedSizeIsBounded()
     QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestCount(); }), (payload + 99) / 100);
 
     // Exactly at the bound is accepted.
-    fake->call([&](FakeQuibex& f) { return f.clearRequests(); });
+    fake->call([&](FakeQuibex& f) { f.clearRequests(); });
     maxBytes = payload;
     QCOMPARE(read(async).result, ErrorCodeString());
 }
@@ -384,13 +384,13 @@ void TestQuibexChunkedStatus::emptyChunks()
     const QByteArray bytes = payloadOf(QJsonObject{{"SSID", "after empty"}});
     const QVector<QJsonObject> replies{FakeQuibex::chunkReply(QByteArray(), 1, 2),
                                        FakeQuibex::chunkReply(bytes, 2, 2)};
-    fake->call([&](FakeQuibex& f) { return f.setChunkScript(scriptOf(replies)); });
+    fake->call([&](FakeQuibex& f) { f.setChunkScript(scriptOf(replies)); });
     const Outcome blocking = read(false);
     QCOMPARE(blocking.result, ErrorCodeString(4, QStringLiteral("systemStatusChunked returned empty data chunk")));
     QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestCount(); }), 1);
 
-    fake->call([&](FakeQuibex& f) { return f.clearRequests(); });
-    fake->call([&](FakeQuibex& f) { return f.setChunkScript(scriptOf(replies)); });
+    fake->call([&](FakeQuibex& f) { f.clearRequests(); });
+    fake->call([&](FakeQuibex& f) { f.setChunkScript(scriptOf(replies)); });
     const Outcome async = read(true);
     QCOMPARE(async.result, ErrorCodeString());
     QCOMPARE(async.status.SSID, QStringLiteral("after empty"));
@@ -425,7 +425,7 @@ void TestQuibexChunkedStatus::payloadForms()
     QFETCH(QByteArray, joined);
     QFETCH(ErrorCodeString, expected);
     QFETCH(bool, defaults);
-    fake->call([&](FakeQuibex& f) { return f.setChunkScript(scriptOf(split(joined, 2))); });
+    fake->call([&](FakeQuibex& f) { f.setChunkScript(scriptOf(split(joined, 2))); });
     const Outcome outcome = read(async);
     QCOMPARE(outcome.result, expected);
     QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestedChunks(); }), (QVector<int>{1, 2}));
@@ -448,7 +448,7 @@ void TestQuibexChunkedStatus::timeOutOnSecondChunk()
     QFETCH(bool, async);
     const QByteArray bytes = payloadOf(QJsonObject{{"SSID", "x"}});
     fake->call([&](FakeQuibex& f) {
-        return f.setChunkScript([bytes](int requested, int) {
+        f.setChunkScript([bytes](int requested, int) {
             if (requested == 2)
                 return FakeInstrument::noReply();
             return FakeQuibex::chunkReply(bytes.left(4), requested, 3);
@@ -476,7 +476,7 @@ void TestQuibexChunkedStatus::instrumentErrorMidway()
     QFETCH(bool, async);
     const QByteArray bytes = payloadOf(QJsonObject{{"SSID", "x"}});
     fake->call([&](FakeQuibex& f) {
-        return f.setChunkScript([bytes](int requested, int) {
+        f.setChunkScript([bytes](int requested, int) {
             if (requested == 2)
                 return QJsonObject{{"errorCode", 21}, {"errorString", "Status changed"}};
             return FakeQuibex::chunkReply(bytes.left(4), requested, 3);
@@ -489,7 +489,7 @@ void TestQuibexChunkedStatus::instrumentErrorMidway()
 
 void TestQuibexChunkedStatus::notConnected()
 {
-    JsonQuibex quibex(fake->call([&](FakeQuibex& f) { return f.address(); }));
+    JsonQuibex quibex(fakeAddress);
     int calls = 0;
     ErrorCodeString result;
     quibex.asyncGetSystemStatus(1000, [&](ErrorCodeString r, Q9Status) { ++calls, result = r; }, true);

@@ -93,7 +93,7 @@ private:
     // forms hold their thread) while this thread serves the fake.
     bool withDriver(const std::function<void(JsonTrennic&)>& work)
     {
-        const QString address = fake->call([&](FakeTrennic& f) { return f.address(); });
+        const QString address = fakeAddress;
         bool connected = false;
         const bool finished = ThreadRunner::run(
             [&]() {
@@ -109,7 +109,7 @@ private:
 
     std::unique_ptr<JsonTrennic> connectedDriver()
     {
-        auto trennic = std::make_unique<JsonTrennic>(fake->call([&](FakeTrennic& f) { return f.address(); }));
+        auto trennic = std::make_unique<JsonTrennic>(fakeAddress);
         if (!trennic->connectToUnit(2000))
             return nullptr;
         return trennic;
@@ -117,6 +117,7 @@ private:
 
     // Answers from a thread of its own.
     std::unique_ptr<FakeOnThread<FakeTrennic>> fake;
+    QString fakeAddress;
 };
 
 void TestJsonTrennic::initTestCase()
@@ -126,22 +127,23 @@ void TestJsonTrennic::initTestCase()
 
 void TestJsonTrennic::init()
 {
-    fake = std::make_unique<FakeOnThread<FakeTrennic>>(nextAddress());
+    fakeAddress = nextAddress();
+    fake = std::make_unique<FakeOnThread<FakeTrennic>>(fakeAddress);
     QVERIFY(fake->call([&](FakeTrennic& f) { return f.start(); }));
     fake->call([&](FakeTrennic& f) {
-        return f.setDocument(QStringLiteral("configuration"), golden(QStringLiteral("configuration.json")));
+        f.setDocument(QStringLiteral("configuration"), golden(QStringLiteral("configuration.json")));
     });
     fake->call([&](FakeTrennic& f) {
-        return f.setDocument(QStringLiteral("fixedConfig"), golden(QStringLiteral("fixedConfig.json")));
+        f.setDocument(QStringLiteral("fixedConfig"), golden(QStringLiteral("fixedConfig.json")));
     });
     fake->call([&](FakeTrennic& f) {
-        return f.setDocument(QStringLiteral("userPreferences"), golden(QStringLiteral("userPreferences.json")));
+        f.setDocument(QStringLiteral("userPreferences"), golden(QStringLiteral("userPreferences.json")));
     });
     fake->call([&](FakeTrennic& f) {
-        return f.setDocument(QStringLiteral("sequenceResults"), golden(QStringLiteral("sequenceResults.json")));
+        f.setDocument(QStringLiteral("sequenceResults"), golden(QStringLiteral("sequenceResults.json")));
     });
-    fake->call([&](FakeTrennic& f) { return f.setStatus(golden(QStringLiteral("systemStatus.json"))); });
-    fake->call([&](FakeTrennic& f) { return f.setProbeCalibration(1, golden(QStringLiteral("probe_1_1_1.json"))); });
+    fake->call([&](FakeTrennic& f) { f.setStatus(golden(QStringLiteral("systemStatus.json"))); });
+    fake->call([&](FakeTrennic& f) { f.setProbeCalibration(1, golden(QStringLiteral("probe_1_1_1.json"))); });
 }
 
 void TestJsonTrennic::cleanup()
@@ -286,7 +288,7 @@ void TestJsonTrennic::missingPayload_data()
 void TestJsonTrennic::missingPayload()
 {
     QFETCH(QString, type);
-    fake->call([&](FakeTrennic& f) { return f.setOmitPayload(type, true); });
+    fake->call([&](FakeTrennic& f) { f.setOmitPayload(type, true); });
     const ErrorCodeString missing(305, QStringLiteral("Missing response field: \"%1\"").arg(type));
 
     // Blocking: 305 and the document untouched.
@@ -352,9 +354,8 @@ void TestJsonTrennic::instrumentErrorLeavesDocument_data()
 void TestJsonTrennic::instrumentErrorLeavesDocument()
 {
     QFETCH(bool, async);
-    fake->call([&](FakeTrennic& f) {
-        return f.setGetError(QStringLiteral("systemStatus"), 17, QStringLiteral("Busy measuring"));
-    });
+    fake->call(
+        [&](FakeTrennic& f) { f.setGetError(QStringLiteral("systemStatus"), 17, QStringLiteral("Busy measuring")); });
     const ErrorCodeString expected(17, QStringLiteral("Busy measuring"));
     if (!async) {
         TrennicStatus status(golden(QStringLiteral("systemStatus.json")));
@@ -362,7 +363,7 @@ void TestJsonTrennic::instrumentErrorLeavesDocument()
         MeterStationSequenceResult results;
         results.sequenceName = QStringLiteral("kept");
         fake->call([&](FakeTrennic& f) {
-            return f.setGetError(QStringLiteral("sequenceResults"), 18, QStringLiteral("No results"));
+            f.setGetError(QStringLiteral("sequenceResults"), 18, QStringLiteral("No results"));
         });
         ErrorCodeString r1, r2;
         QVERIFY(withDriver([&](JsonTrennic& t) {
@@ -388,7 +389,7 @@ void TestJsonTrennic::instrumentErrorLeavesDocument()
 void TestJsonTrennic::transportFailures()
 {
     // Not connected: 502 at once, in both forms.
-    JsonTrennic offline(fake->call([&](FakeTrennic& f) { return f.address(); }));
+    JsonTrennic offline(fakeAddress);
     TrennicConfig config;
     config.SOM = QStringLiteral("kept");
     QCOMPARE(offline.getConfiguration(&config), ErrorCodeString(502, QStringLiteral("Not connected to a host")));
@@ -400,7 +401,7 @@ void TestJsonTrennic::transportFailures()
     QCOMPARE(got.result, ErrorCodeString(502, QStringLiteral("Not connected to a host")));
 
     // No reply: 307 after the time-out.
-    fake->call([&](FakeTrennic& f) { return f.setFault(FakeInstrument::Fault::NoReply); });
+    fake->call([&](FakeTrennic& f) { f.setFault(FakeInstrument::Fault::NoReply); });
     auto trennic = connectedDriver();
     QVERIFY(trennic);
     Got<TrennicStatus> status;
@@ -418,14 +419,14 @@ void TestJsonTrennic::transportFailures()
     QCOMPARE(blockingSet, ErrorCodeString(307, QStringLiteral("Request timed out")));
 
     // A reply without "errorCode".
-    fake->call([&](FakeTrennic& f) { return f.setFault(FakeInstrument::Fault::MissingErrorCode); });
+    fake->call([&](FakeTrennic& f) { f.setFault(FakeInstrument::Fault::MissingErrorCode); });
     QVERIFY(withDriver([&](JsonTrennic& t) { blocking = t.setProbeRangeCalibration(0, 0); }));
     QCOMPARE(blocking, ErrorCodeString(305, QStringLiteral("Missing errorCode field")));
 
     // The instrument's refusal of a command reaches the caller unchanged.
-    fake->call([&](FakeTrennic& f) { return f.setFault(FakeInstrument::Fault::None); });
+    fake->call([&](FakeTrennic& f) { f.setFault(FakeInstrument::Fault::None); });
     fake->call([&](FakeTrennic& f) {
-        return f.setHandler(QStringLiteral("elevated"), QStringLiteral("setRelayState"), [](const QJsonObject&) {
+        f.setHandler(QStringLiteral("elevated"), QStringLiteral("setRelayState"), [](const QJsonObject&) {
             return QJsonObject{{"errorCode", 403}, {"errorString", "Elevated access required"}};
         });
     });
@@ -459,7 +460,7 @@ void TestJsonTrennic::setThenGetRoundTrip()
 void TestJsonTrennic::probeCalibrations()
 {
     // An older revision is read up to the newest.
-    fake->call([&](FakeTrennic& f) { return f.setProbeCalibration(2, golden(QStringLiteral("probe_1_0_0.json"))); });
+    fake->call([&](FakeTrennic& f) { f.setProbeCalibration(2, golden(QStringLiteral("probe_1_0_0.json"))); });
     ProbeCalibration older;
     ProbeCalibration kept = staleCalibration();
     const ProbeCalibration stale = staleCalibration();
@@ -488,8 +489,8 @@ void TestJsonTrennic::probeCalibrations()
 
     // A reply without the calibration is a failure, and leaves the target.
     fake->call([&](FakeTrennic& f) {
-        return f.setHandler(QStringLiteral("elevated"), QStringLiteral("getProbeCalibration"),
-                            [](const QJsonObject&) { return QJsonObject(); });
+        f.setHandler(QStringLiteral("elevated"), QStringLiteral("getProbeCalibration"),
+                     [](const QJsonObject&) { return QJsonObject(); });
     });
     QVERIFY(withDriver([&](JsonTrennic& t) { got = t.getProbeCalibration(0, &kept); }));
     QCOMPARE(got, ErrorCodeString(305, QStringLiteral("Missing response field: \"calibration\"")));
@@ -511,9 +512,9 @@ void TestJsonTrennic::invalidConfigIsStillSent()
 
 void TestJsonTrennic::handOver()
 {
-    JsonUnit probe(fake->call([&](FakeTrennic& f) { return f.address(); }));
+    JsonUnit probe(fakeAddress);
     QVERIFY(probe.connectToUnit(2000));
-    JsonTrennic trennic(fake->call([&](FakeTrennic& f) { return f.address(); }));
+    JsonTrennic trennic(fakeAddress);
     QVERIFY(!trennic.isConnected());
 
     JsonTrennic& self = (trennic = trennic);

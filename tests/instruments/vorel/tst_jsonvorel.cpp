@@ -309,16 +309,18 @@ private:
 
     // Answers from a thread of its own.
     std::unique_ptr<FakeOnThread<FakeVorel>> board;
+    QString fakeAddress;
     std::unique_ptr<JsonVorel> vorel;
 };
 
 void TestJsonVorel::init()
 {
     FakeInstrument::installTestSuffix();
-    board = std::make_unique<FakeOnThread<FakeVorel>>(nextAddress());
+    fakeAddress = nextAddress();
+    board = std::make_unique<FakeOnThread<FakeVorel>>(fakeAddress);
     QVERIFY(board->call([&](FakeVorel& f) { return f.start(); }));
-    board->call([&](FakeVorel& f) { return f.setWaveform(QStringLiteral("ansi-a.wav"), QStringLiteral("1,2,3")); });
-    vorel = std::make_unique<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }));
+    board->call([&](FakeVorel& f) { f.setWaveform(QStringLiteral("ansi-a.wav"), QStringLiteral("1,2,3")); });
+    vorel = std::make_unique<JsonVorel>(fakeAddress);
     QVERIFY(vorel->connectToUnit(2000));
 }
 
@@ -370,9 +372,9 @@ void TestJsonVorel::requestShapes()
                           expected);
     }
     if (command.blocking) {
-        board->call([&](FakeVorel& f) { return f.instrument().clearRequests(); });
+        board->call([&](FakeVorel& f) { f.instrument().clearRequests(); });
         ErrorCodeString result(-1, QString());
-        QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 1.0, [&](JsonVorel& v) {
+        QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
             bool untouched = false;
             result = command.blocking(v, command.shapeTimeoutMs, untouched);
         }));
@@ -392,7 +394,7 @@ void TestJsonVorel::notConnected()
 {
     QFETCH(QString, name);
     const Command& command = commands()[name];
-    JsonVorel offline(board->call([&](FakeVorel& f) { return f.address(); }));
+    JsonVorel offline(fakeAddress);
     const ErrorCodeString expected(502, QStringLiteral("Not connected to a host"));
     if (command.async) {
         int calls = 0;
@@ -427,7 +429,7 @@ void TestJsonVorel::timedOut()
 {
     QFETCH(QString, name);
     const Command& command = commands()[name];
-    board->call([&](FakeVorel& f) { return f.instrument().setFault(FakeInstrument::Fault::NoReply); });
+    board->call([&](FakeVorel& f) { f.instrument().setFault(FakeInstrument::Fault::NoReply); });
     const ErrorCodeString expected(307, QStringLiteral("Request timed out"));
     if (command.async) {
         ErrorCodeString result;
@@ -439,7 +441,7 @@ void TestJsonVorel::timedOut()
     if (command.blocking) {
         ErrorCodeString result;
         bool untouched = false;
-        QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 0.02,
+        QVERIFY(inWorker<JsonVorel>(fakeAddress, 0.02,
                                     [&](JsonVorel& v) { result = command.blocking(v, 100, untouched); }));
         QCOMPARE(result, expected);
         QVERIFY(untouched);
@@ -460,7 +462,7 @@ void TestJsonVorel::instrumentError()
     QVERIFY(!group.isEmpty());
     const QString type = group == QLatin1String("run") ? shape.value(QStringLiteral("mode")).toString()
                                                        : shape.value(QStringLiteral("type")).toString();
-    board->call([&](FakeVorel& f) { return f.setCommandError(group, type, 42, QStringLiteral("Board busy")); });
+    board->call([&](FakeVorel& f) { f.setCommandError(group, type, 42, QStringLiteral("Board busy")); });
     const ErrorCodeString expected(42, QStringLiteral("Board busy"));
     if (command.async) {
         ErrorCodeString result;
@@ -472,9 +474,8 @@ void TestJsonVorel::instrumentError()
     if (command.blocking) {
         ErrorCodeString result;
         bool untouched = false;
-        QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 1.0, [&](JsonVorel& v) {
-            result = command.blocking(v, command.shapeTimeoutMs, untouched);
-        }));
+        QVERIFY(inWorker<JsonVorel>(
+            fakeAddress, 1.0, [&](JsonVorel& v) { result = command.blocking(v, command.shapeTimeoutMs, untouched); }));
         QCOMPARE(result, expected);
         QVERIFY(untouched);
     }
@@ -482,9 +483,9 @@ void TestJsonVorel::instrumentError()
 
 void TestJsonVorel::documentsBothForms()
 {
-    board->call([&](FakeVorel& f) { return f.setConfiguration(golden(QStringLiteral("vorelConfig.json"))); });
-    board->call([&](FakeVorel& f) { return f.setFixedConfig(golden(QStringLiteral("vorelFixedConfig.json"))); });
-    board->call([&](FakeVorel& f) { return f.setUserPreferences(golden(QStringLiteral("vorelPreferences.json"))); });
+    board->call([&](FakeVorel& f) { f.setConfiguration(golden(QStringLiteral("vorelConfig.json"))); });
+    board->call([&](FakeVorel& f) { f.setFixedConfig(golden(QStringLiteral("vorelFixedConfig.json"))); });
+    board->call([&](FakeVorel& f) { f.setUserPreferences(golden(QStringLiteral("vorelPreferences.json"))); });
 
     Reply<VorelConfig> config;
     Reply<VorelFixedConfig> fixed;
@@ -503,7 +504,7 @@ void TestJsonVorel::documentsBothForms()
     VorelFixedConfig blockingFixed;
     VorelPreferences blockingPrefs;
     ErrorCodeString r1(-1, QString()), r2 = r1, r3 = r1;
-    QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 1.0, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
         r1 = v.getConfiguration(blockingConfig);
         r2 = v.getFixedConfig(blockingFixed);
         r3 = v.getUserPreferences(blockingPrefs);
@@ -532,7 +533,7 @@ void TestJsonVorel::missingDocumentIs305InBothForms()
 {
     for (const QString& type : {QStringLiteral("configuration"), QStringLiteral("fixedConfig"),
                                 QStringLiteral("userPreferences")})
-        board->call([&](FakeVorel& f) { return f.setOmitPayload(type, true); });
+        board->call([&](FakeVorel& f) { f.setOmitPayload(type, true); });
 
     Reply<VorelConfig> config;
     Reply<VorelPreferences> prefs;
@@ -547,7 +548,7 @@ void TestJsonVorel::missingDocumentIs305InBothForms()
     VorelFixedConfig blockingFixed;
     blockingFixed.buildTime = QStringLiteral("kept");
     ErrorCodeString r1, r2;
-    QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 1.0, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
         r1 = v.getConfiguration(blockingConfig);
         r2 = v.getFixedConfig(blockingFixed);
     }));
@@ -560,8 +561,8 @@ void TestJsonVorel::missingDocumentIs305InBothForms()
 void TestJsonVorel::modesChangeTheBoard()
 {
     ErrorCodeString disconnect, plc, wfg;
-    QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 1.0,
-                                [&](JsonVorel& v) { disconnect = v.runDisconnectMode(1.0 / 3.0, 0.0); }));
+    QVERIFY(
+        inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) { disconnect = v.runDisconnectMode(1.0 / 3.0, 0.0); }));
     QCOMPARE(disconnect, ErrorCodeString());
     QCOMPARE(board->call([&](FakeVorel& f) { return f.instrument().lastRequest().value(QStringLiteral("current")); }),
              QJsonValue(QStringLiteral("0.3333333333333333")));
@@ -570,7 +571,7 @@ void TestJsonVorel::modesChangeTheBoard()
     QCOMPARE(board->call([&](FakeVorel& f) { return f.status().value(QStringLiteral("operatingMode")); }),
              QJsonValue(QStringLiteral("disconnect")));
 
-    QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 1.0, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
         plc = v.runPlcMode(-120, 120.0);
         wfg = v.wfgCalMode();
     }));
@@ -603,10 +604,10 @@ void TestJsonVorel::statusFollowsTheBoard()
                              drive.callback());
     QTRY_COMPARE(drive.calls, 1);
     QCOMPARE(drive.result, ErrorCodeString());
-    board->call([&](FakeVorel& f) { return f.setSocketMeterStatus({MeterInserted, MeterBypassed}); });
+    board->call([&](FakeVorel& f) { f.setSocketMeterStatus({MeterInserted, MeterBypassed}); });
     board->call([&](FakeVorel& f) {
-        return f.setWaitState(QStringLiteral("waitForBool"), QStringLiteral("Seal intact?"),
-                              {QStringLiteral("Yes"), QStringLiteral("No")});
+        f.setWaitState(QStringLiteral("waitForBool"), QStringLiteral("Seal intact?"),
+                       {QStringLiteral("Yes"), QStringLiteral("No")});
     });
 
     Reply<VorelStatus> driving;
@@ -625,17 +626,16 @@ void TestJsonVorel::statusFollowsTheBoard()
     ErrorReply answer;
     vorel->asyncBoolReply(true, 3000, answer.callback());
     QTRY_COMPARE(answer.calls, 1);
-    board->call([&](FakeVorel& f) { return f.setOperatingMode(QStringLiteral("sequence")); });
+    board->call([&](FakeVorel& f) { f.setOperatingMode(QStringLiteral("sequence")); });
     board->call([&](FakeVorel& f) {
-        return f.setActiveTest(
-            QJsonObject{{QStringLiteral("testIndex"), 2}},
-            QJsonArray{QJsonObject{{QStringLiteral("testIndex"), 2}, {QStringLiteral("testIteration"), 1}}}, 5);
+        f.setActiveTest(QJsonObject{{QStringLiteral("testIndex"), 2}},
+                        QJsonArray{QJsonObject{{QStringLiteral("testIndex"), 2}, {QStringLiteral("testIteration"), 1}}},
+                        5);
     });
 
     VorelStatus blocking;
     ErrorCodeString blockingResult(-1, QString());
-    QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 1.0,
-                                [&](JsonVorel& v) { blockingResult = v.getSystemStatus(blocking); }));
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) { blockingResult = v.getSystemStatus(blocking); }));
     QCOMPARE(blockingResult, ErrorCodeString());
     QCOMPARE(blocking.userInputState, VorelStatus::WaitNone);
     QCOMPARE(blocking.operatingMode, VorelStatus::OpSequence);
@@ -661,8 +661,8 @@ void TestJsonVorel::sequenceAndResults()
     QCOMPARE(board->call([&](FakeVorel& f) { return f.status().value(QStringLiteral("operatingMode")); }),
              QJsonValue(QStringLiteral("sequence")));
     board->call([&](FakeVorel& f) {
-        return f.setSequenceResults(QJsonArray{QJsonObject{{QStringLiteral("recordKey"), QStringLiteral("7")}},
-                                               QJsonObject{{QStringLiteral("recordKey"), QStringLiteral("8")}}});
+        f.setSequenceResults(QJsonArray{QJsonObject{{QStringLiteral("recordKey"), QStringLiteral("7")}},
+                                        QJsonObject{{QStringLiteral("recordKey"), QStringLiteral("8")}}});
     });
 
     Reply<Sequence> active;
@@ -679,27 +679,24 @@ void TestJsonVorel::sequenceAndResults()
 
     QVector<MeterSequenceResult> blocking(5);
     ErrorCodeString r(-1, QString());
-    QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 1.0,
-                                [&](JsonVorel& v) { r = v.getSequenceResults(blocking); }));
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) { r = v.getSequenceResults(blocking); }));
     QCOMPARE(r, ErrorCodeString());
     QCOMPARE(blocking, results.payload);
 
     // A value that is no array leaves the blocking list as it was.
     board->call([&](FakeVorel& f) {
-        return f.instrument().setHandler(QStringLiteral("get"), QStringLiteral("sequenceResults"),
-                                         [](const QJsonObject&) {
-                                             return QJsonObject{{QStringLiteral("sequenceResults"), QJsonObject()}};
-                                         });
+        f.instrument().setHandler(QStringLiteral("get"), QStringLiteral("sequenceResults"), [](const QJsonObject&) {
+            return QJsonObject{{QStringLiteral("sequenceResults"), QJsonObject()}};
+        });
     });
-    QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 1.0,
-                                [&](JsonVorel& v) { r = v.getSequenceResults(blocking); }));
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) { r = v.getSequenceResults(blocking); }));
     QCOMPARE(r, ErrorCodeString());
     QCOMPARE(blocking.size(), 2);
 
     // The results read waits 5000 ms (here a tenth of it).
-    board->call([&](FakeVorel& f) { return f.instrument().setFault(FakeInstrument::Fault::NoReply); });
+    board->call([&](FakeVorel& f) { f.instrument().setFault(FakeInstrument::Fault::NoReply); });
     qint64 elapsed = 0;
-    QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 0.1, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 0.1, [&](JsonVorel& v) {
         QElapsedTimer clock;
         clock.start();
         r = v.getSequenceResults(blocking);
@@ -712,9 +709,9 @@ void TestJsonVorel::sequenceAndResults()
 
 void TestJsonVorel::missingStatusOrResultsIs305InBothForms()
 {
-    board->call([&](FakeVorel& f) { return f.setOmitPayload(QStringLiteral("systemStatus"), true); });
-    board->call([&](FakeVorel& f) { return f.setOmitPayload(QStringLiteral("sequenceResults"), true); });
-    board->call([&](FakeVorel& f) { return f.setOmitPayload(QStringLiteral("activeSequence"), true); });
+    board->call([&](FakeVorel& f) { f.setOmitPayload(QStringLiteral("systemStatus"), true); });
+    board->call([&](FakeVorel& f) { f.setOmitPayload(QStringLiteral("sequenceResults"), true); });
+    board->call([&](FakeVorel& f) { f.setOmitPayload(QStringLiteral("activeSequence"), true); });
     Reply<VorelStatus> status;
     Reply<QVector<MeterSequenceResult>> results;
     Reply<Sequence> active;
@@ -731,7 +728,7 @@ void TestJsonVorel::missingStatusOrResultsIs305InBothForms()
     blockingStatus.activeService = QStringLiteral("kept");
     QVector<MeterSequenceResult> blockingResults(3);
     ErrorCodeString r1, r2;
-    QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 1.0, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
         r1 = v.getSystemStatus(blockingStatus);
         r2 = v.getSequenceResults(blockingResults);
     }));
@@ -768,7 +765,7 @@ void TestJsonVorel::waveforms()
     QCOMPARE(missing.payload, QString());
 
     // No "fileNames": an empty list and code 0. Non-texts become empty texts.
-    board->call([&](FakeVorel& f) { return f.setOmitPayload(QStringLiteral("fileNames"), true); });
+    board->call([&](FakeVorel& f) { f.setOmitPayload(QStringLiteral("fileNames"), true); });
     Reply<QStringList> none;
     none.payload = QStringList{QStringLiteral("stale")};
     vorel->asyncWaveformsGetNames(3000, none.callback());
@@ -777,11 +774,9 @@ void TestJsonVorel::waveforms()
     QVERIFY(none.payload.isEmpty());
 
     board->call([&](FakeVorel& f) {
-        return f.instrument().setHandler(
-            QStringLiteral("waveforms"), QStringLiteral("getNames"), [](const QJsonObject&) {
-                return QJsonObject{
-                    {QStringLiteral("fileNames"), QJsonArray{QStringLiteral("a"), 3, QStringLiteral("b")}}};
-            });
+        f.instrument().setHandler(QStringLiteral("waveforms"), QStringLiteral("getNames"), [](const QJsonObject&) {
+            return QJsonObject{{QStringLiteral("fileNames"), QJsonArray{QStringLiteral("a"), 3, QStringLiteral("b")}}};
+        });
     });
     Reply<QStringList> mixed;
     vorel->asyncWaveformsGetNames(3000, mixed.callback());
@@ -810,7 +805,7 @@ void TestJsonVorel::vrmRelays()
     QMap<QString, bool> blockingAll{{QStringLiteral("old"), true}};
     QMap<QString, bool> emptied{{QStringLiteral("old"), true}};
     ErrorCodeString r1, r2, r3, r4;
-    QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 1.0, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
         r1 = v.getVrmRelay(3, 1, blockingState);
         r2 = v.getAllVrmRelays(3, blockingAll);
         r3 = v.setVrmForm(3, 12);
@@ -826,13 +821,13 @@ void TestJsonVorel::vrmRelays()
 
     // Mistyped values read as false; a missing "state" too, with code 0.
     board->call([&](FakeVorel& f) {
-        return f.instrument().setHandler(
+        f.instrument().setHandler(
             QStringLiteral("elevated"), QStringLiteral("getAllVrmRelays"), [](const QJsonObject&) {
                 return QJsonObject{
                     {QStringLiteral("relays"), QJsonObject{{QStringLiteral("k1"), 1}, {QStringLiteral("k2"), true}}}};
             });
     });
-    board->call([&](FakeVorel& f) { return f.setOmitPayload(QStringLiteral("state"), true); });
+    board->call([&](FakeVorel& f) { f.setOmitPayload(QStringLiteral("state"), true); });
     Reply<QMap<QString, bool>> mistyped;
     Reply<bool> noState;
     noState.payload = true;
@@ -846,11 +841,11 @@ void TestJsonVorel::vrmRelays()
 
 void TestJsonVorel::customSerialPacket()
 {
-    board->call([&](FakeVorel& f) { return f.setCustomSerialResponse(QByteArray("\x10\x20\x00\xfe", 4)); });
+    board->call([&](FakeVorel& f) { f.setCustomSerialResponse(QByteArray("\x10\x20\x00\xfe", 4)); });
     QByteArray response;
     ErrorCodeString withPlace, withoutPlace;
     qint64 elapsed = 0;
-    QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 1.0, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
         withPlace = v.customSerialBpp(1, 2, 3, QByteArray(), &response, 4, 200);
         withoutPlace = v.customSerialBpp(1, 2, 3, QByteArray(), nullptr, 4, 200);
     }));
@@ -861,9 +856,9 @@ void TestJsonVorel::customSerialPacket()
              QJsonValue(QString()));
 
     // The local wait is the board's time-out plus the margin.
-    board->call([&](FakeVorel& f) { return f.instrument().setFault(FakeInstrument::Fault::NoReply); });
+    board->call([&](FakeVorel& f) { f.instrument().setFault(FakeInstrument::Fault::NoReply); });
     ErrorCodeString silent;
-    QVERIFY(inWorker<JsonVorel>(board->call([&](FakeVorel& f) { return f.address(); }), 0.05, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 0.05, [&](JsonVorel& v) {
         QElapsedTimer clock;
         clock.start();
         silent = v.customSerialBpp(1, 2, 3, QByteArray(), &response, 4, 200);
@@ -877,7 +872,7 @@ void TestJsonVorel::customSerialPacket()
 
 void TestJsonVorel::secondBoardShell()
 {
-    board->call([&](FakeVorel& f) { return f.setK8800Reply(3, QStringLiteral("second board output")); });
+    board->call([&](FakeVorel& f) { f.setK8800Reply(3, QStringLiteral("second board output")); });
     Reply<int> got;
     QString response;
     vorel->asyncRunK8800LinuxCommand(QStringLiteral("ls /tmp"), 1000,
@@ -896,7 +891,7 @@ void TestJsonVorel::secondBoardShell()
              QJsonValue(1000));
 
     // No reply within the 1000 ms of the request.
-    board->call([&](FakeVorel& f) { return f.instrument().setFault(FakeInstrument::Fault::NoReply); });
+    board->call([&](FakeVorel& f) { f.instrument().setFault(FakeInstrument::Fault::NoReply); });
     QElapsedTimer clock;
     clock.start();
     int calls = 0;
@@ -912,12 +907,12 @@ void TestJsonVorel::secondBoardShell()
     QVERIFY(clock.elapsed() >= 990);
 
     // Missing or mistyped members: 0 and the empty text, code 0.
-    board->call([&](FakeVorel& f) { return f.instrument().setFault(FakeInstrument::Fault::None); });
+    board->call([&](FakeVorel& f) { f.instrument().setFault(FakeInstrument::Fault::None); });
     board->call([&](FakeVorel& f) {
-        return f.instrument().setHandler(QStringLiteral("elevated"), QStringLiteral("runK8800LunuxCommand"),
-                                         [](const QJsonObject&) {
-                                             return QJsonObject{{QStringLiteral("retVal"), QStringLiteral("5")}};
-                                         });
+        f.instrument().setHandler(QStringLiteral("elevated"), QStringLiteral("runK8800LunuxCommand"),
+                                  [](const QJsonObject&) {
+                                      return QJsonObject{{QStringLiteral("retVal"), QStringLiteral("5")}};
+                                  });
     });
     calls = 0;
     ErrorCodeString bare(-1, QString());
@@ -933,9 +928,9 @@ void TestJsonVorel::secondBoardShell()
 
 void TestJsonVorel::takesOverAConnection()
 {
-    JsonUnit probe(board->call([&](FakeVorel& f) { return f.address(); }));
+    JsonUnit probe(fakeAddress);
     QVERIFY(probe.connectToUnit(2000));
-    JsonVorel driver(board->call([&](FakeVorel& f) { return f.address(); }));
+    JsonVorel driver(fakeAddress);
     QVERIFY(!driver.isConnected());
     driver = probe;
     QVERIFY(driver.isConnected());
