@@ -243,8 +243,7 @@ void TestEvseSarnCalibration::cancelledWarmUpIsNotRemembered()
 
 void TestEvseSarnCalibration::fullScaleRunWithCorrections()
 {
-    bench->call(
-        [&](FakeEvseBench& e) { return e.dutMetrology.setGain(6, 0.999); }); // the tester reads its voltage 0.1 % low
+    bench->call([&](FakeEvseBench& e) { e.dutMetrology.setGain(6, 0.999); }); // the tester reads its voltage 0.1 % low
     EvseSarnCalibrationParams p = params({point(1000, 600)});
     p.applyCorrection = true;
     const Run r = run(p, {true});

@@ -226,8 +226,7 @@ void TestFennickOlderReads::missingFieldsInOrder()
 {
     QFETCH(QJsonObject, reply);
     QFETCH(QString, field);
-    fake->call(
-        [&](FakeFennick& f) { return f.setHandler("get", "serials", [reply](const QJsonObject&) { return reply; }); });
+    fake->call([&](FakeFennick& f) { f.setHandler("get", "serials", [reply](const QJsonObject&) { return reply; }); });
     const auto got = call<FennickFixedConfig>(
         [this](FennickFixedConfigLambda cb) { unit->asyncGetConfigOldForFixedConfig(2000, cb); });
     QCOMPARE(got.result, missing(field));

@@ -287,8 +287,7 @@ void TestJsonOmbrel3::failuresReachTheCaller()
     testSet->call([&](FakeOmbrel3& f) {
         f.setCommandError("elevated", "setCctBypassEnabled", 403, QStringLiteral("Access denied"));
     });
-    testSet->call(
-        [&](FakeOmbrel3& f) { return f.setCommandError("set", "ctInfo", 9, QStringLiteral("Sequence running")); });
+    testSet->call([&](FakeOmbrel3& f) { f.setCommandError("set", "ctInfo", 9, QStringLiteral("Sequence running")); });
     Ombrel3Preferences prefs;
     prefs.userName = QStringLiteral("kept");
     ErrorCodeString read, bypass;

@@ -218,8 +218,7 @@ void TestQuibexChunkedStatus::oneChunkIsOneRequest()
 {
     QFETCH(bool, async);
     const QJsonObject status{{"operatingMode", "driveMode"}, {"SSID", "single"}};
-    fake->call(
-        [&](FakeQuibex& f) { return f.setChunkScript(scriptOf({FakeQuibex::chunkReply(payloadOf(status), 1, 1)})); });
+    fake->call([&](FakeQuibex& f) { f.setChunkScript(scriptOf({FakeQuibex::chunkReply(payloadOf(status), 1, 1)})); });
     const Outcome outcome = read(async);
     QCOMPARE(outcome.result, ErrorCodeString());
     QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestedChunks(); }), QVector<int>{1});
