@@ -22,8 +22,8 @@ inline QJsonObject withoutUuid(QJsonObject request)
 }
 
 // Runs `body` in a worker thread with a fresh unit connected to `address`
-// (the blocking forms need no event loop there). False when the thread did not finish or the unit
-// did not connect.
+// (the blocking forms need no event loop there). False when the thread did
+// not finish or the unit did not connect.
 template <typename Unit>
 bool inWorker(const QString& address, double waitScale, const std::function<void(Unit&)>& body,
               int timeoutMs = 30000)
