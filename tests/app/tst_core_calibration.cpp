@@ -6,9 +6,9 @@
 #include "support/CallbackReply.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeFluke.h"
-#include "support/instrument/FakeMetrology.h"
 #include "support/instrument/FakeTrennic.h"
 #include "support/instrument/FakeVorel.h"
+#include "support/instrument/FakeWithMetrology.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -127,24 +127,32 @@ private:
 
     struct Rig
     {
-        std::unique_ptr<FakeTrennic> dut;
-        std::unique_ptr<FakeMetrology> metrology;
+        using Dut = FakeWithMetrology<FakeTrennic>;
+        QString address;
+        std::unique_ptr<FakeOnThread<Dut>> dut;
         std::unique_ptr<FakeFluke> fluke;
         QTemporaryDir out;
+        template <class F>
+        auto metrology(F f)
+        {
+            return dut->call([&f](Dut& d) { return f(d.metrology); });
+        }
     };
     void makeRig(Rig& rig)
     {
-        rig.dut = std::make_unique<FakeTrennic>(ip(nextHost++));
-        rig.dut->setHandler("get", "softwareName", [](const QJsonObject&) { return QJsonObject{{"softwareName", "Trennic"}}; });
-        rig.dut->setHandler("get", "softwareRev", [](const QJsonObject&) { return QJsonObject{{"softwareRev", "1.4.10r"}}; });
-        rig.dut->setStatus(QJsonObject{{"battery", QJsonObject{{"percentCharge", 90.0}}}});
-        QVERIFY(rig.dut->start());
-        rig.metrology = std::make_unique<FakeMetrology>(*rig.dut);
-        rig.metrology->setCalibration(calibrationGrid());
-        rig.metrology->setFixedSignal(120.0, 5.0, 0.0);
+        rig.address = ip(nextHost++);
+        rig.dut = std::make_unique<FakeOnThread<Rig::Dut>>(rig.address);
+        QVERIFY(rig.dut->call([](Rig::Dut& d) {
+            d.fake.setHandler("get", "softwareName", [](const QJsonObject&) { return QJsonObject{{"softwareName", "Trennic"}}; });
+            d.fake.setHandler("get", "softwareRev", [](const QJsonObject&) { return QJsonObject{{"softwareRev", "1.4.10r"}}; });
+            d.fake.setStatus(QJsonObject{{"battery", QJsonObject{{"percentCharge", 90.0}}}});
+            d.metrology.setCalibration(calibrationGrid());
+            d.metrology.setFixedSignal(120.0, 5.0, 0.0);
+            return d.fake.start();
+        }));
         rig.fluke = std::make_unique<FakeFluke>();
         QVERIFY(rig.fluke->open());
-        A::add<JsonTrennic, TrennicDeviceInfo>(*core, OrvaneDevice::TRENNIC, rig.dut->address(), true);
+        A::add<JsonTrennic, TrennicDeviceInfo>(*core, OrvaneDevice::TRENNIC, rig.address, true);
     }
 
 private slots:
@@ -187,21 +195,24 @@ private slots:
         QCOMPARE(request([&](eLambda r) { emit requester.stopValidation(r); }), none);
         QCOMPARE(request([&](eLambda r) { emit requester.answerValidation(true, r); }), none);
 
-        FakeVorel board(ip(100));
-        QVERIFY(board.start());
-        // The board finishes each sequence at once with one result.
-        board.instrument().setHandler("run", "sequenceMode", [&board](const QJsonObject&) {
-            const QJsonObject result{{"testIteration", 0}, {"meterMeasured", 1.0},
-                                     {"metrologyResult", QJsonObject{{"totalWh", 1.0}}}};
-            board.setSequenceResults(QJsonArray{QJsonObject{{"results", QJsonArray{result}}}});
-            return QJsonObject();
-        });
-        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, board.address(), true);
+        const QString boardAddress = ip(100);
+        FakeOnThread<FakeVorel> board(boardAddress);
+        QVERIFY(board.call([](FakeVorel& b) {
+            // The board finishes each sequence at once with one result.
+            b.instrument().setHandler("run", "sequenceMode", [&b](const QJsonObject&) {
+                const QJsonObject result{{"testIteration", 0}, {"meterMeasured", 1.0},
+                                         {"metrologyResult", QJsonObject{{"totalWh", 1.0}}}};
+                b.setSequenceResults(QJsonArray{QJsonObject{{"results", QJsonArray{result}}}});
+                return QJsonObject();
+            });
+            return b.start();
+        }));
+        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, boardAddress, true);
         QTemporaryDir out;
         StandardValidationParams p;
         p.technician = QStringLiteral("Ann");
         p.outputDir = out.path();
-        p.dutIp = board.address();
+        p.dutIp = boardAddress;
         p.refModel1 = QStringLiteral("M");
         p.refSerial1 = QStringLiteral("S");
         StandardValidationTestPoint point;
@@ -262,7 +273,7 @@ private slots:
     {
         Rig rig;
         makeRig(rig);
-        const TrFlukeCalibrationParams p = params(rig.dut->address(), rig.fluke->portPath(), rig.out.path());
+        const TrFlukeCalibrationParams p = params(rig.address, rig.fluke->portPath(), rig.out.path());
         QCOMPARE(start(p), ErrorCodeString());
         QVERIFY(A::flukeHeld(*core));
         // A second start while it runs is refused and leaves the job alone.
@@ -292,7 +303,7 @@ private slots:
         QCOMPARE(s.trFlukeCalPercent, 0.0);
         QCOMPARE(s.trFlukeCalPrompt, false);
         QVERIFY(s.trFlukeCalYesText.isEmpty() && s.trFlukeCalNoText.isEmpty());
-        QCOMPARE(rig.metrology->calibrationsSet(), 1);
+        QCOMPARE(rig.metrology([](FakeMetrology& m) { return m.calibrationsSet(); }), 1);
         QCOMPARE(request([&](eLambda r) { emit requester.stop(r); }).errorCode, 4);
         // Finished, the job can run again.
         QCOMPARE(start(p), ErrorCodeString());
@@ -303,7 +314,7 @@ private slots:
         BlockingJobWorker::setDefaultWaitScale(1.0); // the real 15 s settling
         Rig rig;
         makeRig(rig);
-        QCOMPARE(start(params(rig.dut->address(), rig.fluke->portPath(), rig.out.path())), ErrorCodeString());
+        QCOMPARE(start(params(rig.address, rig.fluke->portPath(), rig.out.path())), ErrorCodeString());
         KelmStatus& s = A::status(*core);
         QTRY_VERIFY_WITH_TIMEOUT(s.trFlukeCalPrompt, 10000);
         QCOMPARE(request([&](eLambda r) { emit requester.answer(true, r); }), ErrorCodeString());
@@ -314,7 +325,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!A::flukeHeld(*core), 10000);
         QVERIFY2(clock.elapsed() < 5000, QByteArray::number(clock.elapsed()));
         QCOMPARE(s.trFlukeCalMsg, QStringLiteral("3: Cancelled"));
-        QCOMPARE(rig.metrology->acquisitionsStarted(), 0);
+        QCOMPARE(rig.metrology([](FakeMetrology& m) { return m.acquisitionsStarted(); }), 0);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "instruments/ombrel3/JsonOmbrel3.h"
 #include "instruments/vorel/JsonVorel.h"
 #include "support/TestMain.h"
+#include "support/FakeThread.h"
 #include "support/app/FakeMainWindow.h"
 #include "support/instrument/FakeFennick.h"
 #include "support/instrument/FakeOmbrel3.h"
@@ -118,9 +119,10 @@ class TestCoreCommands : public QObject
     KelmCore* core = nullptr;
     FakeMainWindow window;
     ExtraRequests extra;
-    std::unique_ptr<FakeVorel> vorel;
-    std::unique_ptr<FakeFennick> fennick;
-    std::unique_ptr<FakeOmbrel3> ombrel3;
+    // Each answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeVorel>> vorel;
+    std::unique_ptr<FakeOnThread<FakeFennick>> fennick;
+    std::unique_ptr<FakeOnThread<FakeOmbrel3>> ombrel3;
     DeviceId vorelId, fennickId, ombrel3Id;
 
     // Runs `body` in the core's thread and waits for it.
@@ -129,12 +131,14 @@ class TestCoreCommands : public QObject
         QMetaObject::invokeMethod(core, body, Qt::BlockingQueuedConnection);
     }
 
-    FakeInstrument& fakeOf(int family)
+    // Runs `f` on the listening part of the family's fake, in its thread.
+    template <class F>
+    auto onFake(int family, F f)
     {
         switch (family) {
-        case OrvaneDevice::FENNICK: return *fennick;
-        case OrvaneDevice::OMBREL3: return ombrel3->instrument();
-        default: return vorel->instrument();
+        case OrvaneDevice::FENNICK: return fennick->call([&f](FakeFennick& v) { return f(v); });
+        case OrvaneDevice::OMBREL3: return ombrel3->call([&f](FakeOmbrel3& v) { return f(v.instrument()); });
+        default: return vorel->call([&f](FakeVorel& v) { return f(v.instrument()); });
         }
     }
 
@@ -250,17 +254,19 @@ void TestCoreCommands::initTestCase()
     registerKelmCoreMetaTypes();
     QDir(KelmCore::appDataPath()).removeRecursively();
 
-    vorel = std::make_unique<FakeVorel>(ip(1));
-    fennick = std::make_unique<FakeFennick>(ip(2));
-    ombrel3 = std::make_unique<FakeOmbrel3>(ip(3));
-    QVERIFY(vorel->start());
-    QVERIFY(fennick->start());
-    QVERIFY(ombrel3->start());
-    vorel->setWaveform(QStringLiteral("sine"), QStringLiteral("0,1"));
-    vorel->instrument().setHandler("elevated", "getCalibration", [](const QJsonObject&) {
-        MetCalibration_4_0_0 calibration;
-        calibration.technician = QStringLiteral("tech");
-        return QJsonObject{{"calibration", calibration.toJsonValue()}};
+    vorel = std::make_unique<FakeOnThread<FakeVorel>>(ip(1));
+    fennick = std::make_unique<FakeOnThread<FakeFennick>>(ip(2));
+    ombrel3 = std::make_unique<FakeOnThread<FakeOmbrel3>>(ip(3));
+    QVERIFY(vorel->call(&FakeVorel::start));
+    QVERIFY(fennick->call([](FakeFennick& f) { return f.start(); }));
+    QVERIFY(ombrel3->call(&FakeOmbrel3::start));
+    vorel->call([](FakeVorel& f) {
+        f.setWaveform(QStringLiteral("sine"), QStringLiteral("0,1"));
+        f.instrument().setHandler("elevated", "getCalibration", [](const QJsonObject&) {
+            MetCalibration_4_0_0 calibration;
+            calibration.technician = QStringLiteral("tech");
+            return QJsonObject{{"calibration", calibration.toJsonValue()}};
+        });
     });
 
     core = new KelmCore();
@@ -296,7 +302,7 @@ void TestCoreCommands::init()
             A::setState(*core, id, true, 0.0, 0.0, false);
     });
     for (int family : {OrvaneDevice::VOREL, OrvaneDevice::FENNICK, OrvaneDevice::OMBREL3})
-        fakeOf(family).clearRequests();
+        onFake(family, [](FakeInstrument& f) { f.clearRequests(); });
 }
 
 // ---- the gate ---------------------------------------------------------------
@@ -405,7 +411,6 @@ void TestCoreCommands::gate()
                     state == Updating ? 25.0 : 0.0, state == NeedsUpdate);
     });
 
-    FakeInstrument& fake = fakeOf(family);
     const Answer answer = request(requestName, target);
     QCOMPARE(answer.calls, 1);
     QCOMPARE(answer.thread, QThread::currentThread());
@@ -413,7 +418,7 @@ void TestCoreCommands::gate()
     QCOMPARE(answer.result.errorString, text);
     // A refusal reaches no instrument and carries an empty payload.
     const bool refused = code != 0;
-    QCOMPARE(fake.requestCount() == 0, refused);
+    QCOMPARE(onFake(family, [](FakeInstrument& f) { return f.requestCount(); }) == 0, refused);
     if (refused)
         QVERIFY(answer.payloadEmpty);
 }
@@ -479,35 +484,37 @@ void TestCoreCommands::commandsReachTheInstrument()
     QFETCH(QString, requestName);
     QFETCH(int, family);
     QFETCH(QString, shape);
-    FakeInstrument& fake = fakeOf(family);
 
     const Answer answer = request(requestName, idOf(family));
     QCOMPARE(answer.calls, 1);
     QCOMPARE(answer.thread, QThread::currentThread());
     QCOMPARE(answer.result.errorCode, 0);
-    QVERIFY(fake.requestCount() >= 1);
+    QVERIFY(onFake(family, [](FakeInstrument& f) { return f.requestCount(); }) >= 1);
+    const QJsonObject last = onFake(family, [](FakeInstrument& f) { return f.lastRequest(); });
     QString why;
-    QVERIFY2(hasShape(fake.lastRequest(), QJsonDocument::fromJson(shape.toUtf8()).object(), &why), qPrintable(why));
+    QVERIFY2(hasShape(last, QJsonDocument::fromJson(shape.toUtf8()).object(), &why), qPrintable(why));
     if (requestName == QLatin1String("vorelWaveformsRead") || requestName == QLatin1String("vorelWaveformsGetNames")
         || requestName == QLatin1String("genGetMetrologyCalibration"))
         QVERIFY(!answer.payloadEmpty);
     if (requestName == QLatin1String("ombrel3SetCtInfos"))
-        QCOMPARE(fake.lastRequest().value("ctInfo").toArray().size(), 5);
+        QCOMPARE(last.value("ctInfo").toArray().size(), 5);
 }
 
 void TestCoreCommands::instrumentAnswersPassUnchanged()
 {
-    vorel->setCommandError(QStringLiteral("run"), QStringLiteral("idleMode"), 12, QStringLiteral("Board busy"));
+    vorel->call([](FakeVorel& f) {
+        f.setCommandError(QStringLiteral("run"), QStringLiteral("idleMode"), 12, QStringLiteral("Board busy"));
+    });
     Answer answer = request(QStringLiteral("vorelGotoIdleMode"), vorelId);
-    vorel->clearCommandError(QStringLiteral("run"), QStringLiteral("idleMode"));
+    vorel->call([](FakeVorel& f) { f.clearCommandError(QStringLiteral("run"), QStringLiteral("idleMode")); });
     QCOMPARE(answer.calls, 1);
     QCOMPARE(answer.result.errorCode, 12);
     QCOMPARE(answer.result.errorString, QStringLiteral("Board busy"));
 
     // No reply within 3000 ms: the time-out, once.
-    fennick->setFault(FakeInstrument::Fault::NoReply);
+    fennick->call([](FakeFennick& f) { f.setFault(FakeInstrument::Fault::NoReply); });
     answer = request(QStringLiteral("fennickSetVtInfo"), fennickId, 6000);
-    fennick->setFault(FakeInstrument::Fault::None);
+    fennick->call([](FakeFennick& f) { f.setFault(FakeInstrument::Fault::None); });
     QTest::qWait(300);
     QCOMPARE(answer.calls, 1);
     QCOMPARE(answer.result.errorCode, 307);
@@ -516,13 +523,13 @@ void TestCoreCommands::instrumentAnswersPassUnchanged()
 
 void TestCoreCommands::metrologyStopsWhenElevationFails()
 {
-    vorel->instrument().setSuffix("not the instruments' suffix");
+    vorel->call([](FakeVorel& f) { f.instrument().setSuffix("not the instruments' suffix"); });
     const Answer answer = request(QStringLiteral("genGetMetrologyCalibration"), vorelId);
-    vorel->instrument().setSuffix(FakeInstrument::testSuffix());
+    vorel->call([](FakeVorel& f) { f.instrument().setSuffix(FakeInstrument::testSuffix()); });
     QCOMPARE(answer.calls, 1);
     QCOMPARE(answer.result.errorCode, 403);
     QVERIFY(answer.payloadEmpty);
-    for (const QJsonObject& r : vorel->instrument().requests())
+    for (const QJsonObject& r : vorel->call([](FakeVorel& f) { return f.instrument().requests(); }))
         QCOMPARE(r.value("type").toString() == QLatin1String("getCalibration"), false);
 }
 
@@ -530,21 +537,22 @@ void TestCoreCommands::directCallSendsButAnswersNobody()
 {
     int calls = 0;
     onCore([&]() { core->vorelSkipCurrentTest(vorelId, [&calls](ErrorCodeString) { ++calls; }); });
-    QVERIFY(vorel->instrument().waitForRequests(1));
-    QCOMPARE(vorel->instrument().lastRequest().value("mode").toString(), QStringLiteral("skipTest"));
+    QVERIFY(vorel->waitFor([](FakeVorel& f) { return f.instrument().requestCount() >= 1; }));
+    QCOMPARE(vorel->call([](FakeVorel& f) { return f.instrument().lastRequest(); }).value("mode").toString(),
+             QStringLiteral("skipTest"));
     QTest::qWait(200);
     QCOMPARE(calls, 0);
 }
 
 void TestCoreCommands::requestForgottenWhilePendingIsAnsweredOnce()
 {
-    ombrel3->instrument().setFault(FakeInstrument::Fault::NoReply);
+    ombrel3->call([](FakeOmbrel3& f) { f.instrument().setFault(FakeInstrument::Fault::NoReply); });
     auto answer = std::make_shared<Answer>();
     emit window.ombrel3CancelSequence(ombrel3Id, [answer](ErrorCodeString r) {
         ++answer->calls;
         answer->result = r;
     });
-    QVERIFY(ombrel3->instrument().waitForRequests(1));
+    QVERIFY(ombrel3->waitFor([](FakeOmbrel3& f) { return f.instrument().requestCount() >= 1; }));
     ErrorCodeString forgot(-1, QString());
     emit window.forgetDevice(ombrel3Id, [&forgot](ErrorCodeString r) { forgot = r; });
     QTRY_COMPARE(forgot.errorCode, 0);
@@ -553,13 +561,14 @@ void TestCoreCommands::requestForgottenWhilePendingIsAnsweredOnce()
     // The driver's own time-out never answers a second time.
     QTest::qWait(3300);
     QCOMPARE(answer->calls, 1);
-    ombrel3->instrument().setFault(FakeInstrument::Fault::None);
-
-    // Gone now: refused before anything is sent.
-    ombrel3->instrument().clearRequests();
+    ombrel3->call([](FakeOmbrel3& f) {
+        f.instrument().setFault(FakeInstrument::Fault::None);
+        // Gone now: refused before anything is sent.
+        f.instrument().clearRequests();
+    });
     const Answer after = request(QStringLiteral("ombrel3StartSequence"), ombrel3Id);
     QCOMPARE(after.result.errorCode, 7);
-    QCOMPARE(ombrel3->instrument().requestCount(), 0);
+    QCOMPARE(ombrel3->call([](FakeOmbrel3& f) { return f.instrument().requestCount(); }), 0);
     onCore([this]() { ombrel3Id = A::add<JsonOmbrel3, Ombrel3DeviceInfo>(*core, OrvaneDevice::OMBREL3, ip(3)); });
 }
 

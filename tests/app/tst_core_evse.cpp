@@ -6,6 +6,7 @@
 #include "instruments/types/MetCalibration_4_0_0.h"
 #include "support/CallbackReply.h"
 #include "support/TestMain.h"
+#include "support/FakeThread.h"
 #include "support/instrument/FakeEvseBench.h"
 
 #include <QDir>
@@ -115,13 +116,24 @@ private:
             return ErrorCodeString(-1, QStringLiteral("no reply"));
         return reply.result;
     }
-    std::unique_ptr<FakeEvseBench> makeBench()
+    // The bench answers from a thread of its own.
+    struct Bench
     {
-        auto bench = std::make_unique<FakeEvseBench>(ip(nextHost), ip(nextHost + 1), FakeEvseMetrology::Ac,
-                                                     QStringLiteral("ROLV100"));
+        QString dut;
+        QString standard;
+        std::unique_ptr<FakeOnThread<FakeEvseBench>> fakes;
+    };
+    Bench makeBench()
+    {
+        Bench bench{ip(nextHost), ip(nextHost + 1), nullptr};
+        bench.fakes = std::make_unique<FakeOnThread<FakeEvseBench>>(bench.dut, bench.standard, FakeEvseMetrology::Ac,
+                                                                    QStringLiteral("ROLV100"));
         nextHost += 2;
-        bench->dutMetrology.setCalibration(calibrationTable());
-        if (!bench->start())
+        const bool started = bench.fakes->call([](FakeEvseBench& b) {
+            b.dutMetrology.setCalibration(calibrationTable());
+            return b.start();
+        });
+        if (!started)
             qWarning("bench did not start");
         return bench;
     }
@@ -239,11 +251,11 @@ private slots:
 
     void validationRunsThroughTheCore()
     {
-        const std::unique_ptr<FakeEvseBench> bench = makeBench();
-        bench->dutMetrology.setGain(0, 1.001);
-        A::addDallix(*core, bench->dut.address(), true, true);
+        const Bench bench = makeBench();
+        bench.fakes->call([](FakeEvseBench& b) { b.dutMetrology.setGain(0, 1.001); });
+        A::addDallix(*core, bench.dut, true, true);
         QTemporaryDir out;
-        const auto p = request<EvseRolvValidationParams>(bench->dut.address(), bench->standard.address(), out.path());
+        const auto p = request<EvseRolvValidationParams>(bench.dut, bench.standard, out.path());
         QCOMPARE(ask([&](eLambda r) { emit requester.startVal(p, r); }), ErrorCodeString());
         // A second start while it runs leaves it alone.
         QCOMPARE(ask([&](eLambda r) { emit requester.startVal(p, r); }),
@@ -276,11 +288,12 @@ private slots:
 
     void questionAndStopFromTheCore()
     {
-        const std::unique_ptr<FakeEvseBench> bench = makeBench();
-        bench->standardMetrology.setGain(0, 0.5); // the standard never reaches its voltage
-        A::addDallix(*core, bench->dut.address(), true, true);
+        const Bench bench = makeBench();
+        // The standard never reaches its voltage.
+        bench.fakes->call([](FakeEvseBench& b) { b.standardMetrology.setGain(0, 0.5); });
+        A::addDallix(*core, bench.dut, true, true);
         QTemporaryDir out;
-        const auto p = request<EvseRolvCalibrationParams>(bench->dut.address(), bench->standard.address(), out.path());
+        const auto p = request<EvseRolvCalibrationParams>(bench.dut, bench.standard, out.path());
         KelmStatus& s = A::status(*core);
         // An answer while no question is open changes nothing.
         QCOMPARE(ask([&](eLambda r) { emit requester.startCal(p, r); }), ErrorCodeString());
@@ -295,22 +308,22 @@ private slots:
         QCOMPARE(ask([&](eLambda r) { emit requester.stopCal(r); }), ErrorCodeString());
         QTRY_VERIFY_WITH_TIMEOUT(!A::calibrationHeld(*core), 10000);
         int drives = 0;
-        for (const QJsonObject& r : bench->standard.instrument().requests())
+        for (const QJsonObject& r : bench.fakes->call([](FakeEvseBench& b) { return b.standard.instrument().requests(); }))
             drives += r.value("mode").toString() == QLatin1String("drive") ? 1 : 0;
         QCOMPARE(drives, 10);
         QCOMPARE(s.evseRolvCalPrompt, false);
         QCOMPARE(s.evseRolvCalPercent, 0.0);
         QVERIFY(s.evseRolvCalYesText.isEmpty());
-        QCOMPARE(bench->dutMetrology.acquisitionsStarted(), 0);
+        QCOMPARE(bench.fakes->call([](FakeEvseBench& b) { return b.dutMetrology.acquisitionsStarted(); }), 0);
     }
 
     void stopFromTheCoreDuringAWait()
     {
         BlockingJobWorker::setDefaultWaitScale(1.0); // the real 15 s settling
-        const std::unique_ptr<FakeEvseBench> bench = makeBench();
-        A::addDallix(*core, bench->dut.address(), true, true);
+        const Bench bench = makeBench();
+        A::addDallix(*core, bench.dut, true, true);
         QTemporaryDir out;
-        const auto p = request<EvseRolvValidationParams>(bench->dut.address(), bench->standard.address(), out.path());
+        const auto p = request<EvseRolvValidationParams>(bench.dut, bench.standard, out.path());
         QCOMPARE(ask([&](eLambda r) { emit requester.startVal(p, r); }), ErrorCodeString());
         KelmStatus& s = A::status(*core);
         QTRY_VERIFY_WITH_TIMEOUT(s.evseRolvValMsg == QLatin1String("Running test 1 / 2"), 10000);
@@ -319,7 +332,7 @@ private slots:
         QCOMPARE(ask([&](eLambda r) { emit requester.stopVal(r); }), ErrorCodeString());
         QTRY_VERIFY_WITH_TIMEOUT(!A::validationHeld(*core), 10000);
         QVERIFY2(clock.elapsed() < 5000, QByteArray::number(clock.elapsed()));
-        QCOMPARE(bench->dutMetrology.acquisitionsStarted(), 0);
+        QCOMPARE(bench.fakes->call([](FakeEvseBench& b) { return b.dutMetrology.acquisitionsStarted(); }), 0);
     }
 };
 

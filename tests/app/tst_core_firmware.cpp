@@ -7,6 +7,7 @@
 #include "instruments/trennic/JsonTrennic.h"
 #include "instruments/quibex/JsonQuibex.h"
 #include "support/TestMain.h"
+#include "support/FakeThread.h"
 #include "support/app/FakeMainWindow.h"
 #include "support/bench/FakeOldBoard.h"
 #include "support/instrument/FakeVorel.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 // The firmware update requests: the checks, the identification of the
@@ -103,6 +105,33 @@ QString fileOf(const QString& command, const QString& program)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// A board and its second board, both answering from one thread of their own.
+struct VorelPair
+{
+    VorelPair(const QString& mainAddress, const QString& secondAddress)
+        : main(mainAddress)
+        , second(secondAddress)
+    {
+    }
+    FakeVorel main;
+    FakeVorel second;
+};
+using VorelBoards = FakeOnThread<VorelPair>;
+
+// The old boards, with the second board's /tmp that the main board's K8800
+// commands fill.
+struct OldPair
+{
+    OldPair(const QString& mainAddress, const QString& secondAddress)
+        : main(mainAddress)
+        , second(secondAddress)
+    {
+    }
+    QStringList secondTmp;
+    FakeOldBoard main;
+    FakeOldBoard second;
+};
+
 } // namespace
 
 class TestCoreFirmware : public QObject
@@ -159,7 +188,7 @@ class TestCoreFirmware : public QObject
     // A three-phase board with new software whose second board answers at
     // `second`: the main board's K8800 commands act on the second board's
     // /tmp folder (`tmp`), which the second board lists.
-    DeviceId threePhaseBoard(FakeVorel& main, FakeVorel& second, const QString& tmp, const QString& ethernet2);
+    DeviceId threePhaseBoard(VorelBoards& boards, const QString& tmp, const QString& ethernet2);
     // <folder>/packages/<name>.tar.gz holding <name>/update.bash.
     bool makePackage(const QString& name);
     std::unique_ptr<SshdFixture> board(const QString& address);
@@ -239,31 +268,33 @@ void TestCoreFirmware::cleanupTestCase()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-DeviceId TestCoreFirmware::threePhaseBoard(FakeVorel& main, FakeVorel& second, const QString& tmp,
-                                           const QString& ethernet2)
+DeviceId TestCoreFirmware::threePhaseBoard(VorelBoards& boards, const QString& tmp, const QString& ethernet2)
 {
-    main.instrument().setHandler("elevated", "runK8800LunuxCommand", [tmp](const QJsonObject& r) {
-        const QString command = r.value("linuxCommand").toString();
-        if (!fileOf(command, QStringLiteral("touch")).isEmpty()) {
-            QFile file(QDir(tmp).filePath(fileOf(command, QStringLiteral("touch"))));
-            file.open(QIODevice::WriteOnly);
-        } else if (!fileOf(command, QStringLiteral("rm -f")).isEmpty()) {
-            QFile::remove(QDir(tmp).filePath(fileOf(command, QStringLiteral("rm -f"))));
-        }
-        return QJsonObject{{"retVal", 0}, {"response", ""}};
-    });
-    second.instrument().setHandler("elevated", "linuxCommand", [tmp](const QJsonObject& r) {
-        const QString command = r.value("linuxCommand").toString();
-        if (command == QLatin1String("ls /tmp/"))
-            return QJsonObject{{"retVal", 0},
-                               {"response", QDir(tmp).entryList(QDir::Files, QDir::Name).join(QLatin1Char('\n'))}};
-        if (!fileOf(command, QStringLiteral("rm -f")).isEmpty())
-            QFile::remove(QDir(tmp).filePath(fileOf(command, QStringLiteral("rm -f"))));
-        return QJsonObject{{"retVal", 0}, {"response", ""}};
+    const QString mainAddress = boards.call([&tmp](VorelPair& b) {
+        b.main.instrument().setHandler("elevated", "runK8800LunuxCommand", [tmp](const QJsonObject& r) {
+            const QString command = r.value("linuxCommand").toString();
+            if (!fileOf(command, QStringLiteral("touch")).isEmpty()) {
+                QFile file(QDir(tmp).filePath(fileOf(command, QStringLiteral("touch"))));
+                file.open(QIODevice::WriteOnly);
+            } else if (!fileOf(command, QStringLiteral("rm -f")).isEmpty()) {
+                QFile::remove(QDir(tmp).filePath(fileOf(command, QStringLiteral("rm -f"))));
+            }
+            return QJsonObject{{"retVal", 0}, {"response", ""}};
+        });
+        b.second.instrument().setHandler("elevated", "linuxCommand", [tmp](const QJsonObject& r) {
+            const QString command = r.value("linuxCommand").toString();
+            if (command == QLatin1String("ls /tmp/"))
+                return QJsonObject{{"retVal", 0},
+                                   {"response", QDir(tmp).entryList(QDir::Files, QDir::Name).join(QLatin1Char('\n'))}};
+            if (!fileOf(command, QStringLiteral("rm -f")).isEmpty())
+                QFile::remove(QDir(tmp).filePath(fileOf(command, QStringLiteral("rm -f"))));
+            return QJsonObject{{"retVal", 0}, {"response", ""}};
+        });
+        return b.main.address();
     });
     DeviceId id;
     onCore([&]() {
-        id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, main.address(), QStringLiteral("RMP-6531"),
+        id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, mainAddress, QStringLiteral("RMP-6531"),
                                                 Version(3, 1, 0, 'r'), true, [&](VorelDeviceInfo& info) {
                                                     info.fixedConfig.mainBoardSoftwareRev = Version(3, 1, 0, 'r');
                                                     info.fixedConfig.k8800BoardSoftwareRev = Version(3, 1, 0, 'r');
@@ -361,8 +392,8 @@ void TestCoreFirmware::singleBoardStartsAtOnce()
     // A board without a second board, with an address set for one: it is
     // never contacted. The updater has no key here and ends with an error.
     qputenv(FirmwareSettings::keyFileVariable, folder->filePath(QStringLiteral("no-key.ppk")).toUtf8());
-    FakeVorel other(ip(7, 2));
-    QVERIFY(other.start());
+    FakeOnThread<FakeVorel> other(ip(7, 2));
+    QVERIFY(other.call(&FakeVorel::start));
     DeviceId id;
     onCore([&]() {
         id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, ip(7, 1), QStringLiteral("RMP-5531"),
@@ -380,8 +411,8 @@ void TestCoreFirmware::singleBoardStartsAtOnce()
     onCore([&]() { snapshot = A::status(*core); });
     QCOMPARE(snapshot.promptKind, 4);
     QVERIFY2(snapshot.promptText.contains(QLatin1String("PPK")), qPrintable(snapshot.promptText));
-    QCOMPARE(other.instrument().connectionCount(), 0);
-    QCOMPARE(other.instrument().requestCount(), 0);
+    QCOMPARE(other.call([](FakeVorel& f) { return f.instrument().connectionCount(); }), 0);
+    QCOMPARE(other.call([](FakeVorel& f) { return f.instrument().requestCount(); }), 0);
     onCore([&]() { core->forgetDevice(id, eLambda()); });
 }
 
@@ -398,11 +429,10 @@ void TestCoreFirmware::twoBoardsAreIdentifiedAndUpdated()
     qputenv(FirmwareSettings::keyFileVariable, mainSsh->clientPpkPath().toUtf8());
     qputenv(FirmwareSettings::userVariable, mainSsh->user().toUtf8());
 
-    FakeVorel main(ip(3, 1));
-    FakeVorel second(ip(3, 2));
-    QVERIFY(main.start() && second.start());
+    VorelBoards boards(ip(3, 1), ip(3, 2));
+    QVERIFY(boards.call([](VorelPair& b) { return b.main.start() && b.second.start(); }));
     const QString tmp = secondSsh->instrumentPath(QStringLiteral("/tmp"));
-    const DeviceId id = threePhaseBoard(main, second, tmp, ip(3, 2));
+    const DeviceId id = threePhaseBoard(boards, tmp, ip(3, 2));
 
     const Answer answer = update(id);
     QCOMPARE(answer.calls, 1);
@@ -433,19 +463,21 @@ void TestCoreFirmware::twoBoardsAreIdentifiedAndUpdated()
 
 void TestCoreFirmware::deviceGoneInTheMiddleOfTheChain()
 {
-    FakeVorel main(ip(4, 1));
-    FakeVorel second(ip(4, 2));
-    QVERIFY(main.start() && second.start());
+    // Set by the boards' thread; made first, so it outlives them.
+    std::atomic<bool> listed{false};
+    VorelBoards boards(ip(4, 1), ip(4, 2));
+    QVERIFY(boards.call([](VorelPair& b) { return b.main.start() && b.second.start(); }));
     QTemporaryDir tmp;
-    const DeviceId id = threePhaseBoard(main, second, tmp.path(), ip(4, 2));
+    const DeviceId id = threePhaseBoard(boards, tmp.path(), ip(4, 2));
     // The second board holds its listing back.
-    bool listed = false;
-    second.instrument().setHandler("elevated", "linuxCommand", [&listed](const QJsonObject& r) {
-        if (r.value("linuxCommand").toString() == QLatin1String("ls /tmp/")) {
-            listed = true;
-            return FakeInstrument::noReply();
-        }
-        return QJsonObject();
+    boards.call([&listed](VorelPair& b) {
+        b.second.instrument().setHandler("elevated", "linuxCommand", [&listed](const QJsonObject& r) {
+            if (r.value("linuxCommand").toString() == QLatin1String("ls /tmp/")) {
+                listed = true;
+                return FakeInstrument::noReply();
+            }
+            return QJsonObject();
+        });
     });
 
     auto answer = std::make_shared<Answer>();
@@ -453,7 +485,7 @@ void TestCoreFirmware::deviceGoneInTheMiddleOfTheChain()
         ++answer->calls;
         answer->result = r;
     });
-    QTRY_VERIFY(listed);
+    QTRY_VERIFY(listed.load());
     QCOMPARE(answer->calls, 0);
     QVERIFY(infoOf(id).updateProgress > 0.0);
 
@@ -494,40 +526,43 @@ void TestCoreFirmware::chainFailures()
     QFETCH(int, code);
     QFETCH(QString, text);
 
-    FakeVorel main(ip(5, 1));
-    FakeVorel second(ip(5, 2));
-    QVERIFY(main.start());
-    if (fault != QLatin1String("absent"))
-        QVERIFY(second.start());
+    VorelBoards boards(ip(5, 1), ip(5, 2));
+    QVERIFY(boards.call([&fault](VorelPair& b) {
+        return b.main.start() && (fault == QLatin1String("absent") || b.second.start());
+    }));
     QTemporaryDir tmp;
-    const DeviceId id = threePhaseBoard(main, second, tmp.path(), ip(5, 2));
+    const DeviceId id = threePhaseBoard(boards, tmp.path(), ip(5, 2));
+    // Filled in the boards' thread, read there.
     auto k8800 = std::make_shared<QStringList>();
-    main.instrument().setHandler("elevated", "runK8800LunuxCommand", [k8800, fault](const QJsonObject& r) {
-        const QString command = r.value("linuxCommand").toString();
-        *k8800 << command;
-        if (fault == QLatin1String("touch fails") && command.startsWith(QLatin1String("touch ")))
-            return QJsonObject{{"errorCode", 9}, {"errorString", "K8800 unreachable"}};
-        return QJsonObject{{"retVal", 0}, {"response", ""}};
-    });
-    if (fault == QLatin1String("not listed"))
-        second.instrument().setHandler("elevated", "linuxCommand", [](const QJsonObject&) {
-            return QJsonObject{{"retVal", 0}, {"response", "VrMsTest-1.txt.old\nother"}};
+    boards.call([&](VorelPair& b) {
+        b.main.instrument().setHandler("elevated", "runK8800LunuxCommand", [k8800, fault](const QJsonObject& r) {
+            const QString command = r.value("linuxCommand").toString();
+            *k8800 << command;
+            if (fault == QLatin1String("touch fails") && command.startsWith(QLatin1String("touch ")))
+                return QJsonObject{{"errorCode", 9}, {"errorString", "K8800 unreachable"}};
+            return QJsonObject{{"retVal", 0}, {"response", ""}};
         });
-    if (fault == QLatin1String("elevation"))
-        second.instrument().setSuffix("not the instruments' suffix");
+        if (fault == QLatin1String("not listed"))
+            b.second.instrument().setHandler("elevated", "linuxCommand", [](const QJsonObject&) {
+                return QJsonObject{{"retVal", 0}, {"response", "VrMsTest-1.txt.old\nother"}};
+            });
+        if (fault == QLatin1String("elevation"))
+            b.second.instrument().setSuffix("not the instruments' suffix");
+    });
 
     const Answer answer = update(id);
     QCOMPARE(answer.calls, 1);
     QCOMPARE(answer.result.errorCode, code);
     QCOMPARE(answer.result.errorString, text);
     // Once the file was made, it is removed again by its full path.
+    const QStringList sent = boards.call([k8800](VorelPair&) { return *k8800; });
     if (code == 10003 || code == 9) {
-        QCOMPARE(k8800->size(), 2);
-        const QString file = fileOf(k8800->first(), QStringLiteral("touch"));
-        QVERIFY2(file.startsWith(QLatin1String("VrMsTest-")), qPrintable(k8800->first()));
-        QCOMPARE(k8800->last(), QStringLiteral("rm -f '/tmp/%1'").arg(file));
+        QCOMPARE(sent.size(), 2);
+        const QString file = fileOf(sent.first(), QStringLiteral("touch"));
+        QVERIFY2(file.startsWith(QLatin1String("VrMsTest-")), qPrintable(sent.first()));
+        QCOMPARE(sent.last(), QStringLiteral("rm -f '/tmp/%1'").arg(file));
     } else {
-        QCOMPARE(k8800->size(), 0);
+        QCOMPARE(sent.size(), 0);
     }
     QCOMPARE(infoOf(id).updateProgress, 0.0);
     QVERIFY(!updaterRunning(id.deviceIp));
@@ -568,28 +603,29 @@ void TestCoreFirmware::oldSoftwareChain()
     // An sshd-less address: the updater, once started, fails at its first
     // contact and must still end cleanly.
     qputenv(FirmwareSettings::keyFileVariable, folder->filePath(QStringLiteral("no-key.ppk")).toUtf8());
-    FakeOldBoard main(ip(6, 1));
-    FakeOldBoard second(ip(6, 2));
-    QVERIFY(main.start() && second.start());
-    main.setMasterInfo(FakeOldBoard::makeMasterInfo(QStringLiteral("RMP-6531"), QStringLiteral("OLD-1"), secondAddress,
-                                                    versionText));
-    QStringList secondTmp;
-    main.setLinuxHandler([&secondTmp, secondIsThere](const QByteArray& command, bool viaK8800) {
-        const QString name = fileOf(QString::fromUtf8(command), QStringLiteral("touch"));
-        if (viaK8800 && !name.isEmpty() && secondIsThere)
-            secondTmp << name;
-        return ErrorCodeString();
-    });
-    second.setLinuxHandler([&secondTmp](const QByteArray& command, bool) {
-        const QString name = fileOf(QString::fromUtf8(command), QStringLiteral("rm"));
-        if (!name.isEmpty() && secondTmp.removeAll(name) == 0)
-            return ErrorCodeString(5, QStringLiteral("No such file"));
-        return ErrorCodeString();
-    });
+    FakeOnThread<OldPair> boards(ip(6, 1), ip(6, 2));
+    QVERIFY(boards.call([&](OldPair& b) {
+        b.main.setMasterInfo(FakeOldBoard::makeMasterInfo(QStringLiteral("RMP-6531"), QStringLiteral("OLD-1"),
+                                                          secondAddress, versionText));
+        QStringList& secondTmp = b.secondTmp;
+        b.main.setLinuxHandler([&secondTmp, secondIsThere](const QByteArray& command, bool viaK8800) {
+            const QString name = fileOf(QString::fromUtf8(command), QStringLiteral("touch"));
+            if (viaK8800 && !name.isEmpty() && secondIsThere)
+                secondTmp << name;
+            return ErrorCodeString();
+        });
+        b.second.setLinuxHandler([&secondTmp](const QByteArray& command, bool) {
+            const QString name = fileOf(QString::fromUtf8(command), QStringLiteral("rm"));
+            if (!name.isEmpty() && secondTmp.removeAll(name) == 0)
+                return ErrorCodeString(5, QStringLiteral("No such file"));
+            return ErrorCodeString();
+        });
+        return b.main.start() && b.second.start();
+    }));
 
     DeviceId id;
     onCore([&]() {
-        id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, main.hostAddress(), QStringLiteral("RMP-6531"),
+        id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, ip(6, 1), QStringLiteral("RMP-6531"),
                                                 Version(2, 9, 0, 'r'), false, [](VorelDeviceInfo& info) {
                                                     info.fixedConfig.mainBoardSoftwareRev = Version(2, 9, 0, 'r');
                                                     info.fixedConfig.k8800BoardSoftwareRev = Version(2, 9, 0, 'r');
@@ -601,9 +637,9 @@ void TestCoreFirmware::oldSoftwareChain()
     QCOMPARE(answer.result.errorString, text);
     if (code == 0) {
         // Identified: the test file was removed again through the main board.
-        QVERIFY(main.k8800Commands().size() >= 2);
-        QVERIFY(fileOf(QString::fromUtf8(main.k8800Commands().last()), QStringLiteral("rm -f")).startsWith(
-            QLatin1String("VrMsTest-")));
+        const QVector<QByteArray> k8800 = boards.call([](OldPair& b) { return b.main.k8800Commands(); });
+        QVERIFY(k8800.size() >= 2);
+        QVERIFY(fileOf(QString::fromUtf8(k8800.last()), QStringLiteral("rm -f")).startsWith(QLatin1String("VrMsTest-")));
         // The updater ends with an error, reported through the error prompt,
         // and is gone.
         QTRY_VERIFY_WITH_TIMEOUT(!updaterRunning(id.deviceIp), 30000);
@@ -619,7 +655,7 @@ void TestCoreFirmware::oldSoftwareChain()
     // Nothing but the main board's own address was contacted for an address
     // that was refused.
     if (code == 4)
-        QCOMPARE(second.acceptedConnections(), 0);
+        QCOMPARE(boards.call([](OldPair& b) { return b.second.acceptedConnections(); }), 0);
     onCore([&]() { core->forgetDevice(id, eLambda()); });
 }
 

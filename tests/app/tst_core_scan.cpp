@@ -8,6 +8,7 @@
 #include "protocol/JsonUnit.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
+#include "support/FakeThread.h"
 #include "support/bench/FakeOldBoard.h"
 #include "support/instrument/FakeDallix.h"
 #include "support/instrument/FakeFennick.h"
@@ -76,9 +77,9 @@ void identify(FakeInstrument& fake, const QString& name, const QString& rev, int
                     [rev](const QJsonObject&) { return QJsonObject{{"softwareRev", rev}}; });
 }
 
-bool askedFor(const FakeInstrument& fake, const QString& type)
+bool askedFor(const QVector<QJsonObject>& requests, const QString& type)
 {
-    for (const QJsonObject& r : fake.requests())
+    for (const QJsonObject& r : requests)
         if (r.value("command").toString() == QLatin1String("get") && r.value("type").toString() == type)
             return true;
     return false;
@@ -89,18 +90,22 @@ QJsonObject familyFixedConfig(const QString& model, const QString& serial)
     return QJsonObject{{"deviceModel", model}, {"deviceSerial", serial}, {"dbSchemaRev", "1.0.0r"}};
 }
 
-// One fake of a family, on its address, with its identity scripted.
-struct AnyFake
+// One fake of a family, on its address, with its identity scripted; made,
+// used and destroyed in the fake's thread.
+struct FakeParts
 {
+    FakeParts(const QString& family, const QString& address, const QString& name, int nameError,
+              const QString& rev, const QString& tweak);
+
     std::unique_ptr<QObject> owner;
     FakeInstrument* fake = nullptr;
     std::unique_ptr<FakeOldBoard> oldBoard;
 };
 
-AnyFake makeFake(const QString& family, const QString& address, const QString& name, int nameError,
-                 const QString& rev, const QString& tweak)
+FakeParts::FakeParts(const QString& family, const QString& address, const QString& name, int nameError,
+                     const QString& rev, const QString& tweak)
 {
-    AnyFake f;
+    FakeParts& f = *this;
     if (family == QLatin1String("Vorel")) {
         auto* v = new FakeVorel(address);
         QJsonObject fixed = FakeVorel::defaultFixedConfig();
@@ -149,8 +154,50 @@ AnyFake makeFake(const QString& family, const QString& address, const QString& n
         f.fake = &o->instrument();
     }
     identify(*f.fake, name, rev, nameError);
-    return f;
 }
+
+// The fake answers from a thread of its own: on() runs a function on its
+// listening part there, onFamily() on the family fake.
+struct AnyFake
+{
+    std::unique_ptr<FakeOnThread<FakeParts>> parts;
+
+    template <class F>
+    auto on(F f)
+    {
+        return parts->call([&f](FakeParts& p) { return f(*p.fake); });
+    }
+    template <class Family, class F>
+    auto onFamily(F f)
+    {
+        return parts->call([&f](FakeParts& p) { return f(static_cast<Family&>(*p.owner)); });
+    }
+    bool start()
+    {
+        return parts->call([](FakeParts& p) { return p.fake->start() && (!p.oldBoard || p.oldBoard->start()); });
+    }
+    QVector<QJsonObject> requests()
+    {
+        return on([](FakeInstrument& i) { return i.requests(); });
+    }
+    int handshakesAccepted()
+    {
+        return on([](FakeInstrument& i) { return i.handshakesAccepted(); });
+    }
+    void setFault(FakeInstrument::Fault fault)
+    {
+        on([fault](FakeInstrument& i) { i.setFault(fault); });
+    }
+};
+
+AnyFake makeFake(const QString& family, const QString& address, const QString& name, int nameError,
+                 const QString& rev, const QString& tweak)
+{
+    return AnyFake{std::make_unique<FakeOnThread<FakeParts>>(family, address, name, nameError, rev, tweak)};
+}
+
+// Fakes that only listen, all in one thread of their own.
+using FakeGroup = FakeOnThread<std::vector<std::unique_ptr<FakeInstrument>>>;
 
 } // namespace
 
@@ -326,16 +373,18 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, text);
 
-        std::unique_ptr<FakeTrennic> known;
+        std::unique_ptr<FakeOnThread<FakeTrennic>> known;
         if (situation == QLatin1String("init"))
             KelmCoreTestAccess::setInitError(*core, ErrorCodeString(103, "Could not create default folders"));
         if (situation == QLatin1String("running"))
             KelmCoreTestAccess::setScanProgress(*core, 0.5);
         if (situation == QLatin1String("known")) {
-            known = std::make_unique<FakeTrennic>(addr(1, 1));
-            identify(*known, "Trennic", "1.4.10r");
-            known->setDocument("fixedConfig", familyFixedConfig("CAT7281", "T-1"));
-            QVERIFY(known->start());
+            known = std::make_unique<FakeOnThread<FakeTrennic>>(addr(1, 1));
+            QVERIFY(known->call([](FakeTrennic& t) {
+                identify(t, "Trennic", "1.4.10r");
+                t.setDocument("fixedConfig", familyFixedConfig("CAT7281", "T-1"));
+                return t.start();
+            }));
             QVERIFY(!scanOne(addr(1, 1)).deviceIp.isEmpty());
         }
         if (situation == QLatin1String("nosuffix"))
@@ -426,16 +475,15 @@ private slots:
         static int row = 0;
         const QString address = addr(10 + row++, 1);
         AnyFake f = makeFake(family, address, name, nameError, rev, tweak);
-        QVERIFY(f.fake->start());
-        if (f.oldBoard)
-            QVERIFY(f.oldBoard->start());
+        QVERIFY(f.start());
 
         QVERIFY(scan({address}).isOk());
         QVERIFY(scanEnded());
         const DeviceId id = core->findDevIdByIp(address);
         QCOMPARE(!id.deviceIp.isEmpty(), registered);
-        QCOMPARE(askedFor(*f.fake, "fixedConfig"), fixedConfigAsked);
-        QCOMPARE(askedFor(*f.fake, "userPreferences"), prefsAsked);
+        const QVector<QJsonObject> requests = f.requests();
+        QCOMPARE(askedFor(requests, "fixedConfig"), fixedConfigAsked);
+        QCOMPARE(askedFor(requests, "userPreferences"), prefsAsked);
         if (!registered) {
             QVERIFY(KelmCoreTestAccess::savedUnits(*core).isEmpty());
             return;
@@ -469,10 +517,10 @@ private slots:
     {
         const QString address = addr(40, 1);
         AnyFake f = makeFake("Trennic", address, "Trennic", 0, "1.4.10r", "");
-        QVERIFY(f.fake->start());
+        QVERIFY(f.start());
         QVERIFY(!scanOne(address).deviceIp.isEmpty());
         QJsonObject set;
-        for (const QJsonObject& r : f.fake->requests())
+        for (const QJsonObject& r : f.requests())
             if (r.value("command") == "set" && r.value("type") == "dateTime")
                 set = r;
         const TimeZoneInfo zone = findSystemTimeZone();
@@ -486,15 +534,15 @@ private slots:
     {
         const QString address = addr(41, 1);
         AnyFake f = makeFake("Ombrel3", address, "OMBREL3", 0, "1.2.0r", "");
-        f.fake->setHandshakeForm(FakeInstrument::HandshakeForm::Mapped);
-        QVERIFY(f.fake->start());
+        f.on([](FakeInstrument& i) { i.setHandshakeForm(FakeInstrument::HandshakeForm::Mapped); });
+        QVERIFY(f.start());
         const DeviceId id = scanOne(address);
         QCOMPARE(int(id.deviceType), int(OrvaneDevice::OMBREL3));
         int handshakes = 0;
-        for (const QJsonObject& r : f.fake->requests())
+        for (const QJsonObject& r : f.requests())
             handshakes += r.value("command") == "handshake";
         QCOMPARE(handshakes, 2);
-        QCOMPARE(f.fake->handshakesAccepted(), 1);
+        QCOMPARE(f.handshakesAccepted(), 1);
     }
 
     void progressSequence()
@@ -503,14 +551,16 @@ private slots:
         // handshakes at distinct times.
         const QString live = addr(42, 1);
         AnyFake f = makeFake("Trennic", live, "Trennic", 0, "1.4.10r", "");
-        f.fake->setReplyDelay(100);
-        QVERIFY(f.fake->start());
-        std::vector<std::unique_ptr<FakeInstrument>> strangers;
+        f.on([](FakeInstrument& i) { i.setReplyDelay(100); });
+        QVERIFY(f.start());
+        FakeGroup strangers;
         for (int i = 2; i <= 4; ++i) {
-            strangers.push_back(std::make_unique<FakeInstrument>(addr(42, i)));
-            strangers.back()->setSuffix("other");
-            strangers.back()->setReplyDelay(40 + 80 * (i - 2));
-            QVERIFY(strangers.back()->start());
+            QVERIFY(strangers.call([i](std::vector<std::unique_ptr<FakeInstrument>>& all) {
+                all.push_back(std::make_unique<FakeInstrument>(addr(42, i)));
+                all.back()->setSuffix("other");
+                all.back()->setReplyDelay(40 + 80 * (i - 2));
+                return all.back()->start();
+            }));
         }
 
         QVector<double> seen;
@@ -544,12 +594,14 @@ private slots:
     void probesInFlightBounded()
     {
         // 70 instruments that accept connections and never answer.
-        std::vector<std::unique_ptr<FakeInstrument>> silent;
+        FakeGroup silent;
         QVector<QString> ips;
         for (int i = 1; i <= 70; ++i) {
-            silent.push_back(std::make_unique<FakeInstrument>(addr(44, i)));
-            silent.back()->setFault(FakeInstrument::Fault::NoReply);
-            QVERIFY(silent.back()->start());
+            QVERIFY(silent.call([i](std::vector<std::unique_ptr<FakeInstrument>>& all) {
+                all.push_back(std::make_unique<FakeInstrument>(addr(44, i)));
+                all.back()->setFault(FakeInstrument::Fault::NoReply);
+                return all.back()->start();
+            }));
             ips.append(addr(44, i));
         }
         int most = 0;
@@ -568,7 +620,7 @@ private slots:
     {
         const QString address = addr(45, 1);
         AnyFake f = makeFake("Trennic", address, "Trennic", 0, "1.4.10r", "");
-        QVERIFY(f.fake->start());
+        QVERIFY(f.start());
         const DeviceId id = scanOne(address);
         QVERIFY(!id.deviceIp.isEmpty());
         QPointer<JsonUnit> old = KelmCoreTestAccess::unit(*core, id);
@@ -580,14 +632,14 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return KelmCoreTestAccess::reconnecting(*core).isEmpty(); }, 5000));
         QVERIFY(old.isNull());
         QVERIFY(KelmCoreTestAccess::unit(*core, id));
-        QCOMPARE(f.fake->handshakesAccepted(), 2);
+        QCOMPARE(f.handshakesAccepted(), 2);
         QVERIFY(!log.contains("Forgeting"));
         QCOMPARE(KelmCoreTestAccess::savedUnits(*core).size(), 1);
 
         // Another instrument found at the address replaces the registered one.
-        f.owner.reset();
+        f.parts.reset();
         AnyFake other = makeFake("Dallix", address, "Dallix", 0, "1.4.11r", "");
-        QVERIFY(other.fake->start());
+        QVERIFY(other.start());
         KelmCoreTestAccess::reconnect(*core, id);
         QVERIFY(QTest::qWaitFor([&] { return KelmCoreTestAccess::reconnecting(*core).isEmpty(); }, 5000));
         const DeviceId now = core->findDevIdByIp(address);
@@ -601,7 +653,7 @@ private slots:
     {
         const QString address = addr(46, 1);
         AnyFake f = makeFake("Vorel", address, "Vorel", 0, "3.2.1r", "");
-        QVERIFY(f.fake->start());
+        QVERIFY(f.start());
         const DeviceId id = scanOne(address);
         QVERIFY(!id.deviceIp.isEmpty());
         I_DeviceInfo* info = KelmCoreTestAccess::info(*core, id);
@@ -637,11 +689,11 @@ private slots:
     {
         const QString address = addr(47, 1);
         AnyFake f = makeFake("Quibex", address, "Quibex", 0, "1.0.7r", "");
-        QVERIFY(f.fake->start());
+        QVERIFY(f.start());
         const DeviceId id = scanOne(address);
         QVERIFY(!id.deviceIp.isEmpty());
         JsonUnit* registered = KelmCoreTestAccess::unit(*core, id);
-        f.fake->setFault(FakeInstrument::Fault::NoReply);
+        f.setFault(FakeInstrument::Fault::NoReply);
         KelmCoreTestAccess::reconnect(*core, id);
         QVERIFY(QTest::qWaitFor([&] { return KelmCoreTestAccess::reconnecting(*core).isEmpty(); }, 6000));
         QCOMPARE(KelmCoreTestAccess::unit(*core, id), registered);
@@ -652,14 +704,14 @@ private slots:
     {
         const QString address = addr(48, 1);
         AnyFake f = makeFake("Trennic", address, "Trennic", 0, "1.4.10r", "");
-        QVERIFY(f.fake->start());
+        QVERIFY(f.start());
         const DeviceId id = scanOne(address);
         QVERIFY(!id.deviceIp.isEmpty());
         // Remembered on disk at once, not only when the core ends.
         QCOMPARE(savedIpsOnDisk(), QStringList{address});
-        f.fake->setReplyDelay(300);
+        f.on([](FakeInstrument& i) { i.setReplyDelay(300); });
         KelmCoreTestAccess::reconnect(*core, id);
-        QVERIFY(f.fake->waitForConnections(2, 3000));
+        QVERIFY(f.parts->waitFor([](FakeParts& p) { return p.fake->connectionCount() >= 2; }, 3000));
 
         ErrorCodeString result(-1, QString());
         emit requester.forget(id, [&](ErrorCodeString r) { result = r; });
@@ -675,11 +727,11 @@ private slots:
     {
         const QString address = addr(49, 1);
         AnyFake f = makeFake("Trennic", address, "Trennic", 0, "1.4.10r", "");
-        QVERIFY(f.fake->start());
+        QVERIFY(f.start());
         const DeviceId id = scanOne(address);
         auto* unit = qobject_cast<JsonTrennic*>(KelmCoreTestAccess::unit(*core, id));
         QVERIFY(unit);
-        f.fake->setFault(FakeInstrument::Fault::NoReply);
+        f.setFault(FakeInstrument::Fault::NoReply);
         ErrorCodeString pending(-1, QString());
         unit->asyncGetSoftwareRev(3000, [&](ErrorCodeString r, Version) { pending = r; });
         QCOMPARE(unit->pendingRequestCount(), 1);
@@ -709,7 +761,7 @@ private slots:
         static int row = 0;
         const QString address = addr(60 + row++, 1);
         AnyFake f = makeFake("Trennic", address, "Trennic", 0, "1.4.10r", "");
-        QVERIFY(f.fake->start());
+        QVERIFY(f.start());
         DeviceId id = scanOne(address);
         QVERIFY(!id.deviceIp.isEmpty());
         I_DeviceInfo* info = KelmCoreTestAccess::info(*core, id);
@@ -741,21 +793,24 @@ private slots:
         for (int i = 0; i < 12; ++i) {
             const QString ip = QStringLiteral("127.62.0.%1").arg(10 + i);
             fleet.push_back(makeFake(families[i % 6], ip, names[i % 6], 0, revs[i % 6], ""));
-            QVERIFY(fleet.back().fake->start());
+            QVERIFY(fleet.back().start());
             ips << ip << QStringLiteral("127.62.1.%1").arg(10 + i);
         }
         // Serials must differ within a family, or the later host is refused
         // as a second claim to the same instrument.
-        static_cast<FakeVorel*>(fleet[6].owner.get())->setFixedConfig(
-            QJsonObject{{"deviceModel", "RMP-6531"}, {"deviceSerial", "V-2"}, {"dbSchemaRev", "4.1.12r"}});
-        static_cast<FakeFennick*>(fleet[7].owner.get())->setFixedConfig(
-            QJsonObject{{"deviceModel", "OMBREL-C2X"}, {"deviceSerial", "F-2"}});
-        static_cast<FakeTrennic*>(fleet[8].owner.get())->setDocument("fixedConfig", familyFixedConfig("CAT7281", "T-2"));
-        static_cast<FakeDallix*>(fleet[9].owner.get())->setFixedConfig(
-            QJsonObject{{"deviceModel", "W7180"}, {"deviceSerial", "W-2"}});
-        static_cast<FakeQuibex*>(fleet[10].owner.get())->setDocument("fixedConfig", familyFixedConfig("Q9", "Q-2"));
-        static_cast<FakeOmbrel3*>(fleet[11].owner.get())->setFixedConfig(
-            QJsonObject{{"deviceModel", "OMBREL3"}, {"deviceSerial", "O-2"}});
+        fleet[6].onFamily<FakeVorel>([](FakeVorel& v) {
+            v.setFixedConfig(QJsonObject{{"deviceModel", "RMP-6531"}, {"deviceSerial", "V-2"}, {"dbSchemaRev", "4.1.12r"}});
+        });
+        fleet[7].onFamily<FakeFennick>([](FakeFennick& v) {
+            v.setFixedConfig(QJsonObject{{"deviceModel", "OMBREL-C2X"}, {"deviceSerial", "F-2"}});
+        });
+        fleet[8].onFamily<FakeTrennic>(
+            [](FakeTrennic& v) { v.setDocument("fixedConfig", familyFixedConfig("CAT7281", "T-2")); });
+        fleet[9].onFamily<FakeDallix>(
+            [](FakeDallix& v) { v.setFixedConfig(QJsonObject{{"deviceModel", "W7180"}, {"deviceSerial", "W-2"}}); });
+        fleet[10].onFamily<FakeQuibex>([](FakeQuibex& v) { v.setDocument("fixedConfig", familyFixedConfig("Q9", "Q-2")); });
+        fleet[11].onFamily<FakeOmbrel3>(
+            [](FakeOmbrel3& v) { v.setFixedConfig(QJsonObject{{"deviceModel", "OMBREL3"}, {"deviceSerial", "O-2"}}); });
 
         QVERIFY(scan(ips).isOk());
         QVERIFY(scanEnded());
@@ -784,9 +839,7 @@ private slots:
         QTest::newRow("first gone") << "gone" << true;
     }
 
-    // Two hosts name one model and serial. The fakes run in this thread, so a
-    // check of the old address that waited in the core's thread would never
-    // hear it answer.
+    // Two hosts name one model and serial.
     void serialClaim()
     {
         QFETCH(QString, first);
@@ -796,20 +849,21 @@ private slots:
         const QString newIp = addr(80 + row++, 2);
         AnyFake a = makeFake("Trennic", oldIp, "Trennic", 0, "1.4.10r", "");
         AnyFake b = makeFake("Trennic", newIp, "Trennic", 0, "1.4.10r", "");
-        static_cast<FakeTrennic*>(a.fake)->setDocument("fixedConfig", familyFixedConfig("CAT7281", "T-77"));
-        static_cast<FakeTrennic*>(b.fake)->setDocument("fixedConfig", familyFixedConfig("CAT7281", "T-77"));
+        for (AnyFake* host : {&a, &b})
+            host->onFamily<FakeTrennic>(
+                [](FakeTrennic& t) { t.setDocument("fixedConfig", familyFixedConfig("CAT7281", "T-77")); });
         if (first == QLatin1String("mapped"))
-            a.fake->setHandshakeForm(FakeInstrument::HandshakeForm::Mapped);
-        QVERIFY(a.fake->start());
-        QVERIFY(b.fake->start());
+            a.on([](FakeInstrument& i) { i.setHandshakeForm(FakeInstrument::HandshakeForm::Mapped); });
+        QVERIFY(a.start());
+        QVERIFY(b.start());
         const DeviceId oldId = scanOne(oldIp);
         QCOMPARE(oldId.deviceSerial, QStringLiteral("T-77"));
         QPointer<JsonUnit> oldUnit = KelmCoreTestAccess::unit(*core, oldId);
 
         if (first == QLatin1String("silent"))
-            a.fake->setFault(FakeInstrument::Fault::NoReply);
+            a.setFault(FakeInstrument::Fault::NoReply);
         if (first == QLatin1String("gone"))
-            a.owner.reset();
+            a.parts.reset();
         LogCapture log;
         QVERIFY(scan({newIp}).isOk());
         QVERIFY(scanEnded(10000));
@@ -848,8 +902,8 @@ private slots:
         const QString two = addr(90, 2);
         AnyFake a = makeFake("Quibex", one, "Quibex", 0, "0.9.0r", "");
         AnyFake b = makeFake("Quibex", two, "Quibex", 0, "0.9.0r", "");
-        QVERIFY(a.fake->start());
-        QVERIFY(b.fake->start());
+        QVERIFY(a.start());
+        QVERIFY(b.start());
         QVERIFY(!scanOne(one).isBlank());
         QVERIFY(scan({two}).isOk());
         QVERIFY(scanEnded());
@@ -868,8 +922,8 @@ private slots:
         const QString ombrelIp = addr(50, 2);
         AnyFake fennick = makeFake("Fennick", fennickIp, "Fennick", 0, "2.1.0r", "");
         AnyFake ombrel = makeFake("Ombrel3", ombrelIp, "OMBREL3", 0, "1.2.0r", "");
-        QVERIFY(fennick.fake->start());
-        QVERIFY(ombrel.fake->start());
+        QVERIFY(fennick.start());
+        QVERIFY(ombrel.start());
         QVERIFY(scan({fennickIp, ombrelIp}).isOk());
         QVERIFY(scanEnded());
         const DeviceId f = core->findDevIdByIp(fennickIp);

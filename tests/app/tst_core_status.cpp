@@ -10,10 +10,12 @@
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
 #include "support/instrument/FakeOmbrel3.h"
+#include "support/instrument/FakeRequests.h"
 #include "support/instrument/FakeVorel.h"
 
 #include <QDir>
 #include <QJsonArray>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
@@ -108,19 +110,16 @@ struct KelmCoreTestAccess
 
 namespace {
 
-int countOf(const FakeInstrument& fake, const QString& command, const QString& type = QString())
-{
-    int n = 0;
-    for (const QJsonObject& r : fake.requests())
-        if (r.value(QStringLiteral("command")).toString() == command
-            && (type.isNull() || r.value(QStringLiteral("type")).toString() == type))
-            ++n;
-    return n;
-}
-
-int statusRequests(const FakeInstrument& fake)
+template <class T>
+int statusRequests(FakeOnThread<T>& fake)
 {
     return countOf(fake, QStringLiteral("get"), QStringLiteral("systemStatus"));
+}
+
+template <class T>
+bool startOnThread(FakeOnThread<T>& fake)
+{
+    return fake.call([](T& f) { return f.start(); });
 }
 
 QString ip(int n)
@@ -259,14 +258,16 @@ private slots:
 
     void roundRobinOrderAndInterval()
     {
-        QVector<std::shared_ptr<FakeVorel>> fakes;
+        QVector<std::shared_ptr<FakeOnThread<FakeVorel>>> fakes;
+        QStringList addresses;
         for (int i = 0; i < 3; ++i) {
-            fakes.append(std::make_shared<FakeVorel>(freshIp()));
-            QVERIFY(fakes.last()->start());
+            addresses.append(freshIp());
+            fakes.append(std::make_shared<FakeOnThread<FakeVorel>>(addresses.last()));
+            QVERIFY(startOnThread(*fakes.last()));
         }
         // Registered in reverse; the order asked follows the addresses.
         for (int i = 2; i >= 0; --i)
-            A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fakes[i]->address(), "3.2.1r", true);
+            A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, addresses[i], "3.2.1r", true);
         QTimer& timer = A::pingTimer(*core, OrvaneDevice::VOREL);
         A::tick(*core);
         QCOMPARE(timer.interval(), 200);
@@ -280,11 +281,11 @@ private slots:
             QVERIFY(timer.isActive());
             QCOMPARE(timer.interval(), 66);
             timer.stop();
-            QTRY_COMPARE(statusRequests(fakes[expected[step]]->instrument()),
+            QTRY_COMPARE(statusRequests(*fakes[expected[step]]),
                          int(expected.mid(0, step + 1).count(expected[step])));
         }
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(statusRequests(fakes[i]->instrument()), int(expected.count(i)));
+            QCOMPARE(statusRequests(*fakes[i]), int(expected.count(i)));
     }
 
     void pingRateOverTime_data()
@@ -299,11 +300,12 @@ private slots:
     {
         QFETCH(int, boards);
         QFETCH(int, interval);
-        QVector<std::shared_ptr<FakeVorel>> fakes;
+        QVector<std::shared_ptr<FakeOnThread<FakeVorel>>> fakes;
         for (int i = 0; i < boards; ++i) {
-            fakes.append(std::make_shared<FakeVorel>(freshIp()));
-            QVERIFY(fakes.last()->start());
-            A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fakes.last()->address(), "3.2.1r", true);
+            const QString address = freshIp();
+            fakes.append(std::make_shared<FakeOnThread<FakeVorel>>(address));
+            QVERIFY(startOnThread(*fakes.last()));
+            A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, address, "3.2.1r", true);
         }
         QElapsedTimer ran;
         ran.start();
@@ -312,16 +314,17 @@ private slots:
         // Every board is asked about every 200 ms, whatever their number:
         // each in turn, and none more often than the time run allows.
         for (const auto& fake : fakes)
-            QTRY_VERIFY_WITH_TIMEOUT(statusRequests(fake->instrument()) >= 3, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(statusRequests(*fake) >= 3, 10000);
         QTimer& timer = A::pingTimer(*core, OrvaneDevice::VOREL);
         timer.stop();
         const qint64 most = ran.elapsed() / 200 + 2;
         QCOMPARE(timer.interval(), interval);
         if (boards == 1)
             QCOMPARE(A::pingIndex(*core, OrvaneDevice::VOREL), 0);
-        for (const auto& fake : fakes)
-            QVERIFY2(statusRequests(fake->instrument()) <= most,
-                     qPrintable(QString::number(statusRequests(fake->instrument()))));
+        for (const auto& fake : fakes) {
+            const int asked = statusRequests(*fake);
+            QVERIFY2(asked <= most, qPrintable(QString::number(asked)));
+        }
     }
 
     void lastDeviceForgottenStopsTimer()
@@ -360,29 +363,34 @@ private slots:
         QFETCH(QString, revision);
         QFETCH(bool, keepAlive);
         const QString address = freshIp();
-        std::unique_ptr<FakeVorel> vorel;
-        std::unique_ptr<FakeFennick> fennick;
-        FakeInstrument* fake;
+        std::unique_ptr<FakeOnThread<FakeVorel>> vorel;
+        std::unique_ptr<FakeOnThread<FakeFennick>> fennick;
+        // Runs a function on the listening part of whichever fake there is.
+        const auto onFake = [&](auto f) {
+            return vorel ? vorel->call([&f](FakeVorel& v) { return f(v.instrument()); })
+                         : fennick->call([&f](FakeFennick& v) { return f(static_cast<FakeInstrument&>(v)); });
+        };
         DeviceId id;
         if (type == OrvaneDevice::VOREL) {
-            vorel.reset(new FakeVorel(address));
-            fake = &vorel->instrument();
-            QVERIFY(vorel->start());
+            vorel = std::make_unique<FakeOnThread<FakeVorel>>(address);
+            QVERIFY(startOnThread(*vorel));
             id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, address, revision, true);
         } else {
-            fennick.reset(new FakeFennick(address));
-            fake = fennick.get();
-            fake->setHandshakeForm(FakeInstrument::HandshakeForm::Mapped);
-            QVERIFY(fennick->start());
+            fennick = std::make_unique<FakeOnThread<FakeFennick>>(address);
+            QVERIFY(fennick->call([](FakeFennick& f) {
+                f.setHandshakeForm(FakeInstrument::HandshakeForm::Mapped);
+                return f.start();
+            }));
             id = A::add<JsonFennick, FennickDeviceInfo>(*core, OrvaneDevice::FENNICK, address, revision, true);
         }
         A::status(*core).findDeviceInfo(id)->isConnected = false;
         A::ping(*core, type);
-        QTRY_VERIFY(fake->requestCount() >= 1);
-        QCOMPARE(countOf(*fake, QStringLiteral("handshake")), keepAlive ? 1 : 0);
-        QCOMPARE(statusRequests(*fake), keepAlive ? 0 : 1);
+        QTRY_VERIFY(onFake([](FakeInstrument& f) { return f.requestCount(); }) >= 1);
+        const QVector<QJsonObject> requests = onFake([](FakeInstrument& f) { return f.requests(); });
+        QCOMPARE(countOf(requests, QStringLiteral("handshake")), keepAlive ? 1 : 0);
+        QCOMPARE(countOf(requests, QStringLiteral("get"), QStringLiteral("systemStatus")), keepAlive ? 0 : 1);
         if (keepAlive)
-            QTRY_COMPARE(fake->handshakesAccepted(), 1);
+            QTRY_COMPARE(onFake([](FakeInstrument& f) { return f.handshakesAccepted(); }), 1);
         // A Fennick keep-alive and every status reply mark the device
         // connected; a Vorel keep-alive changes nothing.
         const bool connectedAfter = !(keepAlive && type == OrvaneDevice::VOREL);
@@ -400,13 +408,16 @@ private slots:
     void failedReplyDisconnectsAndNextPingReconnects()
     {
         QFETCH(bool, keepAlive);
-        FakeVorel fake(freshIp());
-        QVERIFY(fake.start());
-        if (keepAlive)
-            fake.instrument().setSuffix("not the suffix");
-        else
-            fake.setCommandError(QStringLiteral("get"), QStringLiteral("systemStatus"), 12, QStringLiteral("busy"));
-        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fake.address(),
+        const QString address = freshIp();
+        FakeOnThread<FakeVorel> fake(address);
+        QVERIFY(fake.call([keepAlive](FakeVorel& f) {
+            if (keepAlive)
+                f.instrument().setSuffix("not the suffix");
+            else
+                f.setCommandError(QStringLiteral("get"), QStringLiteral("systemStatus"), 12, QStringLiteral("busy"));
+            return f.start();
+        }));
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, address,
                                                                keepAlive ? "2.9.9r" : "3.2.1r", true);
         JsonUnit* unit = core->getUnit(id);
         QVERIFY(unit->isConnected());
@@ -416,7 +427,7 @@ private slots:
         // The next ping finds the socket closed: it clears the flag and
         // reconnects, which replaces the old driver by a new one.
         QPointer<JsonUnit> oldUnit(unit);
-        fake.instrument().setSuffix(FakeInstrument::testSuffix());
+        fake.call([](FakeVorel& f) { f.instrument().setSuffix(FakeInstrument::testSuffix()); });
         A::status(*core).findDeviceInfo(id)->isConnected = true;
         A::ping(*core, OrvaneDevice::VOREL);
         QVERIFY(!core->currentStatus().getDeviceInfo(id).isConnected);
@@ -566,14 +577,17 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, fetch);
-        FakeVorel fake(freshIp());
-        QVERIFY(fake.start());
+        const QString address = freshIp();
+        FakeOnThread<FakeVorel> fake(address);
         Sequence boardSequence;
         boardSequence.sequenceName = QStringLiteral("from the board");
-        fake.setActiveSequence(boardSequence.toJson());
         const MeterSequenceResult run = meterRun(DatabaseHandle::generateRecordKey(), QStringLiteral("SR-") + change, 1);
-        fake.setSequenceResults(QJsonArray{run.toJsonValue()});
-        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fake.address(), "3.2.1r", true);
+        QVERIFY(fake.call([&](FakeVorel& f) {
+            f.setActiveSequence(boardSequence.toJson());
+            f.setSequenceResults(QJsonArray{run.toJsonValue()});
+            return f.start();
+        }));
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, address, "3.2.1r", true);
 
         VorelDeviceInfo& info = A::status(*core).vorelDevices[id];
         MeterTestResult test;
@@ -613,14 +627,14 @@ private slots:
             QCOMPARE(stored().status.activeSequence.sequenceName, QStringLiteral("cached"));
             QVERIFY(stored().isConnected);
             QTest::qWait(50);
-            QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("activeSequence")), 0);
+            QCOMPARE(countOf(fake, QStringLiteral("get"), QStringLiteral("activeSequence")), 0);
             return;
         }
         // The previous status stays until the fetch has ended.
         QVERIFY(stored().status == previous);
         QTRY_COMPARE(stored().activeSequence.sequenceName, boardSequence.sequenceName);
-        QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("activeSequence")), 1);
-        QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("sequenceResults")), 1);
+        QCOMPARE(countOf(fake, QStringLiteral("get"), QStringLiteral("activeSequence")), 1);
+        QCOMPARE(countOf(fake, QStringLiteral("get"), QStringLiteral("sequenceResults")), 1);
         QCOMPARE(stored().status.operatingMode, next.operatingMode);
         QCOMPARE(stored().status.socketMeterStatus, next.socketMeterStatus);
         QCOMPARE(stored().status.activeSequence.sequenceName, boardSequence.sequenceName);
@@ -631,10 +645,13 @@ private slots:
 
     void fetchErrorKeepsPreviousStatus()
     {
-        FakeVorel fake(freshIp());
-        QVERIFY(fake.start());
-        fake.setCommandError(QStringLiteral("get"), QStringLiteral("activeSequence"), 307, QStringLiteral("Timed out"));
-        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fake.address(), "3.2.1r", true);
+        const QString address = freshIp();
+        FakeOnThread<FakeVorel> fake(address);
+        QVERIFY(fake.call([](FakeVorel& f) {
+            f.setCommandError(QStringLiteral("get"), QStringLiteral("activeSequence"), 307, QStringLiteral("Timed out"));
+            return f.start();
+        }));
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, address, "3.2.1r", true);
         VorelStatus next;
         next.operatingMode = VorelStatus::OpSequence;
         A::vorelReply(*core, id, ErrorCodeString(), next);
@@ -645,16 +662,17 @@ private slots:
 
     void sequenceResultsNeverOverwriteARow()
     {
-        FakeVorel fake(freshIp());
-        QVERIFY(fake.start());
+        const QString address = freshIp();
+        FakeOnThread<FakeVorel> fake(address);
+        QVERIFY(startOnThread(fake));
         const qint64 key = DatabaseHandle::generateRecordKey();
         const MeterSequenceResult kept = meterRun(key, QStringLiteral("KEPT"), 1);
         QCOMPARE(A::db(*core).saveMeterSequenceResult(kept).errorCode, 0);
         const MeterSequenceResult other = meterRun(key, QStringLiteral("OTHER"), 2);
         MeterSequenceResult invalid = meterRun(DatabaseHandle::generateRecordKey(), QStringLiteral("INVALID"), 1);
         invalid.sequenceName.clear();
-        fake.setSequenceResults(QJsonArray{other.toJsonValue(), invalid.toJsonValue()});
-        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fake.address(), "3.2.1r", true);
+        fake.call([&](FakeVorel& f) { f.setSequenceResults(QJsonArray{other.toJsonValue(), invalid.toJsonValue()}); });
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, address, "3.2.1r", true);
         LogCapture log;
         VorelStatus next;
         next.operatingMode = VorelStatus::OpSequence;
@@ -682,17 +700,20 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, fetch);
-        FakeOmbrel3 fake(freshIp());
-        QVERIFY(fake.start());
+        const QString address = freshIp();
+        FakeOnThread<FakeOmbrel3> fake(address);
         Sequence boardSequence;
         boardSequence.sequenceName = QStringLiteral("o3 board");
-        fake.setActiveSequence(boardSequence.toJson());
         const CtSequenceResult run = ctRun(QStringLiteral("O3-") + change);
-        fake.setSequenceResults(QJsonArray{run.toJsonValue(), CtSequenceResult().toJsonValue(),
-                                           CtSequenceResult().toJsonValue(), CtSequenceResult().toJsonValue(),
-                                           CtSequenceResult().toJsonValue()});
+        QVERIFY(fake.call([&](FakeOmbrel3& f) {
+            f.setActiveSequence(boardSequence.toJson());
+            f.setSequenceResults(QJsonArray{run.toJsonValue(), CtSequenceResult().toJsonValue(),
+                                            CtSequenceResult().toJsonValue(), CtSequenceResult().toJsonValue(),
+                                            CtSequenceResult().toJsonValue()});
+            return f.start();
+        }));
         const DeviceId id =
-            A::add<JsonOmbrel3, Ombrel3DeviceInfo>(*core, OrvaneDevice::OMBREL3, fake.address(), "1.2.0r", true);
+            A::add<JsonOmbrel3, Ombrel3DeviceInfo>(*core, OrvaneDevice::OMBREL3, address, "1.2.0r", true);
         Ombrel3Status next;
         next.unitTooHot = true;
         const Ct ct = validCt(QStringLiteral("O3CT-") + change, DatabaseHandle::generateRecordKey());
@@ -710,7 +731,7 @@ private slots:
             QCOMPARE(stored().status.unitTooHot, true);
             QVERIFY(stored().isConnected);
             QTest::qWait(50);
-            QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("activeSequence")), 0);
+            QCOMPARE(countOf(fake, QStringLiteral("get"), QStringLiteral("activeSequence")), 0);
             return;
         }
         QCOMPARE(stored().status.unitTooHot, false);
@@ -724,29 +745,37 @@ private slots:
 
     void oneStatusRequestAndOneFetchInFlight()
     {
-        FakeVorel fake(freshIp());
-        QVERIFY(fake.start());
+        const QString address = freshIp();
+        FakeOnThread<FakeVorel> fake(address);
+        QVERIFY(startOnThread(fake));
         // Far longer than the pings below take, within the status time-out.
-        fake.instrument().setReplyDelay(2000);
-        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fake.address(), "3.2.1r", true);
+        fake.call([](FakeVorel& f) { f.instrument().setReplyDelay(2000); });
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, address, "3.2.1r", true);
+        QTimer& timer = A::pingTimer(*core, OrvaneDevice::VOREL);
         for (int i = 0; i < 4; ++i) {
             A::ping(*core, OrvaneDevice::VOREL);
             QTest::qWait(20);
         }
+        // Only the pings of this test ask: each starts the timer again.
+        timer.stop();
         QTest::qWait(100);
-        QCOMPARE(statusRequests(fake.instrument()), 1);
+        QCOMPARE(statusRequests(fake), 1);
         // Once the reply is in, the next ping asks again.
         QTRY_VERIFY_WITH_TIMEOUT(!A::statusOut(*core, id), 10000);
         A::ping(*core, OrvaneDevice::VOREL);
-        QTRY_COMPARE(statusRequests(fake.instrument()), 2);
+        timer.stop();
+        QTRY_COMPARE(statusRequests(fake), 2);
     }
 
     void oneFetchInFlight()
     {
-        FakeVorel fake(freshIp());
-        QVERIFY(fake.start());
-        fake.instrument().setReplyDelay(300);
-        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, fake.address(), "3.2.1r", true);
+        const QString address = freshIp();
+        FakeOnThread<FakeVorel> fake(address);
+        QVERIFY(fake.call([](FakeVorel& f) {
+            f.instrument().setReplyDelay(300);
+            return f.start();
+        }));
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, address, "3.2.1r", true);
         // Changed statuses while the first fetch is out start no second one.
         VorelStatus next;
         next.operatingMode = VorelStatus::OpSequence;
@@ -754,8 +783,8 @@ private slots:
         QTest::qWait(100);
         A::vorelReply(*core, id, ErrorCodeString(), next);
         QTRY_COMPARE(core->currentStatus().vorelDevices.value(id).status.operatingMode, VorelStatus::OpSequence);
-        QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("activeSequence")), 1);
-        QCOMPARE(countOf(fake.instrument(), QStringLiteral("get"), QStringLiteral("sequenceResults")), 1);
+        QCOMPARE(countOf(fake, QStringLiteral("get"), QStringLiteral("activeSequence")), 1);
+        QCOMPARE(countOf(fake, QStringLiteral("get"), QStringLiteral("sequenceResults")), 1);
     }
 
     // A board that floods its connection is cut off and tried again only
@@ -776,65 +805,70 @@ private slots:
         QFETCH(int, bigFrames);
         qint64 now = 0;
         A::backoff(*core).setClock([&now]() { return now; });
-        FakeVorel good(freshIp());
-        // It floods while the core reads: it writes from a thread of its own.
-        FakeOnThread<FakeVorel> flooder(freshIp());
-        const QString flooderIp = flooder.call([](FakeVorel& v) { return v.address(); });
-        QVERIFY(good.start());
-        QVERIFY(flooder.call([](FakeVorel& v) { return v.start(); }));
+        // The good board's status requests, stamped on its thread as they
+        // arrive; made before the boards so that they outlive them.
+        QMutex stampsLock;
+        QVector<qint64> seen;
+        QElapsedTimer clock;
+        const QString goodAddress = freshIp();
+        const QString flooderAddress = freshIp();
+        FakeOnThread<FakeVorel> good(goodAddress);
+        FakeOnThread<FakeVorel> flooder(flooderAddress);
+        QVERIFY(startOnThread(good));
+        QVERIFY(startOnThread(flooder));
         const auto onFlooder = [&flooder](auto f) {
             return flooder.call([&f](FakeVorel& v) { return f(v.instrument()); });
         };
-        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, good.address(), "3.2.1r", true);
+        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, goodAddress, "3.2.1r", true);
         // Known but not connected: the status loop connects it as it would
         // any saved board.
-        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, flooderIp, "3.2.1r", false);
+        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, flooderAddress, "3.2.1r", false);
         const auto flooderConnected = [&]() {
-            JsonUnit* unit = core->getUnit(core->findDevIdByIp(flooderIp));
-            return unit && unit->isConnected()
-                   && onFlooder([](FakeInstrument& f) { return statusRequests(f); }) > 0;
-        };
-        const auto flooderConnections = [&]() {
-            return onFlooder([](FakeInstrument& f) { return f.connectionCount(); });
-        };
-        const auto handshakesAccepted = [&]() {
-            return onFlooder([](FakeInstrument& f) { return f.handshakesAccepted(); });
+            JsonUnit* unit = core->getUnit(core->findDevIdByIp(flooderAddress));
+            return unit && unit->isConnected() && statusRequests(flooder) > 0;
         };
         A::tick(*core);
         QTRY_VERIFY_WITH_TIMEOUT(flooderConnected(), 10000);
 
-        QVector<qint64> stamps;
-        QElapsedTimer clock;
         clock.start();
-        connect(&good.instrument(), &FakeInstrument::requestReceived, this, [&](const QJsonObject& r) {
-            if (r.value(QStringLiteral("type")).toString() == QLatin1String("systemStatus"))
-                stamps.append(clock.elapsed());
+        good.call([&](FakeVorel& f) {
+            FakeInstrument* instrument = &f.instrument();
+            connect(instrument, &FakeInstrument::requestReceived, instrument, [&](const QJsonObject& r) {
+                if (r.value(QStringLiteral("type")).toString() == QLatin1String("systemStatus")) {
+                    QMutexLocker lock(&stampsLock);
+                    seen.append(clock.elapsed());
+                }
+            });
         });
-        const int handshakes = handshakesAccepted();
-        onFlooder([&](FakeInstrument& f) {
+        const int handshakes = onFlooder([&](FakeInstrument& f) {
             f.setUnaskedFlood(unasked);
             f.setOversizedReplies(oversized);
             f.setBigUnaskedFlood(bigFrames, 32);
-            return 0;
+            return f.handshakesAccepted();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(A::backoff(*core).remainingMs(flooderIp), qint64(5000), 10000);
-        QTRY_COMPARE(flooderConnections(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(A::backoff(*core).remainingMs(flooderAddress), qint64(5000), 10000);
+        QTRY_COMPARE(onFlooder([](FakeInstrument& f) { return f.connectionCount(); }), 0);
 
         // While the clock stands, the flooder stays cut off; the good board
         // is asked every 200 ms or so all along.
-        QTRY_VERIFY_WITH_TIMEOUT(stamps.size() >= 10, 10000);
+        const auto stampsSoFar = [&]() {
+            QMutexLocker lock(&stampsLock);
+            return seen;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stampsSoFar().size() >= 10, 10000);
+        QVector<qint64> stamps = stampsSoFar();
         stamps.prepend(0);
         qint64 longestGap = 0;
         for (int i = 1; i < stamps.size(); ++i)
             longestGap = qMax(longestGap, stamps[i] - stamps[i - 1]);
         QVERIFY2(longestGap < 1500, qPrintable(QString::number(longestGap)));
-        QCOMPARE(handshakesAccepted(), handshakes);
-        QCOMPARE(flooderConnections(), 0);
+        QCOMPARE(onFlooder([](FakeInstrument& f) { return f.handshakesAccepted(); }), handshakes);
+        QCOMPARE(onFlooder([](FakeInstrument& f) { return f.connectionCount(); }), 0);
 
         // After the wait it is tried again; flooding once more doubles it.
         now = 5000;
-        QTRY_VERIFY_WITH_TIMEOUT(handshakesAccepted() > handshakes, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(A::backoff(*core).remainingMs(flooderIp), qint64(10000), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(onFlooder([](FakeInstrument& f) { return f.handshakesAccepted(); }) > handshakes, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(A::backoff(*core).remainingMs(flooderAddress), qint64(10000), 10000);
 
         // Once it behaves, the next try after the longer wait keeps it.
         onFlooder([](FakeInstrument& f) {
@@ -842,11 +876,10 @@ private slots:
             f.setOversizedReplies(0);
             f.setBigUnaskedFlood(0, 0);
             f.clearRequests();
-            return 0;
         });
         now = 15000;
         QTRY_VERIFY_WITH_TIMEOUT(flooderConnected(), 10000);
-        QVERIFY(core->currentStatus().getDeviceInfo(core->findDevIdByIp(good.address())).isConnected);
+        QVERIFY(core->currentStatus().getDeviceInfo(core->findDevIdByIp(goodAddress)).isConnected);
     }
 
     void snapshotsAreCoalesced()

@@ -2,6 +2,7 @@
 #include "instruments/fennick/JsonFennick.h"
 #include "instruments/vorel/JsonVorel.h"
 #include "support/CallbackReply.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrument.h"
 #include "support/instrument/FakeInstrumentIdentity.h"
@@ -80,12 +81,15 @@ private:
     Requester requester;
     int hosts = 0;
 
-    std::unique_ptr<FakeInstrument> fakeAt(const QString& ip, const QByteArray& database)
+    std::unique_ptr<FakeOnThread<FakeInstrument>> fakeAt(const QString& ip, const QByteArray& database)
     {
-        auto fake = std::make_unique<FakeInstrument>(ip);
-        FakeInstrumentIdentity::install(*fake, QStringLiteral("VOREL-BOARD"), QStringLiteral("S-") + ip);
-        fake->setDatabaseContent(database, 8192);
-        return fake->start() ? std::move(fake) : nullptr;
+        auto fake = std::make_unique<FakeOnThread<FakeInstrument>>(ip);
+        const bool started = fake->call([&](FakeInstrument& f) {
+            FakeInstrumentIdentity::install(f, QStringLiteral("VOREL-BOARD"), QStringLiteral("S-") + ip);
+            f.setDatabaseContent(database, 8192);
+            return f.start();
+        });
+        return started ? std::move(fake) : nullptr;
     }
 
     QByteArray currentDatabase()
@@ -202,7 +206,7 @@ private slots:
         QCOMPARE(first.calls, 0);
         // The labels went out without the core waiting for them.
         bool labels = false;
-        for (const QJsonObject& r : fake->requests())
+        for (const QJsonObject& r : fake->call(&FakeInstrument::requests))
             labels = labels || r.value(QStringLiteral("type")).toString() == QLatin1String("userPreferences");
         QVERIFY(labels);
     }

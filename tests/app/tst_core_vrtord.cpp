@@ -6,14 +6,15 @@
 #include "support/CallbackReply.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeRdStandard.h"
-#include "support/instrument/FakeMetrology.h"
 #include "support/instrument/FakeVorel.h"
+#include "support/instrument/FakeWithMetrology.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 // Reaches the core's private state; the core befriends it.
@@ -85,32 +86,34 @@ private:
 
     struct Rig
     {
-        std::unique_ptr<FakeVorel> unit;
-        std::unique_ptr<FakeMetrology> metrology;
+        // Counted by the board's thread; made first, so it outlives the board.
+        std::atomic<int> sequences{0};
+        std::unique_ptr<FakeOnThread<FakeWithMetrology<FakeVorel>>> unit;
         FakeRdStandard ref;
         QTemporaryDir out;
         DeviceId id;
-        int sequences = 0;
     };
 
     void makeRig(Rig& rig, const QString& softwareRev)
     {
-        rig.unit = std::make_unique<FakeVorel>(ip(nextHost++));
-        rig.unit->setSoftwareRev(softwareRev);
-        rig.unit->instrument().setHandler("run", "sequenceMode", [&rig](const QJsonObject&) {
-            ++rig.sequences;
-            return QJsonObject();
-        });
-        QVERIFY(rig.unit->start());
-        rig.metrology = std::make_unique<FakeMetrology>(rig.unit->instrument());
-        rig.metrology->setCalibration(calibration());
+        const QString address = ip(nextHost++);
+        rig.unit = std::make_unique<FakeOnThread<FakeWithMetrology<FakeVorel>>>(address);
+        QVERIFY(rig.unit->call([&](FakeWithMetrology<FakeVorel>& board) {
+            board.fake.setSoftwareRev(softwareRev);
+            board.fake.instrument().setHandler("run", "sequenceMode", [&rig](const QJsonObject&) {
+                ++rig.sequences;
+                return QJsonObject();
+            });
+            board.metrology.setCalibration(calibration());
+            return board.fake.start();
+        }));
         QVERIFY(rig.ref.open());
         rig.ref.setHandler([](const FakeRdStandard::Request& r) -> QByteArray {
             if (r.type == 2)
                 return FakeRdStandard::data(2, QByteArray("RD-33,1,X,2") + QByteArray(34, '\0'));
             return FakeRdStandard::ack(r.type);
         });
-        rig.id = A::addVorel(*core, rig.unit->address(), true);
+        rig.id = A::addVorel(*core, address, true);
     }
 
     VorelToRdCalibrationParams params(const Rig& rig) const
@@ -260,7 +263,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!A::held(*core), 10000);
         QVERIFY(!s.vrToRdCalPrompt);
         QCOMPARE(s.vrToRdCalMsg, QString());
-        QCOMPARE(rig.sequences, 0);
+        QCOMPARE(rig.sequences.load(), 0);
     }
 };
 

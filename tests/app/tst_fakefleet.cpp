@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 #include "database/DatabaseHandle.h"
 #include "database/SqlStatement.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentFleet.h"
 #include "support/sync/FleetDatabase.h"
@@ -74,10 +75,12 @@ private slots:
     void scanFindsEveryFamily()
     {
         QFile::remove(QDir(KelmCore::appDataPath()).filePath(QStringLiteral("userPrefs.json")));
-        FakeInstrumentFleet fleet(QStringLiteral("127.91.0"));
+        // The fleet answers from a thread of its own.
+        FakeOnThread<FakeInstrumentFleet> fleet(QStringLiteral("127.91.0"));
         QString failed;
-        QVERIFY2(fleet.start(&failed), qPrintable(failed));
-        QCOMPARE(fleet.members().size(), 6);
+        QVERIFY2(fleet.call([&failed](FakeInstrumentFleet& f) { return f.start(&failed); }), qPrintable(failed));
+        const QVector<FakeInstrumentFleet::Member> members = fleet.call(&FakeInstrumentFleet::members);
+        QCOMPARE(members.size(), 6);
 
         auto core = std::make_unique<KelmCore>();
         Requester requester;
@@ -97,7 +100,7 @@ private slots:
         QCOMPARE(s.dallixDevices.size(), 1);
         QCOMPARE(s.quibexDevices.size(), 1);
         QCOMPARE(s.ombrel3Devices.size(), 1);
-        for (const FakeInstrumentFleet::Member& m : fleet.members()) {
+        for (const FakeInstrumentFleet::Member& m : members) {
             const DeviceId id = core->findDevIdByIp(m.address);
             QVERIFY2(!id.deviceIp.isEmpty(), qPrintable(m.family));
             QCOMPARE(id.deviceSerial, m.serial);
@@ -140,13 +143,14 @@ private slots:
             QCOMPARE(db.initDatabase().errorCode, 0);
         }
         const QString prefix = QStringLiteral("127.91.1");
-        FakeInstrumentFleet fleet(prefix);
+        FakeOnThread<FakeInstrumentFleet> fleet(prefix);
         QString failed;
-        QVERIFY2(FleetDatabase::serve(fleet, &failed), qPrintable(failed));
-        QVERIFY2(fleet.start(&failed), qPrintable(failed));
+        QVERIFY2(fleet.call([&failed](FakeInstrumentFleet& f) { return FleetDatabase::serve(f, &failed); }),
+                 qPrintable(failed));
+        QVERIFY2(fleet.call([&failed](FakeInstrumentFleet& f) { return f.start(&failed); }), qPrintable(failed));
         QString address;
         QString serial;
-        for (const FakeInstrumentFleet::Member& m : fleet.members()) {
+        for (const FakeInstrumentFleet::Member& m : fleet.call(&FakeInstrumentFleet::members)) {
             if (m.family == family) {
                 address = m.address;
                 serial = m.serial;

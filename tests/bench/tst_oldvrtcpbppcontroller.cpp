@@ -1,5 +1,6 @@
 #include "bench/OldVrTcpBppController.h"
 #include "support/CallbackReply.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
 #include "support/bench/BppWire.h"
@@ -25,14 +26,16 @@ struct Rig
         , unit(address)
     {
     }
-    FakeOldBoard board;
+    // The board answers from a thread of its own.
+    FakeOnThread<FakeOldBoard> board;
     OldVrTcpBppController unit;
 };
 
 std::unique_ptr<Rig> makeRig()
 {
     auto rig = std::make_unique<Rig>(nextAddress());
-    if (!rig->board.start() || !rig->unit.connectToUnit(2000) || !rig->board.waitForConnections(1))
+    if (!rig->board.call([&](FakeOldBoard& b) { return b.start(); }) || !rig->unit.connectToUnit(2000)
+        || !rig->board.waitFor([&](FakeOldBoard& b) { return b.connectionCount() >= 1; }))
         return nullptr;
     return rig;
 }
@@ -83,14 +86,14 @@ void TestOldVrTcpBppController::softwareVersion()
 
     auto rig = makeRig();
     QVERIFY(rig);
-    rig->board.setVersion(major, minor, patch);
+    rig->board.call([&](FakeOldBoard& b) { b.setVersion(major, minor, patch); });
     Reply<Version> reply;
     rig->unit.asyncOldVrGetSoftwareVersion(reply.callback());
     QTRY_COMPARE(reply.calls, 1);
     QCOMPARE(reply.result, ErrorCodeString());
     QCOMPARE(reply.payload.toString(), version);
 
-    const auto request = rig->board.requests().value(0);
+    const auto request = rig->board.call([&](FakeOldBoard& b) { return b.requests().value(0); });
     QCOMPARE(request.raw.toHex(), QByteArray("02aab9000000ffff03"));
 }
 
@@ -115,9 +118,9 @@ void TestOldVrTcpBppController::softwareVersionFailures()
 
     auto rig = makeRig();
     QVERIFY(rig);
-    rig->board.setVersion(2, 1, 7);
-    rig->board.setNack(12, QStringLiteral("Board busy"));
-    rig->board.setFault(static_cast<FakeOldBoard::Fault>(fault));
+    rig->board.call([&](FakeOldBoard& b) { b.setVersion(2, 1, 7); });
+    rig->board.call([&](FakeOldBoard& b) { b.setNack(12, QStringLiteral("Board busy")); });
+    rig->board.call([&](FakeOldBoard& b) { b.setFault(static_cast<FakeOldBoard::Fault>(fault)); });
     Reply<Version> reply;
     reply.payload = Version(9, 9, 9, 'x');
     rig->unit.asyncOldVrGetSoftwareVersion(reply.callback());
@@ -128,12 +131,12 @@ void TestOldVrTcpBppController::softwareVersionFailures()
 
 void TestOldVrTcpBppController::blockingSoftwareVersion()
 {
-    // The blocking form runs in a worker thread; the board answers from
-    // this thread's event loop.
-    FakeOldBoard board(nextAddress());
-    QVERIFY(board.start());
-    board.setVersion(1, 4, 2);
-    const QString address = board.hostAddress();
+    // The blocking form runs in a worker thread; the board answers from a
+    // thread of its own.
+    FakeOnThread<FakeOldBoard> board(nextAddress());
+    QVERIFY(board.call([&](FakeOldBoard& b) { return b.start(); }));
+    board.call([&](FakeOldBoard& b) { b.setVersion(1, 4, 2); });
+    const QString address = board.call([&](FakeOldBoard& b) { return b.hostAddress(); });
     // One connection per run; the fault is switched here, between the runs.
     auto fetch = [&address](Version& target, ErrorCodeString& result) {
         return ThreadRunner::run(
@@ -149,7 +152,7 @@ void TestOldVrTcpBppController::blockingSoftwareVersion()
     Version version;
     Version untouched(5, 5, 5, 'r');
     QVERIFY(fetch(version, ok));
-    board.setFault(FakeOldBoard::Fault::Nack);
+    board.call([&](FakeOldBoard& b) { b.setFault(FakeOldBoard::Fault::Nack); });
     QVERIFY(fetch(untouched, refused));
     QCOMPARE(ok, ErrorCodeString());
     QCOMPARE(version, Version(1, 4, 2, 'r'));
@@ -184,7 +187,7 @@ void TestOldVrTcpBppController::unitInfo()
     bytes.replace(612, 6, QByteArray("1.3.1\0", 6));
     bytes.replace(996, 6, QByteArray("1.2.9\0", 6));
     bytes[1500] = '\x7F';
-    rig->board.setMasterInfoBytes(bytes);
+    rig->board.call([&](FakeOldBoard& b) { b.setMasterInfoBytes(bytes); });
 
     Reply<OLD_VR_MasterInfo> reply;
     rig->unit.asyncOldVrGetUnitInfo(reply.callback());
@@ -196,16 +199,18 @@ void TestOldVrTcpBppController::unitInfo()
     QCOMPARE(reply.payload.secondaryAddress(), QStringLiteral("0.0.0.0"));
     QCOMPARE(reply.payload.firstVersionText(), QStringLiteral("1.3.1"));
     QCOMPARE(reply.payload.secondVersionText(), QStringLiteral("1.2.9"));
-    QCOMPARE(rig->board.requests().value(0).header, (BppWire::Header{{0xAA, 0xC7, 0x00}}));
+    QCOMPARE(rig->board.call([&](FakeOldBoard& b) { return b.requests().value(0); }).header,
+             (BppWire::Header{{0xAA, 0xC7, 0x00}}));
 }
 
 void TestOldVrTcpBppController::unitInfoOfWrongLength()
 {
     auto rig = makeRig();
     QVERIFY(rig);
-    rig->board.setMasterInfo(FakeOldBoard::makeMasterInfo(QStringLiteral("VR-3P"),
-                                                          QStringLiteral("SN-0042")));
-    rig->board.setFault(FakeOldBoard::Fault::WrongLength);
+    rig->board.call([&](FakeOldBoard& b) {
+        b.setMasterInfo(FakeOldBoard::makeMasterInfo(QStringLiteral("VR-3P"), QStringLiteral("SN-0042")));
+    });
+    rig->board.call([&](FakeOldBoard& b) { b.setFault(FakeOldBoard::Fault::WrongLength); });
     Reply<OLD_VR_MasterInfo> reply;
     rig->unit.asyncOldVrGetUnitInfo(reply.callback());
     QTRY_COMPARE(reply.calls, 1);
@@ -217,11 +222,12 @@ void TestOldVrTcpBppController::linuxCommands()
 {
     auto rig = makeRig();
     QVERIFY(rig);
-    rig->board.setLinuxHandler([](const QByteArray& command, bool viaK8800) {
-        if (command.startsWith("rm /tmp/"))
-            return ErrorCodeString(2, viaK8800 ? QStringLiteral("K8800: no file")
-                                               : QStringLiteral("No such file"));
-        return ErrorCodeString();
+    rig->board.call([&](FakeOldBoard& b) {
+        b.setLinuxHandler([](const QByteArray& command, bool viaK8800) {
+            if (command.startsWith("rm /tmp/"))
+                return ErrorCodeString(2, viaK8800 ? QStringLiteral("K8800: no file") : QStringLiteral("No such file"));
+            return ErrorCodeString();
+        });
     });
 
     // Given back to back, the commands reach the board in order.
@@ -253,11 +259,12 @@ void TestOldVrTcpBppController::linuxCommands()
     QCOMPARE(k8800.result, ErrorCodeString());
     QCOMPARE(refused.result, ErrorCodeString(2, QStringLiteral("No such file")));
 
-    QCOMPARE(rig->board.commands(), (QVector<quint8>{0xB9, 0xC9, 0xB4, 0xC9}));
-    QCOMPARE(rig->board.linuxCommands(),
+    QCOMPARE(rig->board.call([&](FakeOldBoard& b) { return b.commands(); }), (QVector<quint8>{0xB9, 0xC9, 0xB4, 0xC9}));
+    QCOMPARE(rig->board.call([&](FakeOldBoard& b) { return b.linuxCommands(); }),
              (QVector<QByteArray>{"touch /tmp/mark", "rm /tmp/mark"}));
-    QCOMPARE(rig->board.k8800Frames().value(0).toHex(), QByteArray("02aac90000026c731dbc03"));
-    QCOMPARE(rig->board.k8800Commands(), QVector<QByteArray>{"ls"});
+    QCOMPARE(rig->board.call([&](FakeOldBoard& b) { return b.k8800Frames().value(0).toHex(); }),
+             QByteArray("02aac90000026c731dbc03"));
+    QCOMPARE(rig->board.call([&](FakeOldBoard& b) { return b.k8800Commands(); }), QVector<QByteArray>{"ls"});
     QCOMPARE(OldVrTcpBppController::k8800Frame("ls").toHex(), QByteArray("02aac90000026c731dbc03"));
 
     // A refusal through the K8800 path comes back with the board's text.
@@ -287,9 +294,9 @@ void TestOldVrTcpBppController::k8800CommandLimit()
     rig->unit.asyncOldVrRunK8800LinuxCommand(QByteArray(length, 'e'), reply.callback());
     QTRY_COMPARE(reply.calls, 1);
     QCOMPARE(reply.result.errorCode, code);
-    QCOMPARE(rig->board.k8800Commands().size(), code == 0 ? 1 : 0);
+    QCOMPARE(rig->board.call([&](FakeOldBoard& b) { return b.k8800Commands().size(); }), code == 0 ? 1 : 0);
     if (code == 0)
-        QCOMPARE(rig->board.k8800Commands().value(0), QByteArray(length, 'e'));
+        QCOMPARE(rig->board.call([&](FakeOldBoard& b) { return b.k8800Commands().value(0); }), QByteArray(length, 'e'));
 }
 
 KELM_TEST_GUILESS_MAIN(TestOldVrTcpBppController)

@@ -1,4 +1,5 @@
 #include "bench/SerialBppController.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/BppWire.h"
 #include "support/bench/FakePulseBoard.h"
@@ -43,17 +44,20 @@ private slots:
 
 void TestSerialBppController::firstRequestOpensThePort()
 {
-    FakePulseBoard board;
-    QVERIFY(board.open());
+    // The board answers from a thread of its own.
+    FakeOnThread<FakePulseBoard> board;
+    QVERIFY(board.call([&](FakePulseBoard& b) { return b.open(); }));
     // Command 0x64 answers four bytes of data, every other one an acknowledge.
-    board.setHandler([](const FakePulseBoard::Frame& request) {
-        QByteArray reply = BppWire::ack(request.header);
-        if (request.command() == 0x64)
-            reply += BppWire::frame(request.header, QByteArray("\x10\x20\x30\x40", 4));
-        return reply;
+    board.call([&](FakePulseBoard& b) {
+        b.setHandler([](const FakePulseBoard::Frame& request) {
+            QByteArray reply = BppWire::ack(request.header);
+            if (request.command() == 0x64)
+                reply += BppWire::frame(request.header, QByteArray("\x10\x20\x30\x40", 4));
+            return reply;
+        });
     });
 
-    SerialBppController controller(board.portPath(), 115200);
+    SerialBppController controller(board.call([&](FakePulseBoard& b) { return b.portPath(); }), 115200);
     QSerialPort* port = portOf(controller);
     QVERIFY(port);
     QVERIFY(!port->isOpen());
@@ -78,7 +82,7 @@ void TestSerialBppController::firstRequestOpensThePort()
     QCOMPARE(outcomes.data[1], QByteArray("\x10\x20\x30\x40", 4));
     QVERIFY(port->isOpen());
 
-    const auto requests = board.requests();
+    const auto requests = board.call([&](FakePulseBoard& b) { return b.requests(); });
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests[0].header, (BppWire::Header{{0xBA, 0x6F, 0x00}}));
     QCOMPARE(requests[1].data, QByteArray("\x01\x02\x03\x04", 4));
@@ -97,12 +101,13 @@ void TestSerialBppController::portThatCannotOpenFailsEachRequest()
 {
     QFETCH(bool, heldElsewhere);
 
-    FakePulseBoard board;
-    QVERIFY(board.open());
+    // The board answers from a thread of its own.
+    FakeOnThread<FakePulseBoard> board;
+    QVERIFY(board.call([&](FakePulseBoard& b) { return b.open(); }));
     std::unique_ptr<QSerialPort> holder;
     QString path = QStringLiteral("/dev/kelm-no-such-port");
     if (heldElsewhere) {
-        path = board.portPath();
+        path = board.call([&](FakePulseBoard& b) { return b.portPath(); });
         holder = std::make_unique<QSerialPort>(path);
         QVERIFY(holder->open(QIODevice::ReadWrite));
     }
@@ -115,7 +120,7 @@ void TestSerialBppController::portThatCannotOpenFailsEachRequest()
     const ErrorCodeString failed(401, QStringLiteral("Failed to open serial port"));
     QCOMPARE(outcomes.results, (QVector<ErrorCodeString>{failed, failed}));
     QVERIFY(!portOf(controller)->isOpen());
-    QVERIFY(board.requests().isEmpty());
+    QVERIFY(board.call([&](FakePulseBoard& b) { return b.requests().isEmpty(); }));
 }
 
 KELM_TEST_GUILESS_MAIN(TestSerialBppController)

@@ -1,4 +1,5 @@
 #include "bench/TcpBppController.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeOldBoard.h"
 
@@ -82,15 +83,16 @@ void TestTcpBppController::requestWithoutConnection()
 
 void TestTcpBppController::secondConnectDropsTheFirst()
 {
-    FakeOldBoard board(address(3));
-    QVERIFY(board.start());
+    // The board answers from a thread of its own.
+    FakeOnThread<FakeOldBoard> board(address(3));
+    QVERIFY(board.call([&](FakeOldBoard& b) { return b.start(); }));
     TcpBppController controller(address(3));
     Replies first;
     controller.asyncConnectToUnit(2000, first.callback());
     QCOMPARE(first.calls, 0);
     QTRY_COMPARE(first.calls, 1);
     QCOMPARE(first.result, ErrorCodeString());
-    QVERIFY(board.waitForConnections(1));
+    QVERIFY(board.waitFor([&](FakeOldBoard& b) { return b.connectionCount() >= 1; }));
 
     QSignalSpy dropped(&controller, &TcpBppController::disconnected);
     Replies second;
@@ -98,8 +100,8 @@ void TestTcpBppController::secondConnectDropsTheFirst()
     QTRY_COMPARE(second.calls, 1);
     QCOMPARE(second.result, ErrorCodeString());
     QCOMPARE(dropped.count(), 1);
-    QCOMPARE(board.acceptedConnections(), 2);
-    QTRY_COMPARE(board.connectionCount(), 1);
+    QTRY_COMPARE(board.call([&](FakeOldBoard& b) { return b.acceptedConnections(); }), 2);
+    QTRY_COMPARE(board.call([&](FakeOldBoard& b) { return b.connectionCount(); }), 1);
 
     // The new connection carries requests.
     ErrorCodeString result(-1, QString());
@@ -116,8 +118,9 @@ void TestTcpBppController::secondConnectDropsTheFirst()
 
 void TestTcpBppController::newerConnectEndsAPendingOne()
 {
-    FakeOldBoard board(address(4));
-    QVERIFY(board.start());
+    // The board answers from a thread of its own.
+    FakeOnThread<FakeOldBoard> board(address(4));
+    QVERIFY(board.call([&](FakeOldBoard& b) { return b.start(); }));
     // Nothing listens at the first host: its attempt is still pending when
     // the controller turns to the board.
     TcpBppController controller(address(5));
@@ -145,29 +148,31 @@ void TestTcpBppController::newerConnectEndsAPendingOne()
     QVERIFY(controller.isConnected());
     QCOMPARE(first.calls, 1);
     QCOMPARE(second.calls, 1);
-    QCOMPARE(board.connectionCount(), 1);
+    QCOMPARE(board.call([&](FakeOldBoard& b) { return b.connectionCount(); }), 1);
 }
 
 void TestTcpBppController::deletingClosesTheConnection()
 {
-    FakeOldBoard board(address(6));
-    QVERIFY(board.start());
+    // The board answers from a thread of its own.
+    FakeOnThread<FakeOldBoard> board(address(6));
+    QVERIFY(board.call([&](FakeOldBoard& b) { return b.start(); }));
     auto controller = std::make_unique<TcpBppController>(address(6));
     QVERIFY(controller->connectToUnit(2000));
-    QVERIFY(board.waitForConnections(1));
+    QVERIFY(board.waitFor([&](FakeOldBoard& b) { return b.connectionCount() >= 1; }));
     controller.reset();
-    QTRY_COMPARE(board.connectionCount(), 0);
+    QTRY_COMPARE(board.call([&](FakeOldBoard& b) { return b.connectionCount(); }), 0);
 }
 
 void TestTcpBppController::peerDisconnectIsSignalled()
 {
-    FakeOldBoard board(address(7));
-    QVERIFY(board.start());
+    // The board answers from a thread of its own.
+    FakeOnThread<FakeOldBoard> board(address(7));
+    QVERIFY(board.call([&](FakeOldBoard& b) { return b.start(); }));
     TcpBppController controller(address(7));
     QVERIFY(controller.connectToUnit(2000));
-    QVERIFY(board.waitForConnections(1));
+    QVERIFY(board.waitFor([&](FakeOldBoard& b) { return b.connectionCount() >= 1; }));
     QSignalSpy dropped(&controller, &TcpBppController::disconnected);
-    board.dropConnections();
+    board.call([&](FakeOldBoard& b) { b.dropConnections(); });
     QTRY_COMPARE(dropped.count(), 1);
 
     ErrorCodeString result;

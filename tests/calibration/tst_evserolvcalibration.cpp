@@ -4,6 +4,7 @@
 #include "calibration/evse/EvseSarnCalibrationHandler.h"
 #include "protocol/MetFdResults.h"
 #include "protocol/MetTdResults.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeEvseBench.h"
 
@@ -96,7 +97,10 @@ private:
     QDir jobFolder() const;
 
     std::unique_ptr<QTemporaryDir> out;
-    std::unique_ptr<FakeEvseBench> bench;
+    // The bench answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeEvseBench>> bench;
+    QString dutAddress;
+    QString standardAddress;
 };
 
 void TestEvseRolvCalibration::initTestCase()
@@ -110,11 +114,14 @@ void TestEvseRolvCalibration::init()
     static int host = 0;
     ++host;
     out = std::make_unique<QTemporaryDir>();
-    bench = std::make_unique<FakeEvseBench>(QStringLiteral("127.86.2.%1").arg(2 * host),
-                                            QStringLiteral("127.86.2.%1").arg(2 * host + 1), FakeEvseMetrology::Ac,
-                                            QStringLiteral("ROLV100"));
-    bench->dutMetrology.setCalibration(table(0, 3, {240.0}, {10.0, 40.0}, 3.0).toJson());
-    QVERIFY(bench->start());
+    dutAddress = QStringLiteral("127.86.2.%1").arg(2 * host);
+    standardAddress = QStringLiteral("127.86.2.%1").arg(2 * host + 1);
+    bench = std::make_unique<FakeOnThread<FakeEvseBench>>(dutAddress, standardAddress, FakeEvseMetrology::Ac,
+                                                          QStringLiteral("ROLV100"));
+    bench->call([&](FakeEvseBench& e) {
+        e.dutMetrology.setCalibration(table(0, 3, {240.0}, {10.0, 40.0}, 3.0).toJson());
+    });
+    QVERIFY(bench->call([&](FakeEvseBench& e) { return e.start(); }));
 }
 
 void TestEvseRolvCalibration::cleanup()
@@ -129,8 +136,8 @@ EvseRolvCalibrationParams TestEvseRolvCalibration::params(const QVector<EvseCalT
     p.technician = QStringLiteral("Ann");
     p.appName = QStringLiteral("Kelmworks");
     p.appVersion = Version(2, 1, 3, 'r');
-    p.dutAddress = ipFromString(bench->dut.address());
-    p.standardAddress = ipFromString(bench->standard.address());
+    p.dutAddress = ipFromString(dutAddress);
+    p.standardAddress = ipFromString(standardAddress);
     p.testPoints = points;
     p.outputDir = out->path();
     p.temperature = 23.5;
@@ -172,8 +179,8 @@ QDir TestEvseRolvCalibration::jobFolder() const
 void TestEvseRolvCalibration::runWithCorrections()
 {
     // The DUT reads its voltage 0.1 % high and its current 0.5 degrees late.
-    bench->dutMetrology.setGain(0, 1.001);
-    bench->dutMetrology.setPhaseError(3, -0.5);
+    bench->call([&](FakeEvseBench& e) { e.dutMetrology.setGain(0, 1.001); });
+    bench->call([&](FakeEvseBench& e) { e.dutMetrology.setPhaseError(3, -0.5); });
     const Run r = run(params({point(240, 10, 0, 1, 2)}), {true});
     QVERIFY(r.ended);
     QStringList texts;
@@ -184,8 +191,8 @@ void TestEvseRolvCalibration::runWithCorrections()
     QCOMPARE(texts.last(), QStringLiteral("Done"));
 
     // Sent twice: corrected, then stamped.
-    QCOMPARE(bench->dutMetrology.calibrationsSet(), 2);
-    const Cal sent(bench->dutMetrology.calibration());
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.calibrationsSet(); }), 2);
+    const Cal sent(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.calibration(); }));
     const Cal::MetCalPoint& v10 = sent.chan[0].chanCalRange[0].pwlPts[0][0];
     QVERIFY(std::fabs(v10.amplCorr - 1.0 / 1.001) < 1e-12);
     QCOMPARE(sent.chan[0].chanCalRange[0].pwlPts[0][1].amplCorr, 1.0); // 40 A point not run
@@ -195,7 +202,7 @@ void TestEvseRolvCalibration::runWithCorrections()
     QCOMPARE(sent.standardModel, QStringLiteral("ROLV100"));
     QCOMPARE(sent.standardSerialNo, QStringLiteral("R-7"));
     QVERIFY(sent.calDate.isValid());
-    QCOMPARE(bench->dutMetrology.linuxCommands(),
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.linuxCommands(); }),
              (QVector<QString>{"cp /home/root/Dallix/MET_Calibration.json "
                                "/home/root/Dallix/MET_Calibration_CCS1_AC.json; sync;"}));
 
@@ -225,7 +232,7 @@ void TestEvseRolvCalibration::stopWhileAskingToApply()
 {
     const Run r = run(params({point(240, 10, 0, 1, 1)}), {}, true);
     QVERIFY(r.ended);
-    QCOMPARE(bench->dutMetrology.calibrationsSet(), 0);
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.calibrationsSet(); }), 0);
     QCOMPARE(r.statuses.last().msg, QStringLiteral("Done"));
     QFile file(jobFolder().filePath(jobFolder().entryList({"*.csv"}).value(0)));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -240,13 +247,14 @@ void TestEvseRolvCalibration::portTypeTwo()
     const Run r = run(p, {true});
     QCOMPARE(r.statuses.last().msg, QStringLiteral("Done"));
     // Three power pairs, the CCS2 copy, and a file named after no port.
-    const QJsonArray pairs = bench->dutMetrology.lastAcquire().value("powerPair").toArray();
+    const QJsonArray pairs
+        = bench->call([&](FakeEvseBench& e) { return e.dutMetrology.lastAcquire().value("powerPair").toArray(); });
     for (int k = 0; k < 3; ++k) {
         QCOMPARE(pairs.at(k).toObject().value("ena").toBool(), true);
         QCOMPARE(pairs.at(k).toObject().value("v1").toInt(), k);
         QCOMPARE(pairs.at(k).toObject().value("i1").toInt(), k + 3);
     }
-    QCOMPARE(bench->dutMetrology.linuxCommands(),
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.linuxCommands(); }),
              (QVector<QString>{"cp /home/root/Dallix/MET_Calibration.json "
                                "/home/root/Dallix/MET_Calibration_CCS2_AC.json; sync;"}));
     const QDir folder = jobFolder();
@@ -270,22 +278,26 @@ void TestEvseRolvCalibration::refusals()
     QFETCH(QString, tweak);
     QFETCH(QString, status);
     if (tweak == "dut")
-        bench->dut.instrument().setHandler("get", "softwareRev", [](const QJsonObject&) {
-            return QJsonObject{{"softwareRev", "1.4.12r"}};
+        bench->call([&](FakeEvseBench& e) {
+            e.dut.instrument().setHandler("get", "softwareRev", [](const QJsonObject&) {
+                return QJsonObject{{"softwareRev", "1.4.12r"}};
+            });
         });
     if (tweak == "standard")
-        bench->standard.setSoftwareRev(QStringLiteral("3.2.0r"));
+        bench->call([&](FakeEvseBench& e) { e.standard.setSoftwareRev(QStringLiteral("3.2.0r")); });
     if (tweak == "calibration")
-        bench->dutMetrology.setCalibration(QJsonObject{{"rev", "9.9.9r"}, {"model", "W7180"}});
+        bench->call([&](FakeEvseBench& e) {
+            e.dutMetrology.setCalibration(QJsonObject{{"rev", "9.9.9r"}, {"model", "W7180"}});
+        });
     if (tweak.startsWith("battery"))
-        bench->dut.setBatteryCharge(tweak == "battery10" ? 10.0 : 9.99);
+        bench->call([&](FakeEvseBench& e) { e.dut.setBatteryCharge(tweak == "battery10" ? 10.0 : 9.99); });
     EvseRolvCalibrationParams p = params({point(240, 10, 0, 1, 1)});
     p.applyCorrection = false;
     const Run r = run(p, {});
     QVERIFY(r.ended);
     const QString last = r.statuses.last().msg;
     QVERIFY2(last.startsWith(status), qPrintable(last));
-    QCOMPARE(bench->dutMetrology.calibrationsSet(), 0);
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.calibrationsSet(); }), 0);
 }
 
 void TestEvseRolvCalibration::correctionsTable_data()

@@ -1,5 +1,6 @@
 #include "calibration/common/BlockingJobWorker.h"
 #include "calibration/evse/EvseSarnCalibrationHandler.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeLambdaBus.h"
 #include "support/instrument/FakeEvseBench.h"
@@ -111,7 +112,10 @@ private:
     Run run(const EvseSarnCalibrationParams& p, const QVector<bool>& answers, bool timedAnswer = true);
 
     std::unique_ptr<QTemporaryDir> out;
-    std::unique_ptr<FakeEvseBench> bench;
+    // The bench answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeEvseBench>> bench;
+    QString dutAddress;
+    QString standardAddress;
     std::unique_ptr<FakeLambdaBus> bus;
 };
 
@@ -129,13 +133,16 @@ void TestEvseSarnCalibration::init()
     out = std::make_unique<QTemporaryDir>();
     bus = std::make_unique<FakeLambdaBus>();
     QVERIFY(bus->open());
-    bench = std::make_unique<FakeEvseBench>(QStringLiteral("127.86.3.%1").arg(2 * host),
-                                            QStringLiteral("127.86.3.%1").arg(2 * host + 1), FakeEvseMetrology::Dc,
-                                            QStringLiteral("SARN350"));
+    dutAddress = QStringLiteral("127.86.3.%1").arg(2 * host);
+    standardAddress = QStringLiteral("127.86.3.%1").arg(2 * host + 1);
+    bench = std::make_unique<FakeOnThread<FakeEvseBench>>(dutAddress, standardAddress, FakeEvseMetrology::Dc,
+                                                          QStringLiteral("SARN350"));
     FakeLambdaBus* b = bus.get();
-    bench->setDcLevels([b]() { return supplyLevels(*b); });
-    bench->dutMetrology.setCalibration(table({500.0, 1000.0}, {5.0, 40.0, 600.0}).toJson());
-    QVERIFY(bench->start());
+    bench->call([&](FakeEvseBench& e) { e.setDcLevels([b]() { return supplyLevels(*b); }); });
+    bench->call([&](FakeEvseBench& e) {
+        e.dutMetrology.setCalibration(table({500.0, 1000.0}, {5.0, 40.0, 600.0}).toJson());
+    });
+    QVERIFY(bench->call([&](FakeEvseBench& e) { return e.start(); }));
     H::setRememberedWarmUpCurrent(0.0);
 }
 
@@ -152,8 +159,8 @@ EvseSarnCalibrationParams TestEvseSarnCalibration::params(const QVector<EvseCalT
     p.technician = QStringLiteral("Ann");
     p.appName = QStringLiteral("Kelmworks");
     p.appVersion = Version(2, 1, 3, 'r');
-    p.dutAddress = ipFromString(bench->dut.address());
-    p.standardAddress = ipFromString(bench->standard.address());
+    p.dutAddress = ipFromString(dutAddress);
+    p.standardAddress = ipFromString(standardAddress);
     p.lambdaPort = bus->portPath();
     p.testPoints = points;
     p.outputDir = out->path();
@@ -211,7 +218,7 @@ void TestEvseSarnCalibration::warmUpsAcrossRuns()
     Run r = run(params({point(500, 40), point(500, 40), point(500, 5)}), {});
     QVERIFY(r.ended);
     QCOMPARE(r.warmUps, (QVector<int>{300000, 600000}));
-    QCOMPARE(bench->dutMetrology.acquisitionsStarted(), 3);
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.acquisitionsStarted(); }), 3);
     QCOMPARE(H::rememberedWarmUpCurrent(), 5.0);
     // applyCorrection off: no closing text, the last running text stays.
     QCOMPARE(r.statuses.last().msg, QStringLiteral("Running test 3 / 3"));
@@ -227,7 +234,7 @@ void TestEvseSarnCalibration::cancelledWarmUpIsNotRemembered()
     QVERIFY(r.ended);
     QCOMPARE(r.statuses.last().msg, QStringLiteral("2: Cancel was pressed."));
     QCOMPARE(H::rememberedWarmUpCurrent(), 5.0);
-    QCOMPARE(bench->dutMetrology.acquisitionsStarted(), 0);
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.acquisitionsStarted(); }), 0);
     // The next run at that current warms the standard up again.
     r = run(params({point(500, 40)}), {});
     QCOMPARE(r.warmUps, (QVector<int>{300000}));
@@ -236,7 +243,7 @@ void TestEvseSarnCalibration::cancelledWarmUpIsNotRemembered()
 
 void TestEvseSarnCalibration::fullScaleRunWithCorrections()
 {
-    bench->dutMetrology.setGain(6, 0.999); // the tester reads its voltage 0.1 % low
+    bench->call([&](FakeEvseBench& e) { e.dutMetrology.setGain(6, 0.999); }); // the tester reads its voltage 0.1 % low
     EvseSarnCalibrationParams p = params({point(1000, 600)});
     p.applyCorrection = true;
     const Run r = run(p, {true});
@@ -251,8 +258,8 @@ void TestEvseSarnCalibration::fullScaleRunWithCorrections()
     // Everything off at the end.
     QCOMPARE(supplyLevels(*bus), QVector<double>(6, 0.0));
 
-    const Cal sent(bench->dutMetrology.calibration());
-    QCOMPARE(bench->dutMetrology.calibrationsSet(), 2);
+    const Cal sent(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.calibration(); }));
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.calibrationsSet(); }), 2);
     const Cal::MetCalPoint& v = sent.chan[6].chanCalRange[0].pwlPts[1][2]; // 1000 V row, 600 A point
     QVERIFY(std::fabs(v.amplCorr - 1.0 / 0.999) < 1e-12);
     QCOMPARE(v.phaseCorr, 0.0);
@@ -260,7 +267,7 @@ void TestEvseSarnCalibration::fullScaleRunWithCorrections()
     QCOMPARE(sent.chan[6].chanCalRange[0].pwlPts[0][0].phaseCorr, 7.0); // not run
     QCOMPARE(sent.standardModel, QStringLiteral("OLD-STD"));
     QCOMPARE(sent.technician, QStringLiteral("Ann"));
-    QCOMPARE(bench->dutMetrology.linuxCommands(),
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.linuxCommands(); }),
              (QVector<QString>{"cp /home/root/Dallix/MET_Calibration.json "
                                "/home/root/Dallix/MET_Calibration_CCS1_DC.json; sync;"}));
 
@@ -289,9 +296,10 @@ void TestEvseSarnCalibration::hotTester()
 {
     QFETCH(double, temperature);
     QFETCH(QString, ending);
-    QJsonObject temperatures = bench->dut.status().value("temperatures").toObject();
+    QJsonObject temperatures
+        = bench->call([&](FakeEvseBench& e) { return e.dut.status().value("temperatures").toObject(); });
     temperatures.insert("gps", temperature);
-    bench->dut.updateStatus(QJsonObject{{"temperatures", temperatures}});
+    bench->call([&](FakeEvseBench& e) { e.dut.updateStatus(QJsonObject{{"temperatures", temperatures}}); });
     H::setRememberedWarmUpCurrent(40.0);
     const Run r = run(params({point(500, 40)}), {});
     QVERIFY(r.ended);
@@ -310,7 +318,9 @@ void TestEvseSarnCalibration::resultReadTries()
 {
     QFETCH(int, failures);
     QFETCH(QString, ending);
-    bench->standardResults.failNext(QStringLiteral("getTdResults"), failures, 5, QStringLiteral("busy"));
+    bench->call([&](FakeEvseBench& e) {
+        return e.standardResults.failNext(QStringLiteral("getTdResults"), failures, 5, QStringLiteral("busy"));
+    });
     H::setRememberedWarmUpCurrent(40.0);
     const Run r = run(params({point(500, 40, 2)}), {});
     QVERIFY(r.ended);

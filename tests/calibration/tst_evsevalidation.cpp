@@ -1,5 +1,6 @@
 #include "calibration/common/BlockingJobWorker.h"
 #include "calibration/evse/EvseRolvValidationHandler.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeEvseBench.h"
 
@@ -71,7 +72,10 @@ private:
     QString onlyResultFile(const QString& model = QStringLiteral("W7180")) const;
 
     std::unique_ptr<QTemporaryDir> out;
-    std::unique_ptr<FakeEvseBench> bench;
+    // The bench answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeEvseBench>> bench;
+    QString dutAddress;
+    QString standardAddress;
 };
 
 void TestEvseValidation::initTestCase()
@@ -85,11 +89,12 @@ void TestEvseValidation::init()
     static int host = 0;
     ++host;
     out = std::make_unique<QTemporaryDir>();
-    bench = std::make_unique<FakeEvseBench>(QStringLiteral("127.86.1.%1").arg(2 * host),
-                                            QStringLiteral("127.86.1.%1").arg(2 * host + 1), FakeEvseMetrology::Ac,
-                                            QStringLiteral("ROLV100"));
-    bench->dutMetrology.setCalibration(calibration(QStringLiteral("W7180")));
-    QVERIFY(bench->start());
+    dutAddress = QStringLiteral("127.86.1.%1").arg(2 * host);
+    standardAddress = QStringLiteral("127.86.1.%1").arg(2 * host + 1);
+    bench = std::make_unique<FakeOnThread<FakeEvseBench>>(dutAddress, standardAddress, FakeEvseMetrology::Ac,
+                                                          QStringLiteral("ROLV100"));
+    bench->call([&](FakeEvseBench& e) { e.dutMetrology.setCalibration(calibration(QStringLiteral("W7180"))); });
+    QVERIFY(bench->call([&](FakeEvseBench& e) { return e.start(); }));
 }
 
 void TestEvseValidation::cleanup()
@@ -104,8 +109,8 @@ EvseRolvValidationParams TestEvseValidation::params(const QVector<EvseCalTestPoi
     p.technician = QStringLiteral("Ann");
     p.appName = QStringLiteral("Kelmworks");
     p.appVersion = Version(2, 1, 3, 'r');
-    p.dutAddress = ipFromString(bench->dut.address());
-    p.standardAddress = ipFromString(bench->standard.address());
+    p.dutAddress = ipFromString(dutAddress);
+    p.standardAddress = ipFromString(standardAddress);
     p.testPoints = points;
     p.outputDir = out->path();
     p.temperature = 23.5;
@@ -151,7 +156,7 @@ QString TestEvseValidation::onlyResultFile(const QString& model) const
 
 void TestEvseValidation::goldenFileAndResults()
 {
-    bench->dutMetrology.setGain(0, 1.001); // the DUT reads 0.1 % high
+    bench->call([&](FakeEvseBench& e) { e.dutMetrology.setGain(0, 1.001); }); // the DUT reads 0.1 % high
     const Run r = run(params({point(240, 10, 1, 3)}), {});
     QVERIFY(r.ended);
     QCOMPARE(r.statuses.last().msg, QStringLiteral("Done"));
@@ -190,13 +195,15 @@ void TestEvseValidation::goldenFileAndResults()
     QCOMPARE(r.statuses.first().count, 0.0);
     QCOMPARE(r.statuses.last().count, 1.0);
     // Port type 0: external calibration of CCS1_AC, one power pair.
-    QCOMPARE(bench->dutCalibrationPortType(), QStringLiteral("CCS1_AC"));
-    const QJsonArray pairs = bench->dutMetrology.lastAcquire().value("powerPair").toArray();
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutCalibrationPortType(); }), QStringLiteral("CCS1_AC"));
+    const QJsonArray pairs
+        = bench->call([&](FakeEvseBench& e) { return e.dutMetrology.lastAcquire().value("powerPair").toArray(); });
     QCOMPARE(pairs.at(0).toObject().value("ena").toBool(), true);
     QCOMPARE(pairs.at(1).toObject().value("ena").toBool(), false);
     // Its end leaves both idle; nothing was written to the DUT.
-    QCOMPARE(bench->dut.instrument().lastRequest().value("mode").toString(), QStringLiteral("idleMode"));
-    QCOMPARE(bench->dutMetrology.calibrationsSet(), 0);
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dut.instrument().lastRequest().value("mode").toString(); }),
+             QStringLiteral("idleMode"));
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.calibrationsSet(); }), 0);
 }
 
 void TestEvseValidation::refusals_data()
@@ -220,28 +227,32 @@ void TestEvseValidation::refusals()
     if (tweak == "points")
         p.testPoints.clear();
     if (tweak == "name")
-        bench->dut.instrument().setHandler("get", "softwareName", [](const QJsonObject&) {
-            return QJsonObject{{"softwareName", "dallix"}};
+        bench->call([&](FakeEvseBench& e) {
+            e.dut.instrument().setHandler("get", "softwareName", [](const QJsonObject&) {
+                return QJsonObject{{"softwareName", "dallix"}};
+            });
         });
     if (tweak == "battery")
-        bench->dut.setBatteryCharge(-1.0);
+        bench->call([&](FakeEvseBench& e) { e.dut.setBatteryCharge(-1.0); });
     if (tweak == "standard")
-        bench->standard.setSoftwareName(QStringLiteral("Trennic"));
+        bench->call([&](FakeEvseBench& e) { e.standard.setSoftwareName(QStringLiteral("Trennic")); });
     if (tweak == "folder") {
         QFile blocker(QDir(out->path()).filePath("W7180-W7-1"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
     if (tweak == "mode")
-        bench->dut.instrument().setHandler("elevated", "gotoExternalCalMode", [](const QJsonObject&) {
-            return QJsonObject{{"errorCode", 4}, {"errorString", "Unknown port type"}};
+        bench->call([&](FakeEvseBench& e) {
+            e.dut.instrument().setHandler("elevated", "gotoExternalCalMode", [](const QJsonObject&) {
+                return QJsonObject{{"errorCode", 4}, {"errorString", "Unknown port type"}};
+            });
         });
     const Run r = run(p, {});
     QVERIFY(r.ended);
     const QString last = r.statuses.last().msg;
     QVERIFY2(last.startsWith(status), qPrintable(last));
-    QCOMPARE(bench->dutMetrology.acquisitionsStarted(), 0);
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.acquisitionsStarted(); }), 0);
     if (tweak == "points")
-        QCOMPARE(bench->dut.instrument().requestCount(), 0);
+        QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dut.instrument().requestCount(); }), 0);
 }
 
 void TestEvseValidation::driveTolerance_data()
@@ -261,10 +272,11 @@ void TestEvseValidation::driveTolerance()
     QFETCH(QVector<bool>, answers);
     QFETCH(int, drives);
     QFETCH(QString, ending);
-    bench->standardMetrology.setGain(0, gain);
+    bench->call([&](FakeEvseBench& e) { e.standardMetrology.setGain(0, gain); });
     const Run r = run(params({point(240, 10, 1, 1)}), answers);
     QVERIFY(r.ended);
-    QCOMPARE(requestsOf(bench->standard.instrument(), QStringLiteral("drive")), drives);
+    QCOMPARE(bench->call([](FakeEvseBench& e) { return requestsOf(e.standard.instrument(), QStringLiteral("drive")); }),
+             drives);
     QCOMPARE(r.statuses.last().msg, ending);
     if (ending.isEmpty()) {
         QStringList texts;
@@ -272,7 +284,7 @@ void TestEvseValidation::driveTolerance()
             texts << s.msg;
         QVERIFY(texts.contains(QStringLiteral("Vorel Error after retries! Try Again?")));
         QCOMPARE(texts.at(texts.size() - 2), QStringLiteral("2: Canceled"));
-        QCOMPARE(bench->dutMetrology.acquisitionsStarted(), 0);
+        QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.acquisitionsStarted(); }), 0);
     }
 }
 
@@ -290,12 +302,12 @@ void TestEvseValidation::stopDuringSettling()
     const int at = texts.indexOf(QStringLiteral("Stop Validation was pressed."));
     QVERIFY(at > 0);
     QCOMPARE(texts.mid(at), (QStringList{"Stop Validation was pressed.", "2: Stop Validation was pressed.", ""}));
-    QCOMPARE(bench->dutMetrology.acquisitionsStarted(), 0);
+    QCOMPARE(bench->call([&](FakeEvseBench& e) { return e.dutMetrology.acquisitionsStarted(); }), 0);
 }
 
 void TestEvseValidation::instrumentNamesStayInTheOutputFolder()
 {
-    bench->dutMetrology.setCalibration(calibration(QStringLiteral("../x")));
+    bench->call([&](FakeEvseBench& e) { e.dutMetrology.setCalibration(calibration(QStringLiteral("../x"))); });
     const Run r = run(params({point(240, 10, 1, 1)}), {});
     QCOMPARE(r.statuses.last().msg, QStringLiteral("Done"));
     QStringList files;

@@ -3,7 +3,7 @@
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
 #include "support/instrument/FakeInstrument.h"
-#include "support/instrument/FakeMetrology.h"
+#include "support/instrument/FakeWithMetrology.h"
 
 #include <QJsonObject>
 
@@ -20,9 +20,9 @@ private slots:
 void TestSetCalibrationGuard::unreadableCalibrationRefused()
 {
     FakeInstrument::installTestSuffix();
-    FakeInstrument fake(QStringLiteral("127.76.1.1"));
-    FakeMetrology metrology(fake);
-    QVERIFY(fake.start());
+    const QString address = QStringLiteral("127.76.1.1");
+    FakeOnThread<FakeWithMetrology<FakeInstrument>> fake(address);
+    QVERIFY(fake.call([](FakeWithMetrology<FakeInstrument>& f) { return f.fake.start(); }));
 
     const MetCalibration_4_0_0 unreadable(QJsonObject{{"rev", "9.9.9r"}, {"model", "X"}});
     QVERIFY(!unreadable.checkReadIntact().isOk());
@@ -33,10 +33,10 @@ void TestSetCalibrationGuard::unreadableCalibrationRefused()
     ErrorCodeString blocking;
     ErrorCodeString async(-1, QString());
     ErrorCodeString soundResult(-1, QString());
-    // The unit blocks its thread; the fake answers from this one.
+    // The unit blocks its thread; the fake answers from its own.
     QVERIFY(ThreadRunner::runAndWait(
         [&](std::function<void()> done) {
-            JsonUnit unit(fake.address());
+            JsonUnit unit(address);
             ready = unit.connectToUnit(2000) && unit.handshake(false).isOk() &&
                     unit.requestElevatedAccess().isOk();
             blocking = unit.metrologySetCalibration(unreadable);
@@ -51,8 +51,9 @@ void TestSetCalibrationGuard::unreadableCalibrationRefused()
     QCOMPARE(async, blocking);
     // Only the sound document reached the instrument.
     QCOMPARE(soundResult, ErrorCodeString());
-    QCOMPARE(metrology.calibrationsSet(), 1);
-    QCOMPARE(metrology.calibration().toObject().value("model").toString(), QStringLiteral("X"));
+    QCOMPARE(fake.call([](FakeWithMetrology<FakeInstrument>& f) { return f.metrology.calibrationsSet(); }), 1);
+    const QJsonValue kept = fake.call([](FakeWithMetrology<FakeInstrument>& f) { return f.metrology.calibration(); });
+    QCOMPARE(kept.toObject().value("model").toString(), QStringLiteral("X"));
 }
 
 KELM_TEST_GUILESS_MAIN(TestSetCalibrationGuard)

@@ -1,6 +1,7 @@
 #include "calibration/common/BlockingJobWorker.h"
 #include "calibration/validation/StandardValidationHandler.h"
 #include "records/WfgSetup.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeRdStandard.h"
 #include "support/instrument/FakeVorel.h"
@@ -64,14 +65,36 @@ private:
     QByteArray resultFile() const;
 
     std::unique_ptr<QTemporaryDir> out;
-    std::unique_ptr<FakeVorel> board;
-    // Per started sequence: the error (percent) of each iteration; a run
-    // beyond the list repeats the last. A shorter list than the point asks
-    // for gives fewer results.
-    QVector<QVector<double>> runErrors;
-    QVector<QJsonObject> sequences;
-    QVector<QJsonArray> metersSent;
-    int statusPolls = 0;
+    // The board and what its handlers keep, in a thread of their own.
+    struct Board {
+        explicit Board(const QString& address)
+            : fake(address)
+        {
+        }
+        FakeVorel fake;
+        // Per started sequence: the error (percent) of each iteration; a run
+        // beyond the list repeats the last. A shorter list than the point
+        // asks for gives fewer results.
+        QVector<QVector<double>> runErrors;
+        QVector<QJsonObject> sequences;
+        QVector<QJsonArray> metersSent;
+        int statusPolls = 0;
+    };
+    std::unique_ptr<FakeOnThread<Board>> board;
+    QString boardAddress;
+
+    void setRunErrors(const QVector<QVector<double>>& errors)
+    {
+        board->call([&errors](Board& b) { b.runErrors = errors; });
+    }
+    QVector<QJsonObject> sequences()
+    {
+        return board->call([](Board& b) { return b.sequences; });
+    }
+    QVector<QJsonArray> metersSent()
+    {
+        return board->call([](Board& b) { return b.metersSent; });
+    }
 };
 
 void TestStandardValidation::initTestCase()
@@ -84,44 +107,49 @@ void TestStandardValidation::init()
 {
     static int host = 0;
     out = std::make_unique<QTemporaryDir>();
-    board = std::make_unique<FakeVorel>(QStringLiteral("127.75.2.%1").arg(++host));
-    QJsonObject config = FakeVorel::defaultConfiguration();
-    config.insert("synthType", "ThreePhaseUnit");
-    board->setConfiguration(config);
-    QJsonObject fixed = FakeVorel::defaultFixedConfig();
-    fixed.insert("deviceModel", "../VKB");
-    board->setFixedConfig(fixed);
-    QJsonObject prefs = FakeVorel::defaultUserPreferences();
-    prefs.insert("captureTestNotes", true);
-    board->setUserPreferences(prefs);
-    runErrors.clear();
-    sequences.clear();
-    metersSent.clear();
-    FakeVorel* b = board.get();
-    b->instrument().setHandler("run", "sequenceMode", [this, b](const QJsonObject& request) {
-        sequences.append(request.value("sequence").toObject());
-        metersSent.append(b->lastMeterInfo());
-        const QVector<double> errors = runErrors.value(sequences.size() - 1, runErrors.value(runErrors.size() - 1));
-        QJsonArray results;
-        for (int k = 0; k < errors.size(); ++k) {
-            const double measured = 2.0;
-            results.append(QJsonObject{{"testIndex", 0}, {"testIteration", k}, {"meterMeasured", measured},
-                                       {"metrologyResult", QJsonObject{{"totalWh", measured * (1 + errors[k] / 100)},
-                                                                       {"totalVarh", -measured},
-                                                                       {"totalVah", measured}}}});
-        }
-        b->setSequenceResults(QJsonArray{QJsonObject{{"results", results}}});
-        b->setOperatingMode("sequence");
-        statusPolls = 0;
-        return QJsonObject();
-    });
-    // The board stays in its sequence for two polls.
-    b->instrument().setHandler("get", "systemStatus", [this, b](const QJsonObject&) {
-        if (++statusPolls > 2)
-            b->setOperatingMode("idle");
-        return QJsonObject{{"systemStatus", b->status()}};
-    });
-    QVERIFY(board->start());
+    boardAddress = QStringLiteral("127.75.2.%1").arg(++host);
+    board = std::make_unique<FakeOnThread<Board>>(boardAddress);
+    QVERIFY(board->call([](Board& state) {
+        FakeVorel* b = &state.fake;
+        QJsonObject config = FakeVorel::defaultConfiguration();
+        config.insert("synthType", "ThreePhaseUnit");
+        b->setConfiguration(config);
+        QJsonObject fixed = FakeVorel::defaultFixedConfig();
+        fixed.insert("deviceModel", "../VKB");
+        b->setFixedConfig(fixed);
+        QJsonObject prefs = FakeVorel::defaultUserPreferences();
+        prefs.insert("captureTestNotes", true);
+        b->setUserPreferences(prefs);
+        Board* s = &state;
+        b->instrument().setHandler("run", "sequenceMode", [s, b](const QJsonObject& request) {
+            s->sequences.append(request.value("sequence").toObject());
+            s->metersSent.append(b->lastMeterInfo());
+            const QVector<double> errors
+                = s->runErrors.value(s->sequences.size() - 1, s->runErrors.value(s->runErrors.size() - 1));
+            QJsonArray results;
+            for (int k = 0; k < errors.size(); ++k) {
+                const double measured = 2.0;
+                results.append(QJsonObject{{"testIndex", 0},
+                                           {"testIteration", k},
+                                           {"meterMeasured", measured},
+                                           {"metrologyResult",
+                                            QJsonObject{{"totalWh", measured * (1 + errors[k] / 100)},
+                                                        {"totalVarh", -measured},
+                                                        {"totalVah", measured}}}});
+            }
+            b->setSequenceResults(QJsonArray{QJsonObject{{"results", results}}});
+            b->setOperatingMode("sequence");
+            s->statusPolls = 0;
+            return QJsonObject();
+        });
+        // The board stays in its sequence for two polls.
+        b->instrument().setHandler("get", "systemStatus", [s, b](const QJsonObject&) {
+            if (++s->statusPolls > 2)
+                b->setOperatingMode("idle");
+            return QJsonObject{{"systemStatus", b->status()}};
+        });
+        return b->start();
+    }));
 }
 
 void TestStandardValidation::cleanup()
@@ -137,7 +165,7 @@ StandardValidationParams TestStandardValidation::params(const QVector<StandardVa
     p.outputDir = out->path();
     p.appName = QStringLiteral("Kelmworks");
     p.appVersion = Version(2, 1, 3, 'r');
-    p.dutIp = board->address();
+    p.dutIp = boardAddress;
     p.refModel1 = QStringLiteral("RM-1");
     p.refSerial1 = QStringLiteral("RS-1");
     p.testPoints = points;
@@ -270,7 +298,7 @@ void TestStandardValidation::percents()
 
 void TestStandardValidation::rowPerIteration()
 {
-    runErrors = {{0.0123, -0.5, 0.0}};
+    setRunErrors({{0.0123, -0.5, 0.0}});
     const QVector<Status> statuses = run(params({point(120, 0.5, 60, 's', 5, 3), point(240, 1, 0, 'A', 2, 3)}));
     QCOMPARE(statuses.last().msg, QStringLiteral("Done"));
     QCOMPARE(statuses.last().percent, 100.0);
@@ -281,14 +309,15 @@ void TestStandardValidation::rowPerIteration()
                                 "Running test 2 / 2|99|1", "Done|100|0"}));
 
     // None mode: a timed run with Kh 1, in the three-phase service.
-    QCOMPARE(sequences.size(), 2);
-    const QJsonObject setup = sequences[0].value("setups").toArray().at(0).toObject();
-    QCOMPARE(sequences[0].value("service").toString(), QStringLiteral("4-Wire, Wye"));
+    QCOMPARE(sequences().size(), 2);
+    const QJsonObject setup = sequences()[0].value("setups").toArray().at(0).toObject();
+    QCOMPARE(sequences()[0].value("service").toString(), QStringLiteral("4-Wire, Wye"));
     QCOMPARE(setup.value("mtTag").toString(), QStringLiteral("ESV Test 1 / 2"));
     QCOMPARE(setup.value("mtTargetSeconds").toDouble(), 5.0);
-    QCOMPARE(metersSent[0].at(0).toObject().value("meterKh").toDouble(), 1.0);
+    QCOMPARE(metersSent()[0].at(0).toObject().value("meterKh").toDouble(), 1.0);
     // Test notes were switched off for the run and restored after it.
-    QCOMPARE(board->currentUserPreferences().value("captureTestNotes").toBool(), true);
+    QCOMPARE(board->call([](Board& b) { return b.fake.currentUserPreferences(); }).value("captureTestNotes").toBool(),
+             true);
 
     const QByteArray file = resultFile();
     const QByteArray date = file.mid(file.indexOf("\r\n") + 2).split(',').value(12);
@@ -316,8 +345,10 @@ void TestStandardValidation::groupedTable()
             for (double ph : {0.0, 60.0})
                 points << point(v, i, ph, 'A', 1, 2);
     // Point n (from 0) has the errors n and n + 1: its cell is n + 0.5.
+    QVector<QVector<double>> errors;
     for (int n = 0; n < points.size(); ++n)
-        runErrors << QVector<double>{double(n), double(n + 1)};
+        errors << QVector<double>{double(n), double(n + 1)};
+    setRunErrors(errors);
     StandardValidationParams p = params(points);
     p.outputFormat = 1;
     QCOMPARE(run(p).last().msg, QStringLiteral("Done"));
@@ -341,7 +372,7 @@ void TestStandardValidation::groupedTable()
 
 void TestStandardValidation::wrongResultCountRetried()
 {
-    runErrors = {{0.0, 0.0}, {0.0, 0.0, 0.0}}; // the first run gives 2 of 3 results
+    setRunErrors({{0.0, 0.0}, {0.0, 0.0, 0.0}}); // the first run gives 2 of 3 results
     const QVector<Status> statuses = run(params({point(120, 5, 0)}), {true});
     QCOMPARE(statuses.last().msg, QStringLiteral("Done"));
     int questions = 0;
@@ -353,17 +384,17 @@ void TestStandardValidation::wrongResultCountRetried()
         }
     }
     QCOMPARE(questions, 1);
-    QCOMPARE(sequences.size(), 2);
+    QCOMPARE(sequences().size(), 2);
     // Answered No: the run ends cancelled.
-    runErrors = {{0.0}};
-    sequences.clear();
+    setRunErrors({{0.0}});
+    board->call([](Board& b) { b.sequences.clear(); });
     const QVector<Status> declined = run(params({point(120, 5, 0)}), {false});
     QCOMPARE(declined.last().msg, QStringLiteral("Cancelled"));
 }
 
 void TestStandardValidation::stopWithoutQuestion()
 {
-    runErrors = {{0.0, 0.0, 0.0}};
+    setRunErrors({{0.0, 0.0, 0.0}});
     auto* handler = new H(params({point(120, 5, 0), point(120, 5, 0)}));
     handler->setWaitScale(1.0); // the 1 s waits between steps are real
     QVector<Status> statuses;
@@ -383,7 +414,7 @@ void TestStandardValidation::stopWithoutQuestion()
     QTRY_VERIFY_WITH_TIMEOUT(!statuses.isEmpty() && statuses.last().percent == 100.0, 10000);
     QCOMPARE(statuses.last().msg, QStringLiteral("Cancelled"));
     QVERIFY(clock.elapsed() < 5000);
-    QVERIFY(sequences.isEmpty()); // the stop was seen at the end of the first wait
+    QVERIFY(sequences().isEmpty()); // the stop was seen at the end of the first wait
 }
 
 void TestStandardValidation::rdStandardArmedAndRested()
@@ -398,7 +429,7 @@ void TestStandardValidation::rdStandardArmedAndRested()
         }
         return FakeRdStandard::ack(r.type);
     });
-    runErrors = {{0.0}};
+    setRunErrors({{0.0}});
     StandardValidationParams p = params({point(120, 3, 0, 'A', 4, 1)});
     p.rdComPort = rd.portPath();
     p.measureType = 2;
@@ -412,9 +443,9 @@ void TestStandardValidation::rdStandardArmedAndRested()
     QVERIFY(packets.value(4).startsWith(QLatin1String("50:000300")));
     QCOMPARE(packets.value(packets.size() - 2), QStringLiteral("29:020000"));
     QVERIFY(packets.last().startsWith(QLatin1String("50:000000")));
-    const QJsonObject setup = sequences[0].value("setups").toArray().at(0).toObject();
+    const QJsonObject setup = sequences()[0].value("setups").toArray().at(0).toObject();
     QCOMPARE(setup.value("mtTargetPulses").toInt(), 4);
-    QCOMPARE(metersSent[0].at(0).toObject().value("meterKh").toDouble(), 0.1);
+    QCOMPARE(metersSent()[0].at(0).toObject().value("meterKh").toDouble(), 0.1);
     const QByteArray file = resultFile();
     QVERIFY(file.contains(",Ref 1 Model,Ref 1 Serial,Ref 1 Sw Rev,Measure Type,"));
     QVERIFY(file.contains(",RD-33,S-77,2.1.0,kVAh,"));

@@ -4,8 +4,8 @@
 #include "protocol/MetTdResults.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeFluke.h"
-#include "support/instrument/FakeMetrology.h"
 #include "support/instrument/FakeTrennic.h"
+#include "support/instrument/FakeWithMetrology.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -125,8 +125,10 @@ private:
     QString onlyResultFile() const;
 
     std::unique_ptr<QTemporaryDir> out;
-    std::unique_ptr<FakeTrennic> dut;
-    std::unique_ptr<FakeMetrology> metrology;
+    // The DUT answers from a thread of its own.
+    using Dut = FakeWithMetrology<FakeTrennic>;
+    std::unique_ptr<FakeOnThread<Dut>> dut;
+    QString dutAddress;
     std::unique_ptr<FakeFluke> fluke;
 };
 
@@ -140,25 +142,31 @@ void TestTrFlukeCalibration::init()
 {
     static int host = 0;
     out = std::make_unique<QTemporaryDir>();
-    dut = std::make_unique<FakeTrennic>(QStringLiteral("127.75.1.%1").arg(++host));
-    dut->setHandler("get", "softwareName", [](const QJsonObject&) { return QJsonObject{{"softwareName", "Trennic"}}; });
-    dut->setHandler("get", "softwareRev", [](const QJsonObject&) { return QJsonObject{{"softwareRev", "1.4.10r"}}; });
-    dut->setDocument("fixedConfig", QJsonObject{{"deviceModel", "CAT7281"}, {"deviceSerial", "T-1"},
-                                                {"softwareRev", "1.4.10r"}});
-    dut->setStatus(QJsonObject{{"battery", QJsonObject{{"percentCharge", 80.0}}},
-                               {"temperatures", QJsonObject{{"adc0", 30.0}, {"som", 40.0}}}});
-    QVERIFY(dut->start());
-    metrology = std::make_unique<FakeMetrology>(*dut);
-    metrology->setCalibration(grid({120.0}, {5.0, 10.0}).toJson());
+    dutAddress = QStringLiteral("127.75.1.%1").arg(++host);
+    dut = std::make_unique<FakeOnThread<Dut>>(dutAddress);
     fluke = std::make_unique<FakeFluke>();
     QVERIFY(fluke->open());
-    FakeFluke* f = fluke.get();
-    metrology->setSource([f]() { return flukeSignal(*f); });
+    FakeFluke* fl = fluke.get();
+    QVERIFY(dut->call([fl](Dut& d) {
+        d.fake.setHandler("get", "softwareName", [](const QJsonObject&) {
+            return QJsonObject{{"softwareName", "Trennic"}};
+        });
+        d.fake.setHandler("get", "softwareRev", [](const QJsonObject&) {
+            return QJsonObject{{"softwareRev", "1.4.10r"}};
+        });
+        d.fake.setDocument(
+            "fixedConfig",
+            QJsonObject{{"deviceModel", "CAT7281"}, {"deviceSerial", "T-1"}, {"softwareRev", "1.4.10r"}});
+        d.fake.setStatus(QJsonObject{{"battery", QJsonObject{{"percentCharge", 80.0}}},
+                                     {"temperatures", QJsonObject{{"adc0", 30.0}, {"som", 40.0}}}});
+        d.metrology.setCalibration(grid({120.0}, {5.0, 10.0}).toJson());
+        d.metrology.setSource([fl]() { return flukeSignal(*fl); });
+        return d.fake.start();
+    }));
 }
 
 void TestTrFlukeCalibration::cleanup()
 {
-    metrology.reset();
     dut.reset();
     fluke.reset();
     out.reset();
@@ -170,7 +178,7 @@ TrFlukeCalibrationParams TestTrFlukeCalibration::params(const QVector<TrFlukeTes
     p.userName = QStringLiteral("Ann");
     p.appName = QStringLiteral("Kelmworks");
     p.appVersion = Version(2, 1, 3, 'r');
-    p.dutAddress = ipFromString(dut->address());
+    p.dutAddress = ipFromString(dutAddress);
     p.flukePort = fluke->portPath();
     p.testPoints = points;
     p.outputDir = out->path();
@@ -224,17 +232,17 @@ void TestTrFlukeCalibration::answerBeforeTheWaitIsKept()
     for (const TrFlukeCalibrationStatus& s : r.statuses)
         questions += s.userPrompt ? 1 : 0;
     QCOMPARE(questions, 2);
-    QCOMPARE(metrology->calibrationsSet(), 0);
+    QCOMPARE(dut->call([&](Dut& d) { return d.metrology.calibrationsSet(); }), 0);
 }
 
 void TestTrFlukeCalibration::goldenFileWithoutCorrections()
 {
-    metrology->setGain(0, 1.5);
+    dut->call([&](Dut& d) { d.metrology.setGain(0, 1.5); });
     const Run r = run(params({point(120, 5, 0, 1, 2), point(120, 10, 180, 1, 1)}), {true, false});
     QVERIFY(r.ended);
     QCOMPARE(r.statuses.last().statusText, QStringLiteral("Done"));
-    QCOMPARE(metrology->calibrationsSet(), 0);
-    QCOMPARE(metrology->acquisitionsStarted(), 3);
+    QCOMPARE(dut->call([&](Dut& d) { return d.metrology.calibrationsSet(); }), 0);
+    QCOMPARE(dut->call([&](Dut& d) { return d.metrology.acquisitionsStarted(); }), 3);
 
     const QString path = onlyResultFile();
     QVERIFY(!path.isEmpty());
@@ -260,27 +268,28 @@ void TestTrFlukeCalibration::goldenFileWithoutCorrections()
     // The run left the source off and the DUT idle, in external calibration
     // mode while it ran.
     QCOMPARE(fluke->lines().last(), QByteArray("STAT:OPER:COND?"));
-    QVERIFY(metrology->modes().contains(QStringLiteral("gotoExternalCalMode")));
-    QCOMPARE(dut->lastRequest().value("command").toString(), QStringLiteral("run"));
+    QVERIFY(dut->call([&](Dut& d) { return d.metrology.modes().contains(QStringLiteral("gotoExternalCalMode")); }));
+    QCOMPARE(dut->call([&](Dut& d) { return d.fake.lastRequest().value("command").toString(); }),
+             QStringLiteral("run"));
 }
 
 void TestTrFlukeCalibration::correctionsAppliedAndFileMarked()
 {
     // Channel 0 reads 0.1 % high, channel 4 lags 0.5 degrees, channel 5 is dead.
-    metrology->setGain(0, 1.001);
-    metrology->setPhaseError(4, -0.5);
-    metrology->setGain(5, 0.0);
+    dut->call([&](Dut& d) { d.metrology.setGain(0, 1.001); });
+    dut->call([&](Dut& d) { d.metrology.setPhaseError(4, -0.5); });
+    dut->call([&](Dut& d) { d.metrology.setGain(5, 0.0); });
     Cal cal = grid({120.0}, {5.0, 10.0});
     cal.chan[4].chanCalRange[0].pwlPts[0][0].phaseCorr = 179.8; // row 5 A, point 120 V
-    metrology->setCalibration(cal.toJson());
+    dut->call([&](Dut& d) { d.metrology.setCalibration(cal.toJson()); });
 
     const Run r = run(params({point(120, 5, 0, 1, 3)}), {true});
     QVERIFY(r.ended);
     const QString last = r.statuses.last().statusText;
     QVERIFY2(last.startsWith(QLatin1String("Done\nNot corrected: channel 5 at point 1")), qPrintable(last));
-    QCOMPARE(metrology->calibrationsSet(), 1);
+    QCOMPARE(dut->call([&](Dut& d) { return d.metrology.calibrationsSet(); }), 1);
 
-    const Cal sent(metrology->calibration());
+    const Cal sent(dut->call([&](Dut& d) { return d.metrology.calibration(); }));
     QVERIFY(sent.checkReadIntact().isOk());
     QVERIFY(std::fabs(sent.chan[0].chanCalRange[0].pwlPts[0][0].amplCorr - 1.0 / 1.001) < 1e-12);
     QCOMPARE(sent.chan[0].chanCalRange[0].pwlPts[0][1].amplCorr, 1.0); // 10 A point untouched
@@ -364,11 +373,19 @@ void TestTrFlukeCalibration::refusals()
     QFETCH(QString, status);
     TrFlukeCalibrationParams p = params({point(120, 5, 0, 1, 1)});
     if (tweak == "rev")
-        dut->setHandler("get", "softwareRev", [](const QJsonObject&) { return QJsonObject{{"softwareRev", "1.4.11r"}}; });
+        dut->call([&](Dut& d) {
+            d.fake.setHandler("get", "softwareRev", [](const QJsonObject&) {
+                return QJsonObject{{"softwareRev", "1.4.11r"}};
+            });
+        });
     if (tweak == "battery")
-        dut->setStatus(QJsonObject{{"battery", QJsonObject{{"percentCharge", -1.0}}}});
+        dut->call([&](Dut& d) {
+            d.fake.setStatus(QJsonObject{{"battery", QJsonObject{{"percentCharge", -1.0}}}});
+        });
     if (tweak == "calibration")
-        metrology->setCalibration(QJsonObject{{"rev", "9.9.9r"}, {"model", "CAT7281"}});
+        dut->call([&](Dut& d) {
+            d.metrology.setCalibration(QJsonObject{{"rev", "9.9.9r"}, {"model", "CAT7281"}});
+        });
     if (tweak == "flukes")
         fluke->setFitted(true, false);
     if (tweak == "folder") {
@@ -380,12 +397,13 @@ void TestTrFlukeCalibration::refusals()
     const QString last = r.statuses.last().statusText;
     if (tweak == "calibration") {
         QVERIFY2(last.startsWith(QLatin1String("4: ")), qPrintable(last));
-        QVERIFY(!metrology->modes().contains(QStringLiteral("gotoExternalCalMode")));
+        QVERIFY(
+            !dut->call([&](Dut& d) { return d.metrology.modes().contains(QStringLiteral("gotoExternalCalMode")); }));
     } else {
         QVERIFY2(last.startsWith(status), qPrintable(last));
     }
-    QCOMPARE(metrology->acquisitionsStarted(), 0);
-    QCOMPARE(metrology->calibrationsSet(), 0);
+    QCOMPARE(dut->call([&](Dut& d) { return d.metrology.acquisitionsStarted(); }), 0);
+    QCOMPARE(dut->call([&](Dut& d) { return d.metrology.calibrationsSet(); }), 0);
 }
 
 void TestTrFlukeCalibration::stopDuringSettling()
@@ -397,9 +415,10 @@ void TestTrFlukeCalibration::stopDuringSettling()
     QVERIFY(r.ended);
     QCOMPARE(r.statuses.last().statusText, QStringLiteral("3: Cancelled"));
     QVERIFY2(clock.elapsed() < 8000, QByteArray::number(clock.elapsed()));
-    QCOMPARE(metrology->acquisitionsStarted(), 0);
+    QCOMPARE(dut->call([&](Dut& d) { return d.metrology.acquisitionsStarted(); }), 0);
     QCOMPARE(fluke->lines().last(), QByteArray("STAT:OPER:COND?")); // output off
-    QCOMPARE(dut->lastRequest().value("mode").toString(), QStringLiteral("idleMode"));
+    QCOMPARE(dut->call([&](Dut& d) { return d.fake.lastRequest().value("mode").toString(); }),
+             QStringLiteral("idleMode"));
 }
 
 void TestTrFlukeCalibration::questionsAndSettling()

@@ -3,8 +3,8 @@
 #include "calibration/vorel/VorelToRdCalibrationHandler.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeRdStandard.h"
-#include "support/instrument/FakeMetrology.h"
 #include "support/instrument/FakeVorel.h"
+#include "support/instrument/FakeWithMetrology.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 Q_DECLARE_METATYPE(VorelToRdCalibrationParams::TestPoint)
 
@@ -150,6 +151,7 @@ private:
     // `lastPulse` below seconds - 1 misses the end of the last iteration.
     bool playPoint(int sequenceNumber, const Point& p, int lastPulse);
     void feed(const VorelStatus& s);
+    static void feed(H* h, const VorelStatus& s);
     int rdCount(quint8 type) const;
     bool waitForAnswer(const QString& question);
     QString onlyCsv(const QString& folder) const;
@@ -159,12 +161,17 @@ private:
 
     std::unique_ptr<QTemporaryDir> base;
     QString out;
-    std::unique_ptr<FakeVorel> unit;
-    std::unique_ptr<FakeMetrology> metrology;
+    // The unit answers from a thread of its own.
+    using Unit = FakeWithMetrology<FakeVorel>;
+    std::unique_ptr<FakeOnThread<Unit>> unit;
+    QString unitAddress;
     std::unique_ptr<FakeRdStandard> ref;
     H* handler = nullptr;
+    // The job the unit's idleMode handler feeds, while it is there.
+    std::mutex fedLock;
+    H* fed = nullptr;
     QVector<VorelToRdCalibrationStatus> statuses;
-    int sequencesStarted = 0;
+    std::atomic<int> sequencesStarted{0};
     std::atomic<double> refCurrent{5.0};
     std::atomic<int> failInstant{0};
     QVector<double> dutCurrents;
@@ -189,42 +196,46 @@ void TestVorelRdCalibration::init()
     failInstant = 0;
     dutCurrents = {5.0, 10.0};
 
-    unit = std::make_unique<FakeVorel>(QStringLiteral("127.85.1.%1").arg(++host));
-    unit->setSoftwareRev(QStringLiteral("3.1.9r"));
-    QJsonObject fixed = FakeVorel::defaultFixedConfig();
-    fixed.insert(QStringLiteral("mainBoardSoftwareRev"), QStringLiteral("3.1.9r"));
-    unit->setFixedConfig(fixed);
-    QJsonObject prefs = FakeVorel::defaultUserPreferences();
-    prefs.insert(QStringLiteral("captureTestNotes"), true);
-    unit->setUserPreferences(prefs);
-    // Each sequence leaves results for its point: the warm-up (never
-    // counted) and one result per iteration.
-    unit->instrument().setHandler("run", "sequenceMode", [this](const QJsonObject& request) {
-        const QJsonArray setups = request.value("sequence").toObject().value("setups").toArray();
-        const int iterations = setups.at(1).toObject().value("testIterations").toInt();
-        const double current = dutCurrents.value(sequencesStarted == 0 ? 0 : 1);
-        MeterSequenceResult seq;
-        MeterTestResult warm = unitResult(0, 0, TestSetup::MeterDrive, 8);
-        warm.metrologyResult.rmsVa = 999.0;
-        seq.results.append(warm);
-        for (int it = 0; it < iterations; ++it) {
-            MeterTestResult r = unitResult(1, it, TestSetup::MeterAccuracy, 15);
-            r.metrologyResult = dutMeasured(current);
-            seq.results.append(r);
-        }
-        unit->setSequenceResults(QJsonArray{seq.toJson()});
-        ++sequencesStarted;
-        return QJsonObject();
-    });
-    // After idleMode the next snapshot shows the unit idle.
-    unit->instrument().setHandler("run", "idleMode", [this](const QJsonObject&) {
-        if (handler)
-            feed(unitStatus(VorelStatus::OpIdle));
-        return QJsonObject();
-    });
-    QVERIFY(unit->start());
-    metrology = std::make_unique<FakeMetrology>(unit->instrument());
-    metrology->setCalibration(grid().toJson());
+    unitAddress = QStringLiteral("127.85.1.%1").arg(++host);
+    unit = std::make_unique<FakeOnThread<Unit>>(unitAddress);
+    QVERIFY(unit->call([this](Unit& u) {
+        FakeVorel* v = &u.fake;
+        v->setSoftwareRev(QStringLiteral("3.1.9r"));
+        QJsonObject fixed = FakeVorel::defaultFixedConfig();
+        fixed.insert(QStringLiteral("mainBoardSoftwareRev"), QStringLiteral("3.1.9r"));
+        v->setFixedConfig(fixed);
+        QJsonObject prefs = FakeVorel::defaultUserPreferences();
+        prefs.insert(QStringLiteral("captureTestNotes"), true);
+        v->setUserPreferences(prefs);
+        // Each sequence leaves results for its point: the warm-up (never
+        // counted) and one result per iteration.
+        v->instrument().setHandler("run", "sequenceMode", [this, v](const QJsonObject& request) {
+            const QJsonArray setups = request.value("sequence").toObject().value("setups").toArray();
+            const int iterations = setups.at(1).toObject().value("testIterations").toInt();
+            const double current = dutCurrents.value(sequencesStarted == 0 ? 0 : 1);
+            MeterSequenceResult seq;
+            MeterTestResult warm = unitResult(0, 0, TestSetup::MeterDrive, 8);
+            warm.metrologyResult.rmsVa = 999.0;
+            seq.results.append(warm);
+            for (int it = 0; it < iterations; ++it) {
+                MeterTestResult r = unitResult(1, it, TestSetup::MeterAccuracy, 15);
+                r.metrologyResult = dutMeasured(current);
+                seq.results.append(r);
+            }
+            v->setSequenceResults(QJsonArray{seq.toJson()});
+            ++sequencesStarted;
+            return QJsonObject();
+        });
+        // After idleMode the next snapshot shows the unit idle.
+        v->instrument().setHandler("run", "idleMode", [this](const QJsonObject&) {
+            std::lock_guard<std::mutex> guard(fedLock);
+            if (fed)
+                feed(fed, unitStatus(VorelStatus::OpIdle));
+            return QJsonObject();
+        });
+        u.metrology.setCalibration(grid().toJson());
+        return v->start();
+    }));
 
     ref = std::make_unique<FakeRdStandard>();
     QVERIFY(ref->open());
@@ -260,6 +271,10 @@ void TestVorelRdCalibration::cleanup()
 {
     if (handler) {
         // The job ends and goes before its fakes do.
+        {
+            std::lock_guard<std::mutex> guard(fedLock);
+            fed = nullptr;
+        }
         auto gone = std::make_shared<std::atomic<bool>>(false);
         connect(handler, &QObject::destroyed, handler, [gone]() { *gone = true; }, Qt::DirectConnection);
         if (!waitEnded(0))
@@ -269,7 +284,6 @@ void TestVorelRdCalibration::cleanup()
         handler = nullptr;
         QVERIFY(QTest::qWaitFor([gone]() { return gone->load(); }, 10000));
     }
-    metrology.reset();
     unit.reset();
     ref.reset();
     base.reset();
@@ -277,7 +291,11 @@ void TestVorelRdCalibration::cleanup()
 
 void TestVorelRdCalibration::feed(const VorelStatus& s)
 {
-    H* h = handler;
+    feed(handler, s);
+}
+
+void TestVorelRdCalibration::feed(H* h, const VorelStatus& s)
+{
     QMetaObject::invokeMethod(h, [h, s]() { h->newVorelStatus(s); }, Qt::QueuedConnection);
 }
 
@@ -295,7 +313,7 @@ VorelToRdCalibrationParams TestVorelRdCalibration::params(const QVector<Point>& 
     p.technician = QStringLiteral("Ann");
     p.appName = QStringLiteral("Kelmworks");
     p.appSwRev = Version(2, 1, 3, 'r');
-    p.dutId = DeviceId(OrvaneDevice::VOREL, QStringLiteral("VPA"), QStringLiteral("V-1"), unit->address());
+    p.dutId = DeviceId(OrvaneDevice::VOREL, QStringLiteral("VPA"), QStringLiteral("V-1"), unitAddress);
     p.stdComPort = ref->portPath();
     p.stdModel = QStringLiteral("RD-33");
     p.stdSerial = QStringLiteral("123456");
@@ -311,6 +329,8 @@ void TestVorelRdCalibration::start(const VorelToRdCalibrationParams& p)
     handler = new H(p);
     connect(handler, &H::statusChanged, this, [this](const VorelToRdCalibrationStatus& s) { statuses.append(s); });
     handler->startWorker(false);
+    std::lock_guard<std::mutex> guard(fedLock);
+    fed = handler;
 }
 
 bool TestVorelRdCalibration::waitEnded(int ms)
@@ -691,15 +711,15 @@ void TestVorelRdCalibration::goldenRunAppliesCorrections()
     start(p);
     refCurrent = 5.0;
     QVERIFY(playPoint(1, p.testPoints[0], 14));
-    QTRY_COMPARE_WITH_TIMEOUT(sequencesStarted, 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(sequencesStarted.load(), 2, 20000);
     refCurrent = 10.0;
     QVERIFY(playPoint(2, p.testPoints[1], 14));
     QVERIFY(waitEnded());
 
     // The unit's question-free run: notes off for the run, back at the end.
-    QVERIFY(unit->currentUserPreferences().value("captureTestNotes").toBool());
+    QVERIFY(unit->call([&](Unit& u) { return u.fake.currentUserPreferences().value("captureTestNotes").toBool(); }));
     bool notesOff = false;
-    for (const QJsonObject& r : unit->instrument().requests()) {
+    for (const QJsonObject& r : unit->call([&](Unit& u) { return u.fake.instrument().requests(); })) {
         if (r.value("type").toString() == QLatin1String("userPreferences") && r.value("command") == "set"
             && !r.value("userPreferences").toObject().value("captureTestNotes").toBool(true))
             notesOff = true;
@@ -746,8 +766,8 @@ void TestVorelRdCalibration::goldenRunAppliesCorrections()
 
     // Model VPA corrects channels 0 and 3 only; the unit got the corrected
     // calibration, and the JSON file holds the same.
-    QCOMPARE(metrology->calibrationsSet(), 1);
-    const Cal sent(metrology->calibration());
+    QCOMPARE(unit->call([&](Unit& u) { return u.metrology.calibrationsSet(); }), 1);
+    const Cal sent(unit->call([&](Unit& u) { return u.metrology.calibration(); }));
     QVERIFY(sent.checkReadIntact().isOk());
     for (int col = 0; col < 2; ++col) {
         QVERIFY(std::fabs(sent.chan[0].chanCalRange[0].pwlPts[0][col].amplCorr - 120.0 / 120.12) < 1e-12);
@@ -774,7 +794,7 @@ void TestVorelRdCalibration::retryAfterMissedPulseStaysAligned()
     refCurrent = 5.0;
     QVERIFY(playPoint(1, p.testPoints[0], 13));
     // Point 2's first sample fails: Retry runs the point again from its Kh.
-    QTRY_COMPARE_WITH_TIMEOUT(sequencesStarted, 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(sequencesStarted.load(), 2, 20000);
     refCurrent = 10.0;
     failInstant = 5;
     feed(unitStatus(VorelStatus::OpSequence, {unitResult(0, 0, TestSetup::MeterDrive, -1)}));
@@ -807,7 +827,7 @@ void TestVorelRdCalibration::retryAfterMissedPulseStaysAligned()
         return st.statusMsg == QLatin1String("Not corrected: model RMP-6531: no channels to correct");
     }));
     // Nothing was sent without applyAdjustments; the file says so.
-    QCOMPARE(metrology->calibrationsSet(), 0);
+    QCOMPARE(unit->call([&](Unit& u) { return u.metrology.calibrationsSet(); }), 0);
     QVERIFY(lines[1].endsWith(",No"));
 }
 
@@ -828,8 +848,8 @@ void TestVorelRdCalibration::unitChecks()
     QFETCH(QString, rev);
     QFETCH(QString, question);
 
-    unit->setSoftwareName(name);
-    unit->setSoftwareRev(rev);
+    unit->call([&](Unit& u) { u.fake.setSoftwareName(name); });
+    unit->call([&](Unit& u) { u.fake.setSoftwareRev(rev); });
     start(params({point(120, 5)}));
     QVERIFY(waitForAnswer(question));
     // Cancel ends the job.
@@ -855,12 +875,12 @@ void TestVorelRdCalibration::stopDuringWait()
     // and the REF's pulse output reset.
     bool sequenceSeen = false;
     bool idleAfter = false;
-    for (const QJsonObject& r : unit->instrument().requests()) {
+    for (const QJsonObject& r : unit->call([&](Unit& u) { return u.fake.instrument().requests(); })) {
         sequenceSeen = sequenceSeen || r.value("mode").toString() == QLatin1String("sequenceMode");
         idleAfter = idleAfter || (sequenceSeen && r.value("mode").toString() == QLatin1String("idleMode"));
     }
     QVERIFY(idleAfter);
-    QVERIFY(unit->currentUserPreferences().value("captureTestNotes").toBool());
+    QVERIFY(unit->call([&](Unit& u) { return u.fake.currentUserPreferences().value("captureTestNotes").toBool(); }));
     bool outputReset = false;
     for (const auto& r : ref->requests())
         outputReset = outputReset || (r.type == 29 && r.payload == QByteArray::fromHex("020000"));
@@ -871,7 +891,7 @@ void TestVorelRdCalibration::modelStaysInOutputFolder()
 {
     Cal cal = grid();
     cal.model = QStringLiteral("../x");
-    metrology->setCalibration(cal.toJson());
+    unit->call([&](Unit& u) { u.metrology.setCalibration(cal.toJson()); });
     start(params({point(120, 5)}));
     QVERIFY(QTest::qWaitFor([this]() { return sequencesStarted == 1; }, 20000));
     QMetaObject::invokeMethod(handler, [h = handler]() { h->stopCal(eLambda()); }, Qt::QueuedConnection);

@@ -5,8 +5,8 @@
 #include "database/DatabaseHandle.h"
 #include "exports/plugin-api/I_Pellory.h"
 #include "import/VorelDataImporter.h"
-#include "support/instrument/FakeInstrument.h"
 #include "support/instrument/FakeInstrumentIdentity.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 #include "support/sync/SyncFixtures.h"
 #include "sync/device/DBVorelSyncHandler.h"
 
@@ -162,8 +162,9 @@ int syncDevice(const QStringList& args)
     const QString name = QStringLiteral("VOREL-BOARD");
     const QString serial = QStringLiteral("V-2001");
     FakeInstrument::installTestSuffix();
-    FakeInstrument fake(args.at(2));
-    FakeInstrumentIdentity::install(fake, name, serial);
+    // It answers from a thread of its own while this one runs the sync.
+    FakeInstrumentOnThread fake(args.at(2));
+    fake.call([&](FakeInstrument& f) { FakeInstrumentIdentity::install(f, name, serial); });
     fake.setDatabaseContent(file.readAll(), 65536);
     fake.setRecording(false);
     if (!fake.start())

@@ -1,5 +1,6 @@
 #include "firmware/FirmwareUpdater_JsonLinux.h"
 #include "support/TestMain.h"
+#include "support/FakeThread.h"
 #include "support/instrument/FakeInstrument.h"
 
 #include <QCryptographicHash>
@@ -106,6 +107,18 @@ private:
     }
 };
 
+// The instrument with its shell, made and used in a thread of their own.
+struct LinuxBoard
+{
+    explicit LinuxBoard(const QString& address)
+        : fake(address)
+    {
+        shell.install(fake);
+    }
+    FakeInstrument fake;
+    FakeLinux shell;
+};
+
 class TestJsonLinux : public QObject
 {
     Q_OBJECT
@@ -128,8 +141,15 @@ private:
     QVector<Status> runJob(const QString& address, int rebootWaitMs = 2000);
 
     std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<FakeInstrument> fake;
-    FakeLinux shell;
+    // Runs `f` on the shell in the board's thread.
+    template <class F>
+    auto onShell(F f)
+    {
+        return board->call([&f](LinuxBoard& b) { return f(b.shell); });
+    }
+
+    std::unique_ptr<FakeOnThread<LinuxBoard>> board;
+    QString boardAddress;
 };
 
 void TestJsonLinux::initTestCase()
@@ -140,15 +160,14 @@ void TestJsonLinux::initTestCase()
 void TestJsonLinux::init()
 {
     folder = std::make_unique<QTemporaryDir>();
-    fake = std::make_unique<FakeInstrument>(nextAddress());
-    QVERIFY(fake->start());
-    shell = FakeLinux();
-    shell.install(*fake);
+    boardAddress = nextAddress();
+    board = std::make_unique<FakeOnThread<LinuxBoard>>(boardAddress);
+    QVERIFY(board->call([](LinuxBoard& b) { return b.fake.start(); }));
 }
 
 void TestJsonLinux::cleanup()
 {
-    fake.reset();
+    board.reset();
     folder.reset();
 }
 
@@ -221,16 +240,16 @@ void TestJsonLinux::packageTravelsInChunks()
     const QByteArray package = packageBytes(size);
     writePackage(package);
 
-    const QVector<Status> statuses = runJob(fake->address());
+    const QVector<Status> statuses = runJob(boardAddress);
     QCOMPARE(statuses.last().text, QString());
     QCOMPARE(statuses.last().progress, 100.0);
     QCOMPARE(statuses.first().text, QStringLiteral("Connecting to device..."));
     QCOMPARE(statuses.first().progress, 1.0);
-    QCOMPARE(fake->handshakesAccepted(), 1);
-    QCOMPARE(fake->elevationsAccepted(), 1);
+    QCOMPARE(board->call([](LinuxBoard& b) { return b.fake.handshakesAccepted(); }), 1);
+    QCOMPARE(board->call([](LinuxBoard& b) { return b.fake.elevationsAccepted(); }), 1);
 
-    QCOMPARE(shell.chunkSizes, chunks);
-    QCOMPARE(shell.files.value(archive), package);
+    QCOMPARE(onShell([](FakeLinux& s) { return s.chunkSizes; }), chunks);
+    QCOMPARE(onShell([](FakeLinux& s) { return s.files.value(archive); }), package);
     QStringList expected{QStringLiteral("rm -rf '/tmp/pkg'; if [[ -f '/tmp/pkg.tar.gz' ]]; then rm -rf "
                                         "'/tmp/pkg.tar.gz'; fi\n")};
     for (int i = 0; i < chunks.size(); ++i) {
@@ -242,7 +261,7 @@ void TestJsonLinux::packageTravelsInChunks()
     expected << QStringLiteral("md5sum '/tmp/pkg.tar.gz'") << QStringLiteral("tar -xf '/tmp/pkg.tar.gz' -C /tmp/")
              << QStringLiteral("rm -rf '/tmp/pkg.tar.gz'; ") << QStringLiteral("chmod 755 '/tmp/pkg/update.bash'")
              << QStringLiteral("'/tmp/pkg/./update.bash' & disown\n");
-    QCOMPARE(shell.commands, expected);
+    QCOMPARE(onShell([](FakeLinux& s) { return s.commands; }), expected);
 }
 
 void TestJsonLinux::failures_data()
@@ -270,33 +289,35 @@ void TestJsonLinux::failures()
     if (fault != QLatin1String("no package"))
         writePackage(package);
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Md5).toHex());
-    if (fault == QLatin1String("cleanup"))
-        shell.cleanupAnswer = QStringLiteral("rm: cannot remove");
-    else if (fault == QLatin1String("md5 wrong"))
-        shell.md5Answer = QString(digest).replace(0, 1, digest.at(0) == QLatin1Char('0') ? QStringLiteral("1")
-                                                                                         : QStringLiteral("0"))
-                          + QStringLiteral("  ") + archive;
-    else if (fault == QLatin1String("md5 empty"))
-        shell.md5Answer.clear();
-    else if (fault == QLatin1String("md5 extra"))
-        shell.md5Answer = digest + QStringLiteral(" ") + archive + QStringLiteral(" more words");
-    else if (fault == QLatin1String("tar"))
-        shell.tarAnswer = QStringLiteral("tar: invalid archive");
-    else if (fault == QLatin1String("chmod"))
-        shell.chmodAnswer = QStringLiteral("denied");
-    else if (fault == QLatin1String("stays"))
-        shell.reboots = false;
+    onShell([&](FakeLinux& shell) {
+        if (fault == QLatin1String("cleanup"))
+            shell.cleanupAnswer = QStringLiteral("rm: cannot remove");
+        else if (fault == QLatin1String("md5 wrong"))
+            shell.md5Answer = QString(digest).replace(0, 1, digest.at(0) == QLatin1Char('0') ? QStringLiteral("1")
+                                                                                             : QStringLiteral("0"))
+                              + QStringLiteral("  ") + archive;
+        else if (fault == QLatin1String("md5 empty"))
+            shell.md5Answer.clear();
+        else if (fault == QLatin1String("md5 extra"))
+            shell.md5Answer = digest + QStringLiteral(" ") + archive + QStringLiteral(" more words");
+        else if (fault == QLatin1String("tar"))
+            shell.tarAnswer = QStringLiteral("tar: invalid archive");
+        else if (fault == QLatin1String("chmod"))
+            shell.chmodAnswer = QStringLiteral("denied");
+        else if (fault == QLatin1String("stays"))
+            shell.reboots = false;
+    });
 
-    const QString address = fault == QLatin1String("no instrument") ? QStringLiteral("127.41.20.250") : fake->address();
+    const QString target = fault == QLatin1String("no instrument") ? QStringLiteral("127.41.20.250") : boardAddress;
     QElapsedTimer timer;
     timer.start();
-    const QVector<Status> statuses = runJob(address, 500);
+    const QVector<Status> statuses = runJob(target, 500);
     QVERIFY(!statuses.isEmpty());
     QCOMPARE(statuses.last().text, finalText);
     QCOMPARE(statuses.last().progress, 100.0);
     // A failed step ends the job: nothing after it reaches the instrument
     // (two commands are the chunks of the package).
-    QCOMPARE(shell.commands.size(), commandsSent);
+    QCOMPARE(onShell([](FakeLinux& s) { return s.commands.size(); }), commandsSent);
     if (fault == QLatin1String("stays"))
         QVERIFY(timer.elapsed() >= 500);
 }
@@ -304,8 +325,8 @@ void TestJsonLinux::failures()
 void TestJsonLinux::statusesAreSpaced()
 {
     writePackage(packageBytes(40 * 3584));
-    fake->setReplyDelay(15);
-    const QVector<Status> statuses = runJob(fake->address());
+    board->call([](LinuxBoard& b) { b.fake.setReplyDelay(15); });
+    const QVector<Status> statuses = runJob(boardAddress);
     QVERIFY(statuses.size() >= 3);
     QCOMPARE(statuses.first().text, QStringLiteral("Connecting to device..."));
     // 40 chunks and 13 steps report, but never two statuses go out within

@@ -2,7 +2,7 @@
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
-#include "support/instrument/FakeInstrument.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -52,7 +52,7 @@ private slots:
 
 private:
     // Runs `work` with a connected unit in a worker thread (the blocking
-    // transfers hold their thread) while this thread serves the fake.
+    // transfers hold their thread); the fake answers from its own.
     bool withUnit(const std::function<void(JsonUnit&)>& work)
     {
         const QString address = fake->address();
@@ -68,13 +68,13 @@ private:
         return finished && connected;
     }
 
-    std::unique_ptr<FakeInstrument> fake;
+    std::unique_ptr<FakeInstrumentOnThread> fake;
     QTemporaryDir dir;
 };
 
 void TestChunkedTransfer::init()
 {
-    fake = std::make_unique<FakeInstrument>(nextAddress());
+    fake = std::make_unique<FakeInstrumentOnThread>(nextAddress());
     QVERIFY(fake->start());
 }
 

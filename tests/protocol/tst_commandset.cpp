@@ -1,7 +1,7 @@
 #include "protocol/JsonUnit.h"
 #include "support/JsonCompare.h"
 #include "support/TestMain.h"
-#include "support/instrument/FakeInstrument.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 #include "support/instrument/UnitHarness.h"
 
 #include <QElapsedTimer>
@@ -280,7 +280,7 @@ const QMap<QString, Command>& commands()
 }
 
 // Replies a well-behaved instrument gives to the reading commands.
-void serveReadings(FakeInstrument& fake)
+void serveReadings(FakeInstrumentOnThread& fake)
 {
     const auto serve = [&fake](const char* command, const char* type, const char* key, const QJsonValue& value) {
         fake.setHandler(QLatin1String(command), QLatin1String(type), [key, value](const QJsonObject&) {
@@ -343,13 +343,13 @@ private:
     bool callAsync(JsonUnit& unit, const Command& command, int timeoutMs, ErrorCodeString& result,
                    bool& payloadDefault);
 
-    std::unique_ptr<FakeInstrument> fake;
+    std::unique_ptr<FakeInstrumentOnThread> fake;
     std::unique_ptr<JsonUnit> unit;
 };
 
 void TestCommandSet::init()
 {
-    fake = std::make_unique<FakeInstrument>(nextAddress());
+    fake = std::make_unique<FakeInstrumentOnThread>(nextAddress());
     QVERIFY(fake->start());
     serveReadings(*fake);
     unit = std::make_unique<JsonUnit>(fake->address());

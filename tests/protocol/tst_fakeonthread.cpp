@@ -2,10 +2,12 @@
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrument.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <QTimer>
 
 // Addresses 127.20.7.* belong to this program.
 namespace {
@@ -21,9 +23,24 @@ struct ThreadProbe
     }
     ~ThreadProbe() { ended = QThread::currentThread(); }
 
+    int doubled() const { return 2 * value; }
+    const QVector<int>& kept() const { return values; }
+
     QThread*& ended;
     int value;
+    QVector<int> values{1, 2};
 };
+
+// Sends one request frame and reads the reply frame, blocking this thread.
+QJsonObject ask(QTcpSocket& client, const QByteArray& request)
+{
+    client.write(request + '\0');
+    QByteArray reply;
+    while (!reply.contains('\0') && client.waitForReadyRead(5000))
+        reply += client.readAll();
+    reply.chop(1);
+    return QJsonDocument::fromJson(reply).object();
+}
 
 } // namespace
 
@@ -89,6 +106,56 @@ private slots:
         }
         // Sockets used across threads would say so.
         QVERIFY2(!log.contains(QStringLiteral("thread")), qPrintable(log.messages().join('\n')));
+    }
+
+    // A member function is called on the fake's thread; what a reference
+    // names comes back as a copy; waitFor() checks there until it holds.
+    void membersReferencesAndWaits()
+    {
+        QThread* made = nullptr;
+        QThread* ended = nullptr;
+        FakeOnThread<ThreadProbe> probe(made, ended, 21);
+        QCOMPARE(probe.call(&ThreadProbe::doubled), 42);
+        const QVector<int> copy = probe.call(&ThreadProbe::kept);
+        probe.call([](ThreadProbe& p) { p.values.append(3); });
+        QCOMPARE(copy, (QVector<int>{1, 2}));
+        QCOMPARE(probe.call(&ThreadProbe::kept), (QVector<int>{1, 2, 3}));
+
+        // Set later by a timer of the fake's thread.
+        probe.call([](ThreadProbe& p) { QTimer::singleShot(20, [&p]() { p.value = 1; }); });
+        QVERIFY(probe.waitFor([](ThreadProbe& p) { return p.value == 1; }));
+        QVERIFY(!probe.waitFor([](ThreadProbe& p) { return p.value == 2; }, 100));
+    }
+
+    // The fake's own calls, each run in its thread, while the caller's
+    // thread blocks on its socket.
+    void instrumentOnThreadKeepsTheFakesCalls()
+    {
+        FakeInstrumentOnThread fake(QStringLiteral("127.20.7.2"));
+        fake.setHandler(QStringLiteral("ping"), QString(), [](const QJsonObject& r) {
+            return QJsonObject{{"pong", r.value(QStringLiteral("n"))}};
+        });
+        QVERIFY(fake.start());
+        QCOMPARE(fake.address(), QStringLiteral("127.20.7.2"));
+        QTcpSocket client;
+        client.connectToHost(QHostAddress(fake.address()), FakeInstrument::port);
+        QVERIFY(client.waitForConnected(5000));
+        QVERIFY(fake.waitForConnections(1));
+
+        QCOMPARE(
+            ask(client, QByteArrayLiteral("{\"command\":\"ping\",\"n\":3,\"uuid\":\"u-1\"}")).value("pong").toInt(), 3);
+        QVERIFY(fake.waitForRequests(1));
+        QCOMPARE(fake.requestCount(), 1);
+        QCOMPARE(fake.lastRequest().value("n").toInt(), 3);
+
+        fake.setFault(FakeInstrument::Fault::MissingErrorCode);
+        QVERIFY(!ask(client, QByteArrayLiteral("{\"command\":\"ping\",\"n\":4,\"uuid\":\"u-2\"}"))
+                     .contains(QStringLiteral("errorCode")));
+        fake.clearRequests();
+        QCOMPARE(fake.requests(), QVector<QJsonObject>());
+        fake.dropConnections();
+        QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(fake.connectionCount(), 0);
     }
 };
 

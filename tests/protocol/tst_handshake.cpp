@@ -4,7 +4,7 @@
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
-#include "support/instrument/FakeInstrument.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 
 #include <QCryptographicHash>
 
@@ -61,7 +61,7 @@ private slots:
     void missingSuffixIsReported();
 
 private:
-    std::unique_ptr<FakeInstrument> fake;
+    std::unique_ptr<FakeInstrumentOnThread> fake;
     std::unique_ptr<JsonUnit> unit;
     std::unique_ptr<LogCapture> log;
 };
@@ -75,7 +75,7 @@ void TestHandshake::init()
 {
     log = std::make_unique<LogCapture>();
     const QString address = nextAddress();
-    fake = std::make_unique<FakeInstrument>(address);
+    fake = std::make_unique<FakeInstrumentOnThread>(address);
     QVERIFY(fake->start());
     unit = std::make_unique<JsonUnit>(address);
     QVERIFY(unit->connectToUnit(2000));

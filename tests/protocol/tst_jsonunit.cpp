@@ -2,7 +2,7 @@
 #include "support/FakeThread.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
-#include "support/instrument/FakeInstrument.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -59,7 +59,7 @@ struct Rig
         , unit(address)
     {
     }
-    FakeInstrument fake;
+    FakeInstrumentOnThread fake;
     JsonUnit unit;
 };
 
@@ -268,7 +268,7 @@ void TestJsonUnit::notConnectedAnswersBeforeReturning()
 void TestJsonUnit::shortWriteAnswersBeforeReturning()
 {
     const QString address = nextAddress();
-    FakeInstrument fake(address);
+    FakeInstrumentOnThread fake(address);
     QVERIFY(fake.start());
     QTcpSocket plain;
     plain.connectToHost(address, FakeInstrument::port);
@@ -765,10 +765,12 @@ void TestJsonUnit::blockingSendWithoutEventLoop()
     auto rig = makeRig();
     QVERIFY(rig);
     const QString address = rig->fake.address();
-    FakeInstrument* fake = &rig->fake;
-    rig->fake.setHandler(QStringLiteral("get"), QStringLiteral("hangUp"), [fake](const QJsonObject&) {
-        QTimer::singleShot(0, fake, [fake]() { fake->dropConnections(); });
-        return FakeInstrument::noReply();
+    rig->fake.call([](FakeInstrument& f) {
+        FakeInstrument* fake = &f;
+        f.setHandler(QStringLiteral("get"), QStringLiteral("hangUp"), [fake](const QJsonObject&) {
+            QTimer::singleShot(0, fake, [fake]() { fake->dropConnections(); });
+            return FakeInstrument::noReply();
+        });
     });
 
     ErrorCodeString echoed, silent, dropped;
@@ -844,7 +846,7 @@ void TestJsonUnit::asyncConnect()
     QVERIFY2(reportedAt >= 130, qPrintable(QString::number(reportedAt)));
 
     const QString address = nextAddress();
-    FakeInstrument fake(address);
+    FakeInstrumentOnThread fake(address);
     QVERIFY(fake.start());
     JsonUnit unit(address);
     QSignalSpy connectedSpy(&unit, &JsonUnit::connected);
@@ -885,7 +887,7 @@ void TestJsonUnit::refusalAtOnceAndFailAll()
 
     // Every pending request is answered with the given result, once.
     const QString address = nextAddress();
-    FakeInstrument fake(address);
+    FakeInstrumentOnThread fake(address);
     fake.setFault(FakeInstrument::Fault::NoReply);
     QVERIFY(fake.start());
     JsonUnit unit(address);

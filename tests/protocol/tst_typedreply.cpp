@@ -1,7 +1,7 @@
 #include "core/I_Jsonable.h"
 #include "protocol/JsonUnit.h"
 #include "support/TestMain.h"
-#include "support/instrument/FakeInstrument.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 
 #include <QJsonArray>
 
@@ -84,14 +84,14 @@ private:
         });
     }
 
-    std::unique_ptr<FakeInstrument> fake;
+    std::unique_ptr<FakeInstrumentOnThread> fake;
     std::unique_ptr<JsonUnit> unit;
 };
 
 void TestTypedReply::init()
 {
     const QString address = nextAddress();
-    fake = std::make_unique<FakeInstrument>(address);
+    fake = std::make_unique<FakeInstrumentOnThread>(address);
     QVERIFY(fake->start());
     unit = std::make_unique<JsonUnit>(address);
     QVERIFY(unit->connectToUnit(2000));

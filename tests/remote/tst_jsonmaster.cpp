@@ -1,7 +1,7 @@
 #include "remote/core/JsonMaster.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
-#include "support/instrument/FakeInstrument.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -40,7 +40,8 @@ struct Rig
     }
     bool start() { return fake.start() && client.connectToUnit(fake.address()); }
 
-    FakeInstrument fake;
+    // Answers from a thread of its own.
+    FakeInstrumentOnThread fake;
     JsonMaster client;
 };
 

@@ -2,7 +2,7 @@
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/TestUserFolders.h"
-#include "support/instrument/FakeInstrument.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 #include "support/instrument/FakeRemoteScreen.h"
 
 #include <QBuffer>
@@ -94,7 +94,8 @@ struct Rig
                && answers.last.errorCode == 0 && core.isConnected();
     }
 
-    FakeInstrument fake;
+    // Answers from a thread of its own.
+    FakeInstrumentOnThread fake;
     RemoteControlCore core;
 };
 

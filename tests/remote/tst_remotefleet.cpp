@@ -1,5 +1,6 @@
 #include "remote/core/RemoteControlCore.h"
 #include "support/TestMain.h"
+#include "support/FakeThread.h"
 #include "support/instrument/FakeInstrumentFleet.h"
 #include "support/instrument/FakeRemoteScreen.h"
 
@@ -40,15 +41,26 @@ class TestRemoteFleet : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeInstrumentFleet> fleet;
+    // The fleet answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeInstrumentFleet>> fleet;
+
+    QVector<FakeInstrumentFleet::Member> members() { return fleet->call(&FakeInstrumentFleet::members); }
+    // The keys a member's screen took, read in the fleet's thread.
+    QStringList keysOf(int member)
+    {
+        return fleet->call([member](FakeInstrumentFleet& f) {
+            const FakeRemoteScreen* screen = f.members().at(member).fake->findChild<FakeRemoteScreen*>();
+            return screen ? screen->keys() : QStringList();
+        });
+    }
 
 private slots:
     void initTestCase()
     {
         FakeInstrument::installTestSuffix();
-        fleet = std::make_unique<FakeInstrumentFleet>(QStringLiteral("127.187.0"));
+        fleet = std::make_unique<FakeOnThread<FakeInstrumentFleet>>(QStringLiteral("127.187.0"));
         QString failed;
-        QVERIFY2(fleet->start(&failed), qPrintable(failed));
+        QVERIFY2(fleet->call([&failed](FakeInstrumentFleet& f) { return f.start(&failed); }), qPrintable(failed));
     }
     void cleanupTestCase() { fleet.reset(); }
 
@@ -56,14 +68,15 @@ private slots:
     {
         QTest::addColumn<int>("member");
         for (int i = 0; i < 6; ++i)
-            QTest::newRow(qPrintable(fleet->members().at(i).family)) << i;
+            QTest::newRow(qPrintable(members().at(i).family)) << i;
     }
     void screenAndKeys()
     {
         QFETCH(int, member);
-        const FakeInstrumentFleet::Member& m = fleet->members().at(member);
-        auto* screen = m.fake->findChild<FakeRemoteScreen*>();
-        QVERIFY(screen);
+        const FakeInstrumentFleet::Member m = members().at(member);
+        QVERIFY(fleet->call([member](FakeInstrumentFleet& f) {
+            return f.members().at(member).fake->findChild<FakeRemoteScreen*>() != nullptr;
+        }));
         RemoteControlCore core;
         core.setTimeouts(1000, 2000);
 
@@ -80,14 +93,14 @@ private slots:
         const QImage before = QImage::fromData(core.lastPicture(), "PNG");
         QCOMPARE(before.size(), QSize(800, 480));
 
-        const int pressedBefore = screen->keys().size();
+        const int pressedBefore = keysOf(member).size();
         Answers keys;
         core.sendRemoteKeyPress(QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5")),
                                 keys.cb(this));
         core.sendRemoteKeyPress(QKeyEvent(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier), keys.cb(this));
         QVERIFY(keys.wait(2));
         QCOMPARE(keys.last.errorCode, 0);
-        QCOMPARE(screen->keys().mid(pressedBefore),
+        QCOMPARE(keysOf(member).mid(pressedBefore),
                  QStringList({QStringLiteral("5"), QStringLiteral("<%1>").arg(int(Qt::Key_Up))}));
 
         // The screen shows the presses.
@@ -102,8 +115,11 @@ private slots:
     // A wrong suffix is refused by the fleet, and the tool says so.
     void wrongSuffixIsRefused()
     {
-        const FakeInstrumentFleet::Member& m = fleet->members().first();
-        const int accepted = m.fake->handshakesAccepted();
+        const FakeInstrumentFleet::Member m = members().first();
+        const auto accepted = [this]() {
+            return fleet->call([](FakeInstrumentFleet& f) { return f.members().first().fake->handshakesAccepted(); });
+        };
+        const int acceptedBefore = accepted();
         qputenv("KELM_HANDSHAKE_SUFFIX", "wr0ng");
         RemoteControlCore core;
         core.setTimeouts(1000, 2000);
@@ -114,7 +130,7 @@ private slots:
         QVERIFY(answered);
         QCOMPARE(connected.last.errorCode, 5002);
         QCOMPARE(connected.last.errorString, QStringLiteral("The device refused the handshake."));
-        QCOMPARE(m.fake->handshakesAccepted(), accepted);
+        QCOMPARE(accepted(), acceptedBefore);
     }
 };
 

@@ -6,7 +6,7 @@
 #include "remote/ui/UnitCaptions.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
-#include "support/instrument/FakeInstrument.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 #include "support/instrument/FakeRemoteScreen.h"
 
 #include <QApplication>
@@ -46,8 +46,10 @@ struct Rig
     {
         FakeInstrument::installTestSuffix();
         fake.setHandshakeForm(FakeInstrument::HandshakeForm::Mapped);
-        auto* screen = new FakeRemoteScreen(fake, softwareName);
-        screen->setPicture(FakeRemoteScreen::pngPicture(800, 480));
+        fake.call([&softwareName](FakeInstrument& f) {
+            auto* screen = new FakeRemoteScreen(f, softwareName);
+            screen->setPicture(FakeRemoteScreen::pngPicture(800, 480));
+        });
         fake.setHandler(QStringLiteral("get"), QStringLiteral("softwareName"),
                         [softwareName](const QJsonObject&) {
                             return QJsonObject{{"softwareName", softwareName}};
@@ -105,7 +107,8 @@ struct Rig
     }
 
     RemotePrompt prompt;
-    FakeInstrument fake;
+    // Answers from a thread of its own.
+    FakeInstrumentOnThread fake;
     RemoteControlCore core;
     std::unique_ptr<MainWindow> window;
 };

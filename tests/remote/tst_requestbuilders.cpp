@@ -7,7 +7,7 @@
 #include "remote/records/Site.h"
 #include "remote/records/WaveformSetup.h"
 #include "support/TestMain.h"
-#include "support/instrument/FakeInstrument.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 
 #include <QJsonDocument>
 #include <QThread>
@@ -42,7 +42,8 @@ struct Rig
         return request;
     }
 
-    FakeInstrument fake;
+    // Answers from a thread of its own.
+    FakeInstrumentOnThread fake;
     JsonMaster client;
 };
 

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
+#include <QtTest/qtestsystem.h>
 
 #include <functional>
 #include <memory>
@@ -59,9 +60,13 @@ private:
 
 // One fake made, used and destroyed in a FakeThread, so that it answers
 // while the test's thread is busy. Every use goes through call(), which
-// runs on the fake's thread and returns what the function returns:
+// runs on the fake's thread and returns what the function returns; it
+// takes a member function without arguments too:
 //   FakeOnThread<FakeVorel> board(address);
 //   const bool listening = board.call([](FakeVorel& v) { return v.start(); });
+//   const bool same = board.call(&FakeVorel::start);
+// waitFor() runs the test's event loop until a check made on the fake's
+// thread holds.
 template <class T>
 class FakeOnThread
 {
@@ -73,10 +78,18 @@ public:
         thread.atEnd = [this] { fake.reset(); };
     }
 
+    // What a reference names is copied on the fake's thread.
     template <class F>
-    auto call(F f) -> decltype(f(std::declval<T&>()))
+    auto call(F f) -> std::decay_t<std::invoke_result_t<F&, T&>>
     {
-        return thread.run([this, &f]() -> decltype(f(std::declval<T&>())) { return f(*fake); });
+        using Result = std::decay_t<std::invoke_result_t<F&, T&>>;
+        return thread.run([this, &f]() -> Result { return std::invoke(f, *fake); });
+    }
+
+    template <class F>
+    bool waitFor(F check, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([this, &check]() { return bool(call(check)); }, timeoutMs);
     }
 
 private:

@@ -5,8 +5,8 @@
 #include "records/LocationCodeLibrary.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
-#include "support/instrument/FakeInstrument.h"
 #include "support/instrument/FakeInstrumentIdentity.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 #include "support/sync/HostileDatabase.h"
 #include "support/sync/LeavingCopyCheck.h"
 #include "support/sync/SyncFixtures.h"
@@ -48,7 +48,7 @@ QString nextAddress()
     return QStringLiteral("127.70.%1.%2").arg(n / 200).arg(1 + n % 200);
 }
 
-int requestsOf(const FakeInstrument& fake, const QString& command)
+int requestsOf(FakeInstrumentOnThread& fake, const QString& command)
 {
     int count = 0;
     for (const QJsonObject& r : fake.requests())
@@ -58,7 +58,7 @@ int requestsOf(const FakeInstrument& fake, const QString& command)
 }
 
 // One database served whole, switched to `later` after `switchAfter` full reads.
-void serveDatabase(FakeInstrument& fake, const QByteArray& first, const QByteArray& later, int switchAfter)
+void serveDatabase(FakeInstrumentOnThread& fake, const QByteArray& first, const QByteArray& later, int switchAfter)
 {
     auto reads = std::make_shared<int>(0);
     fake.setHandler(QStringLiteral("get"), QStringLiteral("database"), [=](const QJsonObject&) {
@@ -125,10 +125,11 @@ private:
         QCOMPARE(reports.last().percent, 100.0);
     }
 
-    std::unique_ptr<FakeInstrument> fakeWith(const QByteArray& database, const QString& serial = kSerial)
+    // The fake answers from a thread of its own.
+    std::unique_ptr<FakeInstrumentOnThread> fakeWith(const QByteArray& database, const QString& serial = kSerial)
     {
-        auto fake = std::make_unique<FakeInstrument>(nextAddress());
-        FakeInstrumentIdentity::install(*fake, kName, serial);
+        auto fake = std::make_unique<FakeInstrumentOnThread>(nextAddress());
+        fake->call([&serial](FakeInstrument& f) { FakeInstrumentIdentity::install(f, kName, serial); });
         fake->setDatabaseContent(database, 4096);
         if (!fake->start())
             return nullptr;
@@ -273,7 +274,7 @@ private slots:
         }
         const QByteArray database = SyncFixtures::bytesOf(devicePath);
 
-        std::unique_ptr<FakeInstrument> fake;
+        std::unique_ptr<FakeInstrumentOnThread> fake;
         QString address = nextAddress();
         if (fault != Fault::NoInstrument) {
             fake = fakeWith(database, fault == Fault::OtherSerial ? QStringLiteral("V-9999") : kSerial);
@@ -324,7 +325,7 @@ private slots:
         // Long defaults of 40,000 bytes keep the transfer short.
         QVERIFY(HostileDatabase::add(kind, devicePath, 2000, 40000));
         const QByteArray before = SyncFixtures::bytesOf(localPath);
-        std::unique_ptr<FakeInstrument> fake = fakeWith(SyncFixtures::bytesOf(devicePath));
+        std::unique_ptr<FakeInstrumentOnThread> fake = fakeWith(SyncFixtures::bytesOf(devicePath));
         QVERIFY(fake);
 
         auto* worker = new DBVorelSyncHandler(localPath, fake->address(), false, 0, {}, {}, QString());

@@ -7,8 +7,8 @@
 #include "records/MeterStation.h"
 #include "records/MeterStationSequenceResult.h"
 #include "support/TestMain.h"
-#include "support/instrument/FakeInstrument.h"
 #include "support/instrument/FakeInstrumentIdentity.h"
+#include "support/instrument/FakeInstrumentOnThread.h"
 #include "support/sync/SyncFixtures.h"
 #include "support/sync/SyncRecords.h"
 #include "sync/device/DBDallixSyncHandler.h"
@@ -317,8 +317,8 @@ private slots:
             QVERIFY(seed(family, device, local, s));
         }
 
-        FakeInstrument fake(nextAddress());
-        FakeInstrumentIdentity::install(fake, kName, kSerial);
+        FakeInstrumentOnThread fake(nextAddress());
+        fake.call([](FakeInstrument& f) { FakeInstrumentIdentity::install(f, kName, kSerial); });
         fake.setDatabaseContent(SyncFixtures::bytesOf(devicePath), 4096);
         QVERIFY(fake.start());
         const QVector<Report> reports = run(workerFor(family, kelmPath, fake.address()));

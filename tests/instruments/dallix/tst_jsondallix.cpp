@@ -1,4 +1,5 @@
 #include "instruments/dallix/JsonDallix.h"
+#include "support/FakeThread.h"
 #include "support/GoldenJson.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
@@ -80,7 +81,7 @@ private:
     // Runs body with a connected driver in a worker thread (blocking forms).
     bool withWorkerUnit(const std::function<void(JsonDallix&)>& body, int timeoutMs = 8000)
     {
-        const QString address = tester->address();
+        const QString address = fakeAddress;
         bool connected = false;
         const bool finished = ThreadRunner::run(
             [&]() {
@@ -106,7 +107,9 @@ private:
         return expected;
     }
 
-    std::unique_ptr<FakeDallix> tester;
+    // Answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeDallix>> tester;
+    QString fakeAddress;
     std::unique_ptr<JsonDallix> unit;
     QJsonObject requests;
 };
@@ -116,9 +119,10 @@ void TestJsonDallix::init()
     FakeInstrument::installTestSuffix();
     requests = GOLDEN_JSON("requests.json");
     QVERIFY(!requests.isEmpty());
-    tester = std::make_unique<FakeDallix>(nextAddress());
-    QVERIFY(tester->start());
-    unit = std::make_unique<JsonDallix>(tester->address());
+    fakeAddress = nextAddress();
+    tester = std::make_unique<FakeOnThread<FakeDallix>>(fakeAddress);
+    QVERIFY(tester->call([&](FakeDallix& f) { return f.start(); }));
+    unit = std::make_unique<JsonDallix>(fakeAddress);
     QVERIFY(unit->connectToUnit(2000));
 }
 
@@ -142,7 +146,7 @@ void TestJsonDallix::requestShapes_data()
 void TestJsonDallix::requestShapes()
 {
     QFETCH(QString, name);
-    tester->setCustomSerialResponse(QByteArray("ok"));
+    tester->call([&](FakeDallix& f) { f.setCustomSerialResponse(QByteArray("ok")); });
     const DallixConfig config(GOLDEN_JSON("config.json"));
     const DallixPreferences prefs(GOLDEN_JSON("preferences.json"));
     ErrorCodeString result;
@@ -185,16 +189,17 @@ void TestJsonDallix::requestShapes()
         }
     }));
     QCOMPARE(result.errorCode, 0);
-    QCOMPARE(tester->instrument().requestCount(), 1);
-    KELM_COMPARE_JSON(withoutUuid(tester->instrument().lastRequest()), expectedRequest(name));
+    QCOMPARE(tester->call([&](FakeDallix& f) { return f.instrument().requestCount(); }), 1);
+    KELM_COMPARE_JSON(withoutUuid(tester->call([&](FakeDallix& f) { return f.instrument().lastRequest(); })),
+                      expectedRequest(name));
 }
 
 void TestJsonDallix::blockingAndAsyncReadsAgree()
 {
-    tester->setConfiguration(GOLDEN_JSON("config.json"));
-    tester->setFixedConfig(GOLDEN_JSON("fixedConfig.json"));
-    tester->setUserPreferences(GOLDEN_JSON("preferences.json"));
-    tester->setStatus(GOLDEN_JSON("status.json"));
+    tester->call([&](FakeDallix& f) { f.setConfiguration(GOLDEN_JSON("config.json")); });
+    tester->call([&](FakeDallix& f) { f.setFixedConfig(GOLDEN_JSON("fixedConfig.json")); });
+    tester->call([&](FakeDallix& f) { f.setUserPreferences(GOLDEN_JSON("preferences.json")); });
+    tester->call([&](FakeDallix& f) { f.setStatus(GOLDEN_JSON("status.json")); });
 
     DallixStatus status;
     DallixConfig config;
@@ -252,9 +257,11 @@ void TestJsonDallix::writesReachTheTester()
     QCOMPARE(r2, ErrorCodeString());
     QCOMPARE(r3, ErrorCodeString());
     QCOMPARE(readBack, prefs);
-    QCOMPARE(tester->currentConfiguration().value("model"), QJsonValue("W7999"));
+    QCOMPARE(tester->call([&](FakeDallix& f) { return f.currentConfiguration().value("model"); }), QJsonValue("W7999"));
 
-    tester->setCommandError("elevated", "gotoExternalCalMode", 17, QStringLiteral("Not elevated"));
+    tester->call([&](FakeDallix& f) {
+        f.setCommandError("elevated", "gotoExternalCalMode", 17, QStringLiteral("Not elevated"));
+    });
     ErrorCodeString refused;
     QVERIFY(withWorkerUnit([&](JsonDallix& u) { refused = u.gotoExternalCalMode(EvsePortCcs1Ac); }));
     QCOMPARE(refused, ErrorCodeString(17, QStringLiteral("Not elevated")));
@@ -263,7 +270,7 @@ void TestJsonDallix::writesReachTheTester()
 void TestJsonDallix::missingPayload()
 {
     for (const char* type : {"configuration", "fixedConfig", "userPreferences", "calibration", "systemStatus"})
-        tester->setOmitPayload(QString::fromLatin1(type), true);
+        tester->call([&](FakeDallix& f) { f.setOmitPayload(QString::fromLatin1(type), true); });
 
     DallixConfig config;
     config.model = QStringLiteral("kept");
@@ -313,7 +320,7 @@ void TestJsonDallix::missingPayload()
 
 void TestJsonDallix::instrumentErrorLeavesOutParameter()
 {
-    tester->setCommandError("get", "configuration", 12, QStringLiteral("Busy"));
+    tester->call([&](FakeDallix& f) { f.setCommandError("get", "configuration", 12, QStringLiteral("Busy")); });
     DallixConfig config;
     config.model = QStringLiteral("kept");
     ErrorCodeString blocking;
@@ -330,7 +337,7 @@ void TestJsonDallix::instrumentErrorLeavesOutParameter()
 
 void TestJsonDallix::notConnected()
 {
-    JsonDallix offline(tester->address());
+    JsonDallix offline(fakeAddress);
     const ErrorCodeString notConnected(502, QStringLiteral("Not connected to a host"));
     DallixConfig config;
     QCOMPARE(offline.getConfiguration(config), notConnected);
@@ -345,12 +352,12 @@ void TestJsonDallix::notConnected()
     QCOMPARE(async.count, 1); // before the call returns
     QCOMPARE(async.result, notConnected);
     offline.asyncGetConfiguration(1000, nullptr);
-    QCOMPARE(tester->instrument().requestCount(), 0);
+    QCOMPARE(tester->call([&](FakeDallix& f) { return f.instrument().requestCount(); }), 0);
 }
 
 void TestJsonDallix::blockingTimeOut()
 {
-    tester->instrument().setFault(FakeInstrument::Fault::NoReply);
+    tester->call([&](FakeDallix& f) { f.instrument().setFault(FakeInstrument::Fault::NoReply); });
     ErrorCodeString result;
     qint64 elapsed = 0;
     DallixFixedConfig fixed;
@@ -376,7 +383,7 @@ void TestJsonDallix::blockingTimeOut()
 void TestJsonDallix::customSerialBppResponse()
 {
     const QByteArray answer("\x10\x00\x7f\x80", 4);
-    tester->setCustomSerialResponse(answer);
+    tester->call([&](FakeDallix& f) { f.setCustomSerialResponse(answer); });
     QByteArray response;
     ErrorCodeString r1, r2, r3, r4;
     QByteArray untouched("kept");
@@ -386,11 +393,11 @@ void TestJsonDallix::customSerialBppResponse()
         r1 = u.customSerialBpp(48, 1, 2, QByteArray("x"), &response, 4, 0);
         r2 = u.customSerialBpp(48, 1, 2, QByteArray("x"), nullptr, 4, 0);
     }));
-    tester->setCustomSerialResponseValue(QJsonValue(5));
+    tester->call([&](FakeDallix& f) { f.setCustomSerialResponseValue(QJsonValue(5)); });
     QVERIFY(withWorkerUnit([&](JsonDallix& u) {
         r3 = u.customSerialBpp(48, 1, 2, QByteArray("x"), &notText, 4, 0);
     }));
-    tester->setOmitPayload(QStringLiteral("response"), true);
+    tester->call([&](FakeDallix& f) { f.setOmitPayload(QStringLiteral("response"), true); });
     QVERIFY(withWorkerUnit([&](JsonDallix& u) {
         r4 = u.customSerialBpp(48, 1, 2, QByteArray("x"), &missing, 4, 0);
         // Without a target nothing is read, so nothing is missing.
@@ -403,12 +410,12 @@ void TestJsonDallix::customSerialBppResponse()
     QCOMPARE(notText, QByteArray("kept"));
     QCOMPARE(r4, ErrorCodeString(305, QStringLiteral("Missing response field: \"response\"")));
     QCOMPARE(missing, QByteArray("kept"));
-    QCOMPARE(tester->instrument().requestCount(), 5);
+    QCOMPARE(tester->call([&](FakeDallix& f) { return f.instrument().requestCount(); }), 5);
 }
 
 void TestJsonDallix::customSerialBppWaitsItsOwnTimeout()
 {
-    tester->instrument().setReplyDelay(300);
+    tester->call([&](FakeDallix& f) { f.instrument().setReplyDelay(300); });
     ErrorCodeString late, inTime;
     QVERIFY(withWorkerUnit([&](JsonDallix& u) {
         u.setBlockingWaitScale(100.0 / JsonUnit::commandTimeoutMs);
@@ -420,7 +427,8 @@ void TestJsonDallix::customSerialBppWaitsItsOwnTimeout()
     }));
     QCOMPARE(late, ErrorCodeString(307, QStringLiteral("Request timed out")));
     QCOMPARE(inTime.errorCode, 0);
-    QCOMPARE(tester->instrument().lastRequest().value("timeout"), QJsonValue(5000));
+    QCOMPARE(tester->call([&](FakeDallix& f) { return f.instrument().lastRequest().value("timeout"); }),
+             QJsonValue(5000));
 }
 
 void TestJsonDallix::handOverAndSelfAssignment()
@@ -430,9 +438,9 @@ void TestJsonDallix::handOverAndSelfAssignment()
     QVERIFY(unit->isConnected());
 
     // A probe's connection moves into a new driver; the probe keeps the new one's.
-    JsonUnit probe(tester->address());
+    JsonUnit probe(fakeAddress);
     QVERIFY(probe.connectToUnit(2000));
-    JsonDallix driver(tester->address());
+    JsonDallix driver(fakeAddress);
     driver = probe;
     QVERIFY(driver.isConnected());
     QVERIFY(!probe.isConnected());

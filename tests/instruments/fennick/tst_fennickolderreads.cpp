@@ -1,5 +1,6 @@
 #include "instruments/fennick/JsonFennick.h"
 #include "support/TestMain.h"
+#include "support/FakeThread.h"
 #include "support/instrument/FakeFennick.h"
 
 #include <QtTest>
@@ -78,15 +79,16 @@ private:
         return got;
     }
 
-    std::unique_ptr<FakeFennick> fake;
+    // Answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeFennick>> fake;
     std::unique_ptr<JsonFennick> unit;
 };
 
 void TestFennickOlderReads::init()
 {
     const QString address = nextAddress();
-    fake = std::make_unique<FakeFennick>(address, FakeFennick::Software::Older);
-    QVERIFY(fake->start());
+    fake = std::make_unique<FakeOnThread<FakeFennick>>(address, FakeFennick::Software::Older);
+    QVERIFY(fake->call([&](FakeFennick& f) { return f.start(); }));
     unit = std::make_unique<JsonFennick>(address);
     QVERIFY(unit->connectToUnit(2000));
 }
@@ -129,7 +131,9 @@ void TestFennickOlderReads::boardNumbers()
 
 void TestFennickOlderReads::boardNumbersWithoutSerials()
 {
-    fake->setHandler("get", "serials", [](const QJsonObject&) { return QJsonObject{{"x", 1}}; });
+    fake->call([&](FakeFennick& f) {
+        f.setHandler("get", "serials", [](const QJsonObject&) { return QJsonObject{{"x", 1}}; });
+    });
     const auto got = call<FennickConfig>([this](FennickConfigLambda cb) { unit->asyncGetSerials(2000, cb); });
     QCOMPARE(got.result, missing("serials"));
     QCOMPARE(got.payload, FennickConfig());
@@ -153,7 +157,7 @@ void TestFennickOlderReads::systemSerial()
 {
     QFETCH(QJsonObject, serials);
     QFETCH(QString, deviceSerial);
-    fake->setSerials(serials);
+    fake->call([&](FakeFennick& f) { f.setSerials(serials); });
     const auto got = call<FennickFixedConfig>(
         [this](FennickFixedConfigLambda cb) { unit->asyncGetSerialsForFixedConfig(2000, cb); });
     QCOMPARE(got.result, ErrorCodeString());
@@ -183,7 +187,9 @@ void TestFennickOlderReads::modelFromModuleSerial()
     QFETCH(QJsonValue, module);
     QFETCH(int, code);
     QFETCH(QString, model);
-    fake->setSerials(QJsonObject{{"systemSerialNum", "FNK-00017"}, {"moduleSerialNum", module}});
+    fake->call([&](FakeFennick& f) {
+        f.setSerials(QJsonObject{{"systemSerialNum", "FNK-00017"}, {"moduleSerialNum", module}});
+    });
     const auto got = call<FennickFixedConfig>(
         [this](FennickFixedConfigLambda cb) { unit->asyncGetConfigOldForFixedConfig(2000, cb); });
     // The serial is set even for an unknown device.
@@ -220,7 +226,7 @@ void TestFennickOlderReads::missingFieldsInOrder()
 {
     QFETCH(QJsonObject, reply);
     QFETCH(QString, field);
-    fake->setHandler("get", "serials", [reply](const QJsonObject&) { return reply; });
+    fake->call([&](FakeFennick& f) { f.setHandler("get", "serials", [reply](const QJsonObject&) { return reply; }); });
     const auto got = call<FennickFixedConfig>(
         [this](FennickFixedConfigLambda cb) { unit->asyncGetConfigOldForFixedConfig(2000, cb); });
     QCOMPARE(got.result, missing(field));
@@ -230,10 +236,11 @@ void TestFennickOlderReads::missingFieldsInOrder()
 
 void TestFennickOlderReads::instrumentErrorGivesDefault()
 {
-    fake->setHandler("get", "serials", [](const QJsonObject&) {
-        return QJsonObject{{"errorCode", 402},
-                           {"errorString", "Handshake required"},
-                           {"serials", FakeFennick::defaultSerials()}};
+    fake->call([&](FakeFennick& f) {
+        f.setHandler("get", "serials", [](const QJsonObject&) {
+            return QJsonObject{
+                {"errorCode", 402}, {"errorString", "Handshake required"}, {"serials", FakeFennick::defaultSerials()}};
+        });
     });
     const ErrorCodeString refused(402, "Handshake required");
     const auto config = call<FennickConfig>([this](FennickConfigLambda cb) { unit->asyncGetSerials(2000, cb); });
@@ -255,8 +262,8 @@ void TestFennickOlderReads::requestShape()
     unit->asyncGetSerials(2000, nullptr);
     unit->asyncGetSerialsForFixedConfig(2000, nullptr);
     unit->asyncGetConfigOldForFixedConfig(2000, nullptr);
-    QVERIFY(fake->waitForRequests(3));
-    for (QJsonObject request : fake->requests()) {
+    QVERIFY(fake->waitFor([&](FakeFennick& f) { return f.requestCount() >= 3; }));
+    for (QJsonObject request : fake->call([&](FakeFennick& f) { return f.requests(); })) {
         QVERIFY(!request.value("uuid").toString().isEmpty());
         request.remove("uuid");
         QCOMPARE(request, (QJsonObject{{"command", "get"}, {"type", "serials"}}));

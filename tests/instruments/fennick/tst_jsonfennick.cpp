@@ -1,6 +1,7 @@
 #include "instruments/fennick/JsonFennick.h"
 #include "records/Ct.h"
 #include "records/Vt.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
 #include "support/instrument/FakeFennick.h"
@@ -115,7 +116,7 @@ private:
     // not use QTest macros.
     void onWorker(const std::function<void(JsonFennick&)>& body)
     {
-        const QString address = fake->address();
+        const QString address = fakeAddress;
         bool connected = false;
         QVERIFY(ThreadRunner::run(
             [&]() {
@@ -144,7 +145,9 @@ private:
     }
 
     QJsonObject goldenRequests;
-    std::unique_ptr<FakeFennick> fake;
+    // Answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeFennick>> fake;
+    QString fakeAddress;
     std::unique_ptr<JsonFennick> unit;
 };
 
@@ -160,8 +163,9 @@ void TestJsonFennick::initTestCase()
 void TestJsonFennick::init()
 {
     const QString address = nextAddress();
-    fake = std::make_unique<FakeFennick>(address);
-    QVERIFY(fake->start());
+    fakeAddress = address;
+    fake = std::make_unique<FakeOnThread<FakeFennick>>(address);
+    QVERIFY(fake->call([&](FakeFennick& f) { return f.start(); }));
     unit = std::make_unique<JsonFennick>(address);
     QVERIFY(unit->connectToUnit(2000));
     unit->setBlockingTimeout(2000);
@@ -195,7 +199,7 @@ void TestJsonFennick::runRequests()
         ErrorCodeString result(-1, "not run");
         onWorker([&](JsonFennick& client) { result = run.second(client); });
         QCOMPARE(result, ErrorCodeString());
-        compareKeys(withoutUuid(fake->lastRequest()), golden("run", run.first));
+        compareKeys(withoutUuid(fake->call([&](FakeFennick& f) { return f.lastRequest(); })), golden("run", run.first));
     }
 
     // The fake follows the modes.
@@ -231,12 +235,12 @@ void TestJsonFennick::documentReads()
         ErrorCodeString result(-1, "not run");
         onWorker([&](JsonFennick& client) { result = blocking(client, out); });
         QCOMPARE(result, ErrorCodeString());
-        compareKeys(withoutUuid(fake->lastRequest()), golden("get", type));
+        compareKeys(withoutUuid(fake->call([&](FakeFennick& f) { return f.lastRequest(); })), golden("get", type));
         Got<Doc> got;
         async(got.callback());
         QTRY_COMPARE(got.count, 1);
         QCOMPARE(got.result, ErrorCodeString());
-        compareKeys(withoutUuid(fake->lastRequest()), golden("get", type));
+        compareKeys(withoutUuid(fake->call([&](FakeFennick& f) { return f.lastRequest(); })), golden("get", type));
         QCOMPARE(out, expected);
         QCOMPARE(got.payload, expected);
         QVERIFY(!(expected == Doc()));
@@ -276,7 +280,8 @@ void TestJsonFennick::setUserPreferences()
     ErrorCodeString result(-1, "not run");
     onWorker([&](JsonFennick& client) { result = client.setUserPreferences(preferences); });
     QCOMPARE(result, ErrorCodeString());
-    compareKeys(withoutUuid(fake->lastRequest()), golden("set", "userPreferences"));
+    compareKeys(withoutUuid(fake->call([&](FakeFennick& f) { return f.lastRequest(); })),
+                golden("set", "userPreferences"));
 
     Got<FennickPreferences> back;
     unit->asyncGetUserPreferences(2000, back.callback());
@@ -298,8 +303,9 @@ void TestJsonFennick::setConfigNeedsElevation()
     ErrorCodeString plain, elevation, elevated;
     onWorker([&](JsonFennick& client) { plain = client.setConfig(config); });
     QCOMPARE(plain, ErrorCodeString(403, "Access denied"));
-    compareKeys(withoutUuid(fake->lastRequest()), golden("elevated", "setConfig"));
-    QCOMPARE(fake->configWrites(), 0);
+    compareKeys(withoutUuid(fake->call([&](FakeFennick& f) { return f.lastRequest(); })),
+                golden("elevated", "setConfig"));
+    QCOMPARE(fake->call([&](FakeFennick& f) { return f.configWrites(); }), 0);
 
     onWorker([&](JsonFennick& client) {
         elevation = client.requestElevatedAccess();
@@ -307,8 +313,9 @@ void TestJsonFennick::setConfigNeedsElevation()
     });
     QCOMPARE(elevation, ErrorCodeString());
     QCOMPARE(elevated, ErrorCodeString());
-    compareKeys(withoutUuid(fake->lastRequest()), golden("elevated", "setConfig"));
-    QCOMPARE(fake->configWrites(), 1);
+    compareKeys(withoutUuid(fake->call([&](FakeFennick& f) { return f.lastRequest(); })),
+                golden("elevated", "setConfig"));
+    QCOMPARE(fake->call([&](FakeFennick& f) { return f.configWrites(); }), 1);
     Got<FennickConfig> back;
     unit->asyncGetConfiguration(2000, back.callback());
     QTRY_COMPARE(back.count, 1);
@@ -326,7 +333,7 @@ void TestJsonFennick::tutInfo()
     QCOMPARE(ctResult.result, ErrorCodeString());
     QJsonObject expected = golden("set", "TutInfoCt");
     expected.insert("ct", ct.toJson());
-    compareKeys(withoutUuid(fake->lastRequest()), expected);
+    compareKeys(withoutUuid(fake->call([&](FakeFennick& f) { return f.lastRequest(); })), expected);
 
     FennickStatus status = readStatus();
     QCOMPARE(status.ctInfo, ct);
@@ -341,14 +348,16 @@ void TestJsonFennick::tutInfo()
     QCOMPARE(vtResult.result, ErrorCodeString());
     expected = golden("set", "TutInfoVt");
     expected.insert("vt", vt.toJson());
-    compareKeys(withoutUuid(fake->lastRequest()), expected);
+    compareKeys(withoutUuid(fake->call([&](FakeFennick& f) { return f.lastRequest(); })), expected);
     status = readStatus();
     QCOMPARE(status.vtInfo, vt);
     QCOMPARE(status.ratioIndex, -1);
 
     // The comparator's refusal reaches the callback unchanged.
-    fake->setHandler("set", "TutInfo", [](const QJsonObject&) {
-        return QJsonObject{{"errorCode", 21}, {"errorString", "Ratio index out of range"}};
+    fake->call([&](FakeFennick& f) {
+        f.setHandler("set", "TutInfo", [](const QJsonObject&) {
+            return QJsonObject{{"errorCode", 21}, {"errorString", "Ratio index out of range"}};
+        });
     });
     GotResult refused;
     unit->asyncSetTutInfoCt(ct, 9, 2000, refused.callback());
@@ -362,8 +371,8 @@ void TestJsonFennick::holdAndMeasureCycle()
     onWorker([&](JsonFennick& client) { start = client.runHoldAndMeasure(); });
     QCOMPARE(start, ErrorCodeString());
     QCOMPARE(readStatus().holdAndMeasureMode, FNK_HAM_MODE::hamSettling);
-    fake->step();
-    fake->step();
+    fake->call([&](FakeFennick& f) { return f.step(); });
+    fake->call([&](FakeFennick& f) { return f.step(); });
     const FennickStatus holding = readStatus();
     QCOMPARE(holding.holdAndMeasureMode, FNK_HAM_MODE::hamHolding);
     QCOMPARE(holding.ombrelSummaryAvg.measurementId, qint64(2));
@@ -386,7 +395,9 @@ void TestJsonFennick::missingDocument_data()
 void TestJsonFennick::missingDocument()
 {
     QFETCH(QString, type);
-    fake->setHandler("get", type, [](const QJsonObject&) { return QJsonObject{{"other", 1}}; });
+    fake->call([&](FakeFennick& f) {
+        f.setHandler("get", type, [](const QJsonObject&) { return QJsonObject{{"other", 1}}; });
+    });
     const ErrorCodeString missing(305, QStringLiteral("Missing response field: \"%1\"").arg(type));
 
     // Blocking: the same 305 as the asynchronous form, the output untouched.
@@ -445,8 +456,10 @@ void TestJsonFennick::documentNotAnObject()
 {
     // Both forms build the document from the value itself: the default
     // configuration, not the older form an empty object would select.
-    fake->setHandler("get", "configuration", [](const QJsonObject&) {
-        return QJsonObject{{"configuration", "rev 2.0.0r"}};
+    fake->call([&](FakeFennick& f) {
+        f.setHandler("get", "configuration", [](const QJsonObject&) {
+            return QJsonObject{{"configuration", "rev 2.0.0r"}};
+        });
     });
     FennickConfig blockingConfig;
     blockingConfig.hwRev = "replaced";
@@ -465,10 +478,11 @@ void TestJsonFennick::documentNotAnObject()
 
 void TestJsonFennick::instrumentErrorPassesUnchanged()
 {
-    fake->setHandler("get", "configuration", [](const QJsonObject&) {
-        return QJsonObject{{"errorCode", 17},
-                           {"errorString", "Busy"},
-                           {"configuration", FakeFennick::defaultConfiguration()}};
+    fake->call([&](FakeFennick& f) {
+        f.setHandler("get", "configuration", [](const QJsonObject&) {
+            return QJsonObject{
+                {"errorCode", 17}, {"errorString", "Busy"}, {"configuration", FakeFennick::defaultConfiguration()}};
+        });
     });
     FennickConfig config;
     config.hwRev = "kept";
@@ -483,8 +497,10 @@ void TestJsonFennick::instrumentErrorPassesUnchanged()
     QCOMPARE(got.result, ErrorCodeString(17, "Busy"));
     QCOMPARE(got.payload, FennickConfig());
 
-    fake->setHandler("run", "demagMode", [](const QJsonObject&) {
-        return QJsonObject{{"errorCode", 9}, {"errorString", "Ramp down first"}};
+    fake->call([&](FakeFennick& f) {
+        f.setHandler("run", "demagMode", [](const QJsonObject&) {
+            return QJsonObject{{"errorCode", 9}, {"errorString", "Ramp down first"}};
+        });
     });
     onWorker([&](JsonFennick& client) { demag = client.runDemagMode(); });
     QCOMPARE(demag, ErrorCodeString(9, "Ramp down first"));
@@ -525,7 +541,7 @@ void TestJsonFennick::notConnected()
 
 void TestJsonFennick::timeOut()
 {
-    fake->setFault(FakeInstrument::Fault::NoReply);
+    fake->call([&](FakeFennick& f) { f.setFault(FakeInstrument::Fault::NoReply); });
     const ErrorCodeString timedOut(307, QStringLiteral("Request timed out"));
 
     unit->setBlockingTimeout(100);
@@ -546,10 +562,10 @@ void TestJsonFennick::timeOut()
 void TestJsonFennick::handOver()
 {
     // A probe's connection with a request in flight moves to the client.
-    JsonFennick client(fake->address());
-    auto* probe = new JsonUnit(fake->address());
+    JsonFennick client(fakeAddress);
+    auto* probe = new JsonUnit(fakeAddress);
     QVERIFY(probe->connectToUnit(2000));
-    fake->setReplyDelay(100);
+    fake->call([&](FakeFennick& f) { f.setReplyDelay(100); });
     Got<FennickStatus> got;
     probe->asyncSendRecieveGetData<FennickStatus>(
         QJsonObject{{"command", "get"}, {"type", "systemStatus"}}, "systemStatus", 2000,
@@ -562,7 +578,7 @@ void TestJsonFennick::handOver()
     QCOMPARE(got.result, ErrorCodeString());
     QCOMPARE(got.payload, FennickStatus(FakeFennick::defaultSystemStatus()));
 
-    fake->setReplyDelay(0);
+    fake->call([&](FakeFennick& f) { f.setReplyDelay(0); });
     Got<FennickConfig> config;
     client.asyncGetConfiguration(2000, config.callback());
     QTRY_COMPARE(config.count, 1);
@@ -571,7 +587,7 @@ void TestJsonFennick::handOver()
 
 void TestJsonFennick::selfAssignment()
 {
-    fake->setReplyDelay(100);
+    fake->call([&](FakeFennick& f) { f.setReplyDelay(100); });
     Got<FennickConfig> got;
     unit->asyncGetConfiguration(2000, got.callback());
     JsonUnit& self = *unit;

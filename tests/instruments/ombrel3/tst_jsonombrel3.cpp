@@ -1,4 +1,5 @@
 #include "instruments/ombrel3/JsonOmbrel3.h"
+#include "support/FakeThread.h"
 #include "support/GoldenJson.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
@@ -86,7 +87,7 @@ private slots:
 private:
     bool withWorkerUnit(const std::function<void(JsonOmbrel3&)>& body, int timeoutMs = 8000)
     {
-        const QString address = testSet->address();
+        const QString address = fakeAddress;
         bool connected = false;
         const bool finished = ThreadRunner::run(
             [&]() {
@@ -124,7 +125,9 @@ private:
         return value;
     }
 
-    std::unique_ptr<FakeOmbrel3> testSet;
+    // Answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeOmbrel3>> testSet;
+    QString fakeAddress;
     std::unique_ptr<JsonOmbrel3> unit;
     QJsonObject requests;
 };
@@ -134,9 +137,10 @@ void TestJsonOmbrel3::init()
     FakeInstrument::installTestSuffix();
     requests = GOLDEN_JSON("requests.json");
     QVERIFY(!requests.isEmpty());
-    testSet = std::make_unique<FakeOmbrel3>(nextAddress());
-    QVERIFY(testSet->start());
-    unit = std::make_unique<JsonOmbrel3>(testSet->address());
+    fakeAddress = nextAddress();
+    testSet = std::make_unique<FakeOnThread<FakeOmbrel3>>(fakeAddress);
+    QVERIFY(testSet->call([&](FakeOmbrel3& f) { return f.start(); }));
+    unit = std::make_unique<JsonOmbrel3>(fakeAddress);
     QVERIFY(unit->connectToUnit(2000));
 }
 
@@ -205,8 +209,8 @@ void TestJsonOmbrel3::requestShapes()
         }));
     }
     QCOMPARE(result, ErrorCodeString());
-    QCOMPARE(testSet->instrument().requestCount(), 1);
-    QJsonObject actual = testSet->instrument().lastRequest();
+    QCOMPARE(testSet->call([&](FakeOmbrel3& f) { return f.instrument().requestCount(); }), 1);
+    QJsonObject actual = testSet->call([&](FakeOmbrel3& f) { return f.instrument().lastRequest(); });
     QVERIFY(actual.value("uuid").isString());
     actual.remove("uuid");
     KELM_COMPARE_JSON(actual, resolve(requests.value(name)));
@@ -214,9 +218,9 @@ void TestJsonOmbrel3::requestShapes()
 
 void TestJsonOmbrel3::blockingAndAsyncReadsAgree()
 {
-    testSet->setConfiguration(GOLDEN_JSON("config.json"));
-    testSet->setFixedConfig(GOLDEN_JSON("fixedConfig.json"));
-    testSet->setUserPreferences(GOLDEN_JSON("preferences.json"));
+    testSet->call([&](FakeOmbrel3& f) { f.setConfiguration(GOLDEN_JSON("config.json")); });
+    testSet->call([&](FakeOmbrel3& f) { f.setFixedConfig(GOLDEN_JSON("fixedConfig.json")); });
+    testSet->call([&](FakeOmbrel3& f) { f.setUserPreferences(GOLDEN_JSON("preferences.json")); });
     Ombrel3Config config;
     Ombrel3FixedConfig fixed;
     Ombrel3Preferences prefs;
@@ -249,7 +253,7 @@ void TestJsonOmbrel3::blockingAndAsyncReadsAgree()
 void TestJsonOmbrel3::missingPayload()
 {
     for (const char* type : {"configuration", "fixedConfig", "userPreferences"})
-        testSet->setOmitPayload(QString::fromLatin1(type), true);
+        testSet->call([&](FakeOmbrel3& f) { f.setOmitPayload(QString::fromLatin1(type), true); });
     Ombrel3Config config;
     config.hwRev = QStringLiteral("kept");
     Ombrel3FixedConfig fixed;
@@ -278,9 +282,12 @@ void TestJsonOmbrel3::missingPayload()
 
 void TestJsonOmbrel3::failuresReachTheCaller()
 {
-    testSet->setCommandError("get", "userPreferences", 12, QStringLiteral("Database locked"));
-    testSet->setCommandError("elevated", "setCctBypassEnabled", 403, QStringLiteral("Access denied"));
-    testSet->setCommandError("set", "ctInfo", 9, QStringLiteral("Sequence running"));
+    testSet->call(
+        [&](FakeOmbrel3& f) { f.setCommandError("get", "userPreferences", 12, QStringLiteral("Database locked")); });
+    testSet->call([&](FakeOmbrel3& f) {
+        f.setCommandError("elevated", "setCctBypassEnabled", 403, QStringLiteral("Access denied"));
+    });
+    testSet->call([&](FakeOmbrel3& f) { f.setCommandError("set", "ctInfo", 9, QStringLiteral("Sequence running")); });
     Ombrel3Preferences prefs;
     prefs.userName = QStringLiteral("kept");
     ErrorCodeString read, bypass;
@@ -304,7 +311,7 @@ void TestJsonOmbrel3::failuresReachTheCaller()
 
 void TestJsonOmbrel3::notConnected()
 {
-    JsonOmbrel3 offline(testSet->address());
+    JsonOmbrel3 offline(fakeAddress);
     const ErrorCodeString notConnected(502, QStringLiteral("Not connected to a host"));
     Ombrel3Config config;
     QCOMPARE(offline.getConfiguration(config), notConnected);
@@ -319,12 +326,12 @@ void TestJsonOmbrel3::notConnected()
     QCOMPARE(fixed.count, 1);
     QCOMPARE(fixed.result, notConnected);
     offline.asyncEngCommand(QStringLiteral("x"), 1000, nullptr);
-    QCOMPARE(testSet->instrument().requestCount(), 0);
+    QCOMPARE(testSet->call([&](FakeOmbrel3& f) { return f.instrument().requestCount(); }), 0);
 }
 
 void TestJsonOmbrel3::blockingTimeOut()
 {
-    testSet->instrument().setFault(FakeInstrument::Fault::NoReply);
+    testSet->call([&](FakeOmbrel3& f) { f.instrument().setFault(FakeInstrument::Fault::NoReply); });
     ErrorCodeString result;
     qint64 elapsed = 0;
     QVERIFY(withWorkerUnit([&](JsonOmbrel3& u) {
@@ -364,21 +371,21 @@ void TestJsonOmbrel3::setsKeepWhatTheySend()
     GotError done;
     unit->asyncSetCtInfo(cts, Complex(400.0, 5.0), 2000, done.callback());
     QTRY_COMPARE(done.count, 1);
-    QCOMPARE(testSet->lastCtInfo().size(), 5);
-    QCOMPARE(Ct(testSet->lastCtInfo().at(2)), filledCt());
-    QCOMPARE(Ct(testSet->lastCtInfo().at(0)), Ct());
-    QCOMPARE(testSet->lastRatio(), QJsonValue(QJsonArray{400.0, 5.0}));
+    QCOMPARE(testSet->call([&](FakeOmbrel3& f) { return f.lastCtInfo().size(); }), 5);
+    QCOMPARE(Ct(testSet->call([&](FakeOmbrel3& f) { return f.lastCtInfo().at(2); })), filledCt());
+    QCOMPARE(Ct(testSet->call([&](FakeOmbrel3& f) { return f.lastCtInfo().at(0); })), Ct());
+    QCOMPARE(testSet->call([&](FakeOmbrel3& f) { return f.lastRatio(); }), QJsonValue(QJsonArray{400.0, 5.0}));
 
     unit->asyncEngCommand(QStringLiteral("a"), 2000, nullptr);
     unit->asyncEngCommand(QStringLiteral("b"), 2000, nullptr);
-    QTRY_COMPARE(testSet->engineeringCommands(), (QStringList{"a", "b"}));
+    QTRY_COMPARE(testSet->call([&](FakeOmbrel3& f) { return f.engineeringCommands(); }), (QStringList{"a", "b"}));
 }
 
 void TestJsonOmbrel3::activeSequence()
 {
-    testSet->setActiveSequence(QJsonObject{{"sequenceName", "CT bulk 12"},
-                                           {"deviceType", "OMBREL3"},
-                                           {"iterations", 3}});
+    testSet->call([&](FakeOmbrel3& f) {
+        f.setActiveSequence(QJsonObject{{"sequenceName", "CT bulk 12"}, {"deviceType", "OMBREL3"}, {"iterations", 3}});
+    });
     Got<Sequence> got;
     unit->asyncGetActiveSequence(2000, got.callback());
     QTRY_COMPARE(got.count, 1);
@@ -387,7 +394,7 @@ void TestJsonOmbrel3::activeSequence()
     QCOMPARE(got.payload.deviceType, Sequence::Ombrel3);
     QCOMPARE(got.payload.iterations, 3);
 
-    testSet->setOmitPayload(QStringLiteral("activeSequence"), true);
+    testSet->call([&](FakeOmbrel3& f) { f.setOmitPayload(QStringLiteral("activeSequence"), true); });
     Got<Sequence> missing;
     unit->asyncGetActiveSequence(2000, missing.callback());
     QTRY_COMPARE(missing.count, 1);
@@ -397,7 +404,7 @@ void TestJsonOmbrel3::activeSequence()
 
 void TestJsonOmbrel3::systemStatus()
 {
-    testSet->setStatus(GOLDEN_JSON("status.json"));
+    testSet->call([&](FakeOmbrel3& f) { f.setStatus(GOLDEN_JSON("status.json")); });
     Ombrel3Status blocking;
     ErrorCodeString result;
     QVERIFY(withWorkerUnit([&](JsonOmbrel3& u) { result = u.getSystemStatus(blocking); }));
@@ -417,8 +424,8 @@ void TestJsonOmbrel3::systemStatus()
     GotError set;
     unit->asyncSetCtInfo(cts, Complex(400.0, 5.0), 2000, set.callback());
     QTRY_COMPARE(set.count, 1);
-    testSet->setOperatingMode(QStringLiteral("sequence"));
-    testSet->setActiveTest(3, 1);
+    testSet->call([&](FakeOmbrel3& f) { f.setOperatingMode(QStringLiteral("sequence")); });
+    testSet->call([&](FakeOmbrel3& f) { f.setActiveTest(3, 1); });
     Got<Ombrel3Status> next;
     unit->asyncGetSystemStatus(2000, next.callback());
     QTRY_COMPARE(next.count, 1);
@@ -427,7 +434,7 @@ void TestJsonOmbrel3::systemStatus()
     QCOMPARE(next.payload.testRatio, Complex(400.0, 5.0));
     QCOMPARE(next.payload.activeTestResult.testIndex, 3);
 
-    testSet->setOmitPayload(QStringLiteral("systemStatus"), true);
+    testSet->call([&](FakeOmbrel3& f) { f.setOmitPayload(QStringLiteral("systemStatus"), true); });
     blocking.tutIndex = 99;
     QVERIFY(withWorkerUnit([&](JsonOmbrel3& u) { result = u.getSystemStatus(blocking); }));
     QCOMPARE(result, ErrorCodeString(305, QStringLiteral("Missing response field: \"systemStatus\"")));
@@ -464,8 +471,8 @@ void TestJsonOmbrel3::sequenceResults()
     QFETCH(bool, omit);
     QFETCH(int, code);
     QFETCH(qint64, firstKey);
-    testSet->setSequenceResults(results);
-    testSet->setOmitPayload(QStringLiteral("sequenceResults"), omit);
+    testSet->call([&](FakeOmbrel3& f) { f.setSequenceResults(results); });
+    testSet->call([&](FakeOmbrel3& f) { f.setOmitPayload(QStringLiteral("sequenceResults"), omit); });
     Got<JArray<CtSequenceResult, 5>> got;
     unit->asyncGetSequenceResults(2000, got.callback());
     QTRY_COMPARE(got.count, 1);
@@ -487,9 +494,9 @@ void TestJsonOmbrel3::handOverAndSelfAssignment()
     *unit = self;
     QVERIFY(unit->isConnected());
 
-    JsonUnit probe(testSet->address());
+    JsonUnit probe(fakeAddress);
     QVERIFY(probe.connectToUnit(2000));
-    JsonOmbrel3 driver(testSet->address());
+    JsonOmbrel3 driver(fakeAddress);
     driver = probe;
     QVERIFY(driver.isConnected());
     QVERIFY(!probe.isConnected());

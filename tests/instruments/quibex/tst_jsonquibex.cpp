@@ -1,4 +1,5 @@
 #include "instruments/quibex/JsonQuibex.h"
+#include "support/FakeThread.h"
 #include "support/JsonCompare.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
@@ -95,7 +96,7 @@ private slots:
 private:
     bool withDriver(const std::function<void(JsonQuibex&)>& work)
     {
-        const QString address = fake->address();
+        const QString address = fakeAddress;
         bool connected = false;
         const bool finished = ThreadRunner::run(
             [&]() {
@@ -111,13 +112,15 @@ private:
 
     std::unique_ptr<JsonQuibex> connectedDriver()
     {
-        auto quibex = std::make_unique<JsonQuibex>(fake->address());
+        auto quibex = std::make_unique<JsonQuibex>(fakeAddress);
         if (!quibex->connectToUnit(2000))
             return nullptr;
         return quibex;
     }
 
-    std::unique_ptr<FakeQuibex> fake;
+    // Answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeQuibex>> fake;
+    QString fakeAddress;
 };
 
 void TestJsonQuibex::initTestCase()
@@ -127,12 +130,15 @@ void TestJsonQuibex::initTestCase()
 
 void TestJsonQuibex::init()
 {
-    fake = std::make_unique<FakeQuibex>(nextAddress());
-    QVERIFY(fake->start());
+    fakeAddress = nextAddress();
+    fake = std::make_unique<FakeOnThread<FakeQuibex>>(fakeAddress);
+    QVERIFY(fake->call([&](FakeQuibex& f) { return f.start(); }));
     for (const char* name :
          {"configuration", "fixedConfig", "userPreferences", "sequenceResults", "activeSequence"})
-        fake->setDocument(QLatin1String(name), golden(QStringLiteral("%1.json").arg(QLatin1String(name))));
-    fake->setStatus(golden(QStringLiteral("systemStatus.json")));
+        fake->call([&](FakeQuibex& f) {
+            f.setDocument(QLatin1String(name), golden(QStringLiteral("%1.json").arg(QLatin1String(name))));
+        });
+    fake->call([&](FakeQuibex& f) { f.setStatus(golden(QStringLiteral("systemStatus.json"))); });
 }
 
 void TestJsonQuibex::cleanup()
@@ -230,8 +236,8 @@ void TestJsonQuibex::requestShapes()
         QTRY_COMPARE(calls, 1);
     }
     QCOMPARE(result, ErrorCodeString());
-    QVERIFY(fake->requestCount() >= 1);
-    QJsonObject actual = fake->requests().first();
+    QVERIFY(fake->call([&](FakeQuibex& f) { return f.requestCount(); }) >= 1);
+    QJsonObject actual = fake->call([&](FakeQuibex& f) { return f.requests().first(); });
     QVERIFY(actual.take("uuid").isString());
     KELM_COMPARE_JSON(actual, expected);
 }
@@ -324,7 +330,7 @@ void TestJsonQuibex::missingPayload_data()
 void TestJsonQuibex::missingPayload()
 {
     QFETCH(QString, type);
-    fake->setOmitPayload(type, true);
+    fake->call([&](FakeQuibex& f) { f.setOmitPayload(type, true); });
     const ErrorCodeString missing(305, QStringLiteral("Missing response field: \"%1\"").arg(type));
 
     Q9Config config;
@@ -398,7 +404,8 @@ void TestJsonQuibex::missingPayload()
 
 void TestJsonQuibex::instrumentErrors()
 {
-    fake->setGetError(QStringLiteral("configuration"), 33, QStringLiteral("Config locked"));
+    fake->call(
+        [&](FakeQuibex& f) { f.setGetError(QStringLiteral("configuration"), 33, QStringLiteral("Config locked")); });
     const Q9Config before(golden(QStringLiteral("configuration.json")));
     Q9Config config = before;
     ErrorCodeString blocking;
@@ -414,8 +421,10 @@ void TestJsonQuibex::instrumentErrors()
     QCOMPARE(got.result, ErrorCodeString(33, QStringLiteral("Config locked")));
     QCOMPARE(got.payload, Q9Config());
 
-    fake->setHandler(QStringLiteral("run"), QStringLiteral("driveMode"), [](const QJsonObject&) {
-        return QJsonObject{{"errorCode", 9}, {"errorString", "Meter not inserted"}};
+    fake->call([&](FakeQuibex& f) {
+        f.setHandler(QStringLiteral("run"), QStringLiteral("driveMode"), [](const QJsonObject&) {
+            return QJsonObject{{"errorCode", 9}, {"errorString", "Meter not inserted"}};
+        });
     });
     GotError run;
     quibex->asyncRunDriveMode(QStringLiteral("x"), WfgSetup(), 2000, run.callback());
@@ -427,7 +436,7 @@ void TestJsonQuibex::instrumentErrors()
 
 void TestJsonQuibex::transportFailures()
 {
-    JsonQuibex offline(fake->address());
+    JsonQuibex offline(fakeAddress);
     GotError set;
     offline.asyncSaveTestResults(1000, set.callback());
     QCOMPARE(set.count, 1);
@@ -437,7 +446,7 @@ void TestJsonQuibex::transportFailures()
     QCOMPARE(sequence.result.errorCode, 502);
     QCOMPARE(offline.wfgCalMode().errorCode, 502);
 
-    fake->setFault(FakeInstrument::Fault::NoReply);
+    fake->call([&](FakeQuibex& f) { f.setFault(FakeInstrument::Fault::NoReply); });
     auto quibex = connectedDriver();
     QVERIFY(quibex);
     GotError readings;
@@ -451,7 +460,7 @@ void TestJsonQuibex::transportFailures()
     }));
     QCOMPARE(blocking, ErrorCodeString(307, QStringLiteral("Request timed out")));
 
-    fake->setFault(FakeInstrument::Fault::TextErrorCode);
+    fake->call([&](FakeQuibex& f) { f.setFault(FakeInstrument::Fault::TextErrorCode); });
     QVERIFY(withDriver([&](JsonQuibex& q) { blocking = q.setStation(goldenStation()); }));
     QCOMPARE(blocking, ErrorCodeString(4, QStringLiteral("ErrorCode was not an integer")));
 }
@@ -487,25 +496,27 @@ void TestJsonQuibex::asyncCommandsReportOnlyTheResult()
     quibex->asyncSetUserPreferences(Q9Preferences(), 2000, prefs.callback());
     QTRY_COMPARE(prefs.count, 1);
     QCOMPARE(prefs.result, ErrorCodeString());
-    QCOMPARE(Q9Preferences(fake->document(QStringLiteral("userPreferences"))), Q9Preferences());
+    QCOMPARE(Q9Preferences(fake->call([&](FakeQuibex& f) { return f.document(QStringLiteral("userPreferences")); })),
+             Q9Preferences());
 
     // The asynchronous drive always names the universal service.
     GotError drive;
     WfgSetup other(golden(QStringLiteral("systemStatus.json")).value("activeWfgSetup"));
     quibex->asyncRunDriveMode(QStringLiteral("other"), other, 2000, drive.callback());
     QTRY_COMPARE(drive.count, 1);
-    QCOMPARE(fake->lastRequestOf("run", "driveMode").value("service").toString(), QStringLiteral("Universal"));
+    QCOMPARE(fake->call([&](FakeQuibex& f) { return f.lastRequestOf("run", "driveMode").value("service").toString(); }),
+             QStringLiteral("Universal"));
 
     // Empty callbacks are allowed.
     quibex->asyncSaveTestResults(2000, nullptr);
     quibex->asyncGetActiveSequence(2000, nullptr);
-    QTRY_COMPARE(fake->requestCount(), 4);
+    QTRY_COMPARE(fake->call([&](FakeQuibex& f) { return f.requestCount(); }), 4);
 }
 
 void TestJsonQuibex::customSerialBpp()
 {
     const QByteArray payload("\x10\x00\x7f", 3);
-    fake->setBppResponse(QByteArray("\xde\xad\xbe\xef", 4));
+    fake->call([&](FakeQuibex& f) { f.setBppResponse(QByteArray("\xde\xad\xbe\xef", 4)); });
     QByteArray response("old");
     ErrorCodeString withBuffer, withoutBuffer, delayed, missing, notText;
     QByteArray afterMissing("kept");
@@ -518,12 +529,12 @@ void TestJsonQuibex::customSerialBpp()
     QCOMPARE(withBuffer, ErrorCodeString());
     QCOMPARE(response, QByteArray("\xde\xad\xbe\xef", 4));
     QCOMPARE(withoutBuffer, ErrorCodeString());
-    const QJsonObject sent = fake->lastRequestOf("elevated", "customSerialBpp");
+    const QJsonObject sent = fake->call([&](FakeQuibex& f) { return f.lastRequestOf("elevated", "customSerialBpp"); });
     QCOMPARE(QByteArray::fromBase64(sent.value("payload").toString().toLatin1()), payload);
     QCOMPARE(sent.value("timeout").toInt(), 100);
 
     // A time-out of 0 still leaves the instrument its margin.
-    fake->setReplyDelay(300);
+    fake->call([&](FakeQuibex& f) { f.setReplyDelay(300); });
     QVERIFY(withDriver([&](JsonQuibex& q) {
         QElapsedTimer clock;
         clock.start();
@@ -532,15 +543,19 @@ void TestJsonQuibex::customSerialBpp()
     }));
     QCOMPARE(delayed, ErrorCodeString());
     QVERIFY(delayedMs >= 250);
-    fake->setReplyDelay(0);
+    fake->call([&](FakeQuibex& f) { f.setReplyDelay(0); });
 
     // A reply without "response" is a failure; one whose "response" is no
     // text leaves the buffer.
-    fake->setHandler("elevated", "customSerialBpp", [](const QJsonObject&) { return QJsonObject(); });
+    fake->call([&](FakeQuibex& f) {
+        f.setHandler("elevated", "customSerialBpp", [](const QJsonObject&) { return QJsonObject(); });
+    });
     QVERIFY(withDriver([&](JsonQuibex& q) { missing = q.customSerialBpp(1, 2, 3, payload, &afterMissing, 4, 100); }));
     QCOMPARE(missing, ErrorCodeString(305, QStringLiteral("Missing response field: \"response\"")));
     QCOMPARE(afterMissing, QByteArray("kept"));
-    fake->setHandler("elevated", "customSerialBpp", [](const QJsonObject&) { return QJsonObject{{"response", 5}}; });
+    fake->call([&](FakeQuibex& f) {
+        f.setHandler("elevated", "customSerialBpp", [](const QJsonObject&) { return QJsonObject{{"response", 5}}; });
+    });
     QVERIFY(withDriver([&](JsonQuibex& q) { notText = q.customSerialBpp(1, 2, 3, payload, &afterNotText, 4, 100); }));
     QCOMPARE(notText, ErrorCodeString());
     QCOMPARE(afterNotText, QByteArray("kept"));
@@ -548,9 +563,9 @@ void TestJsonQuibex::customSerialBpp()
 
 void TestJsonQuibex::handOver()
 {
-    JsonUnit probe(fake->address());
+    JsonUnit probe(fakeAddress);
     QVERIFY(probe.connectToUnit(2000));
-    JsonQuibex quibex(fake->address());
+    JsonQuibex quibex(fakeAddress);
     QCOMPARE(&(quibex = quibex), &quibex);
     QVERIFY(!quibex.isConnected());
     QCOMPARE(&(quibex = probe), &quibex);
@@ -561,7 +576,7 @@ void TestJsonQuibex::handOver()
     QTRY_COMPARE(status.count, 1);
     QCOMPARE(status.result, ErrorCodeString());
     QCOMPARE(status.payload.SSID, QStringLiteral("Q9-0077"));
-    QCOMPARE(fake->connectionCount(), 1);
+    QCOMPARE(fake->call([&](FakeQuibex& f) { return f.connectionCount(); }), 1);
     QCOMPARE(QString::fromLatin1(quibex.metaObject()->className()), QStringLiteral("JsonQuibex"));
 }
 

@@ -1,4 +1,5 @@
 #include "instruments/quibex/JsonQuibex.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
 #include "support/instrument/FakeQuibex.h"
@@ -93,7 +94,7 @@ private:
         Q9Status marker;
         marker.SSID = QStringLiteral("marker");
         if (async) {
-            JsonQuibex quibex(fake->address());
+            JsonQuibex quibex(fakeAddress);
             quibex.setStatusChunkLimits(maxChunks, maxBytes);
             if (!quibex.connectToUnit(2000)) {
                 outcome.result = ErrorCodeString(-1, QStringLiteral("no connection"));
@@ -115,7 +116,7 @@ private:
             return outcome;
         }
         outcome.status = marker;
-        const QString address = fake->address();
+        const QString address = fakeAddress;
         const bool finished = ThreadRunner::run(
             [&]() {
                 JsonQuibex quibex(address);
@@ -137,7 +138,9 @@ private:
         QTest::addColumn<bool>("async");
     }
 
-    std::unique_ptr<FakeQuibex> fake;
+    // Answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeQuibex>> fake;
+    QString fakeAddress;
     int maxChunks = JsonQuibex::defaultMaxStatusChunks;
     int maxBytes = JsonQuibex::defaultMaxStatusBytes;
     int pendingAfter = 0;
@@ -150,9 +153,10 @@ void TestQuibexChunkedStatus::initTestCase()
 
 void TestQuibexChunkedStatus::init()
 {
-    fake = std::make_unique<FakeQuibex>(nextAddress());
-    QVERIFY(fake->start());
-    fake->setStatus(golden(QStringLiteral("systemStatus.json")));
+    fakeAddress = nextAddress();
+    fake = std::make_unique<FakeOnThread<FakeQuibex>>(fakeAddress);
+    QVERIFY(fake->call([&](FakeQuibex& f) { return f.start(); }));
+    fake->call([&](FakeQuibex& f) { f.setStatus(golden(QStringLiteral("systemStatus.json"))); });
     maxChunks = JsonQuibex::defaultMaxStatusChunks;
     maxBytes = JsonQuibex::defaultMaxStatusBytes;
     pendingAfter = 0;
@@ -177,7 +181,7 @@ void TestQuibexChunkedStatus::goodReads()
 {
     QFETCH(bool, async);
     QFETCH(int, chunkSize);
-    fake->setStatusChunkSize(chunkSize);
+    fake->call([&](FakeQuibex& f) { f.setStatusChunkSize(chunkSize); });
     const Outcome outcome = read(async);
     QCOMPARE(outcome.result, ErrorCodeString());
     QCOMPARE(outcome.callbacks, 1);
@@ -189,17 +193,17 @@ void TestQuibexChunkedStatus::goodReads()
     QVector<int> numbers;
     for (int i = 1; i <= chunks; ++i)
         numbers << i;
-    QCOMPARE(fake->requestedChunks(), numbers);
-    for (const QJsonObject& r : fake->requests()) {
+    QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestedChunks(); }), numbers);
+    for (const QJsonObject& r : fake->call([&](FakeQuibex& f) { return f.requests(); })) {
         QCOMPARE(r.value("command").toString(), QStringLiteral("get"));
         QCOMPARE(r.value("type").toString(), QStringLiteral("systemStatusChunked"));
         QCOMPARE(r.size(), 4); // command, type, chunkNumber, uuid
     }
     // Every chunk request has its own uuid.
     QSet<QString> uuids;
-    for (const QJsonObject& r : fake->requests())
+    for (const QJsonObject& r : fake->call([&](FakeQuibex& f) { return f.requests(); }))
         uuids.insert(r.value("uuid").toString());
-    QCOMPARE(uuids.size(), fake->requestCount());
+    QCOMPARE(uuids.size(), fake->call([&](FakeQuibex& f) { return f.requestCount(); }));
     QCOMPARE(pendingAfter, 0);
 }
 
@@ -214,10 +218,10 @@ void TestQuibexChunkedStatus::oneChunkIsOneRequest()
 {
     QFETCH(bool, async);
     const QJsonObject status{{"operatingMode", "driveMode"}, {"SSID", "single"}};
-    fake->setChunkScript(scriptOf({FakeQuibex::chunkReply(payloadOf(status), 1, 1)}));
+    fake->call([&](FakeQuibex& f) { f.setChunkScript(scriptOf({FakeQuibex::chunkReply(payloadOf(status), 1, 1)})); });
     const Outcome outcome = read(async);
     QCOMPARE(outcome.result, ErrorCodeString());
-    QCOMPARE(fake->requestedChunks(), QVector<int>{1});
+    QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestedChunks(); }), QVector<int>{1});
     QCOMPARE(outcome.status.operatingMode, Q9Status::driveMode);
     QCOMPARE(outcome.status.SSID, QStringLiteral("single"));
 }
@@ -233,11 +237,11 @@ void TestQuibexChunkedStatus::laterTotalsAreIgnored()
     const QByteArray bytes = payloadOf(QJsonObject{{"SSID", "two parts"}});
     QVector<QJsonObject> replies = split(bytes, 2);
     replies[1].insert("totalChunks", 5);
-    fake->setChunkScript(scriptOf(replies));
+    fake->call([&](FakeQuibex& f) { f.setChunkScript(scriptOf(replies)); });
     const Outcome outcome = read(async);
     QCOMPARE(outcome.result, ErrorCodeString());
     QCOMPARE(outcome.status.SSID, QStringLiteral("two parts"));
-    QCOMPARE(fake->requestedChunks(), (QVector<int>{1, 2}));
+    QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestedChunks(); }), (QVector<int>{1, 2}));
 }
 
 void TestQuibexChunkedStatus::hostileScripts_data()
@@ -310,11 +314,11 @@ void TestQuibexChunkedStatus::hostileScripts()
     QFETCH(QVector<QJsonObject>, replies);
     QFETCH(ErrorCodeString, expected);
     QFETCH(int, requests);
-    fake->setChunkScript(scriptOf(replies));
+    fake->call([&](FakeQuibex& f) { f.setChunkScript(scriptOf(replies)); });
     const Outcome outcome = read(async);
     QCOMPARE(outcome.result, expected);
     QCOMPARE(outcome.callbacks, 1);
-    QCOMPARE(fake->requestCount(), requests);
+    QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestCount(); }), requests);
     if (async)
         QCOMPARE(outcome.status.SSID, Q9Status().SSID);
     else
@@ -332,23 +336,23 @@ void TestQuibexChunkedStatus::peerThatNeverEnds()
     // bound, but each chunk is junk: the read stops at the bound.
     QFETCH(bool, async);
     maxChunks = 20;
-    fake->setChunkScript([](int requested, int) {
-        return FakeQuibex::chunkReply(QByteArray("x"), requested, 20);
+    fake->call([&](FakeQuibex& f) {
+        f.setChunkScript([](int requested, int) { return FakeQuibex::chunkReply(QByteArray("x"), requested, 20); });
     });
     const Outcome first = read(async);
     QCOMPARE(first.result.errorCode, 4);
-    QCOMPARE(fake->requestCount(), 20);
+    QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestCount(); }), 20);
 
     // A total beyond the bound ends the read at the first reply.
-    fake->clearRequests();
-    fake->setChunkScript([](int requested, int) {
-        return FakeQuibex::chunkReply(QByteArray("x"), requested, 21);
+    fake->call([&](FakeQuibex& f) { f.clearRequests(); });
+    fake->call([&](FakeQuibex& f) {
+        f.setChunkScript([](int requested, int) { return FakeQuibex::chunkReply(QByteArray("x"), requested, 21); });
     });
     const Outcome second = read(async);
     QCOMPARE(second.result.errorCode, 4);
     QVERIFY(second.result.errorString.contains(async ? QStringLiteral("Too many chunks")
                                                      : QStringLiteral("safety break")));
-    QCOMPARE(fake->requestCount(), 1);
+    QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestCount(); }), 1);
 }
 
 void TestQuibexChunkedStatus::joinedSizeIsBounded_data()
@@ -360,16 +364,16 @@ void TestQuibexChunkedStatus::joinedSizeIsBounded()
 {
     QFETCH(bool, async);
     const int payload = payloadOf(golden(QStringLiteral("systemStatus.json"))).size();
-    fake->setStatusChunkSize(100);
+    fake->call([&](FakeQuibex& f) { f.setStatusChunkSize(100); });
     maxBytes = payload - 1;
     const Outcome outcome = read(async);
     QCOMPARE(outcome.result, ErrorCodeString(4, async ? QStringLiteral("Chunked payload exceeds %1 bytes").arg(maxBytes)
                                                       : QStringLiteral("systemStatusChunked payload exceeds %1 bytes")
                                                             .arg(maxBytes)));
-    QCOMPARE(fake->requestCount(), (payload + 99) / 100);
+    QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestCount(); }), (payload + 99) / 100);
 
     // Exactly at the bound is accepted.
-    fake->clearRequests();
+    fake->call([&](FakeQuibex& f) { f.clearRequests(); });
     maxBytes = payload;
     QCOMPARE(read(async).result, ErrorCodeString());
 }
@@ -379,13 +383,13 @@ void TestQuibexChunkedStatus::emptyChunks()
     const QByteArray bytes = payloadOf(QJsonObject{{"SSID", "after empty"}});
     const QVector<QJsonObject> replies{FakeQuibex::chunkReply(QByteArray(), 1, 2),
                                        FakeQuibex::chunkReply(bytes, 2, 2)};
-    fake->setChunkScript(scriptOf(replies));
+    fake->call([&](FakeQuibex& f) { f.setChunkScript(scriptOf(replies)); });
     const Outcome blocking = read(false);
     QCOMPARE(blocking.result, ErrorCodeString(4, QStringLiteral("systemStatusChunked returned empty data chunk")));
-    QCOMPARE(fake->requestCount(), 1);
+    QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestCount(); }), 1);
 
-    fake->clearRequests();
-    fake->setChunkScript(scriptOf(replies));
+    fake->call([&](FakeQuibex& f) { f.clearRequests(); });
+    fake->call([&](FakeQuibex& f) { f.setChunkScript(scriptOf(replies)); });
     const Outcome async = read(true);
     QCOMPARE(async.result, ErrorCodeString());
     QCOMPARE(async.status.SSID, QStringLiteral("after empty"));
@@ -420,10 +424,10 @@ void TestQuibexChunkedStatus::payloadForms()
     QFETCH(QByteArray, joined);
     QFETCH(ErrorCodeString, expected);
     QFETCH(bool, defaults);
-    fake->setChunkScript(scriptOf(split(joined, 2)));
+    fake->call([&](FakeQuibex& f) { f.setChunkScript(scriptOf(split(joined, 2))); });
     const Outcome outcome = read(async);
     QCOMPARE(outcome.result, expected);
-    QCOMPARE(fake->requestedChunks(), (QVector<int>{1, 2}));
+    QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestedChunks(); }), (QVector<int>{1, 2}));
     if (defaults) {
         QCOMPARE(outcome.status.operatingMode, Q9Status::idle);
         QCOMPARE(outcome.status.SSID, QString());
@@ -442,15 +446,17 @@ void TestQuibexChunkedStatus::timeOutOnSecondChunk()
 {
     QFETCH(bool, async);
     const QByteArray bytes = payloadOf(QJsonObject{{"SSID", "x"}});
-    fake->setChunkScript([bytes](int requested, int) {
-        if (requested == 2)
-            return FakeInstrument::noReply();
-        return FakeQuibex::chunkReply(bytes.left(4), requested, 3);
+    fake->call([&](FakeQuibex& f) {
+        f.setChunkScript([bytes](int requested, int) {
+            if (requested == 2)
+                return FakeInstrument::noReply();
+            return FakeQuibex::chunkReply(bytes.left(4), requested, 3);
+        });
     });
     const Outcome outcome = read(async, 150);
     QCOMPARE(outcome.result, ErrorCodeString(307, QStringLiteral("Request timed out")));
     QCOMPARE(outcome.callbacks, 1);
-    QCOMPARE(fake->requestedChunks(), (QVector<int>{1, 2}));
+    QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestedChunks(); }), (QVector<int>{1, 2}));
     if (async) {
         QCOMPARE(outcome.status.SSID, QString());
         QCOMPARE(pendingAfter, 0);
@@ -468,19 +474,21 @@ void TestQuibexChunkedStatus::instrumentErrorMidway()
 {
     QFETCH(bool, async);
     const QByteArray bytes = payloadOf(QJsonObject{{"SSID", "x"}});
-    fake->setChunkScript([bytes](int requested, int) {
-        if (requested == 2)
-            return QJsonObject{{"errorCode", 21}, {"errorString", "Status changed"}};
-        return FakeQuibex::chunkReply(bytes.left(4), requested, 3);
+    fake->call([&](FakeQuibex& f) {
+        f.setChunkScript([bytes](int requested, int) {
+            if (requested == 2)
+                return QJsonObject{{"errorCode", 21}, {"errorString", "Status changed"}};
+            return FakeQuibex::chunkReply(bytes.left(4), requested, 3);
+        });
     });
     const Outcome outcome = read(async);
     QCOMPARE(outcome.result, ErrorCodeString(21, QStringLiteral("Status changed")));
-    QCOMPARE(fake->requestCount(), 2);
+    QCOMPARE(fake->call([&](FakeQuibex& f) { return f.requestCount(); }), 2);
 }
 
 void TestQuibexChunkedStatus::notConnected()
 {
-    JsonQuibex quibex(fake->address());
+    JsonQuibex quibex(fakeAddress);
     int calls = 0;
     ErrorCodeString result;
     quibex.asyncGetSystemStatus(1000, [&](ErrorCodeString r, Q9Status) { ++calls, result = r; }, true);

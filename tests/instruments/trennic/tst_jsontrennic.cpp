@@ -1,4 +1,5 @@
 #include "instruments/trennic/JsonTrennic.h"
+#include "support/FakeThread.h"
 #include "support/JsonCompare.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
@@ -92,7 +93,7 @@ private:
     // forms hold their thread) while this thread serves the fake.
     bool withDriver(const std::function<void(JsonTrennic&)>& work)
     {
-        const QString address = fake->address();
+        const QString address = fakeAddress;
         bool connected = false;
         const bool finished = ThreadRunner::run(
             [&]() {
@@ -108,13 +109,15 @@ private:
 
     std::unique_ptr<JsonTrennic> connectedDriver()
     {
-        auto trennic = std::make_unique<JsonTrennic>(fake->address());
+        auto trennic = std::make_unique<JsonTrennic>(fakeAddress);
         if (!trennic->connectToUnit(2000))
             return nullptr;
         return trennic;
     }
 
-    std::unique_ptr<FakeTrennic> fake;
+    // Answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeTrennic>> fake;
+    QString fakeAddress;
 };
 
 void TestJsonTrennic::initTestCase()
@@ -124,14 +127,23 @@ void TestJsonTrennic::initTestCase()
 
 void TestJsonTrennic::init()
 {
-    fake = std::make_unique<FakeTrennic>(nextAddress());
-    QVERIFY(fake->start());
-    fake->setDocument(QStringLiteral("configuration"), golden(QStringLiteral("configuration.json")));
-    fake->setDocument(QStringLiteral("fixedConfig"), golden(QStringLiteral("fixedConfig.json")));
-    fake->setDocument(QStringLiteral("userPreferences"), golden(QStringLiteral("userPreferences.json")));
-    fake->setDocument(QStringLiteral("sequenceResults"), golden(QStringLiteral("sequenceResults.json")));
-    fake->setStatus(golden(QStringLiteral("systemStatus.json")));
-    fake->setProbeCalibration(1, golden(QStringLiteral("probe_1_1_1.json")));
+    fakeAddress = nextAddress();
+    fake = std::make_unique<FakeOnThread<FakeTrennic>>(fakeAddress);
+    QVERIFY(fake->call([&](FakeTrennic& f) { return f.start(); }));
+    fake->call([&](FakeTrennic& f) {
+        f.setDocument(QStringLiteral("configuration"), golden(QStringLiteral("configuration.json")));
+    });
+    fake->call([&](FakeTrennic& f) {
+        f.setDocument(QStringLiteral("fixedConfig"), golden(QStringLiteral("fixedConfig.json")));
+    });
+    fake->call([&](FakeTrennic& f) {
+        f.setDocument(QStringLiteral("userPreferences"), golden(QStringLiteral("userPreferences.json")));
+    });
+    fake->call([&](FakeTrennic& f) {
+        f.setDocument(QStringLiteral("sequenceResults"), golden(QStringLiteral("sequenceResults.json")));
+    });
+    fake->call([&](FakeTrennic& f) { f.setStatus(golden(QStringLiteral("systemStatus.json"))); });
+    fake->call([&](FakeTrennic& f) { f.setProbeCalibration(1, golden(QStringLiteral("probe_1_1_1.json"))); });
 }
 
 void TestJsonTrennic::cleanup()
@@ -194,8 +206,8 @@ void TestJsonTrennic::requestShapes()
     ErrorCodeString result(-1, QString());
     QVERIFY(withDriver([&](JsonTrennic& t) { result = operations.value(operation)(t); }));
     QCOMPARE(result, ErrorCodeString());
-    QCOMPARE(fake->requestCount(), 1);
-    const QJsonObject sent = fake->lastRequest();
+    QCOMPARE(fake->call([&](FakeTrennic& f) { return f.requestCount(); }), 1);
+    const QJsonObject sent = fake->call([&](FakeTrennic& f) { return f.lastRequest(); });
     QVERIFY(sent.value("uuid").isString());
     KELM_COMPARE_JSON(withoutUuid(sent), expected);
 }
@@ -261,7 +273,7 @@ void TestJsonTrennic::asyncReadsAgree()
 
     // Every request is asked by its own name.
     QStringList types;
-    for (const QJsonObject& r : fake->requests())
+    for (const QJsonObject& r : fake->call([&](FakeTrennic& f) { return f.requests(); }))
         types << r.value("type").toString();
     QCOMPARE(types.mid(0, 4), (QStringList{"configuration", "fixedConfig", "userPreferences", "systemStatus"}));
 }
@@ -276,7 +288,7 @@ void TestJsonTrennic::missingPayload_data()
 void TestJsonTrennic::missingPayload()
 {
     QFETCH(QString, type);
-    fake->setOmitPayload(type, true);
+    fake->call([&](FakeTrennic& f) { f.setOmitPayload(type, true); });
     const ErrorCodeString missing(305, QStringLiteral("Missing response field: \"%1\"").arg(type));
 
     // Blocking: 305 and the document untouched.
@@ -342,14 +354,17 @@ void TestJsonTrennic::instrumentErrorLeavesDocument_data()
 void TestJsonTrennic::instrumentErrorLeavesDocument()
 {
     QFETCH(bool, async);
-    fake->setGetError(QStringLiteral("systemStatus"), 17, QStringLiteral("Busy measuring"));
+    fake->call(
+        [&](FakeTrennic& f) { f.setGetError(QStringLiteral("systemStatus"), 17, QStringLiteral("Busy measuring")); });
     const ErrorCodeString expected(17, QStringLiteral("Busy measuring"));
     if (!async) {
         TrennicStatus status(golden(QStringLiteral("systemStatus.json")));
         const TrennicStatus before = status;
         MeterStationSequenceResult results;
         results.sequenceName = QStringLiteral("kept");
-        fake->setGetError(QStringLiteral("sequenceResults"), 18, QStringLiteral("No results"));
+        fake->call([&](FakeTrennic& f) {
+            f.setGetError(QStringLiteral("sequenceResults"), 18, QStringLiteral("No results"));
+        });
         ErrorCodeString r1, r2;
         QVERIFY(withDriver([&](JsonTrennic& t) {
             r1 = t.getSystemStatus(&status);
@@ -374,7 +389,7 @@ void TestJsonTrennic::instrumentErrorLeavesDocument()
 void TestJsonTrennic::transportFailures()
 {
     // Not connected: 502 at once, in both forms.
-    JsonTrennic offline(fake->address());
+    JsonTrennic offline(fakeAddress);
     TrennicConfig config;
     config.SOM = QStringLiteral("kept");
     QCOMPARE(offline.getConfiguration(&config), ErrorCodeString(502, QStringLiteral("Not connected to a host")));
@@ -386,7 +401,7 @@ void TestJsonTrennic::transportFailures()
     QCOMPARE(got.result, ErrorCodeString(502, QStringLiteral("Not connected to a host")));
 
     // No reply: 307 after the time-out.
-    fake->setFault(FakeInstrument::Fault::NoReply);
+    fake->call([&](FakeTrennic& f) { f.setFault(FakeInstrument::Fault::NoReply); });
     auto trennic = connectedDriver();
     QVERIFY(trennic);
     Got<TrennicStatus> status;
@@ -404,14 +419,16 @@ void TestJsonTrennic::transportFailures()
     QCOMPARE(blockingSet, ErrorCodeString(307, QStringLiteral("Request timed out")));
 
     // A reply without "errorCode".
-    fake->setFault(FakeInstrument::Fault::MissingErrorCode);
+    fake->call([&](FakeTrennic& f) { f.setFault(FakeInstrument::Fault::MissingErrorCode); });
     QVERIFY(withDriver([&](JsonTrennic& t) { blocking = t.setProbeRangeCalibration(0, 0); }));
     QCOMPARE(blocking, ErrorCodeString(305, QStringLiteral("Missing errorCode field")));
 
     // The instrument's refusal of a command reaches the caller unchanged.
-    fake->setFault(FakeInstrument::Fault::None);
-    fake->setHandler(QStringLiteral("elevated"), QStringLiteral("setRelayState"), [](const QJsonObject&) {
-        return QJsonObject{{"errorCode", 403}, {"errorString", "Elevated access required"}};
+    fake->call([&](FakeTrennic& f) { f.setFault(FakeInstrument::Fault::None); });
+    fake->call([&](FakeTrennic& f) {
+        f.setHandler(QStringLiteral("elevated"), QStringLiteral("setRelayState"), [](const QJsonObject&) {
+            return QJsonObject{{"errorCode", 403}, {"errorString", "Elevated access required"}};
+        });
     });
     QVERIFY(withDriver([&](JsonTrennic& t) { blocking = t.setRelayState(1, 1, 1, false); }));
     QCOMPARE(blocking, ErrorCodeString(403, QStringLiteral("Elevated access required")));
@@ -443,7 +460,7 @@ void TestJsonTrennic::setThenGetRoundTrip()
 void TestJsonTrennic::probeCalibrations()
 {
     // An older revision is read up to the newest.
-    fake->setProbeCalibration(2, golden(QStringLiteral("probe_1_0_0.json")));
+    fake->call([&](FakeTrennic& f) { f.setProbeCalibration(2, golden(QStringLiteral("probe_1_0_0.json"))); });
     ProbeCalibration older;
     ProbeCalibration kept = staleCalibration();
     const ProbeCalibration stale = staleCalibration();
@@ -463,7 +480,7 @@ void TestJsonTrennic::probeCalibrations()
     // The stale checksum is replaced in what is sent, not in the caller's copy.
     QCOMPARE(set, ErrorCodeString());
     QCOMPARE(stale.checksum, quint16(0x1234));
-    const QJsonObject sent = fake->probeCalibration(1).toObject();
+    const QJsonObject sent = fake->call([&](FakeTrennic& f) { return f.probeCalibration(1).toObject(); });
     QVERIFY(sent.value("checksum").toInt() != 0x1234);
     ProbeCalibration sealed = stale;
     sealed.seal();
@@ -471,8 +488,10 @@ void TestJsonTrennic::probeCalibrations()
     QCOMPARE(sent.value("serial").toString(), QStringLiteral("CHANGED"));
 
     // A reply without the calibration is a failure, and leaves the target.
-    fake->setHandler(QStringLiteral("elevated"), QStringLiteral("getProbeCalibration"),
+    fake->call([&](FakeTrennic& f) {
+        f.setHandler(QStringLiteral("elevated"), QStringLiteral("getProbeCalibration"),
                      [](const QJsonObject&) { return QJsonObject(); });
+    });
     QVERIFY(withDriver([&](JsonTrennic& t) { got = t.getProbeCalibration(0, &kept); }));
     QCOMPARE(got, ErrorCodeString(305, QStringLiteral("Missing response field: \"calibration\"")));
     QCOMPARE(kept, staleCalibration());
@@ -486,14 +505,16 @@ void TestJsonTrennic::invalidConfigIsStillSent()
     ErrorCodeString result;
     QVERIFY(withDriver([&](JsonTrennic& t) { result = t.setConfig(config); }));
     QCOMPARE(result, ErrorCodeString());
-    QCOMPARE(fake->lastRequestOf("elevated", "setConfig").value("config").toObject(), config.toJson());
+    QCOMPARE(
+        fake->call([&](FakeTrennic& f) { return f.lastRequestOf("elevated", "setConfig").value("config").toObject(); }),
+        config.toJson());
 }
 
 void TestJsonTrennic::handOver()
 {
-    JsonUnit probe(fake->address());
+    JsonUnit probe(fakeAddress);
     QVERIFY(probe.connectToUnit(2000));
-    JsonTrennic trennic(fake->address());
+    JsonTrennic trennic(fakeAddress);
     QVERIFY(!trennic.isConnected());
 
     JsonTrennic& self = (trennic = trennic);
@@ -508,7 +529,7 @@ void TestJsonTrennic::handOver()
     QTRY_COMPARE(fixed.count, 1);
     QCOMPARE(fixed.result, ErrorCodeString());
     QCOMPARE(fixed.payload.deviceSerial, QStringLiteral("72810-22-0042"));
-    QCOMPARE(fake->connectionCount(), 1);
+    QCOMPARE(fake->call([&](FakeTrennic& f) { return f.connectionCount(); }), 1);
     QCOMPARE(QString::fromLatin1(trennic.metaObject()->className()), QStringLiteral("JsonTrennic"));
     QVERIFY(qobject_cast<JsonUnit*>(&trennic));
 }

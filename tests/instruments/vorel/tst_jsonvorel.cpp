@@ -1,4 +1,5 @@
 #include "instruments/vorel/JsonVorel.h"
+#include "support/FakeThread.h"
 #include "support/JsonCompare.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
@@ -306,17 +307,20 @@ private:
     // Sends the asynchronous form and waits for its callback.
     bool callAsync(const Command& command, int timeoutMs, ErrorCodeString& result, bool& payloadDefault);
 
-    std::unique_ptr<FakeVorel> board;
+    // Answers from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeVorel>> board;
+    QString fakeAddress;
     std::unique_ptr<JsonVorel> vorel;
 };
 
 void TestJsonVorel::init()
 {
     FakeInstrument::installTestSuffix();
-    board = std::make_unique<FakeVorel>(nextAddress());
-    QVERIFY(board->start());
-    board->setWaveform(QStringLiteral("ansi-a.wav"), QStringLiteral("1,2,3"));
-    vorel = std::make_unique<JsonVorel>(board->address());
+    fakeAddress = nextAddress();
+    board = std::make_unique<FakeOnThread<FakeVorel>>(fakeAddress);
+    QVERIFY(board->call([&](FakeVorel& f) { return f.start(); }));
+    board->call([&](FakeVorel& f) { f.setWaveform(QStringLiteral("ansi-a.wav"), QStringLiteral("1,2,3")); });
+    vorel = std::make_unique<JsonVorel>(fakeAddress);
     QVERIFY(vorel->connectToUnit(2000));
 }
 
@@ -362,19 +366,22 @@ void TestJsonVorel::requestShapes()
         bool payloadDefault = false;
         QVERIFY(callAsync(command, command.shapeTimeoutMs, result, payloadDefault));
         QCOMPARE(result, ErrorCodeString());
-        QVERIFY(board->instrument().lastRequest().value(QStringLiteral("uuid")).isString());
-        KELM_COMPARE_JSON(withoutUuid(board->instrument().lastRequest()), expected);
+        QVERIFY(board->call(
+            [&](FakeVorel& f) { return f.instrument().lastRequest().value(QStringLiteral("uuid")).isString(); }));
+        KELM_COMPARE_JSON(withoutUuid(board->call([&](FakeVorel& f) { return f.instrument().lastRequest(); })),
+                          expected);
     }
     if (command.blocking) {
-        board->instrument().clearRequests();
+        board->call([&](FakeVorel& f) { f.instrument().clearRequests(); });
         ErrorCodeString result(-1, QString());
-        QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) {
+        QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
             bool untouched = false;
             result = command.blocking(v, command.shapeTimeoutMs, untouched);
         }));
         QCOMPARE(result, ErrorCodeString());
-        QCOMPARE(board->instrument().requestCount(), 1);
-        KELM_COMPARE_JSON(withoutUuid(board->instrument().lastRequest()), expected);
+        QCOMPARE(board->call([&](FakeVorel& f) { return f.instrument().requestCount(); }), 1);
+        KELM_COMPARE_JSON(withoutUuid(board->call([&](FakeVorel& f) { return f.instrument().lastRequest(); })),
+                          expected);
     }
 }
 
@@ -387,7 +394,7 @@ void TestJsonVorel::notConnected()
 {
     QFETCH(QString, name);
     const Command& command = commands()[name];
-    JsonVorel offline(board->address());
+    JsonVorel offline(fakeAddress);
     const ErrorCodeString expected(502, QStringLiteral("Not connected to a host"));
     if (command.async) {
         int calls = 0;
@@ -410,7 +417,7 @@ void TestJsonVorel::notConnected()
         QVERIFY(untouched);
         QVERIFY(clock.elapsed() < 1000);
     }
-    QCOMPARE(board->instrument().requestCount(), 0);
+    QCOMPARE(board->call([&](FakeVorel& f) { return f.instrument().requestCount(); }), 0);
 }
 
 void TestJsonVorel::timedOut_data()
@@ -422,7 +429,7 @@ void TestJsonVorel::timedOut()
 {
     QFETCH(QString, name);
     const Command& command = commands()[name];
-    board->instrument().setFault(FakeInstrument::Fault::NoReply);
+    board->call([&](FakeVorel& f) { f.instrument().setFault(FakeInstrument::Fault::NoReply); });
     const ErrorCodeString expected(307, QStringLiteral("Request timed out"));
     if (command.async) {
         ErrorCodeString result;
@@ -434,9 +441,8 @@ void TestJsonVorel::timedOut()
     if (command.blocking) {
         ErrorCodeString result;
         bool untouched = false;
-        QVERIFY(inWorker<JsonVorel>(board->address(), 0.02, [&](JsonVorel& v) {
-            result = command.blocking(v, 100, untouched);
-        }));
+        QVERIFY(inWorker<JsonVorel>(fakeAddress, 0.02,
+                                    [&](JsonVorel& v) { result = command.blocking(v, 100, untouched); }));
         QCOMPARE(result, expected);
         QVERIFY(untouched);
     }
@@ -456,7 +462,7 @@ void TestJsonVorel::instrumentError()
     QVERIFY(!group.isEmpty());
     const QString type = group == QLatin1String("run") ? shape.value(QStringLiteral("mode")).toString()
                                                        : shape.value(QStringLiteral("type")).toString();
-    board->setCommandError(group, type, 42, QStringLiteral("Board busy"));
+    board->call([&](FakeVorel& f) { f.setCommandError(group, type, 42, QStringLiteral("Board busy")); });
     const ErrorCodeString expected(42, QStringLiteral("Board busy"));
     if (command.async) {
         ErrorCodeString result;
@@ -468,9 +474,8 @@ void TestJsonVorel::instrumentError()
     if (command.blocking) {
         ErrorCodeString result;
         bool untouched = false;
-        QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) {
-            result = command.blocking(v, command.shapeTimeoutMs, untouched);
-        }));
+        QVERIFY(inWorker<JsonVorel>(
+            fakeAddress, 1.0, [&](JsonVorel& v) { result = command.blocking(v, command.shapeTimeoutMs, untouched); }));
         QCOMPARE(result, expected);
         QVERIFY(untouched);
     }
@@ -478,9 +483,9 @@ void TestJsonVorel::instrumentError()
 
 void TestJsonVorel::documentsBothForms()
 {
-    board->setConfiguration(golden(QStringLiteral("vorelConfig.json")));
-    board->setFixedConfig(golden(QStringLiteral("vorelFixedConfig.json")));
-    board->setUserPreferences(golden(QStringLiteral("vorelPreferences.json")));
+    board->call([&](FakeVorel& f) { f.setConfiguration(golden(QStringLiteral("vorelConfig.json"))); });
+    board->call([&](FakeVorel& f) { f.setFixedConfig(golden(QStringLiteral("vorelFixedConfig.json"))); });
+    board->call([&](FakeVorel& f) { f.setUserPreferences(golden(QStringLiteral("vorelPreferences.json"))); });
 
     Reply<VorelConfig> config;
     Reply<VorelFixedConfig> fixed;
@@ -499,7 +504,7 @@ void TestJsonVorel::documentsBothForms()
     VorelFixedConfig blockingFixed;
     VorelPreferences blockingPrefs;
     ErrorCodeString r1(-1, QString()), r2 = r1, r3 = r1;
-    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
         r1 = v.getConfiguration(blockingConfig);
         r2 = v.getFixedConfig(blockingFixed);
         r3 = v.getUserPreferences(blockingPrefs);
@@ -521,14 +526,14 @@ void TestJsonVorel::documentsBothForms()
     vorel->asyncSetUserPreferences(changed, 3000, written.callback());
     QTRY_COMPARE(written.calls, 1);
     QCOMPARE(written.result, ErrorCodeString());
-    QCOMPARE(VorelPreferences(board->currentUserPreferences()), changed);
+    QCOMPARE(VorelPreferences(board->call([&](FakeVorel& f) { return f.currentUserPreferences(); })), changed);
 }
 
 void TestJsonVorel::missingDocumentIs305InBothForms()
 {
     for (const QString& type : {QStringLiteral("configuration"), QStringLiteral("fixedConfig"),
                                 QStringLiteral("userPreferences")})
-        board->setOmitPayload(type, true);
+        board->call([&](FakeVorel& f) { f.setOmitPayload(type, true); });
 
     Reply<VorelConfig> config;
     Reply<VorelPreferences> prefs;
@@ -543,7 +548,7 @@ void TestJsonVorel::missingDocumentIs305InBothForms()
     VorelFixedConfig blockingFixed;
     blockingFixed.buildTime = QStringLiteral("kept");
     ErrorCodeString r1, r2;
-    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
         r1 = v.getConfiguration(blockingConfig);
         r2 = v.getFixedConfig(blockingFixed);
     }));
@@ -556,25 +561,28 @@ void TestJsonVorel::missingDocumentIs305InBothForms()
 void TestJsonVorel::modesChangeTheBoard()
 {
     ErrorCodeString disconnect, plc, wfg;
-    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) {
-        disconnect = v.runDisconnectMode(1.0 / 3.0, 0.0);
-    }));
+    QVERIFY(
+        inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) { disconnect = v.runDisconnectMode(1.0 / 3.0, 0.0); }));
     QCOMPARE(disconnect, ErrorCodeString());
-    QCOMPARE(board->instrument().lastRequest().value(QStringLiteral("current")),
+    QCOMPARE(board->call([&](FakeVorel& f) { return f.instrument().lastRequest().value(QStringLiteral("current")); }),
              QJsonValue(QStringLiteral("0.3333333333333333")));
-    QCOMPARE(board->instrument().lastRequest().value(QStringLiteral("enaBV")), QJsonValue(QStringLiteral("0")));
-    QCOMPARE(board->status().value(QStringLiteral("operatingMode")), QJsonValue(QStringLiteral("disconnect")));
+    QCOMPARE(board->call([&](FakeVorel& f) { return f.instrument().lastRequest().value(QStringLiteral("enaBV")); }),
+             QJsonValue(QStringLiteral("0")));
+    QCOMPARE(board->call([&](FakeVorel& f) { return f.status().value(QStringLiteral("operatingMode")); }),
+             QJsonValue(QStringLiteral("disconnect")));
 
-    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
         plc = v.runPlcMode(-120, 120.0);
         wfg = v.wfgCalMode();
     }));
     QCOMPARE(plc, ErrorCodeString());
     QCOMPARE(wfg, ErrorCodeString());
-    const QJsonObject plcRequest = board->instrument().requests().at(board->instrument().requestCount() - 2);
+    const QJsonObject plcRequest
+        = board->call([&](FakeVorel& f) { return f.instrument().requests().at(f.instrument().requestCount() - 2); });
     QCOMPARE(plcRequest.value(QStringLiteral("voltage")), QJsonValue(QStringLiteral("-120")));
     QCOMPARE(plcRequest.value(QStringLiteral("current")), QJsonValue(QStringLiteral("120")));
-    QCOMPARE(board->status().value(QStringLiteral("operatingMode")), QJsonValue(QStringLiteral("wfgCalibration")));
+    QCOMPARE(board->call([&](FakeVorel& f) { return f.status().value(QStringLiteral("operatingMode")); }),
+             QJsonValue(QStringLiteral("wfgCalibration")));
 }
 
 void TestJsonVorel::statusFollowsTheBoard()
@@ -596,9 +604,11 @@ void TestJsonVorel::statusFollowsTheBoard()
                              drive.callback());
     QTRY_COMPARE(drive.calls, 1);
     QCOMPARE(drive.result, ErrorCodeString());
-    board->setSocketMeterStatus({MeterInserted, MeterBypassed});
-    board->setWaitState(QStringLiteral("waitForBool"), QStringLiteral("Seal intact?"),
-                        {QStringLiteral("Yes"), QStringLiteral("No")});
+    board->call([&](FakeVorel& f) { f.setSocketMeterStatus({MeterInserted, MeterBypassed}); });
+    board->call([&](FakeVorel& f) {
+        f.setWaitState(QStringLiteral("waitForBool"), QStringLiteral("Seal intact?"),
+                       {QStringLiteral("Yes"), QStringLiteral("No")});
+    });
 
     Reply<VorelStatus> driving;
     vorel->asyncGetSystemStatus(3000, driving.callback());
@@ -616,14 +626,16 @@ void TestJsonVorel::statusFollowsTheBoard()
     ErrorReply answer;
     vorel->asyncBoolReply(true, 3000, answer.callback());
     QTRY_COMPARE(answer.calls, 1);
-    board->setOperatingMode(QStringLiteral("sequence"));
-    board->setActiveTest(QJsonObject{{QStringLiteral("testIndex"), 2}},
-                         QJsonArray{QJsonObject{{QStringLiteral("testIndex"), 2}, {QStringLiteral("testIteration"), 1}}},
-                         5);
+    board->call([&](FakeVorel& f) { f.setOperatingMode(QStringLiteral("sequence")); });
+    board->call([&](FakeVorel& f) {
+        f.setActiveTest(QJsonObject{{QStringLiteral("testIndex"), 2}},
+                        QJsonArray{QJsonObject{{QStringLiteral("testIndex"), 2}, {QStringLiteral("testIteration"), 1}}},
+                        5);
+    });
 
     VorelStatus blocking;
     ErrorCodeString blockingResult(-1, QString());
-    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) { blockingResult = v.getSystemStatus(blocking); }));
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) { blockingResult = v.getSystemStatus(blocking); }));
     QCOMPARE(blockingResult, ErrorCodeString());
     QCOMPARE(blocking.userInputState, VorelStatus::WaitNone);
     QCOMPARE(blocking.operatingMode, VorelStatus::OpSequence);
@@ -646,9 +658,12 @@ void TestJsonVorel::sequenceAndResults()
     ErrorReply started;
     vorel->asyncStartSequence(Sequence(sequence), 3000, started.callback());
     QTRY_COMPARE(started.calls, 1);
-    QCOMPARE(board->status().value(QStringLiteral("operatingMode")), QJsonValue(QStringLiteral("sequence")));
-    board->setSequenceResults(QJsonArray{QJsonObject{{QStringLiteral("recordKey"), QStringLiteral("7")}},
-                                         QJsonObject{{QStringLiteral("recordKey"), QStringLiteral("8")}}});
+    QCOMPARE(board->call([&](FakeVorel& f) { return f.status().value(QStringLiteral("operatingMode")); }),
+             QJsonValue(QStringLiteral("sequence")));
+    board->call([&](FakeVorel& f) {
+        f.setSequenceResults(QJsonArray{QJsonObject{{QStringLiteral("recordKey"), QStringLiteral("7")}},
+                                        QJsonObject{{QStringLiteral("recordKey"), QStringLiteral("8")}}});
+    });
 
     Reply<Sequence> active;
     Reply<QVector<MeterSequenceResult>> results;
@@ -664,22 +679,24 @@ void TestJsonVorel::sequenceAndResults()
 
     QVector<MeterSequenceResult> blocking(5);
     ErrorCodeString r(-1, QString());
-    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) { r = v.getSequenceResults(blocking); }));
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) { r = v.getSequenceResults(blocking); }));
     QCOMPARE(r, ErrorCodeString());
     QCOMPARE(blocking, results.payload);
 
     // A value that is no array leaves the blocking list as it was.
-    board->instrument().setHandler(QStringLiteral("get"), QStringLiteral("sequenceResults"), [](const QJsonObject&) {
-        return QJsonObject{{QStringLiteral("sequenceResults"), QJsonObject()}};
+    board->call([&](FakeVorel& f) {
+        f.instrument().setHandler(QStringLiteral("get"), QStringLiteral("sequenceResults"), [](const QJsonObject&) {
+            return QJsonObject{{QStringLiteral("sequenceResults"), QJsonObject()}};
+        });
     });
-    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) { r = v.getSequenceResults(blocking); }));
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) { r = v.getSequenceResults(blocking); }));
     QCOMPARE(r, ErrorCodeString());
     QCOMPARE(blocking.size(), 2);
 
     // The results read waits 5000 ms (here a tenth of it).
-    board->instrument().setFault(FakeInstrument::Fault::NoReply);
+    board->call([&](FakeVorel& f) { f.instrument().setFault(FakeInstrument::Fault::NoReply); });
     qint64 elapsed = 0;
-    QVERIFY(inWorker<JsonVorel>(board->address(), 0.1, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 0.1, [&](JsonVorel& v) {
         QElapsedTimer clock;
         clock.start();
         r = v.getSequenceResults(blocking);
@@ -692,9 +709,9 @@ void TestJsonVorel::sequenceAndResults()
 
 void TestJsonVorel::missingStatusOrResultsIs305InBothForms()
 {
-    board->setOmitPayload(QStringLiteral("systemStatus"), true);
-    board->setOmitPayload(QStringLiteral("sequenceResults"), true);
-    board->setOmitPayload(QStringLiteral("activeSequence"), true);
+    board->call([&](FakeVorel& f) { f.setOmitPayload(QStringLiteral("systemStatus"), true); });
+    board->call([&](FakeVorel& f) { f.setOmitPayload(QStringLiteral("sequenceResults"), true); });
+    board->call([&](FakeVorel& f) { f.setOmitPayload(QStringLiteral("activeSequence"), true); });
     Reply<VorelStatus> status;
     Reply<QVector<MeterSequenceResult>> results;
     Reply<Sequence> active;
@@ -711,7 +728,7 @@ void TestJsonVorel::missingStatusOrResultsIs305InBothForms()
     blockingStatus.activeService = QStringLiteral("kept");
     QVector<MeterSequenceResult> blockingResults(3);
     ErrorCodeString r1, r2;
-    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
         r1 = v.getSystemStatus(blockingStatus);
         r2 = v.getSequenceResults(blockingResults);
     }));
@@ -726,7 +743,8 @@ void TestJsonVorel::waveforms()
     ErrorReply written;
     vorel->asyncWaveformsWrite(QStringLiteral("custom 1"), QStringLiteral("0,1,0,-1"), 3000, written.callback());
     QTRY_COMPARE(written.calls, 1);
-    QCOMPARE(board->waveform(QStringLiteral("custom 1")), QStringLiteral("0,1,0,-1"));
+    QCOMPARE(board->call([&](FakeVorel& f) { return f.waveform(QStringLiteral("custom 1")); }),
+             QStringLiteral("0,1,0,-1"));
 
     Reply<QStringList> names;
     vorel->asyncWaveformsGetNames(3000, names.callback());
@@ -747,7 +765,7 @@ void TestJsonVorel::waveforms()
     QCOMPARE(missing.payload, QString());
 
     // No "fileNames": an empty list and code 0. Non-texts become empty texts.
-    board->setOmitPayload(QStringLiteral("fileNames"), true);
+    board->call([&](FakeVorel& f) { f.setOmitPayload(QStringLiteral("fileNames"), true); });
     Reply<QStringList> none;
     none.payload = QStringList{QStringLiteral("stale")};
     vorel->asyncWaveformsGetNames(3000, none.callback());
@@ -755,8 +773,10 @@ void TestJsonVorel::waveforms()
     QCOMPARE(none.result, ErrorCodeString());
     QVERIFY(none.payload.isEmpty());
 
-    board->instrument().setHandler(QStringLiteral("waveforms"), QStringLiteral("getNames"), [](const QJsonObject&) {
-        return QJsonObject{{QStringLiteral("fileNames"), QJsonArray{QStringLiteral("a"), 3, QStringLiteral("b")}}};
+    board->call([&](FakeVorel& f) {
+        f.instrument().setHandler(QStringLiteral("waveforms"), QStringLiteral("getNames"), [](const QJsonObject&) {
+            return QJsonObject{{QStringLiteral("fileNames"), QJsonArray{QStringLiteral("a"), 3, QStringLiteral("b")}}};
+        });
     });
     Reply<QStringList> mixed;
     vorel->asyncWaveformsGetNames(3000, mixed.callback());
@@ -770,7 +790,7 @@ void TestJsonVorel::vrmRelays()
     vorel->asyncSetVrmRelay(3, 1, true, 3000, set1.callback());
     vorel->asyncSetVrmRelay(3, 4, false, 3000, set2.callback());
     QTRY_VERIFY(set1.calls == 1 && set2.calls == 1);
-    QVERIFY(board->relay(3, 1));
+    QVERIFY(board->call([&](FakeVorel& f) { return f.relay(3, 1); }));
 
     Reply<bool> state;
     vorel->asyncGetVrmRelay(3, 1, 3000, state.callback());
@@ -785,7 +805,7 @@ void TestJsonVorel::vrmRelays()
     QMap<QString, bool> blockingAll{{QStringLiteral("old"), true}};
     QMap<QString, bool> emptied{{QStringLiteral("old"), true}};
     ErrorCodeString r1, r2, r3, r4;
-    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
         r1 = v.getVrmRelay(3, 1, blockingState);
         r2 = v.getAllVrmRelays(3, blockingAll);
         r3 = v.setVrmForm(3, 12);
@@ -795,18 +815,19 @@ void TestJsonVorel::vrmRelays()
     QVERIFY(blockingState);
     QCOMPARE(blockingAll, expected);
     QCOMPARE(r3, ErrorCodeString());
-    QCOMPARE(board->vrmForm(3), 12);
+    QCOMPARE(board->call([&](FakeVorel& f) { return f.vrmForm(3); }), 12);
     QCOMPARE(r4, ErrorCodeString());
     QVERIFY(emptied.isEmpty());
 
     // Mistyped values read as false; a missing "state" too, with code 0.
-    board->instrument().setHandler(QStringLiteral("elevated"), QStringLiteral("getAllVrmRelays"),
-                                   [](const QJsonObject&) {
-                                       return QJsonObject{{QStringLiteral("relays"),
-                                                           QJsonObject{{QStringLiteral("k1"), 1},
-                                                                       {QStringLiteral("k2"), true}}}};
-                                   });
-    board->setOmitPayload(QStringLiteral("state"), true);
+    board->call([&](FakeVorel& f) {
+        f.instrument().setHandler(
+            QStringLiteral("elevated"), QStringLiteral("getAllVrmRelays"), [](const QJsonObject&) {
+                return QJsonObject{
+                    {QStringLiteral("relays"), QJsonObject{{QStringLiteral("k1"), 1}, {QStringLiteral("k2"), true}}}};
+            });
+    });
+    board->call([&](FakeVorel& f) { f.setOmitPayload(QStringLiteral("state"), true); });
     Reply<QMap<QString, bool>> mistyped;
     Reply<bool> noState;
     noState.payload = true;
@@ -820,23 +841,24 @@ void TestJsonVorel::vrmRelays()
 
 void TestJsonVorel::customSerialPacket()
 {
-    board->setCustomSerialResponse(QByteArray("\x10\x20\x00\xfe", 4));
+    board->call([&](FakeVorel& f) { f.setCustomSerialResponse(QByteArray("\x10\x20\x00\xfe", 4)); });
     QByteArray response;
     ErrorCodeString withPlace, withoutPlace;
     qint64 elapsed = 0;
-    QVERIFY(inWorker<JsonVorel>(board->address(), 1.0, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 1.0, [&](JsonVorel& v) {
         withPlace = v.customSerialBpp(1, 2, 3, QByteArray(), &response, 4, 200);
         withoutPlace = v.customSerialBpp(1, 2, 3, QByteArray(), nullptr, 4, 200);
     }));
     QCOMPARE(withPlace, ErrorCodeString());
     QCOMPARE(response, QByteArray("\x10\x20\x00\xfe", 4));
     QCOMPARE(withoutPlace, ErrorCodeString());
-    QCOMPARE(board->instrument().lastRequest().value(QStringLiteral("payload")), QJsonValue(QString()));
+    QCOMPARE(board->call([&](FakeVorel& f) { return f.instrument().lastRequest().value(QStringLiteral("payload")); }),
+             QJsonValue(QString()));
 
     // The local wait is the board's time-out plus the margin.
-    board->instrument().setFault(FakeInstrument::Fault::NoReply);
+    board->call([&](FakeVorel& f) { f.instrument().setFault(FakeInstrument::Fault::NoReply); });
     ErrorCodeString silent;
-    QVERIFY(inWorker<JsonVorel>(board->address(), 0.05, [&](JsonVorel& v) {
+    QVERIFY(inWorker<JsonVorel>(fakeAddress, 0.05, [&](JsonVorel& v) {
         QElapsedTimer clock;
         clock.start();
         silent = v.customSerialBpp(1, 2, 3, QByteArray(), &response, 4, 200);
@@ -844,12 +866,13 @@ void TestJsonVorel::customSerialPacket()
     }));
     QCOMPARE(silent, ErrorCodeString(307, QStringLiteral("Request timed out")));
     QVERIFY2(elapsed >= 200 + 150, qPrintable(QString::number(elapsed)));
-    QCOMPARE(board->instrument().lastRequest().value(QStringLiteral("timeout")), QJsonValue(200));
+    QCOMPARE(board->call([&](FakeVorel& f) { return f.instrument().lastRequest().value(QStringLiteral("timeout")); }),
+             QJsonValue(200));
 }
 
 void TestJsonVorel::secondBoardShell()
 {
-    board->setK8800Reply(3, QStringLiteral("second board output"));
+    board->call([&](FakeVorel& f) { f.setK8800Reply(3, QStringLiteral("second board output")); });
     Reply<int> got;
     QString response;
     vorel->asyncRunK8800LinuxCommand(QStringLiteral("ls /tmp"), 1000,
@@ -863,11 +886,12 @@ void TestJsonVorel::secondBoardShell()
     QCOMPARE(got.result, ErrorCodeString());
     QCOMPARE(got.payload, 3);
     QCOMPARE(response, QStringLiteral("second board output"));
-    QCOMPARE(board->lastK8800Command(), QStringLiteral("ls /tmp"));
-    QCOMPARE(board->instrument().lastRequest().value(QStringLiteral("timeout")), QJsonValue(1000));
+    QCOMPARE(board->call([&](FakeVorel& f) { return f.lastK8800Command(); }), QStringLiteral("ls /tmp"));
+    QCOMPARE(board->call([&](FakeVorel& f) { return f.instrument().lastRequest().value(QStringLiteral("timeout")); }),
+             QJsonValue(1000));
 
     // No reply within the 1000 ms of the request.
-    board->instrument().setFault(FakeInstrument::Fault::NoReply);
+    board->call([&](FakeVorel& f) { f.instrument().setFault(FakeInstrument::Fault::NoReply); });
     QElapsedTimer clock;
     clock.start();
     int calls = 0;
@@ -883,11 +907,13 @@ void TestJsonVorel::secondBoardShell()
     QVERIFY(clock.elapsed() >= 990);
 
     // Missing or mistyped members: 0 and the empty text, code 0.
-    board->instrument().setFault(FakeInstrument::Fault::None);
-    board->instrument().setHandler(QStringLiteral("elevated"), QStringLiteral("runK8800LunuxCommand"),
-                                   [](const QJsonObject&) {
-                                       return QJsonObject{{QStringLiteral("retVal"), QStringLiteral("5")}};
-                                   });
+    board->call([&](FakeVorel& f) { f.instrument().setFault(FakeInstrument::Fault::None); });
+    board->call([&](FakeVorel& f) {
+        f.instrument().setHandler(QStringLiteral("elevated"), QStringLiteral("runK8800LunuxCommand"),
+                                  [](const QJsonObject&) {
+                                      return QJsonObject{{QStringLiteral("retVal"), QStringLiteral("5")}};
+                                  });
+    });
     calls = 0;
     ErrorCodeString bare(-1, QString());
     vorel->asyncRunK8800LinuxCommand(QStringLiteral("ls"), 1000, [&](ErrorCodeString r, int retVal, QString text) {
@@ -902,9 +928,9 @@ void TestJsonVorel::secondBoardShell()
 
 void TestJsonVorel::takesOverAConnection()
 {
-    JsonUnit probe(board->address());
+    JsonUnit probe(fakeAddress);
     QVERIFY(probe.connectToUnit(2000));
-    JsonVorel driver(board->address());
+    JsonVorel driver(fakeAddress);
     QVERIFY(!driver.isConnected());
     driver = probe;
     QVERIFY(driver.isConnected());

@@ -40,7 +40,6 @@ private:
     void onBytes(const QByteArray& bytes);
     QByteArray answer(const QByteArray& line);
 
-    PtyPeer link;
     mutable std::mutex lock;
     QByteArray pending;
     QList<QByteArray> errors;
@@ -53,4 +52,7 @@ private:
     bool silent = false;
     int pieceSize = 0;
     QVector<QByteArray> log;
+    // Last, so that it is destroyed first: its thread, which calls the
+    // handler, ends before the members the handler uses go.
+    PtyPeer link;
 };

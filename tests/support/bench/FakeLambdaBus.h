@@ -40,7 +40,6 @@ public:
 private:
     void onBytes(const QByteArray& bytes);
 
-    PtyPeer link;
     mutable std::mutex lock;
     QByteArray pending;
     int selected = -1;
@@ -48,4 +47,7 @@ private:
     QHash<QPair<int, QByteArray>, QByteArray> replies;
     Handler handler;
     QVector<Entry> log;
+    // Last, so that it is destroyed first: its thread, which calls the
+    // handler, ends before the members the handler uses go.
+    PtyPeer link;
 };

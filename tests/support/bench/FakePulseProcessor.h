@@ -56,7 +56,6 @@ private:
     QByteArray answer(const Frame& frame);
     void install(const Triple& version, const QByteArray& image);
 
-    PtyPeer peer;
     mutable std::mutex lock;
     BppFrameParser parser;
     QString prefix;
@@ -70,4 +69,7 @@ private:
     QVector<Upload> installed;
     Triple pendingVersion{};
     QByteArray pendingImage;
+    // Last, so that it is destroyed first: its thread, which calls the
+    // handler, ends before the members the handler uses go.
+    PtyPeer peer;
 };

@@ -43,9 +43,11 @@ public:
 private:
     void onBytes(const QByteArray& bytes);
 
-    PtyPeer link;
     mutable std::mutex lock;
     Handler handler;
     QByteArray pending;
     QVector<Request> received;
+    // Last, so that it is destroyed first: its thread, which calls the
+    // handler, ends before the members the handler uses go.
+    PtyPeer link;
 };

@@ -11,7 +11,7 @@
 #include <functional>
 
 // Drives an instrument connection's commands in both forms against a fake
-// instrument living in the test's own thread.
+// instrument.
 namespace UnitHarness {
 
 // The request as the fake received it, without the transport's "uuid".
@@ -22,9 +22,8 @@ inline QJsonObject withoutUuid(QJsonObject request)
 }
 
 // Runs `body` in a worker thread with a fresh unit connected to `address`
-// (the blocking forms need no event loop there; the fake answers from the
-// calling thread's loop). False when the thread did not finish or the unit
-// did not connect.
+// (the blocking forms need no event loop there). False when the thread did
+// not finish or the unit did not connect.
 template <typename Unit>
 bool inWorker(const QString& address, double waitScale, const std::function<void(Unit&)>& body,
               int timeoutMs = 30000)

@@ -27,6 +27,7 @@ public:
     // serial; empty (with the reason in *error) on failure.
     static QByteArray bytes(const QString& family, const QString& deviceSerial, QString* error = nullptr);
     // Every member that keeps a database serves its own and keeps what a
-    // sync writes back; false (with the family in *error) on failure.
+    // sync writes back; false (with the family in *error) on failure. Runs
+    // in the fleet's thread.
     static bool serve(FakeInstrumentFleet& fleet, QString* error = nullptr);
 };
