@@ -1904,10 +1904,12 @@ private slots:
         // (checked at each hold above). How long a piece holds the file is a
         // figure of bench_search_make, not a bound here.
         QCOMPARE(builder.percent(), 100);
-        // Every row, and the texts written between the pieces (the other
-        // texts' ways are the equivalence test's).
+        // Every row, and the texts written between the pieces where they are
+        // listed (the other texts' ways are the equivalence test's).
         for (const Listing* l : kListings) {
-            const QString difference = compare(db, *l, {"%%", "%mid%", "%early%"}, false);
+            const bool meters = l == &kMeters || l == &kMeterItems;
+            const QString difference =
+                compare(db, *l, meters ? QStringList{"%%", "%mid%", "%early%"} : QStringList{"%%"}, false);
             QVERIFY2(difference.isEmpty(), qPrintable(l->name + QLatin1String(": ") + difference));
         }
         QCOMPARE(listed(db, kMeterItems, QStringLiteral("%MID-%")).size(), writes);
