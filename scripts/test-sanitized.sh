@@ -16,7 +16,13 @@ cd "$(dirname "$0")/.."
 # budget holds: records, sync, the instrument types and families. Import and
 # exports tests link the widgets, whose sanitized build the budget does not hold.
 default_set='^(fuzz_[a-z]+_replay|(core|protocol|database|records|sync|instruments|vorel|trennic|quibex|dallix|ombrel3|fennick)_tst_[a-z0-9_]+)$'
+# Of the search tables' equivalence against the templates, one listing (the
+# browser's meters): its rows take every way of reading and every pack size
+# of the text scanner; the other listings and the conditions run the same
+# code on other columns.
+default_skip='^database_tst_localsearchtables_((meters|meter_sites|cts|vts|evse)(_defaults)?|(ct|vt|meter_site|evse_charger)_items(_defaults)?|conditions(_more)?)$'
 set_regex="${1:-$default_set}"
+skip_regex=$([ $# -gt 0 ] || echo "$default_skip")
 
 build=${KELM_SANITIZED_BUILD_DIR:-build-sanitized}
 jobs=${KELM_BUILD_JOBS:-$(nproc)}
@@ -30,8 +36,8 @@ cmake -G Ninja -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKELM_BUILD_TESTS=ON -DKELM_BUILD_BENCHMARKS=OFF -DKELM_SANITIZE=ON >/dev/null
 
 # The programs of the chosen tests, from the list the configuration writes.
-mapfile -t targets < <(awk -v chosen="$set_regex" 'NF == 2 && $1 ~ chosen && !seen[$2]++ { print $2 }' \
-    "$build/test-programs.txt")
+mapfile -t targets < <(awk -v chosen="$set_regex" -v skip="${skip_regex:-^$}" \
+    'NF == 2 && $1 ~ chosen && $1 !~ skip && !seen[$2]++ { print $2 }' "$build/test-programs.txt")
 if [ ${#targets[@]} -eq 0 ]; then
     echo "test-sanitized.sh: no test matches $set_regex" >&2
     exit 1
@@ -48,7 +54,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 status=0
-ctest --output-on-failure -j "${KELM_TEST_JOBS:-$(nproc)}" -R "$set_regex" || status=$?
+ctest --output-on-failure -j "${KELM_TEST_JOBS:-$(nproc)}" -R "$set_regex" ${skip_regex:+-E "$skip_regex"} || status=$?
 # The share of this part: its wall time and the CPU time of what it ran
 # (times runs in this shell only with its output redirected to a file).
 times_file=$(mktemp)

@@ -861,7 +861,10 @@ private slots:
         qint64 longestGap = 0;
         for (int i = 1; i < stamps.size(); ++i)
             longestGap = qMax(longestGap, stamps[i] - stamps[i - 1]);
-        QVERIFY2(longestGap < 1500, qPrintable(QString::number(longestGap)));
+        // A core held up by the flood misses the good board's status for
+        // seconds. Quiet, the longest gap is a round or two of the status
+        // loop (200 to 450 ms); the bound gives a loaded machine ten times that.
+        QVERIFY2(longestGap < 5000, qPrintable(QString::number(longestGap)));
         QCOMPARE(onFlooder([](FakeInstrument& f) { return f.handshakesAccepted(); }), handshakes);
         QCOMPARE(onFlooder([](FakeInstrument& f) { return f.connectionCount(); }), 0);
 

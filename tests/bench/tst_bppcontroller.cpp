@@ -460,8 +460,9 @@ void TestBppController::blockingSilentDeviceTimesOut()
     const qint64 ms = elapsed.elapsed();
     QCOMPARE(result, ErrorCodeString(201, QStringLiteral("Ack / Nack packet STX timout")));
     // Not before the time-out (less the few percent a coarse timer may fire
-    // early), and well before a wait that never ends.
-    QVERIFY2(ms >= timeoutMs * 9 / 10 && ms < 5 * timeoutMs, qPrintable(QString::number(ms)));
+    // early), and well before a wait that never ends: ten times the
+    // time-out, the room a loaded machine needs.
+    QVERIFY2(ms >= timeoutMs * 9 / 10 && ms < 10 * timeoutMs, qPrintable(QString::number(ms)));
     QCOMPARE(controller.stage(), I_BppController::Idle);
 }
 

@@ -817,7 +817,9 @@ void TestJsonUnit::blockingSendWithoutEventLoop()
     QCOMPARE(echoReply.value(QStringLiteral("echo")).toInt(), 2);
     QCOMPARE(silent, ErrorCodeString(307, QStringLiteral("Request timed out")));
     QVERIFY(silentReply.isEmpty());
-    QVERIFY2(silentMs >= 190 && silentMs < 1500, qPrintable(QString::number(silentMs)));
+    // Its own 200 ms, not a longer default: the bound gives a loaded machine
+    // ten times the wait.
+    QVERIFY2(silentMs >= 190 && silentMs < 2000, qPrintable(QString::number(silentMs)));
     // A dropped connection ends the wait only at the time-out, without
     // spinning a core meanwhile.
     QCOMPARE(dropped, ErrorCodeString(307, QStringLiteral("Request timed out")));

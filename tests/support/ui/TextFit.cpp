@@ -265,12 +265,28 @@ QStringList TextFit::cutTexts(QWidget* root)
     return found;
 }
 
+void TextFit::settle(QWidget* window)
+{
+    QRect frame;
+    QSize least;
+    int still = 0;
+    for (int turn = 0; turn < 100 && still < 2; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QRect nowFrame = window->frameGeometry();
+        const QSize nowLeast = window->minimumSizeHint();
+        still = turn > 0 && nowFrame == frame && nowLeast == least ? still + 1 : 0;
+        frame = nowFrame;
+        least = nowLeast;
+    }
+    QTest::qWaitFor([window]() { return cutTexts(window).isEmpty(); }, 10000);
+}
+
 QStringList TextFit::misfits(QWidget* window, const QSize& size)
 {
-    // Posted layout changes land in later turns of the event loop, the later
-    // the busier the machine: a text counts as cut only when it still is once
-    // they have had time to settle.
-    QTest::qWait(50);
+    // Posted layout changes land in later turns of the event loop: a text
+    // counts as cut only when it still is once they have settled.
+    settle(window);
     QStringList found;
     QTest::qWaitFor(
         [&]() {

@@ -24,6 +24,13 @@ public:
     // it does not, then its cut texts. Waits up to 10 s for posted layout
     // changes to settle before it reports one.
     static QStringList misfits(QWidget* window, const QSize& size);
+    // Turns the event loop until two turns in a row leave the window's frame
+    // and its layout's minimum as they were (posted layout changes and the
+    // window's own zero-time fits have landed), then until the window shows
+    // every text whole, up to 10 s: a page's own deferred loading (a timer,
+    // a search) changes its texts and layout later, the later the busier the
+    // machine.
+    static void settle(QWidget* window);
 
 private:
     static void collect(QWidget* root, QStringList& found);

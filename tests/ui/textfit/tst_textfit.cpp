@@ -186,15 +186,15 @@ private slots:
         // offscreen one is smaller than 1280x800).
         fx.window->setMinimumSize(0, 0);
         QVERIFY(fx.window->showPage(page));
-        QTest::qWait(50);
+        TextFit::settle(fx.window);
         const QSize size = fx.window->frameGeometry().size();
         const QSize least = fx.window->minimumSizeHint();
         // As opened, where a page may widen the window, and on the whole screen.
         fx.window->resize(kOpened);
-        QCoreApplication::processEvents();
+        TextFit::settle(fx.window);
         QStringList cut = TextFit::cutTexts(fx.window);
         fx.window->resize(kScreen);
-        QCoreApplication::processEvents();
+        TextFit::settle(fx.window);
         for (const QString& text : TextFit::cutTexts(fx.window)) {
             if (!cut.contains(text))
                 cut << text;
@@ -275,7 +275,7 @@ private slots:
             dialog = std::make_unique<u_EditOmbrel3Seq>(KelmPreferences(), QString(), nullptr);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        QTest::qWait(50);
+        TextFit::settle(dialog.get());
         QVERIFY(within(dialog->frameGeometry().size(), kScreen));
         QStringList descriptions;
         for (const u_SeqTestItem* row : dialog->findChildren<u_SeqTestItem*>())

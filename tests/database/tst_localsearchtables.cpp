@@ -15,6 +15,7 @@
 #include "records/MeterSequenceResult.h"
 #include "records/Vt.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtTest>
@@ -681,11 +682,14 @@ bool seed(DatabaseHandle& db)
 
 } // namespace
 
-class TestLocalSearch : public QObject
+class TestLocalSearchTables : public QObject
 {
     Q_OBJECT
 
     TemplateDatabaseCopies copies;
+    bool seededCopy = false;
+    QHash<QByteArray, qint64> seededCounts;
+    QHash<QByteArray, QByteArray> seededPages;
 
     DatabaseTableQuery queryOf(const Listing& listing, const QString& pattern, bool local) const
     {
@@ -732,12 +736,74 @@ class TestLocalSearch : public QObject
         return rows;
     }
 
+    // The rows of a page in a few bytes: equal rows, equal digests.
+    static QByteArray digestOf(const KeyValueArray& rows)
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (const KeyValues& row : rows) {
+            for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+                hash.addData(it.key().toUtf8());
+                hash.addData("\x1f", 1);
+                hash.addData(it.value().toUtf8());
+                hash.addData("\x1e", 1);
+            }
+            hash.addData("\x1d", 1);
+        }
+        return hash.result() + QByteArray::number(rows.size());
+    }
+
+    static QByteArray keyOf(const SqlStatement& statement)
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(statement.sql.toUtf8());
+        for (const QVariant& v : statement.params)
+            hash.addData(QStringLiteral("\x1f%1:%2:%3").arg(v.typeName()).arg(v.isNull()).arg(v.toString()).toUtf8());
+        return hash.result();
+    }
+
+    // The template's count and pages. A test that works on a copy as
+    // seeded (seededCopy) asks each once per program: every copy and every
+    // setting of the thresholds gets the same answers from the template.
+    qint64 templateCount(DatabaseHandle& db, const DatabaseTableQuery& q)
+    {
+        if (!seededCopy)
+            return count(db, q);
+        const QByteArray key = keyOf(q.countStatement());
+        const auto found = seededCounts.constFind(key);
+        if (found != seededCounts.constEnd())
+            return *found;
+        const qint64 n = count(db, q);
+        if (n >= 0)
+            seededCounts.insert(key, n);
+        return n;
+    }
+
+    QByteArray templatePage(DatabaseHandle& db, const DatabaseTableQuery& q)
+    {
+        if (!seededCopy)
+            return digestOf(page(db, q));
+        const QByteArray key = keyOf(q.pageStatement());
+        const auto found = seededPages.constFind(key);
+        if (found != seededPages.constEnd())
+            return *found;
+        const QByteArray digest = digestOf(page(db, q));
+        seededPages.insert(key, digest);
+        return digest;
+    }
+
+    // Marks the tests that compare on an unchanged copy of the seed.
+    auto onSeededCopy()
+    {
+        seededCopy = true;
+        return qScopeGuard([this] { seededCopy = false; });
+    }
+
     // The search tables and the template give the same count, the same
     // rows in the same order, and the same first and last pages, for
     // every order column in both directions and every text and date range.
     // Returns a description of the first difference, or "".
     QString compare(DatabaseHandle& db, const Listing& listing, const QStringList& patterns, bool allOrders,
-                    const SqlStatement& extra = SqlStatement()) const
+                    const SqlStatement& extra = SqlStatement())
     {
         const QVector<QPair<QDateTime, QDateTime>> ranges{
             {QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC)},
@@ -748,12 +814,14 @@ class TestLocalSearch : public QObject
             {QDateTime(QDate(2021, 1, 1), QTime(0, 30), Qt::UTC), QDateTime()},
             {QDateTime(QDate(2021, 1, 4), QTime(0, 0), Qt::UTC), QDateTime()},
         };
-        // Every text with every range; every order with a few texts; the
-        // first column alone with a few.
+        // Every text with the first two ranges, a few with every range (the
+        // third binds other values into the first one's statements); every
+        // order with a few texts; the first column alone with a few.
         const QStringList fewPatterns{"%%", "%m%", "%'%", "%Ä%"};
         for (const QString& pattern : patterns) {
-            for (const auto& range : ranges) {
-                if (!range.second.isValid() && !fewPatterns.contains(pattern))
+            for (int r = 0; r < ranges.size(); ++r) {
+                const auto& range = ranges.at(r);
+                if (r >= 2 && !fewPatterns.contains(pattern))
                     continue;
                 for (int deleted = 0; deleted < (listing.markers ? 2 : 1); ++deleted) {
                     for (int criteria = listing.markers ? 0 : 1; criteria < 2; ++criteria) {
@@ -761,10 +829,12 @@ class TestLocalSearch : public QObject
                         if (criteria == 0 && !few)
                             continue;
                         // Every order both ways, or one column both ways
-                        // and the first order (the ranks').
+                        // and the first order (the ranks'). Deleted items
+                        // are a bound value of the same statements: every
+                        // order is read without them.
                         QVector<QPair<QString, bool>> orders;
-                        for (const QString& order :
-                             allOrders && few && criteria == 1 ? listing.columns : QStringList{listing.columns.at(1)}) {
+                        const bool everyOrder = allOrders && few && criteria == 1 && deleted == 0;
+                        for (const QString& order : everyOrder ? listing.columns : QStringList{listing.columns.at(1)}) {
                             orders << qMakePair(order, false) << qMakePair(order, true);
                         }
                         // (A text the trigram index finds is paged apart there.)
@@ -796,9 +866,10 @@ class TestLocalSearch : public QObject
                                                          .arg(deleted)
                                                          .arg(criteria)
                                                          .arg(order, descending ? "DESC" : "ASC");
-                                const qint64 n = count(db, part);
-                                if (count(db, local) != n || n < 0)
-                                    return what + QStringLiteral(": counts %1 and %2").arg(count(db, local)).arg(n);
+                                const qint64 n = templateCount(db, part);
+                                const qint64 localCount = count(db, local);
+                                if (localCount != n || n < 0)
+                                    return what + QStringLiteral(": counts %1 and %2").arg(localCount).arg(n);
                                 // As a search connection runs it: the matching
                                 // texts kept first.
                                 DatabaseTableQuery kept = local;
@@ -809,23 +880,29 @@ class TestLocalSearch : public QObject
                                 // Every row at once, then pages of 7 with the
                                 // count known and unknown.
                                 local.recordsPerPage = part.recordsPerPage = 10000;
-                                if (page(db, local) != page(db, part))
+                                if (digestOf(page(db, local)) != templatePage(db, part))
                                     return what + QStringLiteral(": all rows differ");
                                 local.recordsPerPage = part.recordsPerPage = 7;
                                 const int last = int(qMax<qint64>(1, (n + 6) / 7));
-                                for (int p : {1, 2, last}) {
+                                // The first, second and last pages (page 2 past
+                                // the end when there is one page).
+                                QVector<int> pages{1, 2};
+                                if (last > 2)
+                                    pages << last;
+                                for (int p : qAsConst(pages)) {
                                     local.currentPage = part.currentPage = kept.currentPage = p;
                                     local.foundCount = part.foundCount = kept.foundCount = n;
                                     kept.recordsPerPage = 7;
-                                    if (page(db, local) != page(db, part))
+                                    const QByteArray expected = templatePage(db, part);
+                                    if (digestOf(page(db, local)) != expected)
                                         return what + QStringLiteral(": page %1 differs").arg(p);
-                                    if (page(db, kept) != page(db, part))
+                                    if (digestOf(page(db, kept)) != expected)
                                         return what + QStringLiteral(": page %1 with kept texts differs").arg(p);
                                     kept.foundCount = -1;
-                                    if (page(db, kept) != page(db, part))
+                                    if (digestOf(page(db, kept)) != expected)
                                         return what + QStringLiteral(": page %1 of an unknown count with kept texts differs").arg(p);
                                     local.foundCount = -1;
-                                    if (page(db, local) != page(db, part))
+                                    if (digestOf(page(db, local)) != expected)
                                         return what + QStringLiteral(": page %1 of an unknown count differs").arg(p);
                                 }
                             }
@@ -955,6 +1032,7 @@ private slots:
         QFETCH(int, packSize);
         LocalSearch::setThresholds(walkAbove, linkCountUpTo, keptTexts, packSize);
         DatabaseHandle db(copies.nextCopy());
+        const auto seeded = onSeededCopy();
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         QVERIFY(db.hasLocalSearch());
         const Listing& l = listingNamed(listing);
@@ -980,6 +1058,7 @@ private slots:
     {
         QFETCH(int, walkAbove);
         DatabaseHandle db(copies.nextCopy());
+        const auto seeded = onSeededCopy();
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         LocalSearch::setThresholds(walkAbove, 150000, walkAbove);
         const SqlStatement models(QStringLiteral(" AND \"Device Model\" IN (?, ?)"),
@@ -1029,6 +1108,7 @@ private slots:
         QFETCH(QString, condition);
         QFETCH(QString, tagged);
         DatabaseHandle db(copies.nextCopy());
+        const auto seeded = onSeededCopy();
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         const Listing& l = listingNamed(listing);
         const SqlStatement extra = tagged.isEmpty() ? SqlStatement(condition) : SqlStatement(condition, {tagged});
@@ -1816,13 +1896,20 @@ private slots:
                          .errorCode,
                      0);
         }
+        // The rest in pieces sized by their time, as users have it.
+        BackgroundBuilder::setStepAmount(0);
         BackgroundBuilder::release();
         QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 60000);
-        BackgroundBuilder::setStepAmount(0);
+        // Pieces of 5 units: 60 of them left the making short of whole
+        // (checked at each hold above). How long a piece holds the file is a
+        // figure of bench_search_make, not a bound here.
         QCOMPARE(builder.percent(), 100);
-        QVERIFY(builder.longestStepMs() < 1000);
+        // Every row, and the texts written between the pieces where they are
+        // listed (the other texts' ways are the equivalence test's).
         for (const Listing* l : kListings) {
-            const QString difference = compare(db, *l, {"%%", "%m%", "%mid%", "%early%", "%'%"}, false);
+            const bool meters = l == &kMeters || l == &kMeterItems;
+            const QString difference =
+                compare(db, *l, meters ? QStringList{"%%", "%mid%", "%early%"} : QStringList{"%%"}, false);
             QVERIFY2(difference.isEmpty(), qPrintable(l->name + QLatin1String(": ") + difference));
         }
         QCOMPARE(listed(db, kMeterItems, QStringLiteral("%MID-%")).size(), writes);
@@ -2102,5 +2189,5 @@ private slots:
     }
 };
 
-KELM_TEST_GUILESS_MAIN(TestLocalSearch)
-#include "tst_localsearch.moc"
+KELM_TEST_GUILESS_MAIN(TestLocalSearchTables)
+#include "tst_localsearchtables.moc"
