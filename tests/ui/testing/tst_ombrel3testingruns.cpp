@@ -244,6 +244,8 @@ private slots:
         }
 
         fx = std::make_unique<MainWindowFixture>(QStringLiteral("u_Ombrel3Testing-runs"));
+        // Every step waits on a status of the sets.
+        fx->setSlowStatusPeriodMs(200);
         QVERIFY(fx->startLoggedIn(QSize(1600, 1000)));
         window = fx->window;
 
