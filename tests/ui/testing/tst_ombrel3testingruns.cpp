@@ -393,6 +393,8 @@ private slots:
                 if (m.family == QLatin1String("Ombrel3")) {
                     address = m.address;
                     serial = m.serial;
+                    // Still several status rounds of the sets per step.
+                    qobject_cast<FakeOmbrel3*>(m.owner.get())->setPlaysRuns(500);
                 }
             }
             return true;
