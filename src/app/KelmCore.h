@@ -89,6 +89,12 @@ public:
     // thread; see connectCoreToMainWindow in KelmCoreWiring.h.
     void setMainWindowWiring(std::function<void(KelmCore*)> wiring) { mainWindowWiring = std::move(wiring); }
 
+    // The base period of the Trennic, Quibex, Ombrel3 and Dallix status
+    // polls, shared among each family's instruments; set before the core
+    // starts.
+    static constexpr int defaultSlowStatusPeriodMs = 2000;
+    void setSlowStatusPeriodMs(int ms) { slowStatusPeriodMs = ms; }
+
     // The GUI has taken the last snapshot; the next tick may send another.
     void snapshotDelivered() { snapshotInFlight.store(false); }
 
@@ -531,6 +537,7 @@ private:
     int quibexPingIndex = 0;
     int ombrel3PingIndex = 0;
     int dallixPingIndex = 0;
+    int slowStatusPeriodMs = defaultSlowStatusPeriodMs;
 
     QTimer scanTimer;
     QVector<QString> scanIpQueue;

@@ -17,8 +17,7 @@
 namespace {
 
 constexpr int statusTimeoutMs = 3000;
-constexpr int fastPeriodMs = 200;   // Vorel, Fennick
-constexpr int slowPeriodMs = 2000;  // the other families
+constexpr int fastPeriodMs = 200; // Vorel, Fennick
 
 QString jsonText(const QJsonValue& value)
 {
@@ -65,10 +64,10 @@ void KelmCore::processStateMachine()
     } families[] = {
         {!vorelUnits.isEmpty(), vorelPingTimer, fastPeriodMs},
         {!fennickUnits.isEmpty(), fennickPingTimer, fastPeriodMs},
-        {!trennicUnits.isEmpty(), trennicPingTimer, slowPeriodMs},
-        {!quibexUnits.isEmpty(), quibexPingTimer, slowPeriodMs},
-        {!ombrel3Units.isEmpty(), ombrel3PingTimer, slowPeriodMs},
-        {!dallixUnits.isEmpty(), dallixPingTimer, slowPeriodMs},
+        {!trennicUnits.isEmpty(), trennicPingTimer, slowStatusPeriodMs},
+        {!quibexUnits.isEmpty(), quibexPingTimer, slowStatusPeriodMs},
+        {!ombrel3Units.isEmpty(), ombrel3PingTimer, slowStatusPeriodMs},
+        {!dallixUnits.isEmpty(), dallixPingTimer, slowStatusPeriodMs},
     };
     for (const auto& family : families)
         if (family.hasUnits && !family.timer.isActive())
@@ -152,7 +151,7 @@ void KelmCore::pingFennick()
 
 void KelmCore::pingTrennic()
 {
-    pingFamily(trennicUnits.keys(), trennicPingTimer, trennicPingIndex, slowPeriodMs,
+    pingFamily(trennicUnits.keys(), trennicPingTimer, trennicPingIndex, slowStatusPeriodMs,
                [this](const DeviceId& devId, JsonUnit* unit) {
                    if (beginStatusRequest(devId, unit))
                        requestStatus<JsonTrennic>(devId, unit, &KelmCore::gotTrennicStatus);
@@ -161,7 +160,7 @@ void KelmCore::pingTrennic()
 
 void KelmCore::pingQuibex()
 {
-    pingFamily(quibexUnits.keys(), quibexPingTimer, quibexPingIndex, slowPeriodMs,
+    pingFamily(quibexUnits.keys(), quibexPingTimer, quibexPingIndex, slowStatusPeriodMs,
                [this](const DeviceId& devId, JsonUnit* unit) {
                    if (beginStatusRequest(devId, unit))
                        requestStatus<JsonQuibex>(devId, unit, &KelmCore::gotQuibexStatus);
@@ -170,7 +169,7 @@ void KelmCore::pingQuibex()
 
 void KelmCore::pingOmbrel3()
 {
-    pingFamily(ombrel3Units.keys(), ombrel3PingTimer, ombrel3PingIndex, slowPeriodMs,
+    pingFamily(ombrel3Units.keys(), ombrel3PingTimer, ombrel3PingIndex, slowStatusPeriodMs,
                [this](const DeviceId& devId, JsonUnit* unit) {
                    if (beginStatusRequest(devId, unit))
                        requestStatus<JsonOmbrel3>(devId, unit, &KelmCore::gotOmbrel3Status);
@@ -179,7 +178,7 @@ void KelmCore::pingOmbrel3()
 
 void KelmCore::pingDallix()
 {
-    pingFamily(dallixUnits.keys(), dallixPingTimer, dallixPingIndex, slowPeriodMs,
+    pingFamily(dallixUnits.keys(), dallixPingTimer, dallixPingIndex, slowStatusPeriodMs,
                [this](const DeviceId& devId, JsonUnit* unit) {
                    if (beginStatusRequest(devId, unit))
                        requestStatus<JsonDallix>(devId, unit, &KelmCore::gotDallixStatus);

@@ -256,6 +256,23 @@ private slots:
         QVERIFY(!A::pingTimer(*core, OrvaneDevice::TRENNIC).isActive());
     }
 
+    // A set slow period takes the place of 2000 ms in the start and in the
+    // re-arm of the slow families; the fast ones keep 200 ms.
+    void slowPeriodSetOnTheCore()
+    {
+        core->setSlowStatusPeriodMs(300);
+        A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, freshIp(), "3.2.1r", false);
+        A::add<JsonTrennic, TrennicDeviceInfo>(*core, OrvaneDevice::TRENNIC, freshIp(), "1.4.10r", false);
+        A::add<JsonOmbrel3, Ombrel3DeviceInfo>(*core, OrvaneDevice::OMBREL3, freshIp(), "1.2.0r", false);
+        A::add<JsonOmbrel3, Ombrel3DeviceInfo>(*core, OrvaneDevice::OMBREL3, freshIp(), "1.2.0r", false);
+        A::tick(*core);
+        QCOMPARE(A::pingTimer(*core, OrvaneDevice::VOREL).interval(), 200);
+        QCOMPARE(A::pingTimer(*core, OrvaneDevice::TRENNIC).interval(), 300);
+        QCOMPARE(A::pingTimer(*core, OrvaneDevice::OMBREL3).interval(), 300);
+        A::ping(*core, OrvaneDevice::OMBREL3);
+        QCOMPARE(A::pingTimer(*core, OrvaneDevice::OMBREL3).interval(), 150);
+    }
+
     void roundRobinOrderAndInterval()
     {
         QVector<std::shared_ptr<FakeOnThread<FakeVorel>>> fakes;

@@ -26,6 +26,9 @@ Ombrel3StatusChanges Ombrel3StatusChanges::between(const Ombrel3DeviceInfo& kept
     changes.tutRows = modeChanged || a.testRatio != b.testRatio || a.ctInfo != b.ctInfo;
     changes.liveValues = modeChanged || b.operatingMode == Ombrel3Status::sequence;
     changes.setupRibbons = modeChanged;
-    changes.results = a.sequenceResults != b.sequenceResults;
+    // The rows come from the sequence too, which the core fetches apart from
+    // the results: a run that starts between the two fetches brings its
+    // sequence only with a later status.
+    changes.results = a.sequenceResults != b.sequenceResults || !(a.activeSequence == b.activeSequence);
     return changes;
 }

@@ -45,6 +45,8 @@ void MainWindowFixture::createWindowAndCore()
     registerKelmCoreMetaTypes();
     window = new u_MainWindow;
     core = new KelmCore;
+    if (slowStatusPeriodMs > 0)
+        core->setSlowStatusPeriodMs(slowStatusPeriodMs);
     wireCoreToMainWindow(core, window);
 }
 

@@ -28,6 +28,10 @@ public:
 
     QString screenshotPath() const;
 
+    // The core polls the Trennic, Quibex, Ombrel3 and Dallix status every
+    // `ms` in place of its default; set before the core starts.
+    void setSlowStatusPeriodMs(int ms) { slowStatusPeriodMs = ms; }
+
     // Outside xvfb-run: runs `testFunction` again under it and checks that it
     // passed and left its screenshot; skips without xvfb-run. The caller
     // returns after it.
@@ -60,4 +64,5 @@ private:
     QString name;
     QString screen;
     QSize minShot;
+    int slowStatusPeriodMs = 0; // the core's default
 };

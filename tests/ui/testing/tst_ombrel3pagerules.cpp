@@ -214,6 +214,7 @@ private slots:
         QTest::newRow("ratio") << "ratio" << "-T---";
         QTest::newRow("a CT") << "ct" << "-T---";
         QTest::newRow("a result") << "result" << "----R";
+        QTest::newRow("the run's sequence") << "sequence" << "----R";
         QTest::newRow("a live value while idle") << "live" << "-----";
     }
     void tickRedraws()
@@ -235,6 +236,8 @@ private slots:
             s.ctInfo[4].ctSerial = QStringLiteral("CT-5");
         else if (change == QLatin1String("result"))
             s.sequenceResults[3].ctSerial = QStringLiteral("CT-4");
+        else if (change == QLatin1String("sequence"))
+            s.activeSequence.sequenceName = QStringLiteral("O3 Ratio");
         else if (change == QLatin1String("live"))
             s.ombrelAvg.rmsRef = 4.0;
         const Ombrel3StatusChanges c = Ombrel3StatusChanges::between(kept, next);

@@ -106,6 +106,8 @@ private slots:
         QVERIFY(ombrel->call([](FakeOmbrel3& set) { return set.start(); }));
 
         fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_ombrel3testing"));
+        // The page follows each step of the set through its status.
+        fx->setSlowStatusPeriodMs(200);
         QVERIFY(fx->startCore(
             [this, address](KelmCore& c) { setId = KelmCoreTestAccess::addOmbrel3(c, address); },
             [this](const KelmStatus& status) { return status.ombrel3Devices.value(setId).isConnected; }));

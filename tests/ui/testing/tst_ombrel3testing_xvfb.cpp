@@ -48,6 +48,8 @@ private slots:
             fx.runUnderXvfb("runningSequenceOnPage");
             return;
         }
+        // The page is drawn from the set's first status.
+        fx.setSlowStatusPeriodMs(200);
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         FontSubstitutions::install();

@@ -244,6 +244,8 @@ private slots:
         }
 
         fx = std::make_unique<MainWindowFixture>(QStringLiteral("u_Ombrel3Testing-runs"));
+        // Every step waits on a status of the sets.
+        fx->setSlowStatusPeriodMs(200);
         QVERIFY(fx->startLoggedIn(QSize(1600, 1000)));
         window = fx->window;
 
@@ -391,6 +393,8 @@ private slots:
                 if (m.family == QLatin1String("Ombrel3")) {
                     address = m.address;
                     serial = m.serial;
+                    // Still several status rounds of the sets per step.
+                    qobject_cast<FakeOmbrel3*>(m.owner.get())->setPlaysRuns(500);
                 }
             }
             return true;
