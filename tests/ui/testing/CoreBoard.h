@@ -17,10 +17,15 @@ struct CoreBoard
 
     // "set meterInfo", "run sequenceMode", ...: what the page sent, without
     // the core's own polling.
-    QStringList commands() const
+    QStringList commands() const { return commandsIn(fake->instrument().requests()); }
+
+    // The last request named as in `commands`, or an empty object.
+    QJsonObject last(const QString& command) const { return lastIn(fake->instrument().requests(), command); }
+
+    static QStringList commandsIn(const QVector<QJsonObject>& requests)
     {
         QStringList list;
-        for (const QJsonObject& r : fake->instrument().requests()) {
+        for (const QJsonObject& r : requests) {
             const QString command = r.value("command").toString();
             if (command == QLatin1String("set"))
                 list << "set " + r.value("type").toString();
@@ -30,12 +35,10 @@ struct CoreBoard
         return list;
     }
 
-    // The last request named as in `commands`, or an empty object.
-    QJsonObject last(const QString& command) const
+    static QJsonObject lastIn(const QVector<QJsonObject>& requests, const QString& command)
     {
-        const QVector<QJsonObject> all = fake->instrument().requests();
-        for (int i = all.size() - 1; i >= 0; --i) {
-            const QJsonObject& r = all.at(i);
+        for (int i = requests.size() - 1; i >= 0; --i) {
+            const QJsonObject& r = requests.at(i);
             const QString name = r.value("command").toString() + ' '
                                  + r.value(r.value("command") == QLatin1String("run") ? "mode" : "type").toString();
             if (name == command)
