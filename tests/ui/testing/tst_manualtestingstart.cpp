@@ -5,8 +5,9 @@
 #include "instruments/tables/MeterFormPreset.h"
 #include "instruments/tables/Service.h"
 #include "instruments/vorel/JsonVorel.h"
-#include "support/ui/MainWindowFixture.h"
+#include "support/FakeThread.h"
 #include "support/TestMain.h"
+#include "support/ui/MainWindowFixture.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/NextModalDialog.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -89,7 +90,27 @@ void click(QWidget* page, const char* button)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-using Board = CoreBoard;
+// One fake board, answering from a thread of its own, and its id at the
+// core. Every use of the fake goes through on().
+struct Board
+{
+    std::unique_ptr<FakeOnThread<FakeVorel>> fake;
+    DeviceId id;
+
+    template <class F>
+    auto on(F f) const
+    {
+        return fake->call(f);
+    }
+    QVector<QJsonObject> requests() const
+    {
+        return on([](FakeVorel& v) { return v.instrument().requests(); });
+    }
+    // "set meterInfo", "run sequenceMode", ...: what the page sent, without
+    // the core's own polling.
+    QStringList commands() const { return boardCommands(requests()); }
+    QJsonObject last(const QString& command) const { return lastBoardRequest(requests(), command); }
+};
 
 // A self-contained meter at a station of the site "Yard 7" (code "SITE-7").
 MeterStation stationWithSite(const QString& id, const QString& serial, const QString& siteCode)
@@ -137,29 +158,32 @@ class TestManualTestingStart : public QObject
     std::unique_ptr<MainWindowFixture> fx;
     KelmCore* core = nullptr;
     u_ManualMeterTesting* page = nullptr;
+    int selections = 0;
 
     Board makeBoard(const QString& ip, const QString& serial, VR_SYNTH_TYPE synth, const QStringList& sockets,
                     const QString& locationCode)
     {
         Board b;
-        b.fake = std::make_unique<FakeVorel>(ip);
-        QJsonObject config = FakeVorel::defaultConfiguration();
-        config.insert("synthType", synth == ThreePhaseUnit ? "ThreePhaseUnit" : "SinglePhaseUnit");
-        config.insert("socketSerials", QJsonArray::fromStringList(sockets));
-        config.insert("sysSerialNumber", serial);
-        b.fake->setConfiguration(config);
-        QJsonObject fixed = FakeVorel::defaultFixedConfig();
-        fixed.insert("deviceSerial", serial);
-        fixed.insert("dbSchemaRev", "4.1.12r");
-        fixed.insert("numExpectedSockets", sockets.size());
-        fixed.insert("applicableMeterForms", QJsonArray{2, 9, 12, 16});
-        b.fake->setFixedConfig(fixed);
-        QJsonObject prefs = FakeVorel::defaultUserPreferences();
-        prefs.insert("locationCode", locationCode);
-        b.fake->setUserPreferences(prefs);
-        QVector<int> states(sockets.size(), 1);
-        b.fake->setSocketMeterStatus(states);
-        if (!b.fake->start())
+        b.fake = std::make_unique<FakeOnThread<FakeVorel>>(ip);
+        const bool listening = b.on([&](FakeVorel& fake) {
+            QJsonObject config = FakeVorel::defaultConfiguration();
+            config.insert("synthType", synth == ThreePhaseUnit ? "ThreePhaseUnit" : "SinglePhaseUnit");
+            config.insert("socketSerials", QJsonArray::fromStringList(sockets));
+            config.insert("sysSerialNumber", serial);
+            fake.setConfiguration(config);
+            QJsonObject fixed = FakeVorel::defaultFixedConfig();
+            fixed.insert("deviceSerial", serial);
+            fixed.insert("dbSchemaRev", "4.1.12r");
+            fixed.insert("numExpectedSockets", sockets.size());
+            fixed.insert("applicableMeterForms", QJsonArray{2, 9, 12, 16});
+            fake.setFixedConfig(fixed);
+            QJsonObject prefs = FakeVorel::defaultUserPreferences();
+            prefs.insert("locationCode", locationCode);
+            fake.setUserPreferences(prefs);
+            fake.setSocketMeterStatus(QVector<int>(sockets.size(), 1));
+            return fake.start();
+        });
+        if (!listening)
             qWarning() << "fake did not start at" << ip;
         QMetaObject::invokeMethod(
             core, [&]() { b.id = KelmCoreTestAccess::addVorel(*core, ip, serial, synth, sockets, locationCode); },
@@ -167,21 +191,25 @@ class TestManualTestingStart : public QObject
         return b;
     }
 
+    // One request through the core to the board that changes nothing: its
+    // code once answered, -1 without an answer. The reply may come after
+    // the wait, so it writes to a shared place, never to this frame.
+    int roundTrip(const Board& b)
+    {
+        const auto code = std::make_shared<int>(-1);
+        emit window->vorelWaveformsGetNames(b.id, [code](ErrorCodeString e, QStringList) { *code = e.errorCode; });
+        return QTest::qWaitFor([&code]() { return *code != -1; }, 15000) ? *code : -1;
+    }
     // The core has settled its connection: a harmless request succeeds.
     bool takesRequests(const Board& b)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000) {
-            int code = -1;
-            emit window->vorelSkipCurrentTest(b.id, [&code](ErrorCodeString e) { code = e.errorCode; });
-            for (int i = 0; i < 250 && code == -1; ++i)
-                QTest::qWait(20);
-            if (code == 0)
-                return true;
-            QTest::qWait(200);
-        }
-        return false;
+        return QTest::qWaitFor([&]() { return roundTrip(b) == 0; }, 20000);
+    }
+    // Everything the page sent has reached the board: its chain of requests
+    // is over, and a request sent after it through the core came back.
+    bool settled(const Board& b)
+    {
+        return QTest::qWaitFor([this]() { return !page->boardRequestInFlight(); }, 15000) && roundTrip(b) == 0;
     }
 
     int boardMode(const Board& b) const
@@ -193,19 +221,26 @@ class TestManualTestingStart : public QObject
             return -1;
         return int(it->status.operatingMode);
     }
-    // Puts a board into a mode and selects it on the page once the core
-    // reports that mode.
+    double boardMark(const Board& b) const
+    {
+        return window->getLastStatus().vorelDevices.value(b.id).status.temperatures.mbSom;
+    }
+    // Puts a board into a mode and selects it on the page from a status the
+    // board sent after that: a temperature reading marks it, since an older
+    // status can still reach the window after a newer one.
     bool select(Board& b, const QString& wireName = QStringLiteral("idle"), int mode = 0)
     {
-        b.fake->setOperatingMode(wireName);
-        QElapsedTimer clock;
-        clock.start();
-        while (boardMode(b) != mode && clock.elapsed() < 10000)
-            QTest::qWait(20);
-        if (boardMode(b) != mode || !takesRequests(b))
+        const double mark = ++selections;
+        b.on([&](FakeVorel& fake) {
+            fake.setOperatingMode(wireName);
+            fake.setTemperature("mbSom", mark);
+        });
+        const auto current = [&]() { return boardMode(b) == mode && boardMark(b) == mark; };
+        if (!QTest::qWaitFor(current, 15000) || !takesRequests(b) || !QTest::qWaitFor(current, 15000))
             return false;
+        // At once, with no event between the check and the page's copy.
         page->setSelectedDevice(b.id);
-        b.fake->instrument().clearRequests();
+        b.on([](FakeVorel& fake) { fake.instrument().clearRequests(); });
         prompts.clear();
         return true;
     }
@@ -215,17 +250,6 @@ class TestManualTestingStart : public QObject
         auto* field = child<QLineEdit>(page, "txtMeterSN");
         field->setText(serial);
         emit field->textEdited(serial);
-    }
-    // Waits for a command at the board, then a little longer for any that
-    // should not come.
-    static void settle(const Board& b, const QString& command)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(b.commands().contains(command), 10000);
-        QTest::qWait(300);
-    }
-    static void settleQuiet()
-    {
-        QTest::qWait(500);
     }
     void chooseSequence(const QString& name)
     {
@@ -267,8 +291,10 @@ private slots:
             const ErrorCodeString saved = db.saveMeter(m);
             QVERIFY2(saved.errorCode == 0, qPrintable(saved.toString()));
             empty = makeBoard("127.112.1.4", "SP-E", SinglePhaseUnit, {"SOCK-1"}, QString());
-            empty.fake->setSocketMeterStatus({0});
-            empty.fake->setMeterInfos(QJsonArray{m.toJson()});
+            empty.on([&m](FakeVorel& fake) {
+                fake.setSocketMeterStatus({0});
+                fake.setMeterInfos(QJsonArray{m.toJson()});
+            });
         }
         for (const Board* b : {&sp, &threePhase, &noCode, &empty}) {
             QTRY_COMPARE_WITH_TIMEOUT(boardMode(*b), 0, 15000);
@@ -355,10 +381,7 @@ private slots:
                 prompts.scriptAlternative();
         }
         click(page, "btnStartSeq");
-        if (sent.isEmpty())
-            settleQuiet();
-        else
-            settle(b, "run sequenceMode");
+        QVERIFY(settled(b));
         QStringList asked;
         for (const PromptQuestion& q : prompts.questions())
             asked << q.title;
@@ -392,10 +415,11 @@ private slots:
         const QString own = boardHasCode ? QStringLiteral("BRD") : QString();
         QJsonObject boardPrefs = FakeVorel::defaultUserPreferences();
         boardPrefs.insert("locationCode", own);
-        b.fake->setUserPreferences(boardPrefs);
+        b.on([&](FakeVorel& fake) { fake.setUserPreferences(boardPrefs); });
         QMetaObject::invokeMethod(
             core, [&]() { KelmCoreTestAccess::setVorelLocationCode(*core, b.id, own); }, Qt::BlockingQueuedConnection);
-        QTRY_COMPARE_WITH_TIMEOUT(page->deviceInfo().preferences.locationCode, own, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->getLastStatus().vorelDevices.value(b.id).preferences.locationCode, own,
+                                  15000);
     }
 
     // Typing a code compares it with the board and the sites, read only:
@@ -483,11 +507,9 @@ private slots:
         active.rmsIa = activeCurrent;
         active.phaseIa = 30.0;
         Board& board = threePhase;
-        board.fake->updateStatus({{"activeWfgSetup", active.toJson()}});
+        board.on([&](FakeVorel& fake) { fake.updateStatus({{"activeWfgSetup", active.toJson()}}); });
+        // The page's copy comes from a status sent after the set-up changed.
         QVERIFY(select(board, mode, modeNumber));
-        QTRY_COMPARE_WITH_TIMEOUT(window->getLastStatus().vorelDevices.value(board.id).status.activeWfgSetup.rmsIa,
-                                  activeCurrent, 5000);
-        page->setSelectedDevice(board.id);
         QCOMPARE(page->deviceInfo().status.activeWfgSetup.rmsIa, activeCurrent);
         child<QLineEdit>(page, "txtSocketMeter1")->setText("MT-100");
         click(page, driveView ? "btnDrive" : "btnSequence");
@@ -504,12 +526,12 @@ private slots:
         const WfgSetup ui = page->getWfgSetupFromUi(true);
         QCOMPARE(ui.rmsIa, 3.0);
         QCOMPARE(ui.rmsVa, 110.0);
-        board.fake->instrument().clearRequests();
+        board.on([](FakeVorel& fake) { fake.instrument().clearRequests(); });
 
         QPushButton* b = child<QPushButton>(page, qPrintable(button));
         QTest::mouseClick(b, Qt::LeftButton);
         QTest::mouseClick(b, Qt::LeftButton);
-        settle(board, sent.last());
+        QVERIFY(settled(board));
         QCOMPARE(board.commands(), sent);
         QVERIFY2(prompts.questions().isEmpty(), qPrintable(prompts.texts().join('|')));
         const QString service = driveView ? "4-Wire, Wye" : "3-Wire, Delta";
@@ -556,15 +578,15 @@ private slots:
         QVERIFY(select(sp, mode, modeNumber));
         typeMeter("MT-100");
         click(page, "btnSequence");
-        sp.fake->setCommandError(command, type, 4, "relay fault");
+        sp.on([&](FakeVorel& fake) { fake.setCommandError(command, type, 4, "relay fault"); });
         click(page, "btnSeqVoltage");
         QTRY_COMPARE_WITH_TIMEOUT(prompts.questions().size(), 1, 10000);
-        sp.fake->clearCommandError(command, type);
+        sp.on([&](FakeVorel& fake) { fake.clearCommandError(command, type); });
         QCOMPARE(prompts.questions().first().title, QStringLiteral("Error"));
         QVERIFY2(prompts.texts().first().startsWith(prefix), qPrintable(prompts.texts().first()));
         QVERIFY(prompts.texts().first().endsWith(": relay fault"));
         if (type == QLatin1String("meterInfo")) {
-            settleQuiet();
+            QVERIFY(settled(sp));
             QCOMPARE(sp.commands(), QStringList{"set meterInfo"});
         }
     }
@@ -579,7 +601,7 @@ private slots:
         click(page, "btnSequence");
         click(page, "btnSeqVoltage");
         click(page, "btnStartSeq");
-        settleQuiet();
+        QVERIFY(settled(threePhase));
         QCOMPARE(threePhase.commands(), QStringList());
         QCOMPARE(prompts.questions().size(), 2);
         for (const PromptQuestion& q : prompts.questions()) {
@@ -588,7 +610,7 @@ private slots:
         }
         QVERIFY(select(threePhase, "drive", 2));
         click(page, "btnSeqVoltage");
-        settle(threePhase, "run idleMode");
+        QVERIFY(settled(threePhase));
         QCOMPARE(threePhase.commands(), QStringList{"run idleMode"});
         child<QLineEdit>(page, "txtSocketMeter2")->clear();
     }
@@ -614,7 +636,7 @@ private slots:
         QCOMPARE(prompts.questions().size(), 1);
         QCOMPARE(prompts.questions().first().title, QStringLiteral("Cannot start sequence test"));
         QCOMPARE(prompts.texts().first(), QStringLiteral("Sequence record not found in DB"));
-        settleQuiet();
+        QVERIFY(settled(sp));
         QCOMPARE(sp.commands(), QStringList());
     }
 
@@ -679,7 +701,7 @@ private slots:
         child<QLineEdit>(page, "txtLocID")->clear();
         click(page, "btnStartSeq");
         click(page, "btnStartSeq");
-        settle(b, "run sequenceMode");
+        QVERIFY(settled(b));
         QCOMPARE(b.commands(), (QStringList{"set userPreferences", "set meterInfo", "run sequenceMode"}));
         QVERIFY2(prompts.questions().isEmpty(), qPrintable(prompts.texts().join('|')));
 
@@ -720,11 +742,11 @@ private slots:
         typeMeter("MT-100");
         click(page, "btnSequence");
         chooseSequence("MT SP Mixed");
-        sp.fake->setCommandError(command, type, 5, "board refused");
+        sp.on([&](FakeVorel& fake) { fake.setCommandError(command, type, 5, "board refused"); });
         click(page, "btnStartSeq");
         QTRY_VERIFY_WITH_TIMEOUT(!prompts.questions().isEmpty(), 10000);
-        sp.fake->clearCommandError(command, type);
-        settleQuiet();
+        sp.on([&](FakeVorel& fake) { fake.clearCommandError(command, type); });
+        QVERIFY(settled(sp));
         QCOMPARE(sp.commands(), sent);
         QCOMPARE(prompts.questions().size(), 1);
         QCOMPARE(prompts.questions().first().title, QStringLiteral("Error"));
@@ -753,7 +775,7 @@ private slots:
         QPushButton* start = child<QPushButton>(page, qPrintable(button));
         QTest::mouseClick(start, Qt::LeftButton);
         QTest::mouseClick(start, Qt::LeftButton);
-        settle(sp, "run cancelSequence");
+        QVERIFY(settled(sp));
         QCOMPARE(sp.commands(), QStringList{"run cancelSequence"});
         QVERIFY(prompts.questions().isEmpty());
         child<QLineEdit>(page, "txtLocID")->clear();
@@ -762,10 +784,10 @@ private slots:
     void cancelFailureShowsPrefixedPopup()
     {
         QVERIFY(select(sp, "sequence", 4));
-        sp.fake->setCommandError("run", "cancelSequence", 6, "stuck");
+        sp.on([](FakeVorel& fake) { fake.setCommandError("run", "cancelSequence", 6, "stuck"); });
         click(page, "btnStartSeq");
         QTRY_COMPARE_WITH_TIMEOUT(prompts.questions().size(), 1, 10000);
-        sp.fake->clearCommandError("run", "cancelSequence");
+        sp.on([](FakeVorel& fake) { fake.clearCommandError("run", "cancelSequence"); });
         QCOMPARE(prompts.questions().first().title, QStringLiteral("Error"));
         QVERIFY(prompts.texts().first().startsWith("Failed to cancel sequence with message: "));
         QVERIFY(prompts.texts().first().endsWith(": stuck"));
@@ -784,7 +806,7 @@ private slots:
         child<QTimeEdit>(page, "teMtWarmup")->setTime(QTime(0, 1, 30));
         click(page, "btnStartTest");
         click(page, "btnStartTest");
-        settle(sp, "run sequenceMode");
+        QVERIFY(settled(sp));
         QCOMPARE(sp.commands(), (QStringList{"set userPreferences", "set meterInfo", "run sequenceMode"}));
         const QJsonObject prefs = sp.last("set userPreferences").value("userPreferences").toObject();
         QCOMPARE(prefs.value("userName").toString(), QStringLiteral("Ann Lee"));
@@ -843,11 +865,11 @@ private slots:
         QCOMPARE(form->currentText(), QStringLiteral("2"));
         QCOMPARE(reasons(), all(none));
 
-        empty.fake->setSocketMeterStatus({2});
+        empty.on([](FakeVorel& fake) { fake.setSocketMeterStatus({2}); });
         QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("METER BYPASSED"), 5000);
         QCOMPARE(reasons(), (QStringList{"on", "on", bypassed, bypassed, "on", "on", bypassed, bypassed}.join('|')));
 
-        empty.fake->setSocketMeterStatus({1});
+        empty.on([](FakeVorel& fake) { fake.setSocketMeterStatus({1}); });
         QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("METER INSERTED"), 5000);
         QCOMPARE(state->styleSheet(), QStringLiteral("color : green"));
         QCOMPARE(form->currentText(), QStringLiteral("2"));
@@ -855,14 +877,16 @@ private slots:
         for (const QString& name : buttons)
             QVERIFY2(child<QPushButton>(live, qPrintable(name))->toolTip().isEmpty(), qPrintable(name));
 
-        empty.fake->setOperatingMode("sequence");
+        empty.on([](FakeVorel& fake) { fake.setOperatingMode("sequence"); });
         QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(live, "btnStartSeq")->text(), QStringLiteral("CANCEL SEQUENCE"),
                                   5000);
         QCOMPARE(reasons(),
                  (QStringList{sequence, sequence, sequence, "on", sequence, sequence, sequence, "on"}.join('|')));
 
-        empty.fake->setOperatingMode("idle");
-        empty.fake->setSocketMeterStatus({0});
+        empty.on([](FakeVorel& fake) {
+            fake.setOperatingMode("idle");
+            fake.setSocketMeterStatus({0});
+        });
         QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("METER REMOVED"), 5000);
         live->setSelectedDevice(DeviceId());
     }
@@ -872,10 +896,10 @@ private slots:
         QVERIFY(select(sp));
         typeMeter("MT-100");
         click(page, "btnDrive");
-        sp.fake->setCommandError("run", "sequenceMode", 9, "no synth");
+        sp.on([](FakeVorel& fake) { fake.setCommandError("run", "sequenceMode", 9, "no synth"); });
         click(page, "btnStartTest");
         QTRY_COMPARE_WITH_TIMEOUT(prompts.questions().size(), 1, 10000);
-        sp.fake->clearCommandError("run", "sequenceMode");
+        sp.on([](FakeVorel& fake) { fake.clearCommandError("run", "sequenceMode"); });
         QVERIFY(prompts.texts().first().startsWith("Failed to start sequence with message: "));
         QVERIFY(child<QPushButton>(page, "btnDrive")->isChecked());
     }
