@@ -860,12 +860,32 @@ private slots:
         QCOMPARE(oldId.deviceSerial, QStringLiteral("T-77"));
         QPointer<JsonUnit> oldUnit = KelmCoreTestAccess::unit(*core, oldId);
 
-        if (first == QLatin1String("silent"))
-            a.setFault(FakeInstrument::Fault::NoReply);
+        const bool silent = first == QLatin1String("silent");
+        if (silent)
+            a.on([](FakeInstrument& i) {
+                i.setFault(FakeInstrument::Fault::NoReply);
+                i.clearRequests();
+            });
         if (first == QLatin1String("gone"))
             a.parts.reset();
         LogCapture log;
         QVERIFY(scan({newIp}).isOk());
+        if (silent) {
+            // The old address is asked without holding the core's thread:
+            // the test's loop runs on while the question waits for its
+            // answer, and finds the claim still open.
+            QVERIFY(a.parts->waitFor(
+                [](FakeParts& p) {
+                    for (const QJsonObject& r : p.fake->requests())
+                        if (r.value("command").toString() == QLatin1String("handshake"))
+                            return true;
+                    return false;
+                },
+                10000));
+            QVERIFY(core->findDevIdByIp(newIp).isBlank());
+            QCOMPARE(core->findDevIdByIp(oldIp), oldId);
+            QVERIFY(core->currentStatus().scanProgress != 0.0);
+        }
         QVERIFY(scanEnded(10000));
 
         const DeviceId newId = core->findDevIdByIp(newIp);

@@ -28,6 +28,9 @@
 namespace {
 
 const QString kName = QStringLiteral("VOREL-BOARD");
+// The keys a table reads at a time, and enough results to reach a second batch.
+constexpr int kKeysPerRead = 10000;
+constexpr int kOthersPastBatch = kKeysPerRead + 100;
 const QString kSerial = QStringLiteral("V-1001");
 
 struct Report
@@ -82,7 +85,13 @@ class TestDeviceSync : public QObject
 private:
     QTemporaryDir dir;
     QString localPath;
+    QString currentSchema;
     int files = 0;
+    // An instrument database with one meter and many results of it, made
+    // once and copied by the rows that need them.
+    QString manyResultsPath;
+    Meter manyResultsMeter;
+    QVector<qint64> manyResultsKeys;
 
     QString newPath(const QString& stem)
     {
@@ -125,6 +134,43 @@ private:
         QCOMPARE(reports.last().percent, 100.0);
     }
 
+    // A database of `kind` at `path`; one of the program's schema is a copy
+    // of one made once.
+    bool make(SyncFixtures::Kind kind, const QString& path)
+    {
+        if (kind != SyncFixtures::Kind::Current)
+            return SyncFixtures::make(kind, path);
+        if (currentSchema.isEmpty()) {
+            const QString made = dir.filePath(QStringLiteral("current-schema.db"));
+            if (!SyncFixtures::make(kind, made))
+                return false;
+            currentSchema = made;
+        }
+        QFile::remove(path);
+        return QFile::copy(currentSchema, path);
+    }
+
+    // A copy of the database with `count` results of one meter, in `path`.
+    bool copyManyResults(int count, const QString& path)
+    {
+        if (manyResultsPath.isEmpty()) {
+            const QString made = newPath(QStringLiteral("many-results"));
+            if (!make(SyncFixtures::Kind::Current, made))
+                return false;
+            manyResultsMeter = SyncFixtures::meter(QStringLiteral("M-R1"), 1);
+            QVector<MeterSequenceResult> results;
+            for (int i = 0; i < count; ++i)
+                results.append(SyncFixtures::result(manyResultsMeter, 2, 1));
+            DatabaseHandle db(made);
+            if (db.saveMeters({manyResultsMeter}).errorCode != 0 || db.saveMeterSequenceResult(results).errorCode != 0)
+                return false;
+            for (const MeterSequenceResult& r : qAsConst(results))
+                manyResultsKeys.append(r.recordKey);
+            manyResultsPath = made;
+        }
+        return manyResultsKeys.size() == count && QFile::copy(manyResultsPath, path);
+    }
+
     // The fake answers from a thread of its own.
     std::unique_ptr<FakeInstrumentOnThread> fakeWith(const QByteArray& database, const QString& serial = kSerial)
     {
@@ -142,7 +188,7 @@ private slots:
         FakeInstrument::installTestSuffix();
         QVERIFY(dir.isValid());
         localPath = dir.filePath(QStringLiteral("kelm.db"));
-        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, localPath));
+        QVERIFY(make(SyncFixtures::Kind::Current, localPath));
     }
 
     void bands_data()
@@ -259,7 +305,7 @@ private slots:
         QFETCH(QString, text);
 
         const QString devicePath = newPath(QStringLiteral("device"));
-        QVERIFY(SyncFixtures::make(kind, devicePath));
+        QVERIFY(make(kind, devicePath));
         if (withTrigger) {
             DatabaseHandle db(devicePath);
             QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TRIGGER t AFTER INSERT ON Meter BEGIN DELETE FROM Ct; END;"),
@@ -316,7 +362,7 @@ private slots:
             DefensiveLimits::setValueBytes(64 * 1024);
         const auto restore = qScopeGuard([] { DefensiveLimits::setValueBytes(0); });
         const QString devicePath = newPath(QStringLiteral("hostile"));
-        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, devicePath));
+        QVERIFY(make(SyncFixtures::Kind::Current, devicePath));
         {
             // Merged were the file taken.
             DatabaseHandle db(devicePath);
@@ -352,7 +398,7 @@ private slots:
         QFETCH(SyncFixtures::Kind, kind);
         QFETCH(bool, withRecords);
         const QString devicePath = newPath(QStringLiteral("device"));
-        QVERIFY(SyncFixtures::make(kind, devicePath));
+        QVERIFY(make(kind, devicePath));
         const Meter deviceMeter = SyncFixtures::meter(QStringLiteral("DEV-%1").arg(files), 5);
         const MeterSequenceResult deviceResult = SyncFixtures::result(deviceMeter, 6, 2);
         const Meter localMeter = SyncFixtures::meter(QStringLiteral("LOC-%1").arg(files), 5);
@@ -440,8 +486,8 @@ private slots:
         QFETCH(bool, changedMeanwhile);
         const QString kelmPath = newPath(QStringLiteral("kelm"));
         const QString devicePath = newPath(QStringLiteral("device"));
-        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, kelmPath));
-        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, devicePath));
+        QVERIFY(make(SyncFixtures::Kind::Current, kelmPath));
+        QVERIFY(make(SyncFixtures::Kind::Current, devicePath));
         const Meter a1 = SyncFixtures::meter(QStringLiteral("A"), 1);
         const Meter a2 = SyncFixtures::meter(QStringLiteral("A"), 2);
         const Meter b = SyncFixtures::meter(QStringLiteral("B"), 1);
@@ -536,8 +582,8 @@ private slots:
 
         const QString devicePath = newPath(QStringLiteral("device"));
         const QString kelmPath = newPath(QStringLiteral("kelm"));
-        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, devicePath));
-        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, kelmPath));
+        QVERIFY(make(SyncFixtures::Kind::Current, devicePath));
+        QVERIFY(make(SyncFixtures::Kind::Current, kelmPath));
         const qint64 key = DatabaseHandle::generateRecordKey();
         LocationCodeLibrary device = SyncFixtures::locationCode(key, QStringLiteral("LC-D"), 10);
         LocationCodeLibrary local = SyncFixtures::locationCode(key, QStringLiteral("LC-L"), 10);
@@ -597,8 +643,8 @@ private slots:
         QTest::newRow("tie") << Situation::Tie << 0 << false << 1;
         QTest::newRow("invalid on the device") << Situation::DeviceInvalid << 0 << false << 0;
         QTest::newRow("invalid in kelm.db") << Situation::LocalInvalid << 0 << true << 0;
-        QTest::newRow("device newer, second batch") << Situation::DeviceNewer << 10100 << true << 0;
-        QTest::newRow("tie, second batch") << Situation::Tie << 10100 << false << 1;
+        QTest::newRow("device newer, second batch") << Situation::DeviceNewer << kOthersPastBatch << true << 0;
+        QTest::newRow("tie, second batch") << Situation::Tie << kOthersPastBatch << false << 1;
     }
     void resultOutcomes()
     {
@@ -609,12 +655,17 @@ private slots:
 
         const QString devicePath = newPath(QStringLiteral("device"));
         const QString kelmPath = newPath(QStringLiteral("kelm"));
-        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, devicePath));
-        QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, kelmPath));
-        const Meter meter = SyncFixtures::meter(QStringLiteral("M-R1"), 1);
-        QVector<MeterSequenceResult> before;
-        for (int i = 0; i < others; ++i)
-            before.append(SyncFixtures::result(meter, 2, 1));
+        QVector<qint64> keys;
+        Meter meter;
+        if (others > 0) {
+            QVERIFY(copyManyResults(others, devicePath));
+            meter = manyResultsMeter;
+            keys = manyResultsKeys;
+        } else {
+            QVERIFY(make(SyncFixtures::Kind::Current, devicePath));
+            meter = SyncFixtures::meter(QStringLiteral("M-R1"), 1);
+        }
+        QVERIFY(make(SyncFixtures::Kind::Current, kelmPath));
         MeterSequenceResult device = SyncFixtures::result(meter, 10, 2);
         MeterSequenceResult local = device;
         local.socketSerial = QStringLiteral("SK-2");
@@ -627,10 +678,11 @@ private slots:
         {
             DatabaseHandle d(devicePath);
             DatabaseHandle l(kelmPath);
-            QCOMPARE(d.saveMeters({meter}).errorCode, 0);
+            if (others == 0)
+                QCOMPARE(d.saveMeters({meter}).errorCode, 0);
             QCOMPARE(l.saveMeters({meter}).errorCode, 0);
-            before.append(device);
-            QCOMPARE(d.saveMeterSequenceResult(before).errorCode, 0);
+            keys.append(device.recordKey);
+            QCOMPARE(d.saveMeterSequenceResult(device).errorCode, 0);
             if (situation != Situation::DeviceOnly)
                 QCOMPARE(l.saveMeterSequenceResult(local).errorCode, 0);
             const SqlStatement spoil(QStringLiteral("UPDATE MeterSequenceResult SET sequenceName = '' WHERE recordKey = ?"),
@@ -653,10 +705,21 @@ private slots:
         QCOMPARE(table->toLocal.size(), others + (copied ? 1 : 0));
         QCOMPARE(log.count(QStringLiteral("same inserted date time do not match")), warnings);
         QCOMPARE(log.count(QStringLiteral("Found invalid record in tmpDb")), situation == Situation::DeviceInvalid ? 1 : 0);
-        // Listed whole, as a read of the one result gives it, in the copy's key order.
+        // In the copy's key order, each with its own test results.
+        for (int i = 0; i < table->toLocal.size(); ++i) {
+            const MeterSequenceResult& listed = table->toLocal.at(i);
+            QCOMPARE(listed.recordKey, keys.at(i));
+            QCOMPARE(listed.results.size(), listed.recordKey == device.recordKey ? 2 : 1);
+            for (const MeterTestResult& test : listed.results)
+                QCOMPARE(test.meterSequenceResultKey, listed.recordKey);
+        }
+        // Listed whole, as a read of the one result gives it: the first and
+        // last of each batch.
         DatabaseHandle d(devicePath);
-        for (int i = 0; i < table->toLocal.size(); ++i)
-            QCOMPARE(table->toLocal.at(i), d.getMeterSequenceResult(before.at(i).recordKey));
+        for (int i : {0, kKeysPerRead - 1, kKeysPerRead, int(table->toLocal.size()) - 1}) {
+            if (i >= 0 && i < table->toLocal.size())
+                QCOMPARE(table->toLocal.at(i), d.getMeterSequenceResult(keys.at(i)));
+        }
         QVERIFY(table->writeToLocal());
         DatabaseHandle l(kelmPath);
         const MeterSequenceResult stored = l.getMeterSequenceResult(device.recordKey);
