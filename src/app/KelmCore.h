@@ -394,6 +394,8 @@ private:
     void requestStatus(const DeviceId& devId, JsonUnit* unit,
                        void (KelmCore::*reply)(DeviceId, ErrorCodeString, Status));
     bool endFetch(const DeviceId& devId, JsonUnit* sentOn);
+    quint64 storedStatusCount(const DeviceId& devId) const;
+    void countStoredStatus(const DeviceId& devId);
     // Common frame of a reply: the device's driver, or null when the reply is
     // to be dropped; on an error the driver is disconnected and null returned.
     JsonUnit* statusReplyUnit(const DeviceId& devId, const ErrorCodeString& err);
@@ -413,6 +415,9 @@ private:
     // replaced counts as none.
     QHash<QString, QPointer<JsonUnit>> statusRequestsOut;
     QHash<QString, QPointer<JsonUnit>> fetchesOut;
+    // Statuses stored per address, so that a fetch's end does not put back
+    // a status older than one stored while it was out.
+    QHash<QString, quint64> statusesStored;
 
     // ---- database sync and loading to instruments (KelmCoreSync.cpp) ----
     // 1 (three-phase) for a board whose synthesizer is the three-phase unit, else 0.

@@ -197,6 +197,16 @@ bool KelmCore::beginFetch(const DeviceId& devId, JsonUnit* unit)
     return markOut(fetchesOut, devId, unit);
 }
 
+quint64 KelmCore::storedStatusCount(const DeviceId& devId) const
+{
+    return statusesStored.value(devId.deviceIp);
+}
+
+void KelmCore::countStoredStatus(const DeviceId& devId)
+{
+    ++statusesStored[devId.deviceIp];
+}
+
 bool KelmCore::endStatusRequest(const DeviceId& devId, JsonUnit* sentOn)
 {
     clearOut(statusRequestsOut, devId, sentOn);
@@ -389,6 +399,7 @@ void KelmCore::gotVorelStatus(DeviceId devId, ErrorCodeString err, VorelStatus d
         devStatus.sequenceResults = info->sequenceResults;
         info->status = devStatus;
         info->isConnected = true;
+        countStoredStatus(devId);
         return;
     }
     fetchVorelSequence(devId, static_cast<JsonVorel*>(unit), devStatus);
@@ -400,7 +411,9 @@ void KelmCore::fetchVorelSequence(const DeviceId& devId, JsonVorel* unit, const 
     // reply, since the stored status stays the previous one until then.
     if (!beginFetch(devId, unit))
         return;
-    unit->asyncGetActiveSequence(statusTimeoutMs, [this, devId, unit, next](ErrorCodeString err, Sequence sequence) {
+    const quint64 storedBefore = storedStatusCount(devId);
+    unit->asyncGetActiveSequence(statusTimeoutMs, [this, devId, unit, next, storedBefore](ErrorCodeString err,
+                                                                                         Sequence sequence) {
         if (getUnit(devId) != unit) {
             endFetch(devId, unit);
             return;
@@ -412,7 +425,8 @@ void KelmCore::fetchVorelSequence(const DeviceId& devId, JsonVorel* unit, const 
         }
         unit->asyncGetSequenceResults(
             statusTimeoutMs,
-            [this, devId, unit, next, sequence](ErrorCodeString err, QVector<MeterSequenceResult> results) {
+            [this, devId, unit, next, sequence, storedBefore](ErrorCodeString err,
+                                                              QVector<MeterSequenceResult> results) {
                 if (!endFetch(devId, unit))
                     return;
                 if (err.errorCode != 0) {
@@ -423,6 +437,10 @@ void KelmCore::fetchVorelSequence(const DeviceId& devId, JsonVorel* unit, const 
                 if (info == status.vorelDevices.end())
                     return;
                 storeMeterSequenceResults(devId, results);
+                // A newer status stored meanwhile stays; its cached sequence data go with it.
+                if (storedStatusCount(devId) != storedBefore)
+                    return;
+                countStoredStatus(devId);
                 info->status = next;
                 info->status.activeSequence = sequence;
                 info->status.sequenceResults = results;
@@ -513,6 +531,7 @@ void KelmCore::gotOmbrel3Status(DeviceId devId, ErrorCodeString err, Ombrel3Stat
         devStatus.sequenceResults = info->sequenceResults;
         info->status = devStatus;
         info->isConnected = true;
+        countStoredStatus(devId);
         return;
     }
     fetchOmbrel3Sequence(devId, static_cast<JsonOmbrel3*>(unit), devStatus);
@@ -522,7 +541,9 @@ void KelmCore::fetchOmbrel3Sequence(const DeviceId& devId, JsonOmbrel3* unit, co
 {
     if (!beginFetch(devId, unit))
         return;
-    unit->asyncGetActiveSequence(statusTimeoutMs, [this, devId, unit, next](ErrorCodeString err, Sequence sequence) {
+    const quint64 storedBefore = storedStatusCount(devId);
+    unit->asyncGetActiveSequence(statusTimeoutMs, [this, devId, unit, next, storedBefore](ErrorCodeString err,
+                                                                                         Sequence sequence) {
         if (getUnit(devId) != unit) {
             endFetch(devId, unit);
             return;
@@ -534,7 +555,8 @@ void KelmCore::fetchOmbrel3Sequence(const DeviceId& devId, JsonOmbrel3* unit, co
         }
         unit->asyncGetSequenceResults(
             statusTimeoutMs,
-            [this, devId, unit, next, sequence](ErrorCodeString err, JArray<CtSequenceResult, 5> results) {
+            [this, devId, unit, next, sequence, storedBefore](ErrorCodeString err,
+                                                              JArray<CtSequenceResult, 5> results) {
                 if (!endFetch(devId, unit))
                     return;
                 if (err.errorCode != 0) {
@@ -545,6 +567,10 @@ void KelmCore::fetchOmbrel3Sequence(const DeviceId& devId, JsonOmbrel3* unit, co
                 if (info == status.ombrel3Devices.end())
                     return;
                 storeCtSequenceResults(devId, results);
+                // A newer status stored meanwhile stays; its cached sequence data go with it.
+                if (storedStatusCount(devId) != storedBefore)
+                    return;
+                countStoredStatus(devId);
                 info->status = next;
                 info->status.activeSequence = sequence;
                 info->status.sequenceResults = results;

@@ -29,6 +29,7 @@ struct KelmCoreTestAccess
     static DatabaseHandle& db(KelmCore& c) { return c.db; }
     static void tick(KelmCore& c) { c.processStateMachine(); }
     static bool statusOut(KelmCore& c, const DeviceId& id) { return c.statusRequestsOut.contains(id.deviceIp); }
+    static bool fetchOut(KelmCore& c, const DeviceId& id) { return c.fetchesOut.contains(id.deviceIp); }
     static ReconnectBackoff& backoff(KelmCore& c) { return c.floodBackoff; }
     static int receiveLimit() { return KelmCore::receiveLimitBytes; }
 
@@ -802,6 +803,107 @@ private slots:
         QTRY_COMPARE(core->currentStatus().vorelDevices.value(id).status.operatingMode, VorelStatus::OpSequence);
         QCOMPARE(countOf(fake, QStringLiteral("get"), QStringLiteral("activeSequence")), 1);
         QCOMPARE(countOf(fake, QStringLiteral("get"), QStringLiteral("sequenceResults")), 1);
+    }
+
+    // A fetch that ends after a newer status was stored directly leaves that
+    // status (and its cached sequence data) in place; its results are saved.
+    void fetchKeepsANewerStoredStatus_data()
+    {
+        QTest::addColumn<bool>("vorel");
+        QTest::newRow("Vorel board") << true;
+        QTest::newRow("Ombrel3 test set") << false;
+    }
+    void fetchKeepsANewerStoredStatus()
+    {
+        QFETCH(bool, vorel);
+        const QString address = freshIp();
+        Sequence boardSequence;
+        boardSequence.sequenceName = QStringLiteral("fetched");
+        const MeterSequenceResult meterResult =
+            meterRun(DatabaseHandle::generateRecordKey(), QStringLiteral("NEWER-") + address, 1);
+        const CtSequenceResult ctResult = ctRun(QStringLiteral("NEWER-") + address);
+        std::unique_ptr<FakeOnThread<FakeVorel>> vorelFake;
+        std::unique_ptr<FakeOnThread<FakeOmbrel3>> ombrel3Fake;
+        DeviceId id;
+        if (vorel) {
+            vorelFake = std::make_unique<FakeOnThread<FakeVorel>>(address);
+            QVERIFY(vorelFake->call([&](FakeVorel& f) {
+                f.setActiveSequence(boardSequence.toJson());
+                f.setSequenceResults(QJsonArray{meterResult.toJsonValue()});
+                return f.start();
+            }));
+            id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, address, "3.2.1r", true);
+        } else {
+            ombrel3Fake = std::make_unique<FakeOnThread<FakeOmbrel3>>(address);
+            QVERIFY(ombrel3Fake->call([&](FakeOmbrel3& f) {
+                f.setActiveSequence(boardSequence.toJson());
+                f.setSequenceResults(QJsonArray{ctResult.toJsonValue(), CtSequenceResult().toJsonValue(),
+                                                CtSequenceResult().toJsonValue(), CtSequenceResult().toJsonValue(),
+                                                CtSequenceResult().toJsonValue()});
+                return f.start();
+            }));
+            id = A::add<JsonOmbrel3, Ombrel3DeviceInfo>(*core, OrvaneDevice::OMBREL3, address, "1.2.0r", true);
+        }
+
+        // S1 enters sequence mode and starts the fetch; S2, back to idle, is
+        // stored directly before the fetch's replies are taken in.
+        if (vorel) {
+            VorelStatus entered;
+            entered.operatingMode = VorelStatus::OpSequence;
+            VorelStatus idle;
+            idle.unitTooHot = true;
+            A::vorelReply(*core, id, ErrorCodeString(), entered);
+            QVERIFY(A::fetchOut(*core, id));
+            A::vorelReply(*core, id, ErrorCodeString(), idle);
+        } else {
+            Ombrel3Status entered;
+            entered.operatingMode = Ombrel3Status::sequence;
+            Ombrel3Status idle;
+            idle.unitTooHot = true;
+            A::ombrel3Reply(*core, id, ErrorCodeString(), entered);
+            QVERIFY(A::fetchOut(*core, id));
+            A::ombrel3Reply(*core, id, ErrorCodeString(), idle);
+        }
+        QTRY_VERIFY(!A::fetchOut(*core, id));
+        QVERIFY(core->getUnit(id)->isConnected());
+
+        const KelmStatus now = core->currentStatus();
+        if (vorel) {
+            const VorelDeviceInfo info = now.vorelDevices.value(id);
+            QCOMPARE(info.status.operatingMode, VorelStatus::OpIdle);
+            QVERIFY(info.status.unitTooHot);
+            QVERIFY(info.activeSequence.sequenceName.isEmpty());
+            QVERIFY(info.status.activeSequence.sequenceName.isEmpty());
+            QVERIFY(info.sequenceResults.isEmpty());
+            QCOMPARE(A::db(*core).getMeterSequenceResult(meterResult.recordKey).recordKey, meterResult.recordKey);
+        } else {
+            const Ombrel3DeviceInfo info = now.ombrel3Devices.value(id);
+            QVERIFY(info.status.operatingMode != Ombrel3Status::sequence);
+            QVERIFY(info.status.unitTooHot);
+            QVERIFY(info.activeSequence.sequenceName.isEmpty());
+            QVERIFY(info.status.activeSequence.sequenceName.isEmpty());
+            QCOMPARE(info.sequenceResults[0].recordKey, qint64(0));
+            QCOMPARE(A::db(*core).getCtSequenceResult(ctResult.recordKey).recordKey, ctResult.recordKey);
+        }
+        QVERIFY(now.getDeviceInfo(id).isConnected);
+
+        // Without a status in between, the next fetch stores its own.
+        if (vorel) {
+            VorelStatus entered;
+            entered.operatingMode = VorelStatus::OpSequence;
+            A::vorelReply(*core, id, ErrorCodeString(), entered);
+            QTRY_COMPARE(core->currentStatus().vorelDevices.value(id).status.operatingMode, VorelStatus::OpSequence);
+            QCOMPARE(core->currentStatus().vorelDevices.value(id).activeSequence.sequenceName,
+                     boardSequence.sequenceName);
+        } else {
+            Ombrel3Status entered;
+            entered.operatingMode = Ombrel3Status::sequence;
+            A::ombrel3Reply(*core, id, ErrorCodeString(), entered);
+            QTRY_COMPARE(core->currentStatus().ombrel3Devices.value(id).status.operatingMode,
+                         Ombrel3Status::sequence);
+            QCOMPARE(core->currentStatus().ombrel3Devices.value(id).activeSequence.sequenceName,
+                     boardSequence.sequenceName);
+        }
     }
 
     // A board that floods its connection is cut off and tried again only
