@@ -996,6 +996,24 @@ ErrorCodeString ranksIn(sqlite3* db, const Kind& k, qint64 from, qint64 to, qint
                {from, to}, n);
 }
 
+// Gives the rows (seq, rank) their ranks.
+ErrorCodeString setRanks(sqlite3* db, const Kind& k, const QVector<QPair<qint64, qint64>>& ranks)
+{
+    const QByteArray set = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row"))).toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, set.constData(), set.size(), &raw, nullptr) != SQLITE_OK)
+        return failure(db, QString::fromUtf8(set));
+    Stmt stmt(raw);
+    for (const auto& rank : ranks) {
+        sqlite3_bind_int64(raw, 1, rank.second);
+        sqlite3_bind_int64(raw, 2, rank.first);
+        if (sqlite3_step(raw) != SQLITE_DONE)
+            return failure(db, QString::fromUtf8(set));
+        sqlite3_reset(raw);
+    }
+    return ErrorCodeString();
+}
+
 // Makes room in the gap (before, after) for `m` rows: the ranked rows of
 // the smallest aligned window around it that is sparse enough move to its
 // first and last quarters, evenly, and leave the middle half to the gap.
@@ -1075,19 +1093,9 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
         r = exec(db, unindexRows(k, picked + QStringLiteral(" AND \"seq\" NOT IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")")));
     if (r.errorCode != 0)
         return r;
-    const QByteArray set = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(row).toUtf8();
-    if (sqlite3_prepare_v2(db, set.constData(), set.size(), &raw, nullptr) != SQLITE_OK)
-        return failure(db, QString::fromUtf8(set));
-    {
-        Stmt stmt(raw);
-        for (const auto& mv : qAsConst(moved)) {
-            sqlite3_bind_int64(raw, 1, mv.second);
-            sqlite3_bind_int64(raw, 2, mv.first);
-            if (sqlite3_step(raw) != SQLITE_DONE)
-                return failure(db, QString::fromUtf8(set));
-            sqlite3_reset(raw);
-        }
-    }
+    r = setRanks(db, k, moved);
+    if (r.errorCode != 0)
+        return r;
     rerankedRows += moved.size();
     return exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM "
                                    "temp.\"kelm_ls_spread\"; DELETE FROM temp.\"kelm_ls_spread\""));
@@ -1105,7 +1113,6 @@ ErrorCodeString rankRows(sqlite3* db, const Kind& k)
     if (r.errorCode != 0)
         return r;
     const QByteArray list = unrankedRows(k).toUtf8();
-    const QByteArray set = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row"))).toUtf8();
     const QByteArray newer = QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
                                             "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
                                  .arg(q(k.table("row")))
@@ -1210,16 +1217,9 @@ ErrorCodeString rankRows(sqlite3* db, const Kind& k)
                 return r;
             continue;
         }
-        if (sqlite3_prepare_v2(db, set.constData(), set.size(), &raw, nullptr) != SQLITE_OK)
-            return failure(db, QString::fromUtf8(set));
-        Stmt stmt(raw);
-        for (const auto& rank : qAsConst(ranks)) {
-            sqlite3_bind_int64(raw, 1, rank.second);
-            sqlite3_bind_int64(raw, 2, rank.first);
-            if (sqlite3_step(raw) != SQLITE_DONE)
-                return failure(db, QString::fromUtf8(set));
-            sqlite3_reset(raw);
-        }
+        r = setRanks(db, k, ranks);
+        if (r.errorCode != 0)
+            return r;
     }
     return indexRows(db, k, QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")"));
 }
