@@ -949,9 +949,16 @@ ErrorCodeString ensureTempTables(sqlite3* db)
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_cells\" (\"rid\", \"hidden\", \"jd\", \"col\", \"v\");"));
 }
 
-// Ranks given afresh are this far apart, so that rows saved later find
+// Ranks the making gives are this far apart, so that rows saved later find
 // room between their neighbours.
-constexpr qint64 kRankGap = 64;
+constexpr qint64 kRankGap = qint64(1) << 32;
+// Rows saved into a gap with room are this far apart, beside the neighbour
+// made last: the rest of the gap takes the next ones saved there.
+constexpr qint64 kRankStep = qint64(1) << 16;
+// Ranks stay inside (-kRankBound, kRankBound).
+constexpr qint64 kRankBound = qint64(1) << 61;
+
+std::atomic<qint64> rerankedRows{0};
 
 // The unranked rows in the kind's first order, each with the ranks of the
 // rows just before and after it, 'u' for an unranked one and NULL where
@@ -982,10 +989,122 @@ QString unrankedRows(const Kind& k)
         .arg(before, after, row, c, key);
 }
 
+// Counts the rows with ranks in [from, to].
+ErrorCodeString ranksIn(sqlite3* db, const Kind& k, qint64 from, qint64 to, qint64* n)
+{
+    return run(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2").arg(q(k.table("row"))),
+               {from, to}, n);
+}
+
+// Gives the rows (seq, rank) their ranks.
+ErrorCodeString setRanks(sqlite3* db, const Kind& k, const QVector<QPair<qint64, qint64>>& ranks)
+{
+    const QByteArray set = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row"))).toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, set.constData(), set.size(), &raw, nullptr) != SQLITE_OK)
+        return failure(db, QString::fromUtf8(set));
+    Stmt stmt(raw);
+    for (const auto& rank : ranks) {
+        sqlite3_bind_int64(raw, 1, rank.second);
+        sqlite3_bind_int64(raw, 2, rank.first);
+        if (sqlite3_step(raw) != SQLITE_DONE)
+            return failure(db, QString::fromUtf8(set));
+        sqlite3_reset(raw);
+    }
+    return ErrorCodeString();
+}
+
+// Makes room in the gap (before, after) for `m` rows: the ranked rows of
+// the smallest aligned window around it that is sparse enough move to its
+// first and last quarters, evenly, and leave the middle half to the gap.
+// The moved rows leave the index and are listed in temp.kelm_ls_ranked to
+// enter it again.
+ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m)
+{
+    // Windows are aligned from -kRankBound up, each twice the one below.
+    const quint64 from = quint64(before + kRankBound);
+    const quint64 to = quint64(after + kRankBound);
+    const auto need = [m](qint64 rows) { return quint64(8) * kRankStep * quint64(rows + m + 1); };
+    int level = 1;
+    while (level < 62 && ((quint64(1) << level) < need(0) || (quint64(1) << level) < to - from))
+        ++level;
+    qint64 lo = 0, hi = 0, p = 0, n = 0;
+    for (;; ++level) {
+        const quint64 width = quint64(1) << level;
+        const quint64 start = from / width * width;
+        if (start + width < to && level < 62)
+            continue;
+        lo = qint64(start) - kRankBound;
+        hi = qint64(start + width) - kRankBound;
+        ErrorCodeString r = ranksIn(db, k, lo, before, &p);
+        qint64 q2 = 0;
+        if (r.errorCode == 0)
+            r = ranksIn(db, k, after, hi - 1, &q2);
+        if (r.errorCode != 0)
+            return r;
+        n = q2;
+        if (width >= need(p + q2) || level >= 62)
+            break;
+        while (level < 61 && (quint64(1) << (level + 1)) < need(p + q2))
+            ++level;
+    }
+    const QString row = q(k.table("row"));
+    QVector<QPair<qint64, qint64>> moved;
+    {
+        const QByteArray sql = QStringLiteral("SELECT \"seq\", \"rank\" >= ?3 FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2 "
+                                              "ORDER BY \"rank\"")
+                                   .arg(row)
+                                   .toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
+            return failure(db, QString::fromUtf8(sql));
+        Stmt stmt(raw);
+        sqlite3_bind_int64(raw, 1, lo);
+        sqlite3_bind_int64(raw, 2, hi - 1);
+        sqlite3_bind_int64(raw, 3, after);
+        const qint64 quarter = (hi - lo) / 4;
+        qint64 i = 0, j = 0;
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            const bool late = sqlite3_column_int64(raw, 1) != 0;
+            const qint64 rank = late ? hi - quarter + quarter / (n + 1) * ++j : lo + quarter / (p + 1) * ++i;
+            moved.append({sqlite3_column_int64(raw, 0), rank});
+        }
+        if (rc != SQLITE_DONE)
+            return failure(db, QString::fromUtf8(sql));
+    }
+    const QString picked = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_spread\")");
+    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\""));
+    sqlite3_stmt* raw = nullptr;
+    if (r.errorCode == 0
+        && sqlite3_prepare_v2(db, "INSERT INTO temp.\"kelm_ls_spread\" (\"seq\") VALUES (?1)", -1, &raw, nullptr) != SQLITE_OK)
+        return failure(db, QStringLiteral("spread"));
+    {
+        Stmt stmt(raw);
+        for (const auto& mv : qAsConst(moved)) {
+            sqlite3_bind_int64(raw, 1, mv.first);
+            if (sqlite3_step(raw) != SQLITE_DONE)
+                return failure(db, QStringLiteral("spread"));
+            sqlite3_reset(raw);
+        }
+    }
+    // Rows moved by an earlier widening are out of the index already.
+    if (r.errorCode == 0)
+        r = exec(db, unindexRows(k, picked + QStringLiteral(" AND \"seq\" NOT IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")")));
+    if (r.errorCode != 0)
+        return r;
+    r = setRanks(db, k, moved);
+    if (r.errorCode != 0)
+        return r;
+    rerankedRows += moved.size();
+    return exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM "
+                                   "temp.\"kelm_ls_spread\"; DELETE FROM temp.\"kelm_ls_spread\""));
+}
+
 // Gives every unranked row of the kind a rank between its neighbours'
-// and indexes it. Where a gap has no room left, the ranked rows around it
-// are ranked again with the rest, spread evenly (and leave the index
-// and enter it again).
+// and indexes it. A run of rows in a gap with room is packed beside the
+// neighbour made last; in a narrower one, spread evenly; where a gap has no
+// room left, it is widened first (widenGap()).
 ErrorCodeString rankRows(sqlite3* db, const Kind& k)
 {
     ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\"; INSERT INTO temp.\"kelm_ls_ranked\" "
@@ -994,8 +1113,10 @@ ErrorCodeString rankRows(sqlite3* db, const Kind& k)
     if (r.errorCode != 0)
         return r;
     const QByteArray list = unrankedRows(k).toUtf8();
-    const QByteArray set = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row"))).toUtf8();
-    qint64 spread = 0;
+    const QByteArray newer = QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
+                                            "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
+                                 .arg(q(k.table("row")))
+                                 .toUtf8();
     for (;;) {
         struct Unranked
         {
@@ -1037,9 +1158,14 @@ ErrorCodeString rankRows(sqlite3* db, const Kind& k)
         }
         if (rows.isEmpty())
             break;
+        sqlite3_stmt* newerRaw = nullptr;
+        if (sqlite3_prepare_v2(db, newer.constData(), newer.size(), &newerRaw, nullptr) != SQLITE_OK)
+            return failure(db, QString::fromUtf8(newer));
+        Stmt newerStmt(newerRaw);
         // The runs of rows in one gap, and their ranks.
         QVector<QPair<qint64, qint64>> ranks;
         const Unranked* crowded = nullptr;
+        qint64 crowdedRows = 0;
         for (int i = 0; i < rows.size() && !crowded;) {
             int j = i;
             while (j < rows.size() && rows.at(j).hasBefore == rows.at(i).hasBefore
@@ -1048,59 +1174,52 @@ ErrorCodeString rankRows(sqlite3* db, const Kind& k)
                 ++j;
             const Unranked& g = rows.at(i);
             const qint64 m = j - i;
+            qint64 before = g.hasBefore ? g.before : -kRankBound;
+            const qint64 after = g.hasAfter ? g.after : kRankBound;
             qint64 first = kRankGap;
             qint64 step = kRankGap;
-            if (g.hasBefore && g.hasAfter) {
-                step = (g.after - g.before) / (m + 1);
-                first = g.before + step;
-                // Once spread, a gap keeps room for more.
-                if (step < (spread > 0 ? kRankGap / 4 : 1))
-                    crowded = &g;
-            } else if (g.hasBefore) {
-                first = g.before + kRankGap;
-            } else if (g.hasAfter) {
-                first = g.after - kRankGap * m;
+            if (g.hasBefore || g.hasAfter) {
+                const qint64 room = after - before;
+                if (room / (m + 1) >= 2 * kRankStep) {
+                    // A gap as the making left it takes the run in its
+                    // middle, one at either end beside its neighbour; a gap
+                    // narrowed already, beside the neighbour made last.
+                    step = g.hasBefore && g.hasAfter ? kRankStep : qMin(kRankGap, room / (m + 1) / 2);
+                    bool late = !g.hasBefore;
+                    if (g.hasBefore && g.hasAfter && room >= kRankGap / 2) {
+                        late = false;
+                        step = qMin(kRankStep, room / (m + 1));
+                        before += (room - step * (m + 1)) / 2;
+                    } else if (g.hasBefore && g.hasAfter) {
+                        sqlite3_bind_int64(newerRaw, 1, after);
+                        sqlite3_bind_int64(newerRaw, 2, before);
+                        late = sqlite3_step(newerRaw) == SQLITE_ROW && sqlite3_column_int64(newerRaw, 0) != 0;
+                        sqlite3_reset(newerRaw);
+                    }
+                    first = late ? after - step * m : before + step;
+                } else {
+                    step = room / (m + 1);
+                    first = before + step;
+                    if (step < 1) {
+                        crowded = &g;
+                        crowdedRows = m;
+                    }
+                }
             }
             for (int n = i; n < j; ++n)
                 ranks.append({rows.at(n).seq, first + step * (n - i)});
             i = j;
         }
         if (crowded) {
-            // The ranked rows on either side of the gap join the unranked.
-            spread = qMax<qint64>(spread * 2, qMax<qint64>(32, rows.size()));
-            const QString around =
-                QStringLiteral("SELECT \"seq\" FROM (SELECT \"seq\" FROM %1 WHERE \"rank\" <= %2 ORDER BY \"rank\" DESC "
-                               "LIMIT %4) UNION ALL SELECT \"seq\" FROM (SELECT \"seq\" FROM %1 WHERE \"rank\" >= %3 "
-                               "ORDER BY \"rank\" LIMIT %4)")
-                    .arg(q(k.table("row")))
-                    .arg(crowded->before)
-                    .arg(crowded->after)
-                    .arg(spread);
-            const QString picked = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_spread\")");
-            const QStringList steps{
-                QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\""),
-                QStringLiteral("INSERT INTO temp.\"kelm_ls_spread\" (\"seq\") ") + around,
-                unindexRows(k, picked),
-                QStringLiteral("UPDATE %1 SET \"rank\" = NULL WHERE %2").arg(q(k.table("row")), picked),
-                QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM temp.\"kelm_ls_spread\""),
-            };
-            for (const QString& sql : steps) {
-                r = exec(db, sql);
-                if (r.errorCode != 0)
-                    return r;
-            }
+            r = widenGap(db, k, crowded->hasBefore ? crowded->before : -kRankBound,
+                         crowded->hasAfter ? crowded->after : kRankBound, crowdedRows);
+            if (r.errorCode != 0)
+                return r;
             continue;
         }
-        if (sqlite3_prepare_v2(db, set.constData(), set.size(), &raw, nullptr) != SQLITE_OK)
-            return failure(db, QString::fromUtf8(set));
-        Stmt stmt(raw);
-        for (const auto& rank : qAsConst(ranks)) {
-            sqlite3_bind_int64(raw, 1, rank.second);
-            sqlite3_bind_int64(raw, 2, rank.first);
-            if (sqlite3_step(raw) != SQLITE_DONE)
-                return failure(db, QString::fromUtf8(set));
-            sqlite3_reset(raw);
-        }
+        r = setRanks(db, k, ranks);
+        if (r.errorCode != 0)
+            return r;
     }
     return indexRows(db, k, QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")"));
 }
@@ -1933,6 +2052,11 @@ StepBuild LocalSearch::build()
 ErrorCodeString LocalSearch::drop(sqlite3* db)
 {
     return dropIn(db, schema(), true);
+}
+
+qint64 LocalSearch::reranked()
+{
+    return rerankedRows.load();
 }
 
 ErrorCodeString LocalSearch::catchUp(sqlite3* db, const ChangedRows& changed, qint64 counter, bool* remake)

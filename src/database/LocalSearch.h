@@ -164,6 +164,9 @@ public:
     // `counter`, kelm.db's at the transaction's start), only the file's
     // mark moves and `remake` is set.
     static ErrorCodeString catchUp(sqlite3* db, const ChangedRows& changed, qint64 counter, bool* remake = nullptr);
+    // Rows given another rank to make room for rows saved between them, since
+    // the program started.
+    static qint64 reranked();
 
     // The count and page queries of a kind (markers as in the templates;
     // ${SORT_INDEX} is "INDEXED BY ..." or "NOT INDEXED").

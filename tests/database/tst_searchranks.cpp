@@ -1,0 +1,167 @@
+#include "database/DatabaseHandle.h"
+#include "database/LocalSearch.h"
+#include "records/Meter.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+Meter meter(const QString& serial)
+{
+    Meter m;
+    m.meterSerial = serial;
+    m.meterForm = 2;
+    m.meterManufacturer = QStringLiteral("Maker");
+    m.meterModel = QStringLiteral("Model X");
+    m.recordKey = DatabaseHandle::generateRecordKey();
+    m.insertedBy = QStringLiteral("tech");
+    m.insertedDateTime = QDateTime(QDate(2021, 3, 1), QTime(8, 0), Qt::UTC);
+    return m;
+}
+
+QString spot(int i)
+{
+    return QStringLiteral("M-0000500-%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+// Rows saved again and again into one place of the meter listing's first
+// order (serial descending): their ranks follow the order, the trigram
+// index follows the ranks, and making room moves a bounded number of rows.
+class TestSearchRanks : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<DatabaseHandle> db;
+    int file = 0;
+
+    qint64 value(const QString& sql)
+    {
+        KeyValueArray rows;
+        if (db->querySqlite3(SqlStatement(sql), &rows).errorCode != 0 || rows.size() != 1)
+            return -1;
+        return rows.first().value(QStringLiteral("n")).toLongLong();
+    }
+
+    // Rows out of the first order or without a rank.
+    qint64 outOfOrder()
+    {
+        return value(QStringLiteral(
+            "SELECT COUNT(*) AS \"n\" FROM (SELECT \"rank\", LAG(\"rank\") OVER (ORDER BY \"Meter Serial\" DESC, "
+            "\"recordKey\" ASC) AS \"before\" FROM \"kelm_mi_row\") WHERE \"rank\" IS NULL OR \"rank\" <= \"before\""));
+    }
+
+    // The index's rowids that `text` finds, each a rank of a row holding it.
+    qint64 foundInIndex(const QString& text)
+    {
+        return value(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_mi_fts\" f JOIN \"kelm_mi_row\" r ON r.\"rank\" = "
+                                    "f.\"rowid\" AND instr(r.\"Meter Serial\", '%1') > 0 WHERE \"kelm_mi_fts\" MATCH "
+                                    "'c0 : \"' || kelm_fold('%1') || '\"'")
+                         .arg(text));
+    }
+
+    qint64 foundInIndexAtAll(const QString& text)
+    {
+        return value(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_mi_fts\" WHERE \"kelm_mi_fts\" MATCH "
+                                    "'c0 : \"' || kelm_fold('%1') || '\"'")
+                         .arg(text));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        db = std::make_unique<DatabaseHandle>(dir.filePath(QStringLiteral("kelm%1.db").arg(++file)));
+        QCOMPARE(db->initDatabase().errorCode, 0);
+        QVector<Meter> stored;
+        for (int i = 0; i < 1000; ++i)
+            stored << meter(QStringLiteral("M-%1").arg(i, 7, 10, QLatin1Char('0')));
+        QCOMPARE(db->saveMeters(stored).errorCode, 0);
+        QCOMPARE(db->createLocalSearch().errorCode, 0);
+        QVERIFY(db->hasLocalSearch());
+        QCOMPARE(outOfOrder(), 0);
+    }
+
+    void cleanup() { db.reset(); }
+
+    // Imports whose serials all land in one place, each batch beside the
+    // one before (ascending serials land before it, descending after it) or
+    // between its rows.
+    void batchesIntoOneSpot_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("each batch before the last") << 0;
+        QTest::newRow("each batch after the last") << 1;
+        QTest::newRow("each batch between the rows of the others") << 2;
+    }
+    void batchesIntoOneSpot()
+    {
+        QFETCH(int, way);
+        constexpr int kBatches = 8;
+        constexpr int kBatch = 400;
+        const qint64 start = LocalSearch::reranked();
+        for (int b = 0; b < kBatches; ++b) {
+            QVector<Meter> batch;
+            for (int i = 0; i < kBatch; ++i) {
+                const int n = way == 0 ? b * kBatch + i : way == 1 ? (kBatches - b) * kBatch - i : i * kBatches + b;
+                batch << meter(spot(n));
+            }
+            const qint64 reranked = LocalSearch::reranked();
+            QCOMPARE(db->saveMeters(batch).errorCode, 0);
+            // Room moves the rows at the spot and its two neighbours at most.
+            QVERIFY2(LocalSearch::reranked() - reranked <= b * kBatch + 2, qPrintable(QString::number(b)));
+            QCOMPARE(outOfOrder(), 0);
+            QCOMPARE(foundInIndex(QStringLiteral("M-0000500-")), (b + 1) * kBatch);
+            QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), (b + 1) * kBatch);
+        }
+        // Over all the batches, less than once a row.
+        QVERIFY(LocalSearch::reranked() - start <= kBatches * kBatch);
+        QCOMPARE(foundInIndex(QStringLiteral("M-00005")), (kBatches * kBatch) + 100);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-00005")), (kBatches * kBatch) + 100);
+    }
+
+    // Single saves that each land between the two saved last (the serials'
+    // tails halve the span between them, as binary fractions): the gap
+    // there runs out and is widened, again and again, moving only rows near
+    // it.
+    void savesIntoANarrowingGap()
+    {
+        const auto serial = [](qint64 fraction) {
+            QString bits = QString::number(fraction, 2).rightJustified(62, QLatin1Char('0'));
+            while (bits.endsWith(QLatin1Char('0')))
+                bits.chop(1);
+            return QStringLiteral("M-0000500-") + bits;
+        };
+        qint64 older = qint64(1) << 60;
+        qint64 newer = qint64(3) << 60;
+        QCOMPARE(db->saveMeter(meter(serial(older))).errorCode, 0);
+        QCOMPARE(db->saveMeter(meter(serial(newer))).errorCode, 0);
+        const qint64 start = LocalSearch::reranked();
+        constexpr int kSaves = 48;
+        for (int j = 1; j <= kSaves; ++j) {
+            const qint64 next = older / 2 + newer / 2;
+            older = newer;
+            newer = next;
+            const qint64 reranked = LocalSearch::reranked();
+            QCOMPARE(db->saveMeter(meter(serial(next))).errorCode, 0);
+            // The rows saved here and the two stored around them at most.
+            QVERIFY2(LocalSearch::reranked() - reranked <= j + 4, qPrintable(QString::number(j)));
+            QCOMPARE(outOfOrder(), 0);
+        }
+        // Widened at least once, and over all the saves less than once a save.
+        QVERIFY(LocalSearch::reranked() > start);
+        QVERIFY(LocalSearch::reranked() - start <= 4 * (kSaves + 4));
+        QCOMPARE(foundInIndex(QStringLiteral("M-0000500-")), kSaves + 2);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), kSaves + 2);
+        QCOMPARE(foundInIndex(QStringLiteral("M-00005")), kSaves + 102);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-00005")), kSaves + 102);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearchRanks)
+#include "tst_searchranks.moc"
