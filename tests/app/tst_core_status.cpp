@@ -959,14 +959,17 @@ private slots:
                 }
             });
         });
-        const int handshakes = onFlooder([&](FakeInstrument& f) {
+        onFlooder([&](FakeInstrument& f) {
             f.setUnaskedFlood(unasked);
             f.setOversizedReplies(oversized);
             f.setBigUnaskedFlood(bigFrames, 32);
-            return f.handshakesAccepted();
         });
         QTRY_COMPARE_WITH_TIMEOUT(A::backoff(*core).remainingMs(flooderAddress), qint64(5000), 10000);
         QTRY_COMPARE(onFlooder([](FakeInstrument& f) { return f.connectionCount(); }), 0);
+        // Counted from the cut: on a slow machine a request can time out
+        // while a huge reply is on its way, and the core's reconnect after
+        // that time-out comes before the flood is seen.
+        const int handshakes = onFlooder([](FakeInstrument& f) { return f.handshakesAccepted(); });
 
         // While the clock stands, the flooder stays cut off; the good board
         // is asked every 200 ms or so all along.
