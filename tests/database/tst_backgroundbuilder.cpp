@@ -201,9 +201,9 @@ private slots:
             if (saved.errorCode != 0)
                 failed << saved.toString();
             // Saves one after the other would leave the builder no room:
-            // the next once a piece is made, or while one is held.
+            // the next after a few pieces, or while one is held.
             const qint64 made = BackgroundBuilder::stepsMade();
-            while (BackgroundBuilder::stepsMade() == made && !holding && builder.percent() != 100)
+            while (BackgroundBuilder::stepsMade() < made + 3 && !holding && builder.percent() != 100)
                 QThread::msleep(1);
         }
         QCOMPARE(failed, QStringList());
