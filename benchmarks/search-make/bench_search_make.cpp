@@ -15,6 +15,7 @@
 #include "database/BuildProgress.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
+#include "database/SqliteConnection.h"
 #include "records/Meter.h"
 
 #include <QCoreApplication>
@@ -100,6 +101,8 @@ int main(int argc, char** argv)
     DatabaseHandle db(path);
     qint64 longestSave = 0;
     int saves = 0;
+    int failed = 0;
+    const qint64 waitsBefore = SqliteConnection::waitsForPiecesMade();
     while (BuildProgress::instance().percent(name) != 100) {
         QEventLoop pause;
         QTimer::singleShot(100, &pause, &QEventLoop::quit);
@@ -111,16 +114,21 @@ int main(int argc, char** argv)
         meter.insertedDateTime = QDateTime::currentDateTimeUtc();
         QElapsedTimer save;
         save.start();
-        if (db.saveMeter(meter).errorCode != 0) {
-            std::printf("a save failed during the making\n");
-            return 1;
-        }
+        const ErrorCodeString saved = db.saveMeter(meter);
         longestSave = qMax(longestSave, save.elapsed());
+        if (saved.errorCode != 0) {
+            ++failed;
+            std::printf("a save failed during the making, after %lld ms: %s\n", static_cast<long long>(save.elapsed()),
+                        qPrintable(saved.toString()));
+        }
     }
     std::printf("search tables made in the background in %.1f s; longest piece (write lock held) %lld ms; "
-                "%d saves meanwhile, the longest %lld ms\n",
+                "%d saves meanwhile, %d failed, the longest %lld ms; %lld ms waited by saves for pieces\n",
                 started.nsecsElapsed() / 1e9, static_cast<long long>(BackgroundBuilder::longestStepMsOfAll()), saves,
-                static_cast<long long>(longestSave));
+                failed, static_cast<long long>(longestSave),
+                static_cast<long long>(SqliteConnection::waitsForPiecesMade() - waitsBefore));
+    if (failed > 0)
+        return 1;
     KelmCore::shutDownAndWait(core, 600000);
     if (!keep.isEmpty()) {
         QDir().mkpath(keep);

@@ -15,8 +15,10 @@ class SqliteConnection;
 // Makes a structure of a database file (StepBuild) on a thread and a
 // connection of its own, without the process-wide database lock: one short
 // write transaction a piece, each sized to take about kStepMs with its
-// COMMIT, with a pause after it, so that saves and searches go on between them. It gives way to
-// running searches for a while before each piece. When the structure is
+// COMMIT, with a pause after it, so that saves and searches go on between them. A save that
+// waits for the file goes before the next piece, and waits out the running
+// one without counting it against its time-out. It gives way to running
+// searches for a while before each piece. When the structure is
 // whole it waits; wake() (or wakeFile() for its file) has it look again.
 // Progress goes to BuildProgress under the structure's name.
 class BackgroundBuilder

@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPair>
+#include <QScopeGuard>
 #include <QVector>
 
 #include <sqlite3.h>
@@ -251,6 +252,9 @@ struct FileTraffic
     QVector<QPair<QByteArray, SqliteConnection*>> readers;
     QVector<QPair<QByteArray, SqliteConnection*>> builders;
     QHash<QByteArray, int> deferred;
+    // Writers waiting for the write lock of each file: a builder begins no
+    // piece while one waits.
+    QHash<QByteArray, int> waiting;
 };
 
 FileTraffic& fileTraffic()
@@ -268,10 +272,14 @@ bool hasBuilder(const FileTraffic& traffic, const QByteArray& file, const Sqlite
     return false;
 }
 
+// Writer waits that are not counted against the writer's time-out.
+std::atomic<qint64> waitsForPieces{0};
+
 // About how long (ms) a lock is waited for before SQLITE_BUSY is answered:
 // a reader waits out a save; a writer waits for readers that give way.
 constexpr int kReaderWaitMs = 10000;
 constexpr int kWriterWaitMs = 2000;
+std::atomic<int> writerWaitMs{kWriterWaitMs};
 // A builder gives up a piece after this and tries it again later.
 constexpr int kBuilderWaitMs = 1000;
 
@@ -412,7 +420,10 @@ int SqliteConnection::busyWait(void* self, int attempts)
     SqliteConnection& c = *static_cast<SqliteConnection*>(self);
     if (c.cancelled_ && c.cancelled_())
         return 0;
-    if (attempts >= (c.yields_ ? kReaderWaitMs : c.builds_ ? kBuilderWaitMs : kWriterWaitMs))
+    if (attempts == 0)
+        c.waited_ = 0;
+    const bool writer = !c.yields_ && !c.builds_;
+    if (c.waited_ >= (c.yields_ ? kReaderWaitMs : c.builds_ ? kBuilderWaitMs : writerWaitMs.load()))
         return 0;
     if (!c.yields_) {
         // A writer: readers of this process that give way stop their
@@ -432,6 +443,22 @@ int SqliteConnection::busyWait(void* self, int attempts)
         }
         if (!any)
             return 0;
+        // A writer waits out a builder's piece, however long the machine
+        // takes for it: its time-out counts from the piece's end, and the
+        // builder begins no other piece while it waits.
+        bool piece = false;
+        if (writer) {
+            for (const auto& builder : qAsConst(traffic.builders)) {
+                if (builder.first == c.fileName_ && builder.second->inPiece_)
+                    piece = true;
+            }
+        }
+        if (piece)
+            ++waitsForPieces;
+        else
+            ++c.waited_;
+    } else {
+        ++c.waited_;
     }
     // 1 ms steps, so a freed lock is taken at once.
     sqlite3_sleep(1);
@@ -795,6 +822,32 @@ bool SqliteConnection::readsOnly(const SqlBatch& batch)
 ErrorCodeString SqliteConnection::beginWrite(const char* otherwise)
 {
     counterAtBegin_ = -1;
+    // Known as waiting until it has the lock (or gave up), so that a
+    // builder lets it in before its next piece.
+    struct Waiting
+    {
+        const QByteArray* file = nullptr;
+        explicit Waiting(const QByteArray* f)
+            : file(f)
+        {
+            if (!file)
+                return;
+            FileTraffic& traffic = fileTraffic();
+            QMutexLocker lock(&traffic.mutex);
+            ++traffic.waiting[*file];
+        }
+        ~Waiting()
+        {
+            if (!file)
+                return;
+            FileTraffic& traffic = fileTraffic();
+            QMutexLocker lock(&traffic.mutex);
+            if (--traffic.waiting[*file] <= 0)
+                traffic.waiting.remove(*file);
+        }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+    } waiting(!builds_ && !yields_ && !readOnly_ ? &fileName_ : nullptr);
     // A write transaction on both files would make every commit one of two
     // files, with a super-journal and its syncs, also when the search file
     // is left as it was.
@@ -1066,6 +1119,16 @@ ErrorCodeString SqliteConnection::commit()
     return result;
 }
 
+qint64 SqliteConnection::waitsForPiecesMade()
+{
+    return waitsForPieces.load();
+}
+
+void SqliteConnection::setWriterWaitMs(int ms)
+{
+    writerWaitMs = ms > 0 ? ms : kWriterWaitMs;
+}
+
 bool SqliteConnection::readersBusy() const
 {
     FileTraffic& traffic = fileTraffic();
@@ -1119,12 +1182,13 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
         return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("The connection is not open"));
     if (builds_) {
         // Deferred transactions begun before this builder was there end
-        // first (the later ones take the write lock at their start).
+        // first (the later ones take the write lock at their start), and
+        // writers that wait for the lock go first.
         for (int waited = 0;; ++waited) {
             {
                 FileTraffic& traffic = fileTraffic();
                 QMutexLocker lock(&traffic.mutex);
-                if (traffic.deferred.value(fileName_) <= 0)
+                if (traffic.deferred.value(fileName_) <= 0 && traffic.waiting.value(fileName_) <= 0)
                     break;
             }
             if (waited >= kBuilderWaitMs)
@@ -1132,6 +1196,10 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
             sqlite3_sleep(1);
         }
     }
+    // From its first try for the lock: a try holds kelm.db's read lock for
+    // a moment, which a writer's COMMIT waits for.
+    inPiece_ = builds_;
+    const auto pieceEnded = qScopeGuard([this] { inPiece_ = false; });
     ErrorCodeString result = beginTransaction();
     if (result.errorCode != 0)
         return result;

@@ -50,6 +50,12 @@ public:
     QByteArray fileName() const { return fileName_; }
     // A reader of this file that gives way to writers is running a statement.
     bool readersBusy() const;
+    // The waits (1 ms steps) of writers for a builder's piece so far, which
+    // do not count against their time-out.
+    static qint64 waitsForPiecesMade();
+    // Test switch: about how long (ms) a writer waits for a lock outside a
+    // builder's pieces; 0 for the default (2 s).
+    static void setWriterWaitMs(int ms);
     // Stops the statement that runs on this connection; safe from any
     // thread while the connection is open.
     void interrupt();
@@ -188,6 +194,10 @@ private:
     std::atomic<int> interrupts_{0};
     // A yielding reader's statement runs.
     std::atomic<bool> running_{false};
+    // A builder's piece runs: it tries for the write lock or holds it.
+    std::atomic<bool> inPiece_{false};
+    // Waits of the current lock attempt that count against the time-out.
+    int waited_ = 0;
     // The search tables are to be made again once the open transaction
     // commits: a failed catch-up dropped them, or they are not the file's.
     bool searchDropped_ = false;
