@@ -117,6 +117,8 @@ public:
     // them; 1 in the program).
     void setBlockingWaitScale(double factor) { blockingWaitScale = factor; }
     int blockingWait(int specifiedMs) const;
+    // The specified wait (before the factor) of the last blocking command.
+    int lastSpecifiedWait() const { return lastSpecifiedWaitMs; }
     using VersionLambda = std::function<void(ErrorCodeString, Version)>;
     using IntLambda = std::function<void(ErrorCodeString, int)>;
     using LinuxCommandLambda = std::function<void(ErrorCodeString, int retVal, QString response)>;
@@ -282,6 +284,7 @@ private:
     QHash<QString, QTimer*> pendingTimers;
     qint64 maxDatabaseBytes = defaultMaxDatabaseBytes;
     double blockingWaitScale = 1.0;
+    mutable int lastSpecifiedWaitMs = 0;
     bool refusalAtOnce = false;
     bool floodGuard = false;
     bool floodDropped = false; // this connection was cut by the guard

@@ -70,6 +70,7 @@ QString dateTimeText(const QDateTime& dateTime)
 
 int JsonUnit::blockingWait(int specifiedMs) const
 {
+    lastSpecifiedWaitMs = specifiedMs;
     return qMax(1, qRound(specifiedMs * blockingWaitScale));
 }
 

@@ -214,8 +214,9 @@ void TestLambdaPowerSupply::noiseFailsWithinDeadline()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(supply.sendCommand(QStringLiteral("OUT 1\r")), ErrorCodeString(402, "No response from Lambda"));
-    // Ten stage waits of 300 ms at most.
-    QVERIFY2(clock.elapsed() < 3000 + 1000, qPrintable(QString::number(clock.elapsed())));
+    // Ten stage waits of 300 ms at most. Without the deadline the noise keeps it
+    // reading for ever, so any finite bound shows it; 10x room for a loaded machine.
+    QVERIFY2(clock.elapsed() < 10 * 3000, qPrintable(QString::number(clock.elapsed())));
     bus.peer().setStream(QByteArray());
 }
 

@@ -819,28 +819,35 @@ void TestCommandSet::dateTimeIsSentUnconverted()
 void TestCommandSet::fixedWaits()
 {
     // Time-domain results and frequency-domain instant powers wait 5000 ms,
-    // the others 3000 ms (here a tenth of that).
+    // the others 3000 ms (here a tenth of that). The waits asked are read back;
+    // the clock only shows each wait is kept, since a loaded machine can make
+    // any wait longer.
     fake->setFault(FakeInstrument::Fault::NoReply);
-    qint64 td = 0, fd = 0, tdPower = 0, fdPower = 0;
+    QVector<qint64> took;
+    QVector<int> asked;
     QVERIFY(inWorker<JsonUnit>(fake->address(), 0.1, [&](JsonUnit& u) {
         QElapsedTimer clock;
         MetTdResults tdResults;
         MetFdResults fdResults;
         QVector<MetTdPower> tdp;
         QVector<MetFdPower> fdp;
+        const auto note = [&] {
+            took << clock.restart();
+            asked << u.lastSpecifiedWait();
+        };
         clock.start();
         u.metrologyGetTdResults(tdResults);
-        td = clock.restart();
+        note();
         u.metrologyGetFdResults(fdResults);
-        fd = clock.restart();
+        note();
         u.metrologyGetTdInstPower(0, tdp);
-        tdPower = clock.restart();
+        note();
         u.metrologyGetFdInstPower(0, fdp);
-        fdPower = clock.restart();
+        note();
     }));
-    const QString times = QStringLiteral("%1 %2 %3 %4").arg(td).arg(fd).arg(tdPower).arg(fdPower);
-    QVERIFY2(td >= 495 && fdPower >= 495, qPrintable(times));
-    QVERIFY2(fd >= 295 && fd < 480 && tdPower >= 295 && tdPower < 480, qPrintable(times));
+    QCOMPARE(asked, (QVector<int>{5000, 3000, 3000, 5000}));
+    for (int i = 0; i < took.size(); ++i)
+        QVERIFY2(took[i] >= asked[i] / 10 - 5, qPrintable(QStringLiteral("%1: %2 ms").arg(i).arg(took[i])));
 }
 
 void TestCommandSet::emptyCallbackStillSends()

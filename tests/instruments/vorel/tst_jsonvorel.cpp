@@ -413,9 +413,11 @@ void TestJsonVorel::notConnected()
         QElapsedTimer clock;
         clock.start();
         bool untouched = false;
-        QCOMPARE(command.blocking(offline, 3000, untouched), expected);
+        // A wait of ten minutes: returning within a tenth of it shows the call
+        // never waited, with room for a loaded machine.
+        QCOMPARE(command.blocking(offline, 600000, untouched), expected);
         QVERIFY(untouched);
-        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
     }
     QCOMPARE(board->call([&](FakeVorel& f) { return f.instrument().requestCount(); }), 0);
 }
