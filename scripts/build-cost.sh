@@ -2,6 +2,7 @@
 # Measures a cold build (no ccache) of the two scripts' configurations:
 #   run   scripts/run.sh's build, up to the program (tests and benchmarks off)
 #   test  scripts/test.sh's build with the tests and benchmarks, and the test run
+#         (at twice the cores, as scripts/test.sh runs it)
 #   ci    the whole of .ci/run in a fresh clone of HEAD: package check, the
 #         build and suite, and the sanitized part (scripts/test-sanitized.sh),
 #         whose own share it prints as well
@@ -64,12 +65,12 @@ for w in "${which[@]}"; do
         rm -rf "$build"
         git clone -q "$root" "$build"
         [ -d "$root/../shared" ] && [ ! -e "$out/shared" ] && ln -s "$root/../shared" "$out/shared"
-        (cd "$build" && export CI=true KELM_BUILD_JOBS="$cores" KELM_TEST_JOBS="$cores" \
+        (cd "$build" && export CI=true KELM_BUILD_JOBS="$cores" \
             && measure "$out/ci.total" "${pin[@]}" bash .ci/run)
         read -r wall cpu < "$out/ci.total"
         echo "ci run, $cores cores: wall $(minsec "$wall"), CPU $(minsec "$cpu")"
         grep -E '^Sanitized part:' "$out/last.log" || true
-        grep -E 'tests passed|tests failed' "$out/last.log" || true
+        grep -E 'tests passed|tests failed|Total Test time' "$out/last.log" || true
         continue
     fi
     rm -rf "$build"
@@ -82,7 +83,7 @@ for w in "${which[@]}"; do
     read -r wall cpu < "$out/$w.build"
     echo "$w build, $cores cores: wall $((wall / 60)) min $((wall % 60)) s, CPU $((cpu / 60)) min $((cpu % 60)) s"
     if [ "$w" = test ]; then
-        (cd "$build" && QT_QPA_PLATFORM=offscreen measure "$out/$w.ctest" "${pin[@]}" ctest -j "$cores" --output-on-failure)
+        (cd "$build" && QT_QPA_PLATFORM=offscreen measure "$out/$w.ctest" "${pin[@]}" ctest -j "$((2 * cores))" --output-on-failure)
         read -r twall tcpu < "$out/$w.ctest"
         echo "test run, $cores cores: wall $((twall / 60)) min $((twall % 60)) s, CPU $((tcpu / 60)) min $((tcpu % 60)) s"
         wall=$((wall + twall))

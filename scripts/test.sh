@@ -28,7 +28,9 @@ fi
 (
     export QT_QPA_PLATFORM=offscreen
     cd "$build"
-    ctest --output-on-failure -j "${KELM_TEST_JOBS:-$(nproc)}" "$@"
+    # Twice the cores: most tests wait on sockets and timers, and the suite
+    # is made to pass on a machine that busy.
+    ctest --output-on-failure -j "${KELM_TEST_JOBS:-$((2 * $(nproc)))}" "$@"
 )
 
 if [ "${KELM_SANITIZE:-0}" != 1 ] && [ "${KELM_SANITIZED:-1}" = 1 ] && [ $# -eq 0 ]; then
