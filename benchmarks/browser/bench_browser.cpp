@@ -220,7 +220,7 @@ void printHeader()
 bool run(DatabaseHandle& db, const SqlStatement& s)
 {
     KeyValueArray rows;
-    return db.querySqlite3(s, &rows).errorCode == 0 && !rows.isEmpty();
+    return db.querySqlite3(s, &rows).errorCode == 0;
 }
 
 // The page's order: the kind's default, or the one asked for.

@@ -1,6 +1,5 @@
 #include "BarePeer.h"
 
-#include "BenchTimes.h"
 #include "PeerFile.h"
 
 #include <QElapsedTimer>
@@ -72,45 +71,25 @@ bool BarePeer::serves(const QString& typed)
 
 qint64 BarePeer::count(const QString& typed)
 {
-    qint64 found = -1;
-    if (!file_.run(QStringLiteral("SELECT count(*) FROM %1.\"texts\" WHERE \"texts\" MATCH ?").arg(PeerFile::quoted(schema_)),
-                   {phrase(typed)}, [&](sqlite3_stmt* st) { found = sqlite3_column_int64(st, 0); }))
-        return -1;
-    return found;
+    return file_.count(QStringLiteral("SELECT count(*) FROM %1.\"texts\" WHERE \"texts\" MATCH ?").arg(PeerFile::quoted(schema_)),
+                       {phrase(typed)});
 }
 
 bool BarePeer::page(const Listing& asked, const QString& typed, QVector<QStringList>* rows)
 {
-    QStringList columns;
-    for (const QString& c : asked.columns)
-        columns << QStringLiteral("r.") + PeerFile::quoted(c);
-    const QString order =
-        asked.inDefaultOrder()
-            ? QStringLiteral("f.\"rowid\"")
-            : QStringLiteral("r.%1 %2, r.%3 ASC")
-                  .arg(PeerFile::quoted(asked.orderColumn), asked.descending ? QStringLiteral("DESC") : QStringLiteral("ASC"),
-                       PeerFile::quoted(listing_.keyColumn()));
-    rows->clear();
-    return file_.run(QStringLiteral("SELECT %1 FROM %2.\"texts\" f CROSS JOIN %2.\"ranks\" k ON k.\"rank\" = f.\"rowid\" "
-                                    "CROSS JOIN %3 r ON r.%4 = k.\"key\" WHERE f.\"texts\" MATCH ? ORDER BY %5 LIMIT ?")
-                         .arg(columns.join(QStringLiteral(", ")), PeerFile::quoted(schema_), file_.rowsOf(listing_),
-                              PeerFile::quoted(listing_.keyColumn()), order),
-                     {phrase(typed), asked.perPage},
-                     [&](sqlite3_stmt* st) { rows->append(PeerFile::cellsOf(st, asked.columns.size())); });
+    return file_.page(listing_, asked,
+                      QStringLiteral("SELECT %1 FROM %3.\"texts\" f CROSS JOIN %3.\"ranks\" k ON k.\"rank\" = f.\"rowid\" "
+                                     "CROSS JOIN %4 r ON r.%5 = k.\"key\" WHERE f.\"texts\" MATCH ? ORDER BY %2 LIMIT ?")
+                          .arg(QStringLiteral("%1"), QStringLiteral("%2"), PeerFile::quoted(schema_), file_.rowsOf(listing_),
+                               PeerFile::quoted(listing_.keyColumn())),
+                      QStringLiteral("f.\"rowid\""), {phrase(typed), asked.perPage}, rows);
 }
 
 SearchFigures BarePeer::measure(const Listing& asked, const QString& typed)
 {
-    SearchFigures f;
     if (!serves(typed))
-        return f;
-    f.found = count(typed);
-    if (f.found < 0) {
-        std::printf("bare peer: %s\n", qPrintable(file_.error()));
         return SearchFigures();
-    }
-    f.countMs = BenchTimes::medianMs([&] { return count(typed) == f.found; });
-    f.pageMs = BenchTimes::medianMs(
-        [&] { return page(asked, typed, &f.rows) && f.rows.size() == qMin<qint64>(asked.perPage, f.found); });
-    return f;
+    return file_.measure(
+        asked, [&] { return count(typed); }, [&](QVector<QStringList>* rows) { return page(asked, typed, rows); },
+        "bare peer");
 }

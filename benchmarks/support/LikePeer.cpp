@@ -1,11 +1,6 @@
 #include "LikePeer.h"
 
-#include "BenchTimes.h"
 #include "PeerFile.h"
-
-#include <sqlite3.h>
-
-#include <cstdio>
 
 LikePeer::LikePeer(PeerFile& file, const Listing& listing) : file_(file), listing_(listing) {}
 
@@ -21,41 +16,21 @@ QString LikePeer::condition() const
 
 qint64 LikePeer::count(const QString& pattern)
 {
-    qint64 found = -1;
-    if (!file_.run(QStringLiteral("SELECT count(*) FROM %1 r WHERE %2").arg(file_.rowsOf(listing_), condition()),
-                   {pattern}, [&](sqlite3_stmt* st) { found = sqlite3_column_int64(st, 0); }))
-        return -1;
-    return found;
+    return file_.count(QStringLiteral("SELECT count(*) FROM %1 r WHERE %2").arg(file_.rowsOf(listing_), condition()),
+                       {pattern});
 }
 
 bool LikePeer::page(const Listing& asked, const QString& pattern, QVector<QStringList>* rows)
 {
-    QStringList columns;
-    for (const QString& c : asked.columns)
-        columns << QStringLiteral("r.") + PeerFile::quoted(c);
-    const QString order =
-        asked.inDefaultOrder()
-            ? QStringLiteral("r.\"rank\"")
-            : QStringLiteral("r.%1 %2, r.%3 ASC")
-                  .arg(PeerFile::quoted(asked.orderColumn), asked.descending ? QStringLiteral("DESC") : QStringLiteral("ASC"),
-                       PeerFile::quoted(listing_.keyColumn()));
-    rows->clear();
-    return file_.run(QStringLiteral("SELECT %1 FROM %2 r WHERE %3 ORDER BY %4 LIMIT ?2")
-                         .arg(columns.join(QStringLiteral(", ")), file_.rowsOf(listing_), condition(), order),
-                     {pattern, asked.perPage},
-                     [&](sqlite3_stmt* st) { rows->append(PeerFile::cellsOf(st, asked.columns.size())); });
+    return file_.page(listing_, asked,
+                      QStringLiteral("SELECT %1 FROM %3 r WHERE %4 ORDER BY %2 LIMIT ?2")
+                          .arg(QStringLiteral("%1"), QStringLiteral("%2"), file_.rowsOf(listing_), condition()),
+                      QStringLiteral("r.\"rank\""), {pattern, asked.perPage}, rows);
 }
 
 SearchFigures LikePeer::measure(const Listing& asked, const QString& pattern)
 {
-    SearchFigures f;
-    f.found = count(pattern);
-    if (f.found < 0) {
-        std::printf("LIKE peer: %s\n", qPrintable(file_.error()));
-        return SearchFigures();
-    }
-    f.countMs = BenchTimes::medianMs([&] { return count(pattern) == f.found; });
-    f.pageMs = BenchTimes::medianMs(
-        [&] { return page(asked, pattern, &f.rows) && f.rows.size() == qMin<qint64>(asked.perPage, f.found); });
-    return f;
+    return file_.measure(
+        asked, [&] { return count(pattern); }, [&](QVector<QStringList>* rows) { return page(asked, pattern, rows); },
+        "LIKE peer");
 }

@@ -24,7 +24,7 @@ QStringList MixedFill::keystrokes(const QString& serial, bool mixed)
     for (int i = 1; i <= serial.size(); ++i)
         out << serial.left(i);
     if (mixed)
-        out << QStringLiteral("S") << QStringLiteral("SA") << QStringLiteral("SAVE") << serialOf(123);
+        out << QStringLiteral("S") << QStringLiteral("SA") << QStringLiteral("SAVE") << serialOf(0);
     return out;
 }
 

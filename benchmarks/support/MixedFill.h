@@ -18,7 +18,7 @@ public:
     // "SAVE-S-nnnnnn".
     static QString serialOf(int i);
     // Each keystroke of `serial`; with `mixed` then "S", "SA", "SAVE" and a
-    // whole serialOf().
+    // whole serialOf(0), which every fill holds.
     static QStringList keystrokes(const QString& serial, bool mixed);
     // A meter as a user saves one, with a key of its own.
     static Meter meter(const QString& serial);

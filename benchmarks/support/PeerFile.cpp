@@ -1,5 +1,6 @@
 #include "PeerFile.h"
 
+#include "BenchTimes.h"
 #include "records/DbText.h"
 
 #include <QDir>
@@ -131,6 +132,46 @@ bool PeerFile::copy(const Listing& listing)
     std::printf("the peers' copy of the %lld rows of %s read from its template in %.1f s\n", rows,
                 qPrintable(listing.label), clock.nsecsElapsed() / 1e9);
     return true;
+}
+
+qint64 PeerFile::count(const QString& sql, const QVariantList& values)
+{
+    qint64 found = -1;
+    if (!run(sql, values, [&](sqlite3_stmt* st) { found = sqlite3_column_int64(st, 0); }))
+        return -1;
+    return found;
+}
+
+bool PeerFile::page(const Listing& listing, const Listing& asked, const QString& sql, const QString& inDefault,
+                    const QVariantList& values, QVector<QStringList>* rows)
+{
+    QStringList columns;
+    for (const QString& c : asked.columns)
+        columns << QStringLiteral("r.") + quoted(c);
+    const QString order = asked.inDefaultOrder()
+                              ? inDefault
+                              : QStringLiteral("r.%1 %2, r.%3 ASC")
+                                    .arg(quoted(asked.orderColumn),
+                                         asked.descending ? QStringLiteral("DESC") : QStringLiteral("ASC"),
+                                         quoted(listing.keyColumn()));
+    rows->clear();
+    return run(sql.arg(columns.join(QStringLiteral(", ")), order), values,
+               [&](sqlite3_stmt* st) { rows->append(cellsOf(st, asked.columns.size())); });
+}
+
+SearchFigures PeerFile::measure(const Listing& asked, const std::function<qint64()>& count,
+                                const std::function<bool(QVector<QStringList>*)>& read, const char* peer)
+{
+    SearchFigures f;
+    f.found = count();
+    if (f.found < 0) {
+        std::printf("%s: %s\n", peer, qPrintable(error_));
+        return SearchFigures();
+    }
+    f.countMs = BenchTimes::medianMs([&] { return count() == f.found; });
+    f.pageMs =
+        BenchTimes::medianMs([&] { return read(&f.rows) && f.rows.size() == qMin<qint64>(asked.perPage, f.found); });
+    return f;
 }
 
 bool PeerFile::bind(sqlite3_stmt* stmt, int i, const QVariant& v, bool numbersAsText)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Listing.h"
+#include "SearchFigures.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,18 @@ public:
     bool attachNew(const QString& schema);
     // Bytes the pages in use of `schema` take.
     qint64 bytesOf(const QString& schema);
+
+    // The count a count(*) statement gives; -1 on an error.
+    qint64 count(const QString& sql, const QVariantList& values);
+    // The first page of `page` (a page of `listing`) by `sql`, whose %1
+    // takes the page's columns of the copy "r" and %2 its order: `inDefault`
+    // in the listing's default order, else the order column, then the key.
+    bool page(const Listing& listing, const Listing& page, const QString& sql, const QString& inDefault,
+              const QVariantList& values, QVector<QStringList>* rows);
+    // Counts once, then gives the medians of `count` and `read` (the
+    // first page of `page`); `peer` names it in an error.
+    SearchFigures measure(const Listing& page, const std::function<qint64()>& count,
+                          const std::function<bool(QVector<QStringList>*)>& read, const char* peer);
 
     // Runs every statement of `sql` with `values` bound to each.
     bool run(const QString& sql, const QVariantList& values = {},
