@@ -470,7 +470,8 @@ int main(int argc, char** argv)
     std::printf("\nthe meters listing of the first user's file:\n");
     const Listing meters = ItemListing::of(QStringLiteral("Meters"));
     PeerComparison peers(importDb, root.filePath(QStringLiteral("peers")));
-    if (!peers.add(meters, user.searchFileBytes(), user.madeSeconds()))
+    // The search file was made empty, so its making is not set beside the peer's.
+    if (!peers.add(meters, user.searchFileBytes()))
         return 1;
     OurSearch ours(importDb);
     peers.printKeystrokes(ours, meters, QStringList{QString()} + MixedFill::keystrokes(QStringLiteral("A12345"), true),
