@@ -1,34 +1,39 @@
 // Prints what the items page's searches cost: the count and the first page
 // (20 rows, newest serial first, as the page opens; the page asked with the
 // count found) of each kind (meters, CTs, VTs, meter sites, EVSE chargers),
-// for the empty search and for every keystroke of one typed serial, on
+// for the empty search and for every keystroke of one typed serial (for
+// meters also "S", "SA", "SAVE" and a whole "SAVE-S-..." serial), on
 // kelm.db files of 10,000 and 100,000 items of every kind, each item with
-// three revisions and a result of two revisions. Each file gets its search
-// tables once filled (the time is printed). Per search, on the same file in
-// the same run:
-// - tables: count (the matching texts kept first, as the page does) and
-//   page with the search tables (a kind they do not cover
-//   yet falls back to its template, as the page does);
+// three revisions and a result of two revisions. Each file is the user's
+// (LocalSearch::useSearchFile), on disk: once filled, its search file is
+// made in one pass (the time and the sizes are printed) and a builder is
+// kept open on it as the program keeps one; then 1 % more meters, serials
+// "SAVE-S-...", are saved through the program's saves. Per search, on the
+// same file in the same run:
+// - ours: the count (the matching texts kept first) and the page as the
+//   page runs them, on a search connection of its own (a kind the search
+//   file does not cover falls back to its template, as the page does);
 // - template: count and page from the listing template as it stands;
 // - floor: one bound SELECT ... LIMIT 20 of the current revisions, newest
 //   serial first, the serial alone matched with LIKE;
-// - fts5: count and page from SQLite's FTS5 trigram index over the texts
-//   the search tables list, a file of its own made on the same file (time
-//   and size printed beside the search tables' size): its rowids the rows'
-//   places in the default order, its candidates checked with LIKE; texts
-//   of 1-2 characters and the whole list scan the rows ("scan");
-// and DIFFERENT when the counts (or the fts5 first page) are not the same
-// as the search tables'. The limit per search (count + page) is 50 ms.
-// Each figure is the median of five runs (of fewer when they take over a
-// second), in milliseconds. A closing line per file gives the slowest
-// search of each way.
+// - bare: the bare peer (BarePeer: FTS5 trigram, contentless, rowids the
+//   listing's ranks, a rank table back to the keys), texts of 3 characters
+//   or more; its build time and size are printed beside the search file's;
+// - LIKE: a plain LIKE scan of the listing's rows (LikePeer);
+// with the ratios ours / bare and ours / LIKE (the whole search, then the
+// count alone), and DIFFERENT when a peer's count or first page is not
+// ours. The limit per search (count + page) is 50 ms. Each figure is the
+// median of five runs (of fewer when they take over a second), in
+// milliseconds. A closing line per file gives the slowest search of each
+// way and the slowest ratios.
 //
 // --meters N adds a file of N meters (with their results) and no other
 // items, on which the meters kind is measured alike.
 //
 // --order COLUMN (and --ascending) orders every measured page by that
 // column instead (descending unless --ascending); only the kinds that show
-// it are measured, and the floor is not run.
+// it are measured, and the floor is not run. The bare peer then joins and
+// sorts its matches; the LIKE scan sorts its.
 //
 // Then, on the first file, what a meters page of 20, 1,000 and 10,000 rows
 // costs in the table (offscreen): the whole page (count, page query and
@@ -37,7 +42,13 @@
 //
 // bench_browser [items per kind ...] [--meters N] [--order COLUMN [--ascending]] (10000 100000)
 
-#include "TrigramPeer.h"
+#include "BenchTimes.h"
+#include "ItemListing.h"
+#include "Listing.h"
+#include "MixedFill.h"
+#include "OurSearch.h"
+#include "PeerComparison.h"
+#include "UserFile.h"
 #include "app/KelmPreferences_1_0_3.h"
 #include "database/DatabaseHandle.h"
 #include "records/DbText.h"
@@ -51,6 +62,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -58,12 +70,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kRuns = 5;
-constexpr double kRunsWithinMs = 1000;
 constexpr int kPage = 20;
 constexpr double kLimitMs = 50;
 
@@ -180,119 +191,36 @@ COMMIT;
     return ok;
 }
 
-// The median of kRuns runs, or of those made within kRunsWithinMs.
-double medianMs(const std::function<bool()>& run)
-{
-    std::vector<double> times;
-    double total = 0;
-    for (int i = 0; i < kRuns && (i == 0 || total <= kRunsWithinMs); ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!run())
-            return -1;
-        times.push_back(t.nsecsElapsed() / 1e6);
-        total += times.back();
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 struct Floor
 {
     const char* table;
     const char* id;
-    // A serial of the fill, typed one character at a time.
-    const char* typed;
 };
 
 Floor floorOf(const QString& kind)
 {
     if (kind == ItemKind::meters())
-        return {"Meter", "meterSerial", "M-0001234"};
+        return {"Meter", "meterSerial"};
     if (kind == ItemKind::cts())
-        return {"Ct", "ctSerial", "CT-0001234"};
+        return {"Ct", "ctSerial"};
     if (kind == ItemKind::vts())
-        return {"Vt", "vtSerial", "VT-0001234"};
+        return {"Vt", "vtSerial"};
     if (kind == ItemKind::meterSites())
-        return {"MeterStation", "meterStationId", "ST-0001234"};
-    return {"EvseCharger", "chargerSerial", "EV-0001234"};
+        return {"MeterStation", "meterStationId"};
+    return {"EvseCharger", "chargerSerial"};
 }
 
 void printHeader()
 {
-    std::printf("%-15s %-14s %-12s %9s %9s %-4s %8s | %9s %9s %8s | %8s | %9s %9s %8s\n", "file", "kind", "typed",
-                "count ms", "page ms", "", "tables", "count ms", "page ms", "template", "floor ms", "count ms",
-                "page ms", "fts5");
+    std::printf("%-15s %-14s %-14s %9s %9s %-4s %8s | %9s %9s %8s | %8s %s\n", "file", "kind", "typed", "count ms",
+                "page ms", "", "ours", "count ms", "page ms", "template", "floor ms",
+                qPrintable(PeerComparison::header()));
 }
 
 bool run(DatabaseHandle& db, const SqlStatement& s)
 {
     KeyValueArray rows;
-    return db.querySqlite3(s, &rows).errorCode == 0 && !rows.isEmpty();
-}
-
-// The rows a count statement found; -1 on an error.
-qint64 counted(DatabaseHandle& db, const SqlStatement& s)
-{
-    KeyValueArray rows;
-    qint64 found = -1;
-    if (db.querySqlite3(s, &rows).errorCode != 0 || DatabaseTablePaging::readCount(rows, &found).errorCode != 0)
-        return -1;
-    return found;
-}
-
-struct Way
-{
-    double countMs = -1;
-    double pageMs = -1;
-    qint64 found = -1;
-    QVector<QStringList> rows;
-    double ms() const { return countMs < 0 || pageMs < 0 ? -1 : countMs + pageMs; }
-};
-
-// The page's two queries as it runs them: the count (after keeping the
-// matching texts, from the search tables), then the first page with the
-// count found.
-Way measure(DatabaseHandle& db, DatabaseTableQuery q)
-{
-    Way w;
-    const SqlBatch keep = q.keepMatchesStatements();
-    q.keptMatches = !keep.isEmpty();
-    const SqlStatement count = q.countStatement();
-    const auto keepAndCount = [&]() -> qint64 {
-        for (const SqlStatement& s : keep) {
-            if (db.querySqlite3(s, nullptr).errorCode != 0)
-                return -1;
-        }
-        return counted(db, count);
-    };
-    w.found = keepAndCount();
-    if (w.found < 0)
-        return w;
-    w.countMs = medianMs([&] { return keepAndCount() == w.found; });
-    q.foundCount = w.found;
-    const SqlStatement page = q.pageStatement();
-    w.pageMs = medianMs([&] {
-        KeyValueArray rows;
-        const bool ok = db.querySqlite3(page, &rows).errorCode == 0 && rows.size() == qMin<qint64>(kPage, w.found);
-        w.rows = TrigramPeer::rowsOf(rows, q.queryColumns);
-        return ok;
-    });
-    return w;
-}
-
-// The same search from the fts5 peer.
-Way measurePeer(TrigramPeer& peer, const LocalSearch::Kind& kind, const TrigramPeer::Search& s)
-{
-    Way w;
-    w.found = peer.count(kind, s);
-    if (w.found < 0) {
-        std::fprintf(stderr, "fts5 peer: %s\n", qPrintable(peer.error()));
-        return w;
-    }
-    w.countMs = medianMs([&] { return peer.count(kind, s) == w.found; });
-    w.pageMs = medianMs([&] { return peer.page(kind, s, &w.rows) && w.rows.size() == qMin<qint64>(kPage, w.found); });
-    return w;
+    return db.querySqlite3(s, &rows).errorCode == 0;
 }
 
 // The page's order: the kind's default, or the one asked for.
@@ -308,87 +236,56 @@ struct Slowest
     double tables = 0;
     double templ = 0;
     double floor = 0;
-    double peer = 0;
-    double peerScan = 0;
     int slow = 0;
     int different = 0;
-    int peerDifferent = 0;
+    QStringList peers;
 };
 
-// Makes the fts5 peer of `kind` in its default order and prints the time
-// and sizes; nullptr when the kind has no search tables.
-const LocalSearch::Kind* makePeer(TrigramPeer& peer, const ItemKind& kind)
-{
-    const LocalSearch::Kind* local = LocalSearch::kindForTemplate(DatabaseHandle::readSqlScript(kind.templatePath));
-    if (!local)
-        return nullptr;
-    return peer.makeAndPrint(*local, kind.idColumn(), true, kind.text) ? local : nullptr;
-}
-
 // Measures the kind `text` on `db` for the empty search and each keystroke
-// of its typed serial.
-void measureKind(DatabaseHandle& db, TrigramPeer& peer, const QString& label, const QString& text,
-                 const KelmPreferences& prefs, const Order& order, Slowest* slowest)
+// of its typed serial, beside its peers.
+void measureKind(DatabaseHandle& db, OurSearch& ours, PeerComparison& peers, const QString& label,
+                 const QString& text, const KelmPreferences& prefs, const Order& order, Slowest* slowest)
 {
     const ItemKind kind = ItemKind::of(text, prefs);
     if (!kind.isValid())
         return;
     if (!order.column.isEmpty() && !kind.queryColumns.contains(order.column))
         return;
-    const LocalSearch::Kind* local = makePeer(peer, kind);
+    Listing listing = ItemListing::of(text);
+    listing.perPage = kPage;
+    if (!order.column.isEmpty()) {
+        listing.orderColumn = order.column;
+        listing.descending = !order.ascending;
+    }
     printHeader();
     const Floor f = floorOf(text);
-    const QString serial = QLatin1String(f.typed);
-    for (int typed = 0; typed <= serial.size(); ++typed) {
-        const QString pattern = ItemKind::searchPattern(serial.left(typed), false);
-        DatabaseTableQuery q;
-        q.sqlTemplate = DatabaseHandle::readSqlScript(kind.templatePath);
-        q.queryColumns = kind.queryColumns;
-        q.searchString = pattern;
-        q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
-        q.endDate = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
-        q.orderColumn = order.column.isEmpty() ? kind.idColumn() : order.column;
-        q.descending = !order.ascending;
-        q.recordsPerPage = kPage;
-        q.localSearch = true;
-        const Way tables = measure(db, q);
-        q.localSearch = false;
-        const Way templ = measure(db, q);
-        TrigramPeer::Search s;
-        s.typed = serial.left(typed);
-        s.pattern = pattern;
-        s.startDate = q.startDateText();
-        s.endDate = toDbText(q.endDate);
-        s.columns = q.queryColumns;
-        s.order = q.orderColumn;
-        s.descending = q.descending;
-        s.perPage = kPage;
-        const Way fts = local ? measurePeer(peer, *local, s) : Way();
+    for (const QString& typed : ItemListing::typedOf(text)) {
+        const QString pattern = ItemListing::patternOf(typed);
+        const DatabaseTableQuery q = listing.query(pattern, true);
+        const SearchFigures tables = ours.measure(q);
+        const SearchFigures templ = ours.measure(q, false);
+        const PeerComparison::Peers p = peers.measure(listing, typed, pattern);
         const SqlStatement floor(
             QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" LIKE ? ESCAPE '\\' GROUP BY \"%2\" "
                            "HAVING MAX(\"insertedDateTime\") AND \"dirty\" = 0 ORDER BY \"%2\" DESC LIMIT ?")
                 .arg(QLatin1String(f.table), QLatin1String(f.id)),
             {pattern, kPage});
         // The floor's order is the default one.
-        const double floorMs = order.column.isEmpty() ? medianMs([&] { return run(db, floor); }) : -1;
+        const double floorMs = order.column.isEmpty() ? BenchTimes::medianMs([&] { return run(db, floor); }) : -1;
         const bool ok = tables.ms() >= 0 && tables.ms() <= kLimitMs;
         const bool same = tables.found == templ.found && tables.found >= 0;
-        const bool peerSame = fts.found == tables.found && fts.rows == tables.rows && fts.found >= 0;
-        const bool scan = !TrigramPeer::indexed(s.typed);
-        std::printf("%-15s %-14s %-12s %9.1f %9.1f %-4s %8lld | %9.1f %9.1f %8lld%s | %8.1f | %9.1f %9.1f %8lld%s%s\n",
-                    qPrintable(label), qPrintable(text),
-                    qPrintable(typed ? serial.left(typed) : QStringLiteral("(all)")), tables.countMs, tables.pageMs,
-                    ok ? "ok" : "SLOW", tables.found, templ.countMs, templ.pageMs, templ.found,
-                    same ? "" : " DIFFERENT", floorMs, fts.countMs, fts.pageMs, fts.found, scan ? " scan" : "",
-                    peerSame ? "" : " DIFFERENT");
+        std::printf("%-15s %-14s %-14s %9.1f %9.1f %-4s %8lld%s | %9.1f %9.1f %8lld%s | %8.1f %s\n",
+                    qPrintable(label), qPrintable(text), qPrintable(typed.isEmpty() ? QStringLiteral("(all)") : typed),
+                    tables.countMs, tables.pageMs, ok ? "ok" : "SLOW", tables.found,
+                    tables.fromTemplate ? " (template)" : "", templ.countMs, templ.pageMs, templ.found,
+                    same ? "" : " DIFFERENT", floorMs, qPrintable(peers.text(tables, p, typed)));
         slowest->tables = qMax(slowest->tables, tables.ms());
         slowest->templ = qMax(slowest->templ, templ.ms());
         slowest->floor = qMax(slowest->floor, floorMs);
-        (scan ? slowest->peerScan : slowest->peer) = qMax(scan ? slowest->peerScan : slowest->peer, fts.ms());
         slowest->slow += ok ? 0 : 1;
         slowest->different += same ? 0 : 1;
-        slowest->peerDifferent += peerSame ? 0 : 1;
     }
+    slowest->peers << text + QStringLiteral(": ") + peers.takeSummary();
 }
 
 // The meters page's table on `path`, paused, `rows` to a page.
@@ -413,7 +310,7 @@ void printFills(const QString& path)
         u_DatabaseTable table(QRect(0, 0, 1200, 700), path, nullptr);
         configureMeters(table, rows);
         table.show();
-        const double page = medianMs([&] {
+        const double page = BenchTimes::medianMs([&] {
             table.setUpdatesPaused(true);
             table.setUpdatesPaused(false);
             // The search runs on its own thread: until its rows are shown.
@@ -424,7 +321,7 @@ void printFills(const QString& path)
         QVector<QStringList> texts;
         for (int r = 0; r < table.rowCount(); ++r)
             texts.append(table.getRowData(r));
-        const double fill = medianMs([&] {
+        const double fill = BenchTimes::medianMs([&] {
             table.setRows(texts);
             return table.rowCount() == texts.size();
         });
@@ -444,7 +341,7 @@ void printFills(const QString& path)
         QVector<QStringList> taggedTexts;
         for (const QStringList& row : qAsConst(texts))
             taggedTexts.append(QStringList{QStringLiteral(" ")} + row);
-        const double widgets = medianMs([&] {
+        const double widgets = BenchTimes::medianMs([&] {
             tagged.setRows(taggedTexts);
             return tagged.rowCount() == taggedTexts.size();
         });
@@ -453,34 +350,47 @@ void printFills(const QString& path)
     }
 }
 
-// Fills `path` (printing how long it took) and makes its search tables.
-bool prepare(const QString& path, int items, int meters)
+// Fills `path` (printing how long it took) as the user's file: its search
+// file made, a builder open on it, then the mixed serials saved
+// (MixedFill) through the program's saves.
+std::unique_ptr<UserFile> prepare(const QString& path, int items, int meters)
 {
     std::printf("filling %d items of every kind and %d meters...\n", items, meters);
     QElapsedTimer clock;
     clock.start();
     if (!fill(path, items, meters)) {
         std::fprintf(stderr, "could not fill %d items and %d meters\n", items, meters);
-        return false;
+        return nullptr;
     }
     std::printf("filled in %.1f s\n", clock.nsecsElapsed() / 1e9);
-    clock.restart();
-    DatabaseHandle db(path);
-    if (db.createLocalSearch().errorCode != 0) {
-        std::fprintf(stderr, "could not make the search tables\n");
-        return false;
+    auto user = std::make_unique<UserFile>(path);
+    if (!user->useSearchFile(true) || (meters > 0 && !MixedFill::saveMeters(user->db(), MixedFill::shareOf(meters))))
+        return nullptr;
+    user->printSizes();
+    return user;
+}
+
+// Makes the peers of every kind measured on the file.
+bool addPeers(PeerComparison& peers, UserFile& user, const QStringList& kinds, const KelmPreferences& prefs,
+              const Order& order)
+{
+    for (const QString& text : kinds) {
+        const ItemKind kind = ItemKind::of(text, prefs);
+        if (!kind.isValid() || (!order.column.isEmpty() && !kind.queryColumns.contains(order.column)))
+            continue;
+        if (!peers.add(ItemListing::of(text), user.searchFileBytes(), user.madeSeconds()))
+            return false;
     }
-    std::printf("search tables made in %.1f s\n", clock.nsecsElapsed() / 1e9);
     return true;
 }
 
 void printSlowest(const QString& label, const Slowest& s)
 {
-    std::printf("slowest search (count + page) at %s: %.1f ms from the search tables, %.1f ms from the template, "
-                "floor %.1f ms, fts5 %.1f ms (3 characters or more) and %.1f ms (scans); %d searches over the limit, "
-                "%d with other counts than the template, %d with another fts5 count or first page\n",
-                qPrintable(label), s.tables, s.templ, s.floor, s.peer, s.peerScan, s.slow, s.different,
-                s.peerDifferent);
+    std::printf("slowest search (count + page) at %s: %.1f ms ours, %.1f ms from the template, floor %.1f ms; %d "
+                "searches over the limit, %d with other counts than the template\n",
+                qPrintable(label), s.tables, s.templ, s.floor, s.slow, s.different);
+    for (const QString& p : s.peers)
+        std::printf("  %s\n", qPrintable(p));
 }
 
 } // namespace
@@ -509,41 +419,48 @@ int main(int argc, char** argv)
         sizes = {10000, 100000};
     QTemporaryDir dir;
     const KelmPreferences prefs;
-    QString firstPath;
-    std::printf("count and first page of %d rows from the search tables (limit %.0f ms a search), from the "
-                "template, and the floor (a bound SELECT ... LIMIT %d of the current revisions), median ms\n",
+    std::printf("count and first page of %d rows ours (limit %.0f ms a search), from the template, and the floor "
+                "(a bound SELECT ... LIMIT %d of the current revisions), beside the bare peer and the LIKE scan, "
+                "median ms\n",
                 kPage, kLimitMs, kPage);
     if (!order.column.isEmpty())
         std::printf("every page ordered by \"%s\" %s (the kinds that show it)\n", qPrintable(order.column),
                     order.ascending ? "ascending" : "descending");
     QVector<QPair<QString, Slowest>> summary;
-    for (int n : sizes) {
-        const QString path = dir.filePath(QStringLiteral("kelm-%1.db").arg(n));
-        if (!prepare(path, n, n))
-            return 1;
-        if (firstPath.isEmpty())
-            firstPath = path;
-        DatabaseHandle db(path);
-        TrigramPeer peer(path, dir.path());
+    // The files stay the user's, each with its builder, to the end.
+    std::vector<std::unique_ptr<UserFile>> files;
+    const auto measureFile = [&](const QString& name, const QString& label, int items, int fileMeters,
+                                 const QStringList& kinds) {
+        QDir(dir.path()).mkpath(name);
+        const QString path = QDir(dir.filePath(name)).filePath(QStringLiteral("kelm.db"));
+        std::unique_ptr<UserFile> user = prepare(path, items, fileMeters);
+        if (!user)
+            return false;
+        QDir(dir.path()).mkpath(name + QStringLiteral("-peers"));
+        PeerComparison peers(path, dir.filePath(name + QStringLiteral("-peers")));
+        if (!addPeers(peers, *user, kinds, prefs, order))
+            return false;
+        OurSearch ours(path);
         Slowest slowest;
-        const QString label = QString::number(n);
-        for (const QString& text : ItemKind::kindsFor(prefs))
-            measureKind(db, peer, label, text, prefs, order, &slowest);
-        summary.append({QStringLiteral("%1 items of every kind").arg(n), slowest});
+        for (const QString& text : kinds)
+            measureKind(user->db(), ours, peers, label, text, prefs, order, &slowest);
+        summary.append({label, slowest});
+        files.push_back(std::move(user));
+        return true;
+    };
+    for (int n : sizes) {
+        if (!measureFile(QStringLiteral("items-%1").arg(n), QString::number(n), n, n, ItemKind::kindsFor(prefs)))
+            return 1;
+        summary.last().first = QStringLiteral("%1 items of every kind").arg(n);
     }
     if (meters > 0) {
-        const QString path = dir.filePath(QStringLiteral("kelm-meters-%1.db").arg(meters));
-        if (!prepare(path, 0, meters))
+        if (!measureFile(QStringLiteral("meters-%1").arg(meters), QStringLiteral("%1 meters").arg(meters), 0, meters,
+                         {ItemKind::meters()}))
             return 1;
-        DatabaseHandle db(path);
-        TrigramPeer peer(path, dir.path());
-        Slowest slowest;
-        measureKind(db, peer, QStringLiteral("%1 meters").arg(meters), ItemKind::meters(), prefs, order, &slowest);
-        summary.append({QStringLiteral("%1 meters").arg(meters), slowest});
     }
     for (const auto& s : qAsConst(summary))
         printSlowest(s.first, s.second);
-    if (!firstPath.isEmpty())
-        printFills(firstPath);
+    if (!files.empty())
+        printFills(files.front()->path());
     return 0;
 }

@@ -2,17 +2,32 @@
 // CSV file and saved through the importers, first into an empty kelm.db and
 // then into one that already holds as many other records, beside plain
 // sqlite3 inserts of the same rows (one prepared INSERT per table, one
-// transaction) into copies of the same databases.
+// transaction) into copies of the same databases. The importers' kelm.db is
+// the user's (LocalSearch::useSearchFile), on disk, with its search file and
+// a builder open on it as the program keeps one, and holds 1 % more meters,
+// serials "SAVE-S-...", saved through the program's saves before the
+// imports.
 //
 // Then the import page's way with a large meter file: the preview and the
-// save through the page's import worker, while a 2 ms timer on the GUI
-// thread measures the longest gap between its ticks and a one-row query of
-// the GUI thread every 10 ms measures its longest wait on the database;
-// beside it the same import on the GUI thread (the preview one table row
-// per meter, then the importer's save), as the page did it before.
+// save through the page's import worker, into the user's kelm.db (a new one
+// with its search file and a builder) and into a kelm.db without a search
+// file, while a 2 ms timer on the GUI thread measures the longest gap
+// between its ticks and a one-row query of the GUI thread every 10 ms
+// measures its longest wait on the database; beside it the same import on
+// the GUI thread (the preview one table row per meter, then the importer's
+// save), as the page did it before.
+//
+// Last, on the first user's kelm.db: the bare peer of the meters listing
+// (BarePeer), its build time and size beside the search file's, and the
+// meters' keystrokes ours beside the bare peer and the LIKE scan (LikePeer).
 //
 // bench_import [meters (100000)] [meter sites (20000)] [meters of the page's import (200000)]
 
+#include "ItemListing.h"
+#include "MixedFill.h"
+#include "OurSearch.h"
+#include "PeerComparison.h"
+#include "UserFile.h"
 #include "database/DatabaseHandle.h"
 #include "database/SqlTemplate.h"
 #include "import/TrennicDataImporter.h"
@@ -26,6 +41,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -369,7 +385,7 @@ PageImport onGuiThread(const QString& dbPath, const QString& csvPath)
 
 void print(const char* label, const PageImport& p)
 {
-    std::printf("  %-30s preview %6lld ms | save %6lld ms | longest GUI stall %6lld ms (preview %6lld ms) | longest "
+    std::printf("  %-44s preview %6lld ms | save %6lld ms | longest GUI stall %6lld ms (preview %6lld ms) | longest "
                 "GUI-thread database call %s | %d rows: %s\n",
                 label, p.previewMs, p.saveMs, p.longestStallMs, p.previewStallMs,
                 p.longestDbCallMs < 0 ? "     -" : qPrintable(QString::asprintf("%6.1f ms", p.longestDbCallMs)),
@@ -388,14 +404,19 @@ int main(int argc, char** argv)
     const int siteCount = argc > 2 ? qMax(1, QString::fromLocal8Bit(argv[2]).toInt()) : 20000;
     const int pageCount = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 200000;
     QTemporaryDir dir;
-    const QString importDb = dir.filePath(QStringLiteral("kelm.db"));
+    QDir root(dir.path());
+    if (!root.mkpath(QStringLiteral("user")) || !root.mkpath(QStringLiteral("worker"))
+        || !root.mkpath(QStringLiteral("peers"))) {
+        std::printf("cannot make the folders\n");
+        return 1;
+    }
+    const QString importDb = root.filePath(QStringLiteral("user/kelm.db"));
     const QString plainDb = dir.filePath(QStringLiteral("plain.db"));
-    {
-        DatabaseHandle db(importDb);
-        if (db.initDatabase().errorCode != 0 || !QFile::copy(importDb, plainDb)) {
-            std::printf("cannot make the databases\n");
-            return 1;
-        }
+    UserFile user(importDb);
+    if (!user.create() || !QFile::copy(importDb, plainDb) || !user.useSearchFile(false)
+        || !MixedFill::saveMeters(user.db(), MixedFill::shareOf(meterCount))) {
+        std::printf("cannot make the databases\n");
+        return 1;
     }
 
     const QString metersA = writeFile(dir.filePath(QStringLiteral("metersA.csv")), metersCsv(QStringLiteral("A"), meterCount));
@@ -422,16 +443,17 @@ int main(int argc, char** argv)
         return 1;
     print("meter sites into a filled database", f);
 
+    user.printSizes();
+
     // The page's import, each run into its own empty database.
-    const QString emptyDb = dir.filePath(QStringLiteral("empty.db"));
-    const QString workerDb = dir.filePath(QStringLiteral("worker.db"));
+    const QString workerDb = root.filePath(QStringLiteral("worker/kelm.db"));
+    const QString plainWorkerDb = dir.filePath(QStringLiteral("worker-plain.db"));
     const QString guiDb = dir.filePath(QStringLiteral("gui.db"));
-    {
-        DatabaseHandle db(emptyDb);
-        if (db.initDatabase().errorCode != 0 || !QFile::copy(emptyDb, workerDb) || !QFile::copy(emptyDb, guiDb)) {
-            std::printf("cannot make the databases\n");
-            return 1;
-        }
+    UserFile worker(workerDb);
+    if (!worker.create() || !QFile::copy(workerDb, plainWorkerDb) || !QFile::copy(workerDb, guiDb)
+        || !worker.useSearchFile(false)) {
+        std::printf("cannot make the databases\n");
+        return 1;
     }
     const QString pageCsv =
         writeFile(dir.filePath(QStringLiteral("page.csv")), metersCsv(QStringLiteral("P"), pageCount));
@@ -440,7 +462,19 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("\nthe import page, %d meters into an empty database:\n", pageCount);
-    print("through the import worker:", throughWorker(workerDb, pageCsv));
-    print("on the GUI thread (before):", onGuiThread(guiDb, pageCsv));
+    print("through the import worker, user's file:", throughWorker(workerDb, pageCsv));
+    worker.printSizes();
+    print("through the import worker, no search file:", throughWorker(plainWorkerDb, pageCsv));
+    print("on the GUI thread (before), no search file:", onGuiThread(guiDb, pageCsv));
+
+    std::printf("\nthe meters listing of the first user's file:\n");
+    const Listing meters = ItemListing::of(QStringLiteral("Meters"));
+    PeerComparison peers(importDb, root.filePath(QStringLiteral("peers")));
+    // The search file was made empty, so its making is not set beside the peer's.
+    if (!peers.add(meters, user.searchFileBytes()))
+        return 1;
+    OurSearch ours(importDb);
+    peers.printKeystrokes(ours, meters, QStringList{QString()} + MixedFill::keystrokes(QStringLiteral("A12345"), true),
+                          &ItemListing::patternOf);
     return 0;
 }

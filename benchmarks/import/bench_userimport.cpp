@@ -9,9 +9,10 @@
 //
 // bench_userimport [stored meters (10000)] [imported meters (20000)] [single saves and reads (200)]
 
-#include "database/BackgroundBuilder.h"
+#include "BenchTimes.h"
+#include "MixedFill.h"
+#include "UserFile.h"
 #include "database/DatabaseHandle.h"
-#include "database/LocalSearch.h"
 #include "import/VorelDataImporter.h"
 #include "records/Meter.h"
 
@@ -20,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,16 +30,7 @@ namespace {
 
 Meter storedMeter(int i)
 {
-    Meter m;
-    m.meterSerial = i % 100 == 99 ? QStringLiteral("SAVE-S-%1").arg(i, 6, 10, QLatin1Char('0'))
-                                  : QStringLiteral("M-%1").arg(i, 7, 10, QLatin1Char('0'));
-    m.meterForm = 2;
-    m.meterManufacturer = QStringLiteral("Maker");
-    m.meterModel = QStringLiteral("Model X");
-    m.recordKey = DatabaseHandle::generateRecordKey();
-    m.insertedBy = QStringLiteral("bench");
-    m.insertedDateTime = QDateTime::currentDateTimeUtc();
-    return m;
+    return MixedFill::meter(i % 100 == 99 ? MixedFill::serialOf(i) : QStringLiteral("M-%1").arg(i, 7, 10, QLatin1Char('0')));
 }
 
 bool writeCsv(const QString& path, const QStringList& serials)
@@ -51,67 +42,34 @@ bool writeCsv(const QString& path, const QStringList& serials)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(csv) == csv.size();
 }
 
-// One kelm.db in a folder of its own.
-struct UserFile
+// Saves the stored meters into `f`; the user's file then gets its search
+// file and a builder.
+bool fill(UserFile& f, bool search, int stored)
 {
-    QString path;
-    bool search = false;
-    std::unique_ptr<DatabaseHandle> db;
-    std::unique_ptr<BackgroundBuilder> builder;
-};
-
-bool fill(UserFile& f, int stored)
-{
-    f.db = std::make_unique<DatabaseHandle>(f.path);
-    // As the program opens it: with its own indexes.
-    if (f.db->initDatabase().errorCode != 0 || f.db->createLocalIndexes().errorCode != 0)
+    if (!f.create())
         return false;
     constexpr int kBatch = 1000;
     for (int from = 0; from < stored; from += kBatch) {
         QVector<Meter> meters;
         for (int i = from; i < std::min(stored, from + kBatch); ++i)
             meters << storedMeter(i);
-        if (f.db->saveMeters(meters).errorCode != 0)
+        if (f.db().saveMeters(meters).errorCode != 0)
             return false;
     }
-    if (!f.search)
-        return true;
-    // The user's file: its search file made, and a builder open on it.
-    LocalSearch::useSearchFile(f.path);
-    f.builder = std::make_unique<BackgroundBuilder>(f.path, LocalSearch::build());
-    f.builder->start();
-    QElapsedTimer waited;
-    waited.start();
-    while (f.builder->percent() != 100 && waited.elapsed() < 600000)
-        QThread::msleep(20);
-    return f.db->hasLocalSearch();
+    return !search || f.useSearchFile(false, 600);
 }
 
 double importMs(UserFile& f, const QString& csv, QString* error)
 {
     QElapsedTimer t;
     t.start();
-    VorelDataImporter importer(f.path);
+    VorelDataImporter importer(f.path());
     ErrorCodeString r = importer.getMetersFromCsv(csv);
     if (r.errorCode == 0)
         r = importer.save();
     if (r.errorCode != 0 || !importer.getErrorList().isEmpty())
         *error = r.toString() + QLatin1Char(' ') + importer.getErrorList().join(QLatin1Char(' '));
     return t.nsecsElapsed() / 1e6;
-}
-
-struct Spread
-{
-    double median = 0;
-    double p90 = 0;
-};
-
-Spread spreadOf(QVector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    if (ms.isEmpty())
-        return Spread();
-    return {ms.at(ms.size() / 2), ms.at(std::min(int(ms.size()) - 1, int(ms.size() * 9 / 10)))};
 }
 
 void printPair(const char* what, double with, double without)
@@ -135,12 +93,12 @@ int main(int argc, char** argv)
         std::printf("cannot make the folders\n");
         return 1;
     }
-    UserFile user{root.filePath(QStringLiteral("user/kelm.db")), true, nullptr, nullptr};
-    UserFile plain{root.filePath(QStringLiteral("plain/kelm.db")), false, nullptr, nullptr};
+    UserFile user(root.filePath(QStringLiteral("user/kelm.db")));
+    UserFile plain(root.filePath(QStringLiteral("plain/kelm.db")));
     std::printf("%d stored meters, %d imported twice, %d single saves and reads\n", stored, imported, singles);
     QElapsedTimer filling;
     filling.start();
-    if (!fill(plain, stored) || !fill(user, stored)) {
+    if (!fill(plain, false, stored) || !fill(user, true, stored)) {
         std::printf("cannot fill the files\n");
         return 1;
     }
@@ -181,28 +139,29 @@ int main(int argc, char** argv)
             m.meterSerial = QStringLiteral("S-%1").arg(i, 6, 10, QLatin1Char('0'));
             QElapsedTimer t;
             t.start();
-            if (f.db->saveMeter(m).errorCode != 0) {
+            if (f.db().saveMeter(m).errorCode != 0) {
                 std::printf("save failed\n");
                 return 1;
             }
             saves[which] << t.nsecsElapsed() / 1e6;
             t.restart();
-            if (f.db->getMeter(storedMeter((i * 37) % stored).meterSerial).recordKey == 0) {
+            if (f.db().getMeter(storedMeter((i * 37) % stored).meterSerial).recordKey == 0) {
                 std::printf("read failed\n");
                 return 1;
             }
             reads[which] << t.nsecsElapsed() / 1e6;
         }
     }
-    const Spread saveWith = spreadOf(saves[0]);
-    const Spread saveWithout = spreadOf(saves[1]);
-    const Spread readWith = spreadOf(reads[0]);
-    const Spread readWithout = spreadOf(reads[1]);
+    const BenchTimes::Spread saveWith = BenchTimes::spreadOf(saves[0]);
+    const BenchTimes::Spread saveWithout = BenchTimes::spreadOf(saves[1]);
+    const BenchTimes::Spread readWith = BenchTimes::spreadOf(reads[0]);
+    const BenchTimes::Spread readWithout = BenchTimes::spreadOf(reads[1]);
     printPair("one saveMeter, median", saveWith.median, saveWithout.median);
     printPair("one saveMeter, 90th percentile", saveWith.p90, saveWithout.p90);
     printPair("one getMeter, median", readWith.median, readWithout.median);
     printPair("one getMeter, 90th percentile", readWith.p90, readWithout.p90);
-    std::printf("  the search file still paired: %s\n", user.db->hasLocalSearch() ? "yes" : "no");
-    user.builder.reset();
+    std::printf("  the search file still paired: %s\n", user.searchPaired() ? "yes" : "no");
+    user.printSizes();
+    user.closeBuilder();
     return 0;
 }

@@ -1,9 +1,14 @@
 // Prints what one search of the test results page costs: the count and the
 // first page of the kinds "Meters" and "Meter Sites", for the whole list
-// and for every keystroke of a typed serial, on a kelm.db of 200,000 meter
+// and for every keystroke of a typed serial (for meters also "S", "SA",
+// "SAVE" and a whole "SAVE-S-..." serial), on a kelm.db of 200,000 meter
 // results (on 20,000 meters) and 20,000 site results (on 2,000 meter
-// sites), answered from the file's local search tables as the page does.
-// Beside each, on the same file in the same run:
+// sites). The file is the user's (LocalSearch::useSearchFile), on disk: its
+// search file is made in one pass (the time and sizes are printed), a
+// builder is kept open on it as the program keeps one, and 1 % more meter
+// results, of meters "SAVE-S-...", are saved through the program's saves.
+// Ours is answered from the search file as the page does, on a search
+// connection of its own. Beside each, on the same file in the same run:
 // - template: the listing template run as it stands (count, then page),
 //   given up after 60 s, and then not run again for that listing;
 // - floor: one bound SELECT ... LIMIT 20 of the rows the page shows, read
@@ -16,16 +21,14 @@
 //   joins; the file's own indexes only (none on "endTime", so it reads the
 //   whole table and keeps the 20 newest). It prints the rows it read and
 //   OTHER ROWS when they are not the page's rows.
-// - fts5: count and page from SQLite's FTS5 trigram index over the texts
-//   the search tables list, a file of its own made on the same file: its
-//   rowids the rows' places in the default order, its candidates checked
-//   with LIKE; texts of 1-2 characters and the whole list scan the rows
-//   ("scan"). DIFFERENT when its count or first page is not the search
-//   tables'.
-// First it prints how long making the search tables of the filled file
-// takes (what a kelm.db without them costs once at open), then how long
-// making each listing's fts5 index takes and its size beside the search
-// tables'. The limit per search is 50 ms.
+// - bare: the bare peer (BarePeer: FTS5 trigram, contentless, rowids the
+//   listing's ranks, a rank table back to the keys), texts of 3 characters
+//   or more; its build time and size are printed beside the search file's;
+// - LIKE: a plain LIKE scan of the listing's rows (LikePeer);
+// with the ratios ours / bare and ours / LIKE (the whole search, then the
+// count alone), and DIFFERENT when a peer's count or first page is not
+// ours. Ours and the peers are medians of a few runs. The limit per search
+// is 50 ms.
 //
 // --order COLUMN (and --ascending) orders every page by that column
 // instead of "Date Performed" (descending unless --ascending); only the
@@ -33,14 +36,20 @@
 //
 // bench_results_search [meter results (200000)] [site results (20000)] [--order COLUMN [--ascending]]
 
+#include "Listing.h"
+#include "MixedFill.h"
+#include "OurSearch.h"
+#include "PeerComparison.h"
 #include "ResultsFill.h"
-#include "TrigramPeer.h"
+#include "UserFile.h"
 #include "database/DatabaseHandle.h"
+#include "database/LocalSearch.h"
 #include "database/SearchConnection.h"
 #include "records/DbText.h"
 #include "ui/database/DatabaseTableQuery.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -125,93 +134,38 @@ struct Order
     bool descending = true;
 };
 
-// The page's two queries: the count, then the first page; from the search
-// tables as the page runs them (the matching texts kept first), else from
-// the template on `bounded`. `keys` gets the page's keys (the last column)
-// and `shown` its rows when given.
-Timing templateSearch(DatabaseHandle& db, Bounded& bounded, const QString& templatePath, const QStringList& columns,
-                      const QString& pattern, bool local, const Order& order, QVector<qint64>* keys = nullptr,
-                      QVector<QStringList>* shown = nullptr)
+// The listing as the results page asks it.
+Listing listingOf(const QString& label, const QString& templatePath, const QStringList& columns, const Order& order)
 {
-    DatabaseTableQuery q;
-    q.localSearch = local;
-    q.sqlTemplate = DatabaseHandle::readSqlScript(templatePath);
-    q.queryColumns = columns;
-    q.searchString = pattern;
-    q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
-    q.endDate = endOfToday();
-    q.orderColumn = order.column;
-    q.descending = order.descending;
-    q.recordsPerPage = kPerPage;
-    q.markerValues.insert(QStringLiteral("${CRITERIA_ALL}"), 1);
-    q.markerValues.insert(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), 0);
+    Listing l(label, templatePath, columns, Order().column);
+    l.orderColumn = order.column;
+    l.descending = order.descending;
+    l.perPage = kPerPage;
+    l.endDate = endOfToday();
+    l.markers.insert(QStringLiteral("${CRITERIA_ALL}"), 1);
+    l.markers.insert(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), 0);
+    return l;
+}
+
+// The page's two queries from the template on `bounded`: the count, then
+// the first page.
+Timing templateSearch(Bounded& bounded, const Listing& listing, const QString& pattern)
+{
+    DatabaseTableQuery q = listing.query(pattern, false);
     Timing t;
     QElapsedTimer clock;
     clock.start();
-    const auto runOne = [&](const SqlStatement& s, KeyValueArray* rows) {
-        return local ? db.querySqlite3(s, rows).errorCode == 0 : bounded.run(s, rows);
-    };
-    for (const SqlStatement& s : q.keepMatchesStatements()) {
-        if (!runOne(s, nullptr))
-            return t;
-    }
-    q.keptMatches = local;
     KeyValueArray rows;
-    if (!runOne(q.countStatement(), &rows) || rows.size() != 1)
+    if (!bounded.run(q.countStatement(), &rows) || rows.size() != 1)
         return t;
     t.count = rows.first().value(QStringLiteral("numRecords")).toInt();
     q.foundCount = t.count;
     rows.clear();
-    if (!runOne(q.pageStatement(), &rows))
+    if (!bounded.run(q.pageStatement(), &rows))
         return Timing();
     t.rows = rows.size();
     t.ms = clock.nsecsElapsed() / 1e6;
-    if (keys)
-        for (const auto& row : qAsConst(rows))
-            keys->append(row.value(columns.last()).toLongLong());
-    if (shown)
-        *shown = TrigramPeer::rowsOf(rows, columns);
     return t;
-}
-
-// The same search from the fts5 peer; `shown` gets its page.
-Timing peerSearch(TrigramPeer& peer, const LocalSearch::Kind& kind, const QStringList& columns, const QString& typed,
-                  const QString& pattern, const Order& order, QVector<QStringList>* shown)
-{
-    TrigramPeer::Search s;
-    s.typed = typed;
-    s.pattern = pattern;
-    DatabaseTableQuery range;
-    range.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
-    range.endDate = endOfToday();
-    s.startDate = range.startDateText();
-    s.endDate = toDbText(range.endDate);
-    s.columns = columns;
-    s.order = order.column;
-    s.descending = order.descending;
-    s.perPage = kPerPage;
-    Timing t;
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 found = peer.count(kind, s);
-    if (found < 0 || !peer.page(kind, s, shown)) {
-        std::printf("fts5 peer: %s\n", qPrintable(peer.error()));
-        return Timing();
-    }
-    t.ms = clock.nsecsElapsed() / 1e6;
-    t.count = int(found);
-    t.rows = shown->size();
-    return t;
-}
-
-// Makes the fts5 peer of the listing in its default order and prints the
-// time and sizes; nullptr on a failure.
-const LocalSearch::Kind* makePeer(TrigramPeer& peer, const QString& templatePath, const QString& label)
-{
-    const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(DatabaseHandle::readSqlScript(templatePath));
-    if (!kind)
-        return nullptr;
-    return peer.makeAndPrint(*kind, Order().column, Order().descending, label) ? kind : nullptr;
 }
 
 // The floor: the first page's keys straight from the raw result table.
@@ -239,8 +193,8 @@ Timing floorSearch(DatabaseHandle& db, bool sites, const QString& pattern, QVect
     return t;
 }
 
-void line(const QString& label, const Timing& page, const Timing& part, const Timing& floor, bool sameRows,
-          const Timing& peer, bool scan, bool peerSame)
+void line(const QString& label, const SearchFigures& page, const Timing& part, const Timing& floor, bool sameRows,
+          const QString& peers)
 {
     const QByteArray templateText =
         part.count == -2 ? QByteArrayLiteral("template      not run (given up before)")
@@ -248,7 +202,7 @@ void line(const QString& label, const Timing& page, const Timing& part, const Ti
                          : QStringLiteral("template %1 ms %2 rows%3")
                                .arg(part.ms, 9, 'f', 1)
                                .arg(part.count, 8)
-                               .arg(part.count == page.count ? QString() : QStringLiteral(" DIFFERENT"))
+                               .arg(part.count == page.found ? QString() : QStringLiteral(" DIFFERENT"))
                                .toUtf8();
     const QByteArray floorText = floor.count == -2 ? QByteArrayLiteral("floor      not run")
                                                    : QStringLiteral("floor %1 ms %2 rows%3")
@@ -256,9 +210,10 @@ void line(const QString& label, const Timing& page, const Timing& part, const Ti
                                                          .arg(floor.rows, 3)
                                                          .arg(sameRows ? QString() : QStringLiteral(" OTHER ROWS"))
                                                          .toUtf8();
-    std::printf("%-28s %8.1f ms %8d rows %s | %s | %s | fts5 %7.1f ms %8d rows%s%s\n", qPrintable(label), page.ms,
-                page.count, page.count >= 0 && page.ms <= kLimitMs ? "ok  " : "SLOW", templateText.constData(),
-                floorText.constData(), peer.ms, peer.count, scan ? " scan" : "", peerSame ? "" : " DIFFERENT");
+    std::printf("%-32s %8.1f %8.1f ms %8lld rows %s%s | %s | %s %s\n", qPrintable(label), page.countMs, page.pageMs,
+                page.found, page.found >= 0 && page.ms() <= kLimitMs ? "ok  " : "SLOW",
+                page.fromTemplate ? " (template)" : "", templateText.constData(), floorText.constData(),
+                qPrintable(peers));
 }
 
 } // namespace
@@ -289,102 +244,94 @@ int main(int argc, char** argv)
     const QString kept = qEnvironmentVariable("KELM_BENCH_DB");
     const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("kelm.db")) : kept;
     QFile::remove(path);
+    QFile::remove(LocalSearch::searchFileOf(path));
     std::printf("building %d meter results and %d site results...\n", meterResults, siteResults);
     if (!fillResults(path, meterResults, siteResults)) {
         std::printf("cannot build the database\n");
         return 1;
     }
-    DatabaseHandle db(path);
-    {
-        QElapsedTimer clock;
-        clock.start();
-        if (db.createLocalSearch().errorCode != 0) {
-            std::printf("cannot make the search tables\n");
-            return 1;
-        }
-        std::printf("search tables made in %.0f ms (%d meter results, %d site results)\n", clock.nsecsElapsed() / 1e6,
-                    meterResults, siteResults);
-    }
+    UserFile user(path);
+    if (!user.useSearchFile(true) || !MixedFill::saveMeterResults(user.db(), MixedFill::shareOf(meterResults)))
+        return 1;
+    user.printSizes();
     const QStringList meterColumns{"Meter Serial", "Date Performed", "Performed By", "Service", "Test Device",
                                    "Tolerance", "Average Error", "Pass / Fail", "meterSequenceResultKey"};
     const QStringList siteColumns{"Meter Station ID", "Site Name", "Site Address", "Location Code", "Date Performed",
                                   "Performed By", "Service", "Test Device", "Meter Test Results", "CT Test Results",
                                   "Site Scan Test Results", "meterStationSequenceResultKey"};
-    const QString meterTemplate = QStringLiteral(":/Library/DB/helper/dbTable/searchMeterSequenceResult.sql");
-    const QString siteTemplate = QStringLiteral(":/Library/DB/helper/dbTable/searchMeterStationSequenceResult.sql");
+    const Listing listings[2] = {
+        listingOf(QStringLiteral("Meters"), QStringLiteral(":/Library/DB/helper/dbTable/searchMeterSequenceResult.sql"),
+                  meterColumns, order),
+        listingOf(QStringLiteral("Meter Sites"),
+                  QStringLiteral(":/Library/DB/helper/dbTable/searchMeterStationSequenceResult.sql"), siteColumns,
+                  order)};
     // A listing is measured when it shows the order's column.
     const bool measured[2] = {meterColumns.contains(order.column), siteColumns.contains(order.column)};
-    TrigramPeer peer(path, dir.path());
-    const LocalSearch::Kind* peerKinds[2] = {
-        measured[0] ? makePeer(peer, meterTemplate, QStringLiteral("Meters")) : nullptr,
-        measured[1] ? makePeer(peer, siteTemplate, QStringLiteral("Meter Sites")) : nullptr};
+    QDir(dir.path()).mkpath(QStringLiteral("peers"));
+    PeerComparison peers(path, dir.filePath(QStringLiteral("peers")));
+    for (int sites = 0; sites < 2; ++sites) {
+        if (measured[sites] && !peers.add(listings[sites], user.searchFileBytes(), user.madeSeconds()))
+            return 1;
+    }
     if (otherOrder)
         std::printf("every page ordered by \"%s\" %s (the listings that show it)\n", qPrintable(order.column),
                     order.descending ? "descending" : "ascending");
 
-    std::printf("count and first page from the search tables (limit %.0f ms), the template on the same file, "
-                "and the floor (a bound SELECT ... LIMIT %d of the current rows):\n",
+    std::printf("count and first page ours (limit %.0f ms), the template on the same file, the floor (a bound "
+                "SELECT ... LIMIT %d of the current rows), the bare peer and the LIKE scan:\n",
                 kLimitMs, kPerPage);
+    std::printf("%-32s %8s %8s    %8s %s\n", "", "count ms", "page", "found", qPrintable(PeerComparison::header()));
     bool allOk = true;
     // The slowest search of each way, for the closing note.
     double slowest = 0;
     double slowestTemplate = 0;
     double slowestFloor = 0;
-    double slowestPeer = 0;
-    double slowestPeerScan = 0;
-    int peerDifferent = 0;
     Bounded bounded(path);
+    OurSearch ours(path);
     // A listing whose template was given up is not run again.
     bool gaveUp[2] = {false, false};
-    const auto run = [&](const QString& label, bool sites, const QString& typed, const QString& pattern) {
+    const auto run = [&](const QString& label, bool sites, const QString& typed) {
         if (!measured[sites])
             return;
+        const QString pattern = QLatin1Char('%') + typed + QLatin1Char('%');
+        const Listing& listing = listings[sites];
+        const SearchFigures page = ours.measure(listing.query(pattern, true));
         QVector<qint64> shown;
-        QVector<qint64> floorKeys;
-        QVector<QStringList> shownRows;
-        const QStringList& columns = sites ? siteColumns : meterColumns;
-        const Timing page = templateSearch(db, bounded, sites ? siteTemplate : meterTemplate, columns, pattern, true,
-                                           order, &shown, &shownRows);
+        for (const QStringList& row : page.rows)
+            shown << row.last().toLongLong();
         Timing part;
         part.count = -2;
         if (!gaveUp[sites]) {
-            part = templateSearch(db, bounded, sites ? siteTemplate : meterTemplate, columns, pattern, false, order);
+            part = templateSearch(bounded, listing, pattern);
             gaveUp[sites] = part.count < 0;
         }
         // The floor's order is the default one.
+        QVector<qint64> floorKeys;
         Timing floor;
         floor.count = -2;
         if (!otherOrder)
-            floor = floorSearch(db, sites, pattern, &floorKeys);
-        QVector<QStringList> peerRows;
-        const Timing fts = peerKinds[sites] ? peerSearch(peer, *peerKinds[sites], columns, typed, pattern, order, &peerRows)
-                                            : Timing();
-        const bool scan = !TrigramPeer::indexed(typed);
-        const bool peerSame = fts.count >= 0 && fts.count == page.count && peerRows == shownRows;
-        line(label, page, part, floor, otherOrder || floorKeys == shown, fts, scan, peerSame);
-        (scan ? slowestPeerScan : slowestPeer) = qMax(scan ? slowestPeerScan : slowestPeer, fts.ms);
-        peerDifferent += peerSame ? 0 : 1;
-        allOk = allOk && page.count >= 0 && page.ms <= kLimitMs && (part.count < 0 || part.count == page.count);
-        slowest = qMax(slowest, page.ms);
+            floor = floorSearch(user.db(), sites, pattern, &floorKeys);
+        const PeerComparison::Peers p = peers.measure(listing, typed, pattern);
+        line(label, page, part, floor, otherOrder || floorKeys == shown, peers.text(page, p, typed));
+        allOk = allOk && page.found >= 0 && page.ms() <= kLimitMs && (part.count < 0 || part.count == page.found);
+        slowest = qMax(slowest, page.ms());
         slowestTemplate = qMax(slowestTemplate, part.ms);
         slowestFloor = qMax(slowestFloor, floor.ms);
     };
-    run(QStringLiteral("Meters, all"), false, QString(), QStringLiteral("%%"));
-    run(QStringLiteral("Meter Sites, all"), true, QString(), QStringLiteral("%%"));
+    run(QStringLiteral("Meters, all"), false, QString());
     const QString meterSerial = QStringLiteral("M-0001234");
-    for (int i = 1; i <= meterSerial.size(); ++i)
-        run(QStringLiteral("Meters, typed \"%1\"").arg(meterSerial.left(i)), false, meterSerial.left(i),
-            QLatin1Char('%') + meterSerial.left(i) + QLatin1Char('%'));
+    for (const QString& typed : MixedFill::keystrokes(meterSerial, true))
+        run(QStringLiteral("Meters, typed \"%1\"").arg(typed), false, typed);
+    const QString meterSummary = peers.takeSummary();
+    run(QStringLiteral("Meter Sites, all"), true, QString());
     const QString siteId = QStringLiteral("ST-00123");
-    for (int i = 1; i <= siteId.size(); ++i)
-        run(QStringLiteral("Meter Sites, typed \"%1\"").arg(siteId.left(i)), true, siteId.left(i),
-            QLatin1Char('%') + siteId.left(i) + QLatin1Char('%'));
+    for (const QString& typed : MixedFill::keystrokes(siteId, false))
+        run(QStringLiteral("Meter Sites, typed \"%1\"").arg(typed), true, typed);
     std::printf(allOk ? "every search within the limit, with the template's counts\n"
                       : "some searches over the limit or with other counts than the template\n");
-    std::printf("slowest search at %d meter results and %d site results: %.1f ms from the search tables, "
-                "before them %.1f ms (the template on the same file), floor %.1f ms, fts5 %.1f ms (3 characters or "
-                "more) and %.1f ms (scans); %d with another fts5 count or first page\n",
-                meterResults, siteResults, slowest, slowestTemplate, slowestFloor, slowestPeer, slowestPeerScan,
-                peerDifferent);
+    std::printf("slowest search at %d meter results and %d site results: %.1f ms ours, before it %.1f ms (the "
+                "template on the same file), floor %.1f ms\n",
+                meterResults, siteResults, slowest, slowestTemplate, slowestFloor);
+    std::printf("Meters: %s\nMeter Sites: %s\n", qPrintable(meterSummary), qPrintable(peers.takeSummary()));
     return 0;
 }

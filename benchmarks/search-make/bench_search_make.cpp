@@ -1,13 +1,24 @@
 // Prints the time from the core's start to its "initialized" (when the login
-// shows) on a kelm.db of N meters, each with one result, that has no search
-// tables yet (an older file, a restored backup); then how long the search
-// tables take to be made in the background, and the longest of the meter
-// saves made every 100 ms meanwhile.
+// shows) on the user's kelm.db of N meters, each with one result, that has
+// no search file yet (an older file, a restored backup); 1 % more meters,
+// serials "SAVE-S-...", were saved into it through the program's saves.
+// Then how long the search file takes to be made in the background (the
+// core marks the file as the user's and keeps a builder open on it), and
+// the longest of the meter saves made every 100 ms meanwhile; every failed
+// save is printed, and the run exits 1 if any failed. Then, with the
+// builder still open, the bare peer of the meters listing (BarePeer) is
+// built and optimised, its time and size printed beside the making's and
+// the search file's, and the meters' keystrokes are measured ours beside
+// the bare peer and the LIKE scan (LikePeer) of the same rows.
 //
 // bench_search_make [meters (1000000)] [--keep FOLDER]
 //
 // --keep copies the made kelm.db and its search file into FOLDER.
 
+#include "ItemListing.h"
+#include "MixedFill.h"
+#include "OurSearch.h"
+#include "PeerComparison.h"
 #include "ResultsFill.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
@@ -23,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -86,6 +98,11 @@ int main(int argc, char** argv)
         std::printf("cannot build the database\n");
         return 1;
     }
+    {
+        DatabaseHandle plain(path);
+        if (!MixedFill::saveMeters(plain, MixedFill::shareOf(meters)))
+            return 1;
+    }
     registerKelmCoreMetaTypes();
     auto* core = new KelmCore();
     QEventLoop loop;
@@ -122,13 +139,26 @@ int main(int argc, char** argv)
                         qPrintable(saved.toString()));
         }
     }
-    std::printf("search tables made in the background in %.1f s; longest piece (write lock held) %lld ms; "
+    const double madeS = started.nsecsElapsed() / 1e9 - loginMs / 1e3;
+    std::printf("search file made in the background in %.1f s after the login; longest piece (write lock held) %lld ms; "
                 "%d saves meanwhile, %d failed, the longest %lld ms; %lld ms waited by saves for pieces\n",
-                started.nsecsElapsed() / 1e9, static_cast<long long>(BackgroundBuilder::longestStepMsOfAll()), saves,
+                madeS, static_cast<long long>(BackgroundBuilder::longestStepMsOfAll()), saves,
                 failed, static_cast<long long>(longestSave),
                 static_cast<long long>(SqliteConnection::waitsForPiecesMade() - waitsBefore));
     if (failed > 0)
         return 1;
+    {
+        const QFileInfo file(path);
+        const QFileInfo search(LocalSearch::searchFileOf(path));
+        std::printf("kelm.db %.1f MiB, its search file %.1f MiB\n", file.size() / 1048576.0, search.size() / 1048576.0);
+        const Listing meterListing = ItemListing::of(QStringLiteral("Meters"));
+        PeerComparison peers(path, dir.path());
+        if (!peers.add(meterListing, search.size(), madeS))
+            return 1;
+        OurSearch ours(path);
+        peers.printKeystrokes(ours, meterListing, ItemListing::typedOf(QStringLiteral("Meters")),
+                              &ItemListing::patternOf);
+    }
     KelmCore::shutDownAndWait(core, 600000);
     if (!keep.isEmpty()) {
         QDir().mkpath(keep);

@@ -1,0 +1,95 @@
+#include "OurSearch.h"
+
+#include "BenchTimes.h"
+#include "database/LocalSearch.h"
+#include "ui/database/DatabaseTableQuery.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+OurSearch::OurSearch(const QString& dbPath) : connection(dbPath) {}
+
+bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValueArray* page, double* countMs,
+                        double* pageMs)
+{
+    DatabaseTableQuery q = asked;
+    const bool local = q.localSearch;
+    QElapsedTimer t;
+    t.start();
+    const SqlBatch before = q.keepMatchesStatements();
+    q.keptMatches = !before.isEmpty();
+    for (const SqlStatement& s : before) {
+        const ErrorCodeString kept = connection.run(s, nullptr, local);
+        if (kept.errorCode != 0) {
+            *found = kept.errorCode == LocalSearch::kNotConfirmed ? -2 : -1;
+            return false;
+        }
+    }
+    KeyValueArray counted;
+    const ErrorCodeString c = connection.run(q.countStatement(), &counted, local);
+    bool read = false;
+    if (c.errorCode == 0 && counted.size() == 1)
+        *found = counted.first().value(QStringLiteral("numRecords")).toLongLong(&read);
+    if (c.errorCode != 0 || !read) {
+        if (c.errorCode != LocalSearch::kNotConfirmed)
+            std::printf("a search failed: %s\n", qPrintable(c.toString()));
+        *found = c.errorCode == LocalSearch::kNotConfirmed ? -2 : -1;
+        return false;
+    }
+    *countMs = t.nsecsElapsed() / 1e6;
+    t.restart();
+    q.foundCount = *found;
+    page->clear();
+    if (connection.run(q.pageStatement(), page, local).errorCode != 0)
+        return false;
+    *pageMs = t.nsecsElapsed() / 1e6;
+    return page->size() == qMin<qint64>(q.recordsPerPage, *found);
+}
+
+SearchFigures OurSearch::measure(DatabaseTableQuery q, bool fromSearchFile)
+{
+    SearchFigures f;
+    q.localSearch = fromSearchFile && connection.hasLocalSearch();
+    f.fromTemplate = !q.localSearch;
+    KeyValueArray page;
+    double countMs = 0;
+    double pageMs = 0;
+    if (!runOnce(q, &f.found, &page, &countMs, &pageMs)) {
+        // Not confirmed: the page runs the template, as here.
+        if (f.found != -2 || !q.localSearch)
+            return SearchFigures();
+        q.localSearch = false;
+        f.fromTemplate = true;
+        if (!runOnce(q, &f.found, &page, &countMs, &pageMs))
+            return SearchFigures();
+    }
+    f.rows = rowsOf(page, q.queryColumns);
+    QVector<double> counts{countMs};
+    QVector<double> pages{pageMs};
+    const qint64 first = f.found;
+    double total = countMs + pageMs;
+    for (int i = 1; i < 5 && total <= 1000; ++i) {
+        qint64 again = -1;
+        if (!runOnce(q, &again, &page, &countMs, &pageMs) || again != first)
+            return SearchFigures();
+        counts << countMs;
+        pages << pageMs;
+        total += countMs + pageMs;
+    }
+    f.countMs = BenchTimes::spreadOf(counts).median;
+    f.pageMs = BenchTimes::spreadOf(pages).median;
+    return f;
+}
+
+QVector<QStringList> OurSearch::rowsOf(const KeyValueArray& rows, const QStringList& columns)
+{
+    QVector<QStringList> out;
+    for (const KeyValues& r : rows) {
+        QStringList cells;
+        for (const QString& c : columns)
+            cells << r.value(c);
+        out.append(cells);
+    }
+    return out;
+}

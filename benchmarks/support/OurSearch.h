@@ -1,0 +1,31 @@
+#pragma once
+
+#include "SearchFigures.h"
+#include "database/SearchConnection.h"
+#include "records/KeyValues.h"
+
+#include <QString>
+
+class DatabaseTableQuery;
+
+// A page's search as the program runs it: on a search connection of its
+// own, the statements DatabaseTableQuery builds (the matching texts kept,
+// the count, then the first page placed with the count found), from the
+// search file when it can answer, else from the template.
+class OurSearch
+{
+public:
+    explicit OurSearch(const QString& dbPath);
+
+    // The count and the first page of `q`, each the median of a few runs;
+    // `fromSearchFile` false runs the template.
+    SearchFigures measure(DatabaseTableQuery q, bool fromSearchFile = true);
+    // The page's cells in its columns.
+    static QVector<QStringList> rowsOf(const KeyValueArray& rows, const QStringList& columns);
+
+private:
+    // Runs one search once; found -1 on an error.
+    bool runOnce(const DatabaseTableQuery& q, qint64* found, KeyValueArray* page, double* countMs, double* pageMs);
+
+    SearchConnection connection;
+};

@@ -1,0 +1,133 @@
+#include "PeerComparison.h"
+
+#include "BenchTimes.h"
+#include "OurSearch.h"
+
+#include <cstdio>
+
+PeerComparison::PeerComparison(const QString& dbPath, const QString& dir) : file_(dbPath, dir) {}
+
+bool PeerComparison::add(const Listing& listing, qint64 searchFileBytes, double madeS)
+{
+    if (!file_.load(listing))
+        return false;
+    auto bare = std::make_shared<BarePeer>(file_, listing);
+    if (!bare->make())
+        return false;
+    const double mib = 1024.0 * 1024.0;
+    if (searchFileBytes >= 0)
+        std::printf("  search file (every listing, as a whole file) %.1f MiB against this bare peer's %.1f MiB "
+                    "(%.2f x)\n",
+                    searchFileBytes / mib, bare->bytes() / mib, BenchTimes::ratio(searchFileBytes, bare->bytes()));
+    if (madeS >= 0)
+        std::printf("  search file (every listing) made in %.1f s against this bare peer's %.1f s (%.2f x)\n", madeS,
+                    bare->madeSeconds(), BenchTimes::ratio(madeS, bare->madeSeconds()));
+    bare_.insert(listing.label, bare);
+    qint64 all = 0;
+    for (const auto& b : qAsConst(bare_))
+        all += b->bytes();
+    if (bare_.size() > 1 && searchFileBytes >= 0)
+        std::printf("  the bare peers of the %d listings so far %.1f MiB (search file %.2f x)\n", int(bare_.size()),
+                    all / mib, BenchTimes::ratio(searchFileBytes, all));
+    like_.insert(listing.label, std::make_shared<LikePeer>(file_, listing));
+    return true;
+}
+
+PeerComparison::Peers PeerComparison::measure(const Listing& page, const QString& typed, const QString& pattern)
+{
+    Peers p;
+    if (bare_.contains(page.label))
+        p.bare = bare_.value(page.label)->measure(page, typed);
+    if (like_.contains(page.label))
+        p.like = like_.value(page.label)->measure(page, pattern);
+    return p;
+}
+
+QString PeerComparison::header()
+{
+    return QStringLiteral("| %1 %2 %3 %4 | %5 %6 %7 %8 %9")
+        .arg(QStringLiteral("bare cnt"), 9)
+        .arg(QStringLiteral("page ms"), 8)
+        .arg(QStringLiteral("found"), 8)
+        .arg(QStringLiteral("ours/bare"), 9)
+        .arg(QStringLiteral("LIKE cnt"), 9)
+        .arg(QStringLiteral("page ms"), 8)
+        .arg(QStringLiteral("found"), 8)
+        .arg(QStringLiteral("ours/LIKE"), 9)
+        .arg(QStringLiteral("(count)"), 8);
+}
+
+QString PeerComparison::text(const SearchFigures& ours, const Peers& p, const QString& typed)
+{
+    QString bare;
+    if (p.bare.ran()) {
+        const double r = BenchTimes::ratio(ours.ms(), p.bare.ms());
+        const bool same = p.bare.sameAs(ours);
+        different_ += same ? 0 : 1;
+        bare = QStringLiteral("| %1 %2 %3 %4x%5")
+                   .arg(p.bare.countMs, 9, 'f', 1)
+                   .arg(p.bare.pageMs, 8, 'f', 1)
+                   .arg(p.bare.found, 8)
+                   .arg(r, 8, 'f', 2)
+                   .arg(same ? QString() : QStringLiteral(" DIFFERENT"));
+        if (r > slowestBare_) {
+            slowestBare_ = r;
+            slowestBareText_ = typed;
+        }
+    } else {
+        bare = QStringLiteral("| %1 %2 %3 %4 ").arg(QStringLiteral("-"), 9).arg(QStringLiteral("-"), 8)
+                   .arg(QStringLiteral("-"), 8).arg(QStringLiteral("-"), 8);
+    }
+    QString like = QStringLiteral("| LIKE failed");
+    if (p.like.ran()) {
+        const bool same = p.like.sameAs(ours);
+        different_ += same ? 0 : 1;
+        const double countRatio = BenchTimes::ratio(ours.countMs, p.like.countMs);
+        like = QStringLiteral("| %1 %2 %3 %4x %5x%6")
+                   .arg(p.like.countMs, 9, 'f', 1)
+                   .arg(p.like.pageMs, 8, 'f', 1)
+                   .arg(p.like.found, 8)
+                   .arg(BenchTimes::ratio(ours.ms(), p.like.ms()), 8, 'f', 2)
+                   .arg(countRatio, 7, 'f', 2)
+                   .arg(same ? QString() : QStringLiteral(" DIFFERENT"));
+        if (typed.size() < 3 && countRatio > slowestLikeCount_) {
+            slowestLikeCount_ = countRatio;
+            slowestLikeText_ = typed.isEmpty() ? QStringLiteral("(all)") : typed;
+        }
+    }
+    return bare + QLatin1Char(' ') + like;
+}
+
+QString PeerComparison::takeSummary()
+{
+    const QString s =
+        QStringLiteral("slowest ours / bare peer %1 x (\"%2\", 3 characters or more); slowest count ours / LIKE scan "
+                       "%3 x (\"%4\", 1-2 characters and the whole list); %5 counts or first pages DIFFERENT from ours")
+            .arg(slowestBare_, 0, 'f', 2)
+            .arg(slowestBareText_)
+            .arg(slowestLikeCount_, 0, 'f', 2)
+            .arg(slowestLikeText_)
+            .arg(different_);
+    slowestBare_ = 0;
+    slowestLikeCount_ = 0;
+    slowestBareText_.clear();
+    slowestLikeText_.clear();
+    different_ = 0;
+    return s;
+}
+
+void PeerComparison::printKeystrokes(OurSearch& ours, const Listing& page, const QStringList& typed,
+                                     QString (*patternOf)(const QString& typed))
+{
+    std::printf("%-12s %-16s %9s %8s %8s %s\n", "listing", "typed", "ours cnt", "page ms", "found",
+                qPrintable(header()));
+    for (const QString& t : typed) {
+        const QString pattern = patternOf(t);
+        const SearchFigures f = ours.measure(page.query(pattern, true));
+        const Peers p = measure(page, t, pattern);
+        std::printf("%-12s %-16s %9.1f %8.1f %8lld%s %s\n", qPrintable(page.label),
+                    qPrintable(t.isEmpty() ? QStringLiteral("(all)") : t), f.countMs, f.pageMs, f.found,
+                    f.fromTemplate ? " (template)" : "", qPrintable(text(f, p, t)));
+    }
+    std::printf("%s: %s\n", qPrintable(page.label), qPrintable(takeSummary()));
+}

@@ -1,0 +1,86 @@
+#include "UserFile.h"
+
+#include "database/BackgroundBuilder.h"
+#include "database/DatabaseHandle.h"
+#include "database/LocalSearch.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cstdio>
+
+UserFile::UserFile(const QString& path) : path_(path) {}
+
+UserFile::~UserFile()
+{
+    closeBuilder();
+}
+
+DatabaseHandle& UserFile::db()
+{
+    if (!db_)
+        db_ = std::make_unique<DatabaseHandle>(path_);
+    return *db_;
+}
+
+bool UserFile::create()
+{
+    // As the program opens it: with its own indexes.
+    return db().initDatabase().errorCode == 0 && db().createLocalIndexes().errorCode == 0;
+}
+
+bool UserFile::useSearchFile(bool onePass, int timeoutS)
+{
+    LocalSearch::useSearchFile(path_);
+    // Connections attach the search file from their next transaction on.
+    db_.reset();
+    QElapsedTimer clock;
+    clock.start();
+    if (onePass) {
+        const ErrorCodeString made = db().createLocalSearch();
+        if (made.errorCode != 0) {
+            std::printf("cannot make the search file: %s\n", qPrintable(made.toString()));
+            return false;
+        }
+    }
+    builder_ = std::make_unique<BackgroundBuilder>(path_, LocalSearch::build());
+    builder_->start();
+    while (builder_->percent() != 100 && clock.elapsed() < qint64(timeoutS) * 1000)
+        QThread::msleep(20);
+    madeS_ = clock.nsecsElapsed() / 1e9;
+    if (builder_->percent() != 100 || !searchPaired()) {
+        std::printf("the search file was not made within %d s\n", timeoutS);
+        return false;
+    }
+    std::printf("search file made %s in %.1f s\n", onePass ? "in one pass" : "in the background", madeS_);
+    printSizes();
+    return true;
+}
+
+bool UserFile::searchPaired()
+{
+    return db().hasLocalSearch();
+}
+
+qint64 UserFile::fileBytes() const
+{
+    return QFileInfo(path_).size();
+}
+
+qint64 UserFile::searchFileBytes() const
+{
+    return QFileInfo(LocalSearch::searchFileOf(path_)).size();
+}
+
+void UserFile::printSizes() const
+{
+    const double mib = 1024.0 * 1024.0;
+    std::printf("kelm.db %.1f MiB, its search file %.1f MiB (%.2f x)\n", fileBytes() / mib, searchFileBytes() / mib,
+                fileBytes() > 0 ? double(searchFileBytes()) / double(fileBytes()) : 0.0);
+}
+
+void UserFile::closeBuilder()
+{
+    builder_.reset();
+}
