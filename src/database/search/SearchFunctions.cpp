@@ -1,4 +1,4 @@
-#include "database/LocalSearch.h"
+#include "database/search/SearchFunctions.h"
 
 #include <QtEndian>
 
@@ -167,7 +167,7 @@ void fold(sqlite3_context* context, int, sqlite3_value** argv)
 
 } // namespace
 
-void LocalSearch::registerFunctions(sqlite3* db)
+void SearchFunctions::registerFunctions(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "kelm_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                                &fold, nullptr, nullptr, nullptr);
