@@ -250,27 +250,20 @@ struct Way
     double ms() const { return countMs < 0 || pageMs < 0 ? -1 : countMs + pageMs; }
 };
 
-// The page's two queries as it runs them: the count (after keeping the
-// matching texts, from the search tables), then the first page with the
-// count found.
+// The page's two queries as it runs them: the count, then the first page
+// with the count found.
 Way measure(DatabaseHandle& db, DatabaseTableQuery q)
 {
     Way w;
-    const SqlBatch keep = q.keepMatchesStatements();
-    q.keptMatches = !keep.isEmpty();
     const SqlStatement count = q.countStatement();
-    const auto keepAndCount = [&]() -> qint64 {
-        for (const SqlStatement& s : keep) {
-            if (db.querySqlite3(s, nullptr).errorCode != 0)
-                return -1;
-        }
-        return counted(db, count);
-    };
+    const auto keepAndCount = [&]() -> qint64 { return counted(db, count); };
     w.found = keepAndCount();
     if (w.found < 0)
         return w;
     w.countMs = medianMs([&] { return keepAndCount() == w.found; });
-    q.foundCount = w.found;
+    KeyValueArray countRows;
+    db.querySqlite3(count, &countRows);
+    q = q.counted(countRows, w.found);
     const SqlStatement page = q.pageStatement();
     w.pageMs = medianMs([&] {
         KeyValueArray rows;

@@ -151,16 +151,11 @@ Timing templateSearch(DatabaseHandle& db, Bounded& bounded, const QString& templ
     const auto runOne = [&](const SqlStatement& s, KeyValueArray* rows) {
         return local ? db.querySqlite3(s, rows).errorCode == 0 : bounded.run(s, rows);
     };
-    for (const SqlStatement& s : q.keepMatchesStatements()) {
-        if (!runOne(s, nullptr))
-            return t;
-    }
-    q.keptMatches = local;
     KeyValueArray rows;
     if (!runOne(q.countStatement(), &rows) || rows.size() != 1)
         return t;
     t.count = rows.first().value(QStringLiteral("numRecords")).toInt();
-    q.foundCount = t.count;
+    q = q.counted(rows, t.count);
     rows.clear();
     if (!runOne(q.pageStatement(), &rows))
         return Timing();

@@ -4,7 +4,7 @@
 #include "database/CompanionFile.h"
 #include "database/StepBuild.h"
 #include "database/search/SearchCatalogue.h"
-#include "database/search/SearchStatements.h"
+#include "database/search/SearchPlanner.h"
 #include "database/search/SearchUpkeep.h"
 
 #include <QString>
@@ -12,14 +12,14 @@
 // The search of the user's kelm.db as its callers see it. For each listing
 // kind (SearchCatalogue) the search file (SearchFile) keeps the rows its
 // template shows, ranked in the listing's first order, with a trigram
-// index of their texts (SearchSchema, SearchUpkeep); a search's count and
-// page read them (SearchStatements); the tables are made in the
-// background (SearchMaking) and kept by every commit (SearchCompanion).
+// index of their texts whose rowids are the ranks (SearchSchema,
+// SearchUpkeep); a search's count and page read them, each the one way
+// SearchPlanner chooses; the tables are made in the background
+// (SearchMaking) and kept by every commit (SearchCompanion).
 class LocalSearch
 {
 public:
     using Kind = SearchCatalogue::Kind;
-    using PageWay = SearchStatements::PageWay;
 
     static const QVector<Kind>& kinds() { return SearchCatalogue::kinds(); }
     // The kind whose template text this is; nullptr for any other text.
@@ -42,20 +42,7 @@ public:
     // the program started.
     static qint64 reranked() { return SearchUpkeep::reranked(); }
 
-    static QString countSql(const Kind& kind, bool filtered = false, bool kept = false)
-    {
-        return SearchStatements::countSql(kind, filtered, kept);
-    }
-    static QString pageSql(const Kind& kind, PageWay way, bool byDate, bool filtered = false, bool kept = false,
-                           bool ranked = false)
-    {
-        return SearchStatements::pageSql(kind, way, byDate, filtered, kept, ranked);
-    }
-    static QStringList keepMatchesSql(const Kind& kind) { return SearchStatements::keepMatchesSql(kind); }
-    static int walkAbove() { return SearchStatements::walkAbove(); }
-    static int linkCountUpTo() { return SearchStatements::linkCountUpTo(); }
-    static void setThresholds(int walkAbove, int linkCountUpTo, int keptTexts = 20000, int packSize = 4096)
-    {
-        SearchStatements::setThresholds(walkAbove, linkCountUpTo, keptTexts, packSize);
-    }
+    // Rows found up to which a page in another order than the first sorts
+    // them (SearchPlanner::setSortUpTo).
+    static void setSortUpTo(qint64 rows) { SearchPlanner::setSortUpTo(rows); }
 };

@@ -159,8 +159,6 @@ class TestSearchFileTrust : public QObject
         SearchRunner::Request request;
         request.prepare = [=](SearchRunner::Request& r, bool localSearch) {
             DatabaseTableQuery q = meterQuery(pattern, localSearch);
-            r.before = q.keepMatchesStatements();
-            q.keptMatches = !r.before.isEmpty();
             r.count = q.countStatement();
             r.page = [q](const KeyValueArray&) { return q.pageStatement(); };
             asked->append(localSearch);
@@ -326,7 +324,7 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::newRow("one listing's rows") << "DROP TABLE \"kelm_mi_row\"";
         QTest::newRow("every table") << "DROP TABLE \"kelm_search_state\"; DROP TABLE \"kelm_mi_row\"; "
-                                        "DROP TABLE \"kelm_mi_val\"; DROP TABLE \"kelm_mi_fts\"";
+                                        "DROP TABLE \"kelm_mi_item\"; DROP TABLE \"kelm_mi_fts\"";
     }
 
     void tablesGoneDuringASearch()

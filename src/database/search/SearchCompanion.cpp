@@ -80,7 +80,10 @@ ErrorCodeString SearchCompanion::guard(sqlite3* db, bool remakeLater)
 {
     if (!attached_ || trusted(db))
         return ErrorCodeString();
-    qWarning().noquote() << "Search file emptied, to be made again: it holds what the program does not make there";
+    if (SearchSchema::earlierLayout(db))
+        qInfo().noquote() << "Search file of an earlier layout emptied, to be made again";
+    else
+        qWarning().noquote() << "Search file emptied, to be made again: it holds what the program does not make there";
     const ErrorCodeString result = SearchSchema::clear(db);
     if (result.errorCode == 0 && remakeLater)
         dropped_ = true;

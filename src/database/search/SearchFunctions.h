@@ -2,8 +2,8 @@
 
 struct sqlite3;
 
-// The SQL functions the search tables are made and searched with: the
-// folding of texts as LIKE folds them, and the dictionary's packs.
+// The SQL function the search tables are made and searched with: the
+// folding of texts as LIKE folds them, as the trigram index holds them.
 class SearchFunctions
 {
 public:

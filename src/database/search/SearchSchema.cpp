@@ -48,17 +48,6 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k)
         QStringLiteral("CREATE TABLE %1 (\"seq\" INTEGER PRIMARY KEY, %2 INTEGER NOT NULL, \"hidden\" INTEGER NOT NULL, "
                        "\"jd\" REAL, \"canon\" INTEGER NOT NULL, \"rank\" INTEGER, %3)")
             .arg(inSearch(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", "))),
-        QStringLiteral("CREATE TABLE %1 (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER NOT NULL, \"txt\", "
-                       "\"n\" INTEGER NOT NULL, UNIQUE (\"col\", \"txt\"))")
-            .arg(inSearch(k.table("val"))),
-        QStringLiteral("CREATE TABLE %1 (\"vid\" INTEGER NOT NULL, \"rid\" INTEGER NOT NULL, \"hidden\" INTEGER, "
-                       "\"jd\" REAL, PRIMARY KEY (\"vid\", \"rid\")) WITHOUT ROWID")
-            .arg(inSearch(k.table("link"))),
-        QStringLiteral("CREATE TABLE %1 (\"hidden\" INTEGER NOT NULL, \"day\" INTEGER NOT NULL, "
-                       "\"rows\" INTEGER NOT NULL, PRIMARY KEY (\"hidden\", \"day\")) WITHOUT ROWID")
-            .arg(inSearch(k.table("cnt"))),
-        QStringLiteral("CREATE TABLE %1 (\"hi\" INTEGER PRIMARY KEY, \"lo\" INTEGER NOT NULL, \"data\" BLOB NOT NULL)")
-            .arg(inSearch(k.table("pack"))),
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', columnsize=0, tokenize='trigram case_sensitive 1')")
             .arg(inSearch(k.table("fts")), indexColumns(k).join(QStringLiteral(", "))),
     };
@@ -115,8 +104,24 @@ QStringList SearchSchema::allTables(sqlite3* db, const QString& schema, bool mar
 bool SearchSchema::currentLayout(sqlite3* db, const Kind& k)
 {
     return tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"))
-           && hasColumn(db, k.table("row"), QStringLiteral("rank"))
-           && hasColumn(db, k.table("pack"), QStringLiteral("lo")) && tableExists(db, k.table("fts"));
+           && hasColumn(db, k.table("row"), QStringLiteral("rank")) && tableExists(db, k.table("fts"))
+           && !tableExists(db, k.table("val"));
+}
+
+bool SearchSchema::earlierLayout(sqlite3* db)
+{
+    // Layout 3 kept a dictionary of each listing's texts, its links to the
+    // rows, day counts and packs of the texts beside the row copies and the
+    // trigram index. This check, and the names of those tables in
+    // allTables(), can go once no search file of layout 3 is left in use:
+    // such a file is emptied at its first attach and made again.
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        for (const char* part : {"val", "link", "cnt", "pack"}) {
+            if (tableExists(db, k.table(part)))
+                return true;
+        }
+    }
+    return false;
 }
 
 namespace {

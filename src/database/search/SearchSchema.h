@@ -28,6 +28,8 @@ public:
     static QStringList allTables(sqlite3* db, const QString& schema, bool mark);
     // The kind's tables are of the current layout.
     static bool currentLayout(sqlite3* db, const Kind& k);
+    // The search file holds tables of the layout before this one.
+    static bool earlierLayout(sqlite3* db);
     // The search file's schema cookie, -1 when it is not attached.
     static int schemaVersion(sqlite3* db);
     // The search file holds nothing but what the program makes there: no

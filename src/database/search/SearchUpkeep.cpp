@@ -14,41 +14,6 @@
 using namespace SearchSql;
 using Kind = SearchCatalogue::Kind;
 
-namespace {
-
-// Texts in one pack of the dictionary.
-int kPackSize = 4096;
-
-// The day of a row's date (a whole Julian day), by which the rows are
-// counted; rows without a date count on a day of their own.
-const QString kDay = QStringLiteral("CASE WHEN \"jd\" IS NULL THEN -9000000000000000000 "
-                                    "ELSE CAST(\"jd\" AS INTEGER) - (\"jd\" < CAST(\"jd\" AS INTEGER)) END");
-
-// The searched cells of the rows picked by `rows` (a condition on the row
-// table): key, hidden, jd, column number and the text LIKE compares,
-// column by column.
-QString cellsOf(const Kind& k, const QString& rows)
-{
-    QStringList numbers;
-    QStringList texts;
-    for (int c = 0; c < k.searchable.size(); ++c) {
-        numbers << QStringLiteral("(%1)").arg(c);
-        texts << QStringLiteral("WHEN %1 THEN CAST(%2 AS TEXT)").arg(c).arg(q(k.searchable.at(c)));
-    }
-    return QStringLiteral("SELECT \"seq\" AS \"rid\", \"hidden\", \"jd\", n.\"column1\" AS \"col\", "
-                          "CASE n.\"column1\" %1 END AS \"v\" FROM (VALUES %3) n CROSS JOIN %2 WHERE %4")
-        .arg(texts.join(QLatin1Char(' ')), q(k.table("row")), numbers.join(QStringLiteral(", ")), rows);
-}
-
-QString vidOf(const Kind& k)
-{
-    return QStringLiteral("COALESCE((SELECT v.\"vid\" FROM %1 v WHERE v.\"col\" = c.\"col\" AND v.\"txt\" = c.\"v\"), "
-                          "-1 - c.\"col\")")
-        .arg(q(k.table("val")));
-}
-
-} // namespace
-
 QString SearchUpkeep::indexRowid(const QString& alias)
 {
     return alias + QStringLiteral("\"rank\"");
@@ -85,105 +50,13 @@ QString unindexRows(const Kind& k, const QString& rows)
         .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows));
 }
 
-// Adds the dictionary entries and links of the rows picked by `rows` (a
-// range of seqs).
-ErrorCodeString addCells(sqlite3* db, const Kind& k, const QString& rows)
-{
-    const QStringList steps{
-        QStringLiteral("DELETE FROM temp.\"kelm_ls_cells\""),
-        QStringLiteral("INSERT INTO temp.\"kelm_ls_cells\" (\"rid\", \"hidden\", \"jd\", \"col\", \"v\") %1")
-            .arg(cellsOf(k, rows)),
-        // A text new to the dictionary gets its vid where it first shows;
-        // then the empty cells count on their column's entry.
-        QStringLiteral("INSERT INTO %1 (\"col\", \"txt\", \"n\") SELECT \"col\", \"v\", 1 FROM temp.\"kelm_ls_cells\" "
-                       "WHERE \"v\" IS NOT NULL ON CONFLICT (\"col\", \"txt\") DO UPDATE SET \"n\" = \"n\" + 1")
-            .arg(q(k.table("val"))),
-        QStringLiteral("INSERT INTO %1 (\"vid\", \"col\", \"txt\", \"n\") SELECT -1 - \"col\", \"col\", NULL, COUNT(*) "
-                       "FROM temp.\"kelm_ls_cells\" WHERE \"v\" IS NULL GROUP BY \"col\" "
-                       "ON CONFLICT (\"vid\") DO UPDATE SET \"n\" = \"n\" + excluded.\"n\"")
-            .arg(q(k.table("val"))),
-        QStringLiteral("INSERT INTO %1 (\"vid\", \"rid\", \"hidden\", \"jd\") "
-                       "SELECT COALESCE(v.\"vid\", -1 - c.\"col\"), c.\"rid\", c.\"hidden\", c.\"jd\" "
-                       "FROM temp.\"kelm_ls_cells\" c LEFT JOIN %2 v ON v.\"col\" = c.\"col\" AND v.\"txt\" = c.\"v\" "
-                       "ORDER BY 1, 2")
-            .arg(q(k.table("link")), q(k.table("val"))),
-        // The rows by their seqs: the date index would serve the grouping,
-        // read whole.
-        QStringLiteral("INSERT INTO %1 (\"hidden\", \"day\", \"rows\") SELECT \"hidden\", %4, COUNT(*) FROM %2 "
-                       "NOT INDEXED WHERE %3 GROUP BY 1, 2 ON CONFLICT (\"hidden\", \"day\") DO UPDATE SET \"rows\" = \"rows\" + "
-                       "excluded.\"rows\"")
-            .arg(q(k.table("cnt")), q(k.table("row")), rows, kDay),
-        QStringLiteral("DELETE FROM temp.\"kelm_ls_cells\""),
-    };
-    for (const QString& sql : steps) {
-        const ErrorCodeString r = exec(db, sql);
-        if (r.errorCode != 0)
-            return r;
-    }
-    return ErrorCodeString();
-}
-
-} // namespace
-
-QString SearchUpkeep::pastThePacks(const Kind& k)
-{
-    return QStringLiteral("(SELECT COALESCE(MAX(\"hi\") + 1, -9223372036854775807 - 1) FROM %1)").arg(q(k.table("pack")));
-}
-
-namespace {
-
-// Packs the dictionary's texts past the packs, a pack of every full
-// kPackSize of them; fewer stay to be read one by one. A pack keeps the
-// texts of its vids that are gone (they find no entry).
-ErrorCodeString packTexts(sqlite3* db, const Kind& k)
-{
-    const int size = kPackSize;
-    qint64 waiting = 0;
-    ErrorCodeString r = run(db,
-                            QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE \"vid\" >= %2 AND \"txt\" IS NOT NULL "
-                                           "LIMIT %3)")
-                                .arg(q(k.table("val")), SearchUpkeep::pastThePacks(k))
-                                .arg(size),
-                            {}, &waiting);
-    if (r.errorCode != 0 || waiting < size)
-        return r;
-    return exec(db, QStringLiteral("INSERT INTO %1 (\"hi\", \"lo\", \"data\") SELECT MAX(\"vid\"), MIN(\"vid\"), "
-                                   "kelm_pack(\"vid\", \"txt\") "
-                                   "FROM (SELECT \"vid\", \"txt\", (ROW_NUMBER() OVER (ORDER BY \"vid\") - 1) / %3 AS \"g\" "
-                                   "FROM %2 WHERE \"vid\" >= %4 AND \"txt\" IS NOT NULL) GROUP BY \"g\" "
-                                   "HAVING COUNT(*) = %3")
-                        .arg(q(k.table("pack")), q(k.table("val")))
-                        .arg(size)
-                        .arg(SearchUpkeep::pastThePacks(k)));
-}
-
-// Removes the rows listed in temp.kelm_ls_keys with their cells.
+// Removes the rows listed in temp.kelm_ls_keys, and their texts from the
+// index.
 ErrorCodeString removeRows(sqlite3* db, const Kind& k)
 {
     const QString rows = QStringLiteral("%1 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\")").arg(q(k.keyColumn));
-    const QStringList steps{
-        QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
-        QStringLiteral("INSERT INTO temp.\"kelm_ls_pairs\" (\"vid\", \"rid\") SELECT %1, c.\"rid\" FROM (%2) c")
-            .arg(vidOf(k), cellsOf(k, rows)),
-        QStringLiteral("UPDATE %1 SET \"n\" = \"n\" - d.\"k\" FROM (SELECT \"vid\", COUNT(*) AS \"k\" "
-                       "FROM temp.\"kelm_ls_pairs\" GROUP BY \"vid\") d WHERE %1.\"vid\" = d.\"vid\"")
-            .arg(q(k.table("val"))),
-        // The entry of the packs' last vid stays (with no rows), so that
-        // new texts get vids past the packs.
-        QStringLiteral("DELETE FROM %1 WHERE \"vid\" IN (SELECT \"vid\" FROM temp.\"kelm_ls_pairs\") AND \"n\" <= 0 "
-                       "AND \"vid\" IS NOT (SELECT MAX(\"hi\") FROM %2)")
-            .arg(q(k.table("val")), q(k.table("pack"))),
-        QStringLiteral("DELETE FROM %1 WHERE (\"vid\", \"rid\") IN (SELECT \"vid\", \"rid\" FROM temp.\"kelm_ls_pairs\")")
-            .arg(q(k.table("link"))),
-        QStringLiteral("UPDATE %1 SET \"rows\" = \"rows\" - d.\"a\" FROM (SELECT \"hidden\" AS \"h\", %4 AS \"dy\", "
-                       "COUNT(*) AS \"a\" FROM %2 WHERE %3 GROUP BY 1, 2) d WHERE %1.\"hidden\" = d.\"h\" "
-                       "AND %1.\"day\" = d.\"dy\"")
-            .arg(q(k.table("cnt")), q(k.table("row")), rows, kDay),
-        unindexRows(k, rows),
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(q(k.table("row")), rows),
-        QStringLiteral("DELETE FROM temp.\"kelm_ls_pairs\""),
-    };
-    for (const QString& sql : steps) {
+    for (const QString& sql :
+         {unindexRows(k, rows), QStringLiteral("DELETE FROM %1 WHERE %2").arg(q(k.table("row")), rows)}) {
         const ErrorCodeString r = exec(db, sql);
         if (r.errorCode != 0)
             return r;
@@ -199,10 +72,8 @@ ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pend\" (\"item\" PRIMARY KEY) WITHOUT ROWID;"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_rowids\" (\"r\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_keys\" (\"rid\" INTEGER PRIMARY KEY);"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pairs\" (\"vid\", \"rid\", \"hidden\", \"jd\");"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_ranked\" (\"seq\" INTEGER PRIMARY KEY);"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"seq\" INTEGER PRIMARY KEY);"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_cells\" (\"rid\", \"hidden\", \"jd\", \"col\", \"v\");"));
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"seq\" INTEGER PRIMARY KEY);"));
 }
 
 namespace {
@@ -507,18 +378,9 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
         if (r.errorCode != 0)
             return r;
     }
-    // The items' rows are the ones made now: past the last row left.
-    qint64 last = 0;
-    r = run(db, QStringLiteral("SELECT COALESCE(MAX(\"seq\"), 0) FROM %1").arg(q(k.table("row"))), {}, &last);
-    if (r.errorCode == 0)
-        r = exec(db, QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend));
+    r = exec(db, QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend));
     if (r.errorCode == 0 && rank)
         r = rankRows(db, k);
-    if (r.errorCode != 0)
-        return r;
-    r = addCells(db, k, QStringLiteral("\"seq\" > %1").arg(last));
-    if (r.errorCode == 0)
-        r = packTexts(db, k);
     if (r.errorCode != 0)
         return r;
     return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\"; DELETE FROM temp.\"kelm_ls_pend\""));
@@ -598,9 +460,4 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
     }
     // The counter moves on with the commit (keepPair()).
     return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
-}
-
-void SearchUpkeep::setPackSize(int size)
-{
-    kPackSize = qMax(1, size);
 }

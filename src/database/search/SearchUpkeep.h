@@ -59,8 +59,4 @@ public:
     // its place in the kind's first order. Rows get ranks once their kind is
     // made; till then they are not in the index.
     static QString indexRowid(const QString& alias = QString());
-    // The first vid past the packs: texts from there on are not packed yet.
-    static QString pastThePacks(const Kind& k);
-    // Texts in one pack of the dictionary (default 4,096).
-    static void setPackSize(int size);
 };
