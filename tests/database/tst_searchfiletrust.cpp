@@ -186,7 +186,8 @@ private slots:
     // A read on the user's file, its search file attached and a builder
     // open on it, takes no write lock: no journal of either file is
     // written, and no super-journal. Neither is one by a batch that could
-    // write and changes nothing. A save writes both files' journals.
+    // write and changes nothing. A save writes both files' journals, and no
+    // super-journal.
     void readsWriteNoJournal_data()
     {
         QTest::addColumn<QString>("read");
@@ -228,6 +229,10 @@ private slots:
         const QStringList saved = created.take();
         QVERIFY2(saved.contains(QStringLiteral("kelm.db-journal")), qPrintable(saved.join(' ')));
         QVERIFY2(saved.contains(QStringLiteral("kelm-search.db-journal")), qPrintable(saved.join(' ')));
+        // One commit of kelm.db alone: the search file's is not synced, so
+        // no super-journal ties the two.
+        for (const QString& name : saved)
+            QVERIFY2(!name.startsWith(QLatin1String("kelm.db-mj")), qPrintable(saved.join(' ')));
         QVERIFY(db.hasLocalSearch());
     }
 
@@ -359,6 +364,12 @@ private slots:
         QTest::newRow("table") << "CREATE TABLE \"kelm_planted\" (\"x\")" << "table kelm_planted";
         QTest::newRow("index") << "CREATE INDEX \"kelm_planted\" ON \"kelm_mi_row\" (\"Model\")"
                                << "index kelm_planted";
+        // The layout before this one kept a dictionary of each listing's
+        // texts beside its rows.
+        QTest::newRow("table of the earlier layout")
+            << "CREATE TABLE \"kelm_mi_val\" (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER NOT NULL, \"txt\", "
+               "\"n\" INTEGER NOT NULL, UNIQUE (\"col\", \"txt\"))"
+            << "table kelm_mi_val";
         QTest::newRow("table of the program's name, redefined")
             << "DROP TABLE \"kelm_search_state\"; CREATE TABLE \"kelm_search_state\" (\"name\" TEXT PRIMARY KEY, "
                "\"n\" INTEGER NOT NULL CHECK (\"n\" >= 0 OR raise(abort, 'planted trigger ran')))"

@@ -5,6 +5,7 @@
 #include "database/search/SearchFile.h"
 #include "database/search/SearchFunctions.h"
 #include "database/search/SearchSchema.h"
+#include "database/search/SearchSql.h"
 
 #include <QDebug>
 
@@ -80,10 +81,9 @@ ErrorCodeString SearchCompanion::guard(sqlite3* db, bool remakeLater)
 {
     if (!attached_ || trusted(db))
         return ErrorCodeString();
-    if (SearchSchema::earlierLayout(db))
-        qInfo().noquote() << "Search file of an earlier layout emptied, to be made again";
-    else
-        qWarning().noquote() << "Search file emptied, to be made again: it holds what the program does not make there";
+    qWarning().noquote() << "Search file emptied, to be made again:"
+                         << (SearchSchema::earlierLayout(db) ? "it is of an earlier layout"
+                                                             : "it holds what the program does not make there");
     const ErrorCodeString result = SearchSchema::clear(db);
     if (result.errorCode == 0 && remakeLater)
         dropped_ = true;
@@ -99,7 +99,12 @@ ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db)
     if (changed_.rows.isEmpty() && !written)
         return ErrorCodeString();
     bool remake = false;
-    ErrorCodeString result = guard(db, true);
+    // The upkeep in a savepoint of its own: what it wrote can be undone
+    // alone, leaving the transaction's own writes.
+    ErrorCodeString result = SearchSql::exec(db, QStringLiteral("SAVEPOINT kelm_search_upkeep"));
+    if (result.errorCode != 0)
+        return result;
+    result = guard(db, true);
     if (result.errorCode == 0 && !changed_.rows.isEmpty())
         result = SearchUpkeep::catchUp(db, changed_, counterAtBegin_, &remake);
     changed_.clear();
@@ -108,15 +113,22 @@ ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db)
     // Search tables that are not this file's: a builder makes them again.
     if (result.errorCode == 0 && remake)
         dropped_ = true;
+    if (result.errorCode == 0 || sqlite3_get_autocommit(db))
+        return sqlite3_get_autocommit(db) ? result : SearchSql::exec(db, QStringLiteral("RELEASE kelm_search_upkeep"));
     // The save matters more than the search tables: they go, the searches
     // read the tables themselves, and a builder of the file makes them
-    // again once this commits (or the next start does).
-    if (result.errorCode != 0 && !sqlite3_get_autocommit(db) && SearchFile::drop(db).errorCode == 0) {
-        qWarning().noquote() << "Search tables dropped, to be made again:" << result.toString();
-        dropped_ = true;
-        return ErrorCodeString();
-    }
-    return result;
+    // again once this commits (or the next start does). Tables that cannot
+    // even be dropped (a damaged file) are left as they were: the pair
+    // then misses this commit's counter, so nothing reads them.
+    SearchSql::exec(db, QStringLiteral("ROLLBACK TO kelm_search_upkeep"));
+    const ErrorCodeString dropped = SearchFile::drop(db);
+    if (dropped.errorCode != 0)
+        SearchSql::exec(db, QStringLiteral("ROLLBACK TO kelm_search_upkeep"));
+    qWarning().noquote() << (dropped.errorCode == 0 ? "Search tables dropped, to be made again:"
+                                                    : "Search tables left unpaired, to be made again:")
+                         << result.toString();
+    dropped_ = true;
+    return SearchSql::exec(db, QStringLiteral("RELEASE kelm_search_upkeep"));
 }
 
 ErrorCodeString SearchCompanion::beforeOwnCommit(sqlite3* db)

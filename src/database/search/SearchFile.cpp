@@ -160,9 +160,13 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
     sqlite3_bind_text(raw, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
     if (sqlite3_step(raw) != SQLITE_DONE)
         return failure(db, sql);
-    // The page cache of the main file's size; the rollback journal, as the
-    // main file's, so that one commit covers both files.
-    return exec(db, QStringLiteral("PRAGMA %1.cache_size = -65536; PRAGMA %1.journal_mode = DELETE").arg(q(SearchSql::schema())));
+    // The page cache of the main file's size; a rollback journal, unsynced:
+    // a commit then writes no super-journal and syncs kelm.db alone. The
+    // pair holds the counter of kelm.db's commit, so a search file that a
+    // crash left behind kelm.db is never read, only made again.
+    return exec(db, QStringLiteral("PRAGMA %1.cache_size = -65536; PRAGMA %1.journal_mode = DELETE; "
+                                   "PRAGMA %1.synchronous = OFF")
+                        .arg(q(SearchSql::schema())));
 }
 
 bool SearchFile::inMainFile(sqlite3* db)
