@@ -379,6 +379,8 @@ void SqliteConnection::close()
             }
         }
     }
+    // The companion's statements go before the connection.
+    companion_.reset();
     if (db_) {
         sqlite3_close(db_);
         db_ = nullptr;

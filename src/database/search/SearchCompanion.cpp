@@ -23,6 +23,14 @@ void SearchCompanion::opened(sqlite3* db, const QByteArray& fileName, bool readO
     changed_.clear();
     // The user's kelm.db's search tables are made and read with these.
     SearchFunctions::registerFunctions(db);
+    SearchSql::keepStatements(db);
+    db_ = db;
+}
+
+SearchCompanion::~SearchCompanion()
+{
+    if (db_)
+        SearchSql::dropStatements(db_);
 }
 
 bool SearchCompanion::attach(sqlite3* db)

@@ -11,6 +11,12 @@
 class SearchCompanion : public CompanionFile
 {
 public:
+    SearchCompanion() = default;
+    // Before the connection closes: the statements it kept are finalized.
+    ~SearchCompanion() override;
+    SearchCompanion(const SearchCompanion&) = delete;
+    SearchCompanion& operator=(const SearchCompanion&) = delete;
+
     void opened(sqlite3* db, const QByteArray& fileName, bool readOnly) override;
     bool attach(sqlite3* db) override;
     bool attached() const override { return attached_; }
@@ -30,6 +36,7 @@ private:
     // whenever its schema changed).
     bool trusted(sqlite3* db);
 
+    sqlite3* db_ = nullptr;
     QByteArray fileName_;
     bool readOnly_ = false;
     // The SearchFile::searchFileGeneration() the file was last looked for at.

@@ -56,14 +56,12 @@ bool SearchFile::paired(sqlite3* db, qint64 counter)
 {
     if (counter < 0)
         return false;
-    sqlite3_stmt* raw = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT (SELECT \"id\" FROM main.\"%1\") = (SELECT \"id\" FROM %2) "
-                                          "AND (SELECT \"counter\" FROM %2) = ?1")
-                               .arg(pairTable(), inSearch(pairTable()))
-                               .toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
+    const Stmt stmt = prepare(db, QStringLiteral("SELECT (SELECT \"id\" FROM main.\"%1\") = (SELECT \"id\" FROM %2) "
+                                                 "AND (SELECT \"counter\" FROM %2) = ?1")
+                                      .arg(pairTable(), inSearch(pairTable())));
+    if (!stmt)
         return false;
-    Stmt stmt(raw);
+    sqlite3_stmt* raw = stmt.get();
     sqlite3_bind_int64(raw, 1, counter);
     return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) == 1;
 }

@@ -24,11 +24,25 @@ QString q(const QString& name);
 // tables of the earlier layout there are gone.
 QString inSearch(const QString& name);
 
+// Finalizes a statement, or gives a kept one back to its connection's
+// statements (reset, its values cleared).
 struct StmtDeleter
 {
+    bool kept = false;
     void operator()(sqlite3_stmt* s) const;
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// From keepStatements() until dropStatements() (before the connection
+// closes), the statements of one statement's text that prepare() makes
+// on `db` are kept and used again: the upkeep of a save runs the same few
+// dozen long statements every time, whose parsing took most of its time.
+void keepStatements(sqlite3* db);
+void dropStatements(sqlite3* db);
+// One statement of `sql`, prepared or kept; null with SQLite's error when
+// it does not compile. `script`, when given, is set when the text holds
+// more statements after the first (then nothing is returned or kept).
+Stmt prepare(sqlite3* db, const QString& sql, bool* script = nullptr);
 
 ErrorCodeString failure(sqlite3* db, const QString& sql);
 ErrorCodeString exec(sqlite3* db, const QString& sql);

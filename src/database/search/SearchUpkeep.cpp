@@ -126,16 +126,16 @@ ErrorCodeString ranksIn(sqlite3* db, const Kind& k, qint64 from, qint64 to, qint
 // Gives the rows (seq, rank) their ranks.
 ErrorCodeString setRanks(sqlite3* db, const Kind& k, const QVector<QPair<qint64, qint64>>& ranks)
 {
-    const QByteArray set = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row"))).toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, set.constData(), set.size(), &raw, nullptr) != SQLITE_OK)
-        return failure(db, QString::fromUtf8(set));
-    Stmt stmt(raw);
+    const QString set = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row")));
+    const Stmt stmt = prepare(db, set);
+    if (!stmt)
+        return failure(db, set);
+    sqlite3_stmt* raw = stmt.get();
     for (const auto& rank : ranks) {
         sqlite3_bind_int64(raw, 1, rank.second);
         sqlite3_bind_int64(raw, 2, rank.first);
         if (sqlite3_step(raw) != SQLITE_DONE)
-            return failure(db, QString::fromUtf8(set));
+            return failure(db, set);
         sqlite3_reset(raw);
     }
     return ErrorCodeString();
@@ -240,11 +240,10 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
                                      .arg(q(k.table("row"))));
     if (r.errorCode != 0)
         return r;
-    const QByteArray list = unrankedRows(k).toUtf8();
-    const QByteArray newer = QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
-                                            "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
-                                 .arg(q(k.table("row")))
-                                 .toUtf8();
+    const QString list = unrankedRows(k);
+    const QString newer = QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
+                                         "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
+                              .arg(q(k.table("row")));
     for (;;) {
         struct Unranked
         {
@@ -255,11 +254,11 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
         QVector<Unranked> rows;
         // Whether the row just before (after) is an unranked one.
         QVector<QPair<bool, bool>> next;
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db, list.constData(), list.size(), &raw, nullptr) != SQLITE_OK)
-            return failure(db, QString::fromUtf8(list));
         {
-            Stmt stmt(raw);
+            const Stmt stmt = prepare(db, list);
+            if (!stmt)
+                return failure(db, list);
+            sqlite3_stmt* raw = stmt.get();
             int rc;
             while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
                 rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_type(raw, 1) == SQLITE_INTEGER,
@@ -268,7 +267,7 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
                 next.append({sqlite3_column_type(raw, 1) == SQLITE_TEXT, sqlite3_column_type(raw, 2) == SQLITE_TEXT});
             }
             if (rc != SQLITE_DONE)
-                return failure(db, QString::fromUtf8(list));
+                return failure(db, list);
         }
         // An unranked neighbour is the row before (after) in the list: its
         // nearest ranked rows are this one's.
@@ -286,10 +285,10 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
         }
         if (rows.isEmpty())
             break;
-        sqlite3_stmt* newerRaw = nullptr;
-        if (sqlite3_prepare_v2(db, newer.constData(), newer.size(), &newerRaw, nullptr) != SQLITE_OK)
-            return failure(db, QString::fromUtf8(newer));
-        Stmt newerStmt(newerRaw);
+        const Stmt newerStmt = prepare(db, newer);
+        if (!newerStmt)
+            return failure(db, newer);
+        sqlite3_stmt* newerRaw = newerStmt.get();
         // The runs of rows in one gap, and their ranks.
         QVector<QPair<qint64, qint64>> ranks;
         const Unranked* crowded = nullptr;
@@ -421,12 +420,10 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
             r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
             if (r.errorCode != 0)
                 return r;
-            sqlite3_stmt* raw = nullptr;
-            if (sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO temp.\"kelm_ls_rowids\" (\"r\") VALUES (?1)", -1, &raw,
-                                   nullptr)
-                != SQLITE_OK)
+            const Stmt stmt = prepare(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_rowids\" (\"r\") VALUES (?1)"));
+            if (!stmt)
                 return failure(db, QStringLiteral("rowids"));
-            Stmt stmt(raw);
+            sqlite3_stmt* raw = stmt.get();
             for (const qint64 rowid : *it) {
                 sqlite3_bind_int64(raw, 1, rowid);
                 if (sqlite3_step(raw) != SQLITE_DONE)
