@@ -25,6 +25,8 @@ QVariant SearchPlanner::literalOf(const Kind& k, const QString& searchString)
 
 SearchPlanner::Path SearchPlanner::pathOf(const Kind& k, const QString& searchString)
 {
+    if (!searchString.isEmpty() && searchString.count(QLatin1Char('%')) == searchString.size())
+        return Path::Everything;
     const QVariant literal = literalOf(k, searchString);
     // The index holds trigrams: a text of 3 characters or more.
     return !literal.isNull() && literal.toString().toUcs4().size() >= 3 ? Path::Index : Path::Scan;
@@ -32,7 +34,7 @@ SearchPlanner::Path SearchPlanner::pathOf(const Kind& k, const QString& searchSt
 
 SearchPlanner::PageWay SearchPlanner::pageWayOf(const Kind& k, const Search& search)
 {
-    if (pathOf(k, search.searchString) == Path::Scan)
+    if (pathOf(k, search.searchString) != Path::Index)
         return PageWay::Walk;
     // The postings come in the ranks' order: the listing's first.
     if (search.order == k.rankColumn && search.descending)
@@ -50,8 +52,9 @@ SearchPlanner::PageWay SearchPlanner::pageWayOf(const Kind& k, const Search& sea
 
 QString SearchPlanner::countSql(const Kind& k, const Search& search)
 {
-    return pathOf(k, search.searchString) == Path::Index ? SearchStatements::countByIndex(k, search.filtered)
-                                                          : SearchStatements::countByScan(k, search.filtered);
+    const Path path = pathOf(k, search.searchString);
+    return path == Path::Index ? SearchStatements::countByIndex(k, search.filtered)
+                               : SearchStatements::countByScan(k, path == Path::Everything, search.filtered);
 }
 
 QString SearchPlanner::pageSql(const Kind& k, const Search& search)
@@ -64,7 +67,8 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     case PageWay::Walk:
         break;
     }
-    return SearchStatements::pageWalk(k, search.order == k.dateColumn, search.filtered);
+    return SearchStatements::pageWalk(k, search.order == k.dateColumn,
+                                      pathOf(k, search.searchString) == Path::Everything, search.filtered);
 }
 
 void SearchPlanner::setSortUpTo(qint64 rows)

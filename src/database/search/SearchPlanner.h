@@ -32,8 +32,9 @@ public:
     };
 
     // The trigram index finds the typed text (3 characters or more, no
-    // wildcard), or the rows are read and compared.
-    enum class Path { Index, Scan };
+    // wildcard), or the rows are read and compared; every text matches a
+    // pattern of "%" alone (the whole list).
+    enum class Path { Index, Scan, Everything };
     enum class PageWay { Postings, Sorted, Walk };
 
     // The typed text of a "%text%" search without wildcards in it; NULL for

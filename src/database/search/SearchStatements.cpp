@@ -9,12 +9,13 @@ using Kind = SearchCatalogue::Kind;
 
 namespace {
 
-// The template's search condition over the row table's columns.
-QString matchOf(const Kind& k, const QString& alias = QString())
+// The template's search condition over the row table's columns; with
+// `everyText`, for a pattern that every text matches ("%").
+QString matchOf(const Kind& k, bool everyText, const QString& alias = QString())
 {
     QStringList any;
     for (const QString& c : k.searchable)
-        any << alias + q(c) + QStringLiteral(" LIKE ${SEARCH_STR}");
+        any << alias + q(c) + (everyText ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" LIKE ${SEARCH_STR}"));
     return QStringLiteral("((${CRITERIA_ALL} = 0 AND %1) OR (${CRITERIA_ALL} = 1 AND (%2)))")
         .arg(any.first(), any.join(QStringLiteral(" OR ")));
 }
@@ -121,10 +122,10 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered)
     return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(count, listedRows(k)));
 }
 
-QString SearchStatements::countByScan(const Kind& k, bool filtered)
+QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered)
 {
     return finish(k, QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE %2 AND %3 AND %4%5) AS \"numRecords\", %6")
-                         .arg(rowRef(k), kShown, inRange(k), matchOf(k), extra(filtered), listedRows(k)));
+                         .arg(rowRef(k), kShown, inRange(k), matchOf(k, everyText), extra(filtered), listedRows(k)));
 }
 
 QString SearchStatements::pageByPostings(const Kind& k, bool filtered)
@@ -144,11 +145,12 @@ QString SearchStatements::pageSorted(const Kind& k, bool filtered)
                          .arg(fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered), orderBy(k)));
 }
 
-QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool filtered)
+QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered)
 {
     const QString row = rowRef(k);
     const QString order = orderBy(k);
-    const QString filter = QStringLiteral("%1 AND %2 AND %3%4").arg(kShown, inRange(k), matchOf(k), extra(filtered));
+    const QString filter =
+        QStringLiteral("%1 AND %2 AND %3%4").arg(kShown, inRange(k), matchOf(k, everyText), extra(filtered));
     if (!byDate)
         return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM %1 ${SORT_INDEX} WHERE %2%3 "
                                         "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")

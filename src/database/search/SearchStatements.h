@@ -18,8 +18,9 @@ public:
     // typed text of 3 characters or more, and the rows of the listing
     // ("listedRows", about), as every count gives them.
     static QString countByIndex(const Kind& k, bool filtered);
-    // The count of any other search: the rows read and compared.
-    static QString countByScan(const Kind& k, bool filtered);
+    // The count of any other search: the rows read and compared
+    // (`everyText`: a pattern that every text matches, "%").
+    static QString countByScan(const Kind& k, bool everyText, bool filtered);
     // A page of the index's postings, in rank order (the listing's first
     // order).
     static QString pageByPostings(const Kind& k, bool filtered);
@@ -27,5 +28,5 @@ public:
     static QString pageSorted(const Kind& k, bool filtered);
     // A page from the walk of the order's index past the rows that do not
     // match. `byDate`: the order is the date column.
-    static QString pageWalk(const Kind& k, bool byDate, bool filtered);
+    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered);
 };
