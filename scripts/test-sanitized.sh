@@ -17,9 +17,8 @@ cd "$(dirname "$0")/.."
 # exports tests link the widgets, whose sanitized build the budget does not hold.
 default_set='^(fuzz_[a-z]+_replay|(core|protocol|database|records|sync|instruments|vorel|trennic|quibex|dallix|ombrel3|fennick)_tst_[a-z0-9_]+)$'
 # Of the search tables' equivalence against the templates, one listing (the
-# browser's meters): its rows take every way of reading and every pack size
-# of the text scanner; the other listings and the conditions run the same
-# code on other columns.
+# browser's meters): its rows take every way of reading; the other listings
+# and the conditions run the same code on other columns.
 default_skip='^database_tst_localsearchtables_((meters|meter_sites|cts|vts|evse)(_defaults)?|(ct|vt|meter_site|evse_charger)_items(_defaults)?|conditions(_more)?)$'
 set_regex="${1:-$default_set}"
 skip_regex=$([ $# -gt 0 ] || echo "$default_skip")

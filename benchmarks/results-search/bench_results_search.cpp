@@ -159,7 +159,7 @@ Timing templateSearch(Bounded& bounded, const Listing& listing, const QString& p
     if (!bounded.run(q.countStatement(), &rows) || rows.size() != 1)
         return t;
     t.count = rows.first().value(QStringLiteral("numRecords")).toInt();
-    q.foundCount = t.count;
+    q = q.counted(rows, t.count);
     rows.clear();
     if (!bounded.run(q.pageStatement(), &rows))
         return Timing();

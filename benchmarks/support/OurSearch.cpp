@@ -17,15 +17,6 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
     const bool local = q.localSearch;
     QElapsedTimer t;
     t.start();
-    const SqlBatch before = q.keepMatchesStatements();
-    q.keptMatches = !before.isEmpty();
-    for (const SqlStatement& s : before) {
-        const ErrorCodeString kept = connection.run(s, nullptr, local);
-        if (kept.errorCode != 0) {
-            *found = kept.errorCode == LocalSearch::kNotConfirmed ? -2 : -1;
-            return false;
-        }
-    }
     KeyValueArray counted;
     const ErrorCodeString c = connection.run(q.countStatement(), &counted, local);
     bool read = false;
@@ -39,7 +30,7 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
     }
     *countMs = t.nsecsElapsed() / 1e6;
     t.restart();
-    q.foundCount = *found;
+    q = q.counted(counted, *found);
     page->clear();
     if (connection.run(q.pageStatement(), page, local).errorCode != 0)
         return false;

@@ -1,6 +1,7 @@
 #include "database/DatabaseHandle.h"
 
 #include "database/DatabaseHandleInternal.h"
+#include "database/LocalSearch.h"
 #include "database/SqlTemplate.h"
 #include "database/SqliteConnection.h"
 
@@ -183,7 +184,13 @@ ErrorCodeString DatabaseHandle::createLocalSearch(int itemsPerStep)
             return opened;
     }
     QMutexLocker lock(&dbMutex());
-    const ErrorCodeString result = connection_->createLocalSearch(itemsPerStep);
+    // The file is the user's: its search file is attached to it.
+    LocalSearch::useSearchFile(QString::fromUtf8(connection_->fileName()));
+    const StepBuild build = LocalSearch::build();
+    StepBuild::Progress progress;
+    ErrorCodeString result;
+    for (bool resume = true; result.errorCode == 0 && !progress.whole; resume = false)
+        result = connection_->runBuildStep(build, itemsPerStep, resume, &progress);
     if (result.errorCode != 0)
         dbhandle_detail::warn("ErrorCodeString DatabaseHandle::createLocalSearch()", result);
     return result;
@@ -194,11 +201,11 @@ bool DatabaseHandle::hasLocalSearch()
     if (!connection_ && openDatabase().errorCode != 0)
         return false;
     QMutexLocker lock(&dbMutex());
-    return connection_->hasLocalSearch();
+    return connection_->companionConfirmed();
 }
 
 ErrorCodeString DatabaseHandle::stripLocalSearch(const QString& path)
 {
     QMutexLocker lock(&dbMutex());
-    return SqliteConnection::stripLocalSearch(path);
+    return LocalSearch::stripCopy(path);
 }

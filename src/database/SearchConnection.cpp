@@ -62,7 +62,7 @@ quint64 SearchConnection::fileIdentity() const
 
 bool SearchConnection::hasLocalSearch()
 {
-    return ensureOpen().errorCode == 0 && connection_->hasLocalSearch();
+    return ensureOpen().errorCode == 0 && connection_->companionConfirmed();
 }
 
 ErrorCodeString SearchConnection::ensureOpen()

@@ -1,9 +1,9 @@
 #include "database/SqliteConnection.h"
 
 #include "core/RealText.h"
-#include "database/BackgroundBuilder.h"
 #include "database/DefensiveLimits.h"
 #include "database/SqliteRow.h"
+#include "database/search/SearchCompanion.h"
 #include "records/DbText.h"
 
 #include <QByteArray>
@@ -303,12 +303,10 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
         return ErrorCodeString(1000 + rc, message);
     }
     db_ = db;
-    searchAttached_ = false;
     mainLock_.clear();
-    ownSchemaVersion_ = -1;
     readOnly_ = readOnly;
     defensive_ = defensive;
-    searchGeneration_ = -1;
+    companion_.reset();
     const char* file = sqlite3_db_filename(db_, "main");
     fileName_ = QByteArray(file ? file : "");
     sqlite3_busy_handler(db_, &SqliteConnection::busyWait, this);
@@ -319,15 +317,17 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
         QMutexLocker lock(&traffic.mutex);
         (yields_ ? traffic.readers : traffic.builders).append(qMakePair(fileName_, this));
     }
-    if (!readOnly && !defensive)
+    if (!defensive && !noCompanion_)
+        companion_ = std::make_unique<SearchCompanion>();
+    if (companion_ && !readOnly)
         sqlite3_update_hook(db_, &SqliteConnection::rowChanged, this);
     // The connection's page cache (default 2 MiB) kept across transactions;
     // result tables of a few hundred thousand rows then stay in memory.
     exec("PRAGMA cache_size = -65536;");
     if (!defensive) {
-        // The local kelm.db's search tables are made and read with these.
-        LocalSearch::registerFunctions(db_);
-        attachSearch();
+        if (companion_)
+            companion_->opened(db_, fileName_, readOnly_);
+        attachCompanion();
         return ErrorCodeString();
     }
 
@@ -379,6 +379,8 @@ void SqliteConnection::close()
             }
         }
     }
+    // The companion's statements go before the connection.
+    companion_.reset();
     if (db_) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -777,33 +779,16 @@ ErrorCodeString SqliteConnection::runBatches(const SqlBatchSource& next, KeyValu
     return runBatchesTo(next, out);
 }
 
-void SqliteConnection::attachSearch()
+void SqliteConnection::attachCompanion()
 {
-    // Only between transactions, and again only once another file became
-    // the user's.
-    const int generation = LocalSearch::searchFileGeneration();
-    if (!db_ || defensive_ || noSearch_ || generation == searchGeneration_ || !sqlite3_get_autocommit(db_))
+    // Only between transactions.
+    if (!db_ || !companion_ || !sqlite3_get_autocommit(db_) || !companion_->attach(db_))
         return;
-    searchGeneration_ = generation;
-    if (!LocalSearch::usesSearchFile(fileName_) || LocalSearch::attached(db_))
-        return;
-    const ErrorCodeString attached = LocalSearch::attach(db_, fileName_, readOnly_);
-    if (attached.errorCode != 0 && !readOnly_)
-        qWarning().noquote() << "Search file not attached:" << attached.toString();
-    searchAttached_ = LocalSearch::attached(db_);
-    ownSchemaVersion_ = -1;
-    if (!searchAttached_ || readOnly_)
-        return;
-    // Its schema is checked at once: a file holding what the program does
-    // not make there is emptied before anything reads or writes it, and
-    // made again.
     if (beginWrite("BEGIN IMMEDIATE TRANSACTION;").errorCode != 0)
         return;
-    const ErrorCodeString guarded = guardSearchFile();
-    exec(guarded.errorCode == 0 ? "COMMIT;" : "ROLLBACK;");
-    if (guarded.errorCode == 0 && searchDropped_)
-        BackgroundBuilder::wakeFile(fileName_);
-    searchDropped_ = false;
+    const ErrorCodeString guarded = companion_->guard(db_, true);
+    const ErrorCodeString ended = exec(guarded.errorCode == 0 ? "COMMIT;" : "ROLLBACK;");
+    companion_->ended(guarded.errorCode == 0 && ended.errorCode == 0);
 }
 
 bool SqliteConnection::readsOnly(const SqlBatch& batch)
@@ -821,7 +806,7 @@ bool SqliteConnection::readsOnly(const SqlBatch& batch)
 
 ErrorCodeString SqliteConnection::beginWrite(const char* otherwise)
 {
-    counterAtBegin_ = -1;
+    const bool attached = companion_ && companion_->attached();
     // Known as waiting until it has the lock (or gave up), so that a
     // builder lets it in before its next piece.
     struct Waiting
@@ -851,7 +836,7 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise)
     // A write transaction on both files would make every commit one of two
     // files, with a super-journal and its syncs, also when the search file
     // is left as it was.
-    for (int attempt = 0; searchAttached_ && attempt < 2; ++attempt) {
+    for (int attempt = 0; attached && attempt < 2; ++attempt) {
         if (mainLock_.isEmpty()) {
             // Picked outside the transaction: a read in it would take a
             // lock that cannot wait for the write lock.
@@ -880,7 +865,7 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise)
         if (stmt)
             sqlite3_reset(stmt);
         if (rc == SQLITE_DONE) {
-            counterAtBegin_ = LocalSearch::fileCounter(db_);
+            companion_->begun(db_);
             return ErrorCodeString();
         }
         exec("ROLLBACK;");
@@ -891,55 +876,21 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise)
         mainLock_.clear();
     }
     const ErrorCodeString result = exec(otherwise);
-    if (result.errorCode == 0 && searchAttached_ && !sqlite3_get_autocommit(db_))
-        counterAtBegin_ = LocalSearch::fileCounter(db_);
-    return result;
-}
-
-bool SqliteConnection::searchTrusted()
-{
-    const int version = LocalSearch::schemaVersion(db_);
-    if (version < 0)
-        return false;
-    if (version == ownSchemaVersion_)
-        return true;
-    if (!LocalSearch::ownSchema(db_))
-        return false;
-    ownSchemaVersion_ = version;
-    return true;
-}
-
-bool SqliteConnection::searchConfirmed()
-{
-    if (!searchAttached_)
-        return false;
-    // kelm.db's counter first: its lock, held from then on, keeps the
-    // program's commits (which write both files) out until the end.
-    const qint64 counter = sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE ? counterAtBegin_
-                                                                               : LocalSearch::fileCounter(db_);
-    return searchTrusted() && LocalSearch::present(db_, counter);
-}
-
-ErrorCodeString SqliteConnection::guardSearchFile()
-{
-    if (!searchAttached_ || searchTrusted())
-        return ErrorCodeString();
-    qWarning().noquote() << "Search file emptied, to be made again: it holds what the program does not make there";
-    const ErrorCodeString result = LocalSearch::clear(db_);
-    if (result.errorCode == 0)
-        searchDropped_ = true;
+    if (result.errorCode == 0 && companion_ && !sqlite3_get_autocommit(db_))
+        companion_->begun(db_);
     return result;
 }
 
 ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const RowOutput& out, const SqlBatch* known,
                                                bool confirm)
 {
-    attachSearch();
+    attachCompanion();
     // Inside a transaction of beginTransaction() the batches are a savepoint
     // of it: a failure undoes them alone, and the outer transaction decides.
     const bool nested = !sqlite3_get_autocommit(db_);
     // The rows changed before the savepoint: a rollback to it leaves these.
-    const LocalSearch::ChangedRows before = nested ? changed_ : LocalSearch::ChangedRows();
+    if (nested && companion_)
+        companion_->savepoint();
     // While a builder makes a structure of the file, a writer takes the
     // write lock first (waiting for the builder's short transaction): a
     // deferred one that read first could not wait when it comes to write.
@@ -967,7 +918,7 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     if (!nested && !yields_ && !builds_ && !readOnly_ && !reads) {
         FileTraffic& files = fileTraffic();
         QMutexLocker lock(&files.mutex);
-        if (searchAttached_ || hasBuilder(files, fileName_, this)) {
+        if ((companion_ && companion_->attached()) || hasBuilder(files, fileName_, this)) {
             write = true;
         } else {
             ++files.deferred[fileName_];
@@ -980,10 +931,10 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     if (result.errorCode != 0)
         return result;
     const auto notConfirmed = [] {
-        return ErrorCodeString(LocalSearch::kNotConfirmed, QStringLiteral("The search tables are not confirmed"));
+        return ErrorCodeString(CompanionFile::kNotConfirmed, QStringLiteral("The search tables are not confirmed"));
     };
     const int interrupts = interrupts_.load();
-    if (confirm && !searchConfirmed()) {
+    if (confirm && !(companion_ && companion_->confirmed(db_))) {
         if (nested) {
             exec("ROLLBACK TO kelm_batch;");
             exec("RELEASE kelm_batch;");
@@ -994,7 +945,8 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
         // looks at them again.
         if (interrupts_.load() != interrupts)
             return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted"));
-        BackgroundBuilder::wakeFile(fileName_);
+        if (companion_)
+            companion_->notConfirmed();
         return notConfirmed();
     }
     SqlBatch batch;
@@ -1017,7 +969,8 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
         if (!sqlite3_get_autocommit(db_)) {
             exec("ROLLBACK TO kelm_batch;");
             exec("RELEASE kelm_batch;");
-            changed_ = before;
+            if (companion_)
+                companion_->rolledBackToSavepoint();
         }
         return result;
     }
@@ -1026,7 +979,8 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
         if (result.errorCode == 0)
             return result;
     }
-    changed_.clear();
+    if (companion_)
+        companion_->ended(false);
     // A failed statement or COMMIT: undo it all. After some errors SQLite has
     // already ended the transaction, and this ROLLBACK then does nothing.
     if (!sqlite3_get_autocommit(db_))
@@ -1038,7 +992,7 @@ ErrorCodeString SqliteConnection::beginTransaction()
 {
     if (!sqlite3_get_autocommit(db_))
         return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("A transaction is already open"));
-    attachSearch();
+    attachCompanion();
     return beginWrite("BEGIN IMMEDIATE TRANSACTION;");
 }
 
@@ -1057,65 +1011,25 @@ ErrorCodeString SqliteConnection::endTransaction(bool commit)
             exec("ROLLBACK;");
         return result;
     }
-    changed_.clear();
+    if (companion_)
+        companion_->ended(false);
     return exec("ROLLBACK;");
 }
 
 void SqliteConnection::rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid)
 {
-    if (qstrcmp(dbName, "main") != 0 || !LocalSearch::watched(table))
-        return;
     auto* connection = static_cast<SqliteConnection*>(self);
-    const QString name = QString::fromUtf8(table);
-    connection->changed_.rows[name].insert(rowid);
-    if (op == SQLITE_INSERT)
-        ++connection->changed_.added[name];
-    else if (op == SQLITE_DELETE)
-        --connection->changed_.added[name];
-    if (op != SQLITE_INSERT)
-        connection->changed_.removed.insert(name);
-}
-
-ErrorCodeString SqliteConnection::beforeCommit()
-{
-    // kelm.db's journal is open once a page of it is written.
-    sqlite3_file* journal = nullptr;
-    const bool written =
-        sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal
-        && journal->pMethods;
-    if (changed_.rows.isEmpty() && !written)
-        return ErrorCodeString();
-    bool remake = false;
-    ErrorCodeString result = guardSearchFile();
-    if (result.errorCode == 0 && !changed_.rows.isEmpty())
-        result = LocalSearch::catchUp(db_, changed_, counterAtBegin_, &remake);
-    changed_.clear();
-    if (result.errorCode == 0 && searchAttached_)
-        result = LocalSearch::keepPair(db_, counterAtBegin_);
-    // Search tables that are not this file's: a builder makes them again.
-    if (result.errorCode == 0 && remake)
-        searchDropped_ = true;
-    // The save matters more than the search tables: they go, the searches
-    // read the tables themselves, and a builder of the file makes them
-    // again once this commits (or the next start does).
-    if (result.errorCode != 0 && !sqlite3_get_autocommit(db_) && LocalSearch::drop(db_).errorCode == 0) {
-        qWarning().noquote() << "Search tables dropped, to be made again:" << result.toString();
-        searchDropped_ = true;
-        return ErrorCodeString();
-    }
-    return result;
+    if (qstrcmp(dbName, "main") == 0 && connection->companion_)
+        connection->companion_->rowChanged(op, table, rowid);
 }
 
 ErrorCodeString SqliteConnection::commit()
 {
-    ErrorCodeString result = beforeCommit();
+    ErrorCodeString result = companion_ ? companion_->beforeCommit(db_) : ErrorCodeString();
     if (result.errorCode == 0)
         result = exec("COMMIT;");
-    changed_.clear();
-    const bool dropped = searchDropped_;
-    searchDropped_ = false;
-    if (result.errorCode == 0 && dropped)
-        BackgroundBuilder::wakeFile(fileName_);
+    if (companion_)
+        companion_->ended(result.errorCode == 0);
     return result;
 }
 
@@ -1140,39 +1054,23 @@ bool SqliteConnection::readersBusy() const
     return false;
 }
 
-bool SqliteConnection::hasLocalSearch()
+bool SqliteConnection::companionConfirmed()
 {
-    attachSearch();
-    if (!db_ || !searchAttached_)
+    attachCompanion();
+    if (!db_ || !companion_ || !companion_->attached())
         return false;
     const bool outside = sqlite3_get_autocommit(db_);
     for (;;) {
         if (outside && exec("BEGIN TRANSACTION;").errorCode != 0)
             return false;
         const int interrupts = interrupts_.load();
-        const bool present = searchConfirmed();
+        const bool present = companion_->confirmed(db_);
         if (outside)
             exec("COMMIT;");
         // Stopped for a save or by a request before this one's: asked again.
         if (present || !outside || interrupts_.load() == interrupts || (cancelled_ && cancelled_()))
             return present;
     }
-}
-
-ErrorCodeString SqliteConnection::createLocalSearch(int itemsPerStep)
-{
-    if (!db_)
-        return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("The connection is not open"));
-    // The file is the user's: its search file is attached to it.
-    LocalSearch::useSearchFile(QString::fromUtf8(fileName_));
-    const StepBuild build = LocalSearch::build();
-    StepBuild::Progress progress;
-    for (bool resume = true; !progress.whole; resume = false) {
-        const ErrorCodeString result = runBuildStep(build, itemsPerStep, resume, &progress);
-        if (result.errorCode != 0)
-            return result;
-    }
-    return ErrorCodeString();
 }
 
 ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amount, bool resume,
@@ -1203,45 +1101,26 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
     ErrorCodeString result = beginTransaction();
     if (result.errorCode != 0)
         return result;
-    result = guardSearchFile();
-    searchDropped_ = false;
+    if (companion_)
+        result = companion_->guard(db_, false);
     if (result.errorCode == 0)
         result = build.step(db_, amount, resume, progress);
-    changed_.clear();
-    if (result.errorCode == 0 && searchAttached_)
-        result = LocalSearch::keepPair(db_, counterAtBegin_);
-    if (result.errorCode == 0) {
+    if (result.errorCode == 0 && companion_)
+        result = companion_->beforeOwnCommit(db_);
+    if (result.errorCode == 0)
         result = exec("COMMIT;");
-        if (result.errorCode == 0)
-            return result;
-    }
-    if (!sqlite3_get_autocommit(db_))
+    if (result.errorCode != 0 && !sqlite3_get_autocommit(db_))
         exec("ROLLBACK;");
+    if (companion_)
+        companion_->ended(result.errorCode == 0);
     return result;
 }
 
-ErrorCodeString SqliteConnection::stripLocalSearch(const QString& path)
+ErrorCodeString SqliteConnection::compact()
 {
-    SqliteConnection copy;
-    // A copy is never the user's file, and its search file not attached:
-    // what it holds of the search tables is an earlier layout's, and the mark.
-    copy.noSearch_ = true;
-    ErrorCodeString result = copy.open(path, false, false);
-    if (result.errorCode != 0)
-        return result;
-    if (!LocalSearch::inMainFile(copy.db_))
-        return ErrorCodeString();
-    result = copy.beginTransaction();
-    if (result.errorCode == 0) {
-        result = LocalSearch::dropFromMainFile(copy.db_);
-        const ErrorCodeString ended = copy.endTransaction(result.errorCode == 0);
-        if (result.errorCode == 0)
-            result = ended;
-    }
-    // The dropped pages leave the file too.
-    if (result.errorCode == 0)
-        result = copy.exec("VACUUM;");
-    return result;
+    if (!db_)
+        return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("The connection is not open"));
+    return exec("VACUUM;");
 }
 
 ErrorCodeString SqliteConnection::backupTo(const QString& path)

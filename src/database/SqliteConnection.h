@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
-#include "database/LocalSearch.h"
+#include "database/CompanionFile.h"
 #include "database/SqlStatement.h"
 #include "database/StepBuild.h"
 #include "records/DbRow.h"
@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -74,7 +75,7 @@ public:
     // Runs a batch that reads the search tables as runBatch does, once its
     // transaction has confirmed them whole and this file's (and the search
     // file the program's own); otherwise, or when they went meanwhile,
-    // nothing of it counts and the code is LocalSearch::kNotConfirmed.
+    // nothing of it counts and the code is CompanionFile::kNotConfirmed.
     ErrorCodeString runSearchBatch(const SqlBatch& batch, KeyValueArray* rows);
 
     // Gets each row of a query as it is read. The map is one and the same
@@ -98,15 +99,16 @@ public:
     // missing) with SQLite's online backup.
     ErrorCodeString backupTo(const QString& path);
 
-    // The local search tables (LocalSearch): whether the file has them, and
-    // their creation (or refill when stale), in a transaction of its own.
-    bool hasLocalSearch();
-    // `itemsPerStep`: items of a kind made in one transaction.
-    ErrorCodeString createLocalSearch(int itemsPerStep = 1 << 20);
+    // The file's companion (the user's search file) is attached and may
+    // be read, asked in a read transaction of its own.
+    bool companionConfirmed();
     // One piece of `build` in a write transaction of its own.
     ErrorCodeString runBuildStep(const StepBuild& build, int amount, bool resume, StepBuild::Progress* progress);
-    // Drops the search tables of the database file at `path` and compacts it.
-    static ErrorCodeString stripLocalSearch(const QString& path);
+    // A connection that never attaches a companion (to a copy of the
+    // user's file). Set before open().
+    void setNoCompanion(bool none) { noCompanion_ = none; }
+    // VACUUM, outside a transaction.
+    ErrorCodeString compact();
 
     // Result column names of the first statement of `sql`, without running it.
     // `error` receives SQLite's message when the text does not compile.
@@ -137,19 +139,10 @@ private:
                                  bool confirm = false);
     // Every statement of the batch is one that SQLite reports read-only.
     bool readsOnly(const SqlBatch& batch);
-    // Begins a write transaction. With the search file attached, kelm.db's
-    // write lock alone (the search file's is taken when a statement writes
-    // it), and kelm.db's change counter read; otherwise `otherwise`.
+    // Begins a write transaction. With the companion attached, kelm.db's
+    // write lock alone (the companion's is taken when a statement writes
+    // it); otherwise `otherwise`.
     ErrorCodeString beginWrite(const char* otherwise);
-    // The search file holds only what the program makes (checked again
-    // whenever its schema changed).
-    bool searchTrusted();
-    // The search tables are whole and paired with kelm.db, in the open
-    // transaction.
-    bool searchConfirmed();
-    // In a write transaction, before anything writes to the search file:
-    // one holding what the program does not make is emptied.
-    ErrorCodeString guardSearchFile();
     // One statement in a transaction of its own.
     ErrorCodeString runAlone(const SqlStatement& statement, const RowOutput& out);
     ErrorCodeString runStatement(const SqlStatement& statement, const RowOutput& out);
@@ -158,11 +151,9 @@ private:
                          const RowOutput& out);
     sqlite3_stmt* cached(const QString& sql, ErrorCodeString& error);
     ErrorCodeString lastError() const;
-    // Attaches the search file when the file is the user's (see LocalSearch).
-    void attachSearch();
-    // Folds the rows changed in the open transaction into the search tables.
-    ErrorCodeString beforeCommit();
-    // beforeCommit(), then COMMIT.
+    // Attaches the companion when it is due, between transactions.
+    void attachCompanion();
+    // The companion's upkeep, then COMMIT.
     ErrorCodeString commit();
     static void rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid);
     ErrorCodeString exec(const char* sql);
@@ -176,20 +167,12 @@ private:
     bool builds_ = false;
     bool readOnly_ = false;
     bool defensive_ = false;
-    // Never attaches a search file (a copy of the user's file).
-    bool noSearch_ = false;
-    // The LocalSearch::searchFileGeneration() the search file was last looked for at.
-    int searchGeneration_ = -1;
-    // The search file is attached.
-    bool searchAttached_ = false;
+    // Never attaches a companion (a copy of the user's file).
+    bool noCompanion_ = false;
+    // The file's companion; none on a defensive connection.
+    std::unique_ptr<CompanionFile> companion_;
     // A statement that takes kelm.db's write lock and writes nothing.
     QString mainLock_;
-    // kelm.db's change counter at the start of the open write transaction;
-    // -1 when not read.
-    qint64 counterAtBegin_ = -1;
-    // The search file's schema cookie when its schema was last found the
-    // program's own.
-    int ownSchemaVersion_ = -1;
     // Interrupts asked for so far.
     std::atomic<int> interrupts_{0};
     // A yielding reader's statement runs.
@@ -198,9 +181,6 @@ private:
     std::atomic<bool> inPiece_{false};
     // Waits of the current lock attempt that count against the time-out.
     int waited_ = 0;
-    // The search tables are to be made again once the open transaction
-    // commits: a failed catch-up dropped them, or they are not the file's.
-    bool searchDropped_ = false;
     std::function<bool()> cancelled_;
     // The database file as SQLite names it, for finding yielding readers.
     QByteArray fileName_;
@@ -215,6 +195,4 @@ private:
     qint64 cachedLength_ = 0;
     // UTF-8 of the ASCII texts bound by one step, reused between steps.
     QByteArray bound_;
-    // Rows of the searched tables written since the last commit.
-    LocalSearch::ChangedRows changed_;
 };

@@ -870,13 +870,6 @@ class TestLocalSearchTables : public QObject
                                 const qint64 localCount = count(db, local);
                                 if (localCount != n || n < 0)
                                     return what + QStringLiteral(": counts %1 and %2").arg(localCount).arg(n);
-                                // As a search connection runs it: the matching
-                                // texts kept first.
-                                DatabaseTableQuery kept = local;
-                                kept.keptMatches = true;
-                                if (db.querySqlite3(local.keepMatchesStatements(), nullptr).errorCode != 0
-                                    || count(db, kept) != n)
-                                    return what + QStringLiteral(": count with kept texts %1").arg(count(db, kept));
                                 // Every row at once, then pages of 7 with the
                                 // count known and unknown.
                                 local.recordsPerPage = part.recordsPerPage = 10000;
@@ -889,18 +882,19 @@ class TestLocalSearchTables : public QObject
                                 QVector<int> pages{1, 2};
                                 if (last > 2)
                                     pages << last;
+                                // As the table asks for pages: the count's rows
+                                // (rows found and listed) known.
+                                KeyValueArray countRows;
+                                if (db.querySqlite3(local.countStatement(), &countRows).errorCode != 0)
+                                    return what + QStringLiteral(": the count fails");
                                 for (int p : qAsConst(pages)) {
-                                    local.currentPage = part.currentPage = kept.currentPage = p;
-                                    local.foundCount = part.foundCount = kept.foundCount = n;
-                                    kept.recordsPerPage = 7;
+                                    local.currentPage = part.currentPage = p;
+                                    local.foundCount = part.foundCount = n;
                                     const QByteArray expected = templatePage(db, part);
                                     if (digestOf(page(db, local)) != expected)
                                         return what + QStringLiteral(": page %1 differs").arg(p);
-                                    if (digestOf(page(db, kept)) != expected)
-                                        return what + QStringLiteral(": page %1 with kept texts differs").arg(p);
-                                    kept.foundCount = -1;
-                                    if (digestOf(page(db, kept)) != expected)
-                                        return what + QStringLiteral(": page %1 of an unknown count with kept texts differs").arg(p);
+                                    if (digestOf(page(db, local.counted(countRows, n))) != expected)
+                                        return what + QStringLiteral(": page %1 with the listed rows known differs").arg(p);
                                     local.foundCount = -1;
                                     if (digestOf(page(db, local)) != expected)
                                         return what + QStringLiteral(": page %1 of an unknown count differs").arg(p);
@@ -946,12 +940,6 @@ class TestLocalSearchTables : public QObject
         const KeyValueArray rows = page(db, local);
         if (rows != page(db, part) || count(db, local) != rows.size())
             return KeyValueArray{KeyValues{{QStringLiteral("differs"), pattern}}};
-        // As a search connection runs it, the matching texts kept first.
-        DatabaseTableQuery kept = local;
-        kept.keptMatches = true;
-        if (db.querySqlite3(local.keepMatchesStatements(), nullptr).errorCode != 0 || count(db, kept) != rows.size()
-            || page(db, kept) != rows)
-            return KeyValueArray{KeyValues{{QStringLiteral("differs with kept texts"), pattern}}};
         return rows;
     }
 
@@ -1000,37 +988,29 @@ private slots:
         QVERIFY(copies.prepare([](DatabaseHandle& db) { return db.createLocalIndexes().errorCode == 0 && seed(db); }));
     }
 
-    void cleanup() { LocalSearch::setThresholds(10000, 150000); }
+    void cleanup() { LocalSearch::setSortUpTo(10000); }
 
     void sameAsTheTemplates_data()
     {
         QTest::addColumn<QString>("listing");
-        QTest::addColumn<int>("walkAbove");
-        QTest::addColumn<int>("linkCountUpTo");
-        QTest::addColumn<int>("keptTexts");
-        QTest::addColumn<int>("packSize");
+        QTest::addColumn<int>("sortUpTo");
         for (const Listing* l : kListings) {
             const QString listing = l->name;
-            // Walk and scan always; links always; the defaults. Texts
-            // packed one by one, in threes and in packs of 40 (where a text
-            // found in a few is looked up, in more read with the rest), or
-            // not at all.
-            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << 0 << 0 << 1;
-            QTest::newRow(qPrintable(listing + " links")) << listing << (1 << 30) << (1 << 30) << (1 << 30) << 3;
-            QTest::newRow(qPrintable(listing + " defaults")) << listing << 10000 << 150000 << 20000 << 4096;
-            // Known counts over a few rows: the share of all rows decides.
-            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << (1 << 30) << 20000 << 40;
+            // Pages in other orders than the first: the rows found walked
+            // or sorted as their share of the rows decides; sorted always;
+            // the defaults; sorted up to 5 rows found.
+            QTest::newRow(qPrintable(listing + " walk")) << listing << 0;
+            QTest::newRow(qPrintable(listing + " sorted")) << listing << (1 << 30);
+            QTest::newRow(qPrintable(listing + " defaults")) << listing << 10000;
+            QTest::newRow(qPrintable(listing + " share")) << listing << 5;
         }
     }
 
     void sameAsTheTemplates()
     {
         QFETCH(QString, listing);
-        QFETCH(int, walkAbove);
-        QFETCH(int, linkCountUpTo);
-        QFETCH(int, keptTexts);
-        QFETCH(int, packSize);
-        LocalSearch::setThresholds(walkAbove, linkCountUpTo, keptTexts, packSize);
+        QFETCH(int, sortUpTo);
+        LocalSearch::setSortUpTo(sortUpTo);
         DatabaseHandle db(copies.nextCopy());
         const auto seeded = onSeededCopy();
         QCOMPARE(db.createLocalSearch().errorCode, 0);
@@ -1060,7 +1040,7 @@ private slots:
         DatabaseHandle db(copies.nextCopy());
         const auto seeded = onSeededCopy();
         QCOMPARE(db.createLocalSearch().errorCode, 0);
-        LocalSearch::setThresholds(walkAbove, 150000, walkAbove);
+        LocalSearch::setSortUpTo(walkAbove);
         const SqlStatement models(QStringLiteral(" AND \"Device Model\" IN (?, ?)"),
                                   {QStringLiteral("OMBREL3"), QStringLiteral("50%")});
         DatabaseTableQuery q = queryOf(kCts, "%%", true);
@@ -1113,7 +1093,7 @@ private slots:
         const Listing& l = listingNamed(listing);
         const SqlStatement extra = tagged.isEmpty() ? SqlStatement(condition) : SqlStatement(condition, {tagged});
         for (int walkAbove : {0, 1 << 30}) {
-            LocalSearch::setThresholds(walkAbove, 150000, walkAbove);
+            LocalSearch::setSortUpTo(walkAbove);
             DatabaseTableQuery q = queryOf(l, "%%", true);
             q.extraCondition = extra;
             QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
@@ -1148,9 +1128,6 @@ private slots:
     // the next search shows the change, as the template does.
     void freshAfterWrites()
     {
-        // Texts packed in twos: writes add packs, leave texts past them and
-        // remove texts from them.
-        LocalSearch::setThresholds(10000, 150000, 20000, 2);
         const QString path = copies.nextCopy();
         DatabaseHandle db(path);
         QCOMPARE(db.createLocalSearch().errorCode, 0);
@@ -1770,22 +1747,10 @@ private slots:
     // A result the template lists twice (a ratio row saved twice, two
     // ports of one name) is listed twice, also when the twins differ, and
     // once again when one twin goes.
-    // Texts gone from the dictionary's packs, and the texts written after
-    // them, are found as the template finds them: a new text never takes
-    // the place of a packed one.
-    void packedTextsAfterRevisions_data()
+    // The texts of each new revision are found, and those of the one
+    // before, gone from the index, no longer are.
+    void textsAfterRevisions()
     {
-        QTest::addColumn<int>("packSize");
-        QTest::newRow("one by one") << 1;
-        QTest::newRow("in twos") << 2;
-        QTest::newRow("in fives") << 5;
-        QTest::newRow("in twenties") << 20;
-    }
-
-    void packedTextsAfterRevisions()
-    {
-        QFETCH(int, packSize);
-        LocalSearch::setThresholds(10000, 150000, 20000, packSize);
         DatabaseHandle db(copies.nextCopy());
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         Meter meter = newMeter(QStringLiteral("PACK-1"), 0);
@@ -2020,10 +1985,9 @@ private slots:
         QVERIFY(!copy.hasLocalSearch());
     }
 
-    // A typed text in nearly every row is counted from the dictionary (its
-    // shortcuts read a few texts), one in fewer rows through the trigram
-    // index; both ways list the template's rows.
-    void broadTextsFromTheDictionary()
+    // A typed text in nearly every row and one in a few rows, both found
+    // in the trigram index, list the template's rows.
+    void broadAndNarrowTexts()
     {
         DatabaseHandle db(copies.nextCopy());
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"Meter\" SET \"meterManufacturer\" = "
@@ -2032,19 +1996,6 @@ private slots:
                      .errorCode,
                  0);
         QCOMPARE(db.createLocalSearch().errorCode, 0);
-        const auto broad = [this, &db](const QString& pattern) {
-            DatabaseTableQuery q = queryOf(kMeterItems, pattern, true);
-            KeyValueArray rows;
-            if (db.querySqlite3(q.keepMatchesStatements(), nullptr).errorCode != 0
-                || db.querySqlite3(SqlStatement(QStringLiteral("SELECT \"b\" FROM temp.\"kelm_ls_broad\"")), &rows).errorCode
-                       != 0
-                || rows.size() != 1)
-                return -1;
-            return rows.first().value(QStringLiteral("b")).toInt();
-        };
-        QCOMPARE(broad(QStringLiteral("%acme%")), 1);
-        QCOMPARE(broad(QStringLiteral("%other%")), 0);
-        QCOMPARE(broad(QStringLiteral("%m-0001%")), 0);
         const QString difference = compare(db, kMeterItems, {"%acme%", "%works%", "%other%", "%m-0001%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QVERIFY(listed(db, kMeterItems, QStringLiteral("%acme%")).size() > 0);

@@ -159,8 +159,6 @@ class TestSearchFileTrust : public QObject
         SearchRunner::Request request;
         request.prepare = [=](SearchRunner::Request& r, bool localSearch) {
             DatabaseTableQuery q = meterQuery(pattern, localSearch);
-            r.before = q.keepMatchesStatements();
-            q.keptMatches = !r.before.isEmpty();
             r.count = q.countStatement();
             r.page = [q](const KeyValueArray&) { return q.pageStatement(); };
             asked->append(localSearch);
@@ -326,7 +324,7 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::newRow("one listing's rows") << "DROP TABLE \"kelm_mi_row\"";
         QTest::newRow("every table") << "DROP TABLE \"kelm_search_state\"; DROP TABLE \"kelm_mi_row\"; "
-                                        "DROP TABLE \"kelm_mi_val\"; DROP TABLE \"kelm_mi_fts\"";
+                                        "DROP TABLE \"kelm_mi_item\"; DROP TABLE \"kelm_mi_fts\"";
     }
 
     void tablesGoneDuringASearch()
@@ -361,6 +359,12 @@ private slots:
         QTest::newRow("table") << "CREATE TABLE \"kelm_planted\" (\"x\")" << "table kelm_planted";
         QTest::newRow("index") << "CREATE INDEX \"kelm_planted\" ON \"kelm_mi_row\" (\"Model\")"
                                << "index kelm_planted";
+        // The layout before this one kept a dictionary of each listing's
+        // texts beside its rows.
+        QTest::newRow("table of the earlier layout")
+            << "CREATE TABLE \"kelm_mi_val\" (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER NOT NULL, \"txt\", "
+               "\"n\" INTEGER NOT NULL, UNIQUE (\"col\", \"txt\"))"
+            << "table kelm_mi_val";
         QTest::newRow("table of the program's name, redefined")
             << "DROP TABLE \"kelm_search_state\"; CREATE TABLE \"kelm_search_state\" (\"name\" TEXT PRIMARY KEY, "
                "\"n\" INTEGER NOT NULL CHECK (\"n\" >= 0 OR raise(abort, 'planted trigger ran')))"

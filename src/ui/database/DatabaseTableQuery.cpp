@@ -47,36 +47,16 @@ const LocalSearch::Kind* localKindOf(const DatabaseTableQuery& q)
     return kind;
 }
 
-// The typed text of a "%text%" search without wildcards in it; NULL for
-// any other search.
-QVariant searchLiteral(const LocalSearch::Kind& kind, const QString& searchString)
-{
-    if (searchString.size() < 2 || !searchString.startsWith(QLatin1Char('%')) || !searchString.endsWith(QLatin1Char('%')))
-        return QVariant();
-    const QString inner = searchString.mid(1, searchString.size() - 2);
-    if (inner.contains(QLatin1Char('%')) || inner.contains(QLatin1Char('_')) || inner.contains(QChar(0))
-        || (kind.escape && inner.contains(QLatin1Char('\\'))))
-        return QVariant();
-    return inner;
-}
-
 } // namespace
 
-SqlBatch DatabaseTableQuery::keepMatchesStatements() const
+DatabaseTableQuery DatabaseTableQuery::counted(const KeyValueArray& rows, qint64 found) const
 {
-    const LocalSearch::Kind* kind = localKindOf(*this);
-    if (!kind)
-        return SqlBatch();
-    SqlBatch batch;
-    for (const QString& sql : LocalSearch::keepMatchesSql(*kind)) {
-        SqlTemplate t(sql);
-        for (auto it = markerValues.constBegin(); it != markerValues.constEnd(); ++it)
-            t.value(it.key(), it.value());
-        t.value(QStringLiteral("${SEARCH_STR}"), searchString)
-            .value(QStringLiteral("${SEARCH_LITERAL}"), searchLiteral(*kind, searchString));
-        batch.append(t.build());
-    }
-    return batch;
+    DatabaseTableQuery q = *this;
+    q.foundCount = found;
+    bool ok = false;
+    const qint64 listed = rows.size() == 1 ? rows.first().value(QStringLiteral("listedRows")).toLongLong(&ok) : -1;
+    q.listedRows = ok ? listed : -1;
+    return q;
 }
 
 SqlStatement DatabaseTableQuery::buildLocal(bool count) const
@@ -84,38 +64,24 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
     const LocalSearch::Kind* kind = localKindOf(*this);
     if (!kind)
         return SqlStatement();
-    const bool filtered = !extraCondition.isEmpty();
-    // A known count tells how the page is best read.
-    LocalSearch::PageWay way = LocalSearch::PageWay::Either;
-    if (foundCount == 0 || foundCount > LocalSearch::linkCountUpTo())
-        way = LocalSearch::PageWay::Walk;
-    else if (foundCount > LocalSearch::walkAbove())
-        // Rows found by their first column are bunched in its order, where
-        // a walk may pass all the others first; in any other order they
-        // are spread, and a walk soon finds a page of them.
-        way = effectiveOrderColumn() == kind->searchable.value(0) ? LocalSearch::PageWay::Share
-                                                                   : LocalSearch::PageWay::Walk;
-    else if (foundCount > 0)
-        way = LocalSearch::PageWay::Linked;
-    SqlTemplate t(count ? LocalSearch::countSql(*kind, filtered, keptMatches)
-                        : LocalSearch::pageSql(*kind, way, effectiveOrderColumn() == kind->dateColumn, filtered,
-                                               keptMatches, effectiveOrderColumn() == kind->rankColumn && descending));
+    SearchPlanner::Search search;
+    search.searchString = searchString;
+    search.order = effectiveOrderColumn();
+    search.descending = descending;
+    search.filtered = !extraCondition.isEmpty();
+    search.found = foundCount;
+    search.listed = listedRows;
+    search.pageEnd = qint64(qMax(1, currentPage)) * qMax(1, recordsPerPage);
+    SqlTemplate t(count ? SearchPlanner::countSql(*kind, search) : SearchPlanner::pageSql(*kind, search));
     if (!count) {
         const QString order = effectiveOrderColumn();
-        if (order == kind->keyColumn) {
-            t.fragment(QStringLiteral("${SORT_INDEX}"),
-                       SqlStatement(QStringLiteral("INDEXED BY ") + SqlTemplate::quoteIdentifier(kind->keyIndex())));
-        } else {
-            const QString index = kind->sortIndex(order, descending);
-            if (index.isEmpty())
-                return SqlStatement();
-            t.fragment(QStringLiteral("${SORT_INDEX}"),
-                       SqlStatement(QStringLiteral("INDEXED BY ") + SqlTemplate::quoteIdentifier(index)));
-        }
+        const QString index = order == kind->keyColumn ? kind->keyIndex() : kind->sortIndex(order, descending);
+        if (index.isEmpty())
+            return SqlStatement();
+        t.fragment(QStringLiteral("${SORT_INDEX}"),
+                   SqlStatement(QStringLiteral("INDEXED BY ") + SqlTemplate::quoteIdentifier(index)));
     }
-    if (way == LocalSearch::PageWay::Share)
-        t.value(QStringLiteral("${FOUND_NUM}"), foundCount);
-    t.value(QStringLiteral("${SEARCH_LITERAL}"), searchLiteral(*kind, searchString));
+    t.value(QStringLiteral("${SEARCH_LITERAL}"), SearchPlanner::literalOf(*kind, searchString));
     fill(t, count);
     return t.build();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/SqlStatement.h"
+#include "records/KeyValues.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -36,15 +37,15 @@ public:
     // The database file has the local search tables (LocalSearch): a
     // template they cover is answered from them, with the same rows.
     bool localSearch = false;
-    // The statements of keepMatchesStatements() ran just before on the same
-    // connection: the count and page read the matching texts they kept.
-    bool keptMatches = false;
+    // The listing's rows as the count from the search tables gave them
+    // ("listedRows"); negative while unknown.
+    qint64 listedRows = -1;
 
     SqlStatement countStatement() const;
     SqlStatement pageStatement() const;
-    // Statements to run before the count and page on the connection that
-    // runs them, when the search tables answer them; empty otherwise.
-    SqlBatch keepMatchesStatements() const;
+    // The count's rows as a page after it is placed: the rows found and the
+    // listing's rows.
+    DatabaseTableQuery counted(const KeyValueArray& rows, qint64 found) const;
 
     // The order column as used: the one set when it is a query column, else
     // the first query column.

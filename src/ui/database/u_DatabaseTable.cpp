@@ -212,9 +212,6 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
     request.prepare = [paging, asked = query](SearchRunner::Request& r, bool localSearch) {
         DatabaseTableQuery q = asked;
         q.localSearch = localSearch;
-        // The matching texts are read once for the count and the page.
-        r.before = q.keepMatchesStatements();
-        q.keptMatches = !r.before.isEmpty();
         if (paging.count)
             r.count = q.countStatement();
         r.page = [paging, q](const KeyValueArray& counted) {
@@ -223,7 +220,7 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
             qint64 found = -1;
             if (DatabaseTablePaging::readCount(counted, &found).errorCode != 0)
                 return SqlStatement();
-            return paging.placed(q, found).pageStatement();
+            return paging.placed(q.counted(counted, found), found).pageStatement();
         };
     };
     countPending = paging.count;
@@ -248,7 +245,7 @@ void u_DatabaseTable::showResult(const SearchRunner::Result& result)
             return;
         }
         recordCount = int(std::max<qint64>(found, 0));
-        query.foundCount = found;
+        query = query.counted(result.countRows, found);
         query.currentPage = searched.placed(query, found).currentPage;
     }
     lastError = result.error;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+struct sqlite3;
+
+// A file that the program keeps beside a database file, attached to the
+// connections of that file, whose upkeep rides on their transactions.
+// SqliteConnection calls it at these points and knows nothing else of it.
+class CompanionFile
+{
+public:
+    // A read of the companion that found it not confirmed (not whole, not
+    // this file's, or gone meanwhile): nothing of it ran.
+    static constexpr int kNotConfirmed = 1120;
+
+    virtual ~CompanionFile() = default;
+
+    // The connection opened `fileName` (as SQLite names it).
+    virtual void opened(sqlite3* db, const QByteArray& fileName, bool readOnly) = 0;
+    // Between transactions: attaches the companion when it is due. True
+    // when it was attached now to a writable connection, so that guard()
+    // is to run at once in a write transaction of its own.
+    virtual bool attach(sqlite3* db) = 0;
+    virtual bool attached() const = 0;
+    // A write transaction took its lock; nothing is written yet.
+    virtual void begun(sqlite3* db) = 0;
+    // A row of the main file was inserted, updated or deleted.
+    virtual void rowChanged(int op, const char* table, qint64 rowid) = 0;
+    // A savepoint begins, or its changes are rolled back.
+    virtual void savepoint() = 0;
+    virtual void rolledBackToSavepoint() = 0;
+    // In a write transaction, before anything writes to the companion: one
+    // holding what the program does not make there is emptied (and made
+    // again after the commit unless `remakeLater` is false).
+    virtual ErrorCodeString guard(sqlite3* db, bool remakeLater) = 0;
+    // Before the COMMIT of a write transaction: the companion follows
+    // what the transaction wrote.
+    virtual ErrorCodeString beforeCommit(sqlite3* db) = 0;
+    // Before the COMMIT of a transaction that kept the companion itself
+    // (a piece of its making).
+    virtual ErrorCodeString beforeOwnCommit(sqlite3* db) = 0;
+    // The transaction ended, committed or not.
+    virtual void ended(bool committed) = 0;
+    // In the open transaction: the companion may be read.
+    virtual bool confirmed(sqlite3* db) = 0;
+    // A read found it not confirmed.
+    virtual void notConfirmed() = 0;
+};

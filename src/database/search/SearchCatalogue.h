@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The listings that the search file serves: for each, the template it
+// stands for, its columns, how its rows are computed from the tables of
+// kelm.db and which writes to those tables redo which of its items.
+class SearchCatalogue
+{
+public:
+    // One listing kind.
+    struct Kind
+    {
+        QString tag;           // table names: kelm_<tag>_row, _val, _link, _item, _cnt, _pack, _fts
+        QString templateName;  // the listing template in dbTableScriptPath()
+        QString keyColumn;     // tie key, the row's integer primary key
+        QString dateColumn;    // the column the date range is on
+        // The listing's first order: the rows' ranks (the trigram index's
+        // rowids) follow it descending, the key ascending.
+        QString rankColumn;
+        QStringList columns;   // shown columns besides the key, in template order
+        QStringList searchable;// searched columns; the first alone when ${CRITERIA_ALL} is 0
+        QString itemColumn;    // identity column of the source table
+        QString sourceTable;   // table of the revisions listed
+        int dependencies = 1;  // other items a row is computed from (1 or 2)
+        QString itemFill;      // fills _item; ${ITEMS}: a condition on the source table
+        QString rowFill;       // fills _row; ${ITEMS}: a condition on i."item"
+        // Per watched table: the items to redo when the rows whose rowids
+        // are in temp.kelm_ls_rowids were inserted, deleted or updated.
+        struct Watch
+        {
+            QString table;
+            QString changed;
+            // Run besides only when rows were deleted or updated.
+            QString removed;
+        };
+        QVector<Watch> watches;
+        // The template has the results page's markers ${CRITERIA_ALL} and
+        // ${INCLUDE_DELETED_ITEMS}; without them every column is searched
+        // and no deleted item is listed.
+        bool markers = true;
+        // The template's LIKE has ESCAPE '\'.
+        bool escape = false;
+        // Rows without a date are in every range (dated at its start).
+        bool undatedInRange = false;
+        // The name an owner's ${EXT_CONDITION} gives the listed rows.
+        QString alias;
+        // The template limits the rows to the date range; without, every
+        // range lists them all.
+        bool dateRange = true;
+
+        QString table(const char* part) const; // "item", "row", "val", "link", "cnt", "pack", "fts"
+        // Index that walks the rows in the order of `column` with the key
+        // ascending; "" when there is none.
+        QString sortIndex(const QString& column, bool descending) const;
+        // Index of the rows by their key.
+        QString keyIndex() const { return table("row") + QStringLiteral("_key"); }
+        // Index of the rows by their rank.
+        QString rankIndex() const { return table("row") + QStringLiteral("_rank"); }
+    };
+
+    static const QVector<Kind>& kinds();
+    // The kind whose template text this is; nullptr for any other text.
+    static const Kind* kindForTemplate(const QString& text);
+    // Tables whose in-place changes matter to the search tables.
+    static bool watched(const char* table);
+    // The watched tables, sorted: their row counts tell whether something
+    // wrote without keeping the search tables.
+    static QStringList countedTables();
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+struct sqlite3;
+
+// The SQL function the search tables are made and searched with: the
+// folding of texts as LIKE folds them, as the trigram index holds them.
+class SearchFunctions
+{
+public:
+    // On every connection that writes or searches the user's kelm.db.
+    static void registerFunctions(sqlite3* db);
+};

@@ -1,0 +1,276 @@
+#include "database/search/SearchMaking.h"
+
+#include "database/search/SearchCatalogue.h"
+#include "database/search/SearchFile.h"
+#include "database/search/SearchSchema.h"
+#include "database/search/SearchSql.h"
+#include "database/search/SearchUpkeep.h"
+
+#include <sqlite3.h>
+
+using namespace SearchSql;
+using Kind = SearchCatalogue::Kind;
+
+namespace {
+
+// Rows written by anything that did not keep the tables (another program,
+// a restored file) show as a count that differs.
+ErrorCodeString countsDiffer(sqlite3* db, bool* stale)
+{
+    *stale = false;
+    for (const QString& t : SearchCatalogue::countedTables()) {
+        qint64 stored = -1;
+        qint64 actual = 0;
+        bool had = false;
+        ErrorCodeString r = run(db, QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%1'").arg(t),
+                                {}, &stored, &had);
+        if (r.errorCode == 0)
+            r = run(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(q(t)), {}, &actual);
+        if (r.errorCode != 0)
+            return r;
+        if (had && stored != actual)
+            *stale = true;
+    }
+    return ErrorCodeString();
+}
+
+// The state's counts and the list of what is to make: the kinds in
+// `remake` from the start, the others as made. "done": 0 not begun, 1
+// filling (items up to "last" made), 3 ranking (the rows in the kind's
+// order up to "last" ranked), 2 made. "made" counts the filling's items,
+// then the ranking's share of them again.
+ErrorCodeString beginMaking(sqlite3* db, const QStringList& remake)
+{
+    ErrorCodeString r = exec(db, SearchSchema::stateTablesSql(true));
+    for (const QString& t : SearchCatalogue::countedTables()) {
+        if (r.errorCode != 0)
+            return r;
+        r = exec(db, QStringLiteral("INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") SELECT '%1', COUNT(*) FROM %2")
+                         .arg(t, q(t)));
+    }
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        if (r.errorCode != 0)
+            return r;
+        r = exec(db, QStringLiteral("INSERT INTO \"kelm_search_make\" (\"tag\", \"done\", \"made\", \"total\") "
+                                    "SELECT '%1', %2, 0, COUNT(*) FROM %3")
+                         .arg(k.tag)
+                         .arg(remake.contains(k.tag) ? 0 : 2)
+                         .arg(q(k.sourceTable)));
+    }
+    return r;
+}
+
+ErrorCodeString makingProgress(sqlite3* db, StepBuild::Progress* out)
+{
+    qint64 done = 0;
+    qint64 total = 0;
+    ErrorCodeString r = run(db, QStringLiteral("SELECT COALESCE(SUM(CASE WHEN \"done\" = 2 THEN 2 * \"total\" "
+                                               "ELSE MIN(\"made\", 2 * \"total\") END), 0) FROM \"kelm_search_make\""),
+                            {}, &done);
+    if (r.errorCode == 0)
+        r = run(db, QStringLiteral("SELECT COALESCE(SUM(2 * \"total\"), 0) FROM \"kelm_search_make\""), {}, &total);
+    out->done = done;
+    out->total = total;
+    return r;
+}
+
+// How far a kind is made: -1 when the file is not being made.
+int kindDone(sqlite3* db, const Kind& k)
+{
+    qint64 done = -1;
+    bool had = false;
+    if (run(db, QStringLiteral("SELECT \"done\" FROM \"kelm_search_make\" WHERE \"tag\" = '%1'").arg(k.tag), {}, &done, &had)
+            .errorCode
+        != 0)
+        return -1;
+    return had ? int(done) : -1;
+}
+
+// The next `amount` items of a kind being filled, made as a catch-up
+// makes them; the kind is made once none is left.
+ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
+{
+    const QString after = QStringLiteral(" WHERE %1 > (SELECT \"last\" FROM \"kelm_search_make\" WHERE \"tag\" = '%2')")
+                              .arg(q(k.itemColumn), k.tag);
+    qint64 hasLast = 0;
+    ErrorCodeString r = run(db, QStringLiteral("SELECT \"last\" IS NOT NULL FROM \"kelm_search_make\" WHERE \"tag\" = '%1'")
+                                    .arg(k.tag),
+                            {}, &hasLast);
+    if (r.errorCode == 0)
+        r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_pend\"; INSERT INTO temp.\"kelm_ls_pend\" (\"item\") "
+                                    "SELECT DISTINCT %1 FROM %2%3 ORDER BY 1 LIMIT %4")
+                         .arg(q(k.itemColumn), q(k.sourceTable), hasLast ? after : QString())
+                         .arg(qMax(1, amount)));
+    if (r.errorCode != 0)
+        return r;
+    qint64 picked = 0;
+    r = run(db, QStringLiteral("SELECT COUNT(*) FROM temp.\"kelm_ls_pend\""), {}, &picked);
+    if (r.errorCode != 0)
+        return r;
+    if (picked == 0) {
+        // Every row made: the ranks follow, in the kind's order as it is now.
+        return exec(db, SearchSchema::orderTableSql(k)
+                            + QStringLiteral("; INSERT INTO %1 (\"seq\") SELECT \"seq\" FROM %2 ORDER BY %3 DESC, %4 ASC; "
+                                             "UPDATE \"kelm_search_make\" SET \"done\" = 3, \"last\" = 0, \"made\" = \"total\" "
+                                             "WHERE \"tag\" = '%5'")
+                                  .arg(q(k.table("order")), q(k.table("row")), q(k.rankColumn), q(k.keyColumn), k.tag));
+    }
+    r = run(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"last\" = (SELECT MAX(\"item\") FROM temp.\"kelm_ls_pend\"), "
+                               "\"made\" = \"made\" + ?1 WHERE \"tag\" = '%1'")
+                    .arg(k.tag),
+            {picked});
+    return r.errorCode != 0 ? r : SearchUpkeep::redoItems(db, k, false);
+}
+
+// Ranks and indexes the next `amount` rows of a kind in its order, spaced
+// evenly; then the rows saved since the order was taken, between their
+// neighbours. The kind is then made.
+ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
+{
+    qint64 last = 0;
+    qint64 most = 0;
+    ErrorCodeString r =
+        run(db, QStringLiteral("SELECT \"last\" FROM \"kelm_search_make\" WHERE \"tag\" = '%1'").arg(k.tag), {}, &last);
+    if (r.errorCode == 0)
+        r = run(db, QStringLiteral("SELECT COALESCE(MAX(\"pos\"), 0) FROM %1").arg(q(k.table("order"))), {}, &most);
+    if (r.errorCode != 0)
+        return r;
+    if (last < most) {
+        const qint64 to = qMin(most, last + qMax(1, amount));
+        r = run(db, QStringLiteral("UPDATE %1 SET \"rank\" = o.\"pos\" * %3 FROM %2 o WHERE o.\"pos\" > ?1 AND o.\"pos\" <= ?2 "
+                                   "AND %1.\"seq\" = o.\"seq\"")
+                        .arg(q(k.table("row")), q(k.table("order")))
+                        .arg(SearchUpkeep::kRankGap),
+                {last, to});
+        if (r.errorCode == 0)
+            r = SearchUpkeep::indexRows(db, k,
+                                        QStringLiteral("\"rank\" > %1 AND \"rank\" <= %2")
+                                            .arg(last * SearchUpkeep::kRankGap)
+                                            .arg(to * SearchUpkeep::kRankGap));
+        if (r.errorCode == 0)
+            r = run(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"last\" = ?1, \"made\" = \"total\" + ?1 * \"total\" / ?2 "
+                                       "WHERE \"tag\" = '%1'")
+                            .arg(k.tag),
+                    {to, most});
+        return r;
+    }
+    r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(k.table("order"))));
+    if (r.errorCode == 0)
+        r = SearchUpkeep::rankRows(db, k);
+    if (r.errorCode != 0)
+        return r;
+    // Statistics from a sample: a whole row table's would take long.
+    return exec(db, QStringLiteral("PRAGMA analysis_limit = 1000; ANALYZE %1; PRAGMA analysis_limit = 0; "
+                                   "UPDATE \"kelm_search_make\" SET \"done\" = 2 WHERE \"tag\" = '%2'")
+                        .arg(inSearch(k.table("row")), k.tag));
+}
+
+ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progress* out)
+{
+    *out = StepBuild::Progress();
+    if (!SearchFile::attached(db))
+        return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Search tables: the search file is not attached"));
+    // kelm.db's counter at the start: nothing of this transaction is written yet.
+    const qint64 counter = SearchFile::fileCounter(db);
+    ErrorCodeString r = SearchUpkeep::ensureTempTables(db);
+    if (r.errorCode != 0)
+        return r;
+    bool state = tableExists(db, SearchFile::stateTable());
+    // The tables of an earlier layout, in kelm.db itself, go first, one a
+    // step (a large one takes a while): the names are then the search
+    // file's alone.
+    // Whatever wrote them kept no search file: the file's mark moves alone,
+    // so that the search file is made again.
+    const QStringList old = SearchSchema::allTables(db, mainSchema(), false);
+    if (!old.isEmpty()) {
+        out->total = old.size() + 1;
+        r = exec(db, QStringLiteral("DROP TABLE %1.%2").arg(q(mainSchema()), q(old.first())));
+        if (r.errorCode == 0 && tableExists(db, SearchFile::pairTable(), mainSchema()))
+            r = SearchFile::unpair(db);
+        return r;
+    }
+    // A search file that is not this kelm.db's (restored, replaced, or
+    // written without the tables kept) is made again.
+    if (state && !SearchFile::paired(db, counter))
+        state = false;
+    if (resume && state) {
+        bool stale = false;
+        r = countsDiffer(db, &stale);
+        if (r.errorCode != 0)
+            return r;
+        if (stale) {
+            r = SearchFile::drop(db);
+            if (r.errorCode != 0)
+                return r;
+            state = false;
+        } else if (!tableExists(db, SearchFile::makeTable())) {
+            // Whole: tables of an older layout are made again.
+            QStringList old;
+            for (const Kind& k : SearchCatalogue::kinds()) {
+                if (!SearchSchema::currentLayout(db, k))
+                    old << k.tag;
+            }
+            if (old.isEmpty()) {
+                out->whole = true;
+                return ErrorCodeString();
+            }
+            r = beginMaking(db, old);
+            return r.errorCode != 0 ? r : makingProgress(db, out);
+        }
+    }
+    if (!state) {
+        // Without kelm.db's counter (a file in WAL mode) no pair could hold.
+        if (counter < 0)
+            return ErrorCodeString(1000 + SQLITE_CANTOPEN,
+                                   QStringLiteral("Search tables: kelm.db's change counter cannot be read"));
+        QStringList all;
+        for (const Kind& k : SearchCatalogue::kinds())
+            all << k.tag;
+        r = SearchFile::drop(db);
+        if (r.errorCode == 0)
+            r = SearchFile::newPair(db, counter);
+        if (r.errorCode == 0)
+            r = beginMaking(db, all);
+        return r.errorCode != 0 ? r : makingProgress(db, out);
+    }
+    if (!tableExists(db, SearchFile::makeTable())) {
+        out->whole = true;
+        return ErrorCodeString();
+    }
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        const int done = kindDone(db, k);
+        if (done == 2)
+            continue;
+        if (done == 0) {
+            for (const char* part : {"item", "row", "val", "link", "cnt", "pack", "fts", "order"}) {
+                r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(inSearch(k.table(part))));
+                if (r.errorCode != 0)
+                    return r;
+            }
+            r = SearchSchema::createKindTables(db, k);
+            if (r.errorCode == 0)
+                r = exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 1, \"last\" = NULL, \"made\" = 0 "
+                                            "WHERE \"tag\" = '%1'")
+                                 .arg(k.tag));
+        } else if (done == 3) {
+            r = rankKind(db, k, amount * 8);
+        } else {
+            r = fillKind(db, k, amount);
+        }
+        return r.errorCode != 0 ? r : makingProgress(db, out);
+    }
+    // Every kind made: the tables are whole.
+    r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(SearchFile::makeTable())));
+    out->whole = r.errorCode == 0;
+    return r;
+}
+
+} // namespace
+
+StepBuild SearchMaking::build()
+{
+    StepBuild b;
+    b.name = QStringLiteral("search tables");
+    b.step = &makeStep;
+    return b;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "database/search/SearchCatalogue.h"
+
+#include <QString>
+#include <QVariant>
+
+// Chooses how a listing's search reads the search tables, from what it
+// knows: the typed text's length and wildcards, the order, and the counts
+// kept from the search's count. Each way is one short statement
+// (SearchStatements).
+class SearchPlanner
+{
+public:
+    using Kind = SearchCatalogue::Kind;
+
+    struct Search
+    {
+        // As bound to ${SEARCH_STR}.
+        QString searchString;
+        // The order column as used, and its direction.
+        QString order;
+        bool descending = true;
+        // The owner's ${EXT_CONDITION} applies.
+        bool filtered = false;
+        // The rows the count found, and the listing's rows (its
+        // "listedRows"); negative while unknown.
+        qint64 found = -1;
+        qint64 listed = -1;
+        // The rows up to the page's end (offset and limit).
+        qint64 pageEnd = 0;
+    };
+
+    // The trigram index finds the typed text (3 characters or more, no
+    // wildcard), or the rows are read and compared; every text matches a
+    // pattern of "%" alone (the whole list).
+    enum class Path { Index, Scan, Everything };
+    enum class PageWay { Postings, Sorted, Walk };
+
+    // The typed text of a "%text%" search without wildcards in it; NULL for
+    // any other search (${SEARCH_LITERAL}).
+    static QVariant literalOf(const Kind& k, const QString& searchString);
+    static Path pathOf(const Kind& k, const QString& searchString);
+    static PageWay pageWayOf(const Kind& k, const Search& search);
+    static QString countSql(const Kind& k, const Search& search);
+    static QString pageSql(const Kind& k, const Search& search);
+
+    // Rows found up to which a page in another order than the first sorts
+    // them, whatever the listing's size (default 10,000); above, the
+    // cheaper of sorting them and walking the order's index.
+    static void setSortUpTo(qint64 rows);
+};

@@ -1,0 +1,233 @@
+#include "database/search/SearchSchema.h"
+
+#include "database/search/SearchFile.h"
+#include "database/search/SearchSql.h"
+
+#include <QHash>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+using namespace SearchSql;
+using Kind = SearchCatalogue::Kind;
+
+QStringList SearchSchema::indexColumns(const Kind& k)
+{
+    QStringList columns;
+    for (int c = 0; c < k.searchable.size(); ++c)
+        columns << QStringLiteral("\"c%1\"").arg(c);
+    return columns;
+}
+
+QString SearchSchema::stateTablesSql(bool ifMissing)
+{
+    return QStringLiteral("CREATE TABLE %3%1 (\"name\" TEXT PRIMARY KEY, \"n\" INTEGER NOT NULL);"
+                          "CREATE TABLE %2 (\"tag\" TEXT PRIMARY KEY, \"done\" INTEGER NOT NULL, \"last\", "
+                          "\"made\" INTEGER NOT NULL, \"total\" INTEGER NOT NULL)")
+        .arg(inSearch(SearchFile::stateTable()), inSearch(SearchFile::makeTable()),
+             ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString());
+}
+
+QString SearchSchema::orderTableSql(const Kind& k)
+{
+    return QStringLiteral("CREATE TABLE %1 (\"pos\" INTEGER PRIMARY KEY, \"seq\" INTEGER NOT NULL)")
+        .arg(inSearch(k.table("order")));
+}
+
+ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k)
+{
+    QStringList columns;
+    for (const QString& c : k.columns)
+        columns << q(c);
+    QStringList deps;
+    for (int d = 1; d <= k.dependencies; ++d)
+        deps << QStringLiteral("\"dep%1\", \"dep%1row\" INTEGER").arg(d);
+    QStringList sql{
+        QStringLiteral("CREATE TABLE %1 (\"item\" PRIMARY KEY, \"rid\" INTEGER%2)")
+            .arg(inSearch(k.table("item")), deps.isEmpty() ? QString() : QStringLiteral(", ") + deps.join(QStringLiteral(", "))),
+        QStringLiteral("CREATE TABLE %1 (\"seq\" INTEGER PRIMARY KEY, %2 INTEGER NOT NULL, \"hidden\" INTEGER NOT NULL, "
+                       "\"jd\" REAL, \"canon\" INTEGER NOT NULL, \"rank\" INTEGER, %3)")
+            .arg(inSearch(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", "))),
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', columnsize=0, tokenize='trigram case_sensitive 1')")
+            .arg(inSearch(k.table("fts")), indexColumns(k).join(QStringLiteral(", "))),
+    };
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rid\")").arg(inSearch(k.table("item") + QStringLiteral("_rid")), q(k.table("item")));
+    for (int d = 1; d <= k.dependencies; ++d) {
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"dep%3\")")
+                   .arg(inSearch(k.table("item") + QStringLiteral("_dep%1").arg(d)), q(k.table("item")))
+                   .arg(d);
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"dep%3row\")")
+                   .arg(inSearch(k.table("item") + QStringLiteral("_dep%1row").arg(d)), q(k.table("item")))
+                   .arg(d);
+    }
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(inSearch(k.keyIndex()), q(k.table("row")), q(k.keyColumn));
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"hidden\", \"jd\")")
+               .arg(inSearch(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
+    // By rank, with what a count of the rows found checks.
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rank\", \"hidden\", \"jd\")").arg(inSearch(k.rankIndex()), q(k.table("row")));
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
+               .arg(inSearch(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
+    for (const QString& c : k.columns) {
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
+                   .arg(inSearch(k.sortIndex(c, false)), q(k.table("row")), q(c), q(k.keyColumn));
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC, %4)")
+                   .arg(inSearch(k.sortIndex(c, true)), q(k.table("row")), q(c), q(k.keyColumn));
+    }
+    for (const QString& s : qAsConst(sql)) {
+        const ErrorCodeString r = exec(db, s);
+        if (r.errorCode != 0)
+            return r;
+    }
+    return ErrorCodeString();
+}
+
+QStringList SearchSchema::allTables(sqlite3* db, const QString& schema, bool mark)
+{
+    QStringList names;
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray sql =
+        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND "
+                       "(name = 'kelm_search_state' OR name = 'kelm_search_make' OR name GLOB 'kelm_*_row' OR "
+                       "name GLOB 'kelm_*_val' OR "
+                       "name GLOB 'kelm_*_link' OR name GLOB 'kelm_*_item' OR name GLOB 'kelm_*_cnt' OR "
+                       "name GLOB 'kelm_*_pack' OR name GLOB 'kelm_*_fts' OR name GLOB 'kelm_*_order'%2)")
+            .arg(q(schema), mark ? QStringLiteral(" OR name = 'kelm_search_pair'") : QString())
+            .toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
+        return names;
+    Stmt stmt(raw);
+    while (sqlite3_step(raw) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+    return names;
+}
+
+bool SearchSchema::currentLayout(sqlite3* db, const Kind& k)
+{
+    return tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"))
+           && hasColumn(db, k.table("row"), QStringLiteral("rank")) && tableExists(db, k.table("fts"))
+           && !tableExists(db, k.table("val"));
+}
+
+bool SearchSchema::earlierLayout(sqlite3* db)
+{
+    // Layout 3 kept a dictionary of each listing's texts, its links to the
+    // rows, day counts and packs of the texts beside the row copies and the
+    // trigram index. This check, and the names of those tables in
+    // allTables(), can go once no search file of layout 3 is left in use:
+    // such a file is emptied at its first attach and made again.
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        for (const char* part : {"val", "link", "cnt", "pack"}) {
+            if (tableExists(db, k.table(part)))
+                return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+struct SchemaEntry
+{
+    QString type;
+    QString table;
+    QVariant sql;
+};
+
+// Every object the program makes in a search file, by name, as SQLite
+// keeps it: made once in memory with the program's own statements.
+const QHash<QString, SchemaEntry>& ownEntries()
+{
+    static const QHash<QString, SchemaEntry> entries = [] {
+        QHash<QString, SchemaEntry> out;
+        sqlite3* db = nullptr;
+        if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
+            sqlite3_close(db);
+            return out;
+        }
+        QStringList sql{QStringLiteral("ATTACH DATABASE ':memory:' AS %1").arg(q(SearchSql::schema())),
+                        SearchFile::pairTableSql(), SearchSchema::stateTablesSql(false)};
+        for (const Kind& k : SearchCatalogue::kinds())
+            sql << SearchSchema::orderTableSql(k);
+        bool made = true;
+        for (const QString& s : qAsConst(sql))
+            made = made && exec(db, s).errorCode == 0;
+        for (const Kind& k : SearchCatalogue::kinds())
+            made = made && SearchSchema::createKindTables(db, k).errorCode == 0;
+        made = made && exec(db, QStringLiteral("ANALYZE %1").arg(q(SearchSql::schema()))).errorCode == 0;
+        sqlite3_stmt* raw = nullptr;
+        if (made && sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM kelm_search.sqlite_master", -1, &raw,
+                                       nullptr)
+                        == SQLITE_OK) {
+            Stmt stmt(raw);
+            while (sqlite3_step(raw) == SQLITE_ROW) {
+                const auto text = [raw](int c) {
+                    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)));
+                };
+                out.insert(text(1), {text(0), text(2),
+                                     sqlite3_column_type(raw, 3) == SQLITE_NULL ? QVariant() : QVariant(text(3))});
+            }
+        }
+        sqlite3_close(db);
+        return out;
+    }();
+    return entries;
+}
+
+} // namespace
+
+int SearchSchema::schemaVersion(sqlite3* db)
+{
+    qint64 version = -1;
+    if (run(db, QStringLiteral("PRAGMA %1.schema_version").arg(q(SearchSql::schema())), {}, &version).errorCode != 0)
+        return -1;
+    return int(version);
+}
+
+bool SearchSchema::ownSchema(sqlite3* db)
+{
+    const QHash<QString, SchemaEntry>& own = ownEntries();
+    sqlite3_stmt* raw = nullptr;
+    if (own.isEmpty()
+        || sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM kelm_search.sqlite_master", -1, &raw, nullptr)
+               != SQLITE_OK)
+        return false;
+    Stmt stmt(raw);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto text = [raw](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)));
+        };
+        const auto it = own.constFind(text(1));
+        const QVariant sql = sqlite3_column_type(raw, 3) == SQLITE_NULL ? QVariant() : QVariant(text(3));
+        if (it == own.constEnd() || it->type != text(0) || it->table != text(2) || it->sql != sql)
+            return false;
+    }
+    return rc == SQLITE_DONE;
+}
+
+ErrorCodeString SearchSchema::clear(sqlite3* db)
+{
+    // Triggers and views first, so that nothing of them runs; a table
+    // takes its indexes (and a virtual one its own tables) with it.
+    for (;;) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT type, name FROM kelm_search.sqlite_master WHERE type IN ('trigger', 'view', "
+                                   "'table') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type = 'table' LIMIT 1",
+                               -1, &raw, nullptr)
+            != SQLITE_OK)
+            return failure(db, QStringLiteral("the search file's objects"));
+        QString type;
+        QString name;
+        {
+            Stmt stmt(raw);
+            if (sqlite3_step(raw) != SQLITE_ROW)
+                break;
+            type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))).toUpper();
+            name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)));
+        }
+        const ErrorCodeString r = exec(db, QStringLiteral("DROP %1 %2").arg(type, inSearch(name)));
+        if (r.errorCode != 0)
+            return r;
+    }
+    return exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(inSearch(QStringLiteral("sqlite_stat1"))));
+}

@@ -1,0 +1,212 @@
+#include "database/search/SearchSql.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace SearchSql {
+
+QString schema()
+{
+    return QStringLiteral("kelm_search");
+}
+
+QString mainSchema()
+{
+    return QStringLiteral("main");
+}
+
+QString q(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString inSearch(const QString& name)
+{
+    return q(schema()) + QLatin1Char('.') + q(name);
+}
+
+void StmtDeleter::operator()(sqlite3_stmt* s) const
+{
+    if (!kept) {
+        sqlite3_finalize(s);
+        return;
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+}
+
+namespace {
+
+// Statements kept of one connection, by their text.
+struct Kept
+{
+    QHash<QString, sqlite3_stmt*> statements;
+    QSet<QString> scripts;
+};
+
+// Texts made of parts that change (numbers written in) would fill it up:
+// past this many, statements are no longer kept.
+constexpr int kMostKept = 400;
+
+QMutex& keptMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<sqlite3*, Kept*>& keptOf()
+{
+    static QHash<sqlite3*, Kept*> kept;
+    return kept;
+}
+
+bool blank(const char* tail)
+{
+    while (tail && *tail) {
+        if (!QChar::isSpace(uint(uchar(*tail))))
+            return false;
+        ++tail;
+    }
+    return true;
+}
+
+} // namespace
+
+void keepStatements(sqlite3* db)
+{
+    QMutexLocker lock(&keptMutex());
+    if (!keptOf().contains(db))
+        keptOf().insert(db, new Kept);
+}
+
+void dropStatements(sqlite3* db)
+{
+    Kept* kept = nullptr;
+    {
+        QMutexLocker lock(&keptMutex());
+        kept = keptOf().take(db);
+    }
+    if (!kept)
+        return;
+    for (sqlite3_stmt* s : qAsConst(kept->statements))
+        sqlite3_finalize(s);
+    delete kept;
+}
+
+Stmt prepare(sqlite3* db, const QString& sql, bool* script)
+{
+    if (script)
+        *script = false;
+    Kept* kept = nullptr;
+    {
+        QMutexLocker lock(&keptMutex());
+        kept = keptOf().value(db);
+    }
+    // Only the connection's own thread uses its statements.
+    if (kept) {
+        if (script && kept->scripts.contains(sql)) {
+            *script = true;
+            return Stmt();
+        }
+        sqlite3_stmt* s = kept->statements.value(sql);
+        // One in use (a statement run while it steps) is made anew.
+        if (s && !sqlite3_stmt_busy(s))
+            return Stmt(s, StmtDeleter{true});
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const bool keep = kept && kept->statements.size() < kMostKept && !kept->statements.contains(sql);
+    if (sqlite3_prepare_v3(db, text.constData(), text.size(), keep ? SQLITE_PREPARE_PERSISTENT : 0, &raw, &tail)
+        != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return Stmt();
+    }
+    if (!blank(tail) || !raw) {
+        sqlite3_finalize(raw);
+        if (script) {
+            *script = true;
+            if (kept)
+                kept->scripts.insert(sql);
+        }
+        return Stmt();
+    }
+    if (!keep)
+        return Stmt(raw);
+    kept->statements.insert(sql, raw);
+    return Stmt(raw, StmtDeleter{true});
+}
+
+ErrorCodeString failure(sqlite3* db, const QString& sql)
+{
+    return ErrorCodeString(1000 + (sqlite3_extended_errcode(db) & 0xFF),
+                           QStringLiteral("Search tables: ") + QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" in ")
+                               + sql.left(200));
+}
+
+ErrorCodeString exec(sqlite3* db, const QString& sql)
+{
+    bool script = false;
+    if (Stmt stmt = prepare(db, sql, &script)) {
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        }
+        return rc == SQLITE_DONE ? ErrorCodeString() : failure(db, sql);
+    }
+    if (!script)
+        return failure(db, sql);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    return rc == SQLITE_OK ? ErrorCodeString() : failure(db, sql);
+}
+
+ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& params, qint64* value, bool* hadRow)
+{
+    Stmt stmt = prepare(db, sql);
+    if (!stmt)
+        return failure(db, sql);
+    sqlite3_stmt* raw = stmt.get();
+    for (int i = 0; i < params.size(); ++i)
+        sqlite3_bind_int64(raw, i + 1, params.at(i));
+    int rc = sqlite3_step(raw);
+    if (hadRow)
+        *hadRow = rc == SQLITE_ROW;
+    if (rc == SQLITE_ROW && value)
+        *value = sqlite3_column_int64(raw, 0);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(raw);
+    return rc == SQLITE_DONE ? ErrorCodeString() : failure(db, sql);
+}
+
+bool tableExists(sqlite3* db, const QString& name, const QString& schema)
+{
+    const Stmt stmt =
+        prepare(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1").arg(q(schema)));
+    if (!stmt)
+        return false;
+    sqlite3_stmt* raw = stmt.get();
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(raw, 1, n.constData(), n.size(), SQLITE_TRANSIENT);
+    return sqlite3_step(raw) == SQLITE_ROW;
+}
+
+bool hasColumn(sqlite3* db, const QString& table, const QString& column)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?1, 'kelm_search') WHERE name = ?2", -1, &raw, nullptr)
+        != SQLITE_OK)
+        return false;
+    Stmt stmt(raw);
+    const QByteArray t = table.toUtf8();
+    const QByteArray c = column.toUtf8();
+    sqlite3_bind_text(raw, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(raw, 2, c.constData(), c.size(), SQLITE_TRANSIENT);
+    return sqlite3_step(raw) == SQLITE_ROW;
+}
+
+} // namespace SearchSql

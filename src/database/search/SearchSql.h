@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// What the search file's code shares to write and run its SQL: quoted
+// names, one statement or a script run at a time.
+namespace SearchSql {
+
+// The schema the search file is attached as.
+QString schema();
+QString mainSchema();
+// A quoted identifier.
+QString q(const QString& name);
+// A name of the search file's schema. The statements that read and write
+// the tables name them alone: the main file has none of the names once the
+// tables of the earlier layout there are gone.
+QString inSearch(const QString& name);
+
+// Finalizes a statement, or gives a kept one back to its connection's
+// statements (reset, its values cleared).
+struct StmtDeleter
+{
+    bool kept = false;
+    void operator()(sqlite3_stmt* s) const;
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// From keepStatements() until dropStatements() (before the connection
+// closes), the statements of one statement's text that prepare() makes
+// on `db` are kept and used again: the upkeep of a save runs the same few
+// dozen long statements every time, whose parsing took most of its time.
+void keepStatements(sqlite3* db);
+void dropStatements(sqlite3* db);
+// One statement of `sql`, prepared or kept; null with SQLite's error when
+// it does not compile. `script`, when given, is set when the text holds
+// more statements after the first (then nothing is returned or kept).
+Stmt prepare(sqlite3* db, const QString& sql, bool* script = nullptr);
+
+ErrorCodeString failure(sqlite3* db, const QString& sql);
+ErrorCodeString exec(sqlite3* db, const QString& sql);
+// Runs one statement with integer parameters; the first column of its
+// first row goes to `value` when given.
+ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& params = {}, qint64* value = nullptr,
+                    bool* hadRow = nullptr);
+// Whether the table is in `schema` (the search file unless given); false
+// when the schema is not attached.
+bool tableExists(sqlite3* db, const QString& name, const QString& schema = SearchSql::schema());
+bool hasColumn(sqlite3* db, const QString& table, const QString& column);
+
+} // namespace SearchSql

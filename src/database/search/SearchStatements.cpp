@@ -1,0 +1,169 @@
+#include "database/search/SearchStatements.h"
+
+#include "database/search/SearchSql.h"
+
+#include <QStringList>
+
+using SearchSql::q;
+using Kind = SearchCatalogue::Kind;
+
+namespace {
+
+// The template's search condition over the row table's columns; with
+// `everyText`, for a pattern that every text matches ("%").
+QString matchOf(const Kind& k, bool everyText, const QString& alias = QString())
+{
+    QStringList any;
+    for (const QString& c : k.searchable)
+        any << alias + q(c) + (everyText ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" LIKE ${SEARCH_STR}"));
+    return QStringLiteral("((${CRITERIA_ALL} = 0 AND %1) OR (${CRITERIA_ALL} = 1 AND (%2)))")
+        .arg(any.first(), any.join(QStringLiteral(" OR ")));
+}
+
+// The typed text as a phrase of the index, folded as the indexed texts
+// are, in the first column alone when ${CRITERIA_ALL} is 0. Over valid
+// UTF-8 the phrase finds exactly the texts LIKE '%text%' finds.
+const QString kPhrase = QStringLiteral("CASE WHEN ${CRITERIA_ALL} = 0 THEN 'c0 : ' ELSE '' END || '\"' || "
+                                       "replace(kelm_fold(${SEARCH_LITERAL}), '\"', '\"\"') || '\"'");
+
+const QString kShown = QStringLiteral("\"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS})");
+
+// The date range on the rows of `alias` ("" or "x."); rows without a date
+// are in it for kinds that count them as dated at its start; every row is
+// for kinds without a range.
+QString inRange(const Kind& k, const QString& alias = QString())
+{
+    if (!k.dateRange)
+        return QStringLiteral("1");
+    const QString between =
+        QStringLiteral("%1\"jd\" BETWEEN julianday(${START_DATE}) AND julianday(${END_DATE})").arg(alias);
+    if (!k.undatedInRange)
+        return between;
+    return QStringLiteral("(%1 OR (%2\"jd\" IS NULL AND julianday(${START_DATE}) <= julianday(${END_DATE})))")
+        .arg(between, alias);
+}
+
+// Every row of the kind is shown and in the date range: each a step on the
+// index of (hidden, jd), where testing the rows would read them all.
+QString everyRowCounts(const Kind& k)
+{
+    const QString row = q(k.table("row"));
+    const QString hidden = QStringLiteral("(${INCLUDE_DELETED_ITEMS} = 1 OR NOT EXISTS (SELECT 1 FROM %1 WHERE "
+                                          "\"hidden\" = 1))")
+                               .arg(row);
+    if (!k.dateRange)
+        return hidden;
+    const QString none = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE \"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS}) "
+                                        "AND %2)")
+                             .arg(row);
+    return QStringLiteral("(%1 AND julianday(${START_DATE}) IS NOT NULL AND julianday(${END_DATE}) IS NOT NULL AND %2 "
+                          "AND %3 AND %4)")
+        .arg(hidden, none.arg(QStringLiteral("\"jd\" < julianday(${START_DATE})")),
+             none.arg(QStringLiteral("\"jd\" > julianday(${END_DATE})")),
+             k.undatedInRange ? QStringLiteral("julianday(${START_DATE}) <= julianday(${END_DATE})")
+                              : none.arg(QStringLiteral("\"jd\" IS NULL")));
+}
+
+// The row table, under the name an owner's extra condition uses.
+QString rowRef(const Kind& k)
+{
+    return q(k.table("row")) + QStringLiteral(" AS ") + (k.alias.isEmpty() ? QStringLiteral("r") : q(k.alias));
+}
+
+QString rowName(const Kind& k)
+{
+    return k.alias.isEmpty() ? QStringLiteral("r") : q(k.alias);
+}
+
+QString extra(bool filtered)
+{
+    return filtered ? QStringLiteral(" ${EXT_CONDITION}") : QString();
+}
+
+// The listing's rows, about (rows removed leave their numbers).
+QString listedRows(const Kind& k)
+{
+    return QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) AS \"listedRows\"").arg(q(k.table("row")));
+}
+
+QString orderBy(const Kind& k)
+{
+    return QStringLiteral(" ORDER BY ${ORDER_BY_COLUMN} ${ASC_DESC}, %1 ASC").arg(q(k.keyColumn));
+}
+
+// A template without the results page's markers searches every column with
+// "\" as its escape and lists no deleted items.
+QString finish(const Kind& k, QString sql)
+{
+    if (k.escape)
+        sql.replace(QStringLiteral("LIKE ${SEARCH_STR}"), QStringLiteral("LIKE ${SEARCH_STR} ESCAPE '\\'"));
+    if (!k.markers) {
+        sql.replace(QStringLiteral("${CRITERIA_ALL}"), QStringLiteral("1"));
+        sql.replace(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), QStringLiteral("0"));
+    }
+    return sql;
+}
+
+} // namespace
+
+QString SearchStatements::countByIndex(const Kind& k, bool filtered)
+{
+    const QString fts = q(k.table("fts"));
+    // The rows found, shown and in range, their ranks read on the ranks'
+    // index; none is read when every row counts.
+    const QString joined = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" "
+                                          "WHERE %1 MATCH %5 AND %6 AND %7%8)")
+                               .arg(fts, rowRef(k), q(k.rankIndex()), rowName(k), kPhrase, kShown,
+                                    inRange(k, rowName(k) + QLatin1Char('.')), extra(filtered));
+    const QString count =
+        filtered ? joined
+                 : QStringLiteral("CASE WHEN %1 THEN (SELECT COUNT(*) FROM %2 WHERE %2 MATCH %3) ELSE %4 END")
+                       .arg(everyRowCounts(k), fts, kPhrase, joined);
+    return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(count, listedRows(k)));
+}
+
+QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered)
+{
+    return finish(k, QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE %2 AND %3 AND %4%5) AS \"numRecords\", %6")
+                         .arg(rowRef(k), kShown, inRange(k), matchOf(k, everyText), extra(filtered), listedRows(k)));
+}
+
+QString SearchStatements::pageByPostings(const Kind& k, bool filtered)
+{
+    const QString fts = q(k.table("fts"));
+    return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM %1 CROSS JOIN %2 ON %3.\"rank\" = %1.\"rowid\" "
+                                    "WHERE %1 MATCH %4 AND %5 AND %6%7 ORDER BY %1.\"rowid\" "
+                                    "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered)));
+}
+
+QString SearchStatements::pageSorted(const Kind& k, bool filtered)
+{
+    const QString fts = q(k.table("fts"));
+    return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM %1 CROSS JOIN %2 ON %3.\"rank\" = %1.\"rowid\" "
+                                    "WHERE %1 MATCH %4 AND %5 AND %6%7%8 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered), orderBy(k)));
+}
+
+QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered)
+{
+    const QString row = rowRef(k);
+    const QString order = orderBy(k);
+    const QString filter =
+        QStringLiteral("%1 AND %2 AND %3%4").arg(kShown, inRange(k), matchOf(k, everyText), extra(filtered));
+    if (!byDate)
+        return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM %1 ${SORT_INDEX} WHERE %2%3 "
+                                        "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                             .arg(row, filter, order));
+    // By date, the walk starts at the range's first day: the dates written
+    // as the program writes them sort as their days; the few others are
+    // sorted in.
+    return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM ("
+                                    "SELECT * FROM (SELECT * FROM %1 ${SORT_INDEX} WHERE \"canon\" = 1 AND %2 BETWEEN "
+                                    "COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${START_DATE}) - 1.0 / 86400), '') "
+                                    "AND COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${END_DATE}) + 1.0 / 86400), "
+                                    "X'00') AND %3%4 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) "
+                                    "UNION ALL SELECT * FROM (SELECT * FROM %1 INDEXED BY %5 WHERE \"canon\" = 0 AND %3%4 "
+                                    "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}))%4 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(row, q(k.dateColumn), filter, order, q(k.table("row") + QStringLiteral("_odd"))));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "database/search/SearchCatalogue.h"
+
+#include <QString>
+
+// The statements of a listing's search over the search tables, one a way
+// (SearchPlanner chooses). Markers as in the templates: ${SEARCH_STR} the
+// pattern, ${SEARCH_LITERAL} the typed text of a "%text%" search without
+// wildcards, ${SORT_INDEX} "INDEXED BY ..." for the order's index.
+// `filtered`: the owner's ${EXT_CONDITION} applies too.
+class SearchStatements
+{
+public:
+    using Kind = SearchCatalogue::Kind;
+
+    // The count ("numRecords") of the rows the trigram index finds for a
+    // typed text of 3 characters or more, and the rows of the listing
+    // ("listedRows", about), as every count gives them.
+    static QString countByIndex(const Kind& k, bool filtered);
+    // The count of any other search: the rows read and compared
+    // (`everyText`: a pattern that every text matches, "%").
+    static QString countByScan(const Kind& k, bool everyText, bool filtered);
+    // A page of the index's postings, in rank order (the listing's first
+    // order).
+    static QString pageByPostings(const Kind& k, bool filtered);
+    // A page of the rows the index finds, sorted in the page's order.
+    static QString pageSorted(const Kind& k, bool filtered);
+    // A page from the walk of the order's index past the rows that do not
+    // match. `byDate`: the order is the date column.
+    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered);
+};

@@ -1,0 +1,460 @@
+#include "database/search/SearchUpkeep.h"
+
+#include "database/search/SearchFile.h"
+#include "database/search/SearchSchema.h"
+#include "database/search/SearchSql.h"
+
+#include <QPair>
+#include <QVector>
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+using namespace SearchSql;
+using Kind = SearchCatalogue::Kind;
+
+QString SearchUpkeep::indexRowid(const QString& alias)
+{
+    return alias + QStringLiteral("\"rank\"");
+}
+
+namespace {
+
+// The index's rowid and texts of the rows picked by `rows`, folded as LIKE
+// folds them.
+QString indexedTextsOf(const Kind& k, const QString& rows)
+{
+    QStringList texts{SearchUpkeep::indexRowid()};
+    for (const QString& c : k.searchable)
+        texts << QStringLiteral("kelm_fold(CAST(%1 AS TEXT))").arg(q(c));
+    return QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND \"rank\" IS NOT NULL")
+        .arg(texts.join(QStringLiteral(", ")), q(k.table("row")), rows);
+}
+
+} // namespace
+
+ErrorCodeString SearchUpkeep::indexRows(sqlite3* db, const Kind& k, const QString& rows)
+{
+    return exec(db, QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY 1")
+                        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows)));
+}
+
+namespace {
+
+// Takes the rows picked by `rows` that have ranks out of the index, with
+// the texts they were added with (the index keeps none).
+QString unindexRows(const Kind& k, const QString& rows)
+{
+    return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) SELECT 'delete', * FROM (%3)")
+        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows));
+}
+
+// Removes the rows listed in temp.kelm_ls_keys, and their texts from the
+// index.
+ErrorCodeString removeRows(sqlite3* db, const Kind& k)
+{
+    const QString rows = QStringLiteral("%1 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\")").arg(q(k.keyColumn));
+    for (const QString& sql :
+         {unindexRows(k, rows), QStringLiteral("DELETE FROM %1 WHERE %2").arg(q(k.table("row")), rows)}) {
+        const ErrorCodeString r = exec(db, sql);
+        if (r.errorCode != 0)
+            return r;
+    }
+    return ErrorCodeString();
+}
+
+} // namespace
+
+ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
+{
+    return exec(db, QStringLiteral(
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pend\" (\"item\" PRIMARY KEY) WITHOUT ROWID;"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_rowids\" (\"r\" INTEGER PRIMARY KEY);"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_keys\" (\"rid\" INTEGER PRIMARY KEY);"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_ranked\" (\"seq\" INTEGER PRIMARY KEY);"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"seq\" INTEGER PRIMARY KEY);"));
+}
+
+namespace {
+
+constexpr qint64 kRankGap = SearchUpkeep::kRankGap;
+// Rows saved into a gap with room are this far apart, beside the neighbour
+// made last: the rest of the gap takes the next ones saved there.
+constexpr qint64 kRankStep = qint64(1) << 16;
+// Ranks stay inside (-kRankBound, kRankBound).
+constexpr qint64 kRankBound = qint64(1) << 61;
+
+std::atomic<qint64> rerankedRows{0};
+
+// The unranked rows in the kind's first order, each with the ranks of the
+// rows just before and after it, 'u' for an unranked one and NULL where
+// there is none, as the order's indexes find them: one step each, where
+// looking past the unranked rows for a ranked one would read every row of
+// the batch for each.
+QString unrankedRows(const Kind& k)
+{
+    const QString row = q(k.table("row"));
+    const QString c = q(k.rankColumn);
+    const QString key = q(k.keyColumn);
+    const QString nearest = QStringLiteral("(SELECT ifnull(p.\"rank\", 'u') FROM %1 p WHERE %2 ORDER BY %3 LIMIT 1)");
+    const auto near = [&](const QString& where, const QString& order) {
+        return nearest.arg(row, QString(where).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key),
+                           QString(order).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key));
+    };
+    // Before a row: a greater value, or the same value and a smaller key;
+    // rows without a value come last.
+    const QString before =
+        QStringLiteral("COALESCE(%1, CASE WHEN x.%2 IS NULL THEN %3 ELSE %4 END)")
+            .arg(near("p.$c IS x.$c AND p.$k < x.$k", "p.$k DESC"), c,
+                 near("p.$c IS NOT NULL", "p.$c ASC, p.$k DESC"), near("p.$c > x.$c", "p.$c ASC, p.$k DESC"));
+    const QString after =
+        QStringLiteral("COALESCE(%1, CASE WHEN x.%2 IS NULL THEN NULL ELSE COALESCE(%3, %4) END)")
+            .arg(near("p.$c IS x.$c AND p.$k > x.$k", "p.$k ASC"), c, near("p.$c < x.$c", "p.$c DESC, p.$k ASC"),
+                 near("p.$c IS NULL", "p.$k ASC"));
+    return QStringLiteral("SELECT x.\"seq\", %1, %2 FROM %3 x WHERE x.\"rank\" IS NULL ORDER BY x.%4 DESC, x.%5 ASC")
+        .arg(before, after, row, c, key);
+}
+
+// Counts the rows with ranks in [from, to].
+ErrorCodeString ranksIn(sqlite3* db, const Kind& k, qint64 from, qint64 to, qint64* n)
+{
+    return run(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2").arg(q(k.table("row"))),
+               {from, to}, n);
+}
+
+// Gives the rows (seq, rank) their ranks.
+ErrorCodeString setRanks(sqlite3* db, const Kind& k, const QVector<QPair<qint64, qint64>>& ranks)
+{
+    const QString set = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row")));
+    const Stmt stmt = prepare(db, set);
+    if (!stmt)
+        return failure(db, set);
+    sqlite3_stmt* raw = stmt.get();
+    for (const auto& rank : ranks) {
+        sqlite3_bind_int64(raw, 1, rank.second);
+        sqlite3_bind_int64(raw, 2, rank.first);
+        if (sqlite3_step(raw) != SQLITE_DONE)
+            return failure(db, set);
+        sqlite3_reset(raw);
+    }
+    return ErrorCodeString();
+}
+
+// Makes room in the gap (before, after) for `m` rows: the ranked rows of
+// the smallest aligned window around it that is sparse enough move to its
+// first and last quarters, evenly, and leave the middle half to the gap.
+// The moved rows leave the index and are listed in temp.kelm_ls_ranked to
+// enter it again.
+ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m)
+{
+    // Windows are aligned from -kRankBound up, each twice the one below.
+    const quint64 from = quint64(before + kRankBound);
+    const quint64 to = quint64(after + kRankBound);
+    const auto need = [m](qint64 rows) { return quint64(8) * kRankStep * quint64(rows + m + 1); };
+    int level = 1;
+    while (level < 62 && ((quint64(1) << level) < need(0) || (quint64(1) << level) < to - from))
+        ++level;
+    qint64 lo = 0, hi = 0, p = 0, n = 0;
+    for (;; ++level) {
+        const quint64 width = quint64(1) << level;
+        const quint64 start = from / width * width;
+        if (start + width < to && level < 62)
+            continue;
+        lo = qint64(start) - kRankBound;
+        hi = qint64(start + width) - kRankBound;
+        ErrorCodeString r = ranksIn(db, k, lo, before, &p);
+        qint64 q2 = 0;
+        if (r.errorCode == 0)
+            r = ranksIn(db, k, after, hi - 1, &q2);
+        if (r.errorCode != 0)
+            return r;
+        n = q2;
+        if (width >= need(p + q2) || level >= 62)
+            break;
+        while (level < 61 && (quint64(1) << (level + 1)) < need(p + q2))
+            ++level;
+    }
+    const QString row = q(k.table("row"));
+    QVector<QPair<qint64, qint64>> moved;
+    {
+        const QByteArray sql = QStringLiteral("SELECT \"seq\", \"rank\" >= ?3 FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2 "
+                                              "ORDER BY \"rank\"")
+                                   .arg(row)
+                                   .toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
+            return failure(db, QString::fromUtf8(sql));
+        Stmt stmt(raw);
+        sqlite3_bind_int64(raw, 1, lo);
+        sqlite3_bind_int64(raw, 2, hi - 1);
+        sqlite3_bind_int64(raw, 3, after);
+        const qint64 quarter = (hi - lo) / 4;
+        qint64 i = 0, j = 0;
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            const bool late = sqlite3_column_int64(raw, 1) != 0;
+            const qint64 rank = late ? hi - quarter + quarter / (n + 1) * ++j : lo + quarter / (p + 1) * ++i;
+            moved.append({sqlite3_column_int64(raw, 0), rank});
+        }
+        if (rc != SQLITE_DONE)
+            return failure(db, QString::fromUtf8(sql));
+    }
+    const QString picked = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_spread\")");
+    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\""));
+    sqlite3_stmt* raw = nullptr;
+    if (r.errorCode == 0
+        && sqlite3_prepare_v2(db, "INSERT INTO temp.\"kelm_ls_spread\" (\"seq\") VALUES (?1)", -1, &raw, nullptr) != SQLITE_OK)
+        return failure(db, QStringLiteral("spread"));
+    {
+        Stmt stmt(raw);
+        for (const auto& mv : qAsConst(moved)) {
+            sqlite3_bind_int64(raw, 1, mv.first);
+            if (sqlite3_step(raw) != SQLITE_DONE)
+                return failure(db, QStringLiteral("spread"));
+            sqlite3_reset(raw);
+        }
+    }
+    // Rows moved by an earlier widening are out of the index already.
+    if (r.errorCode == 0)
+        r = exec(db, unindexRows(k, picked + QStringLiteral(" AND \"seq\" NOT IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")")));
+    if (r.errorCode != 0)
+        return r;
+    r = setRanks(db, k, moved);
+    if (r.errorCode != 0)
+        return r;
+    rerankedRows += moved.size();
+    return exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM "
+                                   "temp.\"kelm_ls_spread\"; DELETE FROM temp.\"kelm_ls_spread\""));
+}
+
+} // namespace
+
+// A run of rows in a gap with room is packed beside the
+// neighbour made last; in a narrower one, spread evenly; where a gap has no
+// room left, it is widened first (widenGap()).
+ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
+{
+    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\"; INSERT INTO temp.\"kelm_ls_ranked\" "
+                                                "(\"seq\") SELECT \"seq\" FROM %1 WHERE \"rank\" IS NULL")
+                                     .arg(q(k.table("row"))));
+    if (r.errorCode != 0)
+        return r;
+    const QString list = unrankedRows(k);
+    const QString newer = QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
+                                         "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
+                              .arg(q(k.table("row")));
+    for (;;) {
+        struct Unranked
+        {
+            qint64 seq;
+            bool hasBefore, hasAfter;
+            qint64 before, after;
+        };
+        QVector<Unranked> rows;
+        // Whether the row just before (after) is an unranked one.
+        QVector<QPair<bool, bool>> next;
+        {
+            const Stmt stmt = prepare(db, list);
+            if (!stmt)
+                return failure(db, list);
+            sqlite3_stmt* raw = stmt.get();
+            int rc;
+            while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+                rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_type(raw, 1) == SQLITE_INTEGER,
+                             sqlite3_column_type(raw, 2) == SQLITE_INTEGER, sqlite3_column_int64(raw, 1),
+                             sqlite3_column_int64(raw, 2)});
+                next.append({sqlite3_column_type(raw, 1) == SQLITE_TEXT, sqlite3_column_type(raw, 2) == SQLITE_TEXT});
+            }
+            if (rc != SQLITE_DONE)
+                return failure(db, list);
+        }
+        // An unranked neighbour is the row before (after) in the list: its
+        // nearest ranked rows are this one's.
+        for (int i = 1; i < rows.size(); ++i) {
+            if (next.at(i).first) {
+                rows[i].hasBefore = rows.at(i - 1).hasBefore;
+                rows[i].before = rows.at(i - 1).before;
+            }
+        }
+        for (int i = rows.size() - 2; i >= 0; --i) {
+            if (next.at(i).second) {
+                rows[i].hasAfter = rows.at(i + 1).hasAfter;
+                rows[i].after = rows.at(i + 1).after;
+            }
+        }
+        if (rows.isEmpty())
+            break;
+        const Stmt newerStmt = prepare(db, newer);
+        if (!newerStmt)
+            return failure(db, newer);
+        sqlite3_stmt* newerRaw = newerStmt.get();
+        // The runs of rows in one gap, and their ranks.
+        QVector<QPair<qint64, qint64>> ranks;
+        const Unranked* crowded = nullptr;
+        qint64 crowdedRows = 0;
+        for (int i = 0; i < rows.size() && !crowded;) {
+            int j = i;
+            while (j < rows.size() && rows.at(j).hasBefore == rows.at(i).hasBefore
+                   && rows.at(j).hasAfter == rows.at(i).hasAfter && rows.at(j).before == rows.at(i).before
+                   && rows.at(j).after == rows.at(i).after)
+                ++j;
+            const Unranked& g = rows.at(i);
+            const qint64 m = j - i;
+            qint64 before = g.hasBefore ? g.before : -kRankBound;
+            const qint64 after = g.hasAfter ? g.after : kRankBound;
+            qint64 first = kRankGap;
+            qint64 step = kRankGap;
+            if (g.hasBefore || g.hasAfter) {
+                const qint64 room = after - before;
+                if (room / (m + 1) >= 2 * kRankStep) {
+                    // A gap as the making left it takes the run in its
+                    // middle, one at either end beside its neighbour; a gap
+                    // narrowed already, beside the neighbour made last.
+                    step = g.hasBefore && g.hasAfter ? kRankStep : qMin(kRankGap, room / (m + 1) / 2);
+                    bool late = !g.hasBefore;
+                    if (g.hasBefore && g.hasAfter && room >= kRankGap / 2) {
+                        late = false;
+                        step = qMin(kRankStep, room / (m + 1));
+                        before += (room - step * (m + 1)) / 2;
+                    } else if (g.hasBefore && g.hasAfter) {
+                        sqlite3_bind_int64(newerRaw, 1, after);
+                        sqlite3_bind_int64(newerRaw, 2, before);
+                        late = sqlite3_step(newerRaw) == SQLITE_ROW && sqlite3_column_int64(newerRaw, 0) != 0;
+                        sqlite3_reset(newerRaw);
+                    }
+                    first = late ? after - step * m : before + step;
+                } else {
+                    step = room / (m + 1);
+                    first = before + step;
+                    if (step < 1) {
+                        crowded = &g;
+                        crowdedRows = m;
+                    }
+                }
+            }
+            for (int n = i; n < j; ++n)
+                ranks.append({rows.at(n).seq, first + step * (n - i)});
+            i = j;
+        }
+        if (crowded) {
+            r = widenGap(db, k, crowded->hasBefore ? crowded->before : -kRankBound,
+                         crowded->hasAfter ? crowded->after : kRankBound, crowdedRows);
+            if (r.errorCode != 0)
+                return r;
+            continue;
+        }
+        r = setRanks(db, k, ranks);
+        if (r.errorCode != 0)
+            return r;
+    }
+    return indexRows(db, k, QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")"));
+}
+
+ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
+{
+    const QString pend = QStringLiteral("(SELECT \"item\" FROM temp.\"kelm_ls_pend\")");
+    QStringList steps{
+        QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\""),
+        QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_keys\" (\"rid\") SELECT \"rid\" FROM %1 WHERE \"item\" IN %2 "
+                       "AND \"rid\" IS NOT NULL")
+            .arg(q(k.table("item")), pend),
+    };
+    for (const QString& sql : steps) {
+        const ErrorCodeString r = exec(db, sql);
+        if (r.errorCode != 0)
+            return r;
+    }
+    ErrorCodeString r = removeRows(db, k);
+    if (r.errorCode != 0)
+        return r;
+    steps = QStringList{
+        QStringLiteral("DELETE FROM %1 WHERE \"item\" IN %2").arg(q(k.table("item")), pend),
+        QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), q(k.itemColumn) + QStringLiteral(" IN ") + pend),
+    };
+    for (const QString& sql : steps) {
+        r = exec(db, sql);
+        if (r.errorCode != 0)
+            return r;
+    }
+    r = exec(db, QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend));
+    if (r.errorCode == 0 && rank)
+        r = rankRows(db, k);
+    if (r.errorCode != 0)
+        return r;
+    return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\"; DELETE FROM temp.\"kelm_ls_pend\""));
+}
+
+qint64 SearchUpkeep::reranked()
+{
+    return rerankedRows.load();
+}
+
+ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, qint64 counter, bool* remake)
+{
+    if (changed.rows.isEmpty())
+        return ErrorCodeString();
+    // Tables this connection cannot keep (not attached, or not the file's
+    // own): the file's mark moves alone, so that they are made again.
+    if (!tableExists(db, SearchFile::stateTable()) || tableExists(db, SearchFile::stateTable(), mainSchema()) || !SearchFile::paired(db, counter)) {
+        if (!tableExists(db, SearchFile::pairTable(), mainSchema()))
+            return ErrorCodeString();
+        if (remake && tableExists(db, SearchFile::stateTable()))
+            *remake = true;
+        return SearchFile::unpair(db);
+    }
+    ErrorCodeString r = ensureTempTables(db);
+    if (r.errorCode != 0)
+        return r;
+    // While they are being made, the kinds begun are kept current; the
+    // others are made from the rows as they are then.
+    const bool making = tableExists(db, SearchFile::makeTable());
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        if (making && kindDone(db, k) < 1)
+            continue;
+        bool any = false;
+        for (const Kind::Watch& w : k.watches) {
+            const auto it = changed.rows.constFind(w.table);
+            if (it == changed.rows.constEnd() || it->isEmpty())
+                continue;
+            r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
+            if (r.errorCode != 0)
+                return r;
+            const Stmt stmt = prepare(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_rowids\" (\"r\") VALUES (?1)"));
+            if (!stmt)
+                return failure(db, QStringLiteral("rowids"));
+            sqlite3_stmt* raw = stmt.get();
+            for (const qint64 rowid : *it) {
+                sqlite3_bind_int64(raw, 1, rowid);
+                if (sqlite3_step(raw) != SQLITE_DONE)
+                    return failure(db, QStringLiteral("rowids"));
+                sqlite3_reset(raw);
+            }
+            r = exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.changed);
+            if (r.errorCode != 0)
+                return r;
+            if (!w.removed.isEmpty() && changed.removed.contains(w.table)) {
+                r = exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.removed);
+                if (r.errorCode != 0)
+                    return r;
+            }
+            any = true;
+        }
+        if (!any)
+            continue;
+        r = redoItems(db, k, !making || kindDone(db, k) == 2);
+        if (r.errorCode != 0)
+            return r;
+    }
+    for (auto it = changed.added.constBegin(); it != changed.added.constEnd(); ++it) {
+        if (it.value() == 0)
+            continue;
+        r = run(db, QStringLiteral("UPDATE \"kelm_search_state\" SET \"n\" = \"n\" + ?1 WHERE \"name\" = '%1'")
+                        .arg(it.key()),
+                {it.value()});
+        if (r.errorCode != 0)
+            return r;
+    }
+    // The counter moves on with the commit (keepPair()).
+    return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
+}

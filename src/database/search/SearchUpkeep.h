@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "database/search/SearchCatalogue.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+struct sqlite3;
+
+// The upkeep of the search tables inside a write transaction: the items a
+// save touched are computed again, their rows ranked between their
+// neighbours and indexed.
+class SearchUpkeep
+{
+public:
+    using Kind = SearchCatalogue::Kind;
+
+    // Rows inserted, deleted or updated since the last catch-up, by table,
+    // and the number of rows each table gained (negative when it lost).
+    struct ChangedRows
+    {
+        QHash<QString, QSet<qint64>> rows;
+        QHash<QString, qint64> added;
+        QSet<QString> removed;
+        void clear()
+        {
+            rows.clear();
+            added.clear();
+            removed.clear();
+        }
+    };
+    // Brings the tables up to date inside the open write transaction with
+    // the rows in `changed`. Nothing when the file has no search tables;
+    // when the attached ones are not the file's own (not paired at
+    // `counter`, kelm.db's at the transaction's start), only the file's
+    // mark moves and `remake` is set.
+    static ErrorCodeString catchUp(sqlite3* db, const ChangedRows& changed, qint64 counter, bool* remake = nullptr);
+
+    // Ranks the making gives are this far apart, so that rows saved later
+    // find room between their neighbours.
+    static constexpr qint64 kRankGap = qint64(1) << 32;
+    // Rows given another rank to make room for rows saved between them,
+    // since the program started.
+    static qint64 reranked();
+
+    // The connection's temporary tables of the upkeep.
+    static ErrorCodeString ensureTempTables(sqlite3* db);
+    // Recomputes the items listed in temp.kelm_ls_pend; their rows are
+    // ranked and indexed when `rank` (the kind is made).
+    static ErrorCodeString redoItems(sqlite3* db, const Kind& k, bool rank);
+    // Gives every unranked row of the kind a rank between its neighbours'
+    // and indexes it.
+    static ErrorCodeString rankRows(sqlite3* db, const Kind& k);
+    // Adds the indexed texts of the rows picked by `rows` that have ranks.
+    static ErrorCodeString indexRows(sqlite3* db, const Kind& k, const QString& rows);
+    // The trigram index's rowid of a row of `alias` ("" or "r."): its rank,
+    // its place in the kind's first order. Rows get ranks once their kind is
+    // made; till then they are not in the index.
+    static QString indexRowid(const QString& alias = QString());
+};
