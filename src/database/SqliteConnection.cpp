@@ -257,10 +257,11 @@ struct FileTraffic
     QHash<QByteArray, int> waiting;
 };
 
+// Never destroyed: a connection can close during the exit's destructors.
 FileTraffic& fileTraffic()
 {
-    static FileTraffic traffic;
-    return traffic;
+    static FileTraffic* traffic = new FileTraffic;
+    return *traffic;
 }
 
 bool hasBuilder(const FileTraffic& traffic, const QByteArray& file, const SqliteConnection* except)

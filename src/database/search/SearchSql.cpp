@@ -52,16 +52,18 @@ struct Kept
 // past this many, statements are no longer kept.
 constexpr int kMostKept = 400;
 
+// Never destroyed: a connection can close during the exit's destructors,
+// after statics made later than its owner are gone.
 QMutex& keptMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static QMutex* mutex = new QMutex;
+    return *mutex;
 }
 
 QHash<sqlite3*, Kept*>& keptOf()
 {
-    static QHash<sqlite3*, Kept*> kept;
-    return kept;
+    static auto* kept = new QHash<sqlite3*, Kept*>;
+    return *kept;
 }
 
 bool blank(const char* tail)
