@@ -49,4 +49,6 @@ public:
     virtual bool confirmed(sqlite3* db) = 0;
     // A read found it not confirmed.
     virtual void notConfirmed() = 0;
+    // The connection closes, outside a transaction; nothing of this fails.
+    virtual void closing(sqlite3* db) = 0;
 };

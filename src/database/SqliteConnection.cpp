@@ -380,6 +380,8 @@ void SqliteConnection::close()
             }
         }
     }
+    if (db_ && companion_ && sqlite3_get_autocommit(db_))
+        companion_->closing(db_);
     // The companion's statements go before the connection.
     companion_.reset();
     if (db_) {

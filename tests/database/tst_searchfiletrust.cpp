@@ -8,6 +8,7 @@
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "database/SearchRunner.h"
+#include "database/search/SearchFile.h"
 #include "records/Meter.h"
 
 #include <QFileInfo>
@@ -54,6 +55,22 @@ bool outside(const QString& path, const QString& sql)
         qWarning() << "outside:" << sqlite3_errmsg(db);
     sqlite3_close(db);
     return ran;
+}
+
+// The first column of the first row `sql` gives on a file, as text.
+QString valueOf(const QString& path, const QString& sql)
+{
+    QString value;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        if (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
 }
 
 QStringList objectsOf(const QString& path)
@@ -175,6 +192,10 @@ class TestSearchFileTrust : public QObject
 private slots:
     void initTestCase()
     {
+        // A system without a boot id keeps the search file synced; the
+        // tests take one, to see the unsynced file's pair.
+        if (SearchFile::bootId().isEmpty())
+            SearchFile::setBootId("test boot");
         QVERIFY(copies.prepare([](DatabaseHandle& db) {
             QVector<Meter> meters;
             for (int i = 0; i < 40; ++i)
@@ -186,7 +207,9 @@ private slots:
     // A read on the user's file, its search file attached and a builder
     // open on it, takes no write lock: no journal of either file is
     // written, and no super-journal. Neither is one by a batch that could
-    // write and changes nothing. A save writes both files' journals.
+    // write and changes nothing. A save writes both files' journals, and
+    // (but for the first after a clean close, which is synced) no
+    // super-journal: the search file is unsynced.
     void readsWriteNoJournal_data()
     {
         QTest::addColumn<QString>("read");
@@ -228,7 +251,79 @@ private slots:
         const QStringList saved = created.take();
         QVERIFY2(saved.contains(QStringLiteral("kelm.db-journal")), qPrintable(saved.join(' ')));
         QVERIFY2(saved.contains(QStringLiteral("kelm-search.db-journal")), qPrintable(saved.join(' ')));
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVED"), 91)).errorCode, 0);
+        const QStringList again = created.take();
+        QVERIFY2(again.contains(QStringLiteral("kelm-search.db-journal")), qPrintable(again.join(' ')));
+        QVERIFY2(again.filter(QStringLiteral("kelm.db-mj")).isEmpty(), qPrintable(again.join(' ')));
         QVERIFY(db.hasLocalSearch());
+    }
+
+    // A search file last written in another boot may have lost pages that
+    // were never synced: it is trusted only when a clean close marked it.
+    // Not trusted, the search runs the template and a builder makes it again.
+    void pairOfAnotherBoot_data()
+    {
+        QTest::addColumn<bool>("clean");
+        QTest::newRow("not closed clean") << false;
+        QTest::newRow("closed clean") << true;
+    }
+
+    void pairOfAnotherBoot()
+    {
+        QFETCH(bool, clean);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        QVERIFY(outside(LocalSearch::searchFileOf(path),
+                        QStringLiteral("UPDATE \"kelm_search_pair\" SET \"boot\" = 'another boot', \"clean\" = %1")
+                            .arg(int(clean))));
+        const QString pattern = QStringLiteral("%M-001%");
+        SearchRunner runner(path);
+        QVector<bool> asked;
+        const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
+        QCOMPARE(result.error.errorCode, 0);
+        QCOMPARE(asked, QVector<bool>{clean});
+        DatabaseHandle db(path);
+        const KeyValueArray expected = page(db, meterQuery(pattern, false));
+        QCOMPARE(expected.size(), 10);
+        QCOMPARE(result.rows, expected);
+        QCOMPARE(db.hasLocalSearch(), clean);
+        if (!clean) {
+            BackgroundBuilder builder(path, LocalSearch::build());
+            builder.start();
+            QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 30000);
+            QCOMPARE(valueOf(LocalSearch::searchFileOf(path), QStringLiteral("SELECT \"boot\" FROM \"kelm_search_pair\"")),
+                     SearchFile::bootId());
+        }
+    }
+
+    // A connection that wrote the search file sets its clean mark as it
+    // closes; the next save clears it, and records this boot.
+    void cleanCloseMarksTheFile()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        const auto pair = [&] {
+            return valueOf(searchFile, QStringLiteral("SELECT \"clean\" || ' ' || \"boot\" FROM \"kelm_search_pair\""));
+        };
+        const QString marked = QStringLiteral("1 ") + SearchFile::bootId();
+        const QString unmarked = QStringLiteral("0 ") + SearchFile::bootId();
+        QCOMPARE(pair(), marked);
+        {
+            DatabaseHandle db(path);
+            QVERIFY(db.hasLocalSearch());
+            QCOMPARE(pair(), marked);
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-CLOSE"), 60)).errorCode, 0);
+            QCOMPARE(pair(), unmarked);
+            QVERIFY(db.hasLocalSearch());
+        }
+        QCOMPARE(pair(), marked);
+        {
+            // Read alone, the file keeps its mark.
+            DatabaseHandle db(path);
+            QCOMPARE(page(db, meterQuery(QStringLiteral("%M-CLOSE%"), true)).size(), 1);
+        }
+        QCOMPARE(pair(), marked);
     }
 
     // Another program writes kelm.db (an UPDATE in place, an INSERT),

@@ -20,6 +20,9 @@ void SearchCompanion::opened(sqlite3* db, const QByteArray& fileName, bool readO
     ownSchemaVersion_ = -1;
     counterAtBegin_ = -1;
     dropped_ = false;
+    writing_ = false;
+    wrote_ = false;
+    synced_ = false;
     changed_.clear();
     // The user's kelm.db's search tables are made and read with these.
     SearchFunctions::registerFunctions(db);
@@ -53,9 +56,24 @@ bool SearchCompanion::attach(sqlite3* db)
     return attached_ && !readOnly_;
 }
 
+namespace {
+
+ErrorCodeString syncSearchFile(sqlite3* db, bool synced)
+{
+    return SearchSql::exec(db, QStringLiteral("PRAGMA %1.synchronous = %2")
+                                   .arg(SearchSql::q(SearchSql::schema()), synced ? QStringLiteral("FULL")
+                                                                                  : QStringLiteral("OFF")));
+}
+
+} // namespace
+
 void SearchCompanion::begun(sqlite3* db)
 {
     counterAtBegin_ = attached_ ? SearchFile::fileCounter(db) : -1;
+    // The commit that clears the clean mark is synced: unsynced, pages of
+    // it could reach the disk while the mark, still set, is trusted.
+    synced_ = attached_ && !readOnly_ && SearchFile::unsynced() && SearchFile::closedClean(db)
+              && syncSearchFile(db, true).errorCode == 0;
 }
 
 void SearchCompanion::rowChanged(int op, const char* table, qint64 rowid)
@@ -100,11 +118,7 @@ ErrorCodeString SearchCompanion::guard(sqlite3* db, bool remakeLater)
 
 ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db)
 {
-    // kelm.db's journal is open once a page of it is written.
-    sqlite3_file* journal = nullptr;
-    const bool written = sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK
-                         && journal && journal->pMethods;
-    if (changed_.rows.isEmpty() && !written)
+    if (changed_.rows.isEmpty() && !SearchFile::written(db, SearchSql::mainSchema()))
         return ErrorCodeString();
     bool remake = false;
     // The upkeep in a savepoint of its own: what it wrote can be undone
@@ -118,6 +132,7 @@ ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db)
     changed_.clear();
     if (result.errorCode == 0 && attached_)
         result = SearchFile::keepPair(db, counterAtBegin_);
+    writing_ = attached_ && SearchFile::written(db, SearchSql::schema());
     // Search tables that are not this file's: a builder makes them again.
     if (result.errorCode == 0 && remake)
         dropped_ = true;
@@ -142,7 +157,9 @@ ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db)
 ErrorCodeString SearchCompanion::beforeOwnCommit(sqlite3* db)
 {
     changed_.clear();
-    return attached_ ? SearchFile::keepPair(db, counterAtBegin_) : ErrorCodeString();
+    const ErrorCodeString result = attached_ ? SearchFile::keepPair(db, counterAtBegin_) : ErrorCodeString();
+    writing_ = attached_ && SearchFile::written(db, SearchSql::schema());
+    return result;
 }
 
 void SearchCompanion::ended(bool committed)
@@ -150,6 +167,11 @@ void SearchCompanion::ended(bool committed)
     changed_.clear();
     const bool dropped = dropped_;
     dropped_ = false;
+    wrote_ = wrote_ || (committed && writing_);
+    writing_ = false;
+    if (synced_ && db_)
+        syncSearchFile(db_, false);
+    synced_ = false;
     if (committed && dropped)
         BackgroundBuilder::wakeFile(fileName_);
 }
@@ -168,4 +190,23 @@ bool SearchCompanion::confirmed(sqlite3* db)
 void SearchCompanion::notConfirmed()
 {
     BackgroundBuilder::wakeFile(fileName_);
+}
+
+void SearchCompanion::closing(sqlite3* db)
+{
+    if (!wrote_ || !attached_ || readOnly_ || !SearchFile::unsynced())
+        return;
+    wrote_ = false;
+    // The connection goes: no waiting for a lock, a busy file keeps its
+    // mark unset. The synced commit brings what came before to disk first.
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    if (syncSearchFile(db, true).errorCode != 0)
+        return;
+    if (SearchSql::exec(db, QStringLiteral("BEGIN IMMEDIATE")).errorCode == 0) {
+        const bool marked = SearchFile::paired(db, SearchFile::fileCounter(db))
+                            && SearchFile::markClean(db).errorCode == 0;
+        if (!marked || SearchSql::exec(db, QStringLiteral("COMMIT")).errorCode != 0)
+            SearchSql::exec(db, QStringLiteral("ROLLBACK"));
+    }
+    syncSearchFile(db, false);
 }

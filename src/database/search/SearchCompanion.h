@@ -30,6 +30,9 @@ public:
     void ended(bool committed) override;
     bool confirmed(sqlite3* db) override;
     void notConfirmed() override;
+    // After commits that wrote the search file: a synced commit sets its
+    // clean mark.
+    void closing(sqlite3* db) override;
 
 private:
     // The search file holds only what the program makes (checked again
@@ -51,6 +54,11 @@ private:
     // The search tables are to be made again once the open transaction
     // commits: a failed catch-up dropped them, or they are not the file's.
     bool dropped_ = false;
+    // The open transaction's commit writes the search file; one did.
+    bool writing_ = false;
+    bool wrote_ = false;
+    // The open transaction syncs the search file.
+    bool synced_ = false;
     // Rows of the searched tables written since the last commit, and as
     // they were at the savepoint.
     SearchUpkeep::ChangedRows changed_;

@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <QStringList>
+#include <QSysInfo>
 
 #include <sqlite3.h>
 
@@ -23,6 +24,7 @@ struct SearchFiles
     QMutex mutex;
     QSet<QString> names;
     std::atomic<int> generation{0};
+    QByteArray bootId = QSysInfo::bootUniqueId();
 };
 
 SearchFiles& searchFiles()
@@ -44,12 +46,55 @@ QStringList namesOf(const QString& path)
 
 } // namespace
 
-// The search file's mark: kelm.db's id, and kelm.db's change counter as it
-// stands after the last commit that kept the tables.
+// The search file's mark: kelm.db's id, kelm.db's change counter as it
+// stands after the last commit that kept the tables, the boot of the last
+// commit that wrote the file, and whether a synced commit closed it since.
 QString SearchFile::pairTableSql()
 {
-    return QStringLiteral("CREATE TABLE %1 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL)")
+    return QStringLiteral("CREATE TABLE %1 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL, "
+                          "\"boot\" TEXT NOT NULL, \"clean\" INTEGER NOT NULL)")
         .arg(inSearch(pairTable()));
+}
+
+QString SearchFile::bootId()
+{
+    SearchFiles& files = searchFiles();
+    QMutexLocker lock(&files.mutex);
+    return QString::fromLatin1(files.bootId);
+}
+
+bool SearchFile::unsynced()
+{
+    return !bootId().isEmpty();
+}
+
+namespace {
+
+// Runs one statement with the boot id bound to :boot (and `counter` to
+// :counter when given).
+ErrorCodeString runWithBoot(sqlite3* db, const QString& sql, qint64 counter = -1)
+{
+    const Stmt stmt = prepare(db, sql);
+    if (!stmt)
+        return failure(db, sql);
+    sqlite3_stmt* raw = stmt.get();
+    const QByteArray boot = SearchFile::bootId().toUtf8();
+    sqlite3_bind_text(raw, sqlite3_bind_parameter_index(raw, ":boot"), boot.constData(), boot.size(), SQLITE_TRANSIENT);
+    if (counter >= 0)
+        sqlite3_bind_int64(raw, sqlite3_bind_parameter_index(raw, ":counter"), counter);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE ? ErrorCodeString() : failure(db, sql);
+}
+
+} // namespace
+
+void SearchFile::setBootId(const QByteArray& id)
+{
+    SearchFiles& files = searchFiles();
+    QMutexLocker lock(&files.mutex);
+    files.bootId = id;
 }
 
 bool SearchFile::paired(sqlite3* db, qint64 counter)
@@ -57,25 +102,43 @@ bool SearchFile::paired(sqlite3* db, qint64 counter)
     if (counter < 0)
         return false;
     const Stmt stmt = prepare(db, QStringLiteral("SELECT (SELECT \"id\" FROM main.\"%1\") = (SELECT \"id\" FROM %2) "
-                                                 "AND (SELECT \"counter\" FROM %2) = ?1")
+                                                 "AND (SELECT \"counter\" FROM %2) = ?1 "
+                                                 "AND (SELECT \"boot\" = ?2 OR \"clean\" = 1 FROM %2)")
                                       .arg(pairTable(), inSearch(pairTable())));
     if (!stmt)
         return false;
     sqlite3_stmt* raw = stmt.get();
     sqlite3_bind_int64(raw, 1, counter);
+    const QByteArray boot = bootId().toUtf8();
+    sqlite3_bind_text(raw, 2, boot.constData(), boot.size(), SQLITE_TRANSIENT);
     return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) == 1;
+}
+
+bool SearchFile::closedClean(sqlite3* db)
+{
+    qint64 clean = 0;
+    return run(db, QStringLiteral("SELECT \"clean\" FROM %1").arg(inSearch(pairTable())), {}, &clean).errorCode == 0
+           && clean == 1;
+}
+
+ErrorCodeString SearchFile::markClean(sqlite3* db)
+{
+    return run(db, QStringLiteral("UPDATE %1 SET \"clean\" = 1 WHERE \"clean\" = 0").arg(inSearch(pairTable())));
 }
 
 ErrorCodeString SearchFile::newPair(sqlite3* db, qint64 counter)
 {
     const QString pair = pairTable();
-    return exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL);"
+    const ErrorCodeString made = exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL);"
                                    "DELETE FROM main.%1;"
                                    "INSERT INTO main.%1 (\"id\", \"counter\") VALUES (lower(hex(randomblob(16))), 0);"
                                    "DROP TABLE IF EXISTS %2; %3;"
-                                   "INSERT INTO %2 (\"id\", \"counter\") SELECT \"id\", %4 FROM main.%1")
+                                   "INSERT INTO %2 (\"id\", \"counter\", \"boot\", \"clean\") "
+                                   "SELECT \"id\", %4, '', 0 FROM main.%1")
                         .arg(q(pair), inSearch(pair), pairTableSql())
                         .arg(counter));
+    return made.errorCode != 0 ? made
+                               : runWithBoot(db, QStringLiteral("UPDATE %1 SET \"boot\" = :boot").arg(inSearch(pair)));
 }
 
 ErrorCodeString SearchFile::unpair(sqlite3* db)
@@ -159,11 +222,15 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
     if (sqlite3_step(raw) != SQLITE_DONE)
         return failure(db, sql);
     // The page cache of the main file's size; the rollback journal, as the
-    // main file's, so that one commit covers both files. Synced as kelm.db:
-    // unsynced, a power cut could leave a file whose pair row made it to
-    // disk without the rows before it, and nothing would notice.
-    return exec(db, QStringLiteral("PRAGMA %1.cache_size = -65536; PRAGMA %1.journal_mode = DELETE")
-                        .arg(q(SearchSql::schema())));
+    // main file's. Unsynced, so that a commit of both files needs no
+    // super-journal: a power cut can then leave a file whose pair row made
+    // it to disk without the rows before it, but the pair holds only in the
+    // boot that wrote it, or after a synced commit marked it closed clean
+    // (see paired()). Without a boot id the file is synced as kelm.db.
+    return exec(db, QStringLiteral("PRAGMA %1.cache_size = -65536; PRAGMA %1.journal_mode = DELETE%2")
+                        .arg(q(SearchSql::schema()),
+                             unsynced() ? QStringLiteral("; PRAGMA %1.synchronous = OFF").arg(q(SearchSql::schema()))
+                                        : QString()));
 }
 
 bool SearchFile::inMainFile(sqlite3* db)
@@ -202,16 +269,34 @@ qint64 SearchFile::fileCounter(sqlite3* db)
     return (qint64(header[24]) << 24) | (qint64(header[25]) << 16) | (qint64(header[26]) << 8) | qint64(header[27]);
 }
 
+bool SearchFile::written(sqlite3* db, const QString& schema)
+{
+    // A file's journal is open once a page of it is written.
+    sqlite3_file* journal = nullptr;
+    return sqlite3_file_control(db, schema.toUtf8().constData(), SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK
+           && journal && journal->pMethods;
+}
+
 ErrorCodeString SearchFile::keepPair(sqlite3* db, qint64 counter)
 {
-    // kelm.db's journal is open once a page of it is written: its commit
-    // then raises the counter by one.
-    sqlite3_file* journal = nullptr;
-    if (counter < 0 || sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK
-        || !journal || !journal->pMethods || !SearchFile::paired(db, counter))
+    // A commit that writes kelm.db raises the counter by one.
+    if (!written(db, SearchSql::mainSchema()))
+        return keepBoot(db, counter);
+    if (!SearchFile::paired(db, counter))
         return ErrorCodeString();
-    return run(db, QStringLiteral("UPDATE %1 SET \"counter\" = ?1").arg(inSearch(pairTable())),
-               {(counter + 1) & 0xFFFFFFFF});
+    return runWithBoot(db,
+                       QStringLiteral("UPDATE %1 SET \"counter\" = :counter, \"boot\" = :boot, \"clean\" = 0")
+                           .arg(inSearch(pairTable())),
+                       (counter + 1) & 0xFFFFFFFF);
+}
+
+ErrorCodeString SearchFile::keepBoot(sqlite3* db, qint64 counter)
+{
+    if (!written(db, SearchSql::schema()) || !SearchFile::paired(db, counter))
+        return ErrorCodeString();
+    return runWithBoot(
+        db, QStringLiteral("UPDATE %1 SET \"boot\" = :boot, \"clean\" = 0 WHERE \"boot\" IS NOT :boot OR \"clean\" <> 0")
+                .arg(inSearch(pairTable())));
 }
 
 ErrorCodeString SearchFile::drop(sqlite3* db)

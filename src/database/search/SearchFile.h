@@ -14,7 +14,8 @@ struct sqlite3;
 // raised by every commit that writes it, whoever writes) as the last
 // commit that kept the tables left it: the pair. A search file whose pair
 // differs (a kelm.db restored, replaced or written by another program) is
-// made again, never read.
+// made again, never read. The search file is unsynced: its pair holds only
+// in the boot of its last write, or once a clean close synced it.
 class SearchFile
 {
 public:
@@ -54,7 +55,8 @@ public:
     // change counter kelm.db has now (`counter`, from fileCounter()).
     static bool paired(sqlite3* db, qint64 counter);
     // Before a commit: when it writes kelm.db, a search file paired at the
-    // transaction's start (`counter`) takes the counter the commit leaves.
+    // transaction's start (`counter`) takes the counter the commit leaves,
+    // this boot, and loses its clean mark.
     static ErrorCodeString keepPair(sqlite3* db, qint64 counter);
     // A new id in both files, for tables made from the start; the search
     // file takes kelm.db's counter at the transaction's start (`counter`),
@@ -63,6 +65,20 @@ public:
     // After a commit that could not keep the tables, kelm.db takes an id of
     // its own: the marks never match again.
     static ErrorCodeString unpair(sqlite3* db);
+    // The machine's boot id (settable for tests); empty where the system
+    // has none, and then the search file is synced as kelm.db.
+    static QString bootId();
+    static void setBootId(const QByteArray& id);
+    static bool unsynced();
+    // Before a commit that wrote the search file and not kelm.db: a file
+    // paired at `counter` takes this boot and loses its clean mark.
+    static ErrorCodeString keepBoot(sqlite3* db, qint64 counter);
+    // The open transaction wrote a page of `schema`'s file.
+    static bool written(sqlite3* db, const QString& schema);
+    // The pair row's clean mark is set.
+    static bool closedClean(sqlite3* db);
+    // Sets the clean mark, in a write transaction.
+    static ErrorCodeString markClean(sqlite3* db);
     // Drops every table of the search file.
     static ErrorCodeString drop(sqlite3* db);
 };

@@ -115,6 +115,10 @@ bool SearchSchema::earlierLayout(sqlite3* db)
     // trigram index. This check, and the names of those tables in
     // allTables(), can go once no search file of layout 3 is left in use:
     // such a file is emptied at its first attach and made again.
+    // Layout 4's pair had no boot id and clean mark; its check can go once
+    // no search file of layout 4 is left in use.
+    if (tableExists(db, SearchFile::pairTable()) && !hasColumn(db, SearchFile::pairTable(), QStringLiteral("boot")))
+        return true;
     for (const Kind& k : SearchCatalogue::kinds()) {
         for (const char* part : {"val", "link", "cnt", "pack"}) {
             if (tableExists(db, k.table(part)))
