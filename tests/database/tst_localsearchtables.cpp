@@ -1124,6 +1124,49 @@ private slots:
         QVERIFY(compare(db, kMeterItems, {"%M%", "%-%"}, false).isEmpty());
     }
 
+    // The whole list and the first column's short texts, when every row
+    // counts (deleted items shown, every date in range), are counted as the
+    // template counts them; a row copy whose first text is missing (none
+    // of the listings' sources leaves it so) matches in another column only.
+    void countsWhenEveryRowCounts()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"MeterSequenceResult\" SET \"endTime\" = "
+                                                             "'2021-02-03 04:05:06.000' WHERE \"endTime\" IS NULL OR "
+                                                             "julianday(\"endTime\") IS NULL")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const auto counts = [&](const QString& pattern, int criteria, bool local) {
+            DatabaseTableQuery q = queryOf(kMeters, pattern, local);
+            q.startDate = QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+            q.endDate = QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
+            q.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = 1;
+            q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
+            return count(db, q);
+        };
+        for (const QString& t : QStringList{"%%", "%", "%m%", "%M-%", "%_%", "%-0%", "%zz%"}) {
+            for (int criteria = 0; criteria < 2; ++criteria) {
+                const qint64 expected = counts(t, criteria, false);
+                QVERIFY(expected >= 0);
+                QCOMPARE(counts(t, criteria, true), expected);
+            }
+        }
+        const qint64 all = counts("%%", 1, true);
+        QVERIFY(all > 20);
+        QCOMPARE(counts("%%", 0, true), all);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Meter Serial\" "
+                                                             "= NULL WHERE \"seq\" = (SELECT MAX(\"seq\") FROM "
+                                                             "\"kelm_search\".\"kelm_mr_row\")")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(counts("%%", 1, true), all);
+        QCOMPARE(counts("%", 0, true), all - 1);
+        QCOMPARE(counts("%_%", 0, true), all - 1);
+    }
+
     // Every write path brings the tables up to date in its own transaction:
     // the next search shows the change, as the template does.
     void freshAfterWrites()

@@ -124,8 +124,20 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered)
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered)
 {
-    return finish(k, QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE %2 AND %3 AND %4%5) AS \"numRecords\", %6")
-                         .arg(rowRef(k), kShown, inRange(k), matchOf(k, everyText), extra(filtered), listedRows(k)));
+    const QString scan = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 AND %3 AND %4%5)")
+                             .arg(rowRef(k), kShown, inRange(k), matchOf(k, everyText), extra(filtered));
+    const QString first = q(k.searchable.first());
+    const QString index = k.sortIndex(k.searchable.first(), false);
+    if (filtered || !everyText || index.isEmpty())
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(scan, listedRows(k)));
+    const QString row = q(k.table("row"));
+    // When every row counts and has a first text, every row matches "%",
+    // in the first column as in any: the rows are counted on the smallest
+    // index.
+    const QString count = QStringLiteral("CASE WHEN %1 AND NOT EXISTS (SELECT 1 FROM %2 INDEXED BY %3 WHERE %4 IS NULL) "
+                                         "THEN (SELECT COUNT(*) FROM %2) ELSE %5 END")
+                              .arg(everyRowCounts(k), row, q(index), first, scan);
+    return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(count, listedRows(k)));
 }
 
 QString SearchStatements::pageByPostings(const Kind& k, bool filtered)
