@@ -11,11 +11,18 @@ namespace {
 
 // The template's search condition over the row table's columns; with
 // `everyText`, for a pattern that every text matches ("%").
-QString matchOf(const Kind& k, bool everyText, const QString& alias = QString())
+// Each searched column's condition.
+QStringList termsOf(const Kind& k, bool everyText, const QString& alias = QString())
 {
     QStringList any;
     for (const QString& c : k.searchable)
         any << alias + q(c) + (everyText ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" LIKE ${SEARCH_STR}"));
+    return any;
+}
+
+QString matchOf(const Kind& k, bool everyText, const QString& alias = QString())
+{
+    const QStringList any = termsOf(k, everyText, alias);
     return QStringLiteral("((${CRITERIA_ALL} = 0 AND %1) OR (${CRITERIA_ALL} = 1 AND (%2)))")
         .arg(any.first(), any.join(QStringLiteral(" OR ")));
 }
@@ -126,17 +133,27 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
 {
     const QString scan = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 AND %3 AND %4%5)")
                              .arg(rowRef(k), kShown, inRange(k), matchOf(k, everyText), extra(filtered));
-    const QString first = q(k.searchable.first());
     const QString index = k.sortIndex(k.searchable.first(), false);
-    if (filtered || !everyText || index.isEmpty())
+    if (filtered || index.isEmpty())
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(scan, listedRows(k)));
     const QString row = q(k.table("row"));
+    const QString every = everyRowCounts(k);
+    const QStringList terms = termsOf(k, everyText);
+    QString count = QStringLiteral("CASE");
     // When every row counts and has a first text, every row matches "%",
     // in the first column as in any: the rows are counted on the smallest
     // index.
-    const QString count = QStringLiteral("CASE WHEN %1 AND NOT EXISTS (SELECT 1 FROM %2 INDEXED BY %3 WHERE %4 IS NULL) "
-                                         "THEN (SELECT COUNT(*) FROM %2) ELSE %5 END")
-                              .arg(everyRowCounts(k), row, q(index), first, scan);
+    if (everyText)
+        count += QStringLiteral(" WHEN %1 AND NOT EXISTS (SELECT 1 FROM %2 INDEXED BY %3 WHERE %4 IS NULL) "
+                                "THEN (SELECT COUNT(*) FROM %2)")
+                     .arg(every, row, q(index), q(k.searchable.first()));
+    // Otherwise, when every row counts, only the texts are compared: the
+    // first column's read on its sort index, any column's from the rows.
+    if (k.markers)
+        count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4)")
+                     .arg(every, row, q(index), terms.first());
+    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 WHERE %3) ELSE %4 END")
+                 .arg(every, row, terms.join(QStringLiteral(" OR ")), scan);
     return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(count, listedRows(k)));
 }
 
