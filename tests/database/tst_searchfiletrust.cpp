@@ -460,6 +460,11 @@ private slots:
             << "CREATE TABLE \"kelm_mi_val\" (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER NOT NULL, \"txt\", "
                "\"n\" INTEGER NOT NULL, UNIQUE (\"col\", \"txt\"))"
             << "table kelm_mi_val";
+        // A name of the layout before this one, of another definition: not
+        // one of the indexes that layout made.
+        QTest::newRow("index of the earlier layout's name, redefined")
+            << "CREATE INDEX \"kelm_mi_row_0d\" ON \"kelm_mi_row\" (\"Model\" DESC, \"recordKey\")"
+            << "index kelm_mi_row_0d";
         QTest::newRow("table of the program's name, redefined")
             << "DROP TABLE \"kelm_search_state\"; CREATE TABLE \"kelm_search_state\" (\"name\" TEXT PRIMARY KEY, "
                "\"n\" INTEGER NOT NULL CHECK (\"n\" >= 0 OR raise(abort, 'planted trigger ran')))"
@@ -495,6 +500,56 @@ private slots:
         QVERIFY2(!log.contains(QStringLiteral("Search tables dropped")), qPrintable(log.messages().join('\n')));
         for (const QString& object : objectsOf(searchFile))
             QVERIFY2(!object.contains(QLatin1String("planted")), qPrintable(object));
+    }
+
+    // The layout before this one kept a descending sort index beside every
+    // ascending one: attached, the file loses those this one does not
+    // make, keeps the rest and lists the template's rows in both
+    // directions.
+    void earlierSortIndexesDropped()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        const QStringList made = objectsOf(searchFile);
+        QStringList earlier;
+        for (int i = 0; i < kMeterColumns.size(); ++i)
+            earlier << QStringLiteral("CREATE INDEX IF NOT EXISTS \"kelm_mi_row_%1d\" ON \"kelm_mi_row\" (\"%2\" DESC, "
+                                      "\"recordKey\")")
+                           .arg(i)
+                           .arg(kMeterColumns.at(i));
+        QVERIFY(outside(searchFile, earlier.join(QStringLiteral("; ")) + QStringLiteral("; ANALYZE")));
+        QVERIFY(objectsOf(searchFile).size() > made.size());
+        const qint64 rows = valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\"")).toLongLong();
+        LogCapture log;
+        {
+            DatabaseHandle db(path);
+            QVERIFY(db.hasLocalSearch());
+            for (const QString& order : {QStringLiteral("Meter Serial"), QStringLiteral("Meter Form")}) {
+                for (const bool descending : {true, false}) {
+                    DatabaseTableQuery local = meterQuery(QStringLiteral("%M-%"), true);
+                    local.orderColumn = order;
+                    local.descending = descending;
+                    local.recordsPerPage = 7;
+                    DatabaseTableQuery part = local;
+                    part.localSearch = false;
+                    QCOMPARE(page(db, local), page(db, part));
+                    QCOMPARE(page(db, local).size(), 7);
+                }
+            }
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-AFTER"), 70)).errorCode, 0);
+            QVERIFY(db.hasLocalSearch());
+        }
+        QCOMPARE(log.count(QStringLiteral("Search file emptied")), 0);
+        QStringList now = objectsOf(searchFile);
+        QStringList expected = made;
+        now.sort();
+        expected.sort();
+        QCOMPARE(now, expected);
+        QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\"")).toLongLong(), rows + 1);
+        QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"sqlite_stat1\" WHERE \"idx\" NOT IN "
+                                                    "(SELECT \"name\" FROM \"sqlite_master\")")),
+                 QStringLiteral("0"));
     }
 };
 

@@ -702,7 +702,10 @@ QString SearchCatalogue::Kind::sortIndex(const QString& column, bool descending)
     const int i = columns.indexOf(column);
     if (i < 0)
         return QString();
-    return QStringLiteral("kelm_%1_row_%2%3").arg(tag).arg(i).arg(descending ? QLatin1Char('d') : QLatin1Char('a'));
+    return QStringLiteral("kelm_%1_row_%2%3")
+        .arg(tag)
+        .arg(i)
+        .arg(descending && !oneSortIndex.contains(column) ? QLatin1Char('d') : QLatin1Char('a'));
 }
 
 const QVector<SearchCatalogue::Kind>& SearchCatalogue::kinds()
@@ -717,6 +720,11 @@ const QVector<SearchCatalogue::Kind>& SearchCatalogue::kinds()
             k.rowFill.replace(QStringLiteral("${CANON}"), canon);
             if (k.rankColumn.isEmpty())
                 k.rankColumn = k.dateColumn;
+            for (const QString& c : {k.columns.first(), k.dateColumn, QStringLiteral("Last Test Date"),
+                                     QStringLiteral("Latest Test Date")}) {
+                if (k.columns.contains(c) && !k.oneSortIndex.contains(c))
+                    k.oneSortIndex << c;
+            }
         }
         return kinds;
     }();

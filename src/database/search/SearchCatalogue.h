@@ -52,6 +52,12 @@ public:
         bool dateRange = true;
 
         QString table(const char* part) const; // "item", "row", "val", "link", "cnt", "pack", "fts"
+        // Columns whose texts are nearly all different (serials, dates):
+        // their one sort index, read backwards, walks the descending order
+        // too, sorting the few rows of each text by their keys. The other
+        // columns keep a descending index beside.
+        QStringList oneSortIndex;
+
         // Index that walks the rows in the order of `column` with the key
         // ascending; "" when there is none.
         QString sortIndex(const QString& column, bool descending) const;

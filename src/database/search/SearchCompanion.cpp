@@ -107,6 +107,13 @@ ErrorCodeString SearchCompanion::guard(sqlite3* db, bool remakeLater)
 {
     if (!attached_ || trusted(db))
         return ErrorCodeString();
+    // A file of the layout before this one needs no more than its second
+    // sort indexes gone.
+    const ErrorCodeString dropped = SearchSchema::dropEarlierSortIndexes(db);
+    if (dropped.errorCode != 0)
+        return dropped;
+    if (trusted(db))
+        return ErrorCodeString();
     qWarning().noquote() << "Search file emptied, to be made again:"
                          << (SearchSchema::earlierLayout(db) ? "it is of an earlier layout"
                                                              : "it holds what the program does not make there");

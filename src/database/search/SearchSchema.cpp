@@ -70,8 +70,9 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k)
     for (const QString& c : k.columns) {
         sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
                    .arg(inSearch(k.sortIndex(c, false)), q(k.table("row")), q(c), q(k.keyColumn));
-        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC, %4)")
-                   .arg(inSearch(k.sortIndex(c, true)), q(k.table("row")), q(c), q(k.keyColumn));
+        if (!k.oneSortIndex.contains(c))
+            sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC, %4)")
+                       .arg(inSearch(k.sortIndex(c, true)), q(k.table("row")), q(c), q(k.keyColumn));
     }
     for (const QString& s : qAsConst(sql)) {
         const ErrorCodeString r = exec(db, s);
@@ -178,6 +179,42 @@ const QHash<QString, SchemaEntry>& ownEntries()
 }
 
 } // namespace
+
+ErrorCodeString SearchSchema::dropEarlierSortIndexes(sqlite3* db)
+{
+    // Layout 5 kept a descending sort index for every column. This, and
+    // its call, can go once no search file of layout 5 is left in use.
+    QHash<QString, QPair<QString, QString>> indexes;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, tbl_name, sql FROM kelm_search.sqlite_master WHERE type = 'index'", -1,
+                           &raw, nullptr)
+        != SQLITE_OK)
+        return failure(db, QStringLiteral("the search file's indexes"));
+    {
+        Stmt stmt(raw);
+        const auto text = [raw](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)));
+        };
+        while (sqlite3_step(raw) == SQLITE_ROW)
+            indexes.insert(text(0), qMakePair(text(1), text(2)));
+    }
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        const QString row = k.table("row");
+        for (int i = 0; i < k.columns.size(); ++i) {
+            if (!k.oneSortIndex.contains(k.columns.at(i)))
+                continue;
+            const QString name = row + QStringLiteral("_%1d").arg(i);
+            const QString made =
+                QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC, %4)").arg(q(name), q(row), q(k.columns.at(i)), q(k.keyColumn));
+            if (indexes.value(name) != qMakePair(row, made))
+                continue;
+            const ErrorCodeString r = exec(db, QStringLiteral("DROP INDEX %1").arg(inSearch(name)));
+            if (r.errorCode != 0)
+                return r;
+        }
+    }
+    return ErrorCodeString();
+}
 
 int SearchSchema::schemaVersion(sqlite3* db)
 {

@@ -30,6 +30,9 @@ public:
     static bool currentLayout(sqlite3* db, const Kind& k);
     // The search file holds tables of the layout before this one.
     static bool earlierLayout(sqlite3* db);
+    // Drops the descending sort indexes that the layout before this one
+    // made and this one does not, those alone; in a write transaction.
+    static ErrorCodeString dropEarlierSortIndexes(sqlite3* db);
     // The search file's schema cookie, -1 when it is not attached.
     static int schemaVersion(sqlite3* db);
     // The search file holds nothing but what the program makes there: no
