@@ -170,14 +170,19 @@ class TestSearchFileTrust : public QObject
     // statements are made (first for the search tables when they are
     // there), before any of them runs. `asked` gets the way of each
     // preparing.
+    // With `pageFirst`, the search tables' page comes before its count (as
+    // the table asks it) and `first` gets it; the result returned is the
+    // last.
     static SearchRunner::Result search(SearchRunner& runner, const QString& pattern,
-                                       const std::function<void()>& meanwhile, QVector<bool>* asked)
+                                       const std::function<void()>& meanwhile, QVector<bool>* asked,
+                                       bool pageFirst = false, SearchRunner::Result* first = nullptr)
     {
         SearchRunner::Request request;
         request.prepare = [=](SearchRunner::Request& r, bool localSearch) {
             DatabaseTableQuery q = meterQuery(pattern, localSearch);
             r.count = q.countStatement();
             r.page = [q](const KeyValueArray&) { return q.pageStatement(); };
+            r.pageFirst = pageFirst && !q.pageNeedsCount();
             asked->append(localSearch);
             if (meanwhile && asked->size() == 1)
                 meanwhile();
@@ -186,7 +191,14 @@ class TestSearchFileTrust : public QObject
         runner.submit(request);
         if (!finished.wait(30000))
             return SearchRunner::Result();
-        return finished.first().first().value<SearchRunner::Result>();
+        auto result = finished.first().first().value<SearchRunner::Result>();
+        if (!result.countFollows)
+            return result;
+        if (first)
+            *first = result;
+        if (!finished.wait(30000))
+            return SearchRunner::Result();
+        return finished.last().first().value<SearchRunner::Result>();
     }
 
 private slots:
@@ -414,30 +426,51 @@ private slots:
 
     // The search file loses tables while a search that chose them runs:
     // the search gives the template's rows, never "no such table".
+    // With the page asked first, the tables go before it or between it and
+    // its count: the count (and the page again) come from the template.
     void tablesGoneDuringASearch_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::newRow("one listing's rows") << "DROP TABLE \"kelm_mi_row\"";
-        QTest::newRow("every table") << "DROP TABLE \"kelm_search_state\"; DROP TABLE \"kelm_mi_row\"; "
-                                        "DROP TABLE \"kelm_mi_item\"; DROP TABLE \"kelm_mi_fts\"";
+        QTest::addColumn<bool>("pageFirst");
+        QTest::addColumn<bool>("afterThePage");
+        const QString one = QStringLiteral("DROP TABLE \"kelm_mi_row\"");
+        const QString every = QStringLiteral("DROP TABLE \"kelm_search_state\"; DROP TABLE \"kelm_mi_row\"; "
+                                             "DROP TABLE \"kelm_mi_item\"; DROP TABLE \"kelm_mi_fts\"");
+        QTest::newRow("one listing's rows") << one << false << false;
+        QTest::newRow("every table") << every << false << false;
+        QTest::newRow("one listing's rows, page first") << one << true << false;
+        QTest::newRow("one listing's rows, after the page") << one << true << true;
+        QTest::newRow("every table, after the page") << every << true << true;
     }
 
     void tablesGoneDuringASearch()
     {
         QFETCH(QString, sql);
+        QFETCH(bool, pageFirst);
+        QFETCH(bool, afterThePage);
         const QString path = userFile();
         QVERIFY(!path.isEmpty());
         const QString pattern = QStringLiteral("%M-001%");
         SearchRunner runner(path);
+        const auto drop = [&] { QVERIFY(outside(LocalSearch::searchFileOf(path), sql)); };
+        if (afterThePage)
+            runner.setCountGate(drop);
         QVector<bool> asked;
+        SearchRunner::Result first;
         const SearchRunner::Result result =
-            search(runner, pattern, [&] { QVERIFY(outside(LocalSearch::searchFileOf(path), sql)); }, &asked);
+            search(runner, pattern, afterThePage ? std::function<void()>() : drop, &asked, pageFirst, &first);
         QCOMPARE(result.error.toString(), ErrorCodeString().toString());
         QCOMPARE(asked, (QVector<bool>{true, false}));
         DatabaseHandle db(path);
         const KeyValueArray expected = page(db, meterQuery(pattern, false));
         QCOMPARE(expected.size(), 10);
+        QVERIFY(result.counted && result.paged);
         QCOMPARE(result.rows, expected);
+        QCOMPARE(result.countRows.value(0).value(QStringLiteral("numRecords")).toInt(), 10);
+        // The page shown before the tables went was theirs, the same rows.
+        QCOMPARE(first.countFollows, afterThePage);
+        if (afterThePage)
+            QCOMPARE(first.rows, expected);
     }
 
     // A search file holding a trigger, a view or a table the program does
