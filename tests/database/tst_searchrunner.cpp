@@ -1,12 +1,12 @@
 #include "database/DatabaseHandle.h"
 #include "database/SearchConnection.h"
 #include "database/SearchRunner.h"
+#include "support/CountGate.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -67,20 +67,6 @@ SearchRunner::Request pageThenCount(const SqlStatement& count)
     };
     return request;
 }
-
-// Holds each count that follows its page until it is let go.
-struct CountGate
-{
-    QSemaphore go;
-    std::atomic<int> held{0};
-    void attach(SearchRunner& runner)
-    {
-        runner.setCountGate([this] {
-            ++held;
-            go.acquire();
-        });
-    }
-};
 
 // Counts the times the search thread takes `request` up, just before its
 // statements run.
@@ -169,7 +155,7 @@ private slots:
     {
         SearchRunner runner(path);
         CountGate gate;
-        gate.attach(runner);
+        runner.setCountGate(gate.hold());
         auto letGo = qScopeGuard([&] { gate.go.release(100); });
         QSignalSpy finished(&runner, &SearchRunner::finished);
         QSignalSpy searching(&runner, &SearchRunner::searchingChanged);
@@ -223,7 +209,7 @@ private slots:
         SearchRunner runner(path);
         CountGate gate;
         if (!running)
-            gate.attach(runner);
+            runner.setCountGate(gate.hold());
         auto letGo = qScopeGuard([&] { gate.go.release(100); });
         QSignalSpy finished(&runner, &SearchRunner::finished);
         const quint64 older = runner.submit(pageThenCount(running ? spinningCount(3) : plainCount()));

@@ -1,6 +1,7 @@
+#include "support/CountGate.h"
+#include "support/MeterSearchFiles.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
-#include "support/sync/SyncFixtures.h"
 #include "support/ui/SearchWait.h"
 #include "ui/database/DatabaseTableQuery.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -9,19 +10,15 @@
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "records/DbText.h"
-#include "records/Meter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QFileInfo>
 #include <QLabel>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <atomic>
 #include <thread>
 
 namespace {
@@ -102,27 +99,6 @@ bool configure(u_DatabaseTable& table, int perPage, const QString& search = "%%"
     return waitForSearches();
 }
 
-const QStringList kMeterColumns{"Meter Serial", "Utility Serial", "Comm. Serial", "Meter Form", "Model",
-                                "Manufacturer", "Demand Capable", "Kh / Kt", "TA", "Class", "Acc. Class",
-                                "Last Test Date"};
-
-// The browser's meter listing of `pattern`, 10 rows a page, in `order`
-// descending, as the table asks for it.
-DatabaseTableQuery meterQuery(const QString& pattern, const QString& order, bool local)
-{
-    DatabaseTableQuery q;
-    q.localSearch = local;
-    q.sqlTemplate = DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + QStringLiteral("searchMeter.sql"));
-    q.queryColumns = kMeterColumns;
-    q.searchString = pattern;
-    q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
-    q.endDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
-    q.orderColumn = order;
-    q.descending = true;
-    q.recordsPerPage = 10;
-    return q;
-}
-
 // Sets the table up for `q` and starts its search.
 void configureFor(u_DatabaseTable& table, const DatabaseTableQuery& q)
 {
@@ -169,20 +145,6 @@ KeyValueArray shownRecords(u_DatabaseTable& table)
     return records;
 }
 
-// Holds each count that follows its page, on the search thread, until let go.
-struct CountGate
-{
-    QSemaphore go;
-    std::atomic<int> held{0};
-    void attach(u_DatabaseTable& table)
-    {
-        table.setCountGate([this] {
-            ++held;
-            go.acquire();
-        });
-    }
-};
-
 QStringList shownNames(const u_DatabaseTable& table)
 {
     QStringList names;
@@ -200,20 +162,8 @@ class TestDatabaseTable : public QObject
 
     TemplateDatabaseCopies meterCopies;
 
-    // A user's kelm.db of 40 meters M-0000 ... M-0039 in a folder of its
-    // own, with its search file made.
-    QString meterFile()
-    {
-        const QString copy = meterCopies.nextCopy();
-        const QString folder = meterCopies.filePath(QFileInfo(copy).baseName());
-        if (copy.isEmpty() || !QDir().mkpath(folder))
-            return QString();
-        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
-        if (!QFile::rename(copy, path))
-            return QString();
-        DatabaseHandle db(path);
-        return db.createLocalSearch().errorCode == 0 && db.hasLocalSearch() ? path : QString();
-    }
+    // A user's kelm.db of 40 meters M-0000 ... M-0039 with its search file.
+    QString meterFile() { return MeterSearchFiles::userFile(meterCopies); }
 
     QString newDb(const QVector<Row>& rows)
     {
@@ -232,12 +182,7 @@ private slots:
                                    nullptr)
                        .errorCode == 0;
         }));
-        QVERIFY(meterCopies.prepare([](DatabaseHandle& db) {
-            QVector<Meter> meters;
-            for (int i = 0; i < 40; ++i)
-                meters << SyncFixtures::meter(QStringLiteral("M-%1").arg(i, 4, 10, QLatin1Char('0')), i);
-            return db.saveMeters(meters).errorCode == 0;
-        }));
+        QVERIFY(meterCopies.prepare([](DatabaseHandle& db) { return MeterSearchFiles::saveMeters(db, 40); }));
     }
 
     // From the search file, a new search whose page does not depend on its
@@ -265,14 +210,14 @@ private slots:
         QFETCH(bool, pageFirst);
         const QString path = meterFile();
         QVERIFY(!path.isEmpty());
-        const DatabaseTableQuery q = meterQuery(pattern, order, false);
+        const DatabaseTableQuery q = MeterSearchFiles::query(pattern, false, 10, order);
         const CountFirst expected = countFirst(path, q);
         QVERIFY(expected.found >= 0);
         QCOMPARE(expected.rows.size(), qMin(expected.found, 10));
 
         u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
         CountGate gate;
-        gate.attach(table);
+        table.setCountGate(gate.hold());
         auto letGo = qScopeGuard([&] { gate.go.release(100); });
         QSignalSpy finished(&table, &u_DatabaseTable::dbSearchFinished);
         QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
@@ -306,7 +251,7 @@ private slots:
     {
         const QString path = meterFile();
         QVERIFY(!path.isEmpty());
-        const DatabaseTableQuery all = meterQuery(QStringLiteral("%%"), QStringLiteral("Meter Serial"), false);
+        const DatabaseTableQuery all = MeterSearchFiles::query(QStringLiteral("%%"), false, 10);
         u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
         configureFor(table, all);
         QVERIFY(waitForSearches());
@@ -316,7 +261,7 @@ private slots:
         QCOMPARE(table.getCurrentPage(), 4);
 
         CountGate gate;
-        gate.attach(table);
+        table.setCountGate(gate.hold());
         auto letGo = qScopeGuard([&] { gate.go.release(100); });
         QSignalSpy finished(&table, &u_DatabaseTable::dbSearchFinished);
         QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
