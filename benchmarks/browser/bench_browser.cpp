@@ -12,7 +12,9 @@
 // same file in the same run:
 // - ours: the count (the matching texts kept first) and the page as the
 //   page runs them, on a search connection of its own (a kind the search
-//   file does not cover falls back to its template, as the page does);
+//   file does not cover falls back to its template, as the page does),
+//   and the first page's wait: the page alone where it comes before its
+//   count (marked "p"), else count + page;
 // - template: count and page from the listing template as it stands;
 // - floor: one bound SELECT ... LIMIT 20 of the current revisions, newest
 //   serial first, the serial alone matched with LIKE;
@@ -212,8 +214,8 @@ Floor floorOf(const QString& kind)
 
 void printHeader()
 {
-    std::printf("%-15s %-14s %-14s %9s %9s %-4s %8s | %9s %9s %8s | %8s %s\n", "file", "kind", "typed", "count ms",
-                "page ms", "", "ours", "count ms", "page ms", "template", "floor ms",
+    std::printf("%-15s %-14s %-14s %9s %9s %9s %-4s %8s | %9s %9s %8s | %8s %s\n", "file", "kind", "typed",
+                "count ms", "page ms", "first ms", "", "ours", "count ms", "page ms", "template", "floor ms",
                 qPrintable(PeerComparison::header()));
 }
 
@@ -234,6 +236,7 @@ struct Order
 struct Slowest
 {
     double tables = 0;
+    double first = 0;
     double templ = 0;
     double floor = 0;
     int slow = 0;
@@ -274,12 +277,14 @@ void measureKind(DatabaseHandle& db, OurSearch& ours, PeerComparison& peers, con
         const double floorMs = order.column.isEmpty() ? BenchTimes::medianMs([&] { return run(db, floor); }) : -1;
         const bool ok = tables.ms() >= 0 && tables.ms() <= kLimitMs;
         const bool same = tables.found == templ.found && tables.found >= 0;
-        std::printf("%-15s %-14s %-14s %9.1f %9.1f %-4s %8lld%s | %9.1f %9.1f %8lld%s | %8.1f %s\n",
+        std::printf("%-15s %-14s %-14s %9.1f %9.1f %8.1f%s %-4s %8lld%s | %9.1f %9.1f %8lld%s | %8.1f %s\n",
                     qPrintable(label), qPrintable(text), qPrintable(typed.isEmpty() ? QStringLiteral("(all)") : typed),
-                    tables.countMs, tables.pageMs, ok ? "ok" : "SLOW", tables.found,
+                    tables.countMs, tables.pageMs, tables.firstMs, tables.pageFirst ? "p" : " ", ok ? "ok" : "SLOW",
+                    tables.found,
                     tables.fromTemplate ? " (template)" : "", templ.countMs, templ.pageMs, templ.found,
                     same ? "" : " DIFFERENT", floorMs, qPrintable(peers.text(tables, p, typed)));
         slowest->tables = qMax(slowest->tables, tables.ms());
+        slowest->first = qMax(slowest->first, tables.firstMs);
         slowest->templ = qMax(slowest->templ, templ.ms());
         slowest->floor = qMax(slowest->floor, floorMs);
         slowest->slow += ok ? 0 : 1;
@@ -386,9 +391,10 @@ bool addPeers(PeerComparison& peers, UserFile& user, const QStringList& kinds, c
 
 void printSlowest(const QString& label, const Slowest& s)
 {
-    std::printf("slowest search (count + page) at %s: %.1f ms ours, %.1f ms from the template, floor %.1f ms; %d "
-                "searches over the limit, %d with other counts than the template\n",
-                qPrintable(label), s.tables, s.templ, s.floor, s.slow, s.different);
+    std::printf("slowest search (count + page) at %s: %.1f ms ours (first page shown after %.1f ms at most), %.1f "
+                "ms from the template, floor %.1f ms; %d searches over the limit, %d with other counts than the "
+                "template\n",
+                qPrintable(label), s.tables, s.first, s.templ, s.floor, s.slow, s.different);
     for (const QString& p : s.peers)
         std::printf("  %s\n", qPrintable(p));
 }
@@ -419,9 +425,9 @@ int main(int argc, char** argv)
         sizes = {10000, 100000};
     QTemporaryDir dir;
     const KelmPreferences prefs;
-    std::printf("count and first page of %d rows ours (limit %.0f ms a search), from the template, and the floor "
-                "(a bound SELECT ... LIMIT %d of the current revisions), beside the bare peer and the LIKE scan, "
-                "median ms\n",
+    std::printf("count and first page of %d rows ours (limit %.0f ms a search) with the wait for the first page "
+                "(\"p\": the page before its count), from the template, and the floor (a bound SELECT ... LIMIT %d "
+                "of the current revisions), beside the bare peer and the LIKE scan, median ms\n",
                 kPage, kLimitMs, kPage);
     if (!order.column.isEmpty())
         std::printf("every page ordered by \"%s\" %s (the kinds that show it)\n", qPrintable(order.column),

@@ -11,11 +11,22 @@
 OurSearch::OurSearch(const QString& dbPath) : connection(dbPath) {}
 
 bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValueArray* page, double* countMs,
-                        double* pageMs)
+                        double* pageMs, double* firstMs)
 {
     DatabaseTableQuery q = asked;
     const bool local = q.localSearch;
+    // As the table asks a new search: the page first when the count
+    // shapes nothing of it.
+    const bool pageFirst = !q.pageNeedsCount();
     QElapsedTimer t;
+    page->clear();
+    if (pageFirst) {
+        t.start();
+        if (connection.run(q.counted(KeyValueArray(), -1).pageStatement(), page, local).errorCode != 0)
+            return false;
+        *pageMs = t.nsecsElapsed() / 1e6;
+        *firstMs = *pageMs;
+    }
     t.start();
     KeyValueArray counted;
     const ErrorCodeString c = connection.run(q.countStatement(), &counted, local);
@@ -29,12 +40,14 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
         return false;
     }
     *countMs = t.nsecsElapsed() / 1e6;
-    t.restart();
     q = q.counted(counted, *found);
-    page->clear();
-    if (connection.run(q.pageStatement(), page, local).errorCode != 0)
-        return false;
-    *pageMs = t.nsecsElapsed() / 1e6;
+    if (!pageFirst) {
+        t.restart();
+        if (connection.run(q.pageStatement(), page, local).errorCode != 0)
+            return false;
+        *pageMs = t.nsecsElapsed() / 1e6;
+        *firstMs = *countMs + *pageMs;
+    }
     return page->size() == qMin<qint64>(q.recordsPerPage, *found);
 }
 
@@ -46,30 +59,35 @@ SearchFigures OurSearch::measure(DatabaseTableQuery q, bool fromSearchFile)
     KeyValueArray page;
     double countMs = 0;
     double pageMs = 0;
-    if (!runOnce(q, &f.found, &page, &countMs, &pageMs)) {
+    double firstMs = 0;
+    if (!runOnce(q, &f.found, &page, &countMs, &pageMs, &firstMs)) {
         // Not confirmed: the page runs the template, as here.
         if (f.found != -2 || !q.localSearch)
             return SearchFigures();
         q.localSearch = false;
         f.fromTemplate = true;
-        if (!runOnce(q, &f.found, &page, &countMs, &pageMs))
+        if (!runOnce(q, &f.found, &page, &countMs, &pageMs, &firstMs))
             return SearchFigures();
     }
+    f.pageFirst = !q.pageNeedsCount();
     f.rows = rowsOf(page, q.queryColumns);
     QVector<double> counts{countMs};
     QVector<double> pages{pageMs};
+    QVector<double> firsts{firstMs};
     const qint64 first = f.found;
     double total = countMs + pageMs;
     for (int i = 1; i < 5 && total <= 1000; ++i) {
         qint64 again = -1;
-        if (!runOnce(q, &again, &page, &countMs, &pageMs) || again != first)
+        if (!runOnce(q, &again, &page, &countMs, &pageMs, &firstMs) || again != first)
             return SearchFigures();
         counts << countMs;
         pages << pageMs;
+        firsts << firstMs;
         total += countMs + pageMs;
     }
     f.countMs = BenchTimes::spreadOf(counts).median;
     f.pageMs = BenchTimes::spreadOf(pages).median;
+    f.firstMs = BenchTimes::spreadOf(firsts).median;
     return f;
 }
 

@@ -10,22 +10,24 @@ class DatabaseTableQuery;
 
 // A page's search as the program runs it: on a search connection of its
 // own, the statements DatabaseTableQuery builds (the matching texts kept,
-// the count, then the first page placed with the count found), from the
-// search file when it can answer, else from the template.
+// the count, then the first page placed with the count found, or the first
+// page before its count when it does not depend on it), from the search
+// file when it can answer, else from the template.
 class OurSearch
 {
 public:
     explicit OurSearch(const QString& dbPath);
 
-    // The count and the first page of `q`, each the median of a few runs;
-    // `fromSearchFile` false runs the template.
+    // The count, the first page and the wait for it of `q`, each the
+    // median of a few runs; `fromSearchFile` false runs the template.
     SearchFigures measure(DatabaseTableQuery q, bool fromSearchFile = true);
     // The page's cells in its columns.
     static QVector<QStringList> rowsOf(const KeyValueArray& rows, const QStringList& columns);
 
 private:
     // Runs one search once; found -1 on an error.
-    bool runOnce(const DatabaseTableQuery& q, qint64* found, KeyValueArray* page, double* countMs, double* pageMs);
+    bool runOnce(const DatabaseTableQuery& q, qint64* found, KeyValueArray* page, double* countMs, double* pageMs,
+                 double* firstMs);
 
     SearchConnection connection;
 };

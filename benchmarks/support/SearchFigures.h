@@ -8,6 +8,10 @@ struct SearchFigures
 {
     double countMs = -1;
     double pageMs = -1;
+    // Until the first page shows: the page alone when it comes before its
+    // count (`pageFirst`), else count + page.
+    double firstMs = -1;
+    bool pageFirst = false;
     qint64 found = -1;
     // The first page, cell texts in the page's columns.
     QVector<QStringList> rows;

@@ -78,10 +78,7 @@ void SearchRunner::work()
         running = generation;
         if (generation != latest.load())
             continue;
-        const Result result = runRequest(request, generation);
-        if (generation != latest.load())
-            continue;
-        QMetaObject::invokeMethod(this, [this, result] { deliver(result); }, Qt::QueuedConnection);
+        post(runRequest(request, generation));
     }
     running = 0;
     connection.close();
@@ -114,6 +111,30 @@ SearchRunner::Result SearchRunner::runParts(const Request& request, quint64 gene
         if (out.error.errorCode != 0)
             return out;
     }
+    if (request.pageFirst && request.page && !request.count.sql.isEmpty()) {
+        const SqlStatement page = request.page(KeyValueArray());
+        if (!page.sql.isEmpty()) {
+            out.paged = true;
+            out.error = connection.run(page, &out.rows, searchTables);
+            if (out.error.errorCode != 0)
+                return out;
+            out.countFollows = true;
+            post(out);
+            out = Result();
+            out.generation = generation;
+            std::function<void()> gate;
+            {
+                QMutexLocker lock(&mutex);
+                gate = countGate;
+            }
+            if (gate)
+                gate();
+        }
+        out.counted = true;
+        // A newer request since the page: cancelled before it starts.
+        out.error = connection.run(request.count, &out.countRows, searchTables);
+        return out;
+    }
     if (!request.count.sql.isEmpty()) {
         out.counted = true;
         out.error = connection.run(request.count, &out.countRows, searchTables);
@@ -130,11 +151,25 @@ SearchRunner::Result SearchRunner::runParts(const Request& request, quint64 gene
     return out;
 }
 
+void SearchRunner::setCountGate(std::function<void()> gate)
+{
+    QMutexLocker lock(&mutex);
+    countGate = std::move(gate);
+}
+
+void SearchRunner::post(const Result& result)
+{
+    if (result.generation != latest.load())
+        return;
+    QMetaObject::invokeMethod(this, [this, result] { deliver(result); }, Qt::QueuedConnection);
+}
+
 void SearchRunner::deliver(const Result& result)
 {
     if (result.generation != latest.load())
         return;
-    setSearching(false);
+    if (!result.countFollows)
+        setSearching(false);
     emit finished(result);
 }
 

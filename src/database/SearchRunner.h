@@ -16,10 +16,11 @@
 
 class QThread;
 
-// Runs a table's searches (a count, then a page) on a thread of its own with
-// a SearchConnection. Each request supersedes the older ones: their statement
-// is interrupted, they give no result, and only the newest request's result
-// comes back, on the runner's thread, marked with its generation.
+// Runs a table's searches (a count, then a page, or a page its count does
+// not shape, then the count) on a thread of its own with a SearchConnection.
+// Each request supersedes the older ones: their statement is interrupted,
+// they give no result, and only the newest request's results come back, on
+// the runner's thread, marked with its generation.
 class SearchRunner : public QObject
 {
     Q_OBJECT
@@ -34,8 +35,11 @@ public:
         // The page's statement, built on the search thread from the count's
         // rows (none when there was no count).
         std::function<SqlStatement(const KeyValueArray& counted)> page;
+        // The page first, built without counted rows, and handed back at
+        // once; the count after it, in a result of its own.
+        bool pageFirst = false;
         // When set, called first on the search thread with whether the file
-        // has the local search tables; it fills in the three above.
+        // has the local search tables; it fills in the four above.
         std::function<void(Request& request, bool localSearch)> prepare;
     };
 
@@ -48,6 +52,9 @@ public:
         KeyValueArray countRows;
         bool paged = false;
         KeyValueArray rows;
+        // A page asked first: its count comes in the next result (which
+        // has the page again when the count had to run from the template).
+        bool countFollows = false;
     };
 
     explicit SearchRunner(const QString& dbPath, QObject* parent = nullptr);
@@ -59,12 +66,16 @@ public:
     quint64 submit(const Request& request);
     // Drops every request: none gives a result.
     void cancel();
-    // A request is waiting or running and its result has not come back.
+    // A request is waiting or running and its last result has not come back.
     bool isSearching() const { return searching; }
     quint64 generation() const { return latest.load(); }
+    // Called on the search thread between a page given first and its count
+    // (tests hold the count there).
+    void setCountGate(std::function<void()> gate);
 
 signals:
-    // The newest request's result.
+    // The newest request's results: its page first when it asked so, then
+    // the rest.
     void finished(const SearchRunner::Result& result);
     void searchingChanged(bool searching);
 
@@ -74,6 +85,8 @@ private:
     Result runRequest(const Request& request, quint64 generation);
     // Its statements, those of the search tables when `searchTables`.
     Result runParts(const Request& request, quint64 generation, bool searchTables);
+    // Posts `result` to the runner's thread unless a newer request came.
+    void post(const Result& result);
     void deliver(const Result& result);
     void setSearching(bool on);
 
@@ -89,6 +102,7 @@ private:
     Request next;
     quint64 nextGeneration = 0;
     bool searching = false;
+    std::function<void()> countGate;
     QThread* thread = nullptr;
 };
 

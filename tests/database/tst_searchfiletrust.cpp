@@ -1,4 +1,5 @@
 #include "support/LogCapture.h"
+#include "support/MeterSearchFiles.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/sync/SyncFixtures.h"
@@ -24,26 +25,6 @@
 #include <memory>
 
 namespace {
-
-const QStringList kMeterColumns{"Meter Serial", "Utility Serial", "Comm. Serial", "Meter Form", "Model",
-                                "Manufacturer", "Demand Capable", "Kh / Kt", "TA", "Class", "Acc. Class",
-                                "Last Test Date"};
-
-// The browser's meter listing for `pattern`, as its table asks for it.
-DatabaseTableQuery meterQuery(const QString& pattern, bool local)
-{
-    DatabaseTableQuery q;
-    q.localSearch = local;
-    q.sqlTemplate = DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + QStringLiteral("searchMeter.sql"));
-    q.queryColumns = kMeterColumns;
-    q.searchString = pattern;
-    q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
-    q.endDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
-    q.orderColumn = kMeterColumns.first();
-    q.descending = true;
-    q.recordsPerPage = 1000;
-    return q;
-}
 
 // Another program's connection to a file: SQL run as it stands.
 bool outside(const QString& path, const QString& sql)
@@ -136,19 +117,7 @@ class TestSearchFileTrust : public QObject
 
     TemplateDatabaseCopies copies;
 
-    // A fresh user's kelm.db in a folder of its own, with its search file made.
-    QString userFile()
-    {
-        const QString copy = copies.nextCopy();
-        const QString folder = copies.filePath(QFileInfo(copy).baseName());
-        if (copy.isEmpty() || !QDir().mkpath(folder))
-            return QString();
-        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
-        if (!QFile::rename(copy, path))
-            return QString();
-        DatabaseHandle db(path);
-        return db.createLocalSearch().errorCode == 0 && db.hasLocalSearch() ? path : QString();
-    }
+    QString userFile() { return MeterSearchFiles::userFile(copies); }
 
     static qint64 count(DatabaseHandle& db, const DatabaseTableQuery& q)
     {
@@ -170,14 +139,19 @@ class TestSearchFileTrust : public QObject
     // statements are made (first for the search tables when they are
     // there), before any of them runs. `asked` gets the way of each
     // preparing.
+    // With `pageFirst`, the search tables' page comes before its count (as
+    // the table asks it) and `first` gets it; the result returned is the
+    // last.
     static SearchRunner::Result search(SearchRunner& runner, const QString& pattern,
-                                       const std::function<void()>& meanwhile, QVector<bool>* asked)
+                                       const std::function<void()>& meanwhile, QVector<bool>* asked,
+                                       bool pageFirst = false, SearchRunner::Result* first = nullptr)
     {
         SearchRunner::Request request;
         request.prepare = [=](SearchRunner::Request& r, bool localSearch) {
-            DatabaseTableQuery q = meterQuery(pattern, localSearch);
+            DatabaseTableQuery q = MeterSearchFiles::query(pattern, localSearch);
             r.count = q.countStatement();
             r.page = [q](const KeyValueArray&) { return q.pageStatement(); };
+            r.pageFirst = pageFirst && !q.pageNeedsCount();
             asked->append(localSearch);
             if (meanwhile && asked->size() == 1)
                 meanwhile();
@@ -186,7 +160,14 @@ class TestSearchFileTrust : public QObject
         runner.submit(request);
         if (!finished.wait(30000))
             return SearchRunner::Result();
-        return finished.first().first().value<SearchRunner::Result>();
+        auto result = finished.first().first().value<SearchRunner::Result>();
+        if (!result.countFollows)
+            return result;
+        if (first)
+            *first = result;
+        if (!finished.wait(30000))
+            return SearchRunner::Result();
+        return finished.last().first().value<SearchRunner::Result>();
     }
 
 private slots:
@@ -196,12 +177,7 @@ private slots:
         // tests take one, to see the unsynced file's pair.
         if (SearchFile::bootId().isEmpty())
             SearchFile::setBootId("test boot");
-        QVERIFY(copies.prepare([](DatabaseHandle& db) {
-            QVector<Meter> meters;
-            for (int i = 0; i < 40; ++i)
-                meters << SyncFixtures::meter(QStringLiteral("M-%1").arg(i, 4, 10, QLatin1Char('0')), i);
-            return db.saveMeters(meters).errorCode == 0;
-        }));
+        QVERIFY(copies.prepare([](DatabaseHandle& db) { return MeterSearchFiles::saveMeters(db, 40); }));
     }
 
     // A read on the user's file, its search file attached and a builder
@@ -228,7 +204,7 @@ private slots:
         BackgroundBuilder builder(path, LocalSearch::build());
         builder.start();
         QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
-        const DatabaseTableQuery q = meterQuery(QStringLiteral("%M-00%"), db.hasLocalSearch());
+        const DatabaseTableQuery q = MeterSearchFiles::query(QStringLiteral("%M-00%"), db.hasLocalSearch());
         QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
         CreatedFiles created(QFileInfo(path).absolutePath());
         QVERIFY(created.isValid());
@@ -283,7 +259,7 @@ private slots:
         QCOMPARE(result.error.errorCode, 0);
         QCOMPARE(asked, QVector<bool>{clean});
         DatabaseHandle db(path);
-        const KeyValueArray expected = page(db, meterQuery(pattern, false));
+        const KeyValueArray expected = page(db, MeterSearchFiles::query(pattern, false));
         QCOMPARE(expected.size(), 10);
         QCOMPARE(result.rows, expected);
         QCOMPARE(db.hasLocalSearch(), clean);
@@ -321,7 +297,7 @@ private slots:
         {
             // Read alone, the file keeps its mark.
             DatabaseHandle db(path);
-            QCOMPARE(page(db, meterQuery(QStringLiteral("%M-CLOSE%"), true)).size(), 1);
+            QCOMPARE(page(db, MeterSearchFiles::query(QStringLiteral("%M-CLOSE%"), true)).size(), 1);
         }
         QCOMPARE(pair(), marked);
     }
@@ -374,7 +350,7 @@ private slots:
         }
         QCOMPARE(after.error.errorCode, 0);
         DatabaseHandle db(path);
-        const DatabaseTableQuery templateQuery = meterQuery(pattern, false);
+        const DatabaseTableQuery templateQuery = MeterSearchFiles::query(pattern, false);
         const KeyValueArray expected = page(db, templateQuery);
         QVERIFY(expected.size() >= 1);
         QCOMPARE(after.rows, expected);
@@ -409,35 +385,56 @@ private slots:
         QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-WAL"), 80)).errorCode, 0);
         QVERIFY(db.createLocalSearch().errorCode != 0);
         QVERIFY(!db.hasLocalSearch());
-        QCOMPARE(page(db, meterQuery(QStringLiteral("%M-WAL%"), false)).size(), 1);
+        QCOMPARE(page(db, MeterSearchFiles::query(QStringLiteral("%M-WAL%"), false)).size(), 1);
     }
 
     // The search file loses tables while a search that chose them runs:
     // the search gives the template's rows, never "no such table".
+    // With the page asked first, the tables go before it or between it and
+    // its count: the count (and the page again) come from the template.
     void tablesGoneDuringASearch_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::newRow("one listing's rows") << "DROP TABLE \"kelm_mi_row\"";
-        QTest::newRow("every table") << "DROP TABLE \"kelm_search_state\"; DROP TABLE \"kelm_mi_row\"; "
-                                        "DROP TABLE \"kelm_mi_item\"; DROP TABLE \"kelm_mi_fts\"";
+        QTest::addColumn<bool>("pageFirst");
+        QTest::addColumn<bool>("afterThePage");
+        const QString one = QStringLiteral("DROP TABLE \"kelm_mi_row\"");
+        const QString every = QStringLiteral("DROP TABLE \"kelm_search_state\"; DROP TABLE \"kelm_mi_row\"; "
+                                             "DROP TABLE \"kelm_mi_item\"; DROP TABLE \"kelm_mi_fts\"");
+        QTest::newRow("one listing's rows") << one << false << false;
+        QTest::newRow("every table") << every << false << false;
+        QTest::newRow("one listing's rows, page first") << one << true << false;
+        QTest::newRow("one listing's rows, after the page") << one << true << true;
+        QTest::newRow("every table, after the page") << every << true << true;
     }
 
     void tablesGoneDuringASearch()
     {
         QFETCH(QString, sql);
+        QFETCH(bool, pageFirst);
+        QFETCH(bool, afterThePage);
         const QString path = userFile();
         QVERIFY(!path.isEmpty());
         const QString pattern = QStringLiteral("%M-001%");
         SearchRunner runner(path);
+        const auto drop = [&] { QVERIFY(outside(LocalSearch::searchFileOf(path), sql)); };
+        if (afterThePage)
+            runner.setCountGate(drop);
         QVector<bool> asked;
+        SearchRunner::Result first;
         const SearchRunner::Result result =
-            search(runner, pattern, [&] { QVERIFY(outside(LocalSearch::searchFileOf(path), sql)); }, &asked);
+            search(runner, pattern, afterThePage ? std::function<void()>() : drop, &asked, pageFirst, &first);
         QCOMPARE(result.error.toString(), ErrorCodeString().toString());
         QCOMPARE(asked, (QVector<bool>{true, false}));
         DatabaseHandle db(path);
-        const KeyValueArray expected = page(db, meterQuery(pattern, false));
+        const KeyValueArray expected = page(db, MeterSearchFiles::query(pattern, false));
         QCOMPARE(expected.size(), 10);
+        QVERIFY(result.counted && result.paged);
         QCOMPARE(result.rows, expected);
+        QCOMPARE(result.countRows.value(0).value(QStringLiteral("numRecords")).toInt(), 10);
+        // The page shown before the tables went was theirs, the same rows.
+        QCOMPARE(first.countFollows, afterThePage);
+        if (afterThePage)
+            QCOMPARE(first.rows, expected);
     }
 
     // A search file holding a trigger, a view or a table the program does
@@ -491,8 +488,8 @@ private slots:
             QVERIFY(db.hasLocalSearch());
             QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-LATER"), 71)).errorCode, 0);
             QVERIFY(db.hasLocalSearch());
-            const DatabaseTableQuery local = meterQuery(QStringLiteral("%M-%"), true);
-            QCOMPARE(page(db, local), page(db, meterQuery(QStringLiteral("%M-%"), false)));
+            const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
+            QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
             QCOMPARE(count(db, local), 42);
         }
         QCOMPARE(log.count(QStringLiteral("Search file emptied")), 1);

@@ -1,10 +1,12 @@
 #include "database/DatabaseHandle.h"
 #include "database/SearchConnection.h"
 #include "database/SearchRunner.h"
+#include "support/CountGate.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -51,6 +53,19 @@ QStringList names(const KeyValueArray& rows)
     for (const KeyValues& row : rows)
         out << row.value(QStringLiteral("name"));
     return out;
+}
+
+// The page of names before its count, which counts the rows of T with
+// `count`.
+SearchRunner::Request pageThenCount(const SqlStatement& count)
+{
+    SearchRunner::Request request;
+    request.pageFirst = true;
+    request.count = count;
+    request.page = [](const KeyValueArray& counted) {
+        return counted.isEmpty() ? SqlStatement(QStringLiteral("SELECT name FROM T ORDER BY name")) : SqlStatement();
+    };
+    return request;
 }
 
 // Counts the times the search thread takes `request` up, just before its
@@ -132,6 +147,89 @@ private slots:
         const auto failed = finished.last().first().value<SearchRunner::Result>();
         QVERIFY(failed.error.errorCode != 0);
         QVERIFY(failed.counted && !failed.paged);
+    }
+
+    // A page asked first comes back at once, alone; its count, held,
+    // follows in a result of its own, and the search is on until then.
+    void pageFirstComesBeforeItsCount()
+    {
+        SearchRunner runner(path);
+        CountGate gate;
+        runner.setCountGate(gate.hold());
+        auto letGo = qScopeGuard([&] { gate.go.release(100); });
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        QSignalSpy searching(&runner, &SearchRunner::searchingChanged);
+        const quint64 generation = runner.submit(pageThenCount(plainCount()));
+        QVERIFY(finished.wait(10000));
+        const auto page = finished.first().first().value<SearchRunner::Result>();
+        QCOMPARE(page.generation, generation);
+        QCOMPARE(page.error.errorCode, 0);
+        QVERIFY(page.paged && !page.counted && page.countFollows);
+        QCOMPARE(names(page.rows), (QStringList{"a", "b", "c"}));
+        QTRY_COMPARE_WITH_TIMEOUT(gate.held.load(), 1, 10000);
+        QVERIFY(runner.isSearching());
+        QCOMPARE(searching.count(), 1);
+        QCOMPARE(finished.count(), 1);
+
+        gate.go.release();
+        QVERIFY(finished.wait(10000));
+        const auto count = finished.last().first().value<SearchRunner::Result>();
+        QCOMPARE(count.generation, generation);
+        QCOMPARE(count.error.errorCode, 0);
+        QVERIFY(count.counted && !count.paged && !count.countFollows);
+        QCOMPARE(count.countRows.first().value(QStringLiteral("numRecords")), QStringLiteral("3"));
+        QVERIFY(!runner.isSearching());
+        QCOMPARE(searching.count(), 2);
+        QCOMPARE(finished.count(), 2);
+
+        // A failing page ends the search: no count.
+        SearchRunner::Request broken = pageThenCount(plainCount());
+        broken.page = [](const KeyValueArray&) { return SqlStatement(QStringLiteral("SELECT name FROM NoSuchTable")); };
+        runner.submit(broken);
+        QVERIFY(finished.wait(10000));
+        const auto failed = finished.last().first().value<SearchRunner::Result>();
+        QVERIFY(failed.error.errorCode != 0);
+        QVERIFY(failed.paged && !failed.counted && !failed.countFollows);
+        QVERIFY(!runner.isSearching());
+        QCOMPARE(gate.held.load(), 1);
+    }
+
+    // A newer request after an older one's page drops that page's count,
+    // held before it starts or running: only the newer results follow.
+    void newerRequestDropsTheOlderCount_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("held before it starts") << false;
+        QTest::newRow("running") << true;
+    }
+
+    void newerRequestDropsTheOlderCount()
+    {
+        QFETCH(bool, running);
+        SearchRunner runner(path);
+        CountGate gate;
+        if (!running)
+            runner.setCountGate(gate.hold());
+        auto letGo = qScopeGuard([&] { gate.go.release(100); });
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        const quint64 older = runner.submit(pageThenCount(running ? spinningCount(3) : plainCount()));
+        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.first().first().value<SearchRunner::Result>().countFollows);
+        if (!running)
+            QTRY_COMPARE_WITH_TIMEOUT(gate.held.load(), 1, 10000);
+        QVERIFY(runner.isSearching());
+
+        const quint64 newer = runner.submit(countAndNames());
+        gate.go.release();
+        // The older count, had it come, would have come first.
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.count(), 2);
+        const auto result = finished.last().first().value<SearchRunner::Result>();
+        QCOMPARE(result.generation, newer);
+        QVERIFY(result.counted && result.paged);
+        QCOMPARE(names(result.rows), (QStringList{"a", "b", "c"}));
+        QVERIFY(!runner.isSearching());
+        QVERIFY(newer > older);
     }
 
     void searchConnectionOnlyReads()

@@ -50,6 +50,11 @@ SearchPlanner::PageWay SearchPlanner::pageWayOf(const Kind& k, const Search& sea
     return PageWay::Sorted;
 }
 
+bool SearchPlanner::pageNeedsCount(const Kind& k, const Search& search)
+{
+    return pathOf(k, search.searchString) == Path::Index && !(search.order == k.rankColumn && search.descending);
+}
+
 QString SearchPlanner::countSql(const Kind& k, const Search& search)
 {
     const Path path = pathOf(k, search.searchString);

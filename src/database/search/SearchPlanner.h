@@ -42,6 +42,9 @@ public:
     static QVariant literalOf(const Kind& k, const QString& searchString);
     static Path pathOf(const Kind& k, const QString& searchString);
     static PageWay pageWayOf(const Kind& k, const Search& search);
+    // The page's way depends on the rows the count finds (a page in
+    // another order than the first, of a text the index finds).
+    static bool pageNeedsCount(const Kind& k, const Search& search);
     static QString countSql(const Kind& k, const Search& search);
     static QString pageSql(const Kind& k, const Search& search);
 

@@ -29,3 +29,8 @@ DatabaseTableQuery DatabaseTablePaging::placed(DatabaseTableQuery query, qint64 
         query.currentPage = std::min(page, maxPage(found, query.recordsPerPage));
     return query;
 }
+
+bool DatabaseTablePaging::pageBeforeCount(const DatabaseTableQuery& query) const
+{
+    return count && (firstPage || page <= 1) && !query.pageNeedsCount();
+}

@@ -23,4 +23,7 @@ public:
     static int maxPage(qint64 count, int perPage);
     // `query` with the count found and the page placed within it.
     DatabaseTableQuery placed(DatabaseTableQuery query, qint64 found) const;
+    // The page can come before its count: it is page 1 whatever the count
+    // finds, and its statement does not depend on it.
+    bool pageBeforeCount(const DatabaseTableQuery& query) const;
 };

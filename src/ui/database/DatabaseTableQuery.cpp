@@ -47,6 +47,20 @@ const LocalSearch::Kind* localKindOf(const DatabaseTableQuery& q)
     return kind;
 }
 
+// What the planner knows of `q`.
+SearchPlanner::Search plannerSearchOf(const DatabaseTableQuery& q)
+{
+    SearchPlanner::Search search;
+    search.searchString = q.searchString;
+    search.order = q.effectiveOrderColumn();
+    search.descending = q.descending;
+    search.filtered = !q.extraCondition.isEmpty();
+    search.found = q.foundCount;
+    search.listed = q.listedRows;
+    search.pageEnd = qint64(qMax(1, q.currentPage)) * qMax(1, q.recordsPerPage);
+    return search;
+}
+
 } // namespace
 
 DatabaseTableQuery DatabaseTableQuery::counted(const KeyValueArray& rows, qint64 found) const
@@ -59,19 +73,18 @@ DatabaseTableQuery DatabaseTableQuery::counted(const KeyValueArray& rows, qint64
     return q;
 }
 
+bool DatabaseTableQuery::pageNeedsCount() const
+{
+    const LocalSearch::Kind* kind = localKindOf(*this);
+    return !kind || SearchPlanner::pageNeedsCount(*kind, plannerSearchOf(*this));
+}
+
 SqlStatement DatabaseTableQuery::buildLocal(bool count) const
 {
     const LocalSearch::Kind* kind = localKindOf(*this);
     if (!kind)
         return SqlStatement();
-    SearchPlanner::Search search;
-    search.searchString = searchString;
-    search.order = effectiveOrderColumn();
-    search.descending = descending;
-    search.filtered = !extraCondition.isEmpty();
-    search.found = foundCount;
-    search.listed = listedRows;
-    search.pageEnd = qint64(qMax(1, currentPage)) * qMax(1, recordsPerPage);
+    const SearchPlanner::Search search = plannerSearchOf(*this);
     SqlTemplate t(count ? SearchPlanner::countSql(*kind, search) : SearchPlanner::pageSql(*kind, search));
     if (!count) {
         const QString order = effectiveOrderColumn();

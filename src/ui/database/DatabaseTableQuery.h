@@ -46,6 +46,11 @@ public:
     // The count's rows as a page after it is placed: the rows found and the
     // listing's rows.
     DatabaseTableQuery counted(const KeyValueArray& rows, qint64 found) const;
+    // The page's statement is chosen from the count's rows; always for a
+    // template (its page is asked with the rows found), never for a page
+    // from the search tables in the listing's first order or of a text the
+    // index does not find.
+    bool pageNeedsCount() const;
 
     // The order column as used: the one set when it is a query column, else
     // the first query column.

@@ -214,9 +214,13 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
         q.localSearch = localSearch;
         if (paging.count)
             r.count = q.countStatement();
-        r.page = [paging, q](const KeyValueArray& counted) {
+        // Page 1, asked as if nothing were counted yet.
+        r.pageFirst = paging.pageBeforeCount(q);
+        r.page = [paging, q, first = r.pageFirst](const KeyValueArray& counted) {
             if (!paging.count)
                 return q.pageStatement();
+            if (first)
+                return paging.placed(q.counted(KeyValueArray(), -1), -1).pageStatement();
             qint64 found = -1;
             if (DatabaseTablePaging::readCount(counted, &found).errorCode != 0)
                 return SqlStatement();
@@ -224,11 +228,21 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
         };
     };
     countPending = paging.count;
+    pageShownFirst = false;
     runner.submit(request);
 }
 
 void u_DatabaseTable::showResult(const SearchRunner::Result& result)
 {
+    if (result.countFollows) {
+        // The first page of a search whose count is on its way.
+        lastError = result.error;
+        query.currentPage = 1;
+        pageShownFirst = true;
+        pageRecords = result.rows;
+        showRows();
+        return;
+    }
     if (result.counted) {
         countPending = false;
         qint64 found = -1;
@@ -247,6 +261,12 @@ void u_DatabaseTable::showResult(const SearchRunner::Result& result)
         recordCount = int(std::max<qint64>(found, 0));
         query = query.counted(result.countRows, found);
         query.currentPage = searched.placed(query, found).currentPage;
+        if (pageShownFirst && !result.paged) {
+            // The count of the page shown before it.
+            emit dbPageChanged(query.currentPage, getMaxPage());
+            emit dbSearchFinished();
+            return;
+        }
     }
     lastError = result.error;
     if (lastError.errorCode != 0) {

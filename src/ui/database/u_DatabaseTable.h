@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 // A read-only record table that shows one page of the rows of one SQL
 // template: it counts the matching rows, fetches the current page, reports
@@ -64,6 +65,9 @@ public:
     // Has `label` say when a search is under way and while the fast search
     // is being prepared (the search tables made), hidden otherwise.
     void showSearchStatusIn(QLabel* label);
+    // Runs on the search thread between a page shown before its count and
+    // the count (SearchRunner::setCountGate).
+    void setCountGate(std::function<void()> gate) { runner.setCountGate(std::move(gate)); }
 
     // Query columns whose values are database times, shown as local time.
     static bool isDateColumn(const QString& column);
@@ -74,7 +78,8 @@ signals:
     void dbRecordDoubleClicked(KeyValues record);
     void dbPageChanged(int pageNum, int maxPageNum);
     void searchingChanged(bool searching);
-    // A search's result (rows or error) is shown.
+    // A search's result (rows or error) is shown, with its count when it
+    // counted (a page shown before its count does not signal).
     void dbSearchFinished();
 
 private slots:
@@ -95,6 +100,8 @@ private:
     // A count asked for has not come back: a page asked for meanwhile
     // counts too.
     bool countPending = false;
+    // The newest search's page is shown and its count is on its way.
+    bool pageShownFirst = false;
     bool updatesPaused = true;
     QStringList displayColumns;
     DatabaseTableQuery query;

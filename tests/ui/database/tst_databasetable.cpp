@@ -1,3 +1,5 @@
+#include "support/CountGate.h"
+#include "support/MeterSearchFiles.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/ui/SearchWait.h"
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -96,6 +99,52 @@ bool configure(u_DatabaseTable& table, int perPage, const QString& search = "%%"
     return waitForSearches();
 }
 
+// Sets the table up for `q` and starts its search.
+void configureFor(u_DatabaseTable& table, const DatabaseTableQuery& q)
+{
+    table.setUpdatesPaused(true);
+    table.setSqlTemplate(q.sqlTemplate);
+    table.setQueryColumns(q.queryColumns);
+    table.setDisplayColumns(q.queryColumns);
+    table.setSearchString(q.searchString);
+    table.setStartDate(q.startDate);
+    table.setEndDate(q.endDate);
+    table.setOrderByColumn(q.orderColumn);
+    table.setSortOrder(q.descending ? 1 : 0);
+    table.setRecordsPerPage(q.recordsPerPage);
+    table.setUpdatesPaused(false);
+}
+
+// The count and the page of `q` run one after the other on the template,
+// the page placed by the count.
+struct CountFirst
+{
+    int found = -1;
+    KeyValueArray rows;
+};
+
+CountFirst countFirst(const QString& path, DatabaseTableQuery q)
+{
+    CountFirst out;
+    DatabaseHandle db(path);
+    KeyValueArray counted;
+    if (db.querySqlite3(q.countStatement(), &counted).errorCode != 0 || counted.size() != 1)
+        return out;
+    out.found = counted.first().value(QStringLiteral("numRecords")).toInt();
+    q.foundCount = out.found;
+    q.currentPage = qBound(1, q.currentPage, DatabaseTablePaging::maxPage(out.found, q.recordsPerPage));
+    db.querySqlite3(q.pageStatement(), &out.rows);
+    return out;
+}
+
+KeyValueArray shownRecords(u_DatabaseTable& table)
+{
+    table.selectAll();
+    const KeyValueArray records = table.getSelectedRecords();
+    table.clearSelection();
+    return records;
+}
+
 QStringList shownNames(const u_DatabaseTable& table)
 {
     QStringList names;
@@ -110,6 +159,11 @@ class TestDatabaseTable : public QObject
     Q_OBJECT
 
     TemplateDatabaseCopies copies;
+
+    TemplateDatabaseCopies meterCopies;
+
+    // A user's kelm.db of 40 meters M-0000 ... M-0039 with its search file.
+    QString meterFile() { return MeterSearchFiles::userFile(meterCopies); }
 
     QString newDb(const QVector<Row>& rows)
     {
@@ -128,6 +182,119 @@ private slots:
                                    nullptr)
                        .errorCode == 0;
         }));
+        QVERIFY(meterCopies.prepare([](DatabaseHandle& db) { return MeterSearchFiles::saveMeters(db, 40); }));
+    }
+
+    // From the search file, a new search whose page does not depend on its
+    // count shows its rows while the count is held, and says it is
+    // searching until the count is in; a page in another order waits for
+    // its count. Either way the rows and the count are the template's,
+    // counted first.
+    void pageShowsBeforeItsCount_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("pageFirst");
+        QTest::newRow("one character") << "%3%" << "Meter Serial" << true;
+        QTest::newRow("two characters") << "%M-%" << "Meter Serial" << true;
+        QTest::newRow("the whole list") << "%%" << "Meter Serial" << true;
+        QTest::newRow("3 characters or more") << "%M-001%" << "Meter Serial" << true;
+        QTest::newRow("3 characters or more, another order") << "%M-001%" << "Last Test Date" << false;
+        QTest::newRow("one character, another order") << "%3%" << "Last Test Date" << true;
+        QTest::newRow("none found") << "%XYZ%" << "Meter Serial" << true;
+    }
+    void pageShowsBeforeItsCount()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, order);
+        QFETCH(bool, pageFirst);
+        const QString path = meterFile();
+        QVERIFY(!path.isEmpty());
+        const DatabaseTableQuery q = MeterSearchFiles::query(pattern, false, 10, order);
+        const CountFirst expected = countFirst(path, q);
+        QVERIFY(expected.found >= 0);
+        QCOMPARE(expected.rows.size(), qMin(expected.found, 10));
+
+        u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
+        CountGate gate;
+        table.setCountGate(gate.hold());
+        auto letGo = qScopeGuard([&] { gate.go.release(100); });
+        QSignalSpy finished(&table, &u_DatabaseTable::dbSearchFinished);
+        QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
+        configureFor(table, q);
+        if (pageFirst) {
+            QTRY_VERIFY_WITH_TIMEOUT(pages.count() == 1 && gate.held.load() == 1, 20000);
+            QCOMPARE(shownRecords(table), expected.rows);
+            QVERIFY(table.isSearching());
+            QCOMPARE(finished.count(), 0);
+            QCOMPARE(table.getNumRecords(), 0);
+            gate.go.release();
+        }
+        QVERIFY(waitForSearches());
+        QCOMPARE(gate.held.load(), pageFirst ? 1 : 0);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(table.getLastError().errorCode, 0);
+        QCOMPARE(table.getNumRecords(), expected.found);
+        QCOMPARE(table.getCurrentPage(), 1);
+        QCOMPARE(shownRecords(table), expected.rows);
+        QCOMPARE(table.currentQuery().foundCount, qint64(expected.found));
+        const int maxPage = DatabaseTablePaging::maxPage(expected.found, 10);
+        QCOMPARE(table.getMaxPage(), maxPage);
+        QCOMPARE(pages.last().at(0).toInt(), 1);
+        QCOMPARE(pages.last().at(1).toInt(), maxPage);
+    }
+
+    // A page asked for while a page shown first waits for its count is
+    // placed by a new count, the held count dropped: a page beyond the rows
+    // found ends on the last one. Asked again, the page shown counts first.
+    void pageAskedBeforeTheCountIsPlacedByANewCount()
+    {
+        const QString path = meterFile();
+        QVERIFY(!path.isEmpty());
+        const DatabaseTableQuery all = MeterSearchFiles::query(QStringLiteral("%%"), false, 10);
+        u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
+        configureFor(table, all);
+        QVERIFY(waitForSearches());
+        QCOMPARE(table.getNumRecords(), 40);
+        table.setPage(4);
+        QVERIFY(waitForSearches());
+        QCOMPARE(table.getCurrentPage(), 4);
+
+        CountGate gate;
+        table.setCountGate(gate.hold());
+        auto letGo = qScopeGuard([&] { gate.go.release(100); });
+        QSignalSpy finished(&table, &u_DatabaseTable::dbSearchFinished);
+        QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
+        table.setSearchString(QStringLiteral("%M-001%"));
+        QTRY_VERIFY_WITH_TIMEOUT(pages.count() == 1 && gate.held.load() == 1, 20000);
+        QCOMPARE(table.getCurrentPage(), 1);
+        table.setPage(3);
+        QVERIFY(table.isSearching());
+        gate.go.release();
+        QVERIFY(waitForSearches());
+        QCOMPARE(gate.held.load(), 1);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(table.getNumRecords(), 10);
+        QCOMPARE(table.getCurrentPage(), 1);
+        QCOMPARE(pages.last().at(1).toInt(), 1);
+        DatabaseTableQuery found = all;
+        found.searchString = QStringLiteral("%M-001%");
+        QCOMPARE(shownRecords(table), countFirst(path, found).rows);
+
+        // The last page of the whole list, refreshed, is counted first.
+        table.setSearchString(QStringLiteral("%%"));
+        QTRY_COMPARE_WITH_TIMEOUT(gate.held.load(), 2, 20000);
+        gate.go.release();
+        QVERIFY(waitForSearches());
+        table.setPage(4);
+        QVERIFY(waitForSearches());
+        table.setPage(4);
+        QVERIFY(waitForSearches());
+        QCOMPARE(gate.held.load(), 2);
+        QCOMPARE(table.getCurrentPage(), 4);
+        DatabaseTableQuery last = all;
+        last.currentPage = 4;
+        QCOMPARE(shownRecords(table), countFirst(path, last).rows);
     }
 
     void countsAndPages_data()
