@@ -510,11 +510,12 @@ private slots:
         const QString searchFile = LocalSearch::searchFileOf(path);
         const QStringList made = objectsOf(searchFile);
         QStringList earlier;
-        for (int i = 0; i < kMeterColumns.size(); ++i)
+        const QStringList columns = MeterSearchFiles::columns();
+        for (int i = 0; i < columns.size(); ++i)
             earlier << QStringLiteral("CREATE INDEX IF NOT EXISTS \"kelm_mi_row_%1d\" ON \"kelm_mi_row\" (\"%2\" DESC, "
                                       "\"recordKey\")")
                            .arg(i)
-                           .arg(kMeterColumns.at(i));
+                           .arg(columns.at(i));
         QVERIFY(outside(searchFile, earlier.join(QStringLiteral("; ")) + QStringLiteral("; ANALYZE")));
         QVERIFY(objectsOf(searchFile).size() > made.size());
         const qint64 rows = valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\"")).toLongLong();
@@ -524,7 +525,7 @@ private slots:
             QVERIFY(db.hasLocalSearch());
             for (const QString& order : {QStringLiteral("Meter Serial"), QStringLiteral("Meter Form")}) {
                 for (const bool descending : {true, false}) {
-                    DatabaseTableQuery local = meterQuery(QStringLiteral("%M-%"), true);
+                    DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
                     local.orderColumn = order;
                     local.descending = descending;
                     local.recordsPerPage = 7;
