@@ -284,6 +284,26 @@ std::atomic<int> writerWaitMs{kWriterWaitMs};
 // A builder gives up a piece after this and tries it again later.
 constexpr int kBuilderWaitMs = 1000;
 
+// The test switch of setStatementHook().
+struct StatementHooks
+{
+    QMutex mutex;
+    SqliteConnection::StatementHook hook;
+};
+
+StatementHooks& statementHooks()
+{
+    static StatementHooks* hooks = new StatementHooks;
+    return *hooks;
+}
+
+SqliteConnection::StatementHook statementHook()
+{
+    StatementHooks& hooks = statementHooks();
+    QMutexLocker lock(&hooks.mutex);
+    return hooks.hook;
+}
+
 } // namespace
 
 SqliteConnection::~SqliteConnection()
@@ -311,6 +331,11 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     const char* file = sqlite3_db_filename(db_, "main");
     fileName_ = QByteArray(file ? file : "");
     sqlite3_busy_handler(db_, &SqliteConnection::busyWait, this);
+    hooked_ = bool(statementHook());
+    if (hooked_) {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteConnection::traced, this);
+        sqlite3_set_authorizer(db_, &SqliteConnection::authorized, this);
+    }
     if (cancelled_)
         sqlite3_progress_handler(db_, 1000, &SqliteConnection::progress, this);
     if (yields_ || builds_) {
@@ -936,8 +961,14 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     const auto notConfirmed = [] {
         return ErrorCodeString(CompanionFile::kNotConfirmed, QStringLiteral("The search tables are not confirmed"));
     };
+    // An interrupt asked while the batch runs stopped one of its reads,
+    // whatever that read then answered: a look for a table that it stopped
+    // finds none, and one stopped inside a virtual table's constructor
+    // fails as SQLITE_ERROR. Neither counts; the batch was interrupted.
     const int interrupts = interrupts_.load();
-    if (confirm && !(companion_ && companion_->confirmed(db_))) {
+    const auto stopped = [&] { return interrupts_.load() != interrupts; };
+    const auto interrupted = [] { return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted")); };
+    if (confirm && (!(companion_ && companion_->confirmed(db_)) || stopped())) {
         if (nested) {
             exec("ROLLBACK TO kelm_batch;");
             exec("RELEASE kelm_batch;");
@@ -946,8 +977,8 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
         }
         // Stopped for a save, the reader runs again; otherwise a builder
         // looks at them again.
-        if (interrupts_.load() != interrupts)
-            return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted"));
+        if (stopped())
+            return interrupted();
         if (companion_)
             companion_->notConfirmed();
         return notConfirmed();
@@ -963,6 +994,8 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
                 break;
         }
     }
+    if (result.errorCode != 0 && stopped())
+        result = interrupted();
     // A table of the search file gone since the statement was made.
     if (confirm && result.errorCode == 1000 + SQLITE_ERROR && result.errorString.startsWith(QLatin1String("no such table")))
         result = notConfirmed();
@@ -1046,6 +1079,35 @@ void SqliteConnection::setWriterWaitMs(int ms)
     writerWaitMs = ms > 0 ? ms : kWriterWaitMs;
 }
 
+void SqliteConnection::setStatementHook(StatementHook hook)
+{
+    StatementHooks& hooks = statementHooks();
+    QMutexLocker lock(&hooks.mutex);
+    hooks.hook = std::move(hook);
+}
+
+int SqliteConnection::traced(unsigned type, void* self, void* statement, void*)
+{
+    const StatementHook hook = statementHook();
+    if (type != SQLITE_TRACE_STMT || !hook)
+        return 0;
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    char* text = sqlite3_expanded_sql(stmt);
+    const QString sql = QString::fromUtf8(text ? text : sqlite3_sql(stmt));
+    sqlite3_free(text);
+    hook(*static_cast<SqliteConnection*>(self), sql);
+    return 0;
+}
+
+int SqliteConnection::authorized(void* self, int action, const char* table, const char* column, const char*, const char*)
+{
+    const StatementHook hook = statementHook();
+    if (action == SQLITE_READ && hook && table && column)
+        hook(*static_cast<SqliteConnection*>(self),
+             QStringLiteral("read %1.%2").arg(QString::fromUtf8(table), QString::fromUtf8(column)));
+    return SQLITE_OK;
+}
+
 bool SqliteConnection::readersBusy() const
 {
     FileTraffic& traffic = fileTraffic();
@@ -1070,9 +1132,12 @@ bool SqliteConnection::companionConfirmed()
         const bool present = companion_->confirmed(db_);
         if (outside)
             exec("COMMIT;");
-        // Stopped for a save or by a request before this one's: asked again.
-        if (present || !outside || interrupts_.load() == interrupts || (cancelled_ && cancelled_()))
+        if (interrupts_.load() == interrupts)
             return present;
+        // Stopped for a save or by a request before this one's, a look of
+        // it answered nothing: asked again.
+        if (!outside || (cancelled_ && cancelled_()))
+            return false;
     }
 }
 
@@ -1181,14 +1246,17 @@ ErrorCodeString SqliteConnection::runUserQuery(const QString& sql, const QVector
     sqlite3_set_authorizer(db_, authorizeUserQuery, &guard);
     struct Cleanup
     {
-        sqlite3* db;
+        SqliteConnection* c;
         sqlite3_stmt* stmt = nullptr;
         ~Cleanup()
         {
             sqlite3_finalize(stmt);
-            sqlite3_set_authorizer(db, nullptr, nullptr);
+            if (c->hooked_)
+                sqlite3_set_authorizer(c->db_, &SqliteConnection::authorized, c);
+            else
+                sqlite3_set_authorizer(c->db_, nullptr, nullptr);
         }
-    } cleanup{db_};
+    } cleanup{this};
 
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db_, text.constData(), text.size(), &cleanup.stmt, &tail) != SQLITE_OK) {

@@ -57,6 +57,12 @@ public:
     // Test switch: about how long (ms) a writer waits for a lock outside a
     // builder's pieces; 0 for the default (2 s).
     static void setWriterWaitMs(int ms);
+    // Test switch, for connections opened while it is set: called on the
+    // running thread as each statement begins to run (statements run
+    // inside others too), with its text, values written in; and as one
+    // being prepared reads a column, with "read TABLE.COLUMN". Null for none.
+    using StatementHook = std::function<void(SqliteConnection& connection, const QString& sql)>;
+    static void setStatementHook(StatementHook hook);
     // Stops the statement that runs on this connection; safe from any
     // thread while the connection is open.
     void interrupt();
@@ -161,6 +167,9 @@ private:
 
     static int busyWait(void* self, int attempts);
     static int progress(void* self);
+    static int traced(unsigned type, void* self, void* statement, void* text);
+    static int authorized(void* self, int action, const char* table, const char* column, const char* schema,
+                          const char* trigger);
 
     sqlite3* db_ = nullptr;
     bool yields_ = false;
@@ -169,6 +178,8 @@ private:
     bool defensive_ = false;
     // Never attaches a companion (a copy of the user's file).
     bool noCompanion_ = false;
+    // Opened with the statement hook set.
+    bool hooked_ = false;
     // The file's companion; none on a defensive connection.
     std::unique_ptr<CompanionFile> companion_;
     // A statement that takes kelm.db's write lock and writes nothing.

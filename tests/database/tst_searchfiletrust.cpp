@@ -9,18 +9,21 @@
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "database/SearchRunner.h"
+#include "database/SqliteConnection.h"
 #include "database/search/SearchFile.h"
 #include "records/Meter.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <sqlite3.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -363,7 +366,89 @@ private slots:
         asked.clear();
         const SearchRunner::Result remade = search(runner, pattern, nullptr, &asked);
         QCOMPARE(asked, QVector<bool>{true});
+        QCOMPARE(remade.error.toString(), ErrorCodeString().toString());
         QCOMPARE(remade.rows, expected);
+    }
+
+    // An interrupt (a newer search, or a save or a builder's piece waiting
+    // for the file) that stops a read of a search makes the search run
+    // again. What the stopped read answered never counts: not a look for
+    // the making's table that found none while the file was being made
+    // again, nor a failure to connect the trigram index again after another
+    // connection made the file again.
+    void interruptedReadsRunAgain_data()
+    {
+        QTest::addColumn<QString>("stopped");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<bool>("making");
+        // The confirmations of the count and of the page, while the making
+        // begun again after another program's write has its first pieces in.
+        QTest::newRow("the look for the making's table") << "'kelm_search_make'" << 2 << true;
+        // The count, prepared again on the schema the making left, connects
+        // the index again: SQLite reads the schema table's rowid before the
+        // index declares its columns.
+        QTest::newRow("the index connecting") << "read sqlite_master.ROWID" << 1 << false;
+    }
+
+    void interruptedReadsRunAgain()
+    {
+        QFETCH(QString, stopped);
+        QFETCH(int, times);
+        QFETCH(bool, making);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        std::atomic<int> armed{0};
+        std::atomic<int> interrupted{0};
+        SqliteConnection::setStatementHook([&](SqliteConnection& connection, const QString& sql) {
+            if (QThread::currentThread()->objectName() == QLatin1String("search") && sql.contains(stopped)
+                && armed.fetch_sub(1) > 0) {
+                ++interrupted;
+                connection.interrupt();
+            }
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const QString pattern = QStringLiteral("%M-000%");
+        const QString edit = QStringLiteral("UPDATE \"Meter\" SET \"meterModel\" = 'OUTSIDE-EDIT' "
+                                            "WHERE \"meterSerial\" = 'M-0003'");
+        SearchRunner runner(path);
+        QVector<bool> asked;
+        QCOMPARE(search(runner, pattern, nullptr, &asked).rows.size(), 10);
+        asked.clear();
+        SearchRunner::Result result;
+        if (making) {
+            result = search(runner, pattern, [&] {
+                QVERIFY(outside(path, edit));
+                SqliteConnection maker;
+                QCOMPARE(maker.open(path, false, false).errorCode, 0);
+                const StepBuild build = LocalSearch::build();
+                StepBuild::Progress progress;
+                const QString meters = QStringLiteral("SELECT \"done\" FROM \"kelm_search_make\" WHERE \"tag\" = 'mi'");
+                for (int pieces = 0; pieces < 200 && valueOf(LocalSearch::searchFileOf(path), meters) != QLatin1String("1");
+                     ++pieces)
+                    QCOMPARE(maker.runBuildStep(build, 1, pieces == 0, &progress).errorCode, 0);
+                QCOMPARE(valueOf(LocalSearch::searchFileOf(path), meters), QStringLiteral("1"));
+                maker.close();
+                armed = times;
+            }, &asked);
+        } else {
+            QVERIFY(outside(path, edit));
+            {
+                DatabaseHandle maker(path);
+                QCOMPARE(maker.createLocalSearch().errorCode, 0);
+            }
+            armed = times;
+            result = search(runner, pattern, nullptr, &asked);
+            QCOMPARE(asked, QVector<bool>{true});
+        }
+        QCOMPARE(interrupted.load(), times);
+        QCOMPARE(result.error.toString(), ErrorCodeString().toString());
+        DatabaseHandle db(path);
+        const KeyValueArray expected = page(db, meterQuery(pattern, false));
+        QCOMPARE(expected.size(), 10);
+        QCOMPARE(result.rows, expected);
+        // Found not whole once they ran again: the templates.
+        if (making)
+            QCOMPARE(asked, (QVector<bool>{true, false}));
     }
 
     // Another program turns kelm.db to WAL mode, where commits leave its
