@@ -443,7 +443,7 @@ private slots:
         QCOMPARE(interrupted.load(), times);
         QCOMPARE(result.error.toString(), ErrorCodeString().toString());
         DatabaseHandle db(path);
-        const KeyValueArray expected = page(db, meterQuery(pattern, false));
+        const KeyValueArray expected = page(db, MeterSearchFiles::query(pattern, false));
         QCOMPARE(expected.size(), 10);
         QCOMPARE(result.rows, expected);
         // Found not whole once they ran again: the templates.
