@@ -30,6 +30,11 @@
 // --meters N adds a file of N meters (with their results) and no other
 // items, on which the meters kind is measured alike.
 //
+// --keep FOLDER copies that file of meters, as filled (without its search
+// file and the saved meters), into FOLDER as kelm.db; --filled FILE takes a
+// copy of such a file (of the N meters given) in place of the fill. An items
+// count of 0 alone measures no file of items.
+//
 // --order COLUMN (and --ascending) orders every measured page by that
 // column instead (descending unless --ascending); only the kinds that show
 // it are measured, and the floor is not run. The bare peer then joins and
@@ -40,7 +45,8 @@
 // fill) and the fill alone, without and with a leading widget column such
 // as the page's TAGS column.
 //
-// bench_browser [items per kind ...] [--meters N] [--order COLUMN [--ascending]] (10000 100000)
+// bench_browser [items per kind ... | 0] [--meters N [--keep FOLDER | --filled FILE]]
+//               [--order COLUMN [--ascending]] (10000 100000)
 
 #include "BenchTimes.h"
 #include "ItemListing.h"
@@ -63,6 +69,7 @@
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -353,16 +360,36 @@ void printFills(const QString& path)
 // Fills `path` (printing how long it took) as the user's file: its search
 // file made, a builder open on it, then the mixed serials saved
 // (MixedFill) through the program's saves.
-std::unique_ptr<UserFile> prepare(const QString& path, int items, int meters)
+// With `filled`, a copy of that file stands for the fill; with `keep`, the
+// fill is copied into that folder.
+std::unique_ptr<UserFile> prepare(const QString& path, int items, int meters, const QString& filled = QString(),
+                                  const QString& keep = QString())
 {
-    std::printf("filling %d items of every kind and %d meters...\n", items, meters);
     QElapsedTimer clock;
     clock.start();
-    if (!fill(path, items, meters)) {
-        std::fprintf(stderr, "could not fill %d items and %d meters\n", items, meters);
-        return nullptr;
+    if (!filled.isEmpty()) {
+        if (!QFile::copy(filled, path)) {
+            std::fprintf(stderr, "could not copy %s\n", qPrintable(filled));
+            return nullptr;
+        }
+        std::printf("copied the filled %s in %.1f s\n", qPrintable(filled), clock.nsecsElapsed() / 1e9);
+    } else {
+        std::printf("filling %d items of every kind and %d meters...\n", items, meters);
+        if (!fill(path, items, meters)) {
+            std::fprintf(stderr, "could not fill %d items and %d meters\n", items, meters);
+            return nullptr;
+        }
+        std::printf("filled in %.1f s\n", clock.nsecsElapsed() / 1e9);
     }
-    std::printf("filled in %.1f s\n", clock.nsecsElapsed() / 1e9);
+    if (!keep.isEmpty()) {
+        const QString kept = QDir(keep).filePath(QStringLiteral("kelm.db"));
+        QFile::remove(kept);
+        if (!QDir().mkpath(keep) || !QFile::copy(path, kept)) {
+            std::fprintf(stderr, "could not keep the fill in %s\n", qPrintable(keep));
+            return nullptr;
+        }
+        std::printf("kept the fill as %s\n", qPrintable(kept));
+    }
     auto user = std::make_unique<UserFile>(path);
     if (!user->useSearchFile(true) || (meters > 0 && !MixedFill::saveMeters(user->db(), MixedFill::shareOf(meters))))
         return nullptr;
@@ -403,6 +430,9 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QList<int> sizes;
     int meters = 0;
+    bool noItems = false;
+    QString keep;
+    QString filled;
     Order order;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLatin1(argv[i]);
@@ -412,11 +442,21 @@ int main(int argc, char** argv)
             order.column = QString::fromUtf8(argv[++i]);
         else if (arg == QLatin1String("--ascending"))
             order.ascending = true;
+        else if (arg == QLatin1String("--keep") && i + 1 < argc)
+            keep = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QLatin1String("--filled") && i + 1 < argc)
+            filled = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QLatin1String("0"))
+            noItems = true;
         else if (arg.toInt() > 0)
             sizes << arg.toInt();
     }
-    if (sizes.isEmpty())
+    if (sizes.isEmpty() && !noItems)
         sizes = {10000, 100000};
+    if (!filled.isEmpty() && meters <= 0) {
+        std::fprintf(stderr, "--filled needs --meters, the count of its meters\n");
+        return 1;
+    }
     QTemporaryDir dir;
     const KelmPreferences prefs;
     std::printf("count and first page of %d rows ours (limit %.0f ms a search), from the template, and the floor "
@@ -430,10 +470,10 @@ int main(int argc, char** argv)
     // The files stay the user's, each with its builder, to the end.
     std::vector<std::unique_ptr<UserFile>> files;
     const auto measureFile = [&](const QString& name, const QString& label, int items, int fileMeters,
-                                 const QStringList& kinds) {
+                                 const QStringList& kinds, const QString& fromFile, const QString& keepIn) {
         QDir(dir.path()).mkpath(name);
         const QString path = QDir(dir.filePath(name)).filePath(QStringLiteral("kelm.db"));
-        std::unique_ptr<UserFile> user = prepare(path, items, fileMeters);
+        std::unique_ptr<UserFile> user = prepare(path, items, fileMeters, fromFile, keepIn);
         if (!user)
             return false;
         QDir(dir.path()).mkpath(name + QStringLiteral("-peers"));
@@ -449,13 +489,14 @@ int main(int argc, char** argv)
         return true;
     };
     for (int n : sizes) {
-        if (!measureFile(QStringLiteral("items-%1").arg(n), QString::number(n), n, n, ItemKind::kindsFor(prefs)))
+        if (!measureFile(QStringLiteral("items-%1").arg(n), QString::number(n), n, n, ItemKind::kindsFor(prefs),
+                         QString(), QString()))
             return 1;
         summary.last().first = QStringLiteral("%1 items of every kind").arg(n);
     }
     if (meters > 0) {
         if (!measureFile(QStringLiteral("meters-%1").arg(meters), QStringLiteral("%1 meters").arg(meters), 0, meters,
-                         {ItemKind::meters()}))
+                         {ItemKind::meters()}, filled, keep))
             return 1;
     }
     for (const auto& s : qAsConst(summary))
