@@ -35,6 +35,8 @@
 // copy of such a file (of the N meters given) in place of the fill. An items
 // count of 0 alone measures no file of items.
 //
+// --no-template leaves the template's figures out (-1), for large files.
+//
 // --order COLUMN (and --ascending) orders every measured page by that
 // column instead (descending unless --ascending); only the kinds that show
 // it are measured, and the floor is not run. The bare peer then joins and
@@ -46,7 +48,7 @@
 // as the page's TAGS column.
 //
 // bench_browser [items per kind ... | 0] [--meters N [--keep FOLDER | --filled FILE]]
-//               [--order COLUMN [--ascending]] (10000 100000)
+//               [--order COLUMN [--ascending]] [--no-template] (10000 100000)
 
 #include "BenchTimes.h"
 #include "ItemListing.h"
@@ -84,6 +86,8 @@ namespace {
 
 constexpr int kPage = 20;
 constexpr double kLimitMs = 50;
+// --no-template: the template's figures are not measured.
+bool withTemplate = true;
 
 bool exec(sqlite3* db, const QByteArray& sql)
 {
@@ -270,7 +274,7 @@ void measureKind(DatabaseHandle& db, OurSearch& ours, PeerComparison& peers, con
         const QString pattern = ItemListing::patternOf(typed);
         const DatabaseTableQuery q = listing.query(pattern, true);
         const SearchFigures tables = ours.measure(q);
-        const SearchFigures templ = ours.measure(q, false);
+        const SearchFigures templ = withTemplate ? ours.measure(q, false) : SearchFigures();
         const PeerComparison::Peers p = peers.measure(listing, typed, pattern);
         const SqlStatement floor(
             QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" LIKE ? ESCAPE '\\' GROUP BY \"%2\" "
@@ -280,7 +284,7 @@ void measureKind(DatabaseHandle& db, OurSearch& ours, PeerComparison& peers, con
         // The floor's order is the default one.
         const double floorMs = order.column.isEmpty() ? BenchTimes::medianMs([&] { return run(db, floor); }) : -1;
         const bool ok = tables.ms() >= 0 && tables.ms() <= kLimitMs;
-        const bool same = tables.found == templ.found && tables.found >= 0;
+        const bool same = tables.found >= 0 && (!withTemplate || tables.found == templ.found);
         std::printf("%-15s %-14s %-14s %9.1f %9.1f %-4s %8lld%s | %9.1f %9.1f %8lld%s | %8.1f %s\n",
                     qPrintable(label), qPrintable(text), qPrintable(typed.isEmpty() ? QStringLiteral("(all)") : typed),
                     tables.countMs, tables.pageMs, ok ? "ok" : "SLOW", tables.found,
@@ -446,6 +450,8 @@ int main(int argc, char** argv)
             keep = QString::fromLocal8Bit(argv[++i]);
         else if (arg == QLatin1String("--filled") && i + 1 < argc)
             filled = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QLatin1String("--no-template"))
+            withTemplate = false;
         else if (arg == QLatin1String("0"))
             noItems = true;
         else if (arg.toInt() > 0)
