@@ -36,6 +36,8 @@
 // count of 0 alone measures no file of items.
 //
 // --no-template leaves the template's figures out (-1), for large files.
+// --ways adds our page (the count not in it) each way whatever the planner
+// chooses: the walk of the order's index and the sort of the rows found.
 //
 // --order COLUMN (and --ascending) orders every measured page by that
 // column instead (descending unless --ascending); only the kinds that show
@@ -48,7 +50,8 @@
 // as the page's TAGS column.
 //
 // bench_browser [items per kind ... | 0] [--meters N [--keep FOLDER | --filled FILE]]
-//               [--order COLUMN [--ascending]] [--no-template] (10000 100000)
+//               [--order COLUMN [--ascending]] [--no-template] [--ways]
+//               (10000 100000)
 
 #include "BenchTimes.h"
 #include "ItemListing.h"
@@ -88,6 +91,8 @@ constexpr int kPage = 20;
 constexpr double kLimitMs = 50;
 // --no-template: the template's figures are not measured.
 bool withTemplate = true;
+// --ways: our page is measured both ways too.
+bool bothWays = false;
 
 bool exec(sqlite3* db, const QByteArray& sql)
 {
@@ -284,12 +289,17 @@ void measureKind(DatabaseHandle& db, OurSearch& ours, PeerComparison& peers, con
         // The floor's order is the default one.
         const double floorMs = order.column.isEmpty() ? BenchTimes::medianMs([&] { return run(db, floor); }) : -1;
         const bool ok = tables.ms() >= 0 && tables.ms() <= kLimitMs;
+        QString ways;
+        if (bothWays)
+            ways = QStringLiteral(" | walk page %1 sort page %2")
+                       .arg(ours.pageMs(q, OurSearch::Way::Walk), 8, 'f', 1)
+                       .arg(ours.pageMs(q, OurSearch::Way::Sorted), 8, 'f', 1);
         const bool same = tables.found >= 0 && (!withTemplate || tables.found == templ.found);
-        std::printf("%-15s %-14s %-14s %9.1f %9.1f %-4s %8lld%s | %9.1f %9.1f %8lld%s | %8.1f %s\n",
+        std::printf("%-15s %-14s %-14s %9.1f %9.1f %-4s %8lld%s | %9.1f %9.1f %8lld%s | %8.1f %s%s\n",
                     qPrintable(label), qPrintable(text), qPrintable(typed.isEmpty() ? QStringLiteral("(all)") : typed),
                     tables.countMs, tables.pageMs, ok ? "ok" : "SLOW", tables.found,
                     tables.fromTemplate ? " (template)" : "", templ.countMs, templ.pageMs, templ.found,
-                    same ? "" : " DIFFERENT", floorMs, qPrintable(peers.text(tables, p, typed)));
+                    same ? "" : " DIFFERENT", floorMs, qPrintable(peers.text(tables, p, typed)), qPrintable(ways));
         slowest->tables = qMax(slowest->tables, tables.ms());
         slowest->templ = qMax(slowest->templ, templ.ms());
         slowest->floor = qMax(slowest->floor, floorMs);
@@ -450,6 +460,8 @@ int main(int argc, char** argv)
             keep = QString::fromLocal8Bit(argv[++i]);
         else if (arg == QLatin1String("--filled") && i + 1 < argc)
             filled = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QLatin1String("--ways"))
+            bothWays = true;
         else if (arg == QLatin1String("--no-template"))
             withTemplate = false;
         else if (arg == QLatin1String("0"))
