@@ -106,6 +106,6 @@ double OurSearch::pageMs(const DatabaseTableQuery& asked, Way way)
         return connection.run(q.pageStatement(), &page, true).errorCode == 0
                && page.size() == qMin<qint64>(q.recordsPerPage, found);
     });
-    LocalSearch::setSortUpTo(10000);
+    LocalSearch::setSortUpTo(0);
     return ms;
 }

@@ -988,21 +988,26 @@ private slots:
         QVERIFY(copies.prepare([](DatabaseHandle& db) { return db.createLocalIndexes().errorCode == 0 && seed(db); }));
     }
 
-    void cleanup() { LocalSearch::setSortUpTo(10000); }
+    void cleanup()
+    {
+        LocalSearch::setSortUpTo(0);
+        LocalSearch::setWalkRows(-1);
+    }
 
     void sameAsTheTemplates_data()
     {
         QTest::addColumn<QString>("listing");
         QTest::addColumn<int>("sortUpTo");
+        QTest::addColumn<int>("walkRows");
         for (const Listing* l : kListings) {
             const QString listing = l->name;
-            // Pages in other orders than the first: the rows found walked
-            // or sorted as their share of the rows decides; sorted always;
-            // the defaults; sorted up to 5 rows found.
-            QTest::newRow(qPrintable(listing + " walk")) << listing << 0;
-            QTest::newRow(qPrintable(listing + " sorted")) << listing << (1 << 30);
-            QTest::newRow(qPrintable(listing + " defaults")) << listing << 10000;
-            QTest::newRow(qPrintable(listing + " share")) << listing << 5;
+            // Pages in other orders than the first: the walk that never
+            // gives up; sorted always; the defaults; sorted up to 5 rows
+            // found, and above a walk of 10 rows before the sort.
+            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << (1 << 30);
+            QTest::newRow(qPrintable(listing + " sorted")) << listing << (1 << 30) << -1;
+            QTest::newRow(qPrintable(listing + " defaults")) << listing << 0 << -1;
+            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << 10;
         }
     }
 
@@ -1010,7 +1015,9 @@ private slots:
     {
         QFETCH(QString, listing);
         QFETCH(int, sortUpTo);
+        QFETCH(int, walkRows);
         LocalSearch::setSortUpTo(sortUpTo);
+        LocalSearch::setWalkRows(walkRows);
         DatabaseHandle db(copies.nextCopy());
         const auto seeded = onSeededCopy();
         QCOMPARE(db.createLocalSearch().errorCode, 0);

@@ -8,7 +8,13 @@
 
 namespace {
 
-std::atomic<qint64> sortUpTo{10000};
+std::atomic<qint64> sortUpTo{0};
+std::atomic<qint64> walkRows{-1};
+
+// Rows a walk passes at the least before it gives up, and its multiple of
+// the rows it passes when the matches are spread evenly along the order.
+constexpr qint64 kWalkAtLeast = 1000;
+constexpr qint64 kWalkSpread = 4;
 
 } // namespace
 
@@ -43,11 +49,21 @@ SearchPlanner::PageWay SearchPlanner::pageWayOf(const Kind& k, const Search& sea
         return PageWay::Walk;
     if (search.found <= sortUpTo.load())
         return PageWay::Sorted;
-    // A walk passes about listed / found rows for each row of the page; a
-    // sort reads every row found.
-    if (search.listed < 0 || double(search.found) * double(search.found) > double(search.pageEnd) * double(search.listed))
-        return PageWay::Walk;
-    return PageWay::Sorted;
+    return PageWay::WalkOrSorted;
+}
+
+qint64 SearchPlanner::walkRowsOf(const Search& search)
+{
+    if (walkRows.load() >= 0)
+        return walkRows.load();
+    // Matches spread evenly: listed / found rows passed for each row of the
+    // page. Sorting costs about a walked row for each row found, so the
+    // walk never passes more.
+    const double even = search.listed > 0 && search.found > 0
+                            ? double(search.pageEnd) * double(search.listed) / double(search.found)
+                            : 0.0;
+    const double rows = qMax(double(kWalkAtLeast), kWalkSpread * even);
+    return qint64(qMin(rows, double(qMax<qint64>(0, search.found))));
 }
 
 QString SearchPlanner::countSql(const Kind& k, const Search& search)
@@ -64,6 +80,8 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
         return SearchStatements::pageByPostings(k, search.filtered);
     case PageWay::Sorted:
         return SearchStatements::pageSorted(k, search.filtered);
+    case PageWay::WalkOrSorted:
+        return SearchStatements::pageWalkOrSorted(k, search.order == k.dateColumn, search.filtered, walkRowsOf(search));
     case PageWay::Walk:
         break;
     }
@@ -74,4 +92,9 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
 void SearchPlanner::setSortUpTo(qint64 rows)
 {
     sortUpTo = rows;
+}
+
+void SearchPlanner::setWalkRows(qint64 rows)
+{
+    walkRows = rows;
 }
