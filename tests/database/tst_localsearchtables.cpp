@@ -1032,6 +1032,44 @@ private slots:
     }
 
 
+    // With the walk's budget as the planner reckons it, matches at the far
+    // end of the order (ascending) make the walk give up and sort; at the
+    // front (descending) the walk fills the page early. Both are the
+    // template's pages.
+    void walkGivesUpOrFillsEarly()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const int far = 12;
+        for (int i = 0; i < far; ++i) {
+            Meter meter = newMeter(QStringLiteral("FAR-%1").arg(i, 2, 10, QLatin1Char('0')), i);
+            meter.meterUtilitySerial = QStringLiteral("~FAR-%1").arg(i, 2, 10, QLatin1Char('0'));
+            QCOMPARE(db.saveMeter(meter).errorCode, 0);
+        }
+        const QString order = QStringLiteral("Utility Serial");
+        DatabaseTableQuery all = queryOf(kMeterItems, "%%", false);
+        all.orderColumn = order;
+        all.recordsPerPage = 10000;
+        for (bool descending : {false, true}) {
+            all.descending = descending;
+            const KeyValueArray rows = page(db, all);
+            QVERIFY(rows.size() > 3 * far);
+            SearchPlanner::Search search;
+            search.found = far;
+            search.listed = rows.size();
+            search.pageEnd = 7;
+            const qint64 budget = SearchPlanner::walkRowsOf(search);
+            QVERIFY(budget >= 7);
+            int walkedMatches = 0;
+            for (int i = 0; i < budget && i < rows.size(); ++i)
+                walkedMatches += rows.at(i).value(QStringLiteral("Meter Serial")).startsWith(QLatin1String("FAR-"));
+            // Ascending, none in the budget's rows; descending, all of them.
+            QCOMPARE(walkedMatches, descending ? int(qMin<qint64>(budget, far)) : 0);
+        }
+        const QString difference = compare(db, kMeterItems, {"%FAR-%", "%~far-0%", "%far-1%"}, true);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
     // An owner's extra condition (the CT listing limited to device models)
     // is applied to the search tables' rows, with the template's result.
     void extraConditionSameAsTheTemplate_data()

@@ -129,12 +129,12 @@ QString oddRows(const Kind& k, const QString& filter, const QString& also)
 }
 
 // The rows the index finds, sorted in the page's order.
-QString sortedRows(const Kind& k, bool filtered, const QString& also, const QString& columns = QStringLiteral("${COLUMNS_LIST}"))
+QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStringLiteral("${COLUMNS_LIST}"))
 {
     const QString fts = q(k.table("fts"));
     return QStringLiteral("SELECT %1 FROM %2 CROSS JOIN %3 ON %4.\"rank\" = %2.\"rowid\" WHERE %2 MATCH %5 AND %6 AND "
                           "%7%8%9")
-        .arg(columns, fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered) + also, orderBy(k));
+        .arg(columns, fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered), orderBy(k));
 }
 
 } // namespace
@@ -172,7 +172,7 @@ QString SearchStatements::pageByPostings(const Kind& k, bool filtered)
 
 QString SearchStatements::pageSorted(const Kind& k, bool filtered)
 {
-    return finish(k, QStringLiteral("%1 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(sortedRows(k, filtered, QString())));
+    return finish(k, QStringLiteral("%1 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(sortedRows(k, filtered)));
 }
 
 QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered)
@@ -209,9 +209,9 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
     const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
                                           .arg(filled, oddRows(k, filter, QStringLiteral(" AND ") + filled))
                                     : QStringLiteral("SELECT * FROM \"walked\" WHERE %1").arg(filled);
+    // A limit of 0 leaves the index's matches unread.
     return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2 UNION ALL SELECT * FROM (%3 "
-                                    "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}))%4 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
-                         .arg(walked, walkPage,
-                              sortedRows(k, filtered, QStringLiteral(" AND NOT ") + filled, rowName(k) + ".*"),
-                              order));
+                                    "LIMIT CASE WHEN %4 THEN 0 ELSE ${LIMIT_NUM} + ${OFFSET_NUM} END))%5 "
+                                    "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(walked, walkPage, sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")), filled, order));
 }
