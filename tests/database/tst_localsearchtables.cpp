@@ -1040,7 +1040,7 @@ private slots:
     {
         DatabaseHandle db(copies.nextCopy());
         QCOMPARE(db.createLocalSearch().errorCode, 0);
-        const int far = 12;
+        const int far = 40;
         for (int i = 0; i < far; ++i) {
             Meter meter = newMeter(QStringLiteral("FAR-%1").arg(i, 2, 10, QLatin1Char('0')), i);
             meter.meterUtilitySerial = QStringLiteral("~FAR-%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -1053,7 +1053,7 @@ private slots:
         for (bool descending : {false, true}) {
             all.descending = descending;
             const KeyValueArray rows = page(db, all);
-            QVERIFY(rows.size() > 3 * far);
+            QVERIFY(rows.size() > 2 * far);
             SearchPlanner::Search search;
             search.found = far;
             search.listed = rows.size();

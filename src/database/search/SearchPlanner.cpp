@@ -11,10 +11,9 @@ namespace {
 std::atomic<qint64> sortUpTo{0};
 std::atomic<qint64> walkRows{-1};
 
-// Rows a walk passes at the least before it gives up, and its multiple of
-// the rows it passes when the matches are spread evenly along the order.
-constexpr qint64 kWalkAtLeast = 1000;
-constexpr qint64 kWalkSpread = 4;
+// The walk's budget: a share of the rows found. A walked row costs about
+// twice a sorted one, so a walk that gives up costs about half the sort.
+constexpr qint64 kFoundPerWalked = 4;
 
 } // namespace
 
@@ -56,14 +55,9 @@ qint64 SearchPlanner::walkRowsOf(const Search& search)
 {
     if (walkRows.load() >= 0)
         return walkRows.load();
-    // Matches spread evenly: listed / found rows passed for each row of the
-    // page. Sorting costs about a walked row for each row found, so the
-    // walk never passes more.
-    const double even = search.listed > 0 && search.found > 0
-                            ? double(search.pageEnd) * double(search.listed) / double(search.found)
-                            : 0.0;
-    const double rows = qMax(double(kWalkAtLeast), kWalkSpread * even);
-    return qint64(qMin(rows, double(qMax<qint64>(0, search.found))));
+    // Not a multiple of the rows passed with the matches spread evenly: a
+    // run of rows that match nothing often comes first (the newest rows).
+    return qMax<qint64>(0, search.found) / kFoundPerWalked;
 }
 
 QString SearchPlanner::countSql(const Kind& k, const Search& search)
