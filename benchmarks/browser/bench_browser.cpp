@@ -32,6 +32,15 @@
 // --meters N adds a file of N meters (with their results) and no other
 // items, on which the meters kind is measured alike.
 //
+// --keep FOLDER copies that file of meters, as filled (without its search
+// file and the saved meters), into FOLDER as kelm.db; --filled FILE takes a
+// copy of such a file (of the N meters given) in place of the fill. An items
+// count of 0 alone measures no file of items.
+//
+// --no-template leaves the template's figures out (-1), for large files.
+// --ways adds our page (the count not in it) each way whatever the planner
+// chooses: the walk of the order's index and the sort of the rows found.
+//
 // --order COLUMN (and --ascending) orders every measured page by that
 // column instead (descending unless --ascending); only the kinds that show
 // it are measured, and the floor is not run. The bare peer then joins and
@@ -42,7 +51,9 @@
 // fill) and the fill alone, without and with a leading widget column such
 // as the page's TAGS column.
 //
-// bench_browser [items per kind ...] [--meters N] [--order COLUMN [--ascending]] (10000 100000)
+// bench_browser [items per kind ... | 0] [--meters N [--keep FOLDER | --filled FILE]]
+//               [--order COLUMN [--ascending]] [--no-template] [--ways]
+//               (10000 100000)
 
 #include "BenchTimes.h"
 #include "ItemListing.h"
@@ -65,6 +76,7 @@
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -79,6 +91,10 @@ namespace {
 
 constexpr int kPage = 20;
 constexpr double kLimitMs = 50;
+// --no-template: the template's figures are not measured.
+bool withTemplate = true;
+// --ways: our page is measured both ways too.
+bool bothWays = false;
 
 bool exec(sqlite3* db, const QByteArray& sql)
 {
@@ -266,7 +282,7 @@ void measureKind(DatabaseHandle& db, OurSearch& ours, PeerComparison& peers, con
         const QString pattern = ItemListing::patternOf(typed);
         const DatabaseTableQuery q = listing.query(pattern, true);
         const SearchFigures tables = ours.measure(q);
-        const SearchFigures templ = ours.measure(q, false);
+        const SearchFigures templ = withTemplate ? ours.measure(q, false) : SearchFigures();
         const PeerComparison::Peers p = peers.measure(listing, typed, pattern);
         const SqlStatement floor(
             QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" LIKE ? ESCAPE '\\' GROUP BY \"%2\" "
@@ -276,13 +292,18 @@ void measureKind(DatabaseHandle& db, OurSearch& ours, PeerComparison& peers, con
         // The floor's order is the default one.
         const double floorMs = order.column.isEmpty() ? BenchTimes::medianMs([&] { return run(db, floor); }) : -1;
         const bool ok = tables.ms() >= 0 && tables.ms() <= kLimitMs;
-        const bool same = tables.found == templ.found && tables.found >= 0;
-        std::printf("%-15s %-14s %-14s %9.1f %9.1f %8.1f%s %-4s %8lld%s | %9.1f %9.1f %8lld%s | %8.1f %s\n",
+        QString ways;
+        if (bothWays)
+            ways = QStringLiteral(" | walk page %1 sort page %2")
+                       .arg(ours.pageMs(q, OurSearch::Way::Walk), 8, 'f', 1)
+                       .arg(ours.pageMs(q, OurSearch::Way::Sorted), 8, 'f', 1);
+        const bool same = tables.found >= 0 && (!withTemplate || tables.found == templ.found);
+        std::printf("%-15s %-14s %-14s %9.1f %9.1f %8.1f%s %-4s %8lld%s | %9.1f %9.1f %8lld%s | %8.1f %s%s\n",
                     qPrintable(label), qPrintable(text), qPrintable(typed.isEmpty() ? QStringLiteral("(all)") : typed),
                     tables.countMs, tables.pageMs, tables.firstMs, tables.pageFirst ? "p" : " ", ok ? "ok" : "SLOW",
                     tables.found,
                     tables.fromTemplate ? " (template)" : "", templ.countMs, templ.pageMs, templ.found,
-                    same ? "" : " DIFFERENT", floorMs, qPrintable(peers.text(tables, p, typed)));
+                    same ? "" : " DIFFERENT", floorMs, qPrintable(peers.text(tables, p, typed)), qPrintable(ways));
         slowest->tables = qMax(slowest->tables, tables.ms());
         slowest->first = qMax(slowest->first, tables.firstMs);
         slowest->templ = qMax(slowest->templ, templ.ms());
@@ -358,16 +379,36 @@ void printFills(const QString& path)
 // Fills `path` (printing how long it took) as the user's file: its search
 // file made, a builder open on it, then the mixed serials saved
 // (MixedFill) through the program's saves.
-std::unique_ptr<UserFile> prepare(const QString& path, int items, int meters)
+// With `filled`, a copy of that file stands for the fill; with `keep`, the
+// fill is copied into that folder.
+std::unique_ptr<UserFile> prepare(const QString& path, int items, int meters, const QString& filled = QString(),
+                                  const QString& keep = QString())
 {
-    std::printf("filling %d items of every kind and %d meters...\n", items, meters);
     QElapsedTimer clock;
     clock.start();
-    if (!fill(path, items, meters)) {
-        std::fprintf(stderr, "could not fill %d items and %d meters\n", items, meters);
-        return nullptr;
+    if (!filled.isEmpty()) {
+        if (!QFile::copy(filled, path)) {
+            std::fprintf(stderr, "could not copy %s\n", qPrintable(filled));
+            return nullptr;
+        }
+        std::printf("copied the filled %s in %.1f s\n", qPrintable(filled), clock.nsecsElapsed() / 1e9);
+    } else {
+        std::printf("filling %d items of every kind and %d meters...\n", items, meters);
+        if (!fill(path, items, meters)) {
+            std::fprintf(stderr, "could not fill %d items and %d meters\n", items, meters);
+            return nullptr;
+        }
+        std::printf("filled in %.1f s\n", clock.nsecsElapsed() / 1e9);
     }
-    std::printf("filled in %.1f s\n", clock.nsecsElapsed() / 1e9);
+    if (!keep.isEmpty()) {
+        const QString kept = QDir(keep).filePath(QStringLiteral("kelm.db"));
+        QFile::remove(kept);
+        if (!QDir().mkpath(keep) || !QFile::copy(path, kept)) {
+            std::fprintf(stderr, "could not keep the fill in %s\n", qPrintable(keep));
+            return nullptr;
+        }
+        std::printf("kept the fill as %s\n", qPrintable(kept));
+    }
     auto user = std::make_unique<UserFile>(path);
     if (!user->useSearchFile(true) || (meters > 0 && !MixedFill::saveMeters(user->db(), MixedFill::shareOf(meters))))
         return nullptr;
@@ -409,6 +450,9 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QList<int> sizes;
     int meters = 0;
+    bool noItems = false;
+    QString keep;
+    QString filled;
     Order order;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLatin1(argv[i]);
@@ -418,11 +462,25 @@ int main(int argc, char** argv)
             order.column = QString::fromUtf8(argv[++i]);
         else if (arg == QLatin1String("--ascending"))
             order.ascending = true;
+        else if (arg == QLatin1String("--keep") && i + 1 < argc)
+            keep = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QLatin1String("--filled") && i + 1 < argc)
+            filled = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QLatin1String("--ways"))
+            bothWays = true;
+        else if (arg == QLatin1String("--no-template"))
+            withTemplate = false;
+        else if (arg == QLatin1String("0"))
+            noItems = true;
         else if (arg.toInt() > 0)
             sizes << arg.toInt();
     }
-    if (sizes.isEmpty())
+    if (sizes.isEmpty() && !noItems)
         sizes = {10000, 100000};
+    if (!filled.isEmpty() && meters <= 0) {
+        std::fprintf(stderr, "--filled needs --meters, the count of its meters\n");
+        return 1;
+    }
     QTemporaryDir dir;
     const KelmPreferences prefs;
     std::printf("count and first page of %d rows ours (limit %.0f ms a search) with the wait for the first page "
@@ -436,10 +494,10 @@ int main(int argc, char** argv)
     // The files stay the user's, each with its builder, to the end.
     std::vector<std::unique_ptr<UserFile>> files;
     const auto measureFile = [&](const QString& name, const QString& label, int items, int fileMeters,
-                                 const QStringList& kinds) {
+                                 const QStringList& kinds, const QString& fromFile, const QString& keepIn) {
         QDir(dir.path()).mkpath(name);
         const QString path = QDir(dir.filePath(name)).filePath(QStringLiteral("kelm.db"));
-        std::unique_ptr<UserFile> user = prepare(path, items, fileMeters);
+        std::unique_ptr<UserFile> user = prepare(path, items, fileMeters, fromFile, keepIn);
         if (!user)
             return false;
         QDir(dir.path()).mkpath(name + QStringLiteral("-peers"));
@@ -455,13 +513,14 @@ int main(int argc, char** argv)
         return true;
     };
     for (int n : sizes) {
-        if (!measureFile(QStringLiteral("items-%1").arg(n), QString::number(n), n, n, ItemKind::kindsFor(prefs)))
+        if (!measureFile(QStringLiteral("items-%1").arg(n), QString::number(n), n, n, ItemKind::kindsFor(prefs),
+                         QString(), QString()))
             return 1;
         summary.last().first = QStringLiteral("%1 items of every kind").arg(n);
     }
     if (meters > 0) {
         if (!measureFile(QStringLiteral("meters-%1").arg(meters), QStringLiteral("%1 meters").arg(meters), 0, meters,
-                         {ItemKind::meters()}))
+                         {ItemKind::meters()}, filled, keep))
             return 1;
     }
     for (const auto& s : qAsConst(summary))

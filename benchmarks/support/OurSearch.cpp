@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <limits>
 
 OurSearch::OurSearch(const QString& dbPath) : connection(dbPath) {}
 
@@ -101,4 +102,28 @@ QVector<QStringList> OurSearch::rowsOf(const KeyValueArray& rows, const QStringL
         out.append(cells);
     }
     return out;
+}
+
+double OurSearch::pageMs(const DatabaseTableQuery& asked, Way way)
+{
+    DatabaseTableQuery q = asked;
+    q.localSearch = connection.hasLocalSearch();
+    if (!q.localSearch)
+        return -1;
+    KeyValueArray counted;
+    if (connection.run(q.countStatement(), &counted, true).errorCode != 0 || counted.size() != 1)
+        return -1;
+    const qint64 found = counted.first().value(QStringLiteral("numRecords")).toLongLong();
+    // Unknown, the count sends the planner to the walk; known, a sort of
+    // any number of rows found is taken.
+    if (way == Way::Sorted)
+        q = q.counted(counted, found);
+    LocalSearch::setSortUpTo(std::numeric_limits<qint64>::max());
+    const double ms = BenchTimes::medianMs([&] {
+        KeyValueArray page;
+        return connection.run(q.pageStatement(), &page, true).errorCode == 0
+               && page.size() == qMin<qint64>(q.recordsPerPage, found);
+    });
+    LocalSearch::setSortUpTo(0);
+    return ms;
 }

@@ -21,6 +21,12 @@ public:
     // The count, the first page and the wait for it of `q`, each the
     // median of a few runs; `fromSearchFile` false runs the template.
     SearchFigures measure(DatabaseTableQuery q, bool fromSearchFile = true);
+    // The page from the search file one way, whatever the planner would
+    // choose: the walk of the order's index (the page asked without the
+    // count found), or the sort of the rows found. Median ms; -1 when the
+    // search file cannot answer.
+    enum class Way { Walk, Sorted };
+    double pageMs(const DatabaseTableQuery& q, Way way);
     // The page's cells in its columns.
     static QVector<QStringList> rowsOf(const KeyValueArray& rows, const QStringList& columns);
 

@@ -45,4 +45,6 @@ public:
     // Rows found up to which a page in another order than the first sorts
     // them (SearchPlanner::setSortUpTo).
     static void setSortUpTo(qint64 rows) { SearchPlanner::setSortUpTo(rows); }
+    // The rows such a page walks before it sorts (SearchPlanner::setWalkRows).
+    static void setWalkRows(qint64 rows) { SearchPlanner::setWalkRows(rows); }
 };

@@ -988,21 +988,26 @@ private slots:
         QVERIFY(copies.prepare([](DatabaseHandle& db) { return db.createLocalIndexes().errorCode == 0 && seed(db); }));
     }
 
-    void cleanup() { LocalSearch::setSortUpTo(10000); }
+    void cleanup()
+    {
+        LocalSearch::setSortUpTo(0);
+        LocalSearch::setWalkRows(-1);
+    }
 
     void sameAsTheTemplates_data()
     {
         QTest::addColumn<QString>("listing");
         QTest::addColumn<int>("sortUpTo");
+        QTest::addColumn<int>("walkRows");
         for (const Listing* l : kListings) {
             const QString listing = l->name;
-            // Pages in other orders than the first: the rows found walked
-            // or sorted as their share of the rows decides; sorted always;
-            // the defaults; sorted up to 5 rows found.
-            QTest::newRow(qPrintable(listing + " walk")) << listing << 0;
-            QTest::newRow(qPrintable(listing + " sorted")) << listing << (1 << 30);
-            QTest::newRow(qPrintable(listing + " defaults")) << listing << 10000;
-            QTest::newRow(qPrintable(listing + " share")) << listing << 5;
+            // Pages in other orders than the first: the walk that never
+            // gives up; sorted always; the defaults; sorted up to 5 rows
+            // found, and above a walk of 10 rows before the sort.
+            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << (1 << 30);
+            QTest::newRow(qPrintable(listing + " sorted")) << listing << (1 << 30) << -1;
+            QTest::newRow(qPrintable(listing + " defaults")) << listing << 0 << -1;
+            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << 10;
         }
     }
 
@@ -1010,7 +1015,9 @@ private slots:
     {
         QFETCH(QString, listing);
         QFETCH(int, sortUpTo);
+        QFETCH(int, walkRows);
         LocalSearch::setSortUpTo(sortUpTo);
+        LocalSearch::setWalkRows(walkRows);
         DatabaseHandle db(copies.nextCopy());
         const auto seeded = onSeededCopy();
         QCOMPARE(db.createLocalSearch().errorCode, 0);
@@ -1024,6 +1031,44 @@ private slots:
         QVERIFY(count(db, queryOf(l, "%%", false)) > 20);
     }
 
+
+    // With the walk's budget as the planner reckons it, matches at the far
+    // end of the order (ascending) make the walk give up and sort; at the
+    // front (descending) the walk fills the page early. Both are the
+    // template's pages.
+    void walkGivesUpOrFillsEarly()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const int far = 40;
+        for (int i = 0; i < far; ++i) {
+            Meter meter = newMeter(QStringLiteral("FAR-%1").arg(i, 2, 10, QLatin1Char('0')), i);
+            meter.meterUtilitySerial = QStringLiteral("~FAR-%1").arg(i, 2, 10, QLatin1Char('0'));
+            QCOMPARE(db.saveMeter(meter).errorCode, 0);
+        }
+        const QString order = QStringLiteral("Utility Serial");
+        DatabaseTableQuery all = queryOf(kMeterItems, "%%", false);
+        all.orderColumn = order;
+        all.recordsPerPage = 10000;
+        for (bool descending : {false, true}) {
+            all.descending = descending;
+            const KeyValueArray rows = page(db, all);
+            QVERIFY(rows.size() > 2 * far);
+            SearchPlanner::Search search;
+            search.found = far;
+            search.listed = rows.size();
+            search.pageEnd = 7;
+            const qint64 budget = SearchPlanner::walkRowsOf(search);
+            QVERIFY(budget >= 7);
+            int walkedMatches = 0;
+            for (int i = 0; i < budget && i < rows.size(); ++i)
+                walkedMatches += rows.at(i).value(QStringLiteral("Meter Serial")).startsWith(QLatin1String("FAR-"));
+            // Ascending, none in the budget's rows; descending, all of them.
+            QCOMPARE(walkedMatches, descending ? int(qMin<qint64>(budget, far)) : 0);
+        }
+        const QString difference = compare(db, kMeterItems, {"%FAR-%", "%~far-0%", "%far-1%"}, true);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
 
     // An owner's extra condition (the CT listing limited to device models)
     // is applied to the search tables' rows, with the template's result.

@@ -8,7 +8,12 @@
 
 namespace {
 
-std::atomic<qint64> sortUpTo{10000};
+std::atomic<qint64> sortUpTo{0};
+std::atomic<qint64> walkRows{-1};
+
+// The walk's budget: a share of the rows found. A walked row costs about
+// twice a sorted one, so a walk that gives up costs about half the sort.
+constexpr qint64 kFoundPerWalked = 4;
 
 } // namespace
 
@@ -43,11 +48,16 @@ SearchPlanner::PageWay SearchPlanner::pageWayOf(const Kind& k, const Search& sea
         return PageWay::Walk;
     if (search.found <= sortUpTo.load())
         return PageWay::Sorted;
-    // A walk passes about listed / found rows for each row of the page; a
-    // sort reads every row found.
-    if (search.listed < 0 || double(search.found) * double(search.found) > double(search.pageEnd) * double(search.listed))
-        return PageWay::Walk;
-    return PageWay::Sorted;
+    return PageWay::WalkOrSorted;
+}
+
+qint64 SearchPlanner::walkRowsOf(const Search& search)
+{
+    if (walkRows.load() >= 0)
+        return walkRows.load();
+    // Not a multiple of the rows passed with the matches spread evenly: a
+    // run of rows that match nothing often comes first (the newest rows).
+    return qMax<qint64>(0, search.found) / kFoundPerWalked;
 }
 
 bool SearchPlanner::pageNeedsCount(const Kind& k, const Search& search)
@@ -69,6 +79,8 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
         return SearchStatements::pageByPostings(k, search.filtered);
     case PageWay::Sorted:
         return SearchStatements::pageSorted(k, search.filtered);
+    case PageWay::WalkOrSorted:
+        return SearchStatements::pageWalkOrSorted(k, search.order == k.dateColumn, search.filtered, walkRowsOf(search));
     case PageWay::Walk:
         break;
     }
@@ -79,4 +91,9 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
 void SearchPlanner::setSortUpTo(qint64 rows)
 {
     sortUpTo = rows;
+}
+
+void SearchPlanner::setWalkRows(qint64 rows)
+{
+    walkRows = rows;
 }

@@ -35,7 +35,9 @@ public:
     // wildcard), or the rows are read and compared; every text matches a
     // pattern of "%" alone (the whole list).
     enum class Path { Index, Scan, Everything };
-    enum class PageWay { Postings, Sorted, Walk };
+    // WalkOrSorted: the walk of a budget of the order's rows when it fills
+    // the page, else the sorted rows.
+    enum class PageWay { Postings, Sorted, Walk, WalkOrSorted };
 
     // The typed text of a "%text%" search without wildcards in it; NULL for
     // any other search (${SEARCH_LITERAL}).
@@ -47,9 +49,13 @@ public:
     static bool pageNeedsCount(const Kind& k, const Search& search);
     static QString countSql(const Kind& k, const Search& search);
     static QString pageSql(const Kind& k, const Search& search);
+    // The rows of the order a WalkOrSorted page walks before it sorts.
+    static qint64 walkRowsOf(const Search& search);
 
     // Rows found up to which a page in another order than the first sorts
-    // them, whatever the listing's size (default 10,000); above, the
-    // cheaper of sorting them and walking the order's index.
+    // them without a walk (default 0); above, it walks first.
     static void setSortUpTo(qint64 rows);
+    // The rows a WalkOrSorted page walks, whatever the counts; negative:
+    // as walkRowsOf reckons them (the default).
+    static void setWalkRows(qint64 rows);
 };

@@ -111,6 +111,39 @@ QString finish(const Kind& k, QString sql)
     return sql;
 }
 
+// What a walk of the rows tests on each.
+QString walkFilter(const Kind& k, bool everyText, bool filtered)
+{
+    return QStringLiteral("%1 AND %2 AND %3%4").arg(kShown, inRange(k), matchOf(k, everyText), extra(filtered));
+}
+
+// The rows whose dates the program wrote, from the range's first day to
+// its last, on the date order's index.
+QString canonDays(const Kind& k)
+{
+    return QStringLiteral("\"canon\" = 1 AND %1 BETWEEN "
+                          "COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${START_DATE}) - 1.0 / 86400), '') "
+                          "AND COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${END_DATE}) + 1.0 / 86400), X'00')")
+        .arg(q(k.dateColumn));
+}
+
+// The few rows with other dates that match, up to the page's end.
+QString oddRows(const Kind& k, const QString& filter, const QString& also)
+{
+    return QStringLiteral("SELECT * FROM (SELECT * FROM %1 INDEXED BY %2 WHERE \"canon\" = 0 AND %3%4%5 "
+                          "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM})")
+        .arg(rowRef(k), q(k.table("row") + QStringLiteral("_odd")), filter, also, orderBy(k));
+}
+
+// The rows the index finds, sorted in the page's order.
+QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStringLiteral("${COLUMNS_LIST}"))
+{
+    const QString fts = q(k.table("fts"));
+    return QStringLiteral("SELECT %1 FROM %2 CROSS JOIN %3 ON %4.\"rank\" = %2.\"rowid\" WHERE %2 MATCH %5 AND %6 AND "
+                          "%7%8%9")
+        .arg(columns, fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered), orderBy(k));
+}
+
 } // namespace
 
 QString SearchStatements::countByIndex(const Kind& k, bool filtered)
@@ -168,18 +201,14 @@ QString SearchStatements::pageByPostings(const Kind& k, bool filtered)
 
 QString SearchStatements::pageSorted(const Kind& k, bool filtered)
 {
-    const QString fts = q(k.table("fts"));
-    return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM %1 CROSS JOIN %2 ON %3.\"rank\" = %1.\"rowid\" "
-                                    "WHERE %1 MATCH %4 AND %5 AND %6%7%8 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
-                         .arg(fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered), orderBy(k)));
+    return finish(k, QStringLiteral("%1 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(sortedRows(k, filtered)));
 }
 
 QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered)
 {
     const QString row = rowRef(k);
     const QString order = orderBy(k);
-    const QString filter =
-        QStringLiteral("%1 AND %2 AND %3%4").arg(kShown, inRange(k), matchOf(k, everyText), extra(filtered));
+    const QString filter = walkFilter(k, everyText, filtered);
     if (!byDate)
         return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM %1 ${SORT_INDEX} WHERE %2%3 "
                                         "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
@@ -188,11 +217,30 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
     // as the program writes them sort as their days; the few others are
     // sorted in.
     return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM ("
-                                    "SELECT * FROM (SELECT * FROM %1 ${SORT_INDEX} WHERE \"canon\" = 1 AND %2 BETWEEN "
-                                    "COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${START_DATE}) - 1.0 / 86400), '') "
-                                    "AND COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${END_DATE}) + 1.0 / 86400), "
-                                    "X'00') AND %3%4 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) "
-                                    "UNION ALL SELECT * FROM (SELECT * FROM %1 INDEXED BY %5 WHERE \"canon\" = 0 AND %3%4 "
-                                    "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}))%4 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
-                         .arg(row, q(k.dateColumn), filter, order, q(k.table("row") + QStringLiteral("_odd"))));
+                                    "SELECT * FROM (SELECT * FROM %1 ${SORT_INDEX} WHERE %2 AND %3%4 "
+                                    "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) UNION ALL %5)%4 "
+                                    "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(row, canonDays(k), filter, order, oddRows(k, filter, QString())));
+}
+
+QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows)
+{
+    const QString order = orderBy(k);
+    const QString filter = walkFilter(k, false, filtered);
+    // The first rows of the order, the matches among them up to the page's
+    // end; the page is theirs when they fill it, else the sorted rows'.
+    const QString walked =
+        QStringLiteral("WITH \"walked\" AS MATERIALIZED (SELECT * FROM (SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4) "
+                       "AS %5 WHERE %6 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) ")
+            .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order,
+                 QString::number(qMax<qint64>(0, walkRows)), rowName(k), filter);
+    const QString filled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
+    const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
+                                          .arg(filled, oddRows(k, filter, QStringLiteral(" AND ") + filled))
+                                    : QStringLiteral("SELECT * FROM \"walked\" WHERE %1").arg(filled);
+    // A limit of 0 leaves the index's matches unread.
+    return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2 UNION ALL SELECT * FROM (%3 "
+                                    "LIMIT CASE WHEN %4 THEN 0 ELSE ${LIMIT_NUM} + ${OFFSET_NUM} END))%5 "
+                                    "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(walked, walkPage, sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")), filled, order));
 }

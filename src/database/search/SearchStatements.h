@@ -29,4 +29,7 @@ public:
     // A page from the walk of the order's index past the rows that do not
     // match. `byDate`: the order is the date column.
     static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered);
+    // The page of a walk of the order's first `walkRows` rows when they hold
+    // the page's rows, else the sorted page; for a text the index finds.
+    static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows);
 };
