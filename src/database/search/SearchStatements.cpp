@@ -9,9 +9,8 @@ using Kind = SearchCatalogue::Kind;
 
 namespace {
 
-// The template's search condition over the row table's columns; with
-// `everyText`, for a pattern that every text matches ("%").
-// Each searched column's condition.
+// Each searched column's condition; with `everyText`, for a pattern that
+// every text matches ("%").
 QStringList termsOf(const Kind& k, bool everyText, const QString& alias = QString())
 {
     QStringList any;
@@ -20,6 +19,7 @@ QStringList termsOf(const Kind& k, bool everyText, const QString& alias = QStrin
     return any;
 }
 
+// The template's search condition over the row table's columns.
 QString matchOf(const Kind& k, bool everyText, const QString& alias = QString())
 {
     const QStringList any = termsOf(k, everyText, alias);
