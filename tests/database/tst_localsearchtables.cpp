@@ -1202,15 +1202,39 @@ private slots:
         const qint64 all = counts("%%", 1, true);
         QVERIFY(all > 20);
         QCOMPARE(counts("%%", 0, true), all);
+        // Nearly every first text alike: the few rows whose first text
+        // misses are read one by one; "-" finds some of them in the dates
+        // and services, "M-" none. "2" misses in too many for that way.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"MeterSequenceResult\" SET \"meterSerial\" = "
+                                                             "'M-0001' WHERE \"rowid\" % 40 <> 0")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        const auto missing = [&](const QString& pattern) {
+            KeyValueArray rows;
+            const ErrorCodeString e = db.querySqlite3(
+                SqlStatement(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_search\".\"kelm_mr_row\" WHERE "
+                                            "(\"Meter Serial\" LIKE '%1') IS NOT 1")
+                                 .arg(pattern)),
+                &rows);
+            return e.errorCode == 0 && rows.size() == 1 ? rows.first().value(QStringLiteral("n")).toLongLong() : -1;
+        };
+        const qint64 rows = counts("%%", 1, true);
+        for (const QString& t : QStringList{"%-%", "%M-%"})
+            QVERIFY2(missing(t) > 0 && missing(t) <= rows / 16, qPrintable(t));
+        QVERIFY(missing("%2%") > rows / 16);
+        QVERIFY(counts("%-%", 1, false) > counts("%-%", 0, false));
+        for (const QString& t : QStringList{"%-%", "%M-%", "%2%", "%M-0001%"})
+            QCOMPARE(counts(t, 1, true), counts(t, 1, false));
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Meter Serial\" "
                                                              "= NULL WHERE \"seq\" = (SELECT MAX(\"seq\") FROM "
                                                              "\"kelm_search\".\"kelm_mr_row\")")),
                                  nullptr)
                      .errorCode,
                  0);
-        QCOMPARE(counts("%%", 1, true), all);
-        QCOMPARE(counts("%", 0, true), all - 1);
-        QCOMPARE(counts("%_%", 0, true), all - 1);
+        QCOMPARE(counts("%%", 1, true), rows);
+        QCOMPARE(counts("%", 0, true), rows - 1);
+        QCOMPARE(counts("%_%", 0, true), rows - 1);
     }
 
     // Every write path brings the tables up to date in its own transaction:

@@ -9,6 +9,11 @@ using Kind = SearchCatalogue::Kind;
 
 namespace {
 
+// The share of the rows whose first text may miss for a count over every
+// column to read those rows one by one: a row read by its number costs
+// about ten times a row of a scan.
+constexpr int kOddShare = 16;
+
 // Each searched column's condition; with `everyText`, for a pattern that
 // every text matches ("%").
 QStringList termsOf(const Kind& k, bool everyText, const QString& alias = QString())
@@ -185,9 +190,30 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     if (k.markers)
         count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4)")
                      .arg(every, row, q(index), terms.first());
+    // Every column asked: when nearly every first text matches (a start the
+    // serials share), the rows less those whose first text does not, read
+    // on its sort index, plus those of them that match in another column.
+    // The others are read whole only when they are few.
+    const QStringList others = terms.mid(1);
+    const QString otherRows =
+        others.isEmpty() ? QStringLiteral("0")
+                         : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
+                               .arg(row, others.join(QStringLiteral(" OR ")));
+    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND (SELECT COUNT(*) FROM \"odd\") <= "
+                            "(SELECT \"n\" FROM \"total\") / %2 THEN (SELECT \"n\" FROM \"total\") - "
+                            "(SELECT COUNT(*) FROM \"odd\") + %3")
+                 .arg(every)
+                 .arg(kOddShare)
+                 .arg(otherRows);
     count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 WHERE %3) ELSE %4 END")
                  .arg(every, row, terms.join(QStringLiteral(" OR ")), scan);
-    return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(count, listedRows(k)));
+    // Made only when that way is asked.
+    const QString withs =
+        QStringLiteral("WITH \"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"odd\" AS MATERIALIZED "
+                       "(SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1 LIMIT (SELECT \"n\" FROM \"total\") / %4 + 1) ")
+            .arg(row, q(index), terms.first())
+            .arg(kOddShare);
+    return finish(k, QStringLiteral("%1SELECT %2 AS \"numRecords\", %3").arg(withs, count, listedRows(k)));
 }
 
 QString SearchStatements::pageByPostings(const Kind& k, bool filtered)
