@@ -14,6 +14,11 @@ namespace {
 
 using Triple = OldVrMcSerialBppController::ImageVersion;
 
+// The board's time-outs (30 ms to 1 s a reply) scaled for a loaded machine:
+// no test here waits one out (refusals are nacks), so the scale only gives
+// room. At 10 times, a block's 1 s was exceeded once in a loaded suite.
+constexpr double kTimeoutRoom = 100.0;
+
 QByteArray record(quint8 type, const QByteArray& data, quint16 address = 0)
 {
     QByteArray bytes;
@@ -220,7 +225,7 @@ void TestPulseProcessorController::uploadPacketsByImageSize()
     SerialBppController serial(board.portPath(), 115200);
     PulseProcessorController pp(&serial);
     pp.setWaitScale(0.2);
-    pp.setTimeoutScale(10.0);
+    pp.setTimeoutScale(kTimeoutRoom);
 
     const QByteArray image = imageOf(size);
     const Triple version{{2, 3, 4}};
@@ -246,7 +251,7 @@ void TestPulseProcessorController::blocksOfSmallImage()
     SerialBppController serial(board.portPath(), 115200);
     PulseProcessorController pp(&serial);
     pp.setWaitScale(0.2);
-    pp.setTimeoutScale(10.0);
+    pp.setTimeoutScale(kTimeoutRoom);
 
     const QByteArray image = imageOf(2048);
     QCOMPARE(pp.uploadImageInBlocks(Triple{{1, 2, 3}}, image), ErrorCodeString());
@@ -283,7 +288,7 @@ void TestPulseProcessorController::beginUploadIsRetriedOnce()
     SerialBppController serial(board.portPath(), 115200);
     PulseProcessorController pp(&serial);
     pp.setWaitScale(0.2);
-    pp.setTimeoutScale(10.0);
+    pp.setTimeoutScale(kTimeoutRoom);
 
     const ErrorCodeString result = pp.uploadHexFile(Triple{{1, 0, 7}}, hexPath("image.hex", hexOf(imageOf(5000))));
     QCOMPARE(result.errorCode, code);
@@ -357,7 +362,7 @@ void TestPulseProcessorController::updateFirmware()
     PulseProcessorController pp(&serial);
     pp.setImageFolder(dir->path());
     pp.setWaitScale(0.2);
-    pp.setTimeoutScale(10.0);
+    pp.setTimeoutScale(kTimeoutRoom);
 
     const ErrorCodeString result = pp.updateFirmware(QStringLiteral("PB"), boot, app);
     QCOMPARE(result.errorCode, code);

@@ -109,10 +109,18 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
         return r;
     if (picked == 0) {
         // Every row made: the indexes that searches read, one a step (each
-        // sorts the rows once instead of taking them one by one), then the
-        // ranks, in the kind's order as it is now.
+        // sorts the rows once instead of taking them one by one), or all in
+        // one when the rows are no more than a step's items; then the ranks,
+        // in the kind's order as it is now.
+        qint64 rows = 0;
+        r = run(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(q(k.table("row"))), {}, &rows);
         bool created = false;
-        r = SearchSchema::createNextSearchIndex(db, k, &created);
+        for (bool more = r.errorCode == 0; more;) {
+            bool made = false;
+            r = SearchSchema::createNextSearchIndex(db, k, &made);
+            created = created || made;
+            more = r.errorCode == 0 && made && rows <= amount;
+        }
         if (r.errorCode != 0 || created)
             return r;
         return exec(db, SearchSchema::orderTableSql(k)

@@ -202,17 +202,14 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND (SELECT COUNT(*) FROM \"odd\") <= "
                             "(SELECT \"n\" FROM \"total\") / %2 THEN (SELECT \"n\" FROM \"total\") - "
                             "(SELECT COUNT(*) FROM \"odd\") + %3")
-                 .arg(every)
-                 .arg(kOddShare)
-                 .arg(otherRows);
+                 .arg(every, QString::number(kOddShare), otherRows);
     count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 WHERE %3) ELSE %4 END")
                  .arg(every, row, terms.join(QStringLiteral(" OR ")), scan);
     // Made only when that way is asked.
     const QString withs =
         QStringLiteral("WITH \"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"odd\" AS MATERIALIZED "
                        "(SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1 LIMIT (SELECT \"n\" FROM \"total\") / %4 + 1) ")
-            .arg(row, q(index), terms.first())
-            .arg(kOddShare);
+            .arg(row, q(index), terms.first(), QString::number(kOddShare));
     return finish(k, QStringLiteral("%1SELECT %2 AS \"numRecords\", %3").arg(withs, count, listedRows(k)));
 }
 
