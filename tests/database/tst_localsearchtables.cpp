@@ -8,7 +8,6 @@
 #include "database/LocalSearch.h"
 #include "database/SearchConnection.h"
 #include "database/UntrustedDatabaseCheck.h"
-#include "database/search/SearchSchema.h"
 #include "records/Ct.h"
 #include "records/EvseCharger.h"
 #include "records/Meter.h"
@@ -1992,22 +1991,6 @@ private slots:
         }
         QCOMPARE(listed(db, kMeterItems, QStringLiteral("%MID-%")).size(), writes);
         QCOMPARE(listed(db, kMeters, QStringLiteral("%EARLY-1%")).size(), 1);
-        // Every index the searches read is there, though the pieces made
-        // them after the rows and between the saves.
-        KeyValueArray indexes;
-        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("SELECT \"name\" FROM \"kelm_search\".sqlite_master "
-                                                             "WHERE \"type\" = 'index'")),
-                                 &indexes)
-                     .errorCode,
-                 0);
-        QSet<QString> names;
-        for (const KeyValues& row : qAsConst(indexes))
-            names << row.value(QStringLiteral("name"));
-        for (const SearchCatalogue::Kind& k : SearchCatalogue::kinds()) {
-            QVERIFY2(names.contains(k.rankIndex()), qPrintable(k.rankIndex()));
-            for (const auto& index : SearchSchema::searchIndexes(k))
-                QVERIFY2(names.contains(index.first), qPrintable(index.first));
-        }
     }
 
     // A catch-up that fails drops the tables; a builder of the file makes

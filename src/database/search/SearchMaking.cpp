@@ -108,21 +108,7 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
     if (r.errorCode != 0)
         return r;
     if (picked == 0) {
-        // Every row made: the indexes that searches read, one a step (each
-        // sorts the rows once instead of taking them one by one), or all in
-        // one when the rows are no more than a step's items; then the ranks,
-        // in the kind's order as it is now.
-        qint64 rows = 0;
-        r = run(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(q(k.table("row"))), {}, &rows);
-        bool created = false;
-        for (bool more = r.errorCode == 0; more;) {
-            bool made = false;
-            r = SearchSchema::createNextSearchIndex(db, k, &made);
-            created = created || made;
-            more = r.errorCode == 0 && made && rows <= amount;
-        }
-        if (r.errorCode != 0 || created)
-            return r;
+        // Every row made: the ranks follow, in the kind's order as it is now.
         return exec(db, SearchSchema::orderTableSql(k)
                             + QStringLiteral("; INSERT INTO %1 (\"seq\") SELECT \"seq\" FROM %2 ORDER BY %3 DESC, %4 ASC; "
                                              "UPDATE \"kelm_search_make\" SET \"done\" = 3, \"last\" = 0, \"made\" = \"total\" "
@@ -158,10 +144,9 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
                 {last, to});
         if (r.errorCode == 0)
             r = SearchUpkeep::indexRows(db, k,
-                                        QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM %1 WHERE \"pos\" > %2 AND \"pos\" <= %3)")
-                                            .arg(q(k.table("order")))
-                                            .arg(last)
-                                            .arg(to));
+                                        QStringLiteral("\"rank\" > %1 AND \"rank\" <= %2")
+                                            .arg(last * SearchUpkeep::kRankGap)
+                                            .arg(to * SearchUpkeep::kRankGap));
         if (r.errorCode == 0)
             r = run(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"last\" = ?1, \"made\" = \"total\" + ?1 * \"total\" / ?2 "
                                        "WHERE \"tag\" = '%1'")
@@ -169,10 +154,6 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
                     {to, most});
         return r;
     }
-    // The ranks' index, in one sort of the ranked rows, then the rows
-    // saved since, which are ranked on it.
-    if (!indexExists(db, k.rankIndex()))
-        return exec(db, SearchSchema::rankIndexSql(k));
     r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(k.table("order"))));
     if (r.errorCode == 0)
         r = SearchUpkeep::rankRows(db, k);
@@ -266,7 +247,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
                 if (r.errorCode != 0)
                     return r;
             }
-            r = SearchSchema::createKindTables(db, k, false);
+            r = SearchSchema::createKindTables(db, k);
             if (r.errorCode == 0)
                 r = exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 1, \"last\" = NULL, \"made\" = 0 "
                                             "WHERE \"tag\" = '%1'")

@@ -4,8 +4,6 @@
 #include "database/search/SearchSql.h"
 
 #include <QHash>
-#include <QPair>
-#include <QVector>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -36,29 +34,7 @@ QString SearchSchema::orderTableSql(const Kind& k)
         .arg(inSearch(k.table("order")));
 }
 
-QVector<QPair<QString, QString>> SearchSchema::searchIndexes(const Kind& k)
-{
-    const QString row = q(k.table("row"));
-    QVector<QPair<QString, QString>> out;
-    // The first order's index first: the ranking walks it.
-    QStringList columns = k.columns;
-    if (columns.removeOne(k.rankColumn))
-        columns.prepend(k.rankColumn);
-    for (const QString& c : qAsConst(columns)) {
-        out.append({k.sortIndex(c, false), QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
-                                               .arg(inSearch(k.sortIndex(c, false)), row, q(c), q(k.keyColumn))});
-        if (!k.oneSortIndex.contains(c))
-            out.append({k.sortIndex(c, true), QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC, %4)")
-                                                  .arg(inSearch(k.sortIndex(c, true)), row, q(c), q(k.keyColumn))});
-    }
-    const QString jd = k.table("row") + QStringLiteral("_jd");
-    const QString odd = k.table("row") + QStringLiteral("_odd");
-    out.append({jd, QStringLiteral("CREATE INDEX %1 ON %2 (\"hidden\", \"jd\")").arg(inSearch(jd), row)});
-    out.append({odd, QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0").arg(inSearch(odd), row)});
-    return out;
-}
-
-ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool withSearchIndexes)
+ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k)
 {
     QStringList columns;
     for (const QString& c : k.columns)
@@ -85,33 +61,23 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool 
                    .arg(d);
     }
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(inSearch(k.keyIndex()), q(k.table("row")), q(k.keyColumn));
-    if (withSearchIndexes) {
-        sql << rankIndexSql(k);
-        for (const auto& index : searchIndexes(k))
-            sql << index.second;
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"hidden\", \"jd\")")
+               .arg(inSearch(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
+    // By rank, with what a count of the rows found checks.
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rank\", \"hidden\", \"jd\")").arg(inSearch(k.rankIndex()), q(k.table("row")));
+    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
+               .arg(inSearch(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
+    for (const QString& c : k.columns) {
+        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
+                   .arg(inSearch(k.sortIndex(c, false)), q(k.table("row")), q(c), q(k.keyColumn));
+        if (!k.oneSortIndex.contains(c))
+            sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC, %4)")
+                       .arg(inSearch(k.sortIndex(c, true)), q(k.table("row")), q(c), q(k.keyColumn));
     }
     for (const QString& s : qAsConst(sql)) {
         const ErrorCodeString r = exec(db, s);
         if (r.errorCode != 0)
             return r;
-    }
-    return ErrorCodeString();
-}
-
-QString SearchSchema::rankIndexSql(const Kind& k)
-{
-    // By rank, with what a count of the rows found checks.
-    return QStringLiteral("CREATE INDEX %1 ON %2 (\"rank\", \"hidden\", \"jd\")").arg(inSearch(k.rankIndex()), q(k.table("row")));
-}
-
-ErrorCodeString SearchSchema::createNextSearchIndex(sqlite3* db, const Kind& k, bool* created)
-{
-    *created = false;
-    for (const auto& index : searchIndexes(k)) {
-        if (indexExists(db, index.first))
-            continue;
-        *created = true;
-        return exec(db, index.second);
     }
     return ErrorCodeString();
 }

@@ -4,9 +4,7 @@
 #include "database/search/SearchCatalogue.h"
 
 #include <QString>
-#include <QPair>
 #include <QStringList>
-#include <QVector>
 
 struct sqlite3;
 
@@ -22,16 +20,8 @@ public:
     // A kind's rows in its first order, while they are ranked.
     static QString orderTableSql(const Kind& k);
     // The kind's tables, empty, with their indexes: they are filled a few
-    // items at a time afterwards. Without `withSearchIndexes`, only those
-    // that keeping the rows needs; the others follow once the rows are in.
-    static ErrorCodeString createKindTables(sqlite3* db, const Kind& k, bool withSearchIndexes = true);
-    // The indexes that searches read (names and statements), in the order
-    // they are made, but the ranks' own.
-    static QVector<QPair<QString, QString>> searchIndexes(const Kind& k);
-    // The ranks' index: made once the rows are ranked.
-    static QString rankIndexSql(const Kind& k);
-    // Makes the first of them that is missing; `created` false when none was.
-    static ErrorCodeString createNextSearchIndex(sqlite3* db, const Kind& k, bool* created);
+    // items at a time afterwards.
+    static ErrorCodeString createKindTables(sqlite3* db, const Kind& k);
     // The trigram index's columns, c0 to cN, one per searched column.
     static QStringList indexColumns(const Kind& k);
     // The search tables in `schema`, to drop; with the mark when `mark`.

@@ -185,31 +185,16 @@ ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& para
     return rc == SQLITE_DONE ? ErrorCodeString() : failure(db, sql);
 }
 
-namespace {
-
-bool objectExists(sqlite3* db, const char* type, const QString& name, const QString& schema)
+bool tableExists(sqlite3* db, const QString& name, const QString& schema)
 {
     const Stmt stmt =
-        prepare(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = ?2 AND name = ?1").arg(q(schema)));
+        prepare(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1").arg(q(schema)));
     if (!stmt)
         return false;
     sqlite3_stmt* raw = stmt.get();
     const QByteArray n = name.toUtf8();
     sqlite3_bind_text(raw, 1, n.constData(), n.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_text(raw, 2, type, -1, SQLITE_STATIC);
     return sqlite3_step(raw) == SQLITE_ROW;
-}
-
-} // namespace
-
-bool tableExists(sqlite3* db, const QString& name, const QString& schema)
-{
-    return objectExists(db, "table", name, schema);
-}
-
-bool indexExists(sqlite3* db, const QString& name)
-{
-    return objectExists(db, "index", name, SearchSql::schema());
 }
 
 bool hasColumn(sqlite3* db, const QString& table, const QString& column)

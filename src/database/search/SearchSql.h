@@ -53,8 +53,6 @@ ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& para
 // Whether the table is in `schema` (the search file unless given); false
 // when the schema is not attached.
 bool tableExists(sqlite3* db, const QString& name, const QString& schema = SearchSql::schema());
-// Whether the index is in the search file.
-bool indexExists(sqlite3* db, const QString& name);
 bool hasColumn(sqlite3* db, const QString& table, const QString& column);
 
 } // namespace SearchSql
