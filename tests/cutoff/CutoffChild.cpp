@@ -5,6 +5,7 @@
 #include "database/DatabaseHandle.h"
 #include "exports/plugin-api/I_Pellory.h"
 #include "import/VorelDataImporter.h"
+#include "support/SearchMakingPieces.h"
 #include "support/instrument/FakeInstrumentIdentity.h"
 #include "support/instrument/FakeInstrumentOnThread.h"
 #include "support/sync/SyncFixtures.h"
@@ -132,8 +133,34 @@ int saveResults(const QStringList& args, Read read, Save save)
     return finish();
 }
 
+// A result's row made again while meter results are being ranked: the end
+// time of the result with the highest row number moved by an UPDATE, then
+// that result deleted and a new one saved.
+ErrorCodeString writeWhileRanked(DatabaseHandle& db)
+{
+    const LocalSearch::Kind* results = SearchMakingPieces::kindTagged(QStringLiteral("mr"));
+    const qint64 moved = results ? SearchMakingPieces::highestRowKey(db, *results) : 0;
+    if (moved == 0)
+        return ErrorCodeString(1, QStringLiteral("no meter result is listed"));
+    ErrorCodeString r = SearchMakingPieces::moveRow(db, *results, moved, 0);
+    const qint64 deleted = SearchMakingPieces::highestRowKey(db, *results);
+    const MeterSequenceResult old = db.getMeterSequenceResult(deleted);
+    if (r.errorCode != 0 || old.recordKey == 0)
+        return r.errorCode != 0 ? r : ErrorCodeString(1, QStringLiteral("the listed result cannot be read"));
+    db.deleteMeterSequenceResult(deleted);
+    Meter meter;
+    meter.recordKey = old.meterKey;
+    meter.meterSerial = old.meterSerial;
+    MeterSequenceResult anew = SyncFixtures::result(meter, 5, 2);
+    anew.sequenceResultId = QStringLiteral("{cut-result-anew}");
+    anew.endTime = SearchMakingPieces::endTime(30);
+    anew.startTime = anew.endTime.addSecs(-45);
+    return db.saveMeterSequenceResult(anew);
+}
+
 // The search tables made a few items to a transaction, as the program
-// makes them in the background, then meters saved one by one: each save
+// makes them in the background, with writes as meter results' ranking
+// begins (writeWhileRanked()), then meters saved one by one: each save
 // commits kelm.db and its search file together.
 int makeSearch(const QStringList& args)
 {
@@ -141,9 +168,17 @@ int makeSearch(const QStringList& args)
         return fail(QStringLiteral("the search tables need kelm.db"));
     DatabaseHandle db(args.at(0));
     begin();
-    const ErrorCodeString made = db.createLocalSearch(3);
+    bool written = false;
+    const ErrorCodeString made = SearchMakingPieces::make(args.at(0), 3, [&](const QString& ranking, qint64 ranked) {
+        if (ranking != QLatin1String("mr") || ranked != 0 || written)
+            return ErrorCodeString();
+        written = true;
+        return writeWhileRanked(db);
+    });
     if (made.errorCode != 0)
         return fail(made.toString());
+    if (!written)
+        return fail(QStringLiteral("meter results were not ranked"));
     for (int i = 0; i < 20; ++i) {
         const ErrorCodeString saved = db.saveMeter(SyncFixtures::meter(QStringLiteral("CUT-%1").arg(i), i));
         if (saved.errorCode != 0)

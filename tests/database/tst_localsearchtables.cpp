@@ -1,3 +1,4 @@
+#include "support/SearchMakingPieces.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/sync/SyncFixtures.h"
@@ -708,12 +709,36 @@ class TestLocalSearchTables : public QObject
         return q;
     }
 
+    static const LocalSearch::Kind* kindOf(const Listing& listing)
+    {
+        return LocalSearch::kindForTemplate(
+            DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + listing.templateName));
+    }
+
     // The order the ranks follow (descending).
     static QString rankColumnOf(const Listing& listing)
     {
-        const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(
-            DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + listing.templateName));
+        const LocalSearch::Kind* kind = kindOf(listing);
         return kind ? kind->rankColumn : QString();
+    }
+
+    // Rows of the listing's search table whose ranks are not in its first
+    // order (twins, of one key, by their ranks), or that have none; -1
+    // when the count fails.
+    static qint64 ranksOutOfOrder(DatabaseHandle& db, const Listing& listing)
+    {
+        const LocalSearch::Kind* k = kindOf(listing);
+        KeyValueArray rows;
+        if (!k || db.querySqlite3(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM (SELECT \"rank\", LAG(\"rank\") OVER "
+                                                 "(ORDER BY \"%1\" DESC, \"%2\" ASC, \"rank\" ASC) AS \"before\" FROM \"%3\") "
+                                                 "WHERE \"rank\" IS NULL OR \"rank\" <= \"before\"")
+                                      .arg(k->rankColumn, k->keyColumn, k->table("row")),
+                                  &rows)
+                           .errorCode
+                       != 0
+            || rows.size() != 1)
+            return -1;
+        return rows.first().value(QStringLiteral("n")).toLongLong();
     }
 
     static qint64 count(DatabaseHandle& db, const DatabaseTableQuery& q)
@@ -792,10 +817,25 @@ class TestLocalSearchTables : public QObject
     }
 
     // Marks the tests that compare on an unchanged copy of the seed.
-    auto onSeededCopy()
+    auto onSeededCopy(bool unchanged = true)
     {
-        seededCopy = true;
+        seededCopy = unchanged;
         return qScopeGuard([this] { seededCopy = false; });
+    }
+
+    // Makes the search file of `path` one item a piece, moving the row with
+    // the highest number of each kind (see SearchMakingPieces::moveRow) as
+    // its ranking begins; the writes made go to `writes`.
+    static ErrorCodeString makeBesideRankingWrites(DatabaseHandle& db, const QString& path, int* writes)
+    {
+        return SearchMakingPieces::make(path, 1, [&](const QString& ranking, qint64 ranked) {
+            const LocalSearch::Kind* k = SearchMakingPieces::kindTagged(ranking);
+            const qint64 key = k && ranked == 0 ? SearchMakingPieces::highestRowKey(db, *k) : 0;
+            if (key == 0)
+                return ErrorCodeString();
+            ++*writes;
+            return SearchMakingPieces::moveRow(db, *k, key, *writes * 37);
+        });
     }
 
     // The search tables and the template give the same count, the same
@@ -999,15 +1039,19 @@ private slots:
         QTest::addColumn<QString>("listing");
         QTest::addColumn<int>("sortUpTo");
         QTest::addColumn<int>("walkRows");
+        QTest::addColumn<bool>("rankingWrites");
         for (const Listing* l : kListings) {
             const QString listing = l->name;
             // Pages in other orders than the first: the walk that never
             // gives up; sorted always; the defaults; sorted up to 5 rows
-            // found, and above a walk of 10 rows before the sort.
-            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << (1 << 30);
-            QTest::newRow(qPrintable(listing + " sorted")) << listing << (1 << 30) << -1;
-            QTest::newRow(qPrintable(listing + " defaults")) << listing << 0 << -1;
-            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << 10;
+            // found, and above a walk of 10 rows before the sort. Then the
+            // defaults on a file made with writes during every kind's
+            // ranking.
+            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << (1 << 30) << false;
+            QTest::newRow(qPrintable(listing + " sorted")) << listing << (1 << 30) << -1 << false;
+            QTest::newRow(qPrintable(listing + " defaults")) << listing << 0 << -1 << false;
+            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << 10 << false;
+            QTest::newRow(qPrintable(listing + " ranked beside writes")) << listing << 0 << -1 << true;
         }
     }
 
@@ -1016,12 +1060,18 @@ private slots:
         QFETCH(QString, listing);
         QFETCH(int, sortUpTo);
         QFETCH(int, walkRows);
+        QFETCH(bool, rankingWrites);
         LocalSearch::setSortUpTo(sortUpTo);
         LocalSearch::setWalkRows(walkRows);
-        DatabaseHandle db(copies.nextCopy());
-        const auto seeded = onSeededCopy();
-        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const QString path = copies.nextCopy();
+        DatabaseHandle db(path);
+        const auto seeded = onSeededCopy(!rankingWrites);
+        int writes = 0;
+        QCOMPARE((rankingWrites ? makeBesideRankingWrites(db, path, &writes) : db.createLocalSearch()).errorCode, 0);
         QVERIFY(db.hasLocalSearch());
+        // Every kind was written while it was ranked.
+        if (rankingWrites)
+            QCOMPARE(writes, LocalSearch::kinds().size());
         const Listing& l = listingNamed(listing);
         // The search tables are really used: the statement names them.
         QVERIFY(queryOf(l, "%%", true).countStatement().sql.contains(QLatin1String("kelm_")));
@@ -1029,6 +1079,9 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // Something is listed, so the comparison compared rows.
         QVERIFY(count(db, queryOf(l, "%%", false)) > 20);
+        // The ranks follow the first order in rows that no text here finds too.
+        if (rankingWrites)
+            QCOMPARE(ranksOutOfOrder(db, l), 0);
     }
 
 
@@ -2147,6 +2200,82 @@ private slots:
         QCOMPARE(listed(db, kMeterItems, QStringLiteral("%moved works%")).size(), 1);
         const QString difference = compare(db, kMeterItems, {"%M-00%", "%0050-1%", "%M-0%", "%ved%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // A save while meter results are being ranked, to the result whose row
+    // has the highest number (the number a new row is given): the row made
+    // again is listed where its new end time puts it, as the template
+    // lists it, not in the place of the row it replaced.
+    void rankedBesideAWrite_data()
+    {
+        QTest::addColumn<bool>("anew");
+        QTest::newRow("end time updated") << false;
+        QTest::newRow("deleted and saved anew") << true;
+    }
+    void rankedBesideAWrite()
+    {
+        QFETCH(bool, anew);
+        const QString path = copies.filePath(QStringLiteral("ranked-%1.db").arg(anew));
+        DatabaseHandle db(path);
+        QCOMPARE(db.initDatabase().errorCode, 0);
+        const Meter meter = newMeter(QStringLiteral("RANK-M"), 0);
+        QCOMPARE(db.saveMeter(meter).errorCode, 0);
+        // Their end times in days from 2021; two on another instrument,
+        // which "%Vor%" does not find. The last one (the highest row number)
+        // is found third newest.
+        const int days[] = {50, 40, 20, 110, 70, -15000, 105, 100, 30, 80, 60, 90};
+        qint64 last = 0;
+        for (int i = 0; i < 12; ++i) {
+            MeterSequenceResult r = newResult(meter, QStringLiteral("{ranked-%1}").arg(i, 2, 10, QLatin1Char('0')), i);
+            r.endTime = QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC).addDays(days[i]);
+            r.startTime = r.endTime.addSecs(-45);
+            if (i == 1 || i == 6)
+                r.deviceModel = QStringLiteral("Trennic");
+            QCOMPARE(db.saveMeterSequenceResult(r).errorCode, 0);
+            last = r.recordKey;
+        }
+        const LocalSearch::Kind* results = SearchMakingPieces::kindTagged(QStringLiteral("mr"));
+        QVERIFY(results);
+        qint64 written = 0;
+        qint64 rankedThen = -1;
+        const ErrorCodeString made = SearchMakingPieces::make(path, 1, [&](const QString& ranking, qint64 ranked) {
+            if (ranking != results->tag || written != 0)
+                return ErrorCodeString();
+            written = SearchMakingPieces::highestRowKey(db, *results);
+            rankedThen = ranked;
+            if (!anew)
+                return SearchMakingPieces::moveRow(db, *results, written, 0);
+            db.deleteMeterSequenceResult(written);
+            MeterSequenceResult again = newResult(meter, QStringLiteral("{ranked-anew}"), 20);
+            again.endTime = SearchMakingPieces::endTime(0);
+            again.startTime = again.endTime.addSecs(-45);
+            return db.saveMeterSequenceResult(again);
+        });
+        QCOMPARE(made.errorCode, 0);
+        QVERIFY(db.hasLocalSearch());
+        QCOMPARE(written, last);
+        QCOMPARE(rankedThen, 0);
+        DatabaseTableQuery local = queryOf(kMeters, QStringLiteral("%Vor%"), true);
+        local.orderColumn = QStringLiteral("Date Performed");
+        local.descending = true;
+        DatabaseTableQuery part = local;
+        part.localSearch = false;
+        QVERIFY(local.pageStatement().sql.contains(QLatin1String("kelm_mr_fts")));
+        QCOMPARE(count(db, part), 10);
+        QCOMPARE(count(db, local), 10);
+        const auto placeOf1990 = [](const KeyValueArray& rows) {
+            for (int i = 0; i < rows.size(); ++i) {
+                if (rows.at(i).value(QStringLiteral("Date Performed")).startsWith(QLatin1String("1990")))
+                    return i + 1;
+            }
+            return 0;
+        };
+        const KeyValueArray expected = page(db, part);
+        const KeyValueArray rows = page(db, local);
+        QCOMPARE(placeOf1990(expected), 9);
+        QVERIFY2(rows == expected, qPrintable(QStringLiteral("the template lists the 1990 row as row %1, the search as row %2")
+                                                  .arg(placeOf1990(expected))
+                                                  .arg(placeOf1990(rows))));
     }
 
     // kelm.db replaced by an older copy of itself, its search file left

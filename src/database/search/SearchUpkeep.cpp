@@ -51,9 +51,19 @@ QString unindexRows(const Kind& k, const QString& rows)
 }
 
 // Removes the rows listed in temp.kelm_ls_keys, and their texts from the
-// index.
-ErrorCodeString removeRows(sqlite3* db, const Kind& k)
+// index. While the kind is being ranked (`ranking`), its order names rows
+// by number, and a new row takes the number after the highest one left:
+// the numbers above that leave the order with their rows, so that no row
+// saved later is ranked in a removed row's place.
+ErrorCodeString removeRows(sqlite3* db, const Kind& k, bool ranking)
 {
+    const QString highest = QStringLiteral("SELECT COALESCE(MAX(\"seq\"), 0) FROM %1").arg(q(k.table("row")));
+    qint64 before = 0;
+    if (ranking) {
+        const ErrorCodeString r = run(db, highest, {}, &before);
+        if (r.errorCode != 0)
+            return r;
+    }
     const QString rows = QStringLiteral("%1 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\")").arg(q(k.keyColumn));
     for (const QString& sql :
          {unindexRows(k, rows), QStringLiteral("DELETE FROM %1 WHERE %2").arg(q(k.table("row")), rows)}) {
@@ -61,7 +71,13 @@ ErrorCodeString removeRows(sqlite3* db, const Kind& k)
         if (r.errorCode != 0)
             return r;
     }
-    return ErrorCodeString();
+    if (!ranking)
+        return ErrorCodeString();
+    qint64 after = 0;
+    const ErrorCodeString r = run(db, highest, {}, &after);
+    if (r.errorCode != 0 || after >= before)
+        return r;
+    return run(db, QStringLiteral("DELETE FROM %1 WHERE \"seq\" > ?1").arg(q(k.table("order"))), {after});
 }
 
 } // namespace
@@ -365,7 +381,9 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
         if (r.errorCode != 0)
             return r;
     }
-    ErrorCodeString r = removeRows(db, k);
+    // Not ranked here while the kind is being made; its order is there
+    // while its rows are being ranked.
+    ErrorCodeString r = removeRows(db, k, !rank && tableExists(db, k.table("order")));
     if (r.errorCode != 0)
         return r;
     steps = QStringList{
