@@ -96,22 +96,8 @@ void printSteps(const char* what)
 
 MeterSequenceResult resultOf(const Meter& meter, int i)
 {
-    MeterSequenceResult r;
-    r.recordKey = DatabaseHandle::generateRecordKey();
-    r.sequenceResultId = QStringLiteral("{single-%1}").arg(i);
-    r.meterKey = meter.recordKey;
-    r.meterSerial = meter.meterSerial;
-    r.service = QStringLiteral("4-Wire, Wye");
-    r.sequenceName = QStringLiteral("Standard");
-    r.socketSerial = QStringLiteral("SK-1");
-    r.deviceSerial = QStringLiteral("V-S");
-    r.deviceModel = QStringLiteral("Vorel 3");
-    r.userName = QStringLiteral("Ann");
-    r.startTime = QDateTime(QDate(2021, 3, 1), QTime(8, 0), Qt::UTC).addSecs(i * 60);
-    r.endTime = r.startTime.addSecs(30);
-    r.insertedBy = QStringLiteral("bench");
-    r.insertedDateTime = QDateTime::currentDateTimeUtc();
-    return r;
+    return MixedFill::result(meter, QStringLiteral("{single-%1}").arg(i),
+                             QDateTime(QDate(2021, 3, 1), QTime(8, 0), Qt::UTC).addSecs(i * 60));
 }
 
 bool writeCsv(const QString& path, const QStringList& serials)
