@@ -1,13 +1,15 @@
 // Prints figures of meter imports into the user's own kelm.db, on disk, with
 // its search file attached and a builder open on it as the program keeps
 // one, beside the same imports into a kelm.db without a search file, in the
-// same process. Both files first hold the same stored meters, saved through
-// the program's saves (1 % of them not "M-..."). Then, through
+// same process. Both files first hold the same stored meters, one revision
+// each as an import saves them (every 50th not "M-..."). Then, through
 // VorelDataImporter: meters whose serials sort apart from the stored ones,
 // and meters whose serials all sort in one place among them; then single
-// saves and getMeter reads.
+// meter saves ("SAVE-U-..."), getMeter reads and single result saves of
+// stored meters. With --steps, the statements of the last single saves
+// that stepped most.
 //
-// bench_userimport [stored meters (10000)] [imported meters (20000)] [single saves and reads (200)]
+// bench_userimport [stored meters (10000)] [imported meters (20000)] [single saves and reads (200)] [--steps]
 
 #include "BenchTimes.h"
 #include "MixedFill.h"
@@ -15,6 +17,7 @@
 #include "database/DatabaseHandle.h"
 #include "import/VorelDataImporter.h"
 #include "records/Meter.h"
+#include "records/MeterSequenceResult.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,15 +25,79 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
+QString storedSerial(int i)
+{
+    return i % 50 == 49 ? MixedFill::serialOf(i) : QStringLiteral("M-%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+
 Meter storedMeter(int i)
 {
-    return MixedFill::meter(i % 100 == 99 ? MixedFill::serialOf(i) : QStringLiteral("M-%1").arg(i, 7, 10, QLatin1Char('0')));
+    return MixedFill::meter(storedSerial(i));
+}
+
+// The statements run while `counting`, with their virtual machine steps,
+// full scan steps and time, as SQLite's profile reports them.
+struct Step
+{
+    QString sql;
+    int vm;
+    int scan;
+    double ms;
+};
+std::atomic<bool> counting{false};
+std::mutex stepsMutex;
+std::vector<Step> steps;
+
+// The counts of a statement kept for reuse start again at each run.
+int profiled(unsigned type, void*, void* statement, void* ns)
+{
+    if (type != SQLITE_TRACE_PROFILE)
+        return 0;
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    const int vm = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 1);
+    const int scan = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+    if (!counting.load())
+        return 0;
+    std::lock_guard<std::mutex> lock(stepsMutex);
+    steps.push_back({QString::fromUtf8(sqlite3_sql(stmt)), vm, scan, *static_cast<sqlite3_int64*>(ns) / 1e6});
+    return 0;
+}
+
+int watchConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, profiled, nullptr);
+    return SQLITE_OK;
+}
+
+void printSteps(const char* what)
+{
+    std::lock_guard<std::mutex> lock(stepsMutex);
+    long long vm = 0;
+    for (const Step& s : steps)
+        vm += s.vm;
+    std::printf("  %s: %d statements, %lld steps; those of most steps:\n", what, int(steps.size()), vm);
+    std::sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.vm > b.vm; });
+    for (size_t i = 0; i < steps.size() && i < 10; ++i)
+        std::printf("    %9d steps %7d scanning %6.0f ms  %s\n", steps[i].vm, steps[i].scan, steps[i].ms,
+                    qPrintable(steps[i].sql.simplified().left(150)));
+    steps.clear();
+}
+
+MeterSequenceResult resultOf(const Meter& meter, int i)
+{
+    return MixedFill::result(meter, QStringLiteral("{single-%1}").arg(i),
+                             QDateTime(QDate(2021, 3, 1), QTime(8, 0), Qt::UTC).addSecs(i * 60));
 }
 
 bool writeCsv(const QString& path, const QStringList& serials)
@@ -56,7 +123,7 @@ bool fill(UserFile& f, bool search, int stored)
         if (f.db().saveMeters(meters).errorCode != 0)
             return false;
     }
-    return !search || f.useSearchFile(false, 600);
+    return !search || f.useSearchFile(false, 7200);
 }
 
 double importMs(UserFile& f, const QString& csv, QString* error)
@@ -74,7 +141,7 @@ double importMs(UserFile& f, const QString& csv, QString* error)
 
 void printPair(const char* what, double with, double without)
 {
-    std::printf("  %-52s %10.1f ms with the search file | %10.1f ms without | %6.2f x\n", what, with, without,
+    std::printf("  %-52s %10.2f ms with the search file | %10.2f ms without | %6.2f x\n", what, with, without,
                 without > 0 ? with / without : 0.0);
 }
 
@@ -84,9 +151,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int stored = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10000;
-    const int imported = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 20000;
-    const int singles = argc > 3 ? std::max(1, QString::fromLocal8Bit(argv[3]).toInt()) : 200;
+    QStringList args = app.arguments().mid(1);
+    const bool printStepCounts = args.removeAll(QStringLiteral("--steps")) > 0;
+    if (printStepCounts)
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchConnection));
+    const int stored = args.size() > 0 ? std::max(1, args.at(0).toInt()) : 10000;
+    const int imported = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 20000;
+    const int singles = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 200;
     QTemporaryDir dir;
     QDir root(dir.path());
     if (!dir.isValid() || !root.mkpath(QStringLiteral("user")) || !root.mkpath(QStringLiteral("plain"))) {
@@ -132,11 +203,13 @@ int main(int argc, char** argv)
 
     QVector<double> saves[2];
     QVector<double> reads[2];
+    QVector<double> resultSaves[2];
     for (int i = 0; i < singles; ++i) {
         for (int which = 0; which < 2; ++which) {
             UserFile& f = which == 0 ? user : plain;
-            Meter m = storedMeter(1000000 + i);
-            m.meterSerial = QStringLiteral("S-%1").arg(i, 6, 10, QLatin1Char('0'));
+            const bool last = which == 0 && i == singles - 1;
+            Meter m = MixedFill::meter(QStringLiteral("SAVE-U-%1").arg(i, 6, 10, QLatin1Char('0')));
+            counting = printStepCounts && last;
             QElapsedTimer t;
             t.start();
             if (f.db().saveMeter(m).errorCode != 0) {
@@ -144,22 +217,39 @@ int main(int argc, char** argv)
                 return 1;
             }
             saves[which] << t.nsecsElapsed() / 1e6;
+            counting = false;
+            if (last && printStepCounts)
+                printSteps("the last saveMeter");
             t.restart();
-            if (f.db().getMeter(storedMeter((i * 37) % stored).meterSerial).recordKey == 0) {
+            const Meter read = f.db().getMeter(storedSerial((i * 37) % stored));
+            reads[which] << t.nsecsElapsed() / 1e6;
+            if (read.recordKey == 0) {
                 std::printf("read failed\n");
                 return 1;
             }
-            reads[which] << t.nsecsElapsed() / 1e6;
+            // A result of a stored meter, as a test of it saves one.
+            const MeterSequenceResult result = resultOf(read, i);
+            counting = printStepCounts && last;
+            t.restart();
+            if (f.db().saveMeterSequenceResult(result).errorCode != 0) {
+                std::printf("result save failed\n");
+                return 1;
+            }
+            resultSaves[which] << t.nsecsElapsed() / 1e6;
+            counting = false;
+            if (last && printStepCounts)
+                printSteps("the last saveMeterSequenceResult");
         }
     }
-    const BenchTimes::Spread saveWith = BenchTimes::spreadOf(saves[0]);
-    const BenchTimes::Spread saveWithout = BenchTimes::spreadOf(saves[1]);
-    const BenchTimes::Spread readWith = BenchTimes::spreadOf(reads[0]);
-    const BenchTimes::Spread readWithout = BenchTimes::spreadOf(reads[1]);
-    printPair("one saveMeter, median", saveWith.median, saveWithout.median);
-    printPair("one saveMeter, 90th percentile", saveWith.p90, saveWithout.p90);
-    printPair("one getMeter, median", readWith.median, readWithout.median);
-    printPair("one getMeter, 90th percentile", readWith.p90, readWithout.p90);
+    const auto printSpread = [](const char* what, const QVector<double>* ms) {
+        const BenchTimes::Spread with = BenchTimes::spreadOf(ms[0]);
+        const BenchTimes::Spread without = BenchTimes::spreadOf(ms[1]);
+        printPair(qPrintable(QStringLiteral("%1, median").arg(QLatin1String(what))), with.median, without.median);
+        printPair(qPrintable(QStringLiteral("%1, 90th percentile").arg(QLatin1String(what))), with.p90, without.p90);
+    };
+    printSpread("one saveMeter", saves);
+    printSpread("one getMeter", reads);
+    printSpread("one saveMeterSequenceResult", resultSaves);
     std::printf("  the search file still paired: %s\n", user.searchPaired() ? "yes" : "no");
     user.printSizes();
     user.closeBuilder();

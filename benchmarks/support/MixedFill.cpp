@@ -63,6 +63,26 @@ bool MixedFill::saveMeters(DatabaseHandle& db, int count, int singles)
     return true;
 }
 
+MeterSequenceResult MixedFill::result(const Meter& meter, const QString& id, const QDateTime& start)
+{
+    MeterSequenceResult r;
+    r.recordKey = DatabaseHandle::generateRecordKey();
+    r.sequenceResultId = id;
+    r.meterKey = meter.recordKey;
+    r.meterSerial = meter.meterSerial;
+    r.service = QStringLiteral("4-Wire, Wye");
+    r.sequenceName = QStringLiteral("Standard");
+    r.socketSerial = QStringLiteral("SK-1");
+    r.deviceSerial = QStringLiteral("V-S");
+    r.deviceModel = QStringLiteral("Vorel 3");
+    r.userName = QStringLiteral("Ann");
+    r.startTime = start;
+    r.endTime = r.startTime.addSecs(30);
+    r.insertedBy = QStringLiteral("bench");
+    r.insertedDateTime = QDateTime::currentDateTimeUtc();
+    return r;
+}
+
 bool MixedFill::saveMeterResults(DatabaseHandle& db, int count, int singles)
 {
     QElapsedTimer t;
@@ -75,22 +95,7 @@ bool MixedFill::saveMeterResults(DatabaseHandle& db, int count, int singles)
         QVector<MeterSequenceResult> results;
         for (int i = from; i < end; ++i) {
             meters << meter(serialOf(i));
-            MeterSequenceResult r;
-            r.recordKey = DatabaseHandle::generateRecordKey();
-            r.sequenceResultId = QStringLiteral("{save-%1}").arg(i);
-            r.meterKey = meters.last().recordKey;
-            r.meterSerial = meters.last().meterSerial;
-            r.service = QStringLiteral("4-Wire, Wye");
-            r.sequenceName = QStringLiteral("Standard");
-            r.socketSerial = QStringLiteral("SK-1");
-            r.deviceSerial = QStringLiteral("V-S");
-            r.deviceModel = QStringLiteral("Vorel 3");
-            r.userName = QStringLiteral("Ann");
-            r.startTime = start.addSecs(i * 60);
-            r.endTime = r.startTime.addSecs(30);
-            r.insertedBy = QStringLiteral("bench");
-            r.insertedDateTime = QDateTime::currentDateTimeUtc();
-            results << r;
+            results << result(meters.last(), QStringLiteral("{save-%1}").arg(i), start.addSecs(i * 60));
         }
         ErrorCodeString saved = meters.size() == 1 ? db.saveMeter(meters.first()) : db.saveMeters(meters);
         if (saved.errorCode == 0)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "records/Meter.h"
+#include "records/MeterSequenceResult.h"
+
+#include <QDateTime>
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +29,8 @@ public:
     // `singles` one at a time through saveMeter, the rest through
     // saveMeters in batches of 100, as an import saves them. Prints the time.
     static bool saveMeters(DatabaseHandle& db, int count, int singles = 100);
+    // A result of `meter` as a Vorel leaves one, started at `start`.
+    static MeterSequenceResult result(const Meter& meter, const QString& id, const QDateTime& start);
     // Saves `count` meters serialOf(i), each with one result (through
     // saveMeterSequenceResult), alike. Prints the time.
     static bool saveMeterResults(DatabaseHandle& db, int count, int singles = 20);
