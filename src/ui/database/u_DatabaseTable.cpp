@@ -104,6 +104,8 @@ void u_DatabaseTable::setDisplayColumns(const QStringList& headers)
     displayColumns = headers;
     clearTable();
     setColumnHeaders(headers);
+    // Whole headers while the first rows are on their way.
+    horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
 }
 
 void u_DatabaseTable::setSearchString(const QString& pattern)
