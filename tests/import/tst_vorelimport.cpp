@@ -206,40 +206,10 @@ private slots:
         QCOMPARE(handle.getNumTableRecords(QStringLiteral("Meter")), 2500);
     }
 
-    // A file read again goes through its stored meters before it saves a
-    // batch: the progress counts them as they are compared, changed or not,
-    // and the new meters as their batches are saved.
-    void reimportProgressCountsExamined()
-    {
-        QByteArray csv("meterSerialNumber,meterForm\n");
-        for (int i = 0; i < 1200; ++i)
-            csv += "S" + QByteArray::number(i) + ",2S\n";
-        {
-            VorelDataImporter first;
-            QCOMPARE(first.getMetersFromCsv(db.file(QStringLiteral("first.csv"), csv)).errorCode, 0);
-            QCOMPARE(first.save().errorCode, 0);
-        }
-        csv.replace("S7,2S\n", "S7,12S\n");
-        for (int i = 1200; i < 2000; ++i)
-            csv += "S" + QByteArray::number(i) + ",2S\n";
-        VorelDataImporter again;
-        QCOMPARE(again.getMetersFromCsv(db.file(QStringLiteral("again.csv"), csv)).errorCode, 0);
-        DatabaseHandle handle(ImportTestDb::kelmDbPath());
-        ImportControl control;
-        QVector<QPair<int, int>> reports;
-        QVector<int> storedAt;
-        control.onProgress = [&](int done, int total) {
-            reports.append({done, total});
-            storedAt.append(handle.getNumTableRecords(QStringLiteral("Meter")));
-        };
-        QCOMPARE(again.save(&control).errorCode, 0);
-        QCOMPARE(reports, (QVector<QPair<int, int>>{{1000, 2000}, {1200, 2000}, {2000, 2000}}));
-        QCOMPARE(storedAt, (QVector<int>{1200, 1200, 2001}));
-        QCOMPARE(again.getCounts().text(), QStringLiteral("Saved 801; already stored 1,199; failed 0"));
-    }
-
     // After a cut-off: the stored part of the file counts as stored, the
-    // rest is saved, the changed row becomes a new revision.
+    // rest is saved, the changed row becomes a new revision. The progress
+    // counts the stored meters as they are compared, before any batch is
+    // saved, and the new ones as their batches are saved.
     void partlyStoredFile()
     {
         QByteArray csv("meterSerialNumber,meterForm\n");
@@ -255,12 +225,21 @@ private slots:
             csv += "S" + QByteArray::number(i) + ",2S\n";
         VorelDataImporter whole;
         QCOMPARE(whole.getMetersFromCsv(db.file(QStringLiteral("whole.csv"), csv)).errorCode, 0);
-        QCOMPARE(whole.save().errorCode, 0);
+        DatabaseHandle handle(ImportTestDb::kelmDbPath());
+        ImportControl control;
+        QVector<QPair<int, int>> reports;
+        QVector<int> storedAt;
+        control.onProgress = [&](int done, int total) {
+            reports.append({done, total});
+            storedAt.append(handle.getNumTableRecords(QStringLiteral("Meter")));
+        };
+        QCOMPARE(whole.save(&control).errorCode, 0);
+        QCOMPARE(reports, (QVector<QPair<int, int>>{{1000, 1500}, {1200, 1500}, {1500, 1500}}));
+        QCOMPARE(storedAt, (QVector<int>{1200, 1200, 1501}));
         QVERIFY(whole.getErrorList().isEmpty());
         QCOMPARE(whole.getCounts().saved, 301);
         QCOMPARE(whole.getCounts().alreadyStored, 1199);
         QCOMPARE(whole.getCounts().failed, 0);
-        DatabaseHandle handle(ImportTestDb::kelmDbPath());
         QCOMPARE(handle.getMeter(QStringLiteral("S7")).meterForm, 12);
         QCOMPARE(handle.getNumTableRecords(QStringLiteral("Meter")), 1501);
     }
