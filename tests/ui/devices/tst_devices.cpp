@@ -158,6 +158,17 @@ class TestDevices : public QObject
         return nullptr;
     }
 
+    // `n` tiles of one family at <prefix>.1 to <prefix>.n, shown; their snapshot.
+    KelmStatus showTiles(int family, const QString& prefix, int n)
+    {
+        QStringList devices;
+        for (int i = 1; i <= n; ++i)
+            devices << QStringLiteral("%1:%2.%3").arg(family).arg(prefix).arg(i);
+        const KelmStatus s = snapshot(devices);
+        window->kelmStatusUpdated(s);
+        return s;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -321,11 +332,7 @@ private slots:
     // position.
     void summaryKeepsTileAndListInPlace()
     {
-        QStringList devices;
-        for (int i = 1; i <= 12; ++i)
-            devices << QStringLiteral("0:127.88.2.%1").arg(i);
-        KelmStatus s = snapshot(devices);
-        window->kelmStatusUpdated(s);
+        KelmStatus s = showTiles(0, QStringLiteral("127.88.2"), 12);
         auto* list = child<QScrollArea>(page, "scrDeviceCells");
         QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
@@ -353,11 +360,7 @@ private slots:
     // focus moves on to the next tile, below the view; the list stays put.
     void listKeepsPositionWhenFocusedButtonGoes()
     {
-        QStringList devices;
-        for (int i = 1; i <= 15; ++i)
-            devices << QStringLiteral("2:127.88.3.%1").arg(i);
-        KelmStatus s = snapshot(devices);
-        window->kelmStatusUpdated(s);
+        KelmStatus s = showTiles(2, QStringLiteral("127.88.3"), 15);
         QApplication::setActiveWindow(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
         auto* list = child<QScrollArea>(page, "scrDeviceCells");
