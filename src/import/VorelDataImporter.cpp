@@ -110,16 +110,28 @@ ErrorCodeString VorelDataImporter::save(ImportControl* control)
                            DatabaseHandle::stampNow());
     // Meters that keep their stored identity: the database writes nothing.
     QSet<qint64> unchanged;
+    // Meters compared with their stored revision count as done here, the
+    // long part of a file read again; the others as their batch is saved.
+    QSet<qint64> examined;
+    int examinedUnreported = 0;
     for (int i = 0; i < kept.size(); ++i) {
         Meter& meter = kept[i];
         if (lastOf.value(meter.meterSerial) != i)
             continue;
         const Meter storedMeter = stored.contains(meter.meterSerial) ? dbHandle.getMeter(meter.meterSerial) : Meter();
         prepareRevision(meter, storedMeter, QString(), stamps.of(meter.meterSerial), newKey);
-        if (storedMeter.recordKey != 0 && meter.recordKey == storedMeter.recordKey)
-            unchanged.insert(meter.recordKey);
+        if (storedMeter.recordKey != 0) {
+            if (meter.recordKey == storedMeter.recordKey)
+                unchanged.insert(meter.recordKey);
+            examined.insert(meter.recordKey);
+            if (++examinedUnreported == kImportBatchSize) {
+                tally.advance(examinedUnreported);
+                examinedUnreported = 0;
+            }
+        }
         meters[keptAt.at(i)] = meter;
     }
+    tally.advance(examinedUnreported);
 
     ErrorCodeString failure;
     int invalid = 0;
@@ -141,7 +153,8 @@ ErrorCodeString VorelDataImporter::save(ImportControl* control)
     ErrorCodeString result;
     saveInBatches(
         kept, [this](const auto& batch) { return dbHandle.saveMeters(batch); }, context, errorList, result, tally,
-        [&unchanged](const Meter& m) { return unchanged.contains(m.recordKey); }, [](const Meter&) { return 1; });
+        [&unchanged](const Meter& m) { return unchanged.contains(m.recordKey); },
+        [&examined](const Meter& m) { return examined.contains(m.recordKey) ? 0 : 1; });
     return result;
 }
 

@@ -207,7 +207,9 @@ private slots:
     }
 
     // After a cut-off: the stored part of the file counts as stored, the
-    // rest is saved, the changed row becomes a new revision.
+    // rest is saved, the changed row becomes a new revision. The progress
+    // counts the stored meters as they are compared, before any batch is
+    // saved, and the new ones as their batches are saved.
     void partlyStoredFile()
     {
         QByteArray csv("meterSerialNumber,meterForm\n");
@@ -223,12 +225,21 @@ private slots:
             csv += "S" + QByteArray::number(i) + ",2S\n";
         VorelDataImporter whole;
         QCOMPARE(whole.getMetersFromCsv(db.file(QStringLiteral("whole.csv"), csv)).errorCode, 0);
-        QCOMPARE(whole.save().errorCode, 0);
+        DatabaseHandle handle(ImportTestDb::kelmDbPath());
+        ImportControl control;
+        QVector<QPair<int, int>> reports;
+        QVector<int> storedAt;
+        control.onProgress = [&](int done, int total) {
+            reports.append({done, total});
+            storedAt.append(handle.getNumTableRecords(QStringLiteral("Meter")));
+        };
+        QCOMPARE(whole.save(&control).errorCode, 0);
+        QCOMPARE(reports, (QVector<QPair<int, int>>{{1000, 1500}, {1200, 1500}, {1500, 1500}}));
+        QCOMPARE(storedAt, (QVector<int>{1200, 1200, 1501}));
         QVERIFY(whole.getErrorList().isEmpty());
         QCOMPARE(whole.getCounts().saved, 301);
         QCOMPARE(whole.getCounts().alreadyStored, 1199);
         QCOMPARE(whole.getCounts().failed, 0);
-        DatabaseHandle handle(ImportTestDb::kelmDbPath());
         QCOMPARE(handle.getMeter(QStringLiteral("S7")).meterForm, 12);
         QCOMPARE(handle.getNumTableRecords(QStringLiteral("Meter")), 1501);
     }

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,7 +83,8 @@ struct Rig
         return nullptr;
     }
 
-    bool connect()
+    // `named`: the software name's message has come too.
+    bool connect(bool named = true)
     {
         find<QLineEdit>("txtIP")->setText(fake.address());
         QTest::mouseClick(connection(), Qt::LeftButton);
@@ -90,8 +92,15 @@ struct Rig
                && QTest::qWaitFor([this]() { return !image()->pixmap(Qt::ReturnByValue).isNull()
                                                     && image()->pixmap(Qt::ReturnByValue).width() == 400; },
                                   5000)
-               // The software name's message has come.
-               && QTest::qWaitFor([this]() { return message() && !message()->text().isEmpty(); }, 5000);
+               && (!named || QTest::qWaitFor([this]() { return message() && !message()->text().isEmpty(); }, 5000));
+    }
+
+    // The software names the window has taken, counted after the window's
+    // own handling of each.
+    int namesTaken = 0;
+    void countNamesTaken()
+    {
+        QObject::connect(&core, &RemoteControlCore::rccSoftwareName, window.get(), [this]() { ++namesTaken; });
     }
 
     // The requests of one type; the presses of the Alt key alone are left out.
@@ -213,8 +222,8 @@ private slots:
         QTest::newRow("Dallix") << "Dallix" << "EVSE" << false << "Dallix unit detected!";
         QTest::newRow("lower case") << "dallix" << "METROLOGY" << false
                                     << "Unsupported unit! Manually select resolution";
-        QTest::newRow("empty") << "" << "METROLOGY" << false
-                               << "Unsupported unit! Manually select resolution";
+        QTest::newRow("another family") << "OMBREL3" << "METROLOGY" << false
+                                        << "Unsupported unit! Manually select resolution";
     }
     void softwareNameCaptions()
     {
@@ -228,6 +237,43 @@ private slots:
         QTEST(rig.find<QPushButton>("btnHarmonics")->isVisible(), "visible");
         const UnitCaptions captions = UnitCaptions::forSoftwareName(name);
         QCOMPARE(captions.message, message);
+    }
+
+    // A reply that names no software (an error, an empty or missing name)
+    // leaves the name unknown: no "Unsupported unit!" message, the fast keys
+    // hidden. The name given later is taken as usual.
+    void unknownNameSaysNothing_data()
+    {
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::newRow("error") << QJsonObject{{"errorCode", 7}, {"errorString", "Busy"}};
+        QTest::newRow("empty name") << QJsonObject{{"softwareName", ""}};
+        QTest::newRow("no name") << QJsonObject();
+    }
+    void unknownNameSaysNothing()
+    {
+        QFETCH(QJsonObject, reply);
+        Rig rig;
+        rig.fake.setHandler(QStringLiteral("get"), QStringLiteral("softwareName"),
+                            [reply](const QJsonObject&) { return reply; });
+        rig.countNamesTaken();
+        QVERIFY(rig.start());
+        QVERIFY(rig.connect(false));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.namesTaken, 1, 5000);
+        QVERIFY(!rig.message()->isVisible());
+        QVERIFY(rig.message()->text().isEmpty());
+        QVERIFY(rig.find<QPushButton>("btnMetrology")->isHidden());
+        const UnitCaptions none = UnitCaptions::forSoftwareName(QString());
+        QVERIFY(!none.known && !none.fastKeysVisible && none.message.isEmpty());
+
+        // Connected again, the instrument names itself.
+        rig.fake.setHandler(QStringLiteral("get"), QStringLiteral("softwareName"),
+                            [](const QJsonObject&) { return QJsonObject{{"softwareName", "Trennic"}}; });
+        QTest::mouseClick(rig.connection(), Qt::LeftButton);
+        QTRY_COMPARE(rig.connection()->text(), QStringLiteral("CONNECT"));
+        QVERIFY(rig.connect());
+        QCOMPARE(rig.namesTaken, 2);
+        QCOMPARE(rig.message()->text(), QStringLiteral("Trennic unit detected!"));
+        QVERIFY(rig.find<QPushButton>("btnMetrology")->isVisible());
     }
 
     void pictureLoopStopsOn5000()

@@ -1,5 +1,6 @@
 #include "plugins/csv-exporter/PelloryPlugin.h"
 
+#include "plugins/csv-exporter/ExportFileStatus.h"
 #include "plugins/csv-exporter/FileNamePlaceholders.h"
 #include "plugins/csv-exporter/PasswordSeal.h"
 #include "plugins/csv-exporter/PelloryDialogPrompts.h"
@@ -207,7 +208,7 @@ QString PelloryPlugin::currentPushMethod()
 
 void PelloryPlugin::emitFileLink(const QString& path)
 {
-    emit updateStatus(QStringLiteral("Export file created: [<a href=\"%1\">Open File</a>]").arg(path.toHtmlEscaped()));
+    emit updateStatus(pellory::ExportFileStatus::created(path));
 }
 
 bool PelloryPlugin::afterExport(QString&)

@@ -1,6 +1,7 @@
 #include "u_MeasCanEvseInspectionReportPicker.h"
 
 #include "InspectionWorksheet.h"
+#include "ReportWrittenText.h"
 #include "TarnwickMessageBoxes.h"
 #include "UniversalStyleSheet.h"
 #include "u_PortResultsPicker.h"
@@ -387,7 +388,7 @@ bool u_MeasCanEvseInspectionReportPicker::generate()
     }
     ui->pgExport->setValue(100);
     lastOutputFile = output;
-    if (prompts->question(this, tr("Export successful! Open the output file?")) && !prompts->openFile(output))
+    if (prompts->question(this, ReportWrittenText::of(output)) && !prompts->openFile(output))
         prompts->warning(this, tr("No program on this computer opens \"%1\". It is in this folder:\n%2")
                                    .arg(QFileInfo(output).fileName(), QDir::toNativeSeparators(folder)));
     return true;

@@ -290,11 +290,12 @@ void MainWindow::onSoftwareName(QString swName)
         ui->btnPhasors->setText(captions.captions.at(1));
         ui->btnWaveform->setText(captions.captions.at(2));
         ui->btnHarmonics->setText(captions.captions.at(3));
-    } else {
+    } else if (!swName.isEmpty()) {
         qDebug().noquote() << QStringLiteral("Unsupported softwarename: ") + swName;
     }
     setFastKeysVisible(captions.fastKeysVisible);
-    showMessage(captions.message, captions.red, captions.green, captions.blue, captions.alpha, 3000);
+    if (!captions.message.isEmpty())
+        showMessage(captions.message, captions.red, captions.green, captions.blue, captions.alpha, 3000);
 }
 
 void MainWindow::showMessage(const QString& text, int red, int green, int blue, int alpha, int ms)

@@ -36,6 +36,8 @@ const QHash<QString, Entry>& table()
 UnitCaptions UnitCaptions::forSoftwareName(const QString& name)
 {
     UnitCaptions result;
+    if (name.isEmpty())
+        return result;
     const auto it = table().constFind(name);
     if (it == table().constEnd()) {
         result.message = QStringLiteral("Unsupported unit! Manually select resolution");

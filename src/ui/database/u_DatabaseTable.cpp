@@ -3,6 +3,7 @@
 #include "database/BuildProgress.h"
 #include "database/LocalSearch.h"
 #include "records/DbText.h"
+#include "ui/database/PageCountText.h"
 #include "ui/database/SearchStatusText.h"
 
 #include <QDebug>
@@ -55,6 +56,23 @@ void u_DatabaseTable::showSearchStatusIn(QLabel* label)
     show();
 }
 
+void u_DatabaseTable::showPageCountIn(QLabel* label)
+{
+    const QPointer<QLabel> shown(label);
+    connect(this, &u_DatabaseTable::countingChanged, this, [this, shown](bool counting) {
+        if (shown)
+            shown->setText(PageCountText::of(getMaxPage(), counting));
+    });
+}
+
+void u_DatabaseTable::setCounting(bool counting)
+{
+    if (counting == countPending)
+        return;
+    countPending = counting;
+    emit countingChanged(counting);
+}
+
 void u_DatabaseTable::setUpdatesPaused(bool paused)
 {
     if (paused == updatesPaused)
@@ -66,7 +84,7 @@ void u_DatabaseTable::setUpdatesPaused(bool paused)
     }
     // What the owner changes now must not meet the rows of an older search.
     runner.cancel();
-    countPending = false;
+    setCounting(false);
 }
 
 void u_DatabaseTable::setSqlTemplate(const QString& sql)
@@ -86,6 +104,8 @@ void u_DatabaseTable::setDisplayColumns(const QStringList& headers)
     displayColumns = headers;
     clearTable();
     setColumnHeaders(headers);
+    // Whole headers while the first rows are on their way.
+    horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
 }
 
 void u_DatabaseTable::setSearchString(const QString& pattern)
@@ -227,12 +247,21 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
             return paging.placed(q.counted(counted, found), found).pageStatement();
         };
     };
-    countPending = paging.count;
     pageShownFirst = false;
+    setCounting(paging.count);
     runner.submit(request);
 }
 
 void u_DatabaseTable::showResult(const SearchRunner::Result& result)
+{
+    const bool wasCounting = countPending;
+    showSearchResult(result);
+    // Told once the pages found and their rows are shown.
+    if (wasCounting && !countPending)
+        emit countingChanged(false);
+}
+
+void u_DatabaseTable::showSearchResult(const SearchRunner::Result& result)
 {
     if (result.countFollows) {
         // The first page of a search whose count is on its way.
@@ -244,7 +273,7 @@ void u_DatabaseTable::showResult(const SearchRunner::Result& result)
         return;
     }
     if (result.counted) {
-        countPending = false;
+        countPending = false; // countingChanged follows the result shown
         qint64 found = -1;
         lastError = result.error;
         if (lastError.errorCode == 0)

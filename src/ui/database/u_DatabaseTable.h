@@ -62,6 +62,12 @@ public:
     void updateRecords();
     // A search is on its way; its rows are not shown yet.
     bool isSearching() const { return runner.isSearching(); }
+    // A count of the rows is on its way: getMaxPage() is not the search's yet.
+    bool isCounting() const { return countPending; }
+    // Has `label`, the text after the pager's page box, say that the pages
+    // are being counted while a count is on its way, and the pages found
+    // once it is in (as PageCountText says).
+    void showPageCountIn(QLabel* label);
     // Has `label` say when a search is under way and while the fast search
     // is being prepared (the search tables made), hidden otherwise.
     void showSearchStatusIn(QLabel* label);
@@ -78,6 +84,8 @@ signals:
     void dbRecordDoubleClicked(KeyValues record);
     void dbPageChanged(int pageNum, int maxPageNum);
     void searchingChanged(bool searching);
+    // A count starts, or it ended and the table shows what it found.
+    void countingChanged(bool counting);
     // A search's result (rows or error) is shown, with its count when it
     // counted (a page shown before its count does not signal).
     void dbSearchFinished();
@@ -89,6 +97,8 @@ private:
     // Starts a search in place of the one under way; nothing while paused.
     void search(DatabaseTablePaging paging);
     void showResult(const SearchRunner::Result& result);
+    void showSearchResult(const SearchRunner::Result& result);
+    void setCounting(bool counting);
     void showRows();
     void capColumnWidths();
     QString rowText(const KeyValues& record, const QString& column) const;

@@ -1,6 +1,7 @@
 #include "ui/database/u_TagManagement.h"
 
 #include "ui/database/TagEdits.h"
+#include "ui/database/PageCountText.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/PopupRegistry.h"
@@ -36,6 +37,7 @@ u_TagManagement::u_TagManagement(const KelmPreferences& preferences, QWidget* pa
     tagTable->setUpdatesPaused(true);
     tagTable->setRecordsPerPage(prefs.maxNumOfRecordsPerPage);
     connect(tagTable, &u_DatabaseTable::dbPageChanged, this, &u_TagManagement::showPage);
+    tagTable->showPageCountIn(ui->lblPageInfo);
     initTable();
     tagTable->setPage(1);
 }
@@ -77,7 +79,7 @@ void u_TagManagement::showPage(int pageNum, int maxPageNum)
     ui->spxPage->setMinimum(1);
     ui->spxPage->setMaximum(maxPageNum);
     ui->spxPage->setAlignment(Qt::AlignRight);
-    ui->lblPageInfo->setText(tr("of %1").arg(maxPageNum));
+    ui->lblPageInfo->setText(PageCountText::of(maxPageNum, tagTable->isCounting()));
 }
 
 void u_TagManagement::on_txtSearch_textChanged(const QString& text)

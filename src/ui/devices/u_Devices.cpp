@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDebug>
 #include <QHash>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -126,6 +127,13 @@ void u_Devices::updateDevicesDisplayed(const KelmStatus& status)
         ui->prgScanBar->hide();
     }
 
+    // A focused tile button that the snapshot disables or takes away hands
+    // the focus on, and the scroll area scrolls to the widget that gets it:
+    // the list stays where the user left it.
+    QScrollBar* vertical = ui->scrDeviceCells->verticalScrollBar();
+    QScrollBar* horizontal = ui->scrDeviceCells->horizontalScrollBar();
+    const QPoint listAt(horizontal->value(), vertical->value());
+
     const QVector<DevicePageRules::Entry> entries = DevicePageRules::entries(status, getKelmPreferences());
     QVector<QString> keys;
     keys.reserve(entries.size());
@@ -168,6 +176,8 @@ void u_Devices::updateDevicesDisplayed(const KelmStatus& status)
         cell->updateInfo(*entries[i].info, entries[i].dbSchemaRev,
                          DevicePageRules::contextMenuItems(status, *entries[i].info));
     }
+    horizontal->setValue(listAt.x());
+    vertical->setValue(listAt.y());
 }
 
 u_DeviceCell* u_Devices::createDeviceCell(const I_DeviceInfo& info, const Version& dbSchemaRev)

@@ -394,14 +394,14 @@ private slots:
         QVERIFY(QFile::exists(file));
         QCOMPARE(readFile(file).count(','), 137);
         QVERIFY(readFile(file).startsWith("ELEC,M1,"));
-        // An unknown method behaves as "none": the file stays and the link
-        // to it is escaped.
+        // An unknown method behaves as "none": the file stays, the link to
+        // it and its path under the link are escaped.
         QStringList lines;
         for (const auto& args : qAsConst(status))
             lines << args.at(0).toString();
-        QCOMPARE(lines.last(), QStringLiteral("Export file created: [<a href=\"%1\">Open File</a>]")
+        QCOMPARE(lines.last(), QStringLiteral("Export file created: [<a href=\"%1\">Open File</a>]<br/>%1")
                                    .arg(file.toHtmlEscaped()));
-        QVERIFY(lines.last().contains(QStringLiteral("R&amp;D &lt;meters&gt;")));
+        QCOMPARE(lines.last().count(QStringLiteral("R&amp;D &lt;meters&gt;")), 2);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toString(), QString());
     }

@@ -210,10 +210,13 @@ void TestInspectionWorksheet::generatesTheWorksheetFromTheHostsRows()
     // 25 per port of three, then three steps of 5 (the third would pass 100).
     QCOMPARE(progress, (QList<int>{0, 10, 15, 40, 65, 90, 95, 100, 0}));
 
-    QCOMPARE(prompts.shown, QStringList{QStringLiteral("question:Export successful! Open the output file?")});
     QCOMPARE(picker->result(), int(QDialog::Accepted));
     const QString output = picker->outputFile();
     QVERIFY(output.startsWith(exportDir + QStringLiteral("/EVSE_Report_")));
+    QVERIFY(output.endsWith(QStringLiteral(".xlsx")));
+    // The box keeps its question and says where the file went.
+    QCOMPARE(prompts.shown,
+             QStringList{QStringLiteral("question:Export successful! Open the output file?\n") + output});
     // Serials and port names reach no query; the kinds' queries ran for ports 1 and 2.
     QCOMPARE(host->queries.size(), 10);
 

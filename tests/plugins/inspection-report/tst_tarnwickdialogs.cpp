@@ -56,6 +56,7 @@ private slots:
     void portResultsPickerChoosing();
     void portResultsQueryFailure();
     void reportPickerRowsAndUseLatest();
+    void reportPickerHeaderWholeAtItsNarrowest();
     void reportPickerTestsNewestThreeOldestFirst();
     void cellLocRowOffset_data();
     void cellLocRowOffset();
@@ -217,6 +218,45 @@ void TestTarnwickDialogs::reportPickerRowsAndUseLatest()
     QVERIFY(!picker.hasResult(1, QStringLiteral("SL")));
     QTest::mouseClick(picker.findChildren<QPushButton*>(QStringLiteral("btnClear")).at(1), Qt::LeftButton);
     QCOMPARE(rowTexts(&picker, 1), none);
+}
+
+// The header row of the results grid, whose columns have no spacing, at the
+// dialog's narrowest: every heading whole, and at least a blank between one
+// heading's text and the next one's ("SEQUENCE NAME" apart from "has GFCI").
+void TestTarnwickDialogs::reportPickerHeaderWholeAtItsNarrowest()
+{
+    u_MeasCanEvseInspectionReportPicker picker(dir->filePath(QStringLiteral("none.json")), twoPortCharger(),
+                                               QString(), nullptr);
+    wire(&picker);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    picker.resize(picker.minimumSizeHint());
+    QTRY_COMPARE(picker.width(), picker.minimumSizeHint().width());
+    QCoreApplication::processEvents();
+
+    auto* grid = qobject_cast<QGridLayout*>(picker.findChild<QWidget*>(QStringLiteral("grpPortResults"))->layout());
+    QVector<QLabel*> headings;
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        QLayoutItem* item = grid->itemAtPosition(0, column);
+        auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+        if (label && label->isVisible())
+            headings << label;
+    }
+    QCOMPARE(headings.size(), 10);
+    const auto textSpan = [](QLabel* label) {
+        const int start = label->x() + label->contentsRect().left() + label->margin();
+        return qMakePair(start, start + label->fontMetrics().horizontalAdvance(label->text()));
+    };
+    for (int i = 0; i < headings.size(); ++i) {
+        QLabel* heading = headings.at(i);
+        QVERIFY2(textSpan(heading).second <= heading->x() + heading->contentsRect().right() + 1 - heading->margin(),
+                 qPrintable(heading->text()));
+        if (i + 1 == headings.size())
+            continue;
+        const int blank = heading->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        QVERIFY2(textSpan(heading).second + blank <= textSpan(headings.at(i + 1)).first,
+                 qPrintable(heading->text() + QStringLiteral(" | ") + headings.at(i + 1)->text()));
+    }
 }
 
 void TestTarnwickDialogs::reportPickerTestsNewestThreeOldestFirst()

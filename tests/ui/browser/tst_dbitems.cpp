@@ -1,4 +1,5 @@
 #include "ItemsFixture.h"
+#include "support/CountGate.h"
 #include "support/TestMain.h"
 #include "support/ui/BrowserPageFixture.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -185,6 +187,60 @@ private slots:
         for (int i = 0; i < combo->count(); ++i)
             shown << combo->itemText(i);
         QCOMPARE(shown, kinds);
+    }
+
+    // A kind chosen, from the search file: while its first search runs,
+    // before any row comes, every header is whole and the pager says the
+    // pages are not counted yet; so it does beside the rows shown before
+    // their count. Once the count is in, the headers stay whole and the
+    // pages show.
+    void searchShowsWholeHeadersAndUncountedPages()
+    {
+        QCOMPARE(db->createLocalSearch().errorCode, 0);
+        auto* combo = child<QComboBox>("cmbItem");
+        auto* pages = child<QLabel>("lblPageInfo");
+        auto* pageBox = child<QSpinBox>("spxPage");
+        auto* searching = child<QLabel>("lblSearching");
+        u_DatabaseTable* items = table();
+        CountGate gate;
+        items->setCountGate(gate.hold());
+        auto letGo = qScopeGuard([&] {
+            gate.go.release(100);
+            items->setCountGate(nullptr);
+        });
+        const auto cutHeaders = [items] {
+            QStringList cut;
+            for (int c = 0; c < items->columnCount(); ++c) {
+                const QTableWidgetItem* header = items->horizontalHeaderItem(c);
+                const int needed = QFontMetrics(header->font()).horizontalAdvance(header->text());
+                const int given = items->horizontalHeader()->sectionSize(c);
+                if (given < needed)
+                    cut << QStringLiteral("%1 (%2 < %3)").arg(header->text()).arg(given).arg(needed);
+            }
+            return cut;
+        };
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentText(), QStringLiteral("Meters"));
+        QVERIFY(items->isSearching());
+        QCOMPARE(items->rowCount(), 0);
+        QCOMPARE(items->columnCount(), 13);
+        QCOMPARE(cutHeaders(), QStringList());
+        QCOMPARE(pageBox->value(), 1);
+        QCOMPARE(pages->text(), QString::fromUtf8("of \u2026"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(gate.held.load() == 1 && items->rowCount() > 0, 20000);
+        QCOMPARE(searching->text(), QStringLiteral("Searching..."));
+        QVERIFY(searching->isVisible());
+        QCOMPARE(pageBox->value(), 1);
+        QCOMPARE(pages->text(), QString::fromUtf8("of \u2026"));
+        QCOMPARE(cutHeaders(), QStringList());
+
+        gate.go.release();
+        settle();
+        QVERIFY(!searching->isVisible());
+        QCOMPARE(cutHeaders(), QStringList());
+        QCOMPARE(pages->text(), QStringLiteral("of 1"));
     }
 
     void droppedKindFallsBackToNothing()

@@ -189,7 +189,8 @@ private slots:
     // count shows its rows while the count is held, and says it is
     // searching until the count is in; a page in another order waits for
     // its count. Either way the rows and the count are the template's,
-    // counted first.
+    // counted first. The text after the pager says the pages are being
+    // counted until the count is in.
     void pageShowsBeforeItsCount_data()
     {
         QTest::addColumn<QString>("pattern");
@@ -221,11 +222,17 @@ private slots:
         auto letGo = qScopeGuard([&] { gate.go.release(100); });
         QSignalSpy finished(&table, &u_DatabaseTable::dbSearchFinished);
         QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
+        QLabel pageCount;
+        table.showPageCountIn(&pageCount);
         configureFor(table, q);
+        QVERIFY(table.isCounting());
+        QCOMPARE(pageCount.text(), QString::fromUtf8("of \u2026"));
         if (pageFirst) {
             QTRY_VERIFY_WITH_TIMEOUT(pages.count() == 1 && gate.held.load() == 1, 20000);
             QCOMPARE(shownRecords(table), expected.rows);
             QVERIFY(table.isSearching());
+            QVERIFY(table.isCounting());
+            QCOMPARE(pageCount.text(), QString::fromUtf8("of \u2026"));
             QCOMPARE(finished.count(), 0);
             QCOMPARE(table.getNumRecords(), 0);
             gate.go.release();
@@ -242,6 +249,8 @@ private slots:
         QCOMPARE(table.getMaxPage(), maxPage);
         QCOMPARE(pages.last().at(0).toInt(), 1);
         QCOMPARE(pages.last().at(1).toInt(), maxPage);
+        QVERIFY(!table.isCounting());
+        QCOMPARE(pageCount.text(), QStringLiteral("of %1").arg(maxPage));
     }
 
     // A page asked for while a page shown first waits for its count is

@@ -158,6 +158,17 @@ class TestDevices : public QObject
         return nullptr;
     }
 
+    // `n` tiles of one family at <prefix>.1 to <prefix>.n, shown; their snapshot.
+    KelmStatus showTiles(int family, const QString& prefix, int n)
+    {
+        QStringList devices;
+        for (int i = 1; i <= n; ++i)
+            devices << QStringLiteral("%1:%2.%3").arg(family).arg(prefix).arg(i);
+        const KelmStatus s = snapshot(devices);
+        window->kelmStatusUpdated(s);
+        return s;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -321,11 +332,7 @@ private slots:
     // position.
     void summaryKeepsTileAndListInPlace()
     {
-        QStringList devices;
-        for (int i = 1; i <= 12; ++i)
-            devices << QStringLiteral("0:127.88.2.%1").arg(i);
-        KelmStatus s = snapshot(devices);
-        window->kelmStatusUpdated(s);
+        KelmStatus s = showTiles(0, QStringLiteral("127.88.2"), 12);
         auto* list = child<QScrollArea>(page, "scrDeviceCells");
         QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
@@ -346,6 +353,69 @@ private slots:
             QCOMPARE(cell->geometry(), tileAt);
             QCOMPARE(list->verticalScrollBar()->value(), scrolled);
         }
+    }
+
+    // A list scrolled down, and a tile button with the focus that goes: the
+    // full-sync picker's sync disables it, FORGET UNIT takes its tile. The
+    // focus moves on to the next tile, below the view; the list stays put.
+    void listKeepsPositionWhenFocusedButtonGoes()
+    {
+        KelmStatus s = showTiles(2, QStringLiteral("127.88.3"), 15);
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* list = child<QScrollArea>(page, "scrDeviceCells");
+        QScrollBar* bar = list->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 200);
+        bar->setValue(bar->maximum() / 3);
+        const int scrolled = bar->value();
+
+        // The last tile wholly in view whose next tile is not.
+        const auto lastInView = [&]() -> u_DeviceCell* {
+            const QRect view = list->viewport()->rect();
+            const QVector<u_DeviceCell*> cells = page->tiles();
+            for (int i = 0; i + 1 < cells.size(); ++i) {
+                const auto rectOf = [&](QWidget* w) { return QRect(w->mapTo(list->viewport(), QPoint()), w->size()); };
+                if (view.contains(rectOf(cells[i])) && !view.contains(rectOf(cells[i + 1])))
+                    return cells[i];
+            }
+            return nullptr;
+        };
+
+        u_DeviceCell* syncing = lastInView();
+        QVERIFY(syncing);
+        auto* load = child<QPushButton>(syncing, "btnLoad");
+        QTest::mouseClick(load, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), load);
+        QCOMPARE(requests.size(), 1);
+        TrennicDeviceInfo& board = s.trennicDevices[syncing->deviceId()];
+        board.syncProgress = 5.0;
+        board.fullSyncPopup = true;
+        window->kelmStatusUpdated(s);
+        QPointer<u_FullSync> picker = page->findChild<u_FullSync*>();
+        QVERIFY(picker);
+        QVERIFY(!load->isEnabled());
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), scrolled);
+        picker->reject();
+        board.syncProgress = 0.0;
+        board.fullSyncPopup = false;
+        window->kelmStatusUpdated(s);
+        QTRY_VERIFY(!picker);
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(bar->value(), scrolled);
+
+        u_DeviceCell* forgotten = lastInView();
+        QVERIFY(forgotten);
+        auto* forget = child<QPushButton>(forgotten, "btnForgetUnit");
+        QTest::mouseClick(forget, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), forget);
+        QCOMPARE(requests.last().name, QStringLiteral("forget"));
+        s.trennicDevices.remove(forgotten->deviceId());
+        window->kelmStatusUpdated(s);
+        QCoreApplication::processEvents();
+        QCOMPARE(page->tiles().size(), 14);
+        QCOMPARE(bar->value(), scrolled);
     }
 
     void tileButtonsBecomeRequests()

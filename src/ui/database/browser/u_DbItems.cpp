@@ -4,6 +4,7 @@
 #include "exports/hosts/Pellory.h"
 #include "exports/hosts/Tarnwick.h"
 #include "exports/hosts/u_VeskExportStatus.h"
+#include "ui/database/PageCountText.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/database/u_EditCt.h"
 #include "ui/database/u_EditEvseChargerPopup.h"
@@ -66,6 +67,7 @@ u_DbItems::u_DbItems(u_MainWindow* parent)
 
     connect(mainWindow, &u_MainWindow::refreshDB, this, &u_DbItems::dbUpdated);
     connect(dbTable, &u_DatabaseTable::dbPageChanged, this, &u_DbItems::updatePageInfo);
+    dbTable->showPageCountIn(ui->lblPageInfo);
     // Shown while a search runs; its room is kept so the pager stays put.
     QSizePolicy searchingPolicy = ui->lblSearching->sizePolicy();
     searchingPolicy.setRetainSizeWhenHidden(true);
@@ -195,7 +197,7 @@ void u_DbItems::updatePageInfo(int pageNum, int maxPageNum)
         ui->spxPage->setValue(pageNum);
         ui->spxPage->setAlignment(Qt::AlignRight);
     }
-    ui->lblPageInfo->setText(tr("of %1").arg(maxPageNum));
+    ui->lblPageInfo->setText(PageCountText::of(maxPageNum, dbTable->isCounting()));
 }
 
 void u_DbItems::on_spxPage_valueChanged(int value)

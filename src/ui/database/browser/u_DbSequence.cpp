@@ -2,6 +2,7 @@
 
 #include "ui/database/browser/SequenceKind.h"
 #include "ui/database/browser/SequencePageRules.h"
+#include "ui/database/PageCountText.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/sequences/u_EditEvseSeqPopup.h"
 #include "ui/sequences/u_EditOmbrel3Seq.h"
@@ -58,6 +59,7 @@ u_DbSequence::u_DbSequence(u_MainWindow* parent)
             Qt::DirectConnection);
     connect(dbTable, &u_DatabaseTable::contextMenuSelected, this, &u_DbSequence::dbTableContextMenuSelected);
     connect(dbTable, &u_DatabaseTable::dbPageChanged, this, &u_DbSequence::updatePageInfo);
+    dbTable->showPageCountIn(ui->lblPageInfo);
     // Shown while a search runs; its room is kept so the pager stays put.
     QSizePolicy searchingPolicy = ui->lblSearching->sizePolicy();
     searchingPolicy.setRetainSizeWhenHidden(true);
@@ -190,7 +192,7 @@ void u_DbSequence::updatePageInfo(int pageNum, int maxPageNum)
         ui->spxPage->setValue(pageNum);
         ui->spxPage->setAlignment(Qt::AlignRight);
     }
-    ui->lblPageInfo->setText(tr("of %1").arg(maxPageNum));
+    ui->lblPageInfo->setText(PageCountText::of(maxPageNum, dbTable->isCounting()));
 }
 
 void u_DbSequence::dbTableGetContextMenu(QVector<QStringList>& menuToDisplay, QMap<QString, QStringList>&)

@@ -1,6 +1,7 @@
 #include "ui/results/widgets/u_DbTestResults.h"
 
 #include "database/SqlStatement.h"
+#include "ui/database/PageCountText.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/results/widgets/ResultKind.h"
 #include "ui/shell/CommonStyleSheet.h"
@@ -56,6 +57,7 @@ u_DbTestResults::u_DbTestResults(u_MainWindow* parent)
             Qt::DirectConnection);
     connect(resultsTable, &u_DatabaseTable::contextMenuSelected, this, &u_DbTestResults::onContextMenuSelected);
     connect(resultsTable, &u_DatabaseTable::dbPageChanged, this, &u_DbTestResults::updatePageInfo);
+    resultsTable->showPageCountIn(ui->lblPageInfo);
     // Shown while a search runs; its room is kept so the pager stays put.
     QSizePolicy searchingPolicy = ui->lblSearching->sizePolicy();
     searchingPolicy.setRetainSizeWhenHidden(true);
@@ -195,7 +197,7 @@ void u_DbTestResults::updatePageInfo(int pageNum, int maxPageNum)
         ui->spxPage->setValue(pageNum);
         ui->spxPage->setAlignment(Qt::AlignRight);
     }
-    ui->lblPageInfo->setText(tr("of %1").arg(maxPageNum));
+    ui->lblPageInfo->setText(PageCountText::of(maxPageNum, resultsTable->isCounting()));
 }
 
 void u_DbTestResults::on_txtSearch_textChanged(QString)
