@@ -1,7 +1,8 @@
 // Prints figures of the instrument protocol: pipelined request/reply round
 // trips per second against the fake instrument on loopback, what a flood of
 // big frames nobody asked for costs the guarded connection before it is cut,
-// and the throughput of cutting and parsing frames of 1 KiB and 1 MiB.
+// what replies of 16 MiB to a status poll every 200 ms cost it, and the
+// throughput of cutting and parsing frames of 1 KiB and 1 MiB.
 //
 // Every run is bounded in requests and in time and talks only to its own
 // loopback address (127.20.200.1, port 1235).
@@ -35,7 +36,8 @@ struct RoundTrips
 
 // Keeps `window` requests in flight until `total` have been answered or
 // `limitMs` has passed.
-RoundTrips runPipelined(JsonUnit& unit, const QString& type, int window, int total, int limitMs)
+RoundTrips runPipelined(JsonUnit& unit, const QString& type, int window, int total, int limitMs,
+                        qint64 maxReplyBytes = JsonUnit::defaultReplyBytes)
 {
     RoundTrips stats;
     int sent = 0;
@@ -59,7 +61,7 @@ RoundTrips runPipelined(JsonUnit& unit, const QString& type, int window, int tot
     };
     sendOne = [&]() {
         ++sent;
-        unit.asyncSendRecievePacket(request, 5000, onReply);
+        unit.asyncSendRecievePacket(request, 5000, onReply, maxReplyBytes);
     };
 
     clock.start();
@@ -128,6 +130,69 @@ Flood runFlood(FakeInstrument* fake, int frameBytes, int intervalMs, int limitMs
     result.bytesRead = threadReadBytes() - read;
     QMetaObject::invokeMethod(fake, [fake]() { fake->setBigUnaskedFlood(0, 0); },
                               Qt::BlockingQueuedConnection);
+    return result;
+}
+
+struct Poll
+{
+    qint64 firstCutMs = -1; // after the first request
+    int cuts = 0;
+    int replies = 0;
+    qint64 bytesRead = 0;
+    double cpuMs = 0;
+};
+
+// A status request every `periodMs`, one at a time as the core polls, on a
+// connection guarded as the core's are, for `limitMs`; the fake pads every
+// reply to `replyBytes`. A connection that was cut is opened again at the
+// next poll (the core waits longer).
+Poll runPoll(FakeInstrument* fake, int replyBytes, int periodMs, int limitMs)
+{
+    Poll result;
+    QMetaObject::invokeMethod(fake, [fake, replyBytes]() { fake->setOversizedReplies(replyBytes); },
+                              Qt::BlockingQueuedConnection);
+    JsonUnit unit(benchAddress);
+    unit.setFloodGuard(true);
+    unit.setReceiveLimit(16 * 1024 * 1024);
+    QElapsedTimer clock;
+    qint64 firstSentMs = -1;
+    QObject::connect(&unit, &JsonUnit::floodDetected, [&]() {
+        if (result.firstCutMs < 0)
+            result.firstCutMs = clock.elapsed() - firstSentMs;
+        ++result.cuts;
+    });
+    const QJsonObject request{{QStringLiteral("command"), QStringLiteral("get")},
+                              {QStringLiteral("type"), QStringLiteral("systemStatus")}};
+    bool out = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        if (!unit.isConnected()) {
+            out = false;
+            unit.connectToUnit(2000);
+            return;
+        }
+        if (out)
+            return;
+        out = true;
+        if (firstSentMs < 0)
+            firstSentMs = clock.elapsed();
+        unit.asyncSendRecievePacket(request, 3000, [&](const ErrorCodeString& r, const QJsonObject&) {
+            out = false;
+            if (r.errorCode != 307 && r.errorCode != 502)
+                ++result.replies;
+        });
+    });
+    QEventLoop loop;
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    const qint64 read = threadReadBytes();
+    const double cpu = threadCpuMs();
+    clock.start();
+    poll.start(periodMs);
+    loop.exec();
+    result.cpuMs = threadCpuMs() - cpu;
+    result.bytesRead = threadReadBytes() - read;
+    unit.disconnectFromUnit();
+    QMetaObject::invokeMethod(fake, [fake]() { fake->setOversizedReplies(0); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
@@ -237,7 +302,8 @@ int main(int argc, char** argv)
                 if (stats.failed)
                     status = 1;
             }
-            const RoundTrips large = runPipelined(unit, QStringLiteral("big"), 4, 200, 8000);
+            const RoundTrips large =
+                runPipelined(unit, QStringLiteral("big"), 4, 200, 8000, JsonUnit::bulkReplyBytes);
             std::printf("  1 MiB replies, 4 in flight: %d replies in %lld ms = %.1f MB/s received%s\n",
                         large.completed, static_cast<long long>(large.elapsedMs),
                         large.completed * 1000.0 / large.elapsedMs,
@@ -252,6 +318,15 @@ int main(int argc, char** argv)
         std::printf("  %s after %lld ms: %.1f MiB read, %.0f ms of CPU on the reading thread\n",
                     flood.cut ? "cut" : "not cut", static_cast<long long>(flood.elapsedMs),
                     flood.bytesRead / (1024.0 * 1024.0), flood.cpuMs);
+
+        std::printf("\nA status poll every 200 ms for 20 s, each reply padded (opened again after a cut):\n");
+        for (int padding : {16 * 1024 * 1024 - 1024, 10000}) {
+            const Poll poll = runPoll(fake, padding, 200, 20000);
+            std::printf("  replies of %8d bytes: %3d answered, %2d cuts (the first after %lld ms), %.1f MiB read,"
+                        " %.0f ms of CPU on the reading thread\n",
+                        padding, poll.replies, poll.cuts, static_cast<long long>(poll.firstCutMs),
+                        poll.bytesRead / (1024.0 * 1024.0), poll.cpuMs);
+        }
     }
     QMetaObject::invokeMethod(fake, "stop", Qt::BlockingQueuedConnection);
     instrumentThread.quit();

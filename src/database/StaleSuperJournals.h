@@ -3,18 +3,25 @@
 #include <QString>
 #include <QStringList>
 
-// The super-journals ("<file>-mj...") that SQLite leaves beside kelm.db when
-// a commit spanning it and the files it attaches is killed. SQLite removes
-// one only while it rolls back a hot journal that names it, so one that no
-// hot journal names stays for good. Run before the first connection to the
-// files opens (the program runs once per user).
+// The super-journals that SQLite leaves beside kelm.db when a commit spanning
+// it and the files it attaches is killed. SQLite removes one only while it
+// rolls back a hot journal that names it, so one that no hot journal names
+// stays for good. Run before the first connection to the files opens (the
+// program runs once per user).
 class StaleSuperJournals
 {
 public:
     // Removes, from the folder of the first of `databases` (kelm.db and the
     // files it attaches), every super-journal of these files that no hot
-    // journal of theirs names. Returns the paths removed.
+    // journal names: neither a journal of these files nor one that the
+    // super-journal's own list gives. Only files named as SQLite names them
+    // are looked at. Returns the paths removed.
     static QStringList remove(const QStringList& databases);
+
+    // Whether `fileName` is a super-journal name SQLite gives the database
+    // named `databaseName`: that name, "-mj", six upper-case hexadecimal
+    // digits, "9" and two more.
+    static bool isSuperJournalName(const QString& fileName, const QString& databaseName);
 
     // The super-journal that the journal at `journalPath` names in the record
     // at its end; empty when it names none (no record, or a damaged one).

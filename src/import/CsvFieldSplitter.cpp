@@ -1,6 +1,6 @@
 #include "import/CsvFieldSplitter.h"
 
-QStringList CsvFieldSplitter::split(const QString& line)
+QStringList CsvFieldSplitter::split(const QString& line, int maxFields)
 {
     QStringList fields;
     const int n = line.size();
@@ -40,6 +40,8 @@ QStringList CsvFieldSplitter::split(const QString& line)
             i = j;
         }
         fields.append(field);
+        if (fields.size() > maxFields)
+            break;
         while (i < n && line.at(i) != comma)
             ++i;
         if (i >= n)

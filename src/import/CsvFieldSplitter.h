@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+
 // Splits one CSV data line into fields. A field that begins with a double
 // quote runs to the closing quote, commas included, and "" inside it is one
 // quote; text after the closing quote up to the next comma is dropped. An
@@ -12,5 +14,7 @@
 class CsvFieldSplitter
 {
 public:
-    static QStringList split(const QString& line);
+    // Stops after maxFields + 1 fields: a line with more than maxFields
+    // gives that many, and the rest of it is never split.
+    static QStringList split(const QString& line, int maxFields = std::numeric_limits<int>::max() - 1);
 };

@@ -70,6 +70,40 @@ QString CsvImportFile::dataText(const QByteArray& line)
     return QString::fromUtf8(bytes);
 }
 
+ErrorCodeString CsvImportFile::checkNoNul(const QByteArray& line, qint64 number, const char* context)
+{
+    if (!line.contains('\0'))
+        return ErrorCodeString();
+    return ErrorCodeString(4, QCoreApplication::translate(context, "CSV file does not match expected format.  Line %1 "
+                                                                   "holds a NUL character. Please check your csv "
+                                                                   "file's formatting.")
+                                  .arg(number));
+}
+
+ErrorCodeString CsvImportFile::checkHeaderLine(const QByteArray& line, const char* context)
+{
+    const ErrorCodeString nul = checkNoNul(line, 1, context);
+    if (nul.errorCode != 0)
+        return nul;
+    // headerCells() splits at every comma.
+    if (line.count(',') < maxColumns)
+        return ErrorCodeString();
+    return ErrorCodeString(4, QCoreApplication::translate(context, "CSV file does not match expected format.  The "
+                                                                   "header (line 1) has more than %1 columns. Please "
+                                                                   "check your csv file's formatting.")
+                                  .arg(maxColumns));
+}
+
+ErrorCodeString CsvImportFile::tooManyFields(qint64 number, const QStringList& header, const char* context)
+{
+    return ErrorCodeString(4, QCoreApplication::translate(context, "CSV file does not match expected format.  Line %1 "
+                                                                   "has more than %2 columns; the header has %3. "
+                                                                   "Please check your csv file's formatting.")
+                                  .arg(number)
+                                  .arg(maxFieldsUnder(header))
+                                  .arg(header.size()));
+}
+
 ErrorCodeString CsvImportFile::readTable(const QString& path, const char* context, const QStringList& required,
                                          QStringList& header, QVector<QStringList>& rows)
 {
@@ -82,6 +116,9 @@ ErrorCodeString CsvImportFile::readTable(const QString& path, const char* contex
     ErrorCodeString error;
     if (!file.readLine(line, error))
         return error;
+    const ErrorCodeString headerChecked = checkHeaderLine(line, context);
+    if (headerChecked.errorCode != 0)
+        return headerChecked;
     header = headerCells(line);
     for (const QString& key : required) {
         if (!header.contains(key))
@@ -90,10 +127,16 @@ ErrorCodeString CsvImportFile::readTable(const QString& path, const char* contex
     }
 
     rows.clear();
-    while (!file.atEnd()) {
+    const int maxFields = maxFieldsUnder(header);
+    for (qint64 number = 2; !file.atEnd(); ++number) {
         if (!file.readLine(line, error))
             return error;
-        const QStringList fields = CsvFieldSplitter::split(dataText(line));
+        const ErrorCodeString nul = checkNoNul(line, number, context);
+        if (nul.errorCode != 0)
+            return nul;
+        const QStringList fields = CsvFieldSplitter::split(dataText(line), maxFields);
+        if (fields.size() > maxFields)
+            return tooManyFields(number, header, context);
         if (fields.size() < header.size())
             return ErrorCodeString(4, QCoreApplication::translate(
                                           context, "CSV file does not match expected format.  A row's column size is "

@@ -83,6 +83,9 @@ ErrorCodeString DallixDataImporter::getSiteMapsFromCsv(const QString& filePath)
     ErrorCodeString error;
     if (!file.readLine(line, error))
         return error;
+    const ErrorCodeString headerChecked = CsvImportFile::checkHeaderLine(line, context);
+    if (headerChecked.errorCode != 0)
+        return headerChecked;
     const QStringList header = CsvImportFile::headerCells(line);
     for (const QString& key : requiredCsvHeaders()) {
         if (!header.contains(key))
@@ -110,9 +113,15 @@ ErrorCodeString DallixDataImporter::getSiteMapsFromCsv(const QString& filePath)
             assignedDefaults.append(pair);
     }
 
-    while (!file.atEnd()) {
+    for (qint64 number = 2; !file.atEnd(); ++number) {
         if (!file.readLine(line, error))
             return error;
+        const ErrorCodeString nul = CsvImportFile::checkNoNul(line, number, context);
+        if (nul.errorCode != 0)
+            return nul;
+        // Split at every comma: counted before the split.
+        if (line.count(',') >= CsvImportFile::maxFieldsUnder(header))
+            return CsvImportFile::tooManyFields(number, header, context);
         const QStringList fields = CsvImportFile::dataText(line).split(QLatin1Char(','));
         if (fields.size() < header.size())
             return ErrorCodeString(4, tr("CSV file does not match expected format.  A row column size is less than "

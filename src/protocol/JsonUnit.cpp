@@ -63,6 +63,11 @@ QString timeStamp()
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
 }
 
+QString uuidOf(const JsonTopKeyReader& head)
+{
+    return QString::fromUtf8(head.value().data(), int(head.value().size()));
+}
+
 } // namespace
 
 JsonUnit::JsonUnit(const QString& host, QObject* parent)
@@ -86,6 +91,7 @@ JsonUnit::~JsonUnit()
     detachSocket();
     pendingCallbacks.clear();
     pendingTimers.clear();
+    pendingReplyBytes.clear();
 }
 
 void JsonUnit::attachSocket()
@@ -186,7 +192,7 @@ void JsonUnit::disconnectFromUnit()
 }
 
 QString JsonUnit::asyncSendRecievePacket(QJsonObject request, int timeoutMs,
-                                         ReplyCallback callback)
+                                         ReplyCallback callback, qint64 maxReplyBytes)
 {
     if (!isConnected()) {
         if (callback) {
@@ -221,6 +227,7 @@ QString JsonUnit::asyncSendRecievePacket(QJsonObject request, int timeoutMs,
         }
         pendingCallbacks.insert(uuid, std::move(callback));
         pendingTimers.insert(uuid, timer);
+        pendingReplyBytes.insert(uuid, qMax<qint64>(0, maxReplyBytes));
         // The timer belongs to whichever unit holds the request when it fires.
         connect(
             timer, &QTimer::timeout, timer,
@@ -246,7 +253,7 @@ QString JsonUnit::asyncSendRecievePacket(QJsonObject request, int timeoutMs,
 }
 
 ErrorCodeString JsonUnit::blockingSendRecievePacket(const QJsonObject& request, QJsonObject* reply,
-                                                    int timeoutMs)
+                                                    int timeoutMs, qint64 maxReplyBytes)
 {
     Q_ASSERT(thread() == QThread::currentThread());
     if (!isConnected())
@@ -267,7 +274,8 @@ ErrorCodeString JsonUnit::blockingSendRecievePacket(const QJsonObject& request, 
             outcome->waiting = false;
             outcome->result = result;
             outcome->reply = object;
-        });
+        },
+        maxReplyBytes);
 
     while (outcome->waiting) {
         QElapsedTimer step;
@@ -315,6 +323,11 @@ void JsonUnit::asyncSendRecieveErrorOnly(const QJsonObject& request, int timeout
                                if (callback)
                                    callback(result);
                            });
+}
+
+qint64 JsonUnit::getReplyBytes(const QString& type)
+{
+    return type == QLatin1String("systemStatus") ? defaultReplyBytes : bulkReplyBytes;
 }
 
 bool JsonUnit::readWholeNumber(const QJsonValue& value, int& out)
@@ -377,10 +390,13 @@ void JsonUnit::receiveBytes(const QByteArray& bytes)
         if (!complete)
             break;
         // The uuid is read as far as the frame goes, and no further: a frame
-        // nobody waits for is neither scanned nor parsed.
+        // nobody waits for, or longer than its request allows, is neither
+        // scanned nor parsed.
         if (frameHead.state() == JsonTopKeyReader::State::Reading && frame.size() > headRead)
             frameHead.read(frame.constData() + headRead, size_t(frame.size() - headRead));
-        const bool headAsked = mayBeAsked(frameHead);
+        const bool headAsked = mayBeAsked(frameHead, frame.size(), true);
+        if (!headAsked && frameHead.state() == JsonTopKeyReader::State::Found)
+            logRefusedReply(uuidOf(frameHead), frame.size());
         resetFrameHead(); // for the next frame
         // Qt's parser leaks on a repeated key: such a frame never reaches it.
         JsonKeyCheck::Scan scan;
@@ -395,7 +411,10 @@ void JsonUnit::receiveBytes(const QByteArray& bytes)
         }
         const QString uuid = scan.found ? QString::fromUtf8(scan.value.data(), int(scan.value.size()))
                                         : QString();
-        if (!headAsked || !pendingCallbacks.contains(uuid)) {
+        const qint64 bound = replyBound(uuid);
+        if (headAsked)
+            logRefusedReply(uuid, frame.size());
+        if (!headAsked || frame.size() > bound) {
             const qint64 size = qint64(frame.size()) + 1;
             frame = QByteArray();
             if (!acceptUnaskedFrame(size))
@@ -422,33 +441,58 @@ void JsonUnit::receiveBytes(const QByteArray& bytes)
 
 bool JsonUnit::readPartialFrameHead()
 {
-    if (frameHead.state() != JsonTopKeyReader::State::Reading)
-        return true; // its end decides
     const QByteArray partial = receiveBuffer.partialFrame();
-    if (partial.size() <= headRead)
+    if (partial.isEmpty())
         return true;
-    frameHead.read(partial.constData() + headRead, size_t(partial.size() - headRead));
-    headRead = partial.size();
-    if (frameHead.state() == JsonTopKeyReader::State::Reading || mayBeAsked(frameHead))
+    if (frameHead.state() == JsonTopKeyReader::State::Reading && partial.size() > headRead) {
+        frameHead.read(partial.constData() + headRead, size_t(partial.size() - headRead));
+        headRead = partial.size();
+    }
+    if (mayBeAsked(frameHead, partial.size(), false))
         return true;
+    if (frameHead.state() == JsonTopKeyReader::State::Found)
+        logRefusedReply(uuidOf(frameHead), partial.size());
     receiveBuffer.skipFrame();
     resetFrameHead();
     return acceptUnaskedFrame(receiveBuffer.takeSkippedBytes());
 }
 
-bool JsonUnit::mayBeAsked(const JsonTopKeyReader& head) const
+bool JsonUnit::mayBeAsked(const JsonTopKeyReader& head, qint64 size, bool complete) const
 {
     switch (head.state()) {
     case JsonTopKeyReader::State::Found:
-        return pendingCallbacks.contains(
-            QString::fromUtf8(head.value().data(), int(head.value().size())));
+        return size <= replyBound(uuidOf(head));
     case JsonTopKeyReader::State::GaveUp:
-        return true; // the whole frame's scan decides
-    case JsonTopKeyReader::State::NoText:
+        return size <= largestReplyBound(); // the whole frame's scan decides
     case JsonTopKeyReader::State::Reading:
+        if (!complete)
+            return size <= largestReplyBound();
+        break; // a whole frame without the key
+    case JsonTopKeyReader::State::NoText:
         break;
     }
-    return pendingCallbacks.contains(QString());
+    return size <= replyBound(QString());
+}
+
+qint64 JsonUnit::replyBound(const QString& uuid) const
+{
+    return pendingReplyBytes.value(uuid, -1);
+}
+
+qint64 JsonUnit::largestReplyBound() const
+{
+    qint64 largest = -1;
+    for (const qint64 bound : pendingReplyBytes)
+        largest = qMax(largest, bound);
+    return largest;
+}
+
+void JsonUnit::logRefusedReply(const QString& uuid, qint64 size) const
+{
+    const qint64 bound = replyBound(uuid);
+    if (bound >= 0 && size > bound)
+        qInfo().noquote() << Q_FUNC_INFO << "JSON packet dropped" << hostName << "(a reply of more than" << bound
+                          << "bytes)";
 }
 
 void JsonUnit::resetFrameHead()
@@ -520,7 +564,8 @@ bool JsonUnit::acceptUnaskedBytes(qint64 bytes)
     unaskedByteTokens = 0;
     if (!floodGuard)
         return true;
-    dropFlood(QStringLiteral("more than %1 bytes nobody asked for, beyond the %2 a second allowed")
+    dropFlood(QStringLiteral("more than %1 bytes nobody asked for (or over their requests' bounds), beyond the %2 "
+                             "a second allowed")
                   .arg(unaskedBurstBytes)
                   .arg(unaskedBytesPerSecond));
     return false;
@@ -579,6 +624,7 @@ bool JsonUnit::takePending(const QString& uuid, ReplyCallback& callback)
 {
     if (QTimer* timer = pendingTimers.take(uuid))
         releaseTimer(timer);
+    pendingReplyBytes.remove(uuid);
     const auto entry = pendingCallbacks.find(uuid);
     if (entry == pendingCallbacks.end())
         return false;
@@ -592,6 +638,7 @@ void JsonUnit::failPendingRequests(const ErrorCodeString& result)
     // Taken first: a callback may send new requests on this unit.
     const QHash<QString, ReplyCallback> callbacks = std::exchange(pendingCallbacks, {});
     const QHash<QString, QTimer*> timers = std::exchange(pendingTimers, {});
+    pendingReplyBytes.clear();
     for (QTimer* timer : timers)
         releaseTimer(timer);
     addLateReplyCredit(callbacks.size());
@@ -616,6 +663,7 @@ void JsonUnit::requestTimedOut(const QString& uuid, QTimer* firing)
     if (!timer || (firing && timer != firing) || !pendingCallbacks.contains(uuid))
         return;
     pendingTimers.remove(uuid);
+    pendingReplyBytes.remove(uuid);
     ReplyCallback callback = pendingCallbacks.take(uuid);
     addLateReplyCredit(1); // its reply may still come
     timer->stop();
@@ -644,6 +692,7 @@ JsonUnit& JsonUnit::operator=(JsonUnit& other)
     receiveBuffer.swap(other.receiveBuffer);
     pendingCallbacks.swap(other.pendingCallbacks);
     pendingTimers.swap(other.pendingTimers);
+    pendingReplyBytes.swap(other.pendingReplyBytes);
     std::swap(lateReplyCredit, other.lateReplyCredit);
     std::swap(lateReplyByteCredit, other.lateReplyByteCredit);
     std::swap(unaskedTokens, other.unaskedTokens);
@@ -742,7 +791,7 @@ ErrorCodeString JsonUnit::getDatabase(QByteArray& database, DoubleLambda progres
                                   {kType, QStringLiteral("database")},
                                   {kChunkNumber, download.nextChunk()}};
         QJsonObject reply;
-        ErrorCodeString result = blockingSendRecievePacket(request, &reply, downloadChunkTimeoutMs);
+        ErrorCodeString result = blockingSendRecievePacket(request, &reply, downloadChunkTimeoutMs, bulkReplyBytes);
         if (result.errorCode == 0)
             result = download.take(reply);
         if (result.errorCode != 0)
@@ -810,7 +859,8 @@ ErrorCodeString JsonUnit::metrologyGetRawCapture(uint8_t channel, QVector<int>& 
                                   {QStringLiteral("startIndex"), received},
                                   {QStringLiteral("length"), rawCaptureChunkSamples}};
         QJsonObject reply;
-        const ErrorCodeString result = blockingSendRecievePacket(request, &reply, rawCaptureTimeoutMs);
+        const ErrorCodeString result =
+            blockingSendRecievePacket(request, &reply, rawCaptureTimeoutMs, bulkReplyBytes);
         if (result.errorCode != 0)
             return result;
         if (expectedTotal < 0 && reply.contains(QStringLiteral("totalSize")))

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <utility>
 
 class QTcpSocket;
@@ -48,6 +49,16 @@ public:
     static constexpr qint64 defaultMaxDatabaseBytes = qint64(1) << 30;
     static constexpr int maxDatabaseChunks = 1 << 20;
     static constexpr int maxRawCaptureSamples = 64 * 1024 * 1024;
+    // The most a reply may hold is set by its request. Statuses, keep-alives,
+    // handshakes and the replies that carry only a result stay far under the
+    // default (the instruments' are under 10 KB). A request whose reply
+    // carries a document, a list or a download names bulkReplyBytes, which
+    // leaves the receive limit as the only bound.
+    static constexpr qint64 defaultReplyBytes = 64 * 1024;
+    static constexpr qint64 bulkReplyBytes = std::numeric_limits<int>::max();
+    // The bound of a "get" of the document `type`: the default for the
+    // status, which is polled; bulkReplyBytes for the others.
+    static qint64 getReplyBytes(const QString& type);
 
     explicit JsonUnit(const QString& host, QObject* parent = nullptr);
     ~JsonUnit() override;
@@ -64,12 +75,15 @@ public:
     void disconnectFromUnit();
 
     // Sends one request; returns its uuid, or an empty text when the socket
-    // is not connected (the callback has then already run with 502).
-    QString asyncSendRecievePacket(QJsonObject request, int timeoutMs, ReplyCallback callback);
+    // is not connected (the callback has then already run with 502). A reply
+    // of more than maxReplyBytes (without its end byte) is refused as it is
+    // read, as a frame nobody asked for; the request ends by its time-out.
+    QString asyncSendRecievePacket(QJsonObject request, int timeoutMs, ReplyCallback callback,
+                                   qint64 maxReplyBytes = defaultReplyBytes);
     // Sends one request and waits for its reply or time-out; needs no
     // running event loop. `reply` may be null.
     ErrorCodeString blockingSendRecievePacket(const QJsonObject& request, QJsonObject* reply,
-                                              int timeoutMs);
+                                              int timeoutMs, qint64 maxReplyBytes = defaultReplyBytes);
     void asyncSendRecieveErrorOnly(const QJsonObject& request, int timeoutMs, eLambda callback);
 
     static ErrorCodeString parseReplyError(const QJsonObject& reply);
@@ -82,14 +96,15 @@ public:
     // the payload (T's default on any failure).
     template <typename T>
     void asyncSendRecieveGetData(const QJsonObject& request, QString responseField, int timeoutMs,
-                                 std::function<void(ErrorCodeString, T)> callback);
+                                 std::function<void(ErrorCodeString, T)> callback,
+                                 qint64 maxReplyBytes = defaultReplyBytes);
 
     // Blocking read of one reply member: on code 0 the member's value as T
     // replaces `target` (a list only from an array); a reply without the
     // member gives 305. On any failure `target` stays as it was.
     template <typename T>
     ErrorCodeString blockingSendRecieveGetData(const QJsonObject& request, const QString& responseField,
-                                               int timeoutMs, T& target);
+                                               int timeoutMs, T& target, qint64 maxReplyBytes = defaultReplyBytes);
 
     // Hands the live connection over: exchanges sockets, hosts, receive
     // buffers and pending requests with `other`.
@@ -219,7 +234,9 @@ public:
     // Their bytes are counted too, at this much a frame: over six times the
     // largest reply of the instruments (under 10 KB), so replies never meet
     // it, while a peer that sends big frames is cut within the first few
-    // MiB. A frame nobody waits for is skipped unread once its uuid is in.
+    // MiB. A frame nobody waits for is skipped unread once its uuid is in,
+    // and so is one longer than its request allows (or, before its uuid is
+    // in, than any pending request allows): its bytes count the same.
     static constexpr qint64 unaskedFrameBytes = 64 * 1024;
     static constexpr qint64 unaskedBurstBytes = unaskedBurst * unaskedFrameBytes;
     static constexpr qint64 unaskedBytesPerSecond = unaskedPerSecond * unaskedFrameBytes;
@@ -262,10 +279,18 @@ private:
     void refillUnaskedAllowance();
     void addLateReplyCredit(int count);
     // Reads the uuid of the incomplete frame as far as it has come and skips
-    // the frame once nobody waits for it; false once the peer was cut off.
+    // the frame once nobody waits for it or it has grown past the reply it
+    // may be; false once the peer was cut off.
     bool readPartialFrameHead();
-    // Whether the frame whose head was read may answer a pending request.
-    bool mayBeAsked(const JsonTopKeyReader& head) const;
+    // Whether the frame whose head was read, `size` bytes so far (all of it
+    // when `complete`), may answer a pending request within its bound.
+    bool mayBeAsked(const JsonTopKeyReader& head, qint64 size, bool complete) const;
+    // The bound of the pending request `uuid`, -1 when none is pending; the
+    // largest of them all.
+    qint64 replyBound(const QString& uuid) const;
+    qint64 largestReplyBound() const;
+    // Logs a reply that is longer than its pending request allows.
+    void logRefusedReply(const QString& uuid, qint64 size) const;
     void resetFrameHead();
     void clearReceiveBuffer();
     void dropFlood(const QString& reason);
@@ -282,6 +307,7 @@ private:
     FrameSplitter receiveBuffer;
     QHash<QString, ReplyCallback> pendingCallbacks;
     QHash<QString, QTimer*> pendingTimers;
+    QHash<QString, qint64> pendingReplyBytes;
     qint64 maxDatabaseBytes = defaultMaxDatabaseBytes;
     double blockingWaitScale = 1.0;
     mutable int lastSpecifiedWaitMs = 0;
@@ -323,10 +349,10 @@ void readReplyMember(const QJsonValue& value, QVector<T>& target)
 template <typename T>
 ErrorCodeString JsonUnit::blockingSendRecieveGetData(const QJsonObject& request,
                                                      const QString& responseField, int timeoutMs,
-                                                     T& target)
+                                                     T& target, qint64 maxReplyBytes)
 {
     QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(request, &reply, timeoutMs);
+    const ErrorCodeString result = blockingSendRecievePacket(request, &reply, timeoutMs, maxReplyBytes);
     if (result.errorCode != 0)
         return result;
     const auto member = reply.constFind(responseField);
@@ -339,7 +365,8 @@ ErrorCodeString JsonUnit::blockingSendRecieveGetData(const QJsonObject& request,
 template <typename T>
 void JsonUnit::asyncSendRecieveGetData(const QJsonObject& request, QString responseField,
                                        int timeoutMs,
-                                       std::function<void(ErrorCodeString, T)> callback)
+                                       std::function<void(ErrorCodeString, T)> callback,
+                                       qint64 maxReplyBytes)
 {
     asyncSendRecievePacket(
         request, timeoutMs,
@@ -359,5 +386,6 @@ void JsonUnit::asyncSendRecieveGetData(const QJsonObject& request, QString respo
             }
             fromJsonValue(member.value(), payload);
             callback(result, payload);
-        });
+        },
+        maxReplyBytes);
 }

@@ -264,7 +264,8 @@ ErrorCodeString JsonUnit::databaseGetKeys(const QString& table, QVector<qint64>&
     QJsonObject object = request("database", "getKeys");
     object.insert(QStringLiteral("table"), table);
     QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs));
+    const ErrorCodeString result =
+        blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs), bulkReplyBytes);
     if (result.errorCode == 0)
         fromJsonValue(reply.value(QStringLiteral("keys")), keys);
     return result;
@@ -292,7 +293,8 @@ ErrorCodeString JsonUnit::databaseGetSequences(const QVector<qint64>& keys, QVec
     object.insert(QStringLiteral("table"), Sequence().getTableName());
     object.insert(QStringLiteral("keys"), toJsonValue(keys));
     QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs));
+    const ErrorCodeString result =
+        blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs), bulkReplyBytes);
     if (result.errorCode == 0)
         fromJsonValue(reply.value(QStringLiteral("records")), sequences);
     return result;
@@ -305,7 +307,7 @@ ErrorCodeString JsonUnit::linuxCommand(const QString& command, QString& response
     QJsonObject object = elevated("linuxCommand");
     object.insert(QStringLiteral("linuxCommand"), command);
     QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(object, &reply, timeoutMs);
+    const ErrorCodeString result = blockingSendRecievePacket(object, &reply, timeoutMs, bulkReplyBytes);
     if (result.errorCode == 0)
         response = reply.value(kResponse).toString();
     return result;
@@ -326,7 +328,8 @@ void JsonUnit::asyncLinuxCommand(const QString& command, int timeoutMs, LinuxCom
                                }
                                callback(result, readInteger(reply.value(QStringLiteral("retVal"))),
                                         reply.value(kResponse).toString());
-                           });
+                           },
+                           bulkReplyBytes);
 }
 
 ErrorCodeString JsonUnit::gotoExternalCalMode()
@@ -368,7 +371,8 @@ ErrorCodeString JsonUnit::metrologyGetRawData(uint8_t chan, QVector<int>& rawDat
     QJsonObject object = elevated("getRawData");
     object.insert(QStringLiteral("chan"), int(chan));
     QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs));
+    const ErrorCodeString result =
+        blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs), bulkReplyBytes);
     if (result.errorCode == 0)
         fromJsonValue(reply.value(QStringLiteral("rawData")), rawData);
     return result;
@@ -454,7 +458,8 @@ ErrorCodeString JsonUnit::metrologyGetTdInstPower(uint8_t powPair, QVector<MetTd
     QJsonObject object = elevated("getTdInstPower");
     object.insert(QStringLiteral("powPair"), int(powPair));
     QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs));
+    const ErrorCodeString result =
+        blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs), bulkReplyBytes);
     if (result.errorCode == 0)
         fromJsonValue(reply.value(QStringLiteral("tdPower")), tdPower);
     return result;
@@ -466,7 +471,8 @@ ErrorCodeString JsonUnit::metrologyGetVectorData(uint8_t powPair, uint8_t vOrI, 
     object.insert(QStringLiteral("powPair"), int(powPair));
     object.insert(QStringLiteral("vOrI"), int(vOrI));
     QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs));
+    const ErrorCodeString result =
+        blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs), bulkReplyBytes);
     if (result.errorCode == 0)
         fromJsonValue(reply.value(QStringLiteral("vecData")), vecData);
     return result;
@@ -477,7 +483,8 @@ ErrorCodeString JsonUnit::metrologyGetEngData(uint8_t chan, QVector<double>& eng
     QJsonObject object = elevated("getEngData");
     object.insert(QStringLiteral("chan"), int(chan));
     QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs));
+    const ErrorCodeString result =
+        blockingSendRecievePacket(object, &reply, blockingWait(commandTimeoutMs), bulkReplyBytes);
     if (result.errorCode == 0)
         fromJsonValue(reply.value(QStringLiteral("engData")), engData);
     return result;
@@ -486,40 +493,40 @@ ErrorCodeString JsonUnit::metrologyGetEngData(uint8_t chan, QVector<double>& eng
 ErrorCodeString JsonUnit::metrologyGetCalibration(MetCalibration_4_0_0& calibration)
 {
     return blockingSendRecieveGetData(elevated("getCalibration"), QStringLiteral("calibration"),
-                                      blockingWait(commandTimeoutMs), calibration);
+                                      blockingWait(commandTimeoutMs), calibration, bulkReplyBytes);
 }
 
 void JsonUnit::asyncMetrologyGetCalibration(int timeoutMs, ErrorMetCalibrationLambda callback)
 {
     asyncSendRecieveGetData<MetCalibration_4_0_0>(elevated("getCalibration"),
                                                   QStringLiteral("calibration"), timeoutMs,
-                                                  std::move(callback));
+                                                  std::move(callback), bulkReplyBytes);
 }
 
 ErrorCodeString JsonUnit::metrologyGetTdResults(MetTdResults& tdResults)
 {
     return blockingSendRecieveGetData(elevated("getTdResults"), QStringLiteral("tdResults"),
-                                      blockingWait(longCommandTimeoutMs), tdResults);
+                                      blockingWait(longCommandTimeoutMs), tdResults, bulkReplyBytes);
 }
 
 void JsonUnit::asyncMetrologyGetTdResults(int timeoutMs,
                                           std::function<void(ErrorCodeString, MetTdResults)> callback)
 {
     asyncSendRecieveGetData<MetTdResults>(elevated("getTdResults"), QStringLiteral("tdResults"), timeoutMs,
-                                          std::move(callback));
+                                          std::move(callback), bulkReplyBytes);
 }
 
 ErrorCodeString JsonUnit::metrologyGetFdResults(MetFdResults& fdResults)
 {
     return blockingSendRecieveGetData(elevated("getFdResults"), QStringLiteral("fdResults"),
-                                      blockingWait(commandTimeoutMs), fdResults);
+                                      blockingWait(commandTimeoutMs), fdResults, bulkReplyBytes);
 }
 
 void JsonUnit::asyncMetrologyGetFdResults(int timeoutMs,
                                           std::function<void(ErrorCodeString, MetFdResults)> callback)
 {
     asyncSendRecieveGetData<MetFdResults>(elevated("getFdResults"), QStringLiteral("fdResults"), timeoutMs,
-                                          std::move(callback));
+                                          std::move(callback), bulkReplyBytes);
 }
 
 ErrorCodeString JsonUnit::metrologyGetFdInstPower(uint8_t powPair, QVector<MetFdPower>& fdPower)
@@ -528,7 +535,7 @@ ErrorCodeString JsonUnit::metrologyGetFdInstPower(uint8_t powPair, QVector<MetFd
     object.insert(QStringLiteral("powPair"), int(powPair));
     QJsonObject reply;
     const ErrorCodeString result =
-        blockingSendRecievePacket(object, &reply, blockingWait(longCommandTimeoutMs));
+        blockingSendRecievePacket(object, &reply, blockingWait(longCommandTimeoutMs), bulkReplyBytes);
     if (result.errorCode == 0)
         fromJsonValue(reply.value(QStringLiteral("fdPower")), fdPower);
     return result;

@@ -105,9 +105,25 @@ bool run(sqlite3* db, const QString& sql)
     return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-QString attachSql(const QString& path)
+QString attachSql(const QString& path, const QString& schema = QStringLiteral("s"))
 {
-    return QStringLiteral("ATTACH '%1' AS s").arg(QString(path).replace(QLatin1Char('\''), QStringLiteral("''")));
+    return QStringLiteral("ATTACH '%1' AS %2")
+        .arg(QString(path).replace(QLatin1Char('\''), QStringLiteral("''")), schema);
+}
+
+// Rows of t in one file, read through SQLite; -1 when they cannot be read.
+int rowsOf(const QString& path)
+{
+    sqlite3* db = nullptr;
+    int count = -1;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        count = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return count;
 }
 
 // Rows of t in kelm.db and in the search file, read through SQLite (which
@@ -144,17 +160,22 @@ class TestSuperJournals : public QObject
     QTemporaryDir dir;
     QString kelm;
     QString search;
+    QString other;
 
-    // kelm.db and kelm-search.db with one row each, then a commit of a
-    // second row into both that is killed at `at`.
-    bool killedCommit(KillAt at)
+    // kelm.db and kelm-search.db (and, with `withOther`, a third file) with
+    // one row each, then a commit of a second row into all of them that is
+    // killed at `at`.
+    bool killedCommit(KillAt at, bool withOther = false)
     {
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
             QFile::remove(dir.filePath(name));
+        const QString attachOther = withOther ? attachSql(other, QStringLiteral("o")) : QStringLiteral("SELECT 1");
         sqlite3* db = nullptr;
         const bool made = sqlite3_open(kelm.toUtf8().constData(), &db) == SQLITE_OK && run(db, attachSql(search))
+                          && run(db, attachOther)
                           && run(db, QStringLiteral("CREATE TABLE main.t(x); CREATE TABLE s.t(x); "
-                                                    "INSERT INTO main.t VALUES(1); INSERT INTO s.t VALUES(1);"));
+                                                    "INSERT INTO main.t VALUES(1); INSERT INTO s.t VALUES(1);"))
+                          && (!withOther || run(db, QStringLiteral("CREATE TABLE o.t(x); INSERT INTO o.t VALUES(1);")));
         sqlite3_close(db);
         if (!made)
             return false;
@@ -164,8 +185,9 @@ class TestSuperJournals : public QObject
             registerKillingVfs();
             sqlite3* own = nullptr;
             if (sqlite3_open_v2(kelm.toUtf8().constData(), &own, SQLITE_OPEN_READWRITE, killingVfs.zName) == SQLITE_OK
-                && run(own, attachSql(search)))
-                run(own, QStringLiteral("BEGIN; INSERT INTO main.t VALUES(2); INSERT INTO s.t VALUES(2); COMMIT;"));
+                && run(own, attachSql(search)) && run(own, attachOther))
+                run(own, QStringLiteral("BEGIN; INSERT INTO main.t VALUES(2); INSERT INTO s.t VALUES(2); %1 COMMIT;")
+                             .arg(withOther ? QStringLiteral("INSERT INTO o.t VALUES(2);") : QString()));
             _exit(0);
         }
         int status = 0;
@@ -178,6 +200,7 @@ private slots:
         QVERIFY(dir.isValid());
         kelm = dir.filePath(QStringLiteral("kelm.db"));
         search = dir.filePath(QStringLiteral("kelm-search.db"));
+        other = dir.filePath(QStringLiteral("export.db"));
     }
 
     // Killed before any journal names it: the journals are not hot yet (their
@@ -241,6 +264,62 @@ private slots:
         QVERIFY(!StaleSuperJournals::hasHotJournal(kelm));
         QVERIFY(!StaleSuperJournals::hasHotJournal(search));
         QCOMPARE(StaleSuperJournals::remove({kelm, search}), QStringList{dir.filePath(left.first())});
+    }
+
+    // SQLite rolled kelm.db and the search file back, but kept the
+    // super-journal for a third file of the commit whose journal is still
+    // hot: without it, that file would take the half commit as done.
+    void superJournalOfAThirdFileIsKept()
+    {
+        QVERIFY(killedCommit(KillAt::SuperJournalDeleted, true));
+        QCOMPARE(rows(kelm, search), qMakePair(1, 1));
+        const QStringList left = superJournals(QDir(dir.path()));
+        QCOMPARE(left.size(), 1);
+        QVERIFY(!StaleSuperJournals::hasHotJournal(kelm));
+        QVERIFY(!StaleSuperJournals::hasHotJournal(search));
+        QVERIFY(StaleSuperJournals::hasHotJournal(other));
+
+        QCOMPARE(StaleSuperJournals::remove({kelm, search}), QStringList());
+        QCOMPARE(superJournals(QDir(dir.path())), left);
+        QCOMPARE(rowsOf(other), 1);
+        // Its roll-back done, SQLite removes the super-journal itself.
+        QCOMPARE(superJournals(QDir(dir.path())), QStringList());
+    }
+
+    // Only names of SQLite's own form are looked at; each file here lists no
+    // journal, so one of that form is stale.
+    void onlySqliteNamesAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("kelm.db's") << "kelm.db-mj0A1B2C9D3" << 0 << true;
+        QTest::newRow("the search file's") << "kelm-search.db-mjFFFFFF900" << 0 << true;
+        QTest::newRow("a user's notes") << "kelm.db-mj notes for June.txt" << 12 << false;
+        QTest::newRow("lower case") << "kelm.db-mj0a1b2c9d3" << 0 << false;
+        QTest::newRow("no 9") << "kelm.db-mj0A1B2C8D3" << 0 << false;
+        QTest::newRow("too short") << "kelm.db-mj0A1B2C9D" << 0 << false;
+        QTest::newRow("too long") << "kelm.db-mj0A1B2C9D34" << 0 << false;
+        QTest::newRow("with an extension") << "kelm.db-mj0A1B2C9D3.txt" << 0 << false;
+        QTest::newRow("another file's") << "notes.db-mj0A1B2C9D3" << 0 << false;
+        QTest::newRow("longer than any list") << "kelm.db-mj0A1B2C9D3" << 1024 * 1024 << false;
+    }
+    void onlySqliteNamesAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, bytes);
+        QFETCH(bool, removed);
+        QVERIFY(killedCommit(KillAt::SuperJournalSynced));
+        QCOMPARE(StaleSuperJournals::remove({kelm, search}).size(), 1);
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(bytes, 'n')), qint64(bytes));
+        file.close();
+
+        QCOMPARE(StaleSuperJournals::remove({kelm, search}),
+                 removed ? QStringList{dir.filePath(name)} : QStringList());
+        QCOMPARE(QFile::exists(dir.filePath(name)), !removed);
+        QCOMPARE(rows(kelm, search), qMakePair(1, 1));
     }
 
     void damagedRecordNamesNothing_data()

@@ -29,6 +29,14 @@ private slots:
         QFETCH(QString, line);
         QTEST(CsvFieldSplitter::split(line), "fields");
     }
+
+    // Splitting stops one field past the bound; quoted commas are not fields.
+    void splitStopsPastTheBound()
+    {
+        QCOMPARE(CsvFieldSplitter::split(QStringLiteral("a,b,c,d,e"), 2), (QStringList{"a", "b", "c"}));
+        QCOMPARE(CsvFieldSplitter::split(QStringLiteral("a,\"b,c\""), 2), (QStringList{"a", "b,c"}));
+        QCOMPARE(CsvFieldSplitter::split(QStringLiteral("a,b,"), 2), (QStringList{"a", "b", ""}));
+    }
 };
 
 KELM_TEST_GUILESS_MAIN(TestCsvFieldSplitter)

@@ -48,6 +48,21 @@ private slots:
                                    << QStringLiteral("CSV file does not match expected format.  A row column size is "
                                                      "less than the header column size.")
                                    << 0 << QString() << QString();
+        const QByteArray header("chargerSerial,portName,portConnectorType\n");
+        QTest::newRow("a row of many commas")
+            << header + "C1,A,CCS1_AC\nC2,A,CCS1_AC" + QByteArray(100000, ',') + "\n"
+            << QStringLiteral("CSV file does not match expected format.  Line 3 has more than 19 columns; the header "
+                              "has 3. Please check your csv file's formatting.")
+            << 0 << QString() << QString();
+        QTest::newRow("a header of very many columns")
+            << "chargerSerial,portName,portConnectorType" + QByteArray(",x").repeated(2000) + "\nC1,A,CCS1_AC\n"
+            << QStringLiteral("CSV file does not match expected format.  The header (line 1) has more than 1024 "
+                              "columns. Please check your csv file's formatting.")
+            << 0 << QString() << QString();
+        QTest::newRow("a NUL in a row") << header + "C1,A," + QByteArray(1, '\0') + "CCS1_AC\n"
+                                        << QStringLiteral("CSV file does not match expected format.  Line 2 holds a "
+                                                          "NUL character. Please check your csv file's formatting.")
+                                        << 0 << QString() << QString();
         QTest::newRow("USA") << QByteArray(fullHeader + "C1,A,CCS1_AC,S1,,USA,,\n") << QString() << 1
                              << QStringLiteral("A:0:0") << QStringLiteral("S1/United States/AL");
         QTest::newRow("Canada ON") << QByteArray(fullHeader + "C1,A,CCS1_AC,S1,ON,Canada,,\n") << QString() << 1

@@ -52,6 +52,37 @@ private slots:
                                           << QString() << 2 << QStringLiteral("S") << QStringLiteral("D:\\notes");
         QTest::newRow("extra fields") << QByteArray("meterSerialNumber,meterForm\nM1,2S,x,y\n") << QString() << 2
                                       << QStringLiteral("S") << QString();
+        // Small forms of files that once filled memory: a row of many commas,
+        // a header of very many columns; and a NUL, named as such.
+        const QByteArray header("meterSerialNumber,meterForm\n");
+        QTest::newRow("16 fields more than the header") << header + "M1,2S" + QByteArray(16, ',') + "\n" << QString()
+                                                       << 2 << QStringLiteral("S") << QString();
+        QTest::newRow("a row of many commas")
+            << header + "M1,2S\nM2,2S" + QByteArray(100000, ',') + "\nM3,2S\n"
+            << QStringLiteral("CSV file does not match expected format.  Line 3 has more than 18 columns; the header "
+                              "has 2. Please check your csv file's formatting.")
+            << 0 << QString() << QString();
+        QTest::newRow("quoted commas are one field")
+            << header.left(header.size() - 1) + ",meterNotes\nM1,2S,\"" + QByteArray(100, ',') + "\"\n" << QString() << 2
+            << QStringLiteral("S") << QString(100, QLatin1Char(','));
+        const QByteArray wide = "meterSerialNumber,meterForm" + QByteArray(",x").repeated(1022);
+        QTest::newRow("a header of 1024 columns") << wide + "\nM1,2S" + QByteArray(1022, ',') + "\n" << QString() << 2
+                                                 << QStringLiteral("S") << QString();
+        QTest::newRow("a header of very many columns")
+            << wide + QByteArray(",x").repeated(100000) + "\nM1,2S\n"
+            << QStringLiteral("CSV file does not match expected format.  The header (line 1) has more than 1024 "
+                              "columns. Please check your csv file's formatting.")
+            << 0 << QString() << QString();
+        QTest::newRow("a NUL in a row")
+            << header + "M1,2S\nM2," + QByteArray(1, '\0') + "2S\n"
+            << QStringLiteral("CSV file does not match expected format.  Line 3 holds a NUL character. Please check "
+                              "your csv file's formatting.")
+            << 0 << QString() << QString();
+        QTest::newRow("a NUL in the last field")
+            << header + "M1,2S" + QByteArray(1, '\0') + "\n"
+            << QStringLiteral("CSV file does not match expected format.  Line 2 holds a NUL character. Please check "
+                              "your csv file's formatting.")
+            << 0 << QString() << QString();
     }
     void parse()
     {

@@ -87,8 +87,8 @@ double threadCpuMs()
 class FedUnit : public JsonUnit
 {
 public:
-    FedUnit()
-        : JsonUnit(QStringLiteral("127.20.1.250"))
+    explicit FedUnit(const QString& host = QStringLiteral("127.20.1.250"))
+        : JsonUnit(host)
     {
     }
     using JsonUnit::receiveBytes;
@@ -105,6 +105,16 @@ QByteArray unaskedFrame(int size, bool uuidFirst)
     const QByteArray head = uuidFirst ? "{" + uuid + ",\"pad\":\"" : QByteArray("{\"pad\":\"");
     const QByteArray tail = uuidFirst ? QByteArray("\"}") : "\"," + uuid + "}";
     return head + QByteArray(size - head.size() - tail.size() - 1, 'x') + tail + '\0';
+}
+
+// A reply to `uuid` of exactly `size` bytes without its end byte, the uuid
+// before or after its padding.
+QByteArray replyFrame(const QString& uuid, int size, bool uuidFirst)
+{
+    const QByteArray id = "\"uuid\":\"" + uuid.toUtf8() + "\"";
+    const QByteArray head = uuidFirst ? "{" + id + ",\"errorCode\":0,\"pad\":\"" : QByteArray("{\"pad\":\"");
+    const QByteArray tail = uuidFirst ? QByteArray("\"}") : "\",\"errorCode\":0," + id + "}";
+    return head + QByteArray(size - head.size() - tail.size(), 'x') + tail + '\0';
 }
 
 // A thread that runs its body and never starts an event loop.
@@ -148,6 +158,10 @@ private slots:
     void bigUnaskedFramesAreCutEarly();
     void bigFramesFromAPeer_data();
     void bigFramesFromAPeer();
+    void repliesOverTheirBoundAreRefusedAsRead_data();
+    void repliesOverTheirBoundAreRefusedAsRead();
+    void bigRepliesToAPoll_data();
+    void bigRepliesToAPoll();
     void requestUuids();
     void requestWithoutCallbackIsNotTracked();
     void destroyedUnitAnswersNothing();
@@ -568,7 +582,7 @@ void TestJsonUnit::bigFramesFromAPeer_data()
     QTest::addColumn<bool>("asked");     // a reply as big instead
     QTest::newRow("unasked, back to back") << 0 << false;
     QTest::newRow("unasked, 31 a second") << 32 << false;
-    QTest::newRow("asked") << 0 << true;
+    QTest::newRow("asked for as a download") << 0 << true;
 }
 
 // A peer on its own thread sends frames of nearly the core's receive limit.
@@ -593,7 +607,8 @@ void TestJsonUnit::bigFramesFromAPeer()
     if (asked) {
         fake.call([size](FakeInstrument& f) { f.setOversizedReplies(size); });
         Calls calls;
-        unit.asyncSendRecievePacket(get(QStringLiteral("status")), 30000, calls.callback());
+        unit.asyncSendRecievePacket(get(QStringLiteral("status")), 30000, calls.callback(),
+                                    JsonUnit::bulkReplyBytes);
         QTRY_COMPARE_WITH_TIMEOUT(calls.count, 1, 30000);
         QCOMPARE(calls.result.errorCode, 0);
         QCOMPARE(calls.reply.value(QStringLiteral("pad")).toString().size(), size);
@@ -609,6 +624,134 @@ void TestJsonUnit::bigFramesFromAPeer()
     // Cut inside the first frame: what the connection holds on the way is
     // less than a frame, so the peer never got a second one out.
     QVERIFY(fake.call([](FakeInstrument& f) { return f.bigFloodFramesWritten(); }) <= 1);
+}
+
+void TestJsonUnit::repliesOverTheirBoundAreRefusedAsRead_data()
+{
+    QTest::addColumn<qint64>("bound");
+    QTest::addColumn<int>("size"); // of the reply, without its end byte
+    QTest::addColumn<bool>("uuidFirst");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<bool>("cut");
+    const qint64 small = JsonUnit::defaultReplyBytes;
+    const int big = coreReceiveLimit - 1024;
+    QTest::newRow("at the bound") << small << int(small) << true << true << false;
+    QTest::newRow("a byte over it") << small << int(small) + 1 << true << false << false;
+    QTest::newRow("16 MiB, uuid first") << small << big << true << false << true;
+    // Before its uuid is in, no pending request allows more than the bound.
+    QTest::newRow("16 MiB, uuid last") << small << big << false << false << true;
+    QTest::newRow("16 MiB to a download") << JsonUnit::bulkReplyBytes << big << true << true << false;
+}
+
+// Fed 64 KiB at a time, as a socket hands them over, to a unit guarded as
+// the core's are, with one request pending.
+void TestJsonUnit::repliesOverTheirBoundAreRefusedAsRead()
+{
+    QFETCH(qint64, bound);
+    QFETCH(int, size);
+    QFETCH(bool, uuidFirst);
+    QFETCH(bool, answered);
+    QFETCH(bool, cut);
+    const QString address = nextAddress();
+    FakeInstrumentOnThread fake(address);
+    fake.setFault(FakeInstrument::Fault::NoReply);
+    QVERIFY(fake.start());
+    FedUnit unit(address);
+    QVERIFY(unit.connectToUnit(2000));
+    unit.setFloodGuard(true);
+    unit.setReceiveLimit(coreReceiveLimit);
+    QSignalSpy floods(&unit, &JsonUnit::floodDetected);
+    LogCapture log;
+    Calls calls;
+    const QString uuid = unit.asyncSendRecievePacket(get(QStringLiteral("status")), 30000, calls.callback(), bound);
+    QVERIFY(!uuid.isEmpty());
+
+    const QByteArray frame = replyFrame(uuid, size, uuidFirst);
+    constexpr int piece = 64 * 1024;
+    qint64 fed = 0;
+    for (int at = 0; at < frame.size() && floods.isEmpty(); at += piece) {
+        const QByteArray bytes = frame.mid(at, piece);
+        unit.receiveBytes(bytes);
+        fed += bytes.size();
+    }
+    QCOMPARE(calls.count, answered ? 1 : 0);
+    if (answered) {
+        QCOMPARE(calls.result.errorCode, 0);
+        QCOMPARE(calls.reply.value(QStringLiteral("pad")).toString().size(), int(frame.count('x')));
+    } else {
+        QCOMPARE(unit.pendingRequestCount(), 1); // it ends by its time-out
+    }
+    QCOMPARE(floods.count(), cut ? 1 : 0);
+    QCOMPARE(unit.isConnected(), !cut);
+    // Refused while it is read: cut far inside the frame.
+    if (cut)
+        QVERIFY2(fed <= frame.size() / 2, qPrintable(QString::number(fed)));
+    // Only a reply whose uuid came first is known to be one.
+    QCOMPARE(log.count(QStringLiteral("(a reply of more than %1 bytes)").arg(bound)), !answered && uuidFirst ? 1 : 0);
+}
+
+void TestJsonUnit::bigRepliesToAPoll_data()
+{
+    QTest::addColumn<int>("padding"); // added to every reply
+    QTest::addColumn<bool>("uuidFirst");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("16 MiB, uuid first") << coreReceiveLimit - 1024 << true << true;
+    QTest::newRow("16 MiB, uuid last") << coreReceiveLimit - 1024 << false << true;
+    // The instruments' replies are under 10 KB.
+    QTest::newRow("of real size") << 10000 << true << false;
+    QTest::newRow("just under the bound") << int(JsonUnit::defaultReplyBytes) - 200 << true << false;
+}
+
+// A peer on its own thread answers each status request of a connection set
+// up as the core's; the requests go one at a time, each as soon as the one
+// before has ended.
+void TestJsonUnit::bigRepliesToAPoll()
+{
+    QFETCH(int, padding);
+    QFETCH(bool, uuidFirst);
+    QFETCH(bool, cut);
+    const QString address = nextAddress();
+    FakeOnThread<FakeInstrument> fake(address);
+    QVERIFY(fake.call([](FakeInstrument& f) { return f.start(); }));
+    fake.call([padding, uuidFirst](FakeInstrument& f) {
+        if (uuidFirst) {
+            f.setOversizedReplies(padding);
+            return;
+        }
+        // Keys are written in order: "aPad" comes before "uuid".
+        const QString pad(padding, QLatin1Char('x'));
+        f.setHandler(QStringLiteral("get"), QStringLiteral("systemStatus"),
+                     [pad](const QJsonObject&) { return QJsonObject{{QStringLiteral("aPad"), pad}}; });
+    });
+    JsonUnit unit(address);
+    unit.setFloodGuard(true);
+    unit.setReceiveLimit(coreReceiveLimit);
+    QSignalSpy floods(&unit, &JsonUnit::floodDetected);
+    QVERIFY(unit.connectToUnit(5000));
+
+    int answered = 0;
+    int failed = 0;
+    const int wanted = cut ? 5 : 100;
+    std::function<void()> ask = [&]() {
+        unit.asyncSendRecievePacket(get(QStringLiteral("systemStatus")), 3000,
+                                    [&](const ErrorCodeString& result, const QJsonObject&) {
+                                        ++(result.errorCode == 0 ? answered : failed);
+                                        if (answered + failed < wanted && unit.isConnected())
+                                            QTimer::singleShot(0, &unit, ask);
+                                    });
+    };
+    ask();
+    if (cut) {
+        QTRY_COMPARE_WITH_TIMEOUT(floods.count(), 1, 20000);
+        QVERIFY(!unit.isConnected());
+        QCOMPARE(answered, 0);
+        QTRY_COMPARE(fake.call([](FakeInstrument& f) { return f.connectionCount(); }), 0);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(answered + failed, wanted, 30000);
+    QCOMPARE(answered, wanted);
+    QVERIFY(unit.isConnected());
+    QCOMPARE(floods.count(), 0);
 }
 
 void TestJsonUnit::requestUuids()

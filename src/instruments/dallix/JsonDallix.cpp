@@ -35,17 +35,17 @@ QJsonObject JsonDallix::request(const char* command, const char* type)
 
 ErrorCodeString JsonDallix::getConfiguration(DallixConfig& config)
 {
-    return blockingSendRecieveGetData(request("get", "configuration"), kConfiguration, blockingWait(commandTimeoutMs), config);
+    return blockingSendRecieveGetData(request("get", "configuration"), kConfiguration, blockingWait(commandTimeoutMs), config, bulkReplyBytes);
 }
 
 ErrorCodeString JsonDallix::getFixedConfig(DallixFixedConfig& fixedConfig)
 {
-    return blockingSendRecieveGetData(request("get", "fixedConfig"), kFixedConfig, blockingWait(commandTimeoutMs), fixedConfig);
+    return blockingSendRecieveGetData(request("get", "fixedConfig"), kFixedConfig, blockingWait(commandTimeoutMs), fixedConfig, bulkReplyBytes);
 }
 
 ErrorCodeString JsonDallix::getUserPreferences(DallixPreferences& preferences)
 {
-    return blockingSendRecieveGetData(request("get", "userPreferences"), kUserPreferences, blockingWait(commandTimeoutMs), preferences);
+    return blockingSendRecieveGetData(request("get", "userPreferences"), kUserPreferences, blockingWait(commandTimeoutMs), preferences, bulkReplyBytes);
 }
 
 ErrorCodeString JsonDallix::getSystemStatus(DallixStatus& status)
@@ -58,7 +58,7 @@ ErrorCodeString JsonDallix::getCalibrationWithPort(EvsePortType portType,
 {
     QJsonObject req = request("elevated", "getCalibrationWithPort");
     req.insert(QStringLiteral("portType"), evsePortTypeToString(portType));
-    return blockingSendRecieveGetData(req, kCalibration, blockingWait(commandTimeoutMs), calibration);
+    return blockingSendRecieveGetData(req, kCalibration, blockingWait(commandTimeoutMs), calibration, bulkReplyBytes);
 }
 
 ErrorCodeString JsonDallix::setConfig(const DallixConfig& config)
@@ -115,7 +115,7 @@ ErrorCodeString JsonDallix::customSerialBpp(quint8 addr, quint8 cmd0, quint8 cmd
     // The board's own wait plus the exchange's; never past the int range.
     const qint64 waitMs = qint64(qMax(timeout, 0)) + blockingWait(commandTimeoutMs);
     const ErrorCodeString result =
-        blockingSendRecievePacket(req, &reply, int(qMin<qint64>(waitMs, INT_MAX)));
+        blockingSendRecievePacket(req, &reply, int(qMin<qint64>(waitMs, INT_MAX)), bulkReplyBytes);
     if (result.errorCode != 0 || !response)
         return result;
     const auto member = reply.constFind(kResponse);
@@ -130,21 +130,21 @@ void JsonDallix::asyncGetConfiguration(int timeoutMs,
                                        std::function<void(ErrorCodeString, DallixConfig)> callback)
 {
     asyncSendRecieveGetData<DallixConfig>(request("get", "configuration"), kConfiguration,
-                                          timeoutMs, std::move(callback));
+                                          timeoutMs, std::move(callback), bulkReplyBytes);
 }
 
 void JsonDallix::asyncGetFixedConfig(int timeoutMs,
                                      std::function<void(ErrorCodeString, DallixFixedConfig)> callback)
 {
     asyncSendRecieveGetData<DallixFixedConfig>(request("get", "fixedConfig"), kFixedConfig,
-                                               timeoutMs, std::move(callback));
+                                               timeoutMs, std::move(callback), bulkReplyBytes);
 }
 
 void JsonDallix::asyncGetUserPreferences(
     int timeoutMs, std::function<void(ErrorCodeString, DallixPreferences)> callback)
 {
     asyncSendRecieveGetData<DallixPreferences>(request("get", "userPreferences"),
-                                               kUserPreferences, timeoutMs, std::move(callback));
+                                               kUserPreferences, timeoutMs, std::move(callback), bulkReplyBytes);
 }
 
 void JsonDallix::asyncGetSystemStatus(int timeoutMs,

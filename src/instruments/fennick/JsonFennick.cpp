@@ -106,7 +106,8 @@ ErrorCodeString JsonFennick::setUserPreferences(const FennickPreferences& prefer
 ErrorCodeString JsonFennick::blockingGet(const QString& type, QJsonValue& payload)
 {
     QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(getRequest(type), &reply, blockingTimeout);
+    const ErrorCodeString result =
+        blockingSendRecievePacket(getRequest(type), &reply, blockingTimeout, getReplyBytes(type));
     if (result.errorCode != 0)
         return result;
     const auto member = reply.constFind(type);
@@ -156,21 +157,22 @@ void JsonFennick::asyncGetSystemStatus(int timeoutMs, FennickStatusLambda callba
 void JsonFennick::asyncGetConfiguration(int timeoutMs, FennickConfigLambda callback)
 {
     const QString field = QStringLiteral("configuration");
-    asyncSendRecieveGetData<FennickConfig>(getRequest(field), field, timeoutMs, std::move(callback));
+    asyncSendRecieveGetData<FennickConfig>(getRequest(field), field, timeoutMs, std::move(callback),
+                                           bulkReplyBytes);
 }
 
 void JsonFennick::asyncGetFixedConfig(int timeoutMs, FennickFixedConfigLambda callback)
 {
     const QString field = QStringLiteral("fixedConfig");
     asyncSendRecieveGetData<FennickFixedConfig>(getRequest(field), field, timeoutMs,
-                                                std::move(callback));
+                                                std::move(callback), bulkReplyBytes);
 }
 
 void JsonFennick::asyncGetUserPreferences(int timeoutMs, FennickPreferencesLambda callback)
 {
     const QString field = QStringLiteral("userPreferences");
     asyncSendRecieveGetData<FennickPreferences>(getRequest(field), field, timeoutMs,
-                                                std::move(callback));
+                                                std::move(callback), bulkReplyBytes);
 }
 
 void JsonFennick::asyncGetSerialsObject(int timeoutMs,
@@ -191,7 +193,8 @@ void JsonFennick::asyncGetSerialsObject(int timeoutMs,
                                    return;
                                }
                                callback(result, serials.value().toObject());
-                           });
+                           },
+                           bulkReplyBytes);
 }
 
 void JsonFennick::asyncGetSerials(int timeoutMs, FennickConfigLambda callback)

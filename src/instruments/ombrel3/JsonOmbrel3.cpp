@@ -35,31 +35,31 @@ QJsonObject JsonOmbrel3::request(const char* command, const char* type)
 
 ErrorCodeString JsonOmbrel3::getConfiguration(Ombrel3Config_1_0_0& config)
 {
-    return blockingSendRecieveGetData(request("get", "configuration"), kConfiguration, blockingWait(commandTimeoutMs), config);
+    return blockingSendRecieveGetData(request("get", "configuration"), kConfiguration, blockingWait(commandTimeoutMs), config, bulkReplyBytes);
 }
 
 void JsonOmbrel3::asyncGetConfiguration(
     int timeoutMs, std::function<void(ErrorCodeString, Ombrel3Config_1_0_0)> callback)
 {
     asyncSendRecieveGetData<Ombrel3Config_1_0_0>(request("get", "configuration"), kConfiguration,
-                                                 timeoutMs, std::move(callback));
+                                                 timeoutMs, std::move(callback), bulkReplyBytes);
 }
 
 ErrorCodeString JsonOmbrel3::getFixedConfig(Ombrel3FixedConfig& fixedConfig)
 {
-    return blockingSendRecieveGetData(request("get", "fixedConfig"), kFixedConfig, blockingWait(commandTimeoutMs), fixedConfig);
+    return blockingSendRecieveGetData(request("get", "fixedConfig"), kFixedConfig, blockingWait(commandTimeoutMs), fixedConfig, bulkReplyBytes);
 }
 
 void JsonOmbrel3::asyncGetFixedConfig(int timeoutMs,
                                       std::function<void(ErrorCodeString, Ombrel3FixedConfig)> callback)
 {
     asyncSendRecieveGetData<Ombrel3FixedConfig>(request("get", "fixedConfig"), kFixedConfig,
-                                                timeoutMs, std::move(callback));
+                                                timeoutMs, std::move(callback), bulkReplyBytes);
 }
 
 ErrorCodeString JsonOmbrel3::getUserPreferences(Ombrel3Preferences_1_0_0& preferences)
 {
-    return blockingSendRecieveGetData(request("get", "userPreferences"), kUserPreferences, blockingWait(commandTimeoutMs), preferences);
+    return blockingSendRecieveGetData(request("get", "userPreferences"), kUserPreferences, blockingWait(commandTimeoutMs), preferences, bulkReplyBytes);
 }
 
 void JsonOmbrel3::asyncGetUserPreferences(
@@ -67,7 +67,7 @@ void JsonOmbrel3::asyncGetUserPreferences(
 {
     asyncSendRecieveGetData<Ombrel3Preferences_1_0_0>(request("get", "userPreferences"),
                                                       kUserPreferences, timeoutMs,
-                                                      std::move(callback));
+                                                      std::move(callback), bulkReplyBytes);
 }
 
 ErrorCodeString JsonOmbrel3::getSystemStatus(Ombrel3Status& status)
@@ -87,14 +87,14 @@ void JsonOmbrel3::asyncGetSequenceResults(
 {
     asyncSendRecieveGetData<JArray<CtSequenceResult, 5>>(request("get", "sequenceResults"),
                                                          kSequenceResults, timeoutMs,
-                                                         std::move(callback));
+                                                         std::move(callback), bulkReplyBytes);
 }
 
 void JsonOmbrel3::asyncGetActiveSequence(int timeoutMs,
                                          std::function<void(ErrorCodeString, Sequence)> callback)
 {
     asyncSendRecieveGetData<Sequence>(request("get", "activeSequence"), kActiveSequence, timeoutMs,
-                                      std::move(callback));
+                                      std::move(callback), bulkReplyBytes);
 }
 
 ErrorCodeString JsonOmbrel3::setUserPreferences(const Ombrel3Preferences_1_0_0& preferences)

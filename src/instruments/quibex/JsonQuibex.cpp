@@ -115,7 +115,7 @@ ErrorCodeString JsonQuibex::blockingGet(const QString& type, T* target, int spec
 {
     T unused;
     return blockingSendRecieveGetData(request(kGet, type), type, blockingWait(specifiedMs),
-                                      target ? *target : unused);
+                                      target ? *target : unused, getReplyBytes(type));
 }
 
 ErrorCodeString JsonQuibex::blockingSend(const QJsonObject& request)
@@ -126,7 +126,7 @@ ErrorCodeString JsonQuibex::blockingSend(const QJsonObject& request)
 template <typename T>
 void JsonQuibex::asyncGet(const QString& type, int timeoutMs, DataCallback<T> callback)
 {
-    asyncSendRecieveGetData<T>(request(kGet, type), type, timeoutMs, std::move(callback));
+    asyncSendRecieveGetData<T>(request(kGet, type), type, timeoutMs, std::move(callback), getReplyBytes(type));
 }
 
 ErrorCodeString JsonQuibex::getConfiguration(Q9Config_1_0_0* config)
@@ -194,7 +194,8 @@ void JsonQuibex::asyncGetSystemStatusChunkedNext(const std::shared_ptr<ChunkedSt
                                    return;
                                }
                                self->chunkArrived(read, result, reply);
-                           });
+                           },
+                           bulkReplyBytes);
 }
 
 void JsonQuibex::chunkArrived(const std::shared_ptr<ChunkedStatusRead>& read, const ErrorCodeString& result,
@@ -265,7 +266,8 @@ ErrorCodeString JsonQuibex::getSystemStatusChunked(Q9Status* status)
         QJsonObject next = baseRequest;
         next.insert(kChunkNumber, requested);
         QJsonObject reply;
-        const ErrorCodeString result = blockingSendRecievePacket(next, &reply, blockingWait(chunkTimeoutMs));
+        const ErrorCodeString result =
+            blockingSendRecievePacket(next, &reply, blockingWait(chunkTimeoutMs), bulkReplyBytes);
         if (result.errorCode != 0)
             return result;
         if (!hasChunkFields(reply))
@@ -457,7 +459,7 @@ ErrorCodeString JsonQuibex::customSerialBpp(quint8 addr, quint8 cmd0, quint8 cmd
     const qint64 wait = qint64(timeoutMs) + blockingWait(serialBppMarginMs);
     const int waitMs = int(qBound<qint64>(0, wait, std::numeric_limits<int>::max()));
     QJsonObject reply;
-    const ErrorCodeString result = blockingSendRecievePacket(r, &reply, waitMs);
+    const ErrorCodeString result = blockingSendRecievePacket(r, &reply, waitMs, bulkReplyBytes);
     if (result.errorCode != 0)
         return result;
     const auto member = reply.constFind(QStringLiteral("response"));

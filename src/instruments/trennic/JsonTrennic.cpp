@@ -40,7 +40,7 @@ ErrorCodeString JsonTrennic::blockingGet(const QString& type, const QString& rep
 {
     T unused;
     return blockingSendRecieveGetData(request(kGet, type), replyKey, blockingWait(commandTimeoutMs),
-                                      target ? *target : unused);
+                                      target ? *target : unused, getReplyBytes(type));
 }
 
 ErrorCodeString JsonTrennic::blockingSend(const QJsonObject& request)
@@ -51,7 +51,7 @@ ErrorCodeString JsonTrennic::blockingSend(const QJsonObject& request)
 template <typename T>
 void JsonTrennic::asyncGet(const QString& type, int timeoutMs, DataCallback<T> callback)
 {
-    asyncSendRecieveGetData<T>(request(kGet, type), type, timeoutMs, std::move(callback));
+    asyncSendRecieveGetData<T>(request(kGet, type), type, timeoutMs, std::move(callback), getReplyBytes(type));
 }
 
 ErrorCodeString JsonTrennic::getConfiguration(TrennicConfig_2_0_0* config)
@@ -144,7 +144,7 @@ ErrorCodeString JsonTrennic::getProbeCalibration(quint8 phase, ProbeCalibration*
     r.insert(kPhase, int(phase));
     ProbeCalibration unused;
     return blockingSendRecieveGetData(r, kCalibration, blockingWait(commandTimeoutMs),
-                                      calibration ? *calibration : unused);
+                                      calibration ? *calibration : unused, bulkReplyBytes);
 }
 
 ErrorCodeString JsonTrennic::startWfgCalibration()

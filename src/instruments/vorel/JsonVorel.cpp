@@ -72,38 +72,40 @@ JsonVorel& JsonVorel::operator=(JsonVorel& other)
 ErrorCodeString JsonVorel::getConfiguration(VorelConfig& config)
 {
     return blockingSendRecieveGetData(request("get", "configuration"), QStringLiteral("configuration"),
-                                      blockingWait(commandTimeoutMs), config);
+                                      blockingWait(commandTimeoutMs), config, bulkReplyBytes);
 }
 
 void JsonVorel::asyncGetConfiguration(int timeoutMs, DataLambda<VorelConfig> callback)
 {
     asyncSendRecieveGetData<VorelConfig>(request("get", "configuration"),
-                                         QStringLiteral("configuration"), timeoutMs, std::move(callback));
+                                         QStringLiteral("configuration"), timeoutMs, std::move(callback),
+                                         bulkReplyBytes);
 }
 
 ErrorCodeString JsonVorel::getFixedConfig(VorelFixedConfig& fixedConfig)
 {
     return blockingSendRecieveGetData(request("get", "fixedConfig"), QStringLiteral("fixedConfig"),
-                                      blockingWait(commandTimeoutMs), fixedConfig);
+                                      blockingWait(commandTimeoutMs), fixedConfig, bulkReplyBytes);
 }
 
 void JsonVorel::asyncGetFixedConfig(int timeoutMs, DataLambda<VorelFixedConfig> callback)
 {
     asyncSendRecieveGetData<VorelFixedConfig>(request("get", "fixedConfig"), QStringLiteral("fixedConfig"),
-                                              timeoutMs, std::move(callback));
+                                              timeoutMs, std::move(callback), bulkReplyBytes);
 }
 
 ErrorCodeString JsonVorel::getUserPreferences(VorelPreferences& preferences)
 {
     return blockingSendRecieveGetData(request("get", "userPreferences"),
-                                      QStringLiteral("userPreferences"), blockingWait(commandTimeoutMs), preferences);
+                                      QStringLiteral("userPreferences"), blockingWait(commandTimeoutMs), preferences,
+                                      bulkReplyBytes);
 }
 
 void JsonVorel::asyncGetUserPreferences(int timeoutMs, DataLambda<VorelPreferences> callback)
 {
     asyncSendRecieveGetData<VorelPreferences>(request("get", "userPreferences"),
                                               QStringLiteral("userPreferences"), timeoutMs,
-                                              std::move(callback));
+                                              std::move(callback), bulkReplyBytes);
 }
 
 ErrorCodeString JsonVorel::setUserPreferences(const VorelPreferences& preferences)
@@ -136,20 +138,20 @@ void JsonVorel::asyncGetSystemStatus(int timeoutMs, DataLambda<VorelStatus> call
 void JsonVorel::asyncGetActiveSequence(int timeoutMs, DataLambda<Sequence> callback)
 {
     asyncSendRecieveGetData<Sequence>(request("get", "activeSequence"), QStringLiteral("activeSequence"),
-                                      timeoutMs, std::move(callback));
+                                      timeoutMs, std::move(callback), bulkReplyBytes);
 }
 
 ErrorCodeString JsonVorel::getSequenceResults(QVector<MeterSequenceResult>& results)
 {
     return blockingSendRecieveGetData(request("get", "sequenceResults"), QStringLiteral("sequenceResults"),
-                                      blockingWait(sequenceResultsTimeoutMs), results);
+                                      blockingWait(sequenceResultsTimeoutMs), results, bulkReplyBytes);
 }
 
 void JsonVorel::asyncGetSequenceResults(int timeoutMs, DataLambda<QVector<MeterSequenceResult>> callback)
 {
     asyncSendRecieveGetData<QVector<MeterSequenceResult>>(request("get", "sequenceResults"),
                                                           QStringLiteral("sequenceResults"), timeoutMs,
-                                                          std::move(callback));
+                                                          std::move(callback), bulkReplyBytes);
 }
 
 // ---- Tests and meters ----
@@ -264,7 +266,8 @@ ErrorCodeString JsonVorel::runPlcMode(int voltage, double current)
 
 ErrorCodeString JsonVorel::waveformsGetNames()
 {
-    return blockingSendRecievePacket(request("waveforms", "getNames"), nullptr, blockingWait(commandTimeoutMs));
+    return blockingSendRecievePacket(request("waveforms", "getNames"), nullptr, blockingWait(commandTimeoutMs),
+                                     bulkReplyBytes);
 }
 
 void JsonVorel::asyncWaveformsGetNames(int timeoutMs, ErrorStringListLambda callback)
@@ -278,14 +281,15 @@ void JsonVorel::asyncWaveformsGetNames(int timeoutMs, ErrorStringListLambda call
                                if (result.errorCode == 0)
                                    fromJsonValue(reply.value(QStringLiteral("fileNames")), names);
                                callback(result, names);
-                           });
+                           },
+                           bulkReplyBytes);
 }
 
 ErrorCodeString JsonVorel::waveformsRead(const QString& waveformName)
 {
     QJsonObject object = request("waveforms", "read");
     object.insert(QStringLiteral("waveformName"), waveformName);
-    return blockingSendRecievePacket(object, nullptr, blockingWait(commandTimeoutMs));
+    return blockingSendRecievePacket(object, nullptr, blockingWait(commandTimeoutMs), bulkReplyBytes);
 }
 
 void JsonVorel::asyncWaveformsRead(const QString& waveformName, int timeoutMs, ErrorStringLambda callback)
@@ -301,7 +305,8 @@ void JsonVorel::asyncWaveformsRead(const QString& waveformName, int timeoutMs, E
                                    callback(result, QString());
                                else
                                    callback(result, reply.value(QStringLiteral("waveform")).toString());
-                           });
+                           },
+                           bulkReplyBytes);
 }
 
 ErrorCodeString JsonVorel::waveformsWrite(const QString& waveformName, const QString& waveform)
@@ -355,7 +360,7 @@ ErrorCodeString JsonVorel::customSerialBpp(quint8 addr, quint8 cmd0, quint8 cmd1
     object.insert(QStringLiteral("timeout"), timeoutMs);
     QJsonObject reply;
     const ErrorCodeString result =
-        blockingSendRecievePacket(object, &reply, timeoutMs + blockingWait(customSerialMarginMs));
+        blockingSendRecievePacket(object, &reply, timeoutMs + blockingWait(customSerialMarginMs), bulkReplyBytes);
     if (result.errorCode == 0 && response) {
         const QJsonValue bytes = reply.value(QStringLiteral("response"));
         if (bytes.isString())
@@ -460,5 +465,6 @@ void JsonVorel::asyncRunK8800LinuxCommand(const QString& command, int timeoutMs,
                                int retVal = 0;
                                fromJsonValue(reply.value(QStringLiteral("retVal")), retVal);
                                callback(result, retVal, reply.value(QStringLiteral("response")).toString());
-                           });
+                           },
+                           bulkReplyBytes);
 }

@@ -48,7 +48,7 @@ ErrorCodeString InstrumentIdentityCheck::verify(JsonUnit& unit) const
     QJsonObject reply;
     result = unit.blockingSendRecievePacket(
         QJsonObject{{QStringLiteral("command"), QStringLiteral("get")}, {QStringLiteral("type"), QStringLiteral("fixedConfig")}},
-        &reply, unit.blockingWait(JsonUnit::commandTimeoutMs));
+        &reply, unit.blockingWait(JsonUnit::commandTimeoutMs), JsonUnit::getReplyBytes(QStringLiteral("fixedConfig")));
     if (result.errorCode != 0)
         return withText(result, QStringLiteral("Reading the device serial"));
     const QJsonValue fixed = reply.value(QStringLiteral("fixedConfig"));

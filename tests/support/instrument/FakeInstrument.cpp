@@ -517,10 +517,17 @@ void FakeInstrument::enqueue(QTcpSocket* socket, const QByteArray& bytes)
 
 void FakeInstrument::pump(QTcpSocket* socket)
 {
-    auto it = connections.find(socket);
-    while (it != connections.end() && !it->writing && !it->outQueue.isEmpty()) {
+    for (;;) {
+        // Looked up again each time: a write to a peer that has gone ends
+        // the connection, and its entry, inside flush().
+        auto it = connections.find(socket);
+        if (it == connections.end() || it->writing || it->outQueue.isEmpty())
+            return;
         socket->write(it->outQueue.takeFirst());
         socket->flush();
+        it = connections.find(socket);
+        if (it == connections.end())
+            return;
         if (splitPieces > 1 && splitPauseMs > 0 && !it->outQueue.isEmpty()) {
             it->writing = true;
             QPointer<QTcpSocket> target(socket);
