@@ -20,7 +20,14 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
 
-cmake -G Ninja -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# Configured again only when the options differ from the last configure's:
+# Ninja itself re-runs CMake when a CMakeLists.txt or a globbed folder changes.
+options="-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $*"
+if [ ! -f "$build/build.ninja" ] || [ "$(cat "$build/.kelm-configure-options" 2>/dev/null)" != "$options" ]; then
+    rm -f "$build/.kelm-configure-options"
+    cmake -G Ninja -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    printf '%s\n' "$options" > "$build/.kelm-configure-options"
+fi
 cmake --build "$build" -j "${KELM_BUILD_JOBS:-$(nproc)}"
 # The headers Qt generates from changed forms are not outputs Ninja tracks, so
 # the sources that include them are compiled only by a second pass (a no-op

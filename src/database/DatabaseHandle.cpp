@@ -340,17 +340,6 @@ QVector<qint64> DatabaseHandle::getAllKeys(const QString& table, const QString& 
                   "QVector<long long int> DatabaseHandle::getAllKeys(const QString&, const QString&, const QString&)");
 }
 
-QByteArray DatabaseHandle::readDatabaseBinary()
-{
-    QMutexLocker lock(&dbMutex());
-    QFile file(dbPath_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "QByteArray DatabaseHandle::readDatabaseBinary()" << "This should never happen!";
-        return QByteArray();
-    }
-    return file.readAll();
-}
-
 // --- Record keys ---------------------------------------------------------
 
 qint64 DatabaseHandle::generateRecordKey()

@@ -121,12 +121,11 @@ public:
     QVector<qint64> getAllKeys(const QString& table);
     QVector<qint64> getAllKeys(const QString& table, const QString& column, const QString& value);
 
-    // The whole file, read while no transaction of this process runs.
-    QByteArray readDatabaseBinary();
-    // A consistent copy of the database, made with SQLite's backup while no
-    // transaction of this process runs, written to a new file beside
-    // `target` and renamed to it; `target` must not exist.
-    ErrorCodeString backupDatabase(const QString& target);
+    // A consistent copy of the database without its local search tables,
+    // made with SQLite's backup while no transaction of this process runs,
+    // written to a new file beside `target` and renamed to it; `target`
+    // must not exist. A private copy is for its owner alone.
+    ErrorCodeString backupDatabase(const QString& target, bool privateCopy = false);
 
     // Runs `work`, which queries this handle only, as one transaction: the
     // batches of its calls commit together when it returns code 0 and are

@@ -34,7 +34,7 @@ ErrorCodeString DatabaseHandle::runInTransaction(const std::function<ErrorCodeSt
     return worked.errorCode != 0 ? worked : ended;
 }
 
-ErrorCodeString DatabaseHandle::backupDatabase(const QString& target)
+ErrorCodeString DatabaseHandle::backupDatabase(const QString& target, bool privateCopy)
 {
     if (QFileInfo::exists(target))
         return ErrorCodeString(3, QStringLiteral("File already exists: ") + target);
@@ -59,8 +59,9 @@ ErrorCodeString DatabaseHandle::backupDatabase(const QString& target)
     result = stripLocalSearch(copy.fileName());
     if (result.errorCode != 0)
         return result;
-    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                        | QFileDevice::WriteGroup | QFileDevice::ReadOther);
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    copy.setPermissions(privateCopy ? owner
+                                    : owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther);
     if (!copy.rename(target))
         return ErrorCodeString(3, QStringLiteral("Could not rename the copy to ") + target);
     copy.setAutoRemove(false);

@@ -4,6 +4,8 @@
 #include "database/search/SearchFile.h"
 #include "database/search/SearchMaking.h"
 
+#include <sqlite3.h>
+
 QString LocalSearch::searchFileOf(const QString& dbPath)
 {
     return SearchFile::searchFileOf(dbPath);
@@ -35,6 +37,9 @@ ErrorCodeString LocalSearch::stripCopy(const QString& path)
         if (!SearchFile::inMainFile(db))
             return ErrorCodeString();
         dropped = true;
+        // The copy is read once: a small page cache bounds the memory of the
+        // drop and of the VACUUM after it, whose new file takes the same.
+        sqlite3_exec(db, "PRAGMA main.cache_size = -2048", nullptr, nullptr, nullptr);
         return SearchFile::dropFromMainFile(db);
     };
     StepBuild::Progress progress;

@@ -101,8 +101,9 @@ public:
     ErrorCodeString beginTransaction();
     ErrorCodeString endTransaction(bool commit);
 
-    // Copies the whole database into the file at `path` (created when
-    // missing) with SQLite's online backup.
+    // Copies the main database (never an attached one) into the file at
+    // `path` (created when missing) with SQLite's online backup, in one
+    // step under the file's read lock.
     ErrorCodeString backupTo(const QString& path);
 
     // The file's companion (the user's search file) is attached and may

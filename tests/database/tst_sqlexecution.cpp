@@ -332,14 +332,6 @@ private slots:
         QCOMPARE(db.getNumTableRecords(QStringLiteral("T")), 3);
     }
 
-    void wholeFileRead()
-    {
-        DatabaseHandle db(path);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(db.readDatabaseBinary(), file.readAll());
-    }
-
     void defensiveOpen()
     {
         DatabaseHandle plain(path);

@@ -1,4 +1,7 @@
+#include "database/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
+#include "support/IntegrityCheck.h"
+#include "support/SpillingBuild.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 
@@ -218,6 +221,34 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+    }
+
+    // A builder's piece has written part of its transaction into the file
+    // when the copy starts: the copy waits for the piece, and holds all of
+    // it, whole.
+    void backupWaitsForABuildersPiece()
+    {
+        QCOMPARE(db->querySqlite3(SpillingBuild::addTags(400), nullptr).errorCode, 0);
+        db->close();
+        SpillingBuild::State state;
+        state.holdMs = 20000;
+        BackgroundBuilder builder(path, SpillingBuild::build(&state));
+        builder.start();
+        QTRY_VERIFY_WITH_TIMEOUT(state.holding.load(), 20000);
+        state.stop = true;
+        // What the file holds now is no database.
+        const QString raw = databases.filePath(QStringLiteral("raw.db"));
+        QVERIFY(QFile::copy(path, raw));
+        QVERIFY(IntegrityCheck::of(raw) != QLatin1String("ok"));
+
+        const QString target = databases.filePath(QStringLiteral("during-a-piece.db"));
+        QCOMPARE(db->backupDatabase(target).toString(), ErrorCodeString().toString());
+        QCOMPARE(state.waitedFor.load(), 1);
+        QCOMPARE(IntegrityCheck::of(target), QStringLiteral("ok"));
+        DatabaseHandle copy(target, true);
+        KeyValueArray rows;
+        QCOMPARE(copy.querySqlite3(SpillingBuild::countTags(1200), &rows).errorCode, 0);
+        QCOMPARE(rows.value(0).value(QStringLiteral("n")).toInt(), 400);
     }
 };
 

@@ -431,7 +431,7 @@ private slots:
             QFile::remove(path);
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotUnderXvfb");
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             const QImage shot(path);
             QVERIFY(!shot.isNull());

@@ -393,8 +393,8 @@ private slots:
         QVERIFY(u_ExportFieldsPage::helpToolTip(QStringLiteral("other")).isEmpty());
     }
 
-    // The page on a real X server (the program starts itself again under
-    // xvfb-run) with a header rule and rows, one of them wrong, left as a
+    // The page on a real X server (the program starts itself again on
+    // Xvfb) with a header rule and rows, one of them wrong, left as a
     // screenshot with the build.
     void screenshotUnderXvfb()
     {
@@ -404,7 +404,7 @@ private slots:
             QFile::remove(path);
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotUnderXvfb");
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             const QImage shot(path);
             QVERIFY(!shot.isNull());

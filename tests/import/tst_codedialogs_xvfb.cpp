@@ -33,7 +33,7 @@ bool grabTo(QWidget& widget, const QString& name)
 } // namespace
 
 // The meter-code dialogs on a real X server (Xvfb): the program starts
-// itself again under xvfb-run, where each dialog is shown with stored values
+// itself again on Xvfb, where each dialog is shown with stored values
 // and leaves a screenshot.
 class TestCodeDialogsXvfb : public QObject
 {
@@ -48,7 +48,7 @@ private slots:
                 QFile::remove(screenshotPath(name));
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshots");
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             for (const QString& name : names)
                 QVERIFY2(!QImage(screenshotPath(name)).isNull(), qPrintable(name));

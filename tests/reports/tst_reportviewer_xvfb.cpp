@@ -50,7 +50,7 @@ MeterStationSequenceResult visit()
 } // namespace
 
 // The report dialog on a real X server (Xvfb): the test program starts
-// itself again under xvfb-run, where the dialog opens for a Trennic site
+// itself again on Xvfb, where the dialog opens for a Trennic site
 // visit without a site scan and leaves a screenshot.
 class TestReportViewerXvfb : public QObject
 {
@@ -63,7 +63,7 @@ private slots:
             QFile::remove(screenshotPath());
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotOfSiteVisit");
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             const QImage shot(screenshotPath());
             QVERIFY(!shot.isNull());

@@ -1,6 +1,10 @@
+#include "database/BackgroundBuilder.h"
 #include "database/DefensiveLimits.h"
 #include "instruments/tables/MeterFormPreset.h"
+#include "support/IntegrityCheck.h"
 #include "support/LogCapture.h"
+#include "support/PeakMemory.h"
+#include "support/SpillingBuild.h"
 #include "support/TestMain.h"
 #include "support/sync/HostileDatabase.h"
 #include "support/sync/LeavingCopyCheck.h"
@@ -10,6 +14,7 @@
 #include "sync/network/SharedDbLock.h"
 #include "sync/TempDatabaseName.h"
 
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QMutex>
 #include <QProcess>
@@ -19,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -77,6 +84,15 @@ int countRows(const QString& path, const QString& table, const QString& column, 
     const SqlStatement count(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\" WHERE \"%2\" = ?").arg(table, column),
                              {key});
     if (db.querySqlite3(count, &rows).errorCode != 0 || rows.size() != 1)
+        return -1;
+    return rows.first().value(QStringLiteral("n")).toInt();
+}
+
+int firstRowCount(const QString& path, const QString& sql)
+{
+    DatabaseHandle db(path, true);
+    KeyValueArray rows;
+    if (db.querySqlite3(sql, &rows).errorCode != 0 || rows.size() != 1)
         return -1;
     return rows.first().value(QStringLiteral("n")).toInt();
 }
@@ -195,7 +211,7 @@ private slots:
         QCOMPARE(local.getTag(102).tagName, QStringLiteral("shared only"));
         QCOMPARE(local.getTag(103).tagName, QStringLiteral("shared newer"));
         local.close();
-        QCOMPARE(fileBytes(sharedPath), fileBytes(localPath));
+        QCOMPARE(pageBytes(sharedPath), pageBytes(localPath));
         QVERIFY(filesIn(appData(QStringLiteral("Temp")), QStringLiteral("tmpDb-*")).isEmpty());
         QVERIFY(filesIn(appData(QStringLiteral("Archives")), QStringLiteral("networkSync-*")).isEmpty());
         QVERIFY(!QFile::exists(lockPath()));
@@ -263,6 +279,120 @@ private slots:
         DatabaseHandle local(localPath);
         QCOMPARE(local.getTag(102).tagName, QStringLiteral("shared only"));
         QVERIFY(local.hasLocalSearch());
+    }
+
+    // A builder works on kelm.db: its piece starts at the merge's last
+    // report and has written part of its transaction into the file when the
+    // write-back begins. The write-back waits for the piece, and the shared
+    // file passes integrity_check with the piece's rows as it committed them.
+    void writeBackWhileABuilderWorks()
+    {
+        {
+            DatabaseHandle local(localPath);
+            QCOMPARE(local.querySqlite3(SpillingBuild::addTags(400), nullptr).errorCode, 0);
+            DatabaseHandle shared(sharedPath);
+            QCOMPARE(shared.saveTag(tag(200, QStringLiteral("shared only"), 1)).errorCode, 0);
+        }
+        SpillingBuild::State state;
+        state.holdMs = 5000;
+        BackgroundBuilder::hold();
+        auto builder = std::make_unique<BackgroundBuilder>(localPath, SpillingBuild::build(&state));
+        const auto stopBuilder = qScopeGuard([&] {
+            state.stop = true;
+            BackgroundBuilder::release();
+            builder.reset();
+        });
+        builder->start();
+
+        NetworkSharedSyncHandler handler(sharedPath, localPath);
+        handler.setLockTimes(57600000, 1800000);
+        Reports reports;
+        bool pieceHeld = false;
+        connect(&handler, &NetworkSharedSyncHandler::syncProgressUpdate, [&](QString msg, double percent) {
+            reports.append({msg, percent});
+            // The last save's report is the last before the write-back.
+            if (msg == QLatin1String("Saving Tags...") && percent == 95.0) {
+                BackgroundBuilder::hold(1);
+                const QDeadlineTimer bound(20000);
+                while (!state.holding && !bound.hasExpired())
+                    QThread::msleep(1);
+                pieceHeld = state.holding;
+            } else {
+                // No report is left out for coming too soon after another.
+                QThread::msleep(4);
+            }
+        });
+        NetworkSharedSyncHandlerTestAccess::run(handler);
+        checkEnd(reports, QString());
+        QVERIFY(pieceHeld);
+        QCOMPARE(IntegrityCheck::of(sharedPath), QStringLiteral("ok"));
+        QCOMPARE(firstRowCount(sharedPath, SpillingBuild::countTags(1200)), 400);
+        QCOMPARE(state.pieces.load(), 1);
+        QCOMPARE(state.waitedFor.load(), 1);
+        QCOMPARE(countRows(sharedPath, QStringLiteral("Tag"), QStringLiteral("recordKey"), 200), 1);
+        QCOMPARE(countRows(localPath, QStringLiteral("Tag"), QStringLiteral("recordKey"), 200), 1);
+    }
+
+    // The write-back copies kelm.db, and rewrites the copy without its search
+    // tables, a few pages at a time: from the merge's last report to the
+    // job's end the peak memory grows by under half of kelm.db's size (as
+    // under 100 MB for 200 MB), where reading the file whole grows it by the
+    // whole file, and the copy's VACUUM with the connections' large page
+    // caches by twice 64 MB.
+    void writeBackHoldsNoWholeFile()
+    {
+        if (!PeakMemory::resetPeak())
+            QSKIP("The peak memory cannot be set back here (/proc/self/clear_refs)");
+        // Tags of 8 KB: SQLite keeps their names on overflow pages, which the
+        // merge's key lists never read. Written through a connection with
+        // SQLite's small default page cache.
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(localPath.toUtf8().constData(), &db), SQLITE_OK);
+            const QByteArray sql =
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 6000) "
+                               "INSERT INTO \"Tag\" (\"recordKey\", \"tagName\", \"insertedBy\", "
+                               "\"insertedDateTime\", \"dirty\") SELECT 7000000 + i, hex(randomblob(4096)), 'tech', "
+                               "'2024-01-01 00:00:00.000', 0 FROM n")
+                    .toUtf8();
+            const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            QCOMPARE(rc, SQLITE_OK);
+        }
+        // As the user's file: its search tables, which the copy leaves out.
+        {
+            DatabaseHandle local(localPath);
+            QCOMPARE(local.createLocalSearch().errorCode, 0);
+        }
+        const qint64 bytes = QFileInfo(localPath).size();
+        QVERIFY2(bytes > 48 * 1024 * 1024, qPrintable(QString::number(bytes)));
+        {
+            DatabaseHandle shared(sharedPath);
+            QCOMPARE(shared.saveTag(tag(102, QStringLiteral("shared only"), 1)).errorCode, 0);
+        }
+
+        NetworkSharedSyncHandler handler(sharedPath, localPath);
+        handler.setLockTimes(57600000, 1800000);
+        Reports finals;
+        qint64 stretchStartKiB = 0;
+        connect(&handler, &NetworkSharedSyncHandler::syncProgressUpdate, [&](QString msg, double percent) {
+            if (percent >= 100.0) {
+                finals.append({msg, percent});
+                return;
+            }
+            PeakMemory::resetPeak();
+            stretchStartKiB = PeakMemory::residentKiB();
+        });
+        NetworkSharedSyncHandlerTestAccess::run(handler);
+        const qint64 grownBytes = (PeakMemory::peakKiB() - stretchStartKiB) * 1024;
+        checkEnd(finals, QString());
+        QVERIFY2(grownBytes < bytes / 2, qPrintable(QStringLiteral("%1 MB more for a kelm.db of %2 MB")
+                                                         .arg(grownBytes / 1048576.0, 0, 'f', 1)
+                                                         .arg(bytes / 1048576.0, 0, 'f', 1)));
+        QCOMPARE(firstRowCount(sharedPath, QStringLiteral("SELECT COUNT(*) AS n FROM \"Tag\" WHERE \"recordKey\" "
+                                                          ">= 7000000 AND length(\"tagName\") = 8192")),
+                 6000);
+        QCOMPARE(countRows(localPath, QStringLiteral("Tag"), QStringLiteral("recordKey"), 102), 1);
     }
 
     void emptyPathEndsAtOnce()
@@ -547,7 +677,7 @@ private slots:
         if (local == QLatin1String("-") && shared == QLatin1String("!"))
             QCOMPARE(countRows(sharedPath, QStringLiteral("Tag"), QStringLiteral("recordKey"), key), 1);
         else
-            QCOMPARE(fileBytes(sharedPath), fileBytes(localPath));
+            QCOMPARE(pageBytes(sharedPath), pageBytes(localPath));
     }
 
     // Shared records that the merge does not take, and that kelm.db lacks,
@@ -593,7 +723,7 @@ private slots:
             QCOMPARE(local.getCt(key, false).ctRatios.size(), 1);
             QCOMPARE(local.getCt(key, false).ctRatios.first().priNoml, localDay != 0 ? 100.0 : 200.0);
             local.close();
-            QCOMPARE(fileBytes(sharedPath), fileBytes(localPath));
+            QCOMPARE(pageBytes(sharedPath), pageBytes(localPath));
             return;
         }
         QCOMPARE(countRows(sharedPath, table, QStringLiteral("recordKey"), key), 1);
@@ -680,7 +810,7 @@ private slots:
             QCOMPARE(local.getLocationCodeLibrary(501, false).locationCode, QStringLiteral("only"));
         }
         local.close();
-        QCOMPARE(fileBytes(sharedPath), fileBytes(localPath));
+        QCOMPARE(pageBytes(sharedPath), pageBytes(localPath));
     }
 
     // A newer meter site from the shared file replaces kelm.db's row; a CT

@@ -195,24 +195,16 @@ std::optional<QString> NetworkSharedSyncHandler::writeBack()
     tmpDb.close();
     const QString copyPath = TempDatabaseName::next(QDir(appDataPath()).filePath(QStringLiteral("Temp")));
     const auto removeCopy = qScopeGuard([&copyPath]() { QFile::remove(copyPath); });
-    {
-        const QByteArray bytes = localDb.readDatabaseBinary();
-        if (bytes.isEmpty())
-            return tr("Failed attempt in reading local db file");
-        lock->keepFresh();
-        QFile copy(copyPath);
-        if (!copy.open(QIODevice::WriteOnly) || !copy.setPermissions(kPrivateFile)
-            || copy.write(bytes) != bytes.size() || !copy.flush()) {
-            qWarning().noquote() << Q_FUNC_INFO << copy.errorString();
-            return tr("Failed attempt in reading local db file");
-        }
-    }
-    // The search tables of kelm.db stay on this machine.
-    const ErrorCodeString stripped = DatabaseHandle::stripLocalSearch(copyPath);
-    if (!stripped.isOk()) {
-        qWarning().noquote() << Q_FUNC_INFO << stripped.toString();
+    // SQLite's backup, a page at a time under kelm.db's read lock: a
+    // builder's commit is never copied half done. The search tables of
+    // kelm.db stay on this machine.
+    lock->keepFresh();
+    const ErrorCodeString copied = localDb.backupDatabase(copyPath, true);
+    if (!copied.isOk()) {
+        qWarning().noquote() << Q_FUNC_INFO << copied.toString();
         return tr("Failed attempt in reading local db file");
     }
+    lock->keepFresh();
     const ErrorCodeString kept = MissingRowsCopy::copy(copyPath, tmpDb.getDbPath());
     if (!kept.isOk()) {
         qWarning().noquote() << Q_FUNC_INFO << kept.toString();

@@ -137,7 +137,7 @@ private slots:
             QFile::remove(screenshotPath());
             const XvfbRun::Outcome run = XvfbRun::runSelf("fullRun", QStringLiteral("1600x1200x24"));
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             QVERIFY(!QImage(screenshotPath()).isNull());
             return;

@@ -107,6 +107,19 @@ inline QByteArray fileBytes(const QString& path)
     return f.readAll();
 }
 
+// A database file's bytes with the header's counters that SQLite's backup
+// sets in a copy (change counter, schema cookie, version-valid-for, the
+// writer's version) zeroed: a copy's pages compare equal to its source's.
+inline QByteArray pageBytes(const QString& path)
+{
+    QByteArray bytes = fileBytes(path);
+    if (bytes.size() < 100)
+        return bytes;
+    for (int offset : {24, 40, 92, 96})
+        bytes.replace(offset, 4, QByteArray(4, '\0'));
+    return bytes;
+}
+
 inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());

@@ -33,7 +33,7 @@ void MainWindowFixture::runUnderXvfb(const char* testFunction)
     QFile::remove(screenshotPath());
     const XvfbRun::Outcome run = XvfbRun::runSelf(testFunction, screen);
     if (run == XvfbRun::Outcome::NoXvfb)
-        QSKIP("xvfb-run is not installed");
+        QSKIP("Xvfb is not installed");
     QCOMPARE(run, XvfbRun::Outcome::Passed);
     const QImage shot(screenshotPath());
     QVERIFY(!shot.isNull());

@@ -13,12 +13,12 @@ class QWidget;
 class u_MainWindow;
 
 // The main window with a core wired to it, offscreen or on a real X
-// server: the outer run under xvfb-run, and the screenshot kept with the
-// build under screenshots/<name>.png.
+// server: the outer run starts the inner one on Xvfb, and the screenshot
+// kept with the build under screenshots/<name>.png.
 class MainWindowFixture
 {
 public:
-    // `screen` is xvfb-run's screen; the outer run checks that the
+    // `screen` is the Xvfb screen; the outer run checks that the
     // screenshot is at least `minShot` large.
     explicit MainWindowFixture(const QString& name, const QString& screen = QStringLiteral("1280x1024x24"),
                                    const QSize& minShot = QSize());
@@ -32,8 +32,8 @@ public:
     // `ms` in place of its default; set before the core starts.
     void setSlowStatusPeriodMs(int ms) { slowStatusPeriodMs = ms; }
 
-    // Outside xvfb-run: runs `testFunction` again under it and checks that it
-    // passed and left its screenshot; skips without xvfb-run. The caller
+    // Outside Xvfb: runs `testFunction` again on it and checks that it
+    // passed and left its screenshot; skips without Xvfb. The caller
     // returns after it.
     void runUnderXvfb(const char* testFunction);
 

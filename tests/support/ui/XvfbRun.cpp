@@ -1,9 +1,11 @@
 #include "support/ui/XvfbRun.h"
 
+#include "support/ui/XvfbServer.h"
+
 #include <QCoreApplication>
+#include <QDebug>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 
 bool XvfbRun::isInner()
 {
@@ -12,18 +14,26 @@ bool XvfbRun::isInner()
 
 XvfbRun::Outcome XvfbRun::runSelf(const char* testFunction, const QString& screen)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty())
+    if (!XvfbServer::available())
         return Outcome::NoXvfb;
+    XvfbServer server;
+    if (!server.start(screen)) {
+        qWarning().noquote() << "No virtual display:" << server.errorText();
+        return Outcome::Failed;
+    }
     QProcess inner;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KELM_UNDER_XVFB"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    server.addTo(env);
     inner.setProcessEnvironment(env);
     inner.setProcessChannelMode(QProcess::ForwardedChannels);
-    inner.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 ") + screen,
-                          QCoreApplication::applicationFilePath(), QString::fromLatin1(testFunction)});
+    inner.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(testFunction)});
     const bool ended = inner.waitForFinished(240000);
+    if (!ended) {
+        inner.kill();
+        inner.waitForFinished(5000);
+    }
     return ended && inner.exitStatus() == QProcess::NormalExit && inner.exitCode() == 0 ? Outcome::Passed
                                                                                           : Outcome::Failed;
 }

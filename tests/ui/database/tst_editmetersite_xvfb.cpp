@@ -27,7 +27,7 @@ const QStringList pages{QStringLiteral("site"), QStringLiteral("meter"), QString
 } // namespace
 
 // The meter-site editor on a real X server (Xvfb): the test program starts
-// itself again under xvfb-run, where the editor opens a new site, shows each
+// itself again on Xvfb, where the editor opens a new site, shows each
 // page with the mouse and leaves a screenshot of each.
 class TestEditMeterSiteXvfb : public QObject
 {
@@ -41,7 +41,7 @@ private slots:
                 QFile::remove(screenshotPath(page));
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotOfEachPage", QStringLiteral("1600x1024x24"));
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             for (const QString& page : pages) {
                 const QImage shot(screenshotPath(page));

@@ -44,7 +44,7 @@ QJsonObject fixedConfig(const QString& model, const QString& serial)
 } // namespace
 
 // The devices page on a real X server (Xvfb) with the real core: the test
-// program starts itself again under xvfb-run, where the page scans a
+// program starts itself again on Xvfb, where the page scans a
 // loopback subnet holding three instruments of different families, shows
 // their tiles and leaves a screenshot.
 class TestDevicesXvfb : public QObject

@@ -40,7 +40,7 @@ private slots:
             QFile::remove(screenshotPath());
             const XvfbRun::Outcome run = XvfbRun::runSelf("meterResults");
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             const QImage shot(screenshotPath());
             QVERIFY(!shot.isNull());

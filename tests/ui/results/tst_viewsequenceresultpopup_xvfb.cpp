@@ -38,7 +38,7 @@ private slots:
                 QFile::remove(screenshotPath(shot));
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshots");
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             for (const QString& shot : shots)
                 QVERIFY2(!QImage(screenshotPath(shot)).isNull(), qPrintable(shot));

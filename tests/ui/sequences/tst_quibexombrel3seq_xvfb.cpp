@@ -43,7 +43,7 @@ private slots:
                 QFile::remove(screenshotPath(editor));
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotOfEachEditor");
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             for (const QString& editor : editors) {
                 const QImage shot(screenshotPath(editor));

@@ -29,7 +29,7 @@ QString screenshotPath()
 } // namespace
 
 // The main window on a real X server (Xvfb): the test program starts itself
-// again under xvfb-run, where the window logs in, finds a fake test board
+// again on Xvfb, where the window logs in, finds a fake test board
 // and leaves a screenshot.
 class TestMainWindowXvfb : public QObject
 {
@@ -42,7 +42,7 @@ private slots:
             QFile::remove(screenshotPath());
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotAfterLogin");
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             const QImage shot(screenshotPath());
             QVERIFY(!shot.isNull());

@@ -31,7 +31,7 @@ const QSize screen(1280, 800);
 } // namespace
 
 // The Fennick page on a real X server (Xvfb) with the real core and a fake
-// current comparator: the program starts itself again under xvfb-run, where
+// current comparator: the program starts itself again on Xvfb, where
 // the core finds the comparator, the page follows it and leaves a screenshot.
 class TestFennickTestingXvfb : public QObject
 {

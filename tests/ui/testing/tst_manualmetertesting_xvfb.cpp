@@ -40,7 +40,7 @@ QStringList itemTexts(const QComboBox* combo)
 } // namespace
 
 // The manual meter testing page on a real X server (Xvfb) with the real core
-// and a fake Vorel board: the program starts itself again under xvfb-run,
+// and a fake Vorel board: the program starts itself again on Xvfb,
 // where the core finds the board, the page shows it and leaves a screenshot.
 class TestManualMeterTestingXvfb : public QObject
 {

@@ -34,8 +34,8 @@ const QSize screen(1280, 800);
 } // namespace
 
 // The Ombrel3 testing page on a real X server (Xvfb) with the real core and
-// a fake test set running a sequence: the program starts itself again under
-// xvfb-run, where the page shows the run and leaves a screenshot.
+// a fake test set running a sequence: the program starts itself again on
+// Xvfb, where the page shows the run and leaves a screenshot.
 class TestOmbrel3TestingXvfb : public QObject
 {
     Q_OBJECT

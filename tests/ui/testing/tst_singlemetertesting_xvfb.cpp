@@ -52,7 +52,7 @@ private slots:
                 QFile::remove(screenshotPath(name));
             const XvfbRun::Outcome run = XvfbRun::runSelf("formsOnScreen");
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             for (const QString& name : shots) {
                 const QImage shot(screenshotPath(name));

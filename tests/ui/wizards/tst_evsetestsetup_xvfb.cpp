@@ -37,7 +37,7 @@ private slots:
                 QFile::remove(screenshotPath(page));
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotOfEachPage");
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             for (const QString& page : pages) {
                 const QImage shot(screenshotPath(page));

@@ -31,7 +31,7 @@ const QStringList pages{QStringLiteral("wdTestCategory"), QStringLiteral("wdMete
 } // namespace
 
 // The Trennic wizard on a real X server (Xvfb): the test program starts
-// itself again under xvfb-run, where a new demand test on an advance load is
+// itself again on Xvfb, where a new demand test on an advance load is
 // walked with the mouse and keyboard, leaving a screenshot of each page.
 class TestTrennicTestSetupXvfb : public QObject
 {
@@ -45,7 +45,7 @@ private slots:
                 QFile::remove(screenshotPath(page));
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotOfEachPage");
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             for (const QString& page : pages) {
                 const QImage shot(screenshotPath(page));

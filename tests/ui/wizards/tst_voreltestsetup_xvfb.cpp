@@ -24,7 +24,7 @@ QString screenshotPath()
 } // namespace
 
 // The Vorel wizard's advanced page on a real X server (Xvfb): the program
-// starts itself again under xvfb-run, where the wizard walks to the page,
+// starts itself again on Xvfb, where the wizard walks to the page,
 // picks a library waveform and leaves a screenshot with the live graphs.
 class TestVorelTestSetupXvfb : public QObject
 {
@@ -37,7 +37,7 @@ private slots:
             QFile::remove(screenshotPath());
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotOfAdvancedPage", QStringLiteral("1600x1024x24"));
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             const QImage shot(screenshotPath());
             QVERIFY(!shot.isNull());

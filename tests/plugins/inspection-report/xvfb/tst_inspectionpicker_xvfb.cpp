@@ -38,7 +38,7 @@ private slots:
             QFile::remove(screenshotPath());
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshot");
             if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("xvfb-run is not installed");
+                QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
             QVERIFY(!QImage(screenshotPath()).isNull());
             return;
