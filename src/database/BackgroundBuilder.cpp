@@ -21,8 +21,10 @@ std::atomic<qint64> longestOfAll{0};
 // Units of the first piece, and the most one piece takes.
 constexpr int kFirstAmount = 16;
 constexpr int kMostAmount = 1 << 20;
-// How long a piece waits for running searches before it interrupts them.
+// How long a piece waits for running searches before it goes on beside them.
 constexpr int kSearchGraceMs = 10000;
+std::atomic<int> searchGraceMs{kSearchGraceMs};
+std::atomic<qint64> searchWaitsMade{0};
 // The pause after a piece that found the file locked.
 constexpr int kBusyPauseMs = 20;
 
@@ -117,6 +119,16 @@ void BackgroundBuilder::setStepAmount(int amount)
     fixedAmount = qMax(0, amount);
 }
 
+void BackgroundBuilder::setSearchGraceMs(int ms)
+{
+    searchGraceMs = ms > 0 ? ms : kSearchGraceMs;
+}
+
+qint64 BackgroundBuilder::searchWaits()
+{
+    return searchWaitsMade.load();
+}
+
 bool BackgroundBuilder::held() const
 {
     const qint64 at = holdAt.load();
@@ -156,17 +168,32 @@ void BackgroundBuilder::run()
     int amount = kFirstAmount;
     qint64 lastDone = -1;
     qint64 lastTotal = -1;
+    // The searches that run now had their grace: the pieces go on beside
+    // them until a piece finds none running. Waiting at every piece, a
+    // search of minutes would hold the making as long.
+    bool graceSpent = false;
+    // A piece found the structure not whole since it was last whole.
+    bool making = false;
+    // The stop logged last: each wake of a builder that cannot go on (a
+    // file in WAL mode, woken by every search) would log it again.
+    QString stopLogged;
     for (;;) {
         while (held()) {
             if (!pause(5, false))
                 break;
         }
         // Searches that run now may finish first.
-        QElapsedTimer grace;
-        grace.start();
-        while (db->readersBusy() && grace.elapsed() < kSearchGraceMs) {
-            if (!pause(2, false))
-                break;
+        if (!db->readersBusy()) {
+            graceSpent = false;
+        } else if (!graceSpent) {
+            ++searchWaitsMade;
+            QElapsedTimer grace;
+            grace.start();
+            while (db->readersBusy() && grace.elapsed() < searchGraceMs.load()) {
+                if (!pause(2, false))
+                    break;
+            }
+            graceSpent = db->readersBusy();
         }
         {
             QMutexLocker lock(&mutex_);
@@ -189,14 +216,25 @@ void BackgroundBuilder::run()
             QMutexLocker lock(&mutex_);
             if (stopping_)
                 break;
-            qWarning().noquote() << "BackgroundBuilder: making the" << build_.name << "stopped:" << result.toString();
+            if (result.toString() != stopLogged)
+                qWarning().noquote() << "BackgroundBuilder: making the" << build_.name << "stopped:" << result.toString();
+            stopLogged = result.toString();
             percent_ = -1;
             idle = true;
+            // Searches that wait for the making's end go on.
+            if (making)
+                db->structureMade();
+            making = false;
         } else {
+            stopLogged.clear();
             ++steps;
             longest_ = qMax(longest_.load(), ms);
             longestOfAll = qMax(longestOfAll.load(), ms);
             percent_ = progress.percent();
+            // Searches that read around the structure meanwhile may read it now.
+            if (progress.whole && making)
+                db->structureMade();
+            making = !progress.whole;
         }
         BuildProgress::instance().report(build_.name, percent_.load());
         if (idle) {

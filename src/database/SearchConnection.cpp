@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -25,7 +26,24 @@ void SearchConnection::setCancelCheck(std::function<bool()> cancelled)
 {
     cancelled_ = std::move(cancelled);
     if (connection_)
-        connection_->setCancelCheck(cancelled_);
+        connection_->setCancelCheck(stopCheck());
+}
+
+bool SearchConnection::tablesMade() const
+{
+    return watchedMade_ >= 0 && connection_ && connection_->structuresMade() != watchedMade_;
+}
+
+bool SearchConnection::pieceWaits() const
+{
+    return watchedMade_ >= 0 && connection_ && connection_->pieceWaitsForReaders();
+}
+
+std::function<bool()> SearchConnection::stopCheck()
+{
+    // Asked every few thousand steps, so a piece that waits for this read
+    // stops it though an interrupt came between two of its statements.
+    return [this] { return isCancelled() || tablesMade() || pieceWaits(); };
 }
 
 void SearchConnection::interrupt()
@@ -65,6 +83,11 @@ bool SearchConnection::hasLocalSearch()
     return ensureOpen().errorCode == 0 && connection_->companionConfirmed();
 }
 
+int SearchConnection::structuresMade()
+{
+    return ensureOpen().errorCode == 0 ? connection_->structuresMade() : 0;
+}
+
 ErrorCodeString SearchConnection::ensureOpen()
 {
     if (connection_ && fileIdentity() != openedFile_)
@@ -74,7 +97,7 @@ ErrorCodeString SearchConnection::ensureOpen()
             return ErrorCodeString(101, QStringLiteral("Database does not exist: ") + dbPath_);
         auto connection = std::make_unique<SqliteConnection>();
         connection->setYieldsToWriters(true);
-        connection->setCancelCheck(cancelled_);
+        connection->setCancelCheck(stopCheck());
         const ErrorCodeString opened = connection->open(dbPath_, true, false);
         if (opened.errorCode != 0)
             return opened;
@@ -93,11 +116,27 @@ ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArr
     if (opened.errorCode != 0)
         return opened;
     const int before = rows ? rows->size() : 0;
+    const ErrorCodeString made(kTablesMade, QStringLiteral("The search tables were made meanwhile"));
     for (;;) {
         if (isCancelled())
             return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted"));
+        if (tablesMade())
+            return made;
         const ErrorCodeString result = searchTables ? connection_->runSearchBatch({statement}, rows)
                                                     : connection_->runBatch({statement}, rows);
+        // Stopped by the watch: interrupted, or a wait for a lock given up.
+        if (result.errorCode != 0 && !isCancelled() && tablesMade())
+            return made;
+        // Every piece of the making commits with a lock this read holds, so
+        // it would start again after each, for as long as the making runs:
+        // it waits for the making's end instead, and is asked again then.
+        if (result.errorCode != 0 && !isCancelled() && pieceWaits()) {
+            while (!isCancelled() && !tablesMade() && connection_->builderOpen())
+                QThread::msleep(2);
+            if (rows)
+                rows->resize(before);
+            continue;
+        }
         // Interrupted for a save, not cancelled: the same search again, once
         // the save has let go of the file.
         if (result.errorCode == 1000 + SQLITE_INTERRUPT && !isCancelled()) {

@@ -21,6 +21,10 @@ class SqliteConnection;
 class SearchConnection
 {
 public:
+    // A read stopped because the file's search tables were made whole
+    // since the watch began (setTablesWatch()).
+    static constexpr int kTablesMade = 1121;
+
     explicit SearchConnection(const QString& dbPath);
     ~SearchConnection();
     SearchConnection(const SearchConnection&) = delete;
@@ -29,13 +33,22 @@ public:
     QString dbPath() const { return dbPath_; }
 
     // Runs one statement, its rows appended to `rows`; opens the file on
-    // first use. A cancelled statement gives code 1000 + SQLITE_INTERRUPT.
+    // first use. A cancelled statement gives code 1000 + SQLITE_INTERRUPT,
+    // one stopped by the watch (setTablesWatch()) kTablesMade.
     // `searchTables`: it reads the local search tables, and runs only once
     // its transaction found them whole and this file's (else code
     // LocalSearch::kNotConfirmed).
     ErrorCodeString run(const SqlStatement& statement, KeyValueArray* rows, bool searchTables = false);
     // The file carries the local search tables (opens it on first use).
     bool hasLocalSearch();
+    // Makings of the file's search tables that ended whole so far (opens
+    // it on first use): a count that moved tells a search read from the
+    // templates that the tables may serve it now.
+    int structuresMade();
+    // While `made` is not negative, run() stops, with code kTablesMade, once
+    // structuresMade() is no longer `made`; -1 for no watch. A watched read
+    // that a builder's piece waits for stops and waits for the making's end.
+    void setTablesWatch(int made) { watchedMade_ = made; }
     // While `cancelled` answers true, run() stops and gives up; asked on the
     // running thread.
     void setCancelCheck(std::function<bool()> cancelled);
@@ -46,6 +59,11 @@ public:
 private:
     ErrorCodeString ensureOpen();
     bool isCancelled() const { return cancelled_ && cancelled_(); }
+    bool tablesMade() const;
+    // Watched, and a builder's piece waits for the file's readers.
+    bool pieceWaits() const;
+    // What stops the connection's statements: a cancel, or the watch.
+    std::function<bool()> stopCheck();
     // The file now at the path and its search file, as devices and inodes.
     quint64 fileIdentity() const;
 
@@ -57,4 +75,6 @@ private:
     // The file the connection opened: a file written over the path since
     // (a database replaced by a sync) is opened anew.
     quint64 openedFile_ = 0;
+    // See setTablesWatch() (search thread only).
+    int watchedMade_ = -1;
 };

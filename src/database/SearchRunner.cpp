@@ -88,35 +88,51 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
 {
     if (!asked.prepare)
         return runParts(asked, generation, false);
-    Request request = asked;
-    request.prepare = nullptr;
-    const bool local = connection.hasLocalSearch();
-    asked.prepare(request, local);
-    Result out = runParts(request, generation, local);
-    if (!local || out.error.errorCode != LocalSearch::kNotConfirmed)
-        return out;
-    // The search tables went, or are no longer this file's: the templates.
-    request = asked;
-    request.prepare = nullptr;
-    asked.prepare(request, false);
-    return runParts(request, generation, false);
+    for (;;) {
+        // Read from the templates while the search tables are made, a search
+        // of minutes would give its rows long after them: it stops once
+        // they are whole, and is asked of them.
+        const int made = connection.structuresMade();
+        Request request = asked;
+        request.prepare = nullptr;
+        const bool local = connection.hasLocalSearch();
+        asked.prepare(request, local);
+        if (!local)
+            connection.setTablesWatch(made);
+        Result out = runParts(request, generation, local);
+        if (local && out.error.errorCode == LocalSearch::kNotConfirmed) {
+            // The search tables went, or are no longer this file's: the templates.
+            request = asked;
+            request.prepare = nullptr;
+            asked.prepare(request, false);
+            connection.setTablesWatch(made);
+            out = runParts(request, generation, false);
+        }
+        connection.setTablesWatch(-1);
+        if (out.error.errorCode != SearchConnection::kTablesMade)
+            return out;
+    }
 }
 
 SearchRunner::Result SearchRunner::runParts(const Request& request, quint64 generation, bool searchTables)
 {
     Result out;
     out.generation = generation;
+    // Runs one part into `out`, which keeps its statement.
+    const auto run = [&](const SqlStatement& statement, KeyValueArray* rows) {
+        out.statement = statement;
+        out.error = connection.run(statement, rows, searchTables);
+        return out.error.errorCode == 0;
+    };
     for (const SqlStatement& statement : qAsConst(request.before)) {
-        out.error = connection.run(statement, nullptr, searchTables);
-        if (out.error.errorCode != 0)
+        if (!run(statement, nullptr))
             return out;
     }
     if (request.pageFirst && request.page && !request.count.sql.isEmpty()) {
         const SqlStatement page = request.page(KeyValueArray());
         if (!page.sql.isEmpty()) {
             out.paged = true;
-            out.error = connection.run(page, &out.rows, searchTables);
-            if (out.error.errorCode != 0)
+            if (!run(page, &out.rows))
                 return out;
             out.countFollows = true;
             post(out);
@@ -132,13 +148,12 @@ SearchRunner::Result SearchRunner::runParts(const Request& request, quint64 gene
         }
         out.counted = true;
         // A newer request since the page: cancelled before it starts.
-        out.error = connection.run(request.count, &out.countRows, searchTables);
+        run(request.count, &out.countRows);
         return out;
     }
     if (!request.count.sql.isEmpty()) {
         out.counted = true;
-        out.error = connection.run(request.count, &out.countRows, searchTables);
-        if (out.error.errorCode != 0)
+        if (!run(request.count, &out.countRows))
             return out;
     }
     if (!request.page)
@@ -147,7 +162,7 @@ SearchRunner::Result SearchRunner::runParts(const Request& request, quint64 gene
     if (page.sql.isEmpty())
         return out;
     out.paged = true;
-    out.error = connection.run(page, &out.rows, searchTables);
+    run(page, &out.rows);
     return out;
 }
 

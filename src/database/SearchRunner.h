@@ -20,7 +20,9 @@ class QThread;
 // not shape, then the count) on a thread of its own with a SearchConnection.
 // Each request supersedes the older ones: their statement is interrupted,
 // they give no result, and only the newest request's results come back, on
-// the runner's thread, marked with its generation.
+// the runner's thread, marked with its generation. A request read from the
+// templates while the file's search tables are made stops once they are
+// whole, and is asked of them.
 class SearchRunner : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,10 @@ public:
         quint64 generation = 0;
         // The first failure; the parts after it did not run.
         ErrorCodeString error;
+        // The statement that ran last, the one that failed when `error` is
+        // set by a statement (as it ran: from the search tables or the
+        // template).
+        SqlStatement statement;
         bool counted = false;
         KeyValueArray countRows;
         bool paged = false;

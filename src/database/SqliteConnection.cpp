@@ -14,6 +14,7 @@
 #include <QMutexLocker>
 #include <QPair>
 #include <QScopeGuard>
+#include <QSet>
 #include <QVector>
 
 #include <sqlite3.h>
@@ -26,8 +27,8 @@ namespace {
 constexpr int kCacheLimit = 200;
 
 // Texts of one statement are cached when they are this short; long scripts
-// run once and are not kept. A search's count is some 20 KiB of SQL, which
-// takes milliseconds to prepare; the texts kept are bounded as a whole.
+// run once and are not kept. A search's statements (a listing's template
+// is 4 KiB at most) are kept; the texts kept are bounded as a whole.
 constexpr int kCacheableLength = 64 * 1024;
 constexpr qint64 kCachedTextLength = 4 * 1024 * 1024;
 
@@ -255,6 +256,10 @@ struct FileTraffic
     // Writers waiting for the write lock of each file: a builder begins no
     // piece while one waits.
     QHash<QByteArray, int> waiting;
+    // Makings that ended (whole or stopped), by file.
+    QHash<QByteArray, int> made;
+    // Files whose builder's piece waits for readers to let go.
+    QSet<QByteArray> pieceWaits;
 };
 
 // Never destroyed: a connection can close during the exit's destructors.
@@ -469,6 +474,8 @@ int SqliteConnection::busyWait(void* self, int attempts)
             if (reader.first == c.fileName_ && reader.second != &c && reader.second->db_) {
                 reader.second->interrupt();
                 any = true;
+                if (c.builds_)
+                    traffic.pieceWaits.insert(c.fileName_);
             }
         }
         if (!any)
@@ -1119,6 +1126,34 @@ bool SqliteConnection::readersBusy() const
     return false;
 }
 
+void SqliteConnection::structureMade()
+{
+    FileTraffic& traffic = fileTraffic();
+    QMutexLocker lock(&traffic.mutex);
+    ++traffic.made[fileName_];
+}
+
+int SqliteConnection::structuresMade() const
+{
+    FileTraffic& traffic = fileTraffic();
+    QMutexLocker lock(&traffic.mutex);
+    return traffic.made.value(fileName_);
+}
+
+bool SqliteConnection::builderOpen() const
+{
+    FileTraffic& traffic = fileTraffic();
+    QMutexLocker lock(&traffic.mutex);
+    return hasBuilder(traffic, fileName_, this);
+}
+
+bool SqliteConnection::pieceWaitsForReaders() const
+{
+    FileTraffic& traffic = fileTraffic();
+    QMutexLocker lock(&traffic.mutex);
+    return traffic.pieceWaits.contains(fileName_);
+}
+
 bool SqliteConnection::companionConfirmed()
 {
     attachCompanion();
@@ -1165,7 +1200,12 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
     // From its first try for the lock: a try holds kelm.db's read lock for
     // a moment, which a writer's COMMIT waits for.
     inPiece_ = builds_;
-    const auto pieceEnded = qScopeGuard([this] { inPiece_ = false; });
+    const auto pieceEnded = qScopeGuard([this] {
+        inPiece_ = false;
+        FileTraffic& traffic = fileTraffic();
+        QMutexLocker lock(&traffic.mutex);
+        traffic.pieceWaits.remove(fileName_);
+    });
     ErrorCodeString result = beginTransaction();
     if (result.errorCode != 0)
         return result;

@@ -51,6 +51,16 @@ public:
     QByteArray fileName() const { return fileName_; }
     // A reader of this file that gives way to writers is running a statement.
     bool readersBusy() const;
+    // A builder has this file open.
+    bool builderOpen() const;
+    // A builder's connection: its making of a structure of the file ended,
+    // whole or stopped, which structuresMade() counts.
+    void structureMade();
+    // Makings of a structure of this file that ended in this process so far.
+    int structuresMade() const;
+    // A builder's piece on this file waits for the file's readers that give
+    // way (they were interrupted): until it ends.
+    bool pieceWaitsForReaders() const;
     // The waits (1 ms steps) of writers for a builder's piece so far, which
     // do not count against their time-out.
     static qint64 waitsForPiecesMade();

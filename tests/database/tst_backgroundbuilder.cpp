@@ -1,7 +1,10 @@
 #include "database/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
+#include "database/SearchRunner.h"
 #include "database/SqliteConnection.h"
+#include "support/LogCapture.h"
+#include "support/MeterSearchFiles.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/sync/SyncFixtures.h"
@@ -9,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVector>
@@ -42,6 +46,47 @@ qint64 countOf(sqlite3* db, const char* sql)
         n = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
     return n;
+}
+
+// A count of `table`'s rows that, read with them, spins for minutes: only
+// an interrupt or a cancel ends it.
+SqlStatement spinningCount(const QString& table)
+{
+    return SqlStatement(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                       "WHERE x < 4000000000) SELECT (SELECT count(*) FROM \"%1\") + max(x) * 0 "
+                                       "AS numRecords FROM c")
+                            .arg(table));
+}
+
+// Asked through prepare, as a table asks: `ways` gets whether each asking
+// found the search tables.
+SearchRunner::Request prepared(const std::function<SqlStatement(bool local)>& count,
+                               std::shared_ptr<QVector<bool>> ways, std::shared_ptr<QMutex> mutex)
+{
+    SearchRunner::Request request;
+    request.prepare = [count, ways, mutex](SearchRunner::Request& r, bool local) {
+        {
+            QMutexLocker lock(mutex.get());
+            ways->append(local);
+        }
+        r.count = count(local);
+    };
+    return request;
+}
+
+// A user's kelm.db of `meters` meters in a folder of its own, without its
+// search file; empty on a failure.
+QString userFileWithout(TemplateDatabaseCopies& copies, int meters)
+{
+    if (!copies.prepare([meters](DatabaseHandle& db) { return MeterSearchFiles::saveMeters(db, meters); }))
+        return QString();
+    const QString copy = copies.nextCopy();
+    const QString folder = copies.filePath(QStringLiteral("user"));
+    const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
+    if (copy.isEmpty() || !QDir().mkpath(folder) || !QFile::rename(copy, path))
+        return QString();
+    LocalSearch::useSearchFile(path);
+    return path;
 }
 
 } // namespace
@@ -212,6 +257,168 @@ private slots:
         KeyValueArray rows;
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("SELECT COUNT(*) AS n FROM \"Meter\"")), &rows).errorCode, 0);
         QCOMPARE(rows.value(0).value(QStringLiteral("n")).toInt(), 40 + saves);
+    }
+
+    // A search that runs on past its grace holds the making once, not at
+    // every piece: the making is whole while the search still runs. Every
+    // piece's commit interrupts it: it starts again after each, or, read
+    // from the templates, waits for the making's end and is asked again. A
+    // newer request then ends it, and only the newer one's rows come back.
+    void aLongSearchHoldsTheMakingOnce_data()
+    {
+        QTest::addColumn<bool>("templated");
+        QTest::newRow("a search") << false;
+        QTest::newRow("a template's search") << true;
+    }
+
+    void aLongSearchHoldsTheMakingOnce()
+    {
+        QFETCH(bool, templated);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("file.db"));
+        SqliteConnection probe;
+        QCOMPARE(probe.open(path, false, false).errorCode, 0);
+        QCOMPARE(probe.runBatch({SqlStatement(QStringLiteral("CREATE TABLE T (name)")),
+                                 SqlStatement(QStringLiteral("INSERT INTO T VALUES ('a'), ('b'), ('c')"))},
+                                nullptr)
+                     .errorCode,
+                 0);
+        BackgroundBuilder::setSearchGraceMs(100);
+        const auto restore = qScopeGuard([] { BackgroundBuilder::setSearchGraceMs(0); });
+        SearchRunner runner(path);
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        auto ways = std::make_shared<QVector<bool>>();
+        auto mutex = std::make_shared<QMutex>();
+        std::atomic<int> spins{0};
+        SqliteConnection::setStatementHook([&spins](SqliteConnection&, const QString& sql) {
+            if (sql.contains(QLatin1String("4000000000")))
+                ++spins;
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        if (templated) {
+            runner.submit(prepared([](bool) { return spinningCount(QStringLiteral("T")); }, ways, mutex));
+        } else {
+            SearchRunner::Request plain;
+            plain.count = spinningCount(QStringLiteral("T"));
+            runner.submit(plain);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(spins.load() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(probe.readersBusy(), 10000);
+
+        constexpr int kPieces = 20;
+        std::atomic<int> pieces{0};
+        StepBuild build;
+        build.name = QStringLiteral("test structure");
+        build.step = [&](sqlite3*, int, bool, StepBuild::Progress* progress) {
+            const int piece = pieces++;
+            progress->total = kPieces;
+            progress->done = piece;
+            progress->whole = piece == kPieces;
+            return ErrorCodeString();
+        };
+        const qint64 waitsBefore = BackgroundBuilder::searchWaits();
+        BackgroundBuilder builder(path, build);
+        builder.start();
+        QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        QCOMPARE(BackgroundBuilder::searchWaits() - waitsBefore, 1);
+        QVERIFY(runner.isSearching());
+        // Started again after each piece that interrupted it; read from the
+        // templates, it waited for the making's end and was asked again.
+        QVERIFY2(spins.load() <= (templated ? 2 : kPieces + 2), qPrintable(QString::number(spins.load())));
+        QTRY_VERIFY_WITH_TIMEOUT(probe.readersBusy(), 10000);
+        QCOMPARE(finished.count(), 0);
+
+        const quint64 newer = runner.submit(prepared([](bool) { return SqlStatement(QStringLiteral("SELECT count(*) AS numRecords FROM T")); }, ways, mutex));
+        QVERIFY(finished.wait(10000));
+        QTest::qWait(20);
+        QCOMPARE(finished.count(), 1);
+        const auto result = finished.first().first().value<SearchRunner::Result>();
+        QCOMPARE(result.generation, newer);
+        QCOMPARE(result.error.toString(), ErrorCodeString().toString());
+        QCOMPARE(result.countRows.value(0).value(QStringLiteral("numRecords")), QStringLiteral("3"));
+    }
+
+    // A search read from the templates during the making (one of minutes
+    // here) stops once the making is whole and is asked of the search
+    // tables: its rows come after the making, from them.
+    void aSearchDuringTheMakingIsAskedAgainAfterIt()
+    {
+        TemplateDatabaseCopies copies;
+        const QString path = userFileWithout(copies, 40);
+        QVERIFY(!path.isEmpty());
+        BackgroundBuilder::setStepAmount(8);
+        BackgroundBuilder::setSearchGraceMs(100);
+        const auto restore = qScopeGuard([] {
+            BackgroundBuilder::release();
+            BackgroundBuilder::setStepAmount(0);
+            BackgroundBuilder::setSearchGraceMs(0);
+        });
+        const qint64 stepsBefore = BackgroundBuilder::stepsMade();
+        BackgroundBuilder::hold(3);
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_VERIFY_WITH_TIMEOUT(BackgroundBuilder::stepsMade() >= stepsBefore + 3, 20000);
+        QVERIFY(builder.percent() < 100);
+
+        const QString pattern = QStringLiteral("%M-001%");
+        SearchRunner runner(path);
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        auto ways = std::make_shared<QVector<bool>>();
+        auto mutex = std::make_shared<QMutex>();
+        runner.submit(prepared(
+            [pattern](bool local) {
+                return local ? MeterSearchFiles::query(pattern, true).countStatement() : spinningCount(QStringLiteral("Meter"));
+            },
+            ways, mutex));
+        const auto asked = [&] {
+            QMutexLocker lock(mutex.get());
+            return *ways;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(asked(), QVector<bool>{false}, 10000);
+        BackgroundBuilder::release();
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(builder.percent(), 100);
+        QCOMPARE(asked(), (QVector<bool>{false, true}));
+        const auto result = finished.first().first().value<SearchRunner::Result>();
+        QCOMPARE(result.error.toString(), ErrorCodeString().toString());
+        DatabaseHandle db(path);
+        KeyValueArray expected;
+        QCOMPARE(db.querySqlite3(MeterSearchFiles::query(pattern, false).countStatement(), &expected).errorCode, 0);
+        QCOMPARE(expected.value(0).value(QStringLiteral("numRecords")), QStringLiteral("10"));
+        QCOMPARE(result.countRows.value(0).value(QStringLiteral("numRecords")), QStringLiteral("10"));
+    }
+
+    // A making that cannot begin (kelm.db turned to WAL mode by another
+    // program) is logged once, however often the searches wake the
+    // builder, and says that the searches use their templates.
+    void aStoppedMakingIsLoggedOnce()
+    {
+        TemplateDatabaseCopies copies;
+        const QString path = userFileWithout(copies, 3);
+        QVERIFY(!path.isEmpty());
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        std::atomic<int> ended{0};
+        SqliteConnection::setStatementHook([&ended](SqliteConnection&, const QString& sql) {
+            if (QThread::currentThread()->objectName() == QLatin1String("builder") && sql.startsWith(QLatin1String("ROLLBACK")))
+                ++ended;
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        LogCapture log;
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        for (int i = 1; i <= 5; ++i) {
+            builder.wake();
+            QTRY_VERIFY_WITH_TIMEOUT(ended.load() >= i, 10000);
+        }
+        QCOMPARE(builder.percent(), -1);
+        QCOMPARE(log.count(QStringLiteral("change counter cannot be read")), 1);
+        QVERIFY(log.contains(QStringLiteral("the searches use their templates")));
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -139,7 +140,11 @@ private slots:
         QVERIFY(!runner.isSearching());
         QCOMPARE(searching.count(), 2);
 
-        // A failing count ends the search: no page.
+        QCOMPARE(result.statement.sql, QStringLiteral("SELECT name FROM T ORDER BY name LIMIT ?"));
+        QCOMPARE(result.statement.params, QVector<QVariant>{qint64(3)});
+
+        // A failing count ends the search: no page. The result names the
+        // statement that failed, as it ran.
         SearchRunner::Request broken = countAndNames();
         broken.count = SqlStatement(QStringLiteral("SELECT count(*) FROM NoSuchTable"));
         runner.submit(broken);
@@ -147,6 +152,7 @@ private slots:
         const auto failed = finished.last().first().value<SearchRunner::Result>();
         QVERIFY(failed.error.errorCode != 0);
         QVERIFY(failed.counted && !failed.paged);
+        QCOMPARE(failed.statement.sql, broken.count.sql);
     }
 
     // A page asked first comes back at once, alone; its count, held,
@@ -190,6 +196,7 @@ private slots:
         const auto failed = finished.last().first().value<SearchRunner::Result>();
         QVERIFY(failed.error.errorCode != 0);
         QVERIFY(failed.paged && !failed.counted && !failed.countFollows);
+        QCOMPARE(failed.statement.sql, QStringLiteral("SELECT name FROM NoSuchTable"));
         QVERIFY(!runner.isSearching());
         QCOMPARE(gate.held.load(), 1);
     }
@@ -308,6 +315,48 @@ private slots:
         clock.restart();
         spinning.reset();
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A newer request ends the older one's running statement at once,
+    // whatever it is doing: the newer one's statements begin within 0.5 s.
+    void newerRequestEndsTheRunningStatementAtOnce_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("spinning count") << spinningCount(3).sql;
+        QTest::newRow("sorting") << QStringLiteral("SELECT count(*) AS numRecords FROM (WITH RECURSIVE c(x) AS "
+                                                   "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 4000000000) "
+                                                   "SELECT x FROM c ORDER BY -x)");
+        QTest::newRow("grouping") << QStringLiteral("SELECT count(*) AS numRecords FROM (WITH RECURSIVE c(x) AS "
+                                                    "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 4000000000) "
+                                                    "SELECT x % 1000003 AS k, count(*) FROM c GROUP BY k)");
+    }
+
+    void newerRequestEndsTheRunningStatementAtOnce()
+    {
+        QFETCH(QString, sql);
+        SearchRunner runner(path);
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        SearchRunner::Request slow;
+        slow.count = SqlStatement(sql, sql.contains(QLatin1Char('?')) ? QVector<QVariant>{3} : QVector<QVariant>{});
+        auto olderTakenUp = std::make_shared<std::atomic<int>>(0);
+        runner.submit(watched(slow, olderTakenUp));
+        QTRY_COMPARE_WITH_TIMEOUT(olderTakenUp->load(), 1, 10000);
+        // Well inside the statement.
+        QTest::qWait(300);
+        QVERIFY(runner.isSearching());
+
+        auto newerTakenUp = std::make_shared<std::atomic<int>>(0);
+        QElapsedTimer clock;
+        clock.start();
+        const quint64 newer = runner.submit(watched(countAndNames(), newerTakenUp));
+        while (newerTakenUp->load() == 0 && clock.elapsed() < 10000)
+            QThread::usleep(200);
+        const qint64 ended = clock.elapsed();
+        QVERIFY2(ended < 500, qPrintable(QStringLiteral("%1 ms").arg(ended)));
+        QVERIFY(finished.wait(10000));
+        const auto result = finished.first().first().value<SearchRunner::Result>();
+        QCOMPARE(result.generation, newer);
+        QCOMPARE(names(result.rows), (QStringList{"a", "b", "c"}));
     }
 
     // The GUI thread goes on while a search runs: its own reads of the same

@@ -13,7 +13,7 @@ public:
     // One listing kind.
     struct Kind
     {
-        QString tag;           // table names: kelm_<tag>_row, _val, _link, _item, _cnt, _pack, _fts
+        QString tag;           // table names: kelm_<tag>_item, _row, _fts (and _order while ranked)
         QString templateName;  // the listing template in dbTableScriptPath()
         QString keyColumn;     // tie key, the row's integer primary key
         QString dateColumn;    // the column the date range is on
@@ -51,7 +51,9 @@ public:
         // range lists them all.
         bool dateRange = true;
 
-        QString table(const char* part) const; // "item", "row", "val", "link", "cnt", "pack", "fts"
+        // "item", "row", "fts", "order"; also the parts of an earlier layout
+        // ("val", "link", "cnt", "pack"), which are only found and dropped.
+        QString table(const char* part) const;
         // Columns whose texts are nearly all different (serials, dates):
         // their one sort index, read backwards, walks the descending order
         // too, sorting the few rows of each text by their keys. The other

@@ -222,7 +222,9 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         // Without kelm.db's counter (a file in WAL mode) no pair could hold.
         if (counter < 0)
             return ErrorCodeString(1000 + SQLITE_CANTOPEN,
-                                   QStringLiteral("Search tables: kelm.db's change counter cannot be read"));
+                                   QStringLiteral("Search tables: kelm.db's change counter cannot be read (kelm.db "
+                                                  "in WAL mode, or its header unreadable); the searches use their "
+                                                  "templates"));
         QStringList all;
         for (const Kind& k : SearchCatalogue::kinds())
             all << k.tag;

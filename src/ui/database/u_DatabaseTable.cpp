@@ -225,7 +225,6 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
     if (countPending && !paging.count)
         paging = {true, false, query.currentPage};
     searched = paging;
-    searchedQuery = query;
     SearchRunner::Request request;
     // Whether the file has the local search tables is known on the search
     // thread; the statements are built there.
@@ -281,7 +280,7 @@ void u_DatabaseTable::showSearchResult(const SearchRunner::Result& result)
         if (lastError.errorCode != 0) {
             if (lastError.errorCode != 1113)
                 qInfo().noquote() << "void u_DatabaseTable::updateNumRecords()" << "--queryError: "
-                                  << lastError.toString() << "\n; query: " << searchedQuery.countStatement().sql;
+                                  << lastError.toString() << "\n; query: " << result.statement.sql;
             recordCount = 0;
             query.foundCount = -1;
             emit dbSearchFinished();
@@ -300,7 +299,7 @@ void u_DatabaseTable::showSearchResult(const SearchRunner::Result& result)
     lastError = result.error;
     if (lastError.errorCode != 0) {
         qInfo().noquote() << "void u_DatabaseTable::updateRecords()" << "--queryError: " << lastError.toString()
-                          << "\nquery: " << searchedQuery.pageStatement().sql;
+                          << "\nquery: " << result.statement.sql;
         pageRecords.clear();
         recordCount = 0;
         emit dbSearchFinished();

@@ -104,9 +104,8 @@ private:
     QString rowText(const KeyValues& record, const QString& column) const;
 
     SearchRunner runner;
-    // The newest search's paging and query.
+    // The newest search's paging.
     DatabaseTablePaging searched;
-    DatabaseTableQuery searchedQuery;
     // A count asked for has not come back: a page asked for meanwhile
     // counts too.
     bool countPending = false;

@@ -1,4 +1,5 @@
 #include "support/CountGate.h"
+#include "support/LogCapture.h"
 #include "support/MeterSearchFiles.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
@@ -685,9 +686,13 @@ private slots:
         u_DatabaseTable table(QRect(0, 0, 600, 400), newDb(numberedRows(3)), nullptr);
         QVERIFY(configure(table, 10));
         QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
+        LogCapture log;
         table.setSqlTemplate("SELECT ${COLUMNS_LIST} FROM \"NoSuchTable\"");
         QVERIFY(waitForSearches());
         QVERIFY(table.getLastError().errorCode != 0);
+        // The log names the statement that failed, as it ran.
+        QCOMPARE(log.count("--queryError"), 1);
+        QVERIFY(log.contains(table.currentQuery().countStatement().sql));
         QCOMPARE(table.getNumRecords(), 0);
         QCOMPARE(table.getMaxPage(), 1);
         QCOMPARE(table.rowCount(), 3);

@@ -1,0 +1,260 @@
+// Prints what searches typed during the search file's making cost, on a
+// copy of a kelm.db without a search file (as bench_browser --keep leaves
+// one, or a restored backup): the making alone, from its builder's start to
+// 100 %; then, on a fresh copy, the same making with the items page's
+// meters table open (its first search at the start) and a serial typed at
+// 8 keys a second when the making reaches 30 %, another at 60 %. For the
+// second it prints the making's time beside the first, the longest wait
+// from a keystroke to its search's first statement (the older search
+// ended by then), and when the last serial's rows were shown, counted from
+// the making's end (negative: before it).
+//
+// bench_making_search KELM.DB [--serials A,B] [--at P,Q] [--typed-only | --alone-only]
+
+#include "app/KelmPreferences_1_0_3.h"
+#include "database/BackgroundBuilder.h"
+#include "database/DatabaseHandle.h"
+#include "database/LocalSearch.h"
+#include "database/SqliteConnection.h"
+#include "ui/database/browser/ItemKind.h"
+#include "ui/database/u_DatabaseTable.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kKeyMs = 125;
+// How long the last serial's rows are waited for after the making.
+constexpr qint64 kRowsWaitMs = 600000;
+
+QElapsedTimer& benchClock()
+{
+    static QElapsedTimer c;
+    return c;
+}
+
+// Times (on benchClock()) at which the search thread began a statement.
+struct SearchStatements
+{
+    QMutex mutex;
+    QVector<qint64> at;
+
+    // The first at or after `from`; -1 for none.
+    qint64 firstFrom(qint64 from)
+    {
+        QMutexLocker lock(&mutex);
+        for (qint64 t : qAsConst(at)) {
+            if (t >= from)
+                return t;
+        }
+        return -1;
+    }
+};
+
+SearchStatements& searchStatements()
+{
+    static SearchStatements s;
+    return s;
+}
+
+void turn(int ms)
+{
+    QEventLoop wait;
+    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
+bool copyFresh(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    QFile::remove(LocalSearch::searchFileOf(to));
+    return QFile::copy(from, to);
+}
+
+struct Made
+{
+    double seconds = -1;
+    qint64 longestKeyMs = -1;
+    int keys = 0;
+    double rowsAfterS = 0;
+    int rows = -1;
+};
+
+// Runs the making on `path` until 100 %; `atPercent` is called on the GUI
+// thread as it passes each percent.
+Made make(const QString& path, const std::function<void(int percent)>& atPercent)
+{
+    Made out;
+    LocalSearch::useSearchFile(path);
+    BackgroundBuilder builder(path, LocalSearch::build());
+    QElapsedTimer took;
+    took.start();
+    builder.start();
+    int last = -1;
+    while (builder.percent() != 100) {
+        turn(20);
+        const int now = builder.percent();
+        if (now > last) {
+            if (now / 10 > last / 10)
+                std::printf("  %d %% after %.1f s\n", now, took.nsecsElapsed() / 1e9);
+            last = now;
+            if (atPercent)
+                atPercent(now);
+        }
+        if (took.elapsed() > 4 * 3600 * 1000) {
+            std::printf("the making took over 4 hours\n");
+            return out;
+        }
+    }
+    out.seconds = took.nsecsElapsed() / 1e9;
+    return out;
+}
+
+Made typed(const QString& path, const QStringList& serials, const QList<int>& at)
+{
+    const ItemKind kind = ItemKind::of(ItemKind::meters(), KelmPreferences());
+    u_DatabaseTable table(QRect(0, 0, 1200, 700), path, nullptr);
+    table.setUpdatesPaused(true);
+    table.setQueryColumns(kind.queryColumns);
+    table.setStartDate(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    table.setEndDate(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+    table.setDisplayColumns(kind.headers);
+    table.setSearchString(ItemKind::searchPattern(QString(), false));
+    table.setExtraCondition(kind.extraCondition(nullptr, false));
+    table.setSqlTemplate(DatabaseHandle::readSqlScript(kind.templatePath));
+    table.setOrderByColumn(kind.idColumn());
+    table.setRecordsPerPage(20);
+    table.show();
+    // The rows shown last, with their pattern and time.
+    QString shownPattern;
+    qint64 shownAt = -1;
+    int shownRows = -1;
+    QObject::connect(&table, &u_DatabaseTable::dbSearchFinished, [&] {
+        if (table.isSearching())
+            return;
+        shownPattern = table.currentQuery().searchString;
+        shownAt = benchClock().elapsed();
+        shownRows = table.getNumRecords();
+    });
+    QVector<qint64> keys;
+    int next = 0;
+    bool typing = false;
+    // The page opened with the whole list, as the making starts.
+    table.setUpdatesPaused(false);
+    Made out = make(path, [&](int percent) {
+        if (typing || next >= serials.size() || next >= at.size() || percent < at.at(next))
+            return;
+        typing = true;
+        const QString serial = serials.at(next++);
+        std::printf("typing %s at %d %%\n", qPrintable(serial), percent);
+        for (int i = 1; i <= serial.size(); ++i) {
+            keys.append(benchClock().elapsed());
+            table.setSearchString(ItemKind::searchPattern(serial.left(i), false));
+            turn(kKeyMs);
+        }
+        typing = false;
+    });
+    const qint64 madeAt = benchClock().elapsed();
+    const QString wanted = ItemKind::searchPattern(serials.value(serials.size() - 1), false);
+    while ((table.isSearching() || shownPattern != wanted) && benchClock().elapsed() - madeAt < kRowsWaitMs)
+        turn(5);
+    out.rows = shownPattern == wanted ? shownRows : -1;
+    out.rowsAfterS = (shownAt - madeAt) / 1e3;
+    for (qint64 key : qAsConst(keys)) {
+        const qint64 began = searchStatements().firstFrom(key);
+        ++out.keys;
+        out.longestKeyMs = qMax(out.longestKeyMs, began < 0 ? benchClock().elapsed() - key : began - key);
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QString source;
+    QStringList serials{QStringLiteral("M-042150"), QStringLiteral("M-042151")};
+    QList<int> at{30, 60};
+    bool alone = true;
+    bool withTyping = true;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--serials") && i + 1 < argc) {
+            serials = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','));
+        } else if (arg == QLatin1String("--at") && i + 1 < argc) {
+            at.clear();
+            for (const QString& p : QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(',')))
+                at << p.toInt();
+        } else if (arg == QLatin1String("--typed-only")) {
+            alone = false;
+        } else if (arg == QLatin1String("--alone-only")) {
+            withTyping = false;
+        } else {
+            source = arg;
+        }
+    }
+    if (source.isEmpty() || !QFile::exists(source)) {
+        std::fprintf(stderr, "usage: bench_making_search KELM.DB [--serials A,B] [--at P,Q] "
+                             "[--typed-only | --alone-only]\n");
+        return 2;
+    }
+    benchClock().start();
+    SqliteConnection::setStatementHook([](SqliteConnection&, const QString&) {
+        if (QThread::currentThread()->objectName() != QLatin1String("search"))
+            return;
+        SearchStatements& s = searchStatements();
+        QMutexLocker lock(&s.mutex);
+        s.at.append(benchClock().elapsed());
+    });
+    Made first;
+    if (alone) {
+        const QString path = QDir(dir.filePath(QStringLiteral("alone"))).filePath(QStringLiteral("kelm.db"));
+        QDir().mkpath(QFileInfo(path).path());
+        if (!copyFresh(source, path))
+            return 1;
+        first = make(path, nullptr);
+        std::printf("making alone: %.1f s\n", first.seconds);
+        QFile::remove(path);
+        QFile::remove(LocalSearch::searchFileOf(path));
+    }
+    if (withTyping) {
+        const QString path = QDir(dir.filePath(QStringLiteral("typed"))).filePath(QStringLiteral("kelm.db"));
+        QDir().mkpath(QFileInfo(path).path());
+        if (!copyFresh(source, path))
+            return 1;
+        const Made second = typed(path, serials, at);
+        std::printf("making with %s typed at %s %%: %.1f s", qPrintable(serials.join(QStringLiteral(", "))),
+                    qPrintable(QStringLiteral("%1, %2").arg(at.value(0)).arg(at.value(1))), second.seconds);
+        if (first.seconds > 0)
+            std::printf(" (%.2f x alone)", second.seconds / first.seconds);
+        std::printf("\nlongest wait from a keystroke to its search's start (the older search ended): %lld ms over %d "
+                    "keystrokes\n",
+                    static_cast<long long>(second.longestKeyMs), second.keys);
+        if (second.rows < 0)
+            std::printf("the last serial's rows were not shown within %lld s after the making\n",
+                        static_cast<long long>(kRowsWaitMs / 1000));
+        else
+            std::printf("the last serial's rows (%d found) shown %.1f s after the making's end\n", second.rows,
+                        second.rowsAfterS);
+    }
+    SqliteConnection::setStatementHook(nullptr);
+    return 0;
+}
