@@ -49,6 +49,9 @@ public:
     virtual bool confirmed(sqlite3* db) = 0;
     // A read found it not confirmed.
     virtual void notConfirmed() = 0;
+    // A read of it failed (other than by an interrupt): it is made again
+    // unless the failure says nothing of the file.
+    virtual void failed(sqlite3* db, const ErrorCodeString& error) = 0;
     // The connection closes, outside a transaction; nothing of this fails.
     virtual void closing(sqlite3* db) = 0;
 };

@@ -319,7 +319,9 @@ SqliteConnection::~SqliteConnection()
 ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool defensive)
 {
     close();
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // URIs name the search file as it stands (see SearchFile::attach()).
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+                      | (defensive ? 0 : SQLITE_OPEN_URI);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -821,7 +823,9 @@ void SqliteConnection::attachCompanion()
         return;
     if (beginWrite("BEGIN IMMEDIATE TRANSACTION;").errorCode != 0)
         return;
-    const ErrorCodeString guarded = companion_->guard(db_, true);
+    ErrorCodeString guarded = companion_->guard(db_, true);
+    if (guarded.errorCode == 0)
+        guarded = companion_->beforeOwnCommit(db_);
     const ErrorCodeString ended = exec(guarded.errorCode == 0 ? "COMMIT;" : "ROLLBACK;");
     companion_->ended(guarded.errorCode == 0 && ended.errorCode == 0);
 }
@@ -1003,9 +1007,14 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     }
     if (result.errorCode != 0 && stopped())
         result = interrupted();
-    // A table of the search file gone since the statement was made.
-    if (confirm && result.errorCode == 1000 + SQLITE_ERROR && result.errorString.startsWith(QLatin1String("no such table")))
+    // Any other failure of a read of the search tables (one gone since the
+    // statement was made, a damaged page): the template, and the file
+    // looked at again.
+    if (confirm && result.errorCode != 0 && result.errorCode != 1000 + SQLITE_INTERRUPT) {
+        if (companion_)
+            companion_->failed(db_, result);
         result = notConfirmed();
+    }
     if (nested) {
         if (result.errorCode == 0)
             return exec("RELEASE kelm_batch;");

@@ -6,6 +6,7 @@
 #include "ui/database/DatabaseTableQuery.h"
 
 #include "database/BackgroundBuilder.h"
+#include "database/SearchConnection.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "database/SearchRunner.h"
@@ -13,7 +14,11 @@
 #include "database/search/SearchFile.h"
 #include "records/Meter.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
@@ -21,7 +26,10 @@
 
 #include <sqlite3.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <atomic>
 #include <functional>
@@ -72,6 +80,66 @@ QStringList objectsOf(const QString& path)
     return names;
 }
 
+// A database file made by another program with `sql`.
+bool makeFile(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    const bool opened = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                        nullptr)
+                        == SQLITE_OK;
+    const bool ran = opened && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ran;
+}
+
+// Bytes written over a file at `offset`, by another program.
+bool overwrite(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(bytes) == bytes.size();
+}
+
+// The pages of one table or index of a file, of one type ("leaf", "internal").
+QVector<qint64> pagesOf(const QString& path, const QString& name, const QString& type)
+{
+    QVector<qint64> pages;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = ?2", -1, &stmt, nullptr);
+        const QByteArray n = name.toUtf8();
+        const QByteArray t = type.toUtf8();
+        sqlite3_bind_text(stmt, 1, n.constData(), n.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, t.constData(), t.size(), SQLITE_TRANSIENT);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+            pages << sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return pages;
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct stat lookAt(const QString& path)
+{
+    struct stat st;
+    std::memset(&st, 0, sizeof st);
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    names.sort();
+    return names;
+}
+
 // The files created in a folder while it exists.
 class CreatedFiles
 {
@@ -119,8 +187,17 @@ class TestSearchFileTrust : public QObject
     Q_OBJECT
 
     TemplateDatabaseCopies copies;
+    // 300 meters of utility serials and models in another order than their
+    // serials'.
+    TemplateDatabaseCopies varied;
 
     QString userFile() { return MeterSearchFiles::userFile(copies); }
+
+    // The meters' listing by "Utility Serial" descending, ten a page.
+    static DatabaseTableQuery variedQuery(bool local)
+    {
+        return MeterSearchFiles::query(QStringLiteral("%M-0%"), local, 10, QStringLiteral("Utility Serial"));
+    }
 
     static qint64 count(DatabaseHandle& db, const DatabaseTableQuery& q)
     {
@@ -149,9 +226,18 @@ class TestSearchFileTrust : public QObject
                                        const std::function<void()>& meanwhile, QVector<bool>* asked,
                                        bool pageFirst = false, SearchRunner::Result* first = nullptr)
     {
+        return searchWith(runner, [pattern](bool local) { return MeterSearchFiles::query(pattern, local); }, meanwhile,
+                          asked, pageFirst, first);
+    }
+
+    // The same, of the listing `query` gives for the search tables or not.
+    static SearchRunner::Result searchWith(SearchRunner& runner, const std::function<DatabaseTableQuery(bool)>& query,
+                                           const std::function<void()>& meanwhile, QVector<bool>* asked,
+                                           bool pageFirst = false, SearchRunner::Result* first = nullptr)
+    {
         SearchRunner::Request request;
         request.prepare = [=](SearchRunner::Request& r, bool localSearch) {
-            DatabaseTableQuery q = MeterSearchFiles::query(pattern, localSearch);
+            DatabaseTableQuery q = query(localSearch);
             r.count = q.countStatement();
             r.page = [q](const KeyValueArray&) { return q.pageStatement(); };
             r.pageFirst = pageFirst && !q.pageNeedsCount();
@@ -173,6 +259,74 @@ class TestSearchFileTrust : public QObject
         return finished.last().first().value<SearchRunner::Result>();
     }
 
+    // Another program's change of a search file (see
+    // outsideChangesShowTheTemplatesRows()); with `pairKept`, in one
+    // commit that also keeps the pair's own counter as that commit leaves it.
+    static bool changeSearchFile(const QString& searchFile, const QString& change, bool pairKept)
+    {
+        const auto sql = [&](const QString& text) {
+            return outside(searchFile, pairKept ? QStringLiteral("BEGIN; %1; UPDATE \"kelm_search_pair\" SET \"own\" = "
+                                                                 "\"own\" + 1; COMMIT")
+                                                      .arg(text)
+                                                : text);
+        };
+        if (change == QLatin1String("random")) {
+            const QVector<qint64> pages = pagesOf(searchFile, QStringLiteral("kelm_mi_row"), QStringLiteral("leaf"));
+            QRandomGenerator random(86);
+            for (const qint64 p : pages) {
+                QByteArray bytes(4096, Qt::Uninitialized);
+                for (char& b : bytes)
+                    b = char(random.bounded(256));
+                if (!overwrite(searchFile, (p - 1) * 4096, bytes))
+                    return false;
+            }
+            return pages.size() >= 3;
+        }
+        if (change == QLatin1String("format"))
+            return overwrite(searchFile, 44, QByteArray("\0\0\0\1", 4));
+        if (change == QLatin1String("roots"))
+            return valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN "
+                                                      "('kelm_mi_row_1d', 'kelm_mi_row_4d')"))
+                       == QLatin1String("2")
+                   && sql(QStringLiteral("CREATE TEMP TABLE r AS SELECT name, rootpage FROM sqlite_master WHERE name IN "
+                                         "('kelm_mi_row_1d', 'kelm_mi_row_4d'); PRAGMA writable_schema = ON; "
+                                         "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM temp.r WHERE "
+                                         "r.name <> sqlite_master.name) WHERE name IN ('kelm_mi_row_1d', 'kelm_mi_row_4d'); "
+                                         "PRAGMA writable_schema = OFF"));
+        if (change == QLatin1String("delete"))
+            return sql(QStringLiteral("DELETE FROM \"kelm_mi_row\" WHERE \"Meter Serial\" LIKE 'M-001%'"));
+        if (change == QLatin1String("absurd")) {
+            // Every number of every statistic 1,000,000,000.
+            QStringList updates;
+            const QStringList rows =
+                valueOf(searchFile, QStringLiteral("SELECT group_concat(rowid || ':' || stat, ',') FROM sqlite_stat1"))
+                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const QString& row : rows) {
+                QStringList words = row.section(QLatin1Char(':'), 1).split(QLatin1Char(' '));
+                for (QString& w : words) {
+                    bool number = false;
+                    w.toLongLong(&number);
+                    if (number)
+                        w = QStringLiteral("1000000000");
+                }
+                updates << QStringLiteral("UPDATE sqlite_stat1 SET stat = '%1' WHERE rowid = %2")
+                               .arg(words.join(QLatin1Char(' ')), row.section(QLatin1Char(':'), 0, 0));
+            }
+            return !updates.isEmpty() && sql(updates.join(QStringLiteral("; ")));
+        }
+        if (change == QLatin1String("junk"))
+            return sql(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                                      "INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT 'kelm_mi_row', 'junk' || x, "
+                                      "'1000000000 1' FROM c"));
+        if (change == QLatin1String("utf16")) {
+            const QString other = searchFile + QStringLiteral(".utf16");
+            return makeFile(other, QStringLiteral("PRAGMA encoding = 'UTF-16le'; ") + SearchFile::pairTableSql().replace(
+                                                                                         QStringLiteral("\"kelm_search\"."), QString()))
+                   && ::rename(QFile::encodeName(other).constData(), QFile::encodeName(searchFile).constData()) == 0;
+        }
+        return false;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -181,6 +335,16 @@ private slots:
         if (SearchFile::bootId().isEmpty())
             SearchFile::setBootId("test boot");
         QVERIFY(copies.prepare([](DatabaseHandle& db) { return MeterSearchFiles::saveMeters(db, 40); }));
+        QVERIFY(varied.prepare([](DatabaseHandle& db) {
+            QVector<Meter> meters;
+            for (int i = 0; i < 300; ++i) {
+                Meter m = SyncFixtures::meter(QStringLiteral("M-%1").arg(i, 4, 10, QLatin1Char('0')), i);
+                m.meterUtilitySerial = QStringLiteral("U-%1").arg((i * 7919) % 300, 5, 10, QLatin1Char('0'));
+                m.meterModel = QStringLiteral("Model %1").arg((i * 37) % 23);
+                meters << m;
+            }
+            return db.saveMeters(meters).errorCode == 0;
+        }));
     }
 
     // A read on the user's file, its search file attached and a builder
@@ -252,8 +416,11 @@ private slots:
         QFETCH(bool, clean);
         const QString path = userFile();
         QVERIFY(!path.isEmpty());
+        // As the program's commit in that boot left it: the file's own
+        // counter is the one this commit leaves.
         QVERIFY(outside(LocalSearch::searchFileOf(path),
-                        QStringLiteral("UPDATE \"kelm_search_pair\" SET \"boot\" = 'another boot', \"clean\" = %1")
+                        QStringLiteral("UPDATE \"kelm_search_pair\" SET \"boot\" = 'another boot', \"clean\" = %1, "
+                                       "\"own\" = \"own\" + 1")
                             .arg(int(clean))));
         const QString pattern = QStringLiteral("%M-001%");
         SearchRunner runner(path);
@@ -522,47 +689,61 @@ private slots:
             QCOMPARE(first.rows, expected);
     }
 
-    // A search file holding a trigger, a view or a table the program does
-    // not make there is emptied when it is attached and made again; a
-    // planted trigger never runs, not even in the saves after it.
+    // A search file holding a trigger, a view or an object of a name the
+    // program does not give is not the program's: it is set aside as it is
+    // when it is attached, and a new one made. One of the program's names
+    // alone (of an earlier layout, or redefined) is emptied and made again.
+    // A planted trigger never runs, not even in the saves after it.
     void foreignObjectsRemoved_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("setAside");
         QTest::newRow("trigger") << "CREATE TRIGGER \"kelm_planted\" BEFORE INSERT ON \"kelm_mi_row\" "
                                     "BEGIN SELECT RAISE(ABORT, 'planted trigger ran'); END"
-                                 << "trigger kelm_planted";
-        QTest::newRow("view") << "CREATE VIEW \"kelm_planted\" AS SELECT 'planted'" << "view kelm_planted";
-        QTest::newRow("table") << "CREATE TABLE \"kelm_planted\" (\"x\")" << "table kelm_planted";
+                                 << "trigger kelm_planted" << true;
+        QTest::newRow("view") << "CREATE VIEW \"kelm_planted\" AS SELECT 'planted'" << "view kelm_planted" << true;
+        QTest::newRow("table") << "CREATE TABLE \"kelm_planted\" (\"x\")" << "table kelm_planted" << true;
         QTest::newRow("index") << "CREATE INDEX \"kelm_planted\" ON \"kelm_mi_row\" (\"Model\")"
-                               << "index kelm_planted";
+                               << "index kelm_planted" << true;
+        // Another program's file of the program's name alone: without the
+        // pair table nothing in it is the program's.
+        QTest::newRow("without the pair table") << "DROP TABLE \"kelm_search_pair\"" << "table kelm_mi_row" << true;
         // The layout before this one kept a dictionary of each listing's
         // texts beside its rows.
         QTest::newRow("table of the earlier layout")
             << "CREATE TABLE \"kelm_mi_val\" (\"vid\" INTEGER PRIMARY KEY, \"col\" INTEGER NOT NULL, \"txt\", "
                "\"n\" INTEGER NOT NULL, UNIQUE (\"col\", \"txt\"))"
-            << "table kelm_mi_val";
+            << "table kelm_mi_val" << false;
         // A name of the layout before this one, of another definition: not
         // one of the indexes that layout made.
         QTest::newRow("index of the earlier layout's name, redefined")
             << "CREATE INDEX \"kelm_mi_row_0d\" ON \"kelm_mi_row\" (\"Model\" DESC, \"recordKey\")"
-            << "index kelm_mi_row_0d";
+            << "index kelm_mi_row_0d" << false;
         QTest::newRow("table of the program's name, redefined")
             << "DROP TABLE \"kelm_search_state\"; CREATE TABLE \"kelm_search_state\" (\"name\" TEXT PRIMARY KEY, "
                "\"n\" INTEGER NOT NULL CHECK (\"n\" >= 0 OR raise(abort, 'planted trigger ran')))"
-            << "table kelm_search_state";
+            << "table kelm_search_state" << false;
+        // The pair of the layout before this one, without the file's own
+        // counter and the statistics' mark: never read as this one's.
+        QTest::newRow("pair of the earlier layout")
+            << "ALTER TABLE \"kelm_search_pair\" DROP COLUMN \"own\"; "
+               "ALTER TABLE \"kelm_search_pair\" DROP COLUMN \"stats\""
+            << "table kelm_search_pair" << false;
     }
 
     void foreignObjectsRemoved()
     {
         QFETCH(QString, sql);
         QFETCH(QString, planted);
+        QFETCH(bool, setAside);
         const QString path = userFile();
         QVERIFY(!path.isEmpty());
         const QString searchFile = LocalSearch::searchFileOf(path);
         QVERIFY(objectsOf(searchFile).contains(QStringLiteral("table kelm_mi_row")));
         QVERIFY(outside(searchFile, sql));
         QVERIFY(objectsOf(searchFile).contains(planted));
+        const QStringList before = objectsOf(searchFile);
         LogCapture log;
         {
             DatabaseHandle db(path);
@@ -577,62 +758,277 @@ private slots:
             QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
             QCOMPARE(count(db, local), 42);
         }
-        QCOMPARE(log.count(QStringLiteral("Search file emptied")), 1);
+        QCOMPARE(log.count(QStringLiteral("Search file emptied")), setAside ? 0 : 1);
+        QCOMPARE(log.count(QStringLiteral("Search file set aside as kelm-search.db.foreign-")), setAside ? 1 : 0);
         QVERIFY2(!log.contains(QStringLiteral("planted")), qPrintable(log.messages().join('\n')));
         QVERIFY2(!log.contains(QStringLiteral("Search tables dropped")), qPrintable(log.messages().join('\n')));
         for (const QString& object : objectsOf(searchFile))
             QVERIFY2(!object.contains(QLatin1String("planted")), qPrintable(object));
+        // Set aside, the file is as it was: nothing of it dropped.
+        const QStringList aside = QDir(QFileInfo(path).absolutePath())
+                                      .entryList({QStringLiteral("kelm-search.db.foreign-*")}, QDir::Files);
+        QCOMPARE(aside.size(), setAside ? 1 : 0);
+        if (setAside)
+            QCOMPARE(objectsOf(QDir(QFileInfo(path).absolutePath()).filePath(aside.first())), before);
     }
 
-    // The layout before this one kept a descending sort index beside every
-    // ascending one: attached, the file loses those this one does not
-    // make, keeps the rest and lists the template's rows in both
-    // directions.
-    void earlierSortIndexesDropped()
+    // Something else at the search file's name: a link (to another
+    // database, to a file not there, to kelm.db) or a second name of a
+    // file (kelm.db's, another database's). What it leads to is never read,
+    // written or made; the name gets a new file, made again beside kelm.db.
+    void notThroughALink_data()
     {
+        QTest::addColumn<bool>("symbolic");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a link to another database") << true << "other";
+        QTest::newRow("a link to a file not there") << true << "missing";
+        QTest::newRow("a link to kelm.db") << true << "kelm";
+        QTest::newRow("a second name of kelm.db") << false << "kelm";
+        QTest::newRow("a second name of another database") << false << "other";
+    }
+
+    void notThroughALink()
+    {
+        QFETCH(bool, symbolic);
+        QFETCH(QString, target);
         const QString path = userFile();
         QVERIFY(!path.isEmpty());
         const QString searchFile = LocalSearch::searchFileOf(path);
-        const QStringList made = objectsOf(searchFile);
-        QStringList earlier;
-        const QStringList columns = MeterSearchFiles::columns();
-        for (int i = 0; i < columns.size(); ++i)
-            earlier << QStringLiteral("CREATE INDEX IF NOT EXISTS \"kelm_mi_row_%1d\" ON \"kelm_mi_row\" (\"%2\" DESC, "
-                                      "\"recordKey\")")
-                           .arg(i)
-                           .arg(columns.at(i));
-        QVERIFY(outside(searchFile, earlier.join(QStringLiteral("; ")) + QStringLiteral("; ANALYZE")));
-        QVERIFY(objectsOf(searchFile).size() > made.size());
-        const qint64 rows = valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\"")).toLongLong();
+        const QString victims = QFileInfo(path).absolutePath() + QStringLiteral("-victim");
+        QVERIFY(QDir().mkpath(victims));
+        const QString other = QDir(victims).filePath(QStringLiteral("other.db"));
+        QVERIFY(makeFile(other, QStringLiteral("CREATE TABLE mail (x); INSERT INTO mail VALUES ('a'), ('b')")));
+        const QString missing = QDir(victims).filePath(QStringLiteral("missing.db"));
+        const QString to = target == QLatin1String("other") ? other : target == QLatin1String("missing") ? missing : path;
+        QVERIFY(QFile::remove(searchFile));
+        const QByteArray from = QFile::encodeName(to);
+        const QByteArray name = QFile::encodeName(searchFile);
+        QCOMPARE(symbolic ? ::symlink(from.constData(), name.constData()) : ::link(from.constData(), name.constData()), 0);
+        const QByteArray otherBefore = contentOf(other);
+        LogCapture log;
+        {
+            DatabaseHandle db(path);
+            QVERIFY(!db.hasLocalSearch());
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-AFTER"), 70)).errorCode, 0);
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+            QVERIFY(db.hasLocalSearch());
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-LATER"), 71)).errorCode, 0);
+            const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
+            QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
+            QCOMPARE(count(db, local), 42);
+        }
+        QCOMPARE(contentOf(other), otherBefore);
+        QCOMPARE(valueOf(other, QStringLiteral("SELECT COUNT(*) FROM mail")), QStringLiteral("2"));
+        QVERIFY(!QFileInfo::exists(missing));
+        QCOMPARE(entriesOf(victims), QStringList{QStringLiteral("other.db")});
+        // A file of its own at the name, and kelm.db as the saves left it.
+        const struct stat made = lookAt(searchFile);
+        QVERIFY(S_ISREG(made.st_mode));
+        QCOMPARE(int(made.st_nlink), 1);
+        QCOMPARE(int(lookAt(path).st_nlink), 1);
+        QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"Meter\" WHERE \"meterSerial\" IN ('M-AFTER', 'M-LATER')")),
+                 QStringLiteral("2"));
+        QCOMPARE(log.count(QStringLiteral("Search file replaced, to be made again: ")), 1);
+        QCOMPARE(log.count(QStringLiteral("Search file emptied")), 0);
+    }
+
+    // The search file has kelm.db's mode: a new one is made with it
+    // (whatever the umask), and one of another mode takes it when attached.
+    void modeOfKelmDb_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("0600, made") << 0600 << true;
+        QTest::newRow("0660, made") << 0660 << true;
+        QTest::newRow("0600, a file of 0644") << 0600 << false;
+        QTest::newRow("0640, a file of 0600") << 0640 << false;
+    }
+
+    void modeOfKelmDb()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, made);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        if (made)
+            QVERIFY(QFile::remove(searchFile));
+        else
+            QCOMPARE(::chmod(QFile::encodeName(searchFile).constData(), mode == 0600 ? 0644 : 0600), 0);
+        {
+            DatabaseHandle db(path);
+            if (made)
+                QCOMPARE(db.createLocalSearch().errorCode, 0);
+            QVERIFY(db.hasLocalSearch());
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-MODE"), 70)).errorCode, 0);
+        }
+        QCOMPARE(int(lookAt(searchFile).st_mode & 0777), mode);
+    }
+
+    // Another program changes the search file's content, with the
+    // system's SQLite or raw bytes. A search gives the template's count
+    // and first page; the search's read-only connection leaves every file
+    // as it is, and wakes the builder, which makes the file again (a file
+    // whose header is not the program's set aside first).
+    void outsideChangesShowTheTemplatesRows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("random bytes over the row table's leaf pages") << "random" << false;
+        QTest::newRow("schema format 4 to 1") << "format" << true;
+        QTest::newRow("two sort indexes' root pages swapped") << "roots" << false;
+        QTest::newRow("rows deleted") << "delete" << false;
+        QTest::newRow("absurd statistics") << "absurd" << false;
+        QTest::newRow("junk statistics rows") << "junk" << false;
+        QTest::newRow("a UTF-16 file in its place") << "utf16" << true;
+    }
+
+    void outsideChangesShowTheTemplatesRows()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, setAside);
+        const QString path = MeterSearchFiles::userFile(varied);
+        QVERIFY(!path.isEmpty());
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        KeyValueArray expected;
+        {
+            DatabaseHandle db(path);
+            expected = page(db, variedQuery(false));
+            QCOMPARE(expected.size(), 10);
+            QCOMPARE(count(db, variedQuery(false)), 300);
+            QCOMPARE(page(db, variedQuery(true)), expected);
+        }
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        QVERIFY(changeSearchFile(searchFile, change, false));
+
+        BackgroundBuilder::hold();
+        const auto release = qScopeGuard([] { BackgroundBuilder::release(); });
+        const QStringList files = entriesOf(folder);
+        const ino_t inode = lookAt(searchFile).st_ino;
+        SearchRunner runner(path);
+        QVector<bool> asked;
+        const SearchRunner::Result result = searchWith(runner, &variedQuery, nullptr, &asked);
+        QCOMPARE(result.error.toString(), ErrorCodeString().toString());
+        QCOMPARE(result.rows, expected);
+        QCOMPARE(result.countRows.value(0).value(QStringLiteral("numRecords")).toInt(), 300);
+        QCOMPARE(entriesOf(folder), files);
+        QCOMPARE(lookAt(searchFile).st_ino, inode);
+
+        BackgroundBuilder::release();
+        SearchConnection connection(path);
+        QTRY_VERIFY_WITH_TIMEOUT(connection.hasLocalSearch(), 30000);
+        asked.clear();
+        const SearchRunner::Result again = searchWith(runner, &variedQuery, nullptr, &asked);
+        QCOMPARE(asked, QVector<bool>{true});
+        QCOMPARE(again.error.toString(), ErrorCodeString().toString());
+        QCOMPARE(again.rows, expected);
+        QCOMPARE(again.countRows.value(0).value(QStringLiteral("numRecords")).toInt(), 300);
+        QCOMPARE(entriesOf(folder).filter(QStringLiteral("kelm-search.db.foreign-")).size(), setAside ? 1 : 0);
+        QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE stat LIKE '1000000000%' "
+                                                    "OR idx NOT IN (SELECT name FROM sqlite_master)")),
+                 QStringLiteral("0"));
+    }
+
+    // Statistics changed by a program that also kept the pair (the search
+    // file's own counter as its commit leaves it): the file is read as it
+    // is, and its statistics made again when a writable connection
+    // attaches it, once.
+    void statisticsMadeAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("absurd statistics") << "absurd";
+        QTest::newRow("junk statistics rows") << "junk";
+    }
+
+    void statisticsMadeAgain()
+    {
+        QFETCH(QString, change);
+        const QString path = MeterSearchFiles::userFile(varied);
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        const QString stats = valueOf(searchFile, QStringLiteral("SELECT group_concat(tbl || idx || stat, ',') FROM sqlite_stat1"));
+        QVERIFY(changeSearchFile(searchFile, change, true));
+        QVERIFY(valueOf(searchFile, QStringLiteral("SELECT group_concat(tbl || idx || stat, ',') FROM sqlite_stat1")) != stats);
         LogCapture log;
         {
             DatabaseHandle db(path);
             QVERIFY(db.hasLocalSearch());
-            for (const QString& order : {QStringLiteral("Meter Serial"), QStringLiteral("Meter Form")}) {
-                for (const bool descending : {true, false}) {
-                    DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
-                    local.orderColumn = order;
-                    local.descending = descending;
-                    local.recordsPerPage = 7;
-                    DatabaseTableQuery part = local;
-                    part.localSearch = false;
-                    QCOMPARE(page(db, local), page(db, part));
-                    QCOMPARE(page(db, local).size(), 7);
-                }
-            }
-            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-AFTER"), 70)).errorCode, 0);
+            QCOMPARE(page(db, variedQuery(true)), page(db, variedQuery(false)));
+        }
+        QCOMPARE(log.count(QStringLiteral("Search file's statistics made again")), 1);
+        QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT group_concat(tbl || idx || stat, ',') FROM sqlite_stat1")), stats);
+        {
+            DatabaseHandle db(path);
+            QVERIFY(db.hasLocalSearch());
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-STATS"), 70)).errorCode, 0);
             QVERIFY(db.hasLocalSearch());
         }
+        QCOMPARE(log.count(QStringLiteral("Search file's statistics made again")), 1);
         QCOMPARE(log.count(QStringLiteral("Search file emptied")), 0);
-        QStringList now = objectsOf(searchFile);
-        QStringList expected = made;
-        now.sort();
-        expected.sort();
-        QCOMPARE(now, expected);
-        QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\"")).toLongLong(), rows + 1);
-        QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"sqlite_stat1\" WHERE \"idx\" NOT IN "
-                                                    "(SELECT \"name\" FROM \"sqlite_master\")")),
-                 QStringLiteral("0"));
+    }
+
+    // A view planted in the pair table's place (the table renamed, the
+    // clean mark set) would count to a large number wherever it is read.
+    // Nothing reads it: planted before the file is attached or while it
+    // is, the file is set aside as it is, and the saves go on.
+    void plantedPairViewNeverRuns_data()
+    {
+        QTest::addColumn<bool>("attached");
+        QTest::newRow("planted before the file is attached") << false;
+        QTest::newRow("planted while it is attached") << true;
+    }
+
+    void plantedPairViewNeverRuns()
+    {
+        QFETCH(bool, attached);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        QMutex mutex;
+        QStringList ran;
+        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+            if (sql.contains(QLatin1String("kelm_planted"))) {
+                QMutexLocker lock(&mutex);
+                ran << sql;
+            }
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        LogCapture log;
+        std::unique_ptr<DatabaseHandle> db;
+        if (attached) {
+            db = std::make_unique<DatabaseHandle>(path);
+            QVERIFY(db->hasLocalSearch());
+        }
+        QVERIFY(outside(searchFile, QStringLiteral(
+            "BEGIN; ALTER TABLE \"kelm_search_pair\" RENAME TO \"kelm_planted_pair\"; "
+            "UPDATE \"kelm_planted_pair\" SET \"clean\" = 1; "
+            "CREATE TABLE \"kelm_planted_n\" (\"n\"); INSERT INTO \"kelm_planted_n\" VALUES (2000000); "
+            "CREATE VIEW \"kelm_search_pair\" AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c, "
+            "\"kelm_planted_n\" WHERE x < \"n\") SELECT p.* FROM \"kelm_planted_pair\" p WHERE (SELECT MAX(x) FROM c) > 0; "
+            "COMMIT")));
+        QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT \"clean\" FROM \"kelm_search_pair\"")), QStringLiteral("1"));
+        if (!attached)
+            db = std::make_unique<DatabaseHandle>(path);
+        QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-FIRST"), 70)).errorCode, 0);
+        QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-SECOND"), 71)).errorCode, 0);
+        QVERIFY(!db->hasLocalSearch());
+        QCOMPARE(db->createLocalSearch().errorCode, 0);
+        QVERIFY(db->hasLocalSearch());
+        const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
+        QCOMPARE(page(*db, local), page(*db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
+        QCOMPARE(count(*db, local), 42);
+        db.reset();
+        QVERIFY2(ran.isEmpty(), qPrintable(ran.join(QLatin1Char('\n'))));
+        QCOMPARE(log.count(QStringLiteral("Search file set aside as kelm-search.db.foreign-")), 1);
+        const QStringList aside = QDir(QFileInfo(path).absolutePath())
+                                      .entryList({QStringLiteral("kelm-search.db.foreign-*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(objectsOf(QDir(QFileInfo(path).absolutePath()).filePath(aside.first()))
+                    .contains(QStringLiteral("view kelm_search_pair")));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "database/BackgroundBuilder.h"
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchFile.h"
+#include "database/search/SearchFileCheck.h"
 #include "database/search/SearchFunctions.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
@@ -14,11 +15,19 @@
 void SearchCompanion::opened(sqlite3* db, const QByteArray& fileName, bool readOnly)
 {
     fileName_ = fileName;
+    path_ = SearchFile::searchFileOf(QString::fromUtf8(fileName));
     readOnly_ = readOnly;
     generation_ = -1;
+    uses_ = false;
+    tried_ = false;
+    retry_ = false;
     attached_ = false;
+    attachedId_ = SearchFileCheck::Id();
     ownSchemaVersion_ = -1;
     counterAtBegin_ = -1;
+    ownAtBegin_ = -1;
+    handsOff_ = false;
+    statsChecked_ = false;
     dropped_ = false;
     writing_ = false;
     wrote_ = false;
@@ -38,21 +47,52 @@ SearchCompanion::~SearchCompanion()
 
 bool SearchCompanion::attach(sqlite3* db)
 {
-    // Again only once another file became the user's.
     const int generation = SearchFile::searchFileGeneration();
-    if (generation == generation_)
+    if (generation != generation_) {
+        generation_ = generation;
+        uses_ = SearchFile::usesSearchFile(fileName_);
+        tried_ = false;
+    }
+    if (!uses_)
         return false;
-    generation_ = generation;
-    if (!SearchFile::usesSearchFile(fileName_) || SearchFile::attached(db))
+    if (attached_) {
+        // Read-only, the file stays: the search connection opens anew when
+        // another takes its name.
+        if (readOnly_)
+            return false;
+        const SearchFileCheck::Id now = SearchFileCheck::idOf(path_);
+        if (now == attachedId_ && !SearchFileCheck::doubted(attachedId_))
+            return false;
+        if (SearchFile::detach(db).errorCode != 0)
+            return false;
+        attached_ = false;
+    } else if (tried_) {
+        const SearchFileCheck::Id now = SearchFileCheck::idOf(path_);
+        // Again once another file took the name (a read-only connection
+        // leaves one in doubt to a writable one).
+        if (!retry_ && now == triedId_ && (readOnly_ || !SearchFileCheck::doubted(now)))
+            return false;
+    }
+    if (SearchFile::attached(db))
         return false;
-    const ErrorCodeString result = SearchFile::attach(db, fileName_, readOnly_);
+    tried_ = true;
+    triedId_ = SearchFileCheck::idOf(path_);
+    bool replaced = false;
+    const ErrorCodeString result = SearchFile::attach(db, fileName_, readOnly_, &attachedId_, &replaced);
+    // Not read for a while only (a lock, an interrupt, another connection
+    // replacing it): tried again at the next transaction.
+    retry_ = result.errorCode != 0 && SearchSchema::passing(result.errorCode - 1000);
     if (result.errorCode != 0 && !readOnly_)
         qWarning().noquote() << "Search file not attached:" << result.toString();
+    // Refused, a writable connection's builder replaces it; replaced, it
+    // makes it.
+    if ((result.errorCode != 0 && readOnly_ && !triedId_.isNull()) || replaced)
+        BackgroundBuilder::wakeFile(fileName_);
     attached_ = SearchFile::attached(db);
     ownSchemaVersion_ = -1;
-    // Its schema is checked at once: a file holding what the program does
-    // not make there is emptied before anything reads or writes it, and
-    // made again.
+    statsChecked_ = false;
+    // Its schema is checked at once: a file of an earlier layout is
+    // emptied before anything reads or writes it, and made again.
     return attached_ && !readOnly_;
 }
 
@@ -70,10 +110,23 @@ ErrorCodeString syncSearchFile(sqlite3* db, bool synced)
 void SearchCompanion::begun(sqlite3* db)
 {
     counterAtBegin_ = attached_ ? SearchFile::fileCounter(db) : -1;
+    ownAtBegin_ = -1;
+    handsOff_ = false;
+    if (attached_) {
+        // Read under kelm.db's write lock, before anything is written: no
+        // other of the program's commits to it is under way.
+        QString problem;
+        ownAtBegin_ = SearchFile::ownCounter(db, &problem);
+        if (!problem.isEmpty())
+            SearchFileCheck::doubt(attachedId_, false, problem);
+        handsOff_ = !problem.isEmpty() || SearchFileCheck::idOf(path_) != attachedId_
+                    || SearchFileCheck::doubted(attachedId_);
+    }
     // The commit that clears the clean mark is synced: unsynced, pages of
-    // it could reach the disk while the mark, still set, is trusted.
-    synced_ = attached_ && !readOnly_ && SearchFile::unsynced() && SearchFile::closedClean(db)
-              && syncSearchFile(db, true).errorCode == 0;
+    // it could reach the disk while the mark, still set, is trusted. The
+    // mark is read once the schema is the program's.
+    synced_ = attached_ && !handsOff_ && !readOnly_ && SearchFile::unsynced() && trusted(db)
+              && SearchFile::closedClean(db) && syncSearchFile(db, true).errorCode == 0;
 }
 
 void SearchCompanion::rowChanged(int op, const char* table, qint64 rowid)
@@ -103,30 +156,62 @@ bool SearchCompanion::trusted(sqlite3* db)
     return true;
 }
 
+namespace {
+
+ErrorCodeString toBeReplaced()
+{
+    return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("The search file is to be replaced"));
+}
+
+} // namespace
+
 ErrorCodeString SearchCompanion::guard(sqlite3* db, bool remakeLater)
 {
-    if (!attached_ || trusted(db))
+    // Another connection is replacing it: a piece of its making waits.
+    if (!attached_)
+        return uses_ && retry_ ? toBeReplaced() : ErrorCodeString();
+    if (handsOff_)
+        return toBeReplaced();
+    if (!trusted(db)) {
+        // Not the program's own: nothing of it is dropped, it is set aside
+        // at the next attach.
+        bool unread = false;
+        const QString foreign = SearchSchema::notOwn(db, &unread);
+        if (unread)
+            return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("Search file: ") + foreign);
+        if (!foreign.isEmpty()) {
+            SearchFileCheck::doubt(attachedId_, false, foreign);
+            handsOff_ = true;
+            return toBeReplaced();
+        }
+        qWarning().noquote() << "Search file emptied, to be made again:"
+                             << (SearchSchema::earlierLayout(db) ? "it is of an earlier layout"
+                                                                 : "it holds what the program does not make there");
+        const ErrorCodeString result = SearchSchema::clear(db);
+        if (result.errorCode == 0 && remakeLater)
+            dropped_ = true;
+        return result;
+    }
+    if (statsChecked_)
         return ErrorCodeString();
-    // A file of the layout before this one needs no more than its second
-    // sort indexes gone.
-    const ErrorCodeString dropped = SearchSchema::dropEarlierSortIndexes(db);
-    if (dropped.errorCode != 0)
-        return dropped;
-    if (trusted(db))
+    statsChecked_ = true;
+    if (!SearchFile::present(db, counterAtBegin_, ownAtBegin_) || SearchFile::statsKept(db))
         return ErrorCodeString();
-    qWarning().noquote() << "Search file emptied, to be made again:"
-                         << (SearchSchema::earlierLayout(db) ? "it is of an earlier layout"
-                                                             : "it holds what the program does not make there");
-    const ErrorCodeString result = SearchSchema::clear(db);
-    if (result.errorCode == 0 && remakeLater)
-        dropped_ = true;
-    return result;
+    qWarning().noquote() << "Search file's statistics made again: they are not those the making wrote";
+    const ErrorCodeString made = SearchSchema::remakeStats(db);
+    return made.errorCode != 0 ? made : SearchFile::keepStats(db);
 }
 
 ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db)
 {
-    if (changed_.rows.isEmpty() && !SearchFile::written(db, SearchSql::mainSchema()))
+    // Left for its replacement, which is made from the start.
+    if (handsOff_) {
+        changed_.clear();
         return ErrorCodeString();
+    }
+    // A commit of the search file alone keeps its own counter.
+    if (changed_.rows.isEmpty() && !SearchFile::written(db, SearchSql::mainSchema()))
+        return attached_ ? SearchFile::keepBoot(db, counterAtBegin_, ownAtBegin_) : ErrorCodeString();
     bool remake = false;
     // The upkeep in a savepoint of its own: what it wrote can be undone
     // alone, leaving the transaction's own writes.
@@ -134,11 +219,15 @@ ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db)
     if (result.errorCode != 0)
         return result;
     result = guard(db, true);
+    if (handsOff_) {
+        changed_.clear();
+        return SearchSql::exec(db, QStringLiteral("RELEASE kelm_search_upkeep"));
+    }
     if (result.errorCode == 0 && !changed_.rows.isEmpty())
         result = SearchUpkeep::catchUp(db, changed_, counterAtBegin_, &remake);
     changed_.clear();
     if (result.errorCode == 0 && attached_)
-        result = SearchFile::keepPair(db, counterAtBegin_);
+        result = SearchFile::keepPair(db, counterAtBegin_, ownAtBegin_);
     writing_ = attached_ && SearchFile::written(db, SearchSql::schema());
     // Search tables that are not this file's: a builder makes them again.
     if (result.errorCode == 0 && remake)
@@ -164,7 +253,8 @@ ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db)
 ErrorCodeString SearchCompanion::beforeOwnCommit(sqlite3* db)
 {
     changed_.clear();
-    const ErrorCodeString result = attached_ ? SearchFile::keepPair(db, counterAtBegin_) : ErrorCodeString();
+    const ErrorCodeString result =
+        attached_ && !handsOff_ ? SearchFile::keepPair(db, counterAtBegin_, ownAtBegin_) : ErrorCodeString();
     writing_ = attached_ && SearchFile::written(db, SearchSql::schema());
     return result;
 }
@@ -174,12 +264,15 @@ void SearchCompanion::ended(bool committed)
     changed_.clear();
     const bool dropped = dropped_;
     dropped_ = false;
+    // A file to replace: its builder replaces it and makes it again.
+    const bool replace = handsOff_;
+    handsOff_ = false;
     wrote_ = wrote_ || (committed && writing_);
     writing_ = false;
     if (synced_ && db_)
         syncSearchFile(db_, false);
     synced_ = false;
-    if (committed && dropped)
+    if ((committed && dropped) || replace)
         BackgroundBuilder::wakeFile(fileName_);
 }
 
@@ -187,15 +280,55 @@ bool SearchCompanion::confirmed(sqlite3* db)
 {
     if (!attached_)
         return false;
+    const bool writing = sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE;
+    if (writing && handsOff_)
+        return false;
     // kelm.db's counter first: its lock, held from then on, keeps the
-    // program's commits (which write both files) out until the end.
-    const qint64 counter =
-        sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE ? counterAtBegin_ : SearchFile::fileCounter(db);
-    return trusted(db) && SearchFile::present(db, counter);
+    // program's commits (which write both files) out until the end. The
+    // search file's own is read under its lock, once its schema was.
+    const qint64 counter = writing ? counterAtBegin_ : SearchFile::fileCounter(db);
+    // A file in doubt (not the program's schema or header, not the file at
+    // its name, written by another program) wakes its builder, which
+    // replaces it or makes it again.
+    if (!trusted(db)) {
+        BackgroundBuilder::wakeFile(fileName_);
+        return false;
+    }
+    QString problem;
+    const qint64 own = writing ? ownAtBegin_ : SearchFile::ownCounter(db, &problem);
+    if (!problem.isEmpty())
+        SearchFileCheck::doubt(attachedId_, false, problem);
+    if (!problem.isEmpty() || SearchFileCheck::idOf(path_) != attachedId_ || SearchFileCheck::doubted(attachedId_)) {
+        BackgroundBuilder::wakeFile(fileName_);
+        return false;
+    }
+    if (SearchFile::present(db, counter, own))
+        return true;
+    // Whole, but not paired: made again. (Without kelm.db's counter no
+    // making could pair it.)
+    if (counter >= 0 && SearchSql::tableExists(db, SearchFile::stateTable())
+        && !SearchSql::tableExists(db, SearchFile::makeTable()))
+        BackgroundBuilder::wakeFile(fileName_);
+    return false;
 }
 
 void SearchCompanion::notConfirmed()
 {
+    BackgroundBuilder::wakeFile(fileName_);
+}
+
+void SearchCompanion::failed(sqlite3*, const ErrorCodeString& error)
+{
+    // What says nothing of the file: a table gone meanwhile (the file is
+    // being made again), a lock, memory.
+    const int code = error.errorCode - 1000;
+    const bool ofTheFile = !error.errorString.startsWith(QLatin1String("no such table")) && code != SQLITE_BUSY
+                           && code != SQLITE_LOCKED && code != SQLITE_NOMEM && code != SQLITE_INTERRUPT
+                           && error.errorCode != kNotConfirmed;
+    if (ofTheFile && attached_ && !SearchFileCheck::doubted(attachedId_)) {
+        qWarning().noquote() << "Search file in doubt, to be made again: a read of it failed:" << error.toString();
+        SearchFileCheck::doubt(attachedId_, true, QStringLiteral("a read of it failed: ") + error.toString());
+    }
     BackgroundBuilder::wakeFile(fileName_);
 }
 
@@ -210,8 +343,12 @@ void SearchCompanion::closing(sqlite3* db)
     if (syncSearchFile(db, true).errorCode != 0)
         return;
     if (SearchSql::exec(db, QStringLiteral("BEGIN IMMEDIATE")).errorCode == 0) {
-        const bool marked = SearchFile::paired(db, SearchFile::fileCounter(db))
-                            && SearchFile::markClean(db).errorCode == 0;
+        // Both files' locks held: the search file's own counter is read as
+        // no other commit of the program's leaves it.
+        const qint64 own = SearchFile::ownCounter(db);
+        const bool marked = SearchFileCheck::idOf(path_) == attachedId_ && trusted(db)
+                            && SearchFile::paired(db, SearchFile::fileCounter(db)) && SearchFile::ownKept(db, own)
+                            && SearchFile::markClean(db, own).errorCode == 0;
         if (!marked || SearchSql::exec(db, QStringLiteral("COMMIT")).errorCode != 0)
             SearchSql::exec(db, QStringLiteral("ROLLBACK"));
     }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "database/CompanionFile.h"
+#include "database/search/SearchFileCheck.h"
 #include "database/search/SearchUpkeep.h"
 
 // The search file as the companion of the user's kelm.db (see SearchFile):
-// attached when the file is the user's, its schema checked, its pair with
-// kelm.db's change counter kept by every commit, its tables caught up with
-// the rows each write transaction changed, and its builder woken when the
-// tables are to be made again.
+// attached when the file is the user's and it passed the checks, its
+// header and schema checked again before anything of it is read, its pair
+// with kelm.db's change counter and its own kept by every commit, its
+// tables caught up with the rows each write transaction changed, and its
+// builder woken when the tables are to be made again. A writable
+// connection attaches the file anew when another took its name or it was
+// found in doubt.
 class SearchCompanion : public CompanionFile
 {
 public:
@@ -30,6 +34,7 @@ public:
     void ended(bool committed) override;
     bool confirmed(sqlite3* db) override;
     void notConfirmed() override;
+    void failed(sqlite3* db, const ErrorCodeString& error) override;
     // After commits that wrote the search file: a synced commit sets its
     // clean mark.
     void closing(sqlite3* db) override;
@@ -41,13 +46,29 @@ private:
 
     sqlite3* db_ = nullptr;
     QByteArray fileName_;
+    QString path_;
     bool readOnly_ = false;
     // The SearchFile::searchFileGeneration() the file was last looked for at.
     int generation_ = -1;
+    // The file is the user's: it has a search file.
+    bool uses_ = false;
+    // The search file was looked for, and what was at its name then; a
+    // failed attach is tried again once that changed (or, `retry_`, at
+    // once: another connection was replacing it).
+    bool tried_ = false;
+    SearchFileCheck::Id triedId_;
+    bool retry_ = false;
     bool attached_ = false;
-    // kelm.db's change counter at the start of the open write transaction;
-    // -1 when not read.
+    SearchFileCheck::Id attachedId_;
+    // kelm.db's change counter and the search file's own at the start of
+    // the open write transaction; -1 when not read.
     qint64 counterAtBegin_ = -1;
+    qint64 ownAtBegin_ = -1;
+    // The open transaction leaves the attached file alone: another took
+    // its name, or it is in doubt; it is attached anew after.
+    bool handsOff_ = false;
+    // The statistics were checked since the file was attached.
+    bool statsChecked_ = false;
     // The search file's schema cookie when its schema was last found the
     // program's own.
     int ownSchemaVersion_ = -1;

@@ -3,6 +3,7 @@
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -47,11 +48,14 @@ QStringList namesOf(const QString& path)
 } // namespace
 
 // The search file's mark: kelm.db's id, kelm.db's change counter as it
-// stands after the last commit that kept the tables, the boot of the last
-// commit that wrote the file, and whether a synced commit closed it since.
+// stands after the last commit that kept the tables, the file's own change
+// counter after the program's last commit to it, the mark of the
+// statistics the making wrote, the boot of the last commit that wrote the
+// file, and whether a synced commit closed it since.
 QString SearchFile::pairTableSql()
 {
     return QStringLiteral("CREATE TABLE %1 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL, "
+                          "\"own\" INTEGER NOT NULL, \"stats\" TEXT NOT NULL, "
                           "\"boot\" TEXT NOT NULL, \"clean\" INTEGER NOT NULL)")
         .arg(inSearch(pairTable()));
 }
@@ -71,8 +75,8 @@ bool SearchFile::unsynced()
 namespace {
 
 // Runs one statement with the boot id bound to :boot (and `counter` to
-// :counter when given).
-ErrorCodeString runWithBoot(sqlite3* db, const QString& sql, qint64 counter = -1)
+// :counter, `own` to :own when given).
+ErrorCodeString runWithBoot(sqlite3* db, const QString& sql, qint64 counter = -1, qint64 own = -1)
 {
     const Stmt stmt = prepare(db, sql);
     if (!stmt)
@@ -82,6 +86,8 @@ ErrorCodeString runWithBoot(sqlite3* db, const QString& sql, qint64 counter = -1
     sqlite3_bind_text(raw, sqlite3_bind_parameter_index(raw, ":boot"), boot.constData(), boot.size(), SQLITE_TRANSIENT);
     if (counter >= 0)
         sqlite3_bind_int64(raw, sqlite3_bind_parameter_index(raw, ":counter"), counter);
+    if (own >= 0)
+        sqlite3_bind_int64(raw, sqlite3_bind_parameter_index(raw, ":own"), own);
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
     }
@@ -114,6 +120,15 @@ bool SearchFile::paired(sqlite3* db, qint64 counter)
     return sqlite3_step(raw) == SQLITE_ROW && sqlite3_column_int(raw, 0) == 1;
 }
 
+bool SearchFile::ownKept(sqlite3* db, qint64 own)
+{
+    if (own < 0)
+        return false;
+    qint64 kept = 0;
+    return run(db, QStringLiteral("SELECT \"own\" = ?1 FROM %1").arg(inSearch(pairTable())), {own}, &kept).errorCode == 0
+           && kept == 1;
+}
+
 bool SearchFile::closedClean(sqlite3* db)
 {
     qint64 clean = 0;
@@ -121,22 +136,24 @@ bool SearchFile::closedClean(sqlite3* db)
            && clean == 1;
 }
 
-ErrorCodeString SearchFile::markClean(sqlite3* db)
+ErrorCodeString SearchFile::markClean(sqlite3* db, qint64 own)
 {
-    return run(db, QStringLiteral("UPDATE %1 SET \"clean\" = 1 WHERE \"clean\" = 0").arg(inSearch(pairTable())));
+    return run(db, QStringLiteral("UPDATE %1 SET \"clean\" = 1, \"own\" = ?1 WHERE \"clean\" = 0").arg(inSearch(pairTable())),
+               {(own + 1) & 0xFFFFFFFF});
 }
 
-ErrorCodeString SearchFile::newPair(sqlite3* db, qint64 counter)
+ErrorCodeString SearchFile::newPair(sqlite3* db, qint64 counter, qint64 own)
 {
     const QString pair = pairTable();
     const ErrorCodeString made = exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL);"
                                    "DELETE FROM main.%1;"
                                    "INSERT INTO main.%1 (\"id\", \"counter\") VALUES (lower(hex(randomblob(16))), 0);"
                                    "DROP TABLE IF EXISTS %2; %3;"
-                                   "INSERT INTO %2 (\"id\", \"counter\", \"boot\", \"clean\") "
-                                   "SELECT \"id\", %4, '', 0 FROM main.%1")
+                                   "INSERT INTO %2 (\"id\", \"counter\", \"own\", \"stats\", \"boot\", \"clean\") "
+                                   "SELECT \"id\", %4, %5, '', '', 0 FROM main.%1")
                         .arg(q(pair), inSearch(pair), pairTableSql())
-                        .arg(counter));
+                        .arg(counter)
+                        .arg(own));
     return made.errorCode != 0 ? made
                                : runWithBoot(db, QStringLiteral("UPDATE %1 SET \"boot\" = :boot").arg(inSearch(pair)));
 }
@@ -206,31 +223,183 @@ bool SearchFile::attached(sqlite3* db)
     return sqlite3_step(raw) == SQLITE_ROW;
 }
 
-ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool readOnly)
+namespace {
+
+// The search file's name as a URI that SQLite opens as it stands, without
+// making it: a file gone meanwhile is not made at what took its name.
+QByteArray uriOf(const QString& path, bool readOnly)
 {
-    const QString path = searchFileOf(QString::fromUtf8(fileName));
-    if (readOnly && !QFileInfo::exists(path))
-        return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("No search file: ") + path);
-    sqlite3_stmt* raw = nullptr;
-    const QString sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(q(SearchSql::schema()));
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &raw, nullptr) != SQLITE_OK)
-        return failure(db, sql);
-    Stmt stmt(raw);
+    QByteArray uri("file:");
     const QByteArray name = path.toUtf8();
-    sqlite3_bind_text(raw, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
-    if (sqlite3_step(raw) != SQLITE_DONE)
-        return failure(db, sql);
-    // The page cache of the main file's size; the rollback journal, as the
-    // main file's. Unsynced, so that a commit of both files needs no
-    // super-journal: a power cut can then leave a file whose pair row made
-    // it to disk without the rows before it, but the pair holds only in the
-    // boot that wrote it, or after a synced commit marked it closed clean
-    // (see paired()). Without a boot id the file is synced as kelm.db.
-    return exec(db, QStringLiteral("PRAGMA %1.cache_size = -65536; PRAGMA %1.journal_mode = DELETE%2")
-                        .arg(q(SearchSql::schema()),
-                             unsynced() ? QStringLiteral("; PRAGMA %1.synchronous = OFF").arg(q(SearchSql::schema()))
-                                        : QString()));
+    if (name.startsWith('/'))
+        uri += "//";
+    for (const char c : name) {
+        if (c == '%' || c == '?' || c == '#')
+            uri += '%' + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+        else
+            uri += c;
+    }
+    return uri + (readOnly ? "?mode=ro" : "?mode=rw");
+}
+
+// Why the attached search file is not the program's: its header, read
+// under its lock before its schema is, then the names of its schema.
+// `passing` is set when it could not be read for a while only (a lock, an
+// interrupt): that says nothing of the file.
+QString examine(sqlite3* db, bool* passing)
+{
+    *passing = false;
+    const QString schema = q(SearchSql::schema());
+    const ErrorCodeString begun = exec(db, QStringLiteral("BEGIN"));
+    if (begun.errorCode != 0) {
+        *passing = true;
+        return QStringLiteral("it cannot be read: ") + begun.errorString;
+    }
+    QString problem;
+    // The header's lock, without the schema.
+    const ErrorCodeString locked = run(db, QStringLiteral("PRAGMA %1.schema_version").arg(schema));
+    if (locked.errorCode != 0) {
+        *passing = SearchSchema::passing(locked.errorCode - 1000);
+        problem = QStringLiteral("it cannot be read: ") + locked.errorString;
+    }
+    if (problem.isEmpty())
+        SearchFile::ownCounter(db, &problem);
+    if (problem.isEmpty())
+        problem = SearchSchema::notOwn(db, passing);
+    exec(db, QStringLiteral("COMMIT"));
+    return problem;
+}
+
+// Why SQLite refused to attach a file that is not one the program makes;
+// empty for any other failure.
+QString refusal(sqlite3* db)
+{
+    const int code = sqlite3_errcode(db);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    if (code == SQLITE_ERROR && message.contains(QLatin1String("text encoding")))
+        return QStringLiteral("its texts are UTF-16, not UTF-8");
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+        return QStringLiteral("it is not a database the program makes: ") + message;
+    return QString();
+}
+
+} // namespace
+
+ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool readOnly, SearchFileCheck::Id* id,
+                                   bool* replaced)
+{
+    const QString mainPath = QString::fromUtf8(fileName);
+    const QString path = searchFileOf(mainPath);
+    *id = SearchFileCheck::Id();
+    // A few times: another connection may be replacing it meanwhile.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const SearchFileCheck::Look look = SearchFileCheck::look(path, mainPath);
+        if (look.missing) {
+            if (readOnly)
+                return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("No search file: ") + path);
+            SearchFileCheck::create(path, mainPath);
+            continue;
+        }
+        bool own = false;
+        QString problem = look.problem;
+        if (problem.isEmpty())
+            SearchFileCheck::doubted(look.id, &own, &problem);
+        if (problem.isEmpty()) {
+            sqlite3_stmt* raw = nullptr;
+            const QString sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(q(SearchSql::schema()));
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v2(db, text.constData(), text.size(), &raw, nullptr) != SQLITE_OK)
+                return failure(db, sql);
+            Stmt stmt(raw);
+            const QByteArray uri = uriOf(path, readOnly);
+            sqlite3_bind_text(raw, 1, uri.constData(), uri.size(), SQLITE_TRANSIENT);
+            const bool attachedNow = sqlite3_step(raw) == SQLITE_DONE;
+            // SQLite refuses a file of another text encoding, or no database
+            // at all, before anything of it is read: such a file is not the
+            // program's. Any other failure is tried again later.
+            if (!attachedNow)
+                problem = refusal(db);
+            if (!attachedNow && problem.isEmpty())
+                return failure(db, sql);
+            stmt.reset();
+        }
+        if (problem.isEmpty()) {
+            // The file opened is the one looked at, by that name: SQLite
+            // follows a link that took the name meanwhile.
+            const char* opened = sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData());
+            if (!opened || QString::fromUtf8(opened) != path || SearchFileCheck::idOf(path) != look.id) {
+                detach(db);
+                continue;
+            }
+            bool passing = false;
+            problem = examine(db, &passing);
+            if (passing) {
+                detach(db);
+                return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("Search file not attached: ") + problem);
+            }
+            if (problem.isEmpty()) {
+                if (!readOnly) {
+                    SearchFileCheck::keepMode(path, mainPath);
+                    exec(db, QStringLiteral("PRAGMA %1.page_size = %2").arg(q(SearchSql::schema())).arg(SearchFileCheck::kPageSize));
+                }
+                *id = look.id;
+                // The page cache of the main file's size; the rollback
+                // journal, as the main file's. Unsynced, so that a commit of
+                // both files needs no super-journal: a power cut can then
+                // leave a file whose pair row made it to disk without the
+                // rows before it, but the pair holds only in the boot that
+                // wrote it, or after a synced commit marked it closed clean
+                // (see paired()). Without a boot id the file is synced as
+                // kelm.db.
+                return exec(db, QStringLiteral("PRAGMA %1.cache_size = -65536; PRAGMA %1.journal_mode = DELETE%2")
+                                    .arg(q(SearchSql::schema()),
+                                         unsynced() ? QStringLiteral("; PRAGMA %1.synchronous = OFF").arg(q(SearchSql::schema()))
+                                                    : QString()));
+            }
+            detach(db);
+        }
+        if (readOnly) {
+            // Left to a writable connection.
+            SearchFileCheck::doubt(look.id, own, problem);
+            return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Search file refused: ") + problem);
+        }
+        const ErrorCodeString result = replace(db, fileName, look.id, problem, own);
+        if (result.errorCode != 0)
+            return result;
+        *replaced = true;
+    }
+    return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("Search file not attached: it keeps changing"));
+}
+
+ErrorCodeString SearchFile::detach(sqlite3* db)
+{
+    return exec(db, QStringLiteral("DETACH DATABASE %1").arg(q(SearchSql::schema())));
+}
+
+ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, const SearchFileCheck::Id& id,
+                                    const QString& problem, bool own)
+{
+    const QString mainPath = QString::fromUtf8(fileName);
+    const QString path = searchFileOf(mainPath);
+    // kelm.db's write lock: the program's writers of both files, which hold
+    // it for their whole transaction, are done with this one.
+    ErrorCodeString result = exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    if (result.errorCode != 0)
+        return result;
+    const SearchFileCheck::Look look = SearchFileCheck::look(path, mainPath);
+    QString done;
+    // Another connection may have replaced it already.
+    if (look.id == id && !look.missing)
+        done = SearchFileCheck::replace(path, mainPath, look, own && look.problem.isEmpty());
+    exec(db, QStringLiteral("COMMIT"));
+    if (look.id != id || look.missing)
+        return ErrorCodeString();
+    if (done.isEmpty())
+        return ErrorCodeString(1000 + SQLITE_CANTOPEN,
+                               QStringLiteral("Search file cannot be replaced (%1): %2").arg(problem, path));
+    SearchFileCheck::forget(id);
+    qWarning().noquote() << QStringLiteral("Search file %1, to be made again: %2").arg(done, problem);
+    return ErrorCodeString();
 }
 
 bool SearchFile::inMainFile(sqlite3* db)
@@ -243,10 +412,10 @@ ErrorCodeString SearchFile::dropFromMainFile(sqlite3* db)
     return dropIn(db, SearchSql::mainSchema(), true);
 }
 
-bool SearchFile::present(sqlite3* db, qint64 counter)
+bool SearchFile::present(sqlite3* db, qint64 counter, qint64 own)
 {
     return tableExists(db, stateTable()) && !tableExists(db, makeTable()) && !tableExists(db, stateTable(), SearchSql::mainSchema())
-           && SearchFile::paired(db, counter);
+           && SearchFile::paired(db, counter) && SearchFile::ownKept(db, own);
 }
 
 qint64 SearchFile::fileCounter(sqlite3* db)
@@ -269,6 +438,21 @@ qint64 SearchFile::fileCounter(sqlite3* db)
     return (qint64(header[24]) << 24) | (qint64(header[25]) << 16) | (qint64(header[26]) << 8) | qint64(header[27]);
 }
 
+qint64 SearchFile::ownCounter(sqlite3* db, QString* problem)
+{
+    unsigned char header[100];
+    qint64 size = 0;
+    if (!SearchFileCheck::readHeader(db, SearchSql::schema().toUtf8().constData(), header, &size)) {
+        if (problem)
+            *problem = QStringLiteral("its header cannot be read");
+        return -1;
+    }
+    const QString wrong = SearchFileCheck::headerProblem(header, size);
+    if (problem)
+        *problem = wrong;
+    return wrong.isEmpty() ? SearchFileCheck::changeCounter(header) : -1;
+}
+
 bool SearchFile::written(sqlite3* db, const QString& schema)
 {
     // A file's journal is open once a page of it is written.
@@ -277,26 +461,57 @@ bool SearchFile::written(sqlite3* db, const QString& schema)
            && journal && journal->pMethods;
 }
 
-ErrorCodeString SearchFile::keepPair(sqlite3* db, qint64 counter)
+ErrorCodeString SearchFile::keepPair(sqlite3* db, qint64 counter, qint64 own)
 {
-    // A commit that writes kelm.db raises the counter by one.
+    // A commit that writes a file raises its counter by one (this one
+    // writes both: the pair is written).
     if (!written(db, SearchSql::mainSchema()))
-        return keepBoot(db, counter);
-    if (!SearchFile::paired(db, counter))
+        return keepBoot(db, counter, own);
+    if (!SearchFile::paired(db, counter) || !SearchFile::ownKept(db, own))
         return ErrorCodeString();
     return runWithBoot(db,
-                       QStringLiteral("UPDATE %1 SET \"counter\" = :counter, \"boot\" = :boot, \"clean\" = 0")
+                       QStringLiteral("UPDATE %1 SET \"counter\" = :counter, \"own\" = :own, \"boot\" = :boot, \"clean\" = 0")
                            .arg(inSearch(pairTable())),
-                       (counter + 1) & 0xFFFFFFFF);
+                       (counter + 1) & 0xFFFFFFFF, (own + 1) & 0xFFFFFFFF);
 }
 
-ErrorCodeString SearchFile::keepBoot(sqlite3* db, qint64 counter)
+ErrorCodeString SearchFile::keepBoot(sqlite3* db, qint64 counter, qint64 own)
 {
-    if (!written(db, SearchSql::schema()) || !SearchFile::paired(db, counter))
+    if (!written(db, SearchSql::schema()) || !SearchFile::paired(db, counter) || !SearchFile::ownKept(db, own))
         return ErrorCodeString();
-    return runWithBoot(
-        db, QStringLiteral("UPDATE %1 SET \"boot\" = :boot, \"clean\" = 0 WHERE \"boot\" IS NOT :boot OR \"clean\" <> 0")
-                .arg(inSearch(pairTable())));
+    return runWithBoot(db,
+                       QStringLiteral("UPDATE %1 SET \"own\" = :own, \"boot\" = :boot, \"clean\" = 0").arg(inSearch(pairTable())),
+                       -1, (own + 1) & 0xFFFFFFFF);
+}
+
+bool SearchFile::statsKept(sqlite3* db)
+{
+    QByteArray digest;
+    if (!SearchSchema::statsDigest(db, &digest))
+        return false;
+    const Stmt stmt = prepare(db, QStringLiteral("SELECT \"stats\" = ?1 FROM %1").arg(inSearch(pairTable())));
+    if (!stmt)
+        return false;
+    sqlite3_bind_text(stmt.get(), 1, digest.constData(), digest.size(), SQLITE_TRANSIENT);
+    return sqlite3_step(stmt.get()) == SQLITE_ROW && sqlite3_column_int(stmt.get(), 0) == 1;
+}
+
+ErrorCodeString SearchFile::keepStats(sqlite3* db)
+{
+    QByteArray digest;
+    if (!SearchSchema::statsDigest(db, &digest)) {
+        const ErrorCodeString made = SearchSchema::remakeStats(db);
+        if (made.errorCode != 0)
+            return made;
+        if (!SearchSchema::statsDigest(db, &digest))
+            return ErrorCodeString(1000 + SQLITE_ERROR, QStringLiteral("Search tables: their statistics cannot be made"));
+    }
+    const QString sql = QStringLiteral("UPDATE %1 SET \"stats\" = ?1").arg(inSearch(pairTable()));
+    const Stmt stmt = prepare(db, sql);
+    if (!stmt)
+        return failure(db, sql);
+    sqlite3_bind_text(stmt.get(), 1, digest.constData(), digest.size(), SQLITE_TRANSIENT);
+    return sqlite3_step(stmt.get()) == SQLITE_DONE ? ErrorCodeString() : failure(db, sql);
 }
 
 ErrorCodeString SearchFile::drop(sqlite3* db)

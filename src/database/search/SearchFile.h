@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
+#include "database/search/SearchFileCheck.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,10 +13,18 @@ struct sqlite3;
 // that nothing of it leaves with a copy of kelm.db. Both files carry one
 // id, and the search file kelm.db's own change counter (its header's,
 // raised by every commit that writes it, whoever writes) as the last
-// commit that kept the tables left it: the pair. A search file whose pair
-// differs (a kelm.db restored, replaced or written by another program) is
-// made again, never read. The search file is unsynced: its pair holds only
-// in the boot of its last write, or once a clean close synced it.
+// commit that kept the tables left it, and its own change counter as the
+// program's last commit to it left it: the pair. A search file whose pair
+// differs (a kelm.db restored, replaced or written by another program, a
+// search file written by another program) is made again, never read. The
+// search file is unsynced: its pair holds only in the boot of its last
+// write, or once a clean close synced it.
+//
+// Before anything of it is read, the file is checked (SearchFileCheck): at
+// its name, not a link; a header as the program makes it; a schema of the
+// program's own names only, with its pair table. A file that fails is
+// replaced (see SearchFileCheck::replace) by a writable connection, and
+// refused by a read-only one.
 class SearchFile
 {
 public:
@@ -27,9 +36,21 @@ public:
     static bool usesSearchFile(const QByteArray& fileName);
     // Moves with every useSearchFile().
     static int searchFileGeneration();
-    // Attaches the search file of `fileName`, outside a transaction; a
-    // read-only connection only finds one that is there.
-    static ErrorCodeString attach(sqlite3* db, const QByteArray& fileName, bool readOnly);
+    // Attaches the search file of `fileName`, outside a transaction, once it
+    // passed the checks; `id` gets the file attached. A writable connection
+    // makes a missing file and replaces one that fails (`log`, when given,
+    // gets what it did); a read-only one only finds one that is there, and
+    // one that fails is left as it is, doubted (SearchFileCheck::doubt()).
+    // `replaced` is set when a file was replaced.
+    static ErrorCodeString attach(sqlite3* db, const QByteArray& fileName, bool readOnly, SearchFileCheck::Id* id,
+                                  bool* replaced);
+    static ErrorCodeString detach(sqlite3* db);
+    // Replaces the file at `path` (kelm.db's search file) when it is still
+    // the one of `id`, under kelm.db's write lock, which the program's
+    // writers of both files hold meanwhile; outside a transaction, with the
+    // file detached.
+    static ErrorCodeString replace(sqlite3* db, const QByteArray& fileName, const SearchFileCheck::Id& id,
+                                   const QString& problem, bool own);
     static bool attached(sqlite3* db);
     // The search tables and the mark of a file of an earlier layout, kept
     // in the file itself; a copy drops them.
@@ -44,24 +65,34 @@ public:
     // The pair table's statement in the search file.
     static QString pairTableSql();
     // The tables are whole and paired with kelm.db at `counter`
-    // (fileCounter()): searches may read them.
-    static bool present(sqlite3* db, qint64 counter);
+    // (fileCounter()), and the file's own change counter is `own`
+    // (ownCounter()): searches may read them.
+    static bool present(sqlite3* db, qint64 counter, qint64 own);
     // kelm.db's change counter as its file holds it, read under the lock
     // of the caller's transaction (a read of kelm.db takes one when it has
     // none yet); -1 when the file has none to read or is not in rollback-
     // journal mode. In a write transaction, read before anything is written.
     static qint64 fileCounter(sqlite3* db);
+    // The search file's own change counter, as its header holds it; -1
+    // when the header is not one the program makes (`problem`, when
+    // given, gets why). Read while no other of the program's writers can
+    // be committing to it: in a transaction holding kelm.db's write lock,
+    // or with the search file's own lock.
+    static qint64 ownCounter(sqlite3* db, QString* problem = nullptr);
     // kelm.db and its search file carry the same id, and the search file the
     // change counter kelm.db has now (`counter`, from fileCounter()).
     static bool paired(sqlite3* db, qint64 counter);
+    // The pair holds the search file's own change counter `own`: no other
+    // program wrote it since the program's last commit to it.
+    static bool ownKept(sqlite3* db, qint64 own);
     // Before a commit: when it writes kelm.db, a search file paired at the
-    // transaction's start (`counter`) takes the counter the commit leaves,
-    // this boot, and loses its clean mark.
-    static ErrorCodeString keepPair(sqlite3* db, qint64 counter);
+    // transaction's start (`counter`, and its own counter `own`) takes the
+    // counters the commit leaves, this boot, and loses its clean mark.
+    static ErrorCodeString keepPair(sqlite3* db, qint64 counter, qint64 own);
     // A new id in both files, for tables made from the start; the search
-    // file takes kelm.db's counter at the transaction's start (`counter`),
+    // file takes kelm.db's counter and its own at the transaction's start,
     // which keepPair() moves on with the commit (this one writes kelm.db).
-    static ErrorCodeString newPair(sqlite3* db, qint64 counter);
+    static ErrorCodeString newPair(sqlite3* db, qint64 counter, qint64 own);
     // After a commit that could not keep the tables, kelm.db takes an id of
     // its own: the marks never match again.
     static ErrorCodeString unpair(sqlite3* db);
@@ -71,14 +102,22 @@ public:
     static void setBootId(const QByteArray& id);
     static bool unsynced();
     // Before a commit that wrote the search file and not kelm.db: a file
-    // paired at `counter` takes this boot and loses its clean mark.
-    static ErrorCodeString keepBoot(sqlite3* db, qint64 counter);
+    // paired at `counter` and `own` takes the own counter the commit
+    // leaves and this boot, and loses its clean mark.
+    static ErrorCodeString keepBoot(sqlite3* db, qint64 counter, qint64 own);
     // The open transaction wrote a page of `schema`'s file.
     static bool written(sqlite3* db, const QString& schema);
     // The pair row's clean mark is set.
     static bool closedClean(sqlite3* db);
-    // Sets the clean mark, in a write transaction.
-    static ErrorCodeString markClean(sqlite3* db);
+    // Sets the clean mark, in a write transaction begun with the search
+    // file's own counter at `own`.
+    static ErrorCodeString markClean(sqlite3* db, qint64 own);
+    // The statistics of the search tables are those the making wrote (kept
+    // in the pair by keepStats()).
+    static bool statsKept(sqlite3* db);
+    // Keeps the statistics' mark in the pair, once they are those the
+    // making writes (made again when they are not).
+    static ErrorCodeString keepStats(sqlite3* db);
     // Drops every table of the search file.
     static ErrorCodeString drop(sqlite3* db);
 };

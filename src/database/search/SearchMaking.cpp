@@ -159,10 +159,10 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
         r = SearchUpkeep::rankRows(db, k);
     if (r.errorCode != 0)
         return r;
-    // Statistics from a sample: a whole row table's would take long.
-    return exec(db, QStringLiteral("PRAGMA analysis_limit = 1000; ANALYZE %1; PRAGMA analysis_limit = 0; "
-                                   "UPDATE \"kelm_search_make\" SET \"done\" = 2 WHERE \"tag\" = '%2'")
-                        .arg(inSearch(k.table("row")), k.tag));
+    r = SearchSchema::analyze(db, k);
+    return r.errorCode != 0
+               ? r
+               : exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 2 WHERE \"tag\" = '%1'").arg(k.tag));
 }
 
 ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progress* out)
@@ -170,8 +170,10 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
     *out = StepBuild::Progress();
     if (!SearchFile::attached(db))
         return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Search tables: the search file is not attached"));
-    // kelm.db's counter at the start: nothing of this transaction is written yet.
+    // kelm.db's counter and the search file's own at the start: nothing of
+    // this transaction is written yet.
     const qint64 counter = SearchFile::fileCounter(db);
+    const qint64 own = SearchFile::ownCounter(db);
     ErrorCodeString r = SearchUpkeep::ensureTempTables(db);
     if (r.errorCode != 0)
         return r;
@@ -190,8 +192,9 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         return r;
     }
     // A search file that is not this kelm.db's (restored, replaced, or
-    // written without the tables kept) is made again.
-    if (state && !SearchFile::paired(db, counter))
+    // written without the tables kept, or written by another program) is
+    // made again.
+    if (state && !(SearchFile::paired(db, counter) && SearchFile::ownKept(db, own)))
         state = false;
     if (resume && state) {
         bool stale = false;
@@ -225,12 +228,14 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
                                    QStringLiteral("Search tables: kelm.db's change counter cannot be read (kelm.db "
                                                   "in WAL mode, or its header unreadable); the searches use their "
                                                   "templates"));
+        if (own < 0)
+            return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("The search file is to be replaced"));
         QStringList all;
         for (const Kind& k : SearchCatalogue::kinds())
             all << k.tag;
         r = SearchFile::drop(db);
         if (r.errorCode == 0)
-            r = SearchFile::newPair(db, counter);
+            r = SearchFile::newPair(db, counter, own);
         if (r.errorCode == 0)
             r = beginMaking(db, all);
         return r.errorCode != 0 ? r : makingProgress(db, out);
@@ -261,8 +266,10 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         }
         return r.errorCode != 0 ? r : makingProgress(db, out);
     }
-    // Every kind made: the tables are whole.
-    r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(SearchFile::makeTable())));
+    // Every kind made: the tables are whole, with the statistics' mark.
+    r = SearchFile::keepStats(db);
+    if (r.errorCode == 0)
+        r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(SearchFile::makeTable())));
     out->whole = r.errorCode == 0;
     return r;
 }

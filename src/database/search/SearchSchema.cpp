@@ -3,7 +3,10 @@
 #include "database/search/SearchFile.h"
 #include "database/search/SearchSql.h"
 
+#include <QCryptographicHash>
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -116,9 +119,12 @@ bool SearchSchema::earlierLayout(sqlite3* db)
     // trigram index. This check, and the names of those tables in
     // allTables(), can go once no search file of layout 3 is left in use:
     // such a file is emptied at its first attach and made again.
-    // Layout 4's pair had no boot id and clean mark; its check can go once
-    // no search file of layout 4 is left in use.
-    if (tableExists(db, SearchFile::pairTable()) && !hasColumn(db, SearchFile::pairTable(), QStringLiteral("boot")))
+    // Layout 4's pair had no boot id and clean mark, layout 6's (and 5's)
+    // neither the file's own change counter nor the statistics' mark; the
+    // check can go once no search file of those layouts is left in use.
+    if (tableExists(db, SearchFile::pairTable())
+        && (!hasColumn(db, SearchFile::pairTable(), QStringLiteral("boot"))
+            || !hasColumn(db, SearchFile::pairTable(), QStringLiteral("own"))))
         return true;
     for (const Kind& k : SearchCatalogue::kinds()) {
         for (const char* part : {"val", "link", "cnt", "pack"}) {
@@ -178,43 +184,57 @@ const QHash<QString, SchemaEntry>& ownEntries()
     return entries;
 }
 
-} // namespace
-
-ErrorCodeString SearchSchema::dropEarlierSortIndexes(sqlite3* db)
+// A table of the program's name (or of one an earlier layout made), of
+// whatever definition.
+bool programTable(const QString& name)
 {
-    // Layout 5 kept a descending sort index for every column. This, and
-    // its call, can go once no search file of layout 5 is left in use.
-    QHash<QString, QPair<QString, QString>> indexes;
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name, tbl_name, sql FROM kelm_search.sqlite_master WHERE type = 'index'", -1,
-                           &raw, nullptr)
-        != SQLITE_OK)
-        return failure(db, QStringLiteral("the search file's indexes"));
-    {
-        Stmt stmt(raw);
-        const auto text = [raw](int c) {
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)));
-        };
-        while (sqlite3_step(raw) == SQLITE_ROW)
-            indexes.insert(text(0), qMakePair(text(1), text(2)));
-    }
+    const auto it = ownEntries().constFind(name);
+    if (it != ownEntries().constEnd())
+        return it->type == QLatin1String("table");
     for (const Kind& k : SearchCatalogue::kinds()) {
-        const QString row = k.table("row");
-        for (int i = 0; i < k.columns.size(); ++i) {
-            if (!k.oneSortIndex.contains(k.columns.at(i)))
-                continue;
-            const QString name = row + QStringLiteral("_%1d").arg(i);
-            const QString made =
-                QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC, %4)").arg(q(name), q(row), q(k.columns.at(i)), q(k.keyColumn));
-            if (indexes.value(name) != qMakePair(row, made))
-                continue;
-            const ErrorCodeString r = exec(db, QStringLiteral("DROP INDEX %1").arg(inSearch(name)));
-            if (r.errorCode != 0)
-                return r;
+        for (const char* part : {"val", "link", "cnt", "pack"}) {
+            if (name == k.table(part))
+                return true;
         }
     }
-    return ErrorCodeString();
+    return false;
 }
+
+// An object of a name the program gives: one it makes now, a table of an
+// earlier layout, or an index of such a table that is named after it.
+bool programObject(const QString& type, const QString& name, const QString& table)
+{
+    const auto it = ownEntries().constFind(name);
+    if (it != ownEntries().constEnd())
+        return it->type == type;
+    if (type == QLatin1String("table"))
+        return programTable(name);
+    if (type == QLatin1String("index"))
+        return programTable(table)
+               && (name.startsWith(table + QLatin1Char('_'))
+                   || name.startsWith(QStringLiteral("sqlite_autoindex_") + table + QLatin1Char('_')));
+    return false;
+}
+
+// The indexes whose statistics the making writes: those of the kinds' row
+// tables.
+const QSet<QPair<QString, QString>>& statIndexes()
+{
+    static const QSet<QPair<QString, QString>> indexes = [] {
+        QSet<QString> rows;
+        for (const Kind& k : SearchCatalogue::kinds())
+            rows.insert(k.table("row"));
+        QSet<QPair<QString, QString>> out;
+        for (auto it = ownEntries().constBegin(); it != ownEntries().constEnd(); ++it) {
+            if (it->type == QLatin1String("index") && rows.contains(it->table))
+                out.insert(qMakePair(it->table, it.key()));
+        }
+        return out;
+    }();
+    return indexes;
+}
+
+} // namespace
 
 int SearchSchema::schemaVersion(sqlite3* db)
 {
@@ -246,8 +266,108 @@ bool SearchSchema::ownSchema(sqlite3* db)
     return rc == SQLITE_DONE;
 }
 
+bool SearchSchema::passing(int code)
+{
+    code &= 0xFF;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_INTERRUPT || code == SQLITE_NOMEM;
+}
+
+QString SearchSchema::notOwn(sqlite3* db, bool* unread)
+{
+    // A read stopped for a while (a lock, an interrupt) says nothing of
+    // the file.
+    const auto unreadable = [db, unread] {
+        if (unread)
+            *unread = passing(sqlite3_errcode(db));
+        return QStringLiteral("its schema cannot be read: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    };
+    if (unread)
+        *unread = false;
+    sqlite3_stmt* raw = nullptr;
+    if (ownEntries().isEmpty())
+        return QStringLiteral("its schema cannot be checked");
+    if (sqlite3_prepare_v2(db, "SELECT type, name, tbl_name FROM kelm_search.sqlite_master", -1, &raw, nullptr)
+        != SQLITE_OK)
+        return unreadable();
+    Stmt stmt(raw);
+    const auto text = [raw](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, c))); };
+    bool pair = false;
+    bool foreign = false;
+    int objects = 0;
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        ++objects;
+        const QString type = text(0);
+        const QString name = text(1);
+        pair = pair || (type == QLatin1String("table") && name == SearchFile::pairTable());
+        foreign = foreign || !programObject(type, name, text(2));
+    }
+    if (rc != SQLITE_DONE)
+        return unreadable();
+    // A new file, or one emptied.
+    if (objects == 0)
+        return QString();
+    if (!pair)
+        return QStringLiteral("it lacks the program's pair table");
+    return foreign ? QStringLiteral("it holds what the program does not make there") : QString();
+}
+
+bool SearchSchema::statsDigest(sqlite3* db, QByteArray* digest)
+{
+    const QSet<QPair<QString, QString>>& allowed = statIndexes();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT tbl, idx, stat FROM kelm_search.sqlite_stat1 LIMIT ?1", -1, &raw, nullptr)
+        != SQLITE_OK)
+        return false;
+    Stmt stmt(raw);
+    sqlite3_bind_int(raw, 1, allowed.size() + 1);
+    QSet<QPair<QString, QString>> seen;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto text = [raw](int c) {
+            return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)), sqlite3_column_bytes(raw, c));
+        };
+        const QPair<QString, QString> index(QString::fromUtf8(text(0)), QString::fromUtf8(text(1)));
+        // One row for each of the program's indexes, no other.
+        if (!allowed.contains(index) || seen.contains(index))
+            return false;
+        seen.insert(index);
+        hash.addData(text(0) + '\x1f' + text(1) + '\x1f' + text(2) + '\x1e');
+    }
+    if (rc != SQLITE_DONE)
+        return false;
+    *digest = hash.result().toHex();
+    return true;
+}
+
+ErrorCodeString SearchSchema::analyze(sqlite3* db, const Kind& k)
+{
+    // Statistics from a sample: a whole row table's would take long.
+    return exec(db, QStringLiteral("PRAGMA analysis_limit = 1000; ANALYZE %1; PRAGMA analysis_limit = 0")
+                        .arg(inSearch(k.table("row"))));
+}
+
+ErrorCodeString SearchSchema::remakeStats(sqlite3* db)
+{
+    ErrorCodeString r;
+    if (tableExists(db, QStringLiteral("sqlite_stat1")))
+        r = exec(db, QStringLiteral("DELETE FROM %1").arg(inSearch(QStringLiteral("sqlite_stat1"))));
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        if (r.errorCode != 0)
+            return r;
+        if (tableExists(db, k.table("row")))
+            r = analyze(db, k);
+    }
+    return r;
+}
+
 ErrorCodeString SearchSchema::clear(sqlite3* db)
 {
+    // Only the program's own file: nothing of another's is dropped.
+    const QString foreign = notOwn(db);
+    if (!foreign.isEmpty())
+        return ErrorCodeString(1000 + SQLITE_ERROR, QStringLiteral("The search file is not emptied: ") + foreign);
     // Triggers and views first, so that nothing of them runs; a table
     // takes its indexes (and a virtual one its own tables) with it.
     for (;;) {

@@ -3,6 +3,7 @@
 #include "core/ErrorCodeString.h"
 #include "database/search/SearchCatalogue.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -30,15 +31,29 @@ public:
     static bool currentLayout(sqlite3* db, const Kind& k);
     // The search file holds tables of the layout before this one.
     static bool earlierLayout(sqlite3* db);
-    // Drops the descending sort indexes that the layout before this one
-    // made and this one does not, those alone; in a write transaction.
-    static ErrorCodeString dropEarlierSortIndexes(sqlite3* db);
     // The search file's schema cookie, -1 when it is not attached.
     static int schemaVersion(sqlite3* db);
     // The search file holds nothing but what the program makes there: no
     // trigger, no view, no table or index of another name or definition.
     static bool ownSchema(sqlite3* db);
-    // Drops everything in the search file, triggers and views first; in a
+    // Why the search file is not the program's own, empty when it is: it
+    // has the pair table and nothing but objects of the names the program
+    // gives (now or in an earlier layout), of whatever definition. A file
+    // without any object is the program's.
+    // `unread`, when given, is set when the schema could not be read for a
+    // while only (passing()).
+    static QString notOwn(sqlite3* db, bool* unread = nullptr);
+    // An error code of a read stopped for a while: a lock, an interrupt,
+    // memory. It says nothing of the file.
+    static bool passing(int code);
+    // Drops everything in the search file, the program's own alone; in a
     // write transaction.
     static ErrorCodeString clear(sqlite3* db);
+    // The statistics ANALYZE wrote for the kind's row table and its indexes.
+    static ErrorCodeString analyze(sqlite3* db, const Kind& k);
+    // The statistics of the search file, as the making writes them.
+    static ErrorCodeString remakeStats(sqlite3* db);
+    // The mark of the search file's statistics; false when they hold other
+    // rows than one for each of the program's indexes of the row tables.
+    static bool statsDigest(sqlite3* db, QByteArray* digest);
 };

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+struct sqlite3;
+
+// The search file as a file beside kelm.db, before SQLite reads it: looked
+// at by its name alone (a link is never followed), made with kelm.db's
+// mode, its header as the program makes it. A file that is not the
+// program's is moved out of the way by its name, never emptied: a link or
+// a second name of a file loses that name to a new file, any other file
+// is renamed beside kelm.db ("kelm-search.db.foreign-<date and time>",
+// its journal with it). Files that a connection found in doubt are remembered by their
+// device and inode until a writable connection has replaced them.
+class SearchFileCheck
+{
+public:
+    static constexpr int kPageSize = 4096;
+
+    struct Id
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool isNull() const { return device == 0 && inode == 0; }
+        bool operator==(const Id& o) const { return device == o.device && inode == o.inode; }
+        bool operator!=(const Id& o) const { return !(*this == o); }
+    };
+
+    // What is at the search file's name, by lstat().
+    struct Look
+    {
+        Id id;
+        bool missing = false;
+        // Why it is not the program's; empty when it may be.
+        QString problem;
+        // A link, or a file of more than one name (kelm.db's, say): its name
+        // alone goes, whatever it names is left as it is.
+        bool nameOnly = false;
+    };
+    static Look look(const QString& path, const QString& mainPath);
+    static Id idOf(const QString& path);
+
+    // Why a file's first 100 bytes are not a header the program makes (page
+    // size, rollback journal, no reserved bytes, schema format 4, UTF-8);
+    // empty when they are, or when the file is empty (`size` 0).
+    static QString headerProblem(const unsigned char* header, qint64 size);
+    // The first 100 bytes of an attached file, through the connection's own
+    // descriptor (another one, closed, would drop the process's locks on
+    // the file); zeros past its end.
+    static bool readHeader(sqlite3* db, const char* schema, unsigned char* header, qint64* size);
+    static qint64 changeCounter(const unsigned char* header);
+
+    // A new empty file of kelm.db's mode; false when the name is taken.
+    static bool create(const QString& path, const QString& mainPath);
+    // Gives the file at `path` (not a link) kelm.db's mode.
+    static void keepMode(const QString& path, const QString& mainPath);
+    // Puts a new empty file in the place of what `look` found: the
+    // program's own file (`own`), a link or a second name is replaced,
+    // any other file renamed. The log's text of what was done; empty when
+    // nothing could be.
+    static QString replace(const QString& path, const QString& mainPath, const Look& look, bool own);
+
+    // A file found in doubt (`why`): set aside at the next writable attach,
+    // or removed when it is the program's own (`own`).
+    static void doubt(const Id& id, bool own, const QString& why);
+    static bool doubted(const Id& id, bool* own = nullptr, QString* why = nullptr);
+    static void forget(const Id& id);
+};
