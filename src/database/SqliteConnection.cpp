@@ -322,8 +322,12 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     // URIs name the search file as it stands (see SearchFile::attach()).
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
                       | (defensive ? 0 : SQLITE_OPEN_URI);
+    // With URIs on, a file named "file:..." would be read as one.
+    const QString name = !defensive && path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+                             ? QStringLiteral("./") + path
+                             : path;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QStringLiteral("Cannot open database: ")
                                 + QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));

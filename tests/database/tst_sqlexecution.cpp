@@ -1,8 +1,11 @@
 #include "database/DatabaseHandle.h"
+#include "database/SqliteConnection.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -58,6 +61,21 @@ private slots:
         QCOMPARE(ok.querySqlite3(QStringLiteral("   "), &rows).errorCode, 0);
         QCOMPARE(ok.querySqlite3(QStringLiteral("-- only a comment"), &rows).errorCode, 0);
         QVERIFY(rows.isEmpty());
+    }
+
+    // A relative name that looks like a URI is still a file name.
+    void uriLikeNameIsAFile()
+    {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        const QString name = QStringLiteral("file:odd.db?mode=memory");
+        {
+            SqliteConnection c;
+            QCOMPARE(c.open(name, false, false).errorCode, 0);
+            QCOMPARE(c.runBatch({SqlStatement(QStringLiteral("CREATE TABLE t(x)"))}, nullptr).errorCode, 0);
+        }
+        QVERIFY(QFile::exists(dir.filePath(name)));
     }
 
     void missingFileIsNeverCreated_data()
