@@ -1,13 +1,13 @@
 #include "database/BackgroundBuilder.h"
 
 #include "database/BuildProgress.h"
+#include "database/FileTraffic.h"
 #include "database/SqliteConnection.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QThread>
-#include <QVector>
 
 #include <sqlite3.h>
 
@@ -27,18 +27,6 @@ std::atomic<int> searchGraceMs{kSearchGraceMs};
 std::atomic<qint64> searchWaitsMade{0};
 // The pause after a piece that found the file locked.
 constexpr int kBusyPauseMs = 20;
-
-struct Builders
-{
-    QMutex mutex;
-    QVector<QPair<BackgroundBuilder*, QByteArray>> open;
-};
-
-Builders& builders()
-{
-    static Builders all;
-    return all;
-}
 
 bool isBusy(const ErrorCodeString& result)
 {
@@ -86,12 +74,7 @@ void BackgroundBuilder::wake()
 
 void BackgroundBuilder::wakeFile(const QByteArray& fileName)
 {
-    Builders& all = builders();
-    QMutexLocker lock(&all.mutex);
-    for (const auto& builder : qAsConst(all.open)) {
-        if (builder.second == fileName)
-            builder.first->wake();
-    }
+    FileTraffic::instance().wakeBuilders(fileName);
 }
 
 void BackgroundBuilder::hold(int moreSteps)
@@ -159,11 +142,8 @@ void BackgroundBuilder::run()
             return;
         connection_ = std::move(connection);
     }
-    {
-        Builders& all = builders();
-        QMutexLocker lock(&all.mutex);
-        all.open.append(qMakePair(this, db->fileName()));
-    }
+    // Woken as a builder of its connection's file (FileTraffic).
+    FileTraffic::instance().setWake(db, [this] { wake(); });
     bool resume = true;
     int amount = kFirstAmount;
     qint64 lastDone = -1;
@@ -263,14 +243,7 @@ void BackgroundBuilder::run()
         // Room for the others' transactions.
         pause(int(qMax(qint64(2), ms / 4)));
     }
-    {
-        Builders& all = builders();
-        QMutexLocker lock(&all.mutex);
-        for (int i = 0; i < all.open.size(); ++i) {
-            if (all.open.at(i).first == this)
-                all.open.remove(i--);
-        }
-    }
+    FileTraffic::instance().setWake(db, nullptr);
     QMutexLocker lock(&mutex_);
     connection_.reset();
 }

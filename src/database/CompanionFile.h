@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <functional>
+#include <memory>
+
 struct sqlite3;
 
 // A file that the program keeps beside a database file, attached to the
@@ -13,6 +16,14 @@ struct sqlite3;
 class CompanionFile
 {
 public:
+    // Makes the companion of each connection that may attach one; the
+    // search registers its own (SearchCompanion). With none registered,
+    // connections have no companion.
+    using Maker = std::function<std::unique_ptr<CompanionFile>()>;
+    static void setMaker(Maker maker);
+    // A new companion; null with no maker.
+    static std::unique_ptr<CompanionFile> make();
+
     // A read of the companion that found it not confirmed (not whole, not
     // this file's, or gone meanwhile): nothing of it ran.
     static constexpr int kNotConfirmed = 1120;

@@ -3,7 +3,6 @@
 #include "core/RealText.h"
 #include "database/DefensiveLimits.h"
 #include "database/SqliteRow.h"
-#include "database/search/SearchCompanion.h"
 #include "records/DbText.h"
 
 #include <QByteArray>
@@ -14,7 +13,6 @@
 #include <QMutexLocker>
 #include <QPair>
 #include <QScopeGuard>
-#include <QSet>
 #include <QVector>
 
 #include <sqlite3.h>
@@ -243,41 +241,6 @@ ErrorCodeString refused(const QString& reason)
     return ErrorCodeString(1000 + SQLITE_AUTH, QStringLiteral("Query refused: ") + reason);
 }
 
-// Open connections that give way to writers and those that make a
-// structure in the background, by the file they use; and the deferred
-// transactions open on each file (which could not wait for a builder's
-// lock when they come to write).
-struct FileTraffic
-{
-    QMutex mutex;
-    QVector<QPair<QByteArray, SqliteConnection*>> readers;
-    QVector<QPair<QByteArray, SqliteConnection*>> builders;
-    QHash<QByteArray, int> deferred;
-    // Writers waiting for the write lock of each file: a builder begins no
-    // piece while one waits.
-    QHash<QByteArray, int> waiting;
-    // Makings that ended (whole or stopped), by file.
-    QHash<QByteArray, int> made;
-    // Files whose builder's piece waits for readers to let go.
-    QSet<QByteArray> pieceWaits;
-};
-
-// Never destroyed: a connection can close during the exit's destructors.
-FileTraffic& fileTraffic()
-{
-    static FileTraffic* traffic = new FileTraffic;
-    return *traffic;
-}
-
-bool hasBuilder(const FileTraffic& traffic, const QByteArray& file, const SqliteConnection* except)
-{
-    for (const auto& builder : traffic.builders) {
-        if (builder.first == file && builder.second != except)
-            return true;
-    }
-    return false;
-}
-
 // Writer waits that are not counted against the writer's time-out.
 std::atomic<qint64> waitsForPieces{0};
 
@@ -349,13 +312,10 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     }
     if (cancelled_)
         sqlite3_progress_handler(db_, 1000, &SqliteConnection::progress, this);
-    if (yields_ || builds_) {
-        FileTraffic& traffic = fileTraffic();
-        QMutexLocker lock(&traffic.mutex);
-        (yields_ ? traffic.readers : traffic.builders).append(qMakePair(fileName_, this));
-    }
+    if (yields_ || builds_)
+        FileTraffic::instance().add(fileName_, this, yields_ ? FileTraffic::Role::Reader : FileTraffic::Role::Builder);
     if (!defensive && !noCompanion_)
-        companion_ = std::make_unique<SearchCompanion>();
+        companion_ = CompanionFile::make();
     if (companion_ && !readOnly)
         sqlite3_update_hook(db_, &SqliteConnection::rowChanged, this);
     // The connection's page cache (default 2 MiB) kept across transactions;
@@ -406,16 +366,8 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
 void SqliteConnection::close()
 {
     clearCache();
-    if (db_ && (yields_ || builds_)) {
-        FileTraffic& traffic = fileTraffic();
-        QMutexLocker lock(&traffic.mutex);
-        for (auto* list : {&traffic.readers, &traffic.builders}) {
-            for (int i = 0; i < list->size(); ++i) {
-                if (list->at(i).second == this)
-                    list->remove(i--);
-            }
-        }
-    }
+    if (db_ && (yields_ || builds_))
+        FileTraffic::instance().remove(this);
     if (db_ && companion_ && sqlite3_get_autocommit(db_))
         companion_->closing(db_);
     // The companion's statements go before the connection.
@@ -463,7 +415,6 @@ int SqliteConnection::busyWait(void* self, int attempts)
         return 0;
     if (attempts == 0)
         c.waited_ = 0;
-    const bool writer = !c.yields_ && !c.builds_;
     if (c.waited_ >= (c.yields_ ? kReaderWaitMs : c.builds_ ? kBuilderWaitMs : writerWaitMs.load()))
         return 0;
     if (!c.yields_) {
@@ -473,30 +424,13 @@ int SqliteConnection::busyWait(void* self, int attempts)
         // builder's short transaction is waited for; with neither, the lock
         // is another program's: busy at once, as ever (a builder waits for
         // any holder).
-        FileTraffic& traffic = fileTraffic();
-        QMutexLocker lock(&traffic.mutex);
-        bool any = c.builds_ || hasBuilder(traffic, c.fileName_, &c);
-        for (const auto& reader : qAsConst(traffic.readers)) {
-            if (reader.first == c.fileName_ && reader.second != &c && reader.second->db_) {
-                reader.second->interrupt();
-                any = true;
-                if (c.builds_)
-                    traffic.pieceWaits.insert(c.fileName_);
-            }
-        }
-        if (!any)
+        const FileTraffic::Wait wait = FileTraffic::instance().lockBusy(c.fileName_, &c, c.builds_);
+        if (wait == FileTraffic::Wait::Busy)
             return 0;
         // A writer waits out a builder's piece, however long the machine
         // takes for it: its time-out counts from the piece's end, and the
         // builder begins no other piece while it waits.
-        bool piece = false;
-        if (writer) {
-            for (const auto& builder : qAsConst(traffic.builders)) {
-                if (builder.first == c.fileName_ && builder.second->inPiece_)
-                    piece = true;
-            }
-        }
-        if (piece)
+        if (wait == FileTraffic::Wait::ForPiece)
             ++waitsForPieces;
         else
             ++c.waited_;
@@ -860,18 +794,13 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise)
         {
             if (!file)
                 return;
-            FileTraffic& traffic = fileTraffic();
-            QMutexLocker lock(&traffic.mutex);
-            ++traffic.waiting[*file];
+            FileTraffic::instance().beginWaiting(*file);
         }
         ~Waiting()
         {
             if (!file)
                 return;
-            FileTraffic& traffic = fileTraffic();
-            QMutexLocker lock(&traffic.mutex);
-            if (--traffic.waiting[*file] <= 0)
-                traffic.waiting.remove(*file);
+            FileTraffic::instance().endWaiting(*file);
         }
         Waiting(const Waiting&) = delete;
         Waiting& operator=(const Waiting&) = delete;
@@ -951,22 +880,16 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
                 c.running_ = false;
             if (!deferred)
                 return;
-            FileTraffic& traffic = fileTraffic();
-            QMutexLocker lock(&traffic.mutex);
-            --traffic.deferred[c.fileName_];
+            FileTraffic::instance().endDeferred(c.fileName_);
         }
     } traffic{*this};
     if (yields_)
         running_ = true;
     if (!nested && !yields_ && !builds_ && !readOnly_ && !reads) {
-        FileTraffic& files = fileTraffic();
-        QMutexLocker lock(&files.mutex);
-        if ((companion_ && companion_->attached()) || hasBuilder(files, fileName_, this)) {
+        if ((companion_ && companion_->attached()) || !FileTraffic::instance().beginDeferred(fileName_, this))
             write = true;
-        } else {
-            ++files.deferred[fileName_];
+        else
             traffic.deferred = true;
-        }
     }
     ErrorCodeString result = nested  ? exec("SAVEPOINT kelm_batch;")
                              : write ? beginWrite("BEGIN IMMEDIATE TRANSACTION;")
@@ -1130,41 +1053,45 @@ int SqliteConnection::authorized(void* self, int action, const char* table, cons
 
 bool SqliteConnection::readersBusy() const
 {
-    FileTraffic& traffic = fileTraffic();
-    QMutexLocker lock(&traffic.mutex);
-    for (const auto& reader : qAsConst(traffic.readers)) {
-        if (reader.first == fileName_ && reader.second != this && reader.second->running_)
-            return true;
-    }
-    return false;
+    return FileTraffic::instance().readersBusy(fileName_, this);
 }
 
 void SqliteConnection::structureMade()
 {
-    FileTraffic& traffic = fileTraffic();
-    QMutexLocker lock(&traffic.mutex);
-    ++traffic.made[fileName_];
+    FileTraffic::instance().structureMade(fileName_);
 }
 
 int SqliteConnection::structuresMade() const
 {
-    FileTraffic& traffic = fileTraffic();
-    QMutexLocker lock(&traffic.mutex);
-    return traffic.made.value(fileName_);
+    return FileTraffic::instance().structuresMade(fileName_);
 }
 
 bool SqliteConnection::builderOpen() const
 {
-    FileTraffic& traffic = fileTraffic();
-    QMutexLocker lock(&traffic.mutex);
-    return hasBuilder(traffic, fileName_, this);
+    return FileTraffic::instance().builderOpen(fileName_, this);
 }
 
 bool SqliteConnection::pieceWaitsForReaders() const
 {
-    FileTraffic& traffic = fileTraffic();
-    QMutexLocker lock(&traffic.mutex);
-    return traffic.pieceWaits.contains(fileName_);
+    return FileTraffic::instance().pieceWaitsForReaders(fileName_);
+}
+
+bool SqliteConnection::runsStatement() const
+{
+    return running_;
+}
+
+bool SqliteConnection::runsPiece() const
+{
+    return inPiece_;
+}
+
+bool SqliteConnection::giveWay()
+{
+    if (!db_)
+        return false;
+    interrupt();
+    return true;
 }
 
 bool SqliteConnection::companionConfirmed()
@@ -1199,12 +1126,8 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
         // first (the later ones take the write lock at their start), and
         // writers that wait for the lock go first.
         for (int waited = 0;; ++waited) {
-            {
-                FileTraffic& traffic = fileTraffic();
-                QMutexLocker lock(&traffic.mutex);
-                if (traffic.deferred.value(fileName_) <= 0 && traffic.waiting.value(fileName_) <= 0)
-                    break;
-            }
+            if (FileTraffic::instance().mayBeginPiece(fileName_))
+                break;
             if (waited >= kBuilderWaitMs)
                 return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("database is locked"));
             sqlite3_sleep(1);
@@ -1215,9 +1138,7 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
     inPiece_ = builds_;
     const auto pieceEnded = qScopeGuard([this] {
         inPiece_ = false;
-        FileTraffic& traffic = fileTraffic();
-        QMutexLocker lock(&traffic.mutex);
-        traffic.pieceWaits.remove(fileName_);
+        FileTraffic::instance().pieceEnded(fileName_);
     });
     ErrorCodeString result = beginTransaction();
     if (result.errorCode != 0)

@@ -2,6 +2,7 @@
 
 #include "core/ErrorCodeString.h"
 #include "database/CompanionFile.h"
+#include "database/FileTraffic.h"
 #include "database/SqlStatement.h"
 #include "database/StepBuild.h"
 #include "records/DbRow.h"
@@ -21,7 +22,7 @@ struct sqlite3_stmt;
 // One SQLite connection with its cache of prepared statements. Not locked:
 // its owner serialises the calls (DatabaseHandle holds the process-wide lock;
 // a SearchConnection runs its own on one thread at a time).
-class SqliteConnection
+class SqliteConnection : public FileTraffic::Participant
 {
 public:
     SqliteConnection() = default;
@@ -175,6 +176,11 @@ private:
     static void rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid);
     ErrorCodeString exec(const char* sql);
     void clearCache();
+
+    // As the other connections of the file see this one (FileTraffic).
+    bool runsStatement() const override;
+    bool runsPiece() const override;
+    bool giveWay() override;
 
     static int busyWait(void* self, int attempts);
     static int progress(void* self);

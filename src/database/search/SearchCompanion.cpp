@@ -354,3 +354,14 @@ void SearchCompanion::closing(sqlite3* db)
     }
     syncSearchFile(db, false);
 }
+
+namespace {
+
+// Each connection that may have a companion (not a defensive one, nor one
+// to a copy) gets the search's, from the library's load on.
+[[maybe_unused]] const bool searchCompanionRegistered = [] {
+    CompanionFile::setMaker([] { return std::make_unique<SearchCompanion>(); });
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,161 @@
+#include "database/FileTraffic.h"
+
+#include <QMutexLocker>
+
+FileTraffic& FileTraffic::instance()
+{
+    static FileTraffic* traffic = new FileTraffic;
+    return *traffic;
+}
+
+void FileTraffic::add(const QByteArray& file, Participant* connection, Role role)
+{
+    QMutexLocker lock(&mutex_);
+    if (role == Role::Reader)
+        readers_.append(qMakePair(file, connection));
+    else
+        builders_.append(Builder{file, connection, {}});
+}
+
+void FileTraffic::remove(const Participant* connection)
+{
+    QMutexLocker lock(&mutex_);
+    for (int i = 0; i < readers_.size(); ++i) {
+        if (readers_.at(i).second == connection)
+            readers_.remove(i--);
+    }
+    for (int i = 0; i < builders_.size(); ++i) {
+        if (builders_.at(i).connection == connection)
+            builders_.remove(i--);
+    }
+}
+
+bool FileTraffic::hasBuilder(const QByteArray& file, const Participant* except) const
+{
+    for (const Builder& builder : builders_) {
+        if (builder.file == file && builder.connection != except)
+            return true;
+    }
+    return false;
+}
+
+FileTraffic::Wait FileTraffic::lockBusy(const QByteArray& file, Participant* waiter, bool builder)
+{
+    QMutexLocker lock(&mutex_);
+    bool any = builder || hasBuilder(file, waiter);
+    for (const auto& reader : qAsConst(readers_)) {
+        if (reader.first == file && reader.second != waiter && reader.second->giveWay()) {
+            any = true;
+            if (builder)
+                pieceWaits_.insert(file);
+        }
+    }
+    if (!any)
+        return Wait::Busy;
+    if (!builder) {
+        for (const Builder& other : qAsConst(builders_)) {
+            if (other.file == file && other.connection->runsPiece())
+                return Wait::ForPiece;
+        }
+    }
+    return Wait::Counted;
+}
+
+bool FileTraffic::builderOpen(const QByteArray& file, const Participant* except) const
+{
+    QMutexLocker lock(&mutex_);
+    return hasBuilder(file, except);
+}
+
+bool FileTraffic::beginDeferred(const QByteArray& file, const Participant* writer)
+{
+    QMutexLocker lock(&mutex_);
+    if (hasBuilder(file, writer))
+        return false;
+    ++deferred_[file];
+    return true;
+}
+
+void FileTraffic::endDeferred(const QByteArray& file)
+{
+    QMutexLocker lock(&mutex_);
+    --deferred_[file];
+}
+
+void FileTraffic::beginWaiting(const QByteArray& file)
+{
+    QMutexLocker lock(&mutex_);
+    ++waiting_[file];
+}
+
+void FileTraffic::endWaiting(const QByteArray& file)
+{
+    QMutexLocker lock(&mutex_);
+    if (--waiting_[file] <= 0)
+        waiting_.remove(file);
+}
+
+bool FileTraffic::mayBeginPiece(const QByteArray& file) const
+{
+    QMutexLocker lock(&mutex_);
+    return deferred_.value(file) <= 0 && waiting_.value(file) <= 0;
+}
+
+void FileTraffic::pieceEnded(const QByteArray& file)
+{
+    QMutexLocker lock(&mutex_);
+    pieceWaits_.remove(file);
+}
+
+bool FileTraffic::pieceWaitsForReaders(const QByteArray& file) const
+{
+    QMutexLocker lock(&mutex_);
+    return pieceWaits_.contains(file);
+}
+
+bool FileTraffic::readersBusy(const QByteArray& file, const Participant* except) const
+{
+    QMutexLocker lock(&mutex_);
+    for (const auto& reader : readers_) {
+        if (reader.first == file && reader.second != except && reader.second->runsStatement())
+            return true;
+    }
+    return false;
+}
+
+void FileTraffic::structureMade(const QByteArray& file)
+{
+    QMutexLocker lock(&mutex_);
+    ++made_[file];
+}
+
+int FileTraffic::structuresMade(const QByteArray& file) const
+{
+    QMutexLocker lock(&mutex_);
+    return made_.value(file);
+}
+
+void FileTraffic::setWake(const Participant* builder, std::function<void()> wake)
+{
+    QMutexLocker waking(&wakeMutex_);
+    QMutexLocker lock(&mutex_);
+    for (Builder& entry : builders_) {
+        if (entry.connection == builder)
+            entry.wake = wake;
+    }
+}
+
+void FileTraffic::wakeBuilders(const QByteArray& file)
+{
+    QMutexLocker waking(&wakeMutex_);
+    QVector<std::function<void()>> wakes;
+    {
+        QMutexLocker lock(&mutex_);
+        for (const Builder& builder : qAsConst(builders_)) {
+            if (builder.file == file && builder.wake)
+                wakes.append(builder.wake);
+        }
+    }
+    for (const auto& wake : qAsConst(wakes))
+        wake();
+}

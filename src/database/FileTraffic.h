@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QPair>
+#include <QSet>
+#include <QVector>
+
+#include <functional>
+
+// The connections of this process by the database file they use (as SQLite
+// names it), and what they tell each other: readers that give way to
+// writers, builders that make a structure one short write transaction (a
+// piece) at a time, writers that wait for the write lock, and deferred
+// transactions (which could not wait for a builder's lock when they come to
+// write). Connections use instance(); each decision is taken under one lock.
+class FileTraffic
+{
+public:
+    // A connection as the others of its file see it.
+    class Participant
+    {
+    public:
+        // A reader: it runs a statement.
+        virtual bool runsStatement() const = 0;
+        // A builder: its piece runs (it tries for the write lock or holds it).
+        virtual bool runsPiece() const = 0;
+        // A reader: stops its running statement; false when it is not open.
+        virtual bool giveWay() = 0;
+
+    protected:
+        ~Participant() = default;
+    };
+
+    // A reader that gives way to writers, or a builder.
+    enum class Role { Reader, Builder };
+
+    // What a writer or builder that found its file locked does next.
+    enum class Wait {
+        // Answers busy: the lock is another program's.
+        Busy,
+        // Waits a step, counted against its time-out.
+        Counted,
+        // Waits for a builder's piece, not counted.
+        ForPiece,
+    };
+
+    FileTraffic() = default;
+    FileTraffic(const FileTraffic&) = delete;
+    FileTraffic& operator=(const FileTraffic&) = delete;
+
+    // The process's own, never destroyed: a connection can close during the
+    // exit's destructors.
+    static FileTraffic& instance();
+
+    // From its open to its close.
+    void add(const QByteArray& file, Participant* connection, Role role);
+    void remove(const Participant* connection);
+
+    // A writer (or, with `builder`, a builder) found `file` locked, at each
+    // attempt: the file's open readers but `waiter` stop their statements;
+    // a builder's piece waits for them (pieceWaitsForReaders()). A writer
+    // waits for readers that gave way and for the file's builders, and a
+    // builder for any holder; a writer's wait for a running piece is not
+    // counted. With nobody to wait for, busy.
+    Wait lockBusy(const QByteArray& file, Participant* waiter, bool builder);
+
+    // A builder other than `except` has `file` open: its writers take the
+    // write lock at their start.
+    bool builderOpen(const QByteArray& file, const Participant* except) const;
+    // A writer's transaction that begins without the write lock, unless a
+    // builder other than `writer` has the file open (false: nothing
+    // counted, it begins with the write lock). endDeferred() when it ends.
+    bool beginDeferred(const QByteArray& file, const Participant* writer);
+    void endDeferred(const QByteArray& file);
+    // A writer waits for the write lock, until it has it or gave up.
+    void beginWaiting(const QByteArray& file);
+    void endWaiting(const QByteArray& file);
+    // A builder may begin a piece: no deferred transaction is open on the
+    // file and no writer waits for it.
+    bool mayBeginPiece(const QByteArray& file) const;
+    // A builder's piece on the file ended.
+    void pieceEnded(const QByteArray& file);
+    // A builder's piece on the file waits for readers that gave way.
+    bool pieceWaitsForReaders(const QByteArray& file) const;
+    // A reader of the file other than `except` runs a statement.
+    bool readersBusy(const QByteArray& file, const Participant* except) const;
+
+    // Makings of a structure of the file that ended, whole or stopped.
+    void structureMade(const QByteArray& file);
+    int structuresMade(const QByteArray& file) const;
+
+    // What wakes a builder's maker (BackgroundBuilder); null for nothing.
+    // Once it returns, the wake before it runs no more.
+    void setWake(const Participant* builder, std::function<void()> wake);
+    // Wakes the makers of the file's builders.
+    void wakeBuilders(const QByteArray& file);
+
+private:
+    struct Builder
+    {
+        QByteArray file;
+        Participant* connection = nullptr;
+        std::function<void()> wake;
+    };
+
+    bool hasBuilder(const QByteArray& file, const Participant* except) const;
+
+    mutable QMutex mutex_;
+    QVector<QPair<QByteArray, Participant*>> readers_;
+    QVector<Builder> builders_;
+    QHash<QByteArray, int> deferred_;
+    // Writers waiting for the write lock of each file: a builder begins no
+    // piece while one waits.
+    QHash<QByteArray, int> waiting_;
+    // Makings that ended (whole or stopped), by file.
+    QHash<QByteArray, int> made_;
+    // Files whose builder's piece waits for readers to let go.
+    QSet<QByteArray> pieceWaits_;
+    // Held while wakes run (outside mutex_: a maker holds its own lock when
+    // its connection tells this of a making or closes).
+    QMutex wakeMutex_;
+};
