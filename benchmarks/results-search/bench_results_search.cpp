@@ -8,7 +8,8 @@
 // builder is kept open on it as the program keeps one, and 1 % more meter
 // results, of meters "SAVE-S-...", are saved through the program's saves.
 // Ours is answered from the search file as the page does, on a search
-// connection of its own. Beside each, on the same file in the same run:
+// connection of its own, with the wait until its first page shows (the
+// page alone where it comes before its count). Beside each, on the same file in the same run:
 // - template: the listing template run as it stands (count, then page),
 //   given up after 60 s, and then not run again for that listing;
 // - floor: one bound SELECT ... LIMIT 20 of the rows the page shows, read
@@ -210,8 +211,8 @@ void line(const QString& label, const SearchFigures& page, const Timing& part, c
                                                          .arg(floor.rows, 3)
                                                          .arg(sameRows ? QString() : QStringLiteral(" OTHER ROWS"))
                                                          .toUtf8();
-    std::printf("%-32s %8.1f %8.1f ms %8lld rows %s%s | %s | %s %s\n", qPrintable(label), page.countMs, page.pageMs,
-                page.found, page.found >= 0 && page.ms() <= kLimitMs ? "ok  " : "SLOW",
+    std::printf("%-32s %8.1f %8.1f %8.1f ms %8lld rows %s%s | %s | %s %s\n", qPrintable(label), page.countMs,
+                page.pageMs, page.firstMs, page.found, page.found >= 0 && page.ms() <= kLimitMs ? "ok  " : "SLOW",
                 page.fromTemplate ? " (template)" : "", templateText.constData(), floorText.constData(),
                 qPrintable(peers));
 }
@@ -277,13 +278,15 @@ int main(int argc, char** argv)
         std::printf("every page ordered by \"%s\" %s (the listings that show it)\n", qPrintable(order.column),
                     order.descending ? "descending" : "ascending");
 
-    std::printf("count and first page ours (limit %.0f ms), the template on the same file, the floor (a bound "
+    std::printf("count and first page ours (limit %.0f ms; \"first\": the wait until the first page shows), the template on the same file, the floor (a bound "
                 "SELECT ... LIMIT %d of the current rows), the bare peer and the LIKE scan:\n",
                 kLimitMs, kPerPage);
-    std::printf("%-32s %8s %8s    %8s %s\n", "", "count ms", "page", "found", qPrintable(PeerComparison::header()));
+    std::printf("%-32s %8s %8s %8s    %8s %s\n", "", "count ms", "page", "first", "found",
+                qPrintable(PeerComparison::header()));
     bool allOk = true;
     // The slowest search of each way, for the closing note.
     double slowest = 0;
+    double slowestFirst = 0;
     double slowestTemplate = 0;
     double slowestFloor = 0;
     Bounded bounded(path);
@@ -315,6 +318,7 @@ int main(int argc, char** argv)
         line(label, page, part, floor, otherOrder || floorKeys == shown, peers.text(page, p, typed));
         allOk = allOk && page.found >= 0 && page.ms() <= kLimitMs && (part.count < 0 || part.count == page.found);
         slowest = qMax(slowest, page.ms());
+        slowestFirst = qMax(slowestFirst, page.firstMs);
         slowestTemplate = qMax(slowestTemplate, part.ms);
         slowestFloor = qMax(slowestFloor, floor.ms);
     };
@@ -329,9 +333,9 @@ int main(int argc, char** argv)
         run(QStringLiteral("Meter Sites, typed \"%1\"").arg(typed), true, typed);
     std::printf(allOk ? "every search within the limit, with the template's counts\n"
                       : "some searches over the limit or with other counts than the template\n");
-    std::printf("slowest search at %d meter results and %d site results: %.1f ms ours, before it %.1f ms (the "
-                "template on the same file), floor %.1f ms\n",
-                meterResults, siteResults, slowest, slowestTemplate, slowestFloor);
+    std::printf("slowest search at %d meter results and %d site results: %.1f ms ours (first page shown after "
+                "%.1f ms at most), before it %.1f ms (the template on the same file), floor %.1f ms\n",
+                meterResults, siteResults, slowest, slowestFirst, slowestTemplate, slowestFloor);
     std::printf("Meters: %s\nMeter Sites: %s\n", qPrintable(meterSummary), qPrintable(peers.takeSummary()));
     return 0;
 }
