@@ -341,6 +341,9 @@ private slots:
     // caches by twice 64 MB.
     void writeBackHoldsNoWholeFile()
     {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("AddressSanitizer's shadow memory and quarantine say nothing of the program's own");
+#endif
         if (!PeakMemory::resetPeak())
             QSKIP("The peak memory cannot be set back here (/proc/self/clear_refs)");
         // Tags of 8 KB: SQLite keeps their names on overflow pages, which the
