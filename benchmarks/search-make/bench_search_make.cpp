@@ -9,17 +9,23 @@
 // builder still open, the bare peer of the meters listing (BarePeer) is
 // built and optimised, its time and size printed beside the making's and
 // the search file's, and the meters' keystrokes are measured ours beside
-// the bare peer and the LIKE scan (LikePeer) of the same rows.
+// the bare peer and the LIKE scan (LikePeer) of the same rows. Last, each
+// table and index of the search file by size, with the ways that read it
+// (SearchFileReport): the meters' searches in every order, the saves made
+// during the making, the making itself, and a few meter and result saves
+// made after it.
 //
 // bench_search_make [meters (1000000)] [--keep FOLDER]
 //
 // --keep copies the made kelm.db and its search file into FOLDER.
 
 #include "ItemListing.h"
+#include "Listing.h"
 #include "MixedFill.h"
 #include "OurSearch.h"
 #include "PeerComparison.h"
 #include "ResultsFill.h"
+#include "SearchFileReport.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "database/BackgroundBuilder.h"
@@ -71,10 +77,39 @@ ANALYZE;
     return fillBySql(path, sql);
 }
 
+// The results page's listing of meter results, every column searched.
+Listing resultsListing()
+{
+    Listing l(QStringLiteral("Meter results"), QStringLiteral(":/Library/DB/helper/dbTable/searchMeterSequenceResult.sql"),
+              {"Meter Serial", "Date Performed", "Performed By", "Service", "Test Device", "Tolerance", "Average Error",
+               "Pass / Fail", "meterSequenceResultKey"},
+              QStringLiteral("Date Performed"));
+    l.markers.insert(QStringLiteral("${CRITERIA_ALL}"), 1);
+    l.markers.insert(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), 0);
+    return l;
+}
+
+QString resultsPattern(const QString& typed)
+{
+    return QLatin1Char('%') + typed + QLatin1Char('%');
+}
+
+// A few meter saves and result saves on the made file, watched.
+bool saveAfter(DatabaseHandle& db)
+{
+    SearchFileReport::setWatched(QStringLiteral("meter save"));
+    bool ok = MixedFill::saveMeters(db, 20, 20);
+    SearchFileReport::setWatched(QStringLiteral("meter and result save"));
+    ok = ok && MixedFill::saveMeterResults(db, 20, 20);
+    SearchFileReport::setWatched(QString());
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    SearchFileReport::watchConnections();
     QTemporaryDir dir;
     // The program's folders inside the temporary one.
     qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
@@ -104,6 +139,7 @@ int main(int argc, char** argv)
             return 1;
     }
     registerKelmCoreMetaTypes();
+    SearchFileReport::setWatched(QStringLiteral("making and saves meanwhile"));
     auto* core = new KelmCore();
     QEventLoop loop;
     QObject::connect(core, &KelmCore::initialized, &loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -140,6 +176,7 @@ int main(int argc, char** argv)
         }
     }
     const double madeS = started.nsecsElapsed() / 1e9 - loginMs / 1e3;
+    SearchFileReport::setWatched(QString());
     std::printf("search file made in the background in %.1f s after the login; longest piece (write lock held) %lld ms; "
                 "%d saves meanwhile, %d failed, the longest %lld ms; %lld ms waited by saves for pieces\n",
                 madeS, static_cast<long long>(BackgroundBuilder::longestStepMsOfAll()), saves,
@@ -158,6 +195,12 @@ int main(int argc, char** argv)
         OurSearch ours(path);
         peers.printKeystrokes(ours, meterListing, ItemListing::typedOf(QStringLiteral("Meters")),
                               &ItemListing::patternOf);
+        if (!saveAfter(db))
+            return 1;
+        SearchFileReport report(path);
+        report.addSearches(meterListing, ItemListing::typedOf(QStringLiteral("Meters")), &ItemListing::patternOf);
+        report.addSearches(resultsListing(), ItemListing::typedOf(QStringLiteral("Meters")), &resultsPattern);
+        report.print();
     }
     KelmCore::shutDownAndWait(core, 600000);
     if (!keep.isEmpty()) {
