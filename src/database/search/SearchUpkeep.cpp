@@ -96,8 +96,9 @@ namespace {
 
 constexpr qint64 kRankGap = SearchUpkeep::kRankGap;
 // Rows saved into a gap with room are this far apart, beside the neighbour
-// made last: the rest of the gap takes the next ones saved there.
-constexpr qint64 kRankStep = qint64(1) << 16;
+// made last: the rest of the gap takes the next ones saved there; a
+// making's gap takes 2^16 of them.
+constexpr qint64 kRankStep = kRankGap >> 16;
 // Ranks stay inside (-kRankBound, kRankBound).
 constexpr qint64 kRankBound = qint64(1) << 61;
 

@@ -39,8 +39,10 @@ public:
     static ErrorCodeString catchUp(sqlite3* db, const ChangedRows& changed, qint64 counter, bool* remake = nullptr);
 
     // Ranks the making gives are this far apart, so that rows saved later
-    // find room between their neighbours.
-    static constexpr qint64 kRankGap = qint64(1) << 32;
+    // find room between their neighbours. The trigram index keeps each
+    // posting's distance from the one before in as few bytes as it needs:
+    // three up to 2^21.
+    static constexpr qint64 kRankGap = qint64(1) << 20;
     // Rows given another rank to make room for rows saved between them,
     // since the program started.
     static qint64 reranked();
