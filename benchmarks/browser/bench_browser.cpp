@@ -38,6 +38,8 @@
 // count of 0 alone measures no file of items.
 //
 // --no-template leaves the template's figures out (-1), for large files.
+// --sizes prints, after each file's searches, its search file's tables and
+// indexes by size with the ways that read them (SearchFileReport).
 // --ways adds our page (the count not in it) each way whatever the planner
 // chooses: the walk of the order's index and the sort of the rows found.
 //
@@ -52,7 +54,7 @@
 // as the page's TAGS column.
 //
 // bench_browser [items per kind ... | 0] [--meters N [--keep FOLDER | --filled FILE]]
-//               [--order COLUMN [--ascending]] [--no-template] [--ways]
+//               [--order COLUMN [--ascending]] [--no-template] [--ways] [--sizes]
 //               (10000 100000)
 
 #include "BenchTimes.h"
@@ -61,6 +63,7 @@
 #include "MixedFill.h"
 #include "OurSearch.h"
 #include "PeerComparison.h"
+#include "SearchFileReport.h"
 #include "UserFile.h"
 #include "app/KelmPreferences_1_0_3.h"
 #include "database/DatabaseHandle.h"
@@ -95,6 +98,8 @@ constexpr double kLimitMs = 50;
 bool withTemplate = true;
 // --ways: our page is measured both ways too.
 bool bothWays = false;
+// --sizes: the search file's objects by size.
+bool objectSizes = false;
 
 bool exec(sqlite3* db, const QByteArray& sql)
 {
@@ -468,6 +473,8 @@ int main(int argc, char** argv)
             filled = QString::fromLocal8Bit(argv[++i]);
         else if (arg == QLatin1String("--ways"))
             bothWays = true;
+        else if (arg == QLatin1String("--sizes"))
+            objectSizes = true;
         else if (arg == QLatin1String("--no-template"))
             withTemplate = false;
         else if (arg == QLatin1String("0"))
@@ -508,6 +515,12 @@ int main(int argc, char** argv)
         Slowest slowest;
         for (const QString& text : kinds)
             measureKind(user->db(), ours, peers, label, text, prefs, order, &slowest);
+        if (objectSizes) {
+            SearchFileReport report(path);
+            for (const QString& text : kinds)
+                report.addSearches(ItemListing::of(text), ItemListing::typedOf(text), &ItemListing::patternOf);
+            report.print();
+        }
         summary.append({label, slowest});
         files.push_back(std::move(user));
         return true;
