@@ -359,7 +359,7 @@ void SearchFileReport::print()
         const QString type = o.type == QLatin1String("index") ? QStringLiteral("index on ") + o.table : o.type;
         std::printf("%9s MiB %5.1f %%  %-24s %-26s %s\n", qPrintable(mib(o.bytes)),
                     searchBytes > 0 ? 100.0 * o.bytes / searchBytes : 0.0, qPrintable(o.name), qPrintable(type),
-                    ways.isEmpty() ? "READ BY NO MEASURED WAY" : qPrintable(ways.join(QStringLiteral("; "))));
+                    ways.isEmpty() ? "read by no way measured here" : qPrintable(ways.join(QStringLiteral("; "))));
     }
     std::printf("%9s MiB         %d smaller objects\n", qPrintable(mib(small)), smallCount);
     for (auto k = kindBytes.constBegin(); k != kindBytes.constEnd(); ++k)
