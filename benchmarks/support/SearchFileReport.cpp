@@ -150,7 +150,7 @@ QSet<QString> SearchFileReport::readBy(const QString& sql, const QVector<QVarian
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, text.constData(), text.size(), &stmt, nullptr) != SQLITE_OK) {
         // The making's own tables are gone once it is done.
-        if (!values.isEmpty() || !QString::fromUtf8(sqlite3_errmsg(db)).startsWith(QLatin1String("no such table")))
+        if (!QString::fromUtf8(sqlite3_errmsg(db)).startsWith(QLatin1String("no such table")))
             std::printf("cannot plan (%s): %s\n", sqlite3_errmsg(db), qPrintable(shortOf(sql)));
         return read;
     }
@@ -277,8 +277,13 @@ void SearchFileReport::print()
         QMutexLocker lock(&watched().mutex);
         statements = watched().statements;
     }
+    // What reads or writes rows; not what makes or drops tables.
+    static const QRegularExpression rows(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH|REPLACE)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
     for (auto w = statements.constBegin(); w != statements.constEnd(); ++w) {
         for (const QString& sql : w.value()) {
+            if (!rows.match(sql).hasMatch())
+                continue;
             bool planned = false;
             ++statements_;
             const QSet<QString> read = readBy(sql, {}, &planned);
