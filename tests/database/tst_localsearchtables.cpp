@@ -1144,6 +1144,9 @@ private slots:
         for (const Listing* each : kListings)
             l = each->name == listing ? each : l;
         QVERIFY(l);
+        const LocalSearch::Kind* kind = kindOf(*l);
+        QVERIFY(kind);
+        const QString sortIndex = kind->sortIndex(order, true);
         DatabaseHandle db(copies.nextCopy());
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         // The whole list, a text read row by row, a text the index finds
@@ -1165,6 +1168,12 @@ private slots:
                 details << row.value(QStringLiteral("detail"));
             const QString shown = details.join(QLatin1Char('\n'));
             QVERIFY2(details.filter(QStringLiteral("RIGHT PART OF ORDER BY")).isEmpty(), qPrintable(shown));
+            // The rows of one date at a time, never a range of dates read
+            // again for each.
+            const QStringList rowReads = details.filter(QStringLiteral("USING INDEX ") + sortIndex + QLatin1Char(' '));
+            QVERIFY2(pattern != QLatin1String("%%") || !rowReads.isEmpty(), qPrintable(shown));
+            for (const QString& read : rowReads)
+                QVERIFY2(read.endsWith(QLatin1Char('(') + order + QStringLiteral("=?)")), qPrintable(shown));
         }
     }
 

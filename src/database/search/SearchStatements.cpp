@@ -157,7 +157,8 @@ QString valuesDown(const Kind& k, bool byDate)
 // backwards, the index would give each value's rows in the wrong order,
 // to be sorted again (all the rows of a value many rows share). Joined to
 // "kelm_values" (valuesDown) in a WITH RECURSIVE; `also` further limits
-// the rows, `limit` (when given) the rows walked.
+// the rows (no range on the order's column: the index would be read over
+// the range for each value), `limit` (when given) the rows walked.
 QString rowsDown(const Kind& k, bool byDate, const QString& also, const QString& limit = QString())
 {
     return QStringLiteral("SELECT %1.* FROM \"kelm_values\" CROSS JOIN %2 ${SORT_INDEX} ON %1.${ORDER_BY_COLUMN} %3 "
@@ -269,7 +270,7 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
     const QString filter = walkFilter(k, everyText, filtered);
     if (down) {
         const QString walked = byDate ? QStringLiteral("SELECT * FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) UNION ALL %2")
-                                            .arg(rowsDown(k, true, canonDays(k) + QStringLiteral(" AND ") + filter),
+                                            .arg(rowsDown(k, true, QStringLiteral("\"canon\" = 1 AND ") + filter),
                                                  oddRows(k, filter, QString()))
                                       : rowsDown(k, false, filter, QStringLiteral("${LIMIT_NUM} + ${OFFSET_NUM}"));
         return finish(k, QStringLiteral("WITH RECURSIVE %1 SELECT ${COLUMNS_LIST} FROM (%2) AS %3%4 "
@@ -298,7 +299,7 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
     // The first rows of the order, the matches among them up to the page's
     // end; the page is theirs when they fill it, else the sorted rows'.
     const QString first =
-        down ? rowsDown(k, byDate, byDate ? canonDays(k) : QString(), budget)
+        down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
              : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
                    .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
     const QString walked = QStringLiteral("WITH %1\"walked\" AS MATERIALIZED (SELECT * FROM (%2) AS %3 WHERE %4 "
