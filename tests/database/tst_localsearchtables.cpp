@@ -1168,12 +1168,11 @@ private slots:
                 details << row.value(QStringLiteral("detail"));
             const QString shown = details.join(QLatin1Char('\n'));
             QVERIFY2(details.filter(QStringLiteral("RIGHT PART OF ORDER BY")).isEmpty(), qPrintable(shown));
-            // The rows of one date at a time, never a range of dates read
-            // again for each.
-            const QStringList rowReads = details.filter(QStringLiteral("USING INDEX ") + sortIndex + QLatin1Char(' '));
-            QVERIFY2(pattern != QLatin1String("%%") || !rowReads.isEmpty(), qPrintable(shown));
-            for (const QString& read : rowReads)
-                QVERIFY2(read.endsWith(QLatin1Char('(') + order + QStringLiteral("=?)")), qPrintable(shown));
+            // Nor is the index read whole for a filter of the dates first.
+            QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
+            QVERIFY2(pattern != QLatin1String("%%")
+                         || !details.filter(QStringLiteral("USING INDEX ") + sortIndex + QLatin1Char(' ')).isEmpty(),
+                     qPrintable(shown));
         }
     }
 

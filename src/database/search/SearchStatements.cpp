@@ -136,8 +136,8 @@ QString canonDays(const Kind& k)
 }
 
 // The order's values, each once, highest first, each a step back on the
-// order's index; NULL last (the rows without a value), unless `byDate`,
-// where only the range's days are.
+// order's index, and a NULL where they end; with `byDate` only the
+// range's days.
 QString valuesDown(const Kind& k, bool byDate)
 {
     const QString row = q(k.table("row"));
@@ -153,19 +153,25 @@ QString valuesDown(const Kind& k, bool byDate)
 }
 
 // The rows in the descending order with the keys ascending: each value's
-// rows on the order's index (value, key), the values highest first. Read
-// backwards, the index would give each value's rows in the wrong order,
-// to be sorted again (all the rows of a value many rows share). Joined to
-// "kelm_values" (valuesDown) in a WITH RECURSIVE; `also` further limits
-// the rows (no range on the order's column: the index would be read over
-// the range for each value), `limit` (when given) the rows walked.
+// rows on the order's index (value, key), the values highest first, then
+// the rows without a value unless `byDate`. Read backwards, the index
+// would give each value's rows in the wrong order, to be sorted again (all
+// the rows of a value many rows share). Joined to "kelm_values"
+// (valuesDown) in a WITH RECURSIVE; `also` further limits the rows (no
+// range on the order's column: the index would be read over the range for
+// each value), `limit` (when given) the rows walked. Each value's rows are
+// a range of one value: on an equality SQLite would first read the whole
+// index into a Bloom filter.
 QString rowsDown(const Kind& k, bool byDate, const QString& also, const QString& limit = QString())
 {
-    return QStringLiteral("SELECT %1.* FROM \"kelm_values\" CROSS JOIN %2 ${SORT_INDEX} ON %1.${ORDER_BY_COLUMN} %3 "
-                          "\"kelm_values\".\"kelm_v\"%4%5")
-        .arg(rowName(k), rowRef(k), byDate ? QStringLiteral("=") : QStringLiteral("IS"),
-             also.isEmpty() ? QString() : QStringLiteral(" WHERE ") + also,
-             limit.isEmpty() ? QString() : QStringLiteral(" LIMIT ") + limit);
+    const QString where = also.isEmpty() ? QString() : QStringLiteral(" WHERE ") + also;
+    QString sql = QStringLiteral("SELECT %1.* FROM \"kelm_values\" CROSS JOIN %2 ${SORT_INDEX} ON %1.${ORDER_BY_COLUMN} >= "
+                                 "\"kelm_values\".\"kelm_v\" AND %1.${ORDER_BY_COLUMN} <= \"kelm_values\".\"kelm_v\"%3")
+                      .arg(rowName(k), rowRef(k), where);
+    if (!byDate)
+        sql += QStringLiteral(" UNION ALL SELECT %1.* FROM %2 ${SORT_INDEX} WHERE %1.${ORDER_BY_COLUMN} IS NULL%3")
+                   .arg(rowName(k), rowRef(k), also.isEmpty() ? QString() : QStringLiteral(" AND ") + also);
+    return sql + (limit.isEmpty() ? QString() : QStringLiteral(" LIMIT ") + limit);
 }
 
 // The few rows with other dates that match, up to the page's end.
