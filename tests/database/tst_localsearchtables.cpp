@@ -1123,6 +1123,59 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // A descending page on a date that many rows share (a day's batch, the
+    // rows never tested) walks the dates one at a time, each date's rows in
+    // the keys' order: no tie group is read whole to be sorted again.
+    void descendingDatesSortNoTies_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("meter items") << kMeterItems.name << "Last Test Date";
+        QTest::newRow("CT items, the range's date") << kCtItems.name << "Last Test Date";
+        QTest::newRow("VT items") << kVtItems.name << "Last Test Date";
+        QTest::newRow("meter results, the range's date") << kMeters.name << "Date Performed";
+    }
+
+    void descendingDatesSortNoTies()
+    {
+        QFETCH(QString, listing);
+        QFETCH(QString, order);
+        const Listing* l = nullptr;
+        for (const Listing* each : kListings)
+            l = each->name == listing ? each : l;
+        QVERIFY(l);
+        const LocalSearch::Kind* kind = kindOf(*l);
+        QVERIFY(kind);
+        const QString sortIndex = kind->sortIndex(order, true);
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        // The whole list, a text read row by row, a text the index finds
+        // (walked with its count known, unless its order is the ranks').
+        for (const QString& pattern : {QStringLiteral("%%"), QStringLiteral("%m%"), QStringLiteral("%met%")}) {
+            DatabaseTableQuery q = queryOf(*l, pattern, true);
+            q.orderColumn = order;
+            q.descending = true;
+            q.foundCount = 100;
+            const SqlStatement pageSql = q.pageStatement();
+            QVERIFY(pageSql.sql.contains(QLatin1String("kelm_")));
+            KeyValueArray plan;
+            QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("EXPLAIN QUERY PLAN ") + pageSql.sql, pageSql.params),
+                                     &plan)
+                         .errorCode,
+                     0);
+            QStringList details;
+            for (const KeyValues& row : plan)
+                details << row.value(QStringLiteral("detail"));
+            const QString shown = details.join(QLatin1Char('\n'));
+            QVERIFY2(details.filter(QStringLiteral("RIGHT PART OF ORDER BY")).isEmpty(), qPrintable(shown));
+            // Nor is the index read whole for a filter of the dates first.
+            QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
+            QVERIFY2(pattern != QLatin1String("%%")
+                         || !details.filter(QStringLiteral("USING INDEX ") + sortIndex + QLatin1Char(' ')).isEmpty(),
+                     qPrintable(shown));
+        }
+    }
+
     // An owner's extra condition (the CT listing limited to device models)
     // is applied to the search tables' rows, with the template's result.
     void extraConditionSameAsTheTemplate_data()

@@ -72,20 +72,30 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
                                : SearchStatements::countByScan(k, path == Path::Everything, search.filtered);
 }
 
+bool SearchPlanner::walksDown(const Kind& k, const Search& search)
+{
+    // The dates: one value is often shared by many rows (a day's batch, the
+    // rows without one). The first column's texts are nearly all different,
+    // and its index read backwards costs less than a seek a value.
+    return search.descending && search.order != k.columns.first() && k.oneSortIndex.contains(search.order);
+}
+
 QString SearchPlanner::pageSql(const Kind& k, const Search& search)
 {
+    const bool byDate = search.order == k.dateColumn;
+    const bool down = walksDown(k, search);
     switch (pageWayOf(k, search)) {
     case PageWay::Postings:
         return SearchStatements::pageByPostings(k, search.filtered);
     case PageWay::Sorted:
         return SearchStatements::pageSorted(k, search.filtered);
     case PageWay::WalkOrSorted:
-        return SearchStatements::pageWalkOrSorted(k, search.order == k.dateColumn, search.filtered, walkRowsOf(search));
+        return SearchStatements::pageWalkOrSorted(k, byDate, search.filtered, walkRowsOf(search), down);
     case PageWay::Walk:
         break;
     }
-    return SearchStatements::pageWalk(k, search.order == k.dateColumn,
-                                      pathOf(k, search.searchString) == Path::Everything, search.filtered);
+    return SearchStatements::pageWalk(k, byDate, pathOf(k, search.searchString) == Path::Everything, search.filtered,
+                                      down);
 }
 
 void SearchPlanner::setSortUpTo(qint64 rows)

@@ -49,6 +49,9 @@ public:
     static bool pageNeedsCount(const Kind& k, const Search& search);
     static QString countSql(const Kind& k, const Search& search);
     static QString pageSql(const Kind& k, const Search& search);
+    // A descending order whose one sort index is walked a value at a time,
+    // each value's rows by key ascending (the templates' ties).
+    static bool walksDown(const Kind& k, const Search& search);
     // The rows of the order a WalkOrSorted page walks before it sorts.
     static qint64 walkRowsOf(const Search& search);
 

@@ -122,14 +122,56 @@ QString walkFilter(const Kind& k, bool everyText, bool filtered)
     return QStringLiteral("%1 AND %2 AND %3%4").arg(kShown, inRange(k), matchOf(k, everyText), extra(filtered));
 }
 
+// The texts of the dates from the range's first day to its last.
+const QString kFirstDay =
+    QStringLiteral("COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${START_DATE}) - 1.0 / 86400), '')");
+const QString kLastDay =
+    QStringLiteral("COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${END_DATE}) + 1.0 / 86400), X'00')");
+
 // The rows whose dates the program wrote, from the range's first day to
 // its last, on the date order's index.
 QString canonDays(const Kind& k)
 {
-    return QStringLiteral("\"canon\" = 1 AND %1 BETWEEN "
-                          "COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${START_DATE}) - 1.0 / 86400), '') "
-                          "AND COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${END_DATE}) + 1.0 / 86400), X'00')")
-        .arg(q(k.dateColumn));
+    return QStringLiteral("\"canon\" = 1 AND %1 BETWEEN %2 AND %3").arg(q(k.dateColumn), kFirstDay, kLastDay);
+}
+
+// The order's values, each once, highest first, each a step back on the
+// order's index, and a NULL where they end; with `byDate` only the
+// range's days.
+QString valuesDown(const Kind& k, bool byDate)
+{
+    const QString row = q(k.table("row"));
+    const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
+    const QString next = QStringLiteral("(SELECT %1 FROM %2 ${SORT_INDEX} WHERE %3 ORDER BY %1 DESC LIMIT 1)");
+    const QString first = byDate ? QStringLiteral("%1 BETWEEN %2 AND %3").arg(c, kFirstDay, kLastDay)
+                                 : QStringLiteral("%1 IS NOT NULL").arg(c);
+    const QString after = QStringLiteral("%1 < \"kelm_v\"").arg(c)
+                          + (byDate ? QStringLiteral(" AND %1 >= %2").arg(c, kFirstDay) : QString());
+    return QStringLiteral("\"kelm_values\" (\"kelm_v\") AS (SELECT %1 UNION ALL SELECT %2 FROM \"kelm_values\" "
+                          "WHERE \"kelm_v\" IS NOT NULL)")
+        .arg(next.arg(c, row, first), next.arg(c, row, after));
+}
+
+// The rows in the descending order with the keys ascending: each value's
+// rows on the order's index (value, key), the values highest first, then
+// the rows without a value unless `byDate`. Read backwards, the index
+// would give each value's rows in the wrong order, to be sorted again (all
+// the rows of a value many rows share). Joined to "kelm_values"
+// (valuesDown) in a WITH RECURSIVE; `also` further limits the rows (no
+// range on the order's column: the index would be read over the range for
+// each value), `limit` (when given) the rows walked. Each value's rows are
+// a range of one value: on an equality SQLite would first read the whole
+// index into a Bloom filter.
+QString rowsDown(const Kind& k, bool byDate, const QString& also, const QString& limit = QString())
+{
+    const QString where = also.isEmpty() ? QString() : QStringLiteral(" WHERE ") + also;
+    QString sql = QStringLiteral("SELECT %1.* FROM \"kelm_values\" CROSS JOIN %2 ${SORT_INDEX} ON %1.${ORDER_BY_COLUMN} >= "
+                                 "\"kelm_values\".\"kelm_v\" AND %1.${ORDER_BY_COLUMN} <= \"kelm_values\".\"kelm_v\"%3")
+                      .arg(rowName(k), rowRef(k), where);
+    if (!byDate)
+        sql += QStringLiteral(" UNION ALL SELECT %1.* FROM %2 ${SORT_INDEX} WHERE %1.${ORDER_BY_COLUMN} IS NULL%3")
+                   .arg(rowName(k), rowRef(k), also.isEmpty() ? QString() : QStringLiteral(" AND ") + also);
+    return sql + (limit.isEmpty() ? QString() : QStringLiteral(" LIMIT ") + limit);
 }
 
 // The few rows with other dates that match, up to the page's end.
@@ -227,11 +269,20 @@ QString SearchStatements::pageSorted(const Kind& k, bool filtered)
     return finish(k, QStringLiteral("%1 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(sortedRows(k, filtered)));
 }
 
-QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered)
+QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down)
 {
     const QString row = rowRef(k);
     const QString order = orderBy(k);
     const QString filter = walkFilter(k, everyText, filtered);
+    if (down) {
+        const QString walked = byDate ? QStringLiteral("SELECT * FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) UNION ALL %2")
+                                            .arg(rowsDown(k, true, QStringLiteral("\"canon\" = 1 AND ") + filter),
+                                                 oddRows(k, filter, QString()))
+                                      : rowsDown(k, false, filter, QStringLiteral("${LIMIT_NUM} + ${OFFSET_NUM}"));
+        return finish(k, QStringLiteral("WITH RECURSIVE %1 SELECT ${COLUMNS_LIST} FROM (%2) AS %3%4 "
+                                        "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                             .arg(valuesDown(k, byDate), walked, rowName(k), order));
+    }
     if (!byDate)
         return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM %1 ${SORT_INDEX} WHERE %2%3 "
                                         "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
@@ -246,17 +297,22 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
                          .arg(row, canonDays(k), filter, order, oddRows(k, filter, QString())));
 }
 
-QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows)
+QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, bool down)
 {
     const QString order = orderBy(k);
     const QString filter = walkFilter(k, false, filtered);
+    const QString budget = QString::number(qMax<qint64>(0, walkRows));
     // The first rows of the order, the matches among them up to the page's
     // end; the page is theirs when they fill it, else the sorted rows'.
-    const QString walked =
-        QStringLiteral("WITH \"walked\" AS MATERIALIZED (SELECT * FROM (SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4) "
-                       "AS %5 WHERE %6 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) ")
-            .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order,
-                 QString::number(qMax<qint64>(0, walkRows)), rowName(k), filter);
+    const QString first =
+        down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
+             : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
+                   .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
+    const QString walked = QStringLiteral("WITH %1\"walked\" AS MATERIALIZED (SELECT * FROM (%2) AS %3 WHERE %4 "
+                                          "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) ")
+                               .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
+                                         : QString(),
+                                    first, rowName(k), filter);
     const QString filled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
     const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
                                           .arg(filled, oddRows(k, filter, QStringLiteral(" AND ") + filled))

@@ -27,9 +27,10 @@ public:
     // A page of the rows the index finds, sorted in the page's order.
     static QString pageSorted(const Kind& k, bool filtered);
     // A page from the walk of the order's index past the rows that do not
-    // match. `byDate`: the order is the date column.
-    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered);
+    // match. `byDate`: the order is the date column. `down`: a descending
+    // order on an index of (value, key), walked a value at a time.
+    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down = false);
     // The page of a walk of the order's first `walkRows` rows when they hold
     // the page's rows, else the sorted page; for a text the index finds.
-    static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows);
+    static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, bool down = false);
 };
