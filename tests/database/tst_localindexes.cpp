@@ -1,5 +1,6 @@
 #include "database/DatabaseHandle.h"
 #include "database/DatabaseHandleInternal.h"
+#include "support/QueryPlan.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -89,13 +90,9 @@ private slots:
             dbhandle_detail::latestSearch(table, QStringLiteral("sequenceResultId"),
                                           dbhandle_detail::equals(serialColumn, QStringLiteral("M-1")),
                                           {dbhandle_detail::kAll}, dbhandle_detail::kInserted, QStringLiteral("DESC"));
-        KeyValueArray plan;
-        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("EXPLAIN QUERY PLAN ") + search.sql, search.params), &plan)
-                     .errorCode,
-                 0);
-        QStringList details;
-        for (const KeyValues& row : plan)
-            details << row.value(QStringLiteral("detail"));
+        ErrorCodeString planned;
+        const QStringList details = QueryPlan::of(db, search, &planned);
+        QCOMPARE(planned.errorCode, 0);
         // Both looked up: the item's results by its serial, then their
         // revisions by the result's identity.
         const QString shown = details.join(QLatin1Char('\n'));

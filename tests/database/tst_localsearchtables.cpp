@@ -1,3 +1,4 @@
+#include "support/QueryPlan.h"
 #include "support/SearchMakingPieces.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
@@ -1158,14 +1159,9 @@ private slots:
             q.foundCount = 100;
             const SqlStatement pageSql = q.pageStatement();
             QVERIFY(pageSql.sql.contains(QLatin1String("kelm_")));
-            KeyValueArray plan;
-            QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("EXPLAIN QUERY PLAN ") + pageSql.sql, pageSql.params),
-                                     &plan)
-                         .errorCode,
-                     0);
-            QStringList details;
-            for (const KeyValues& row : plan)
-                details << row.value(QStringLiteral("detail"));
+            ErrorCodeString planned;
+            const QStringList details = QueryPlan::of(db, pageSql, &planned);
+            QCOMPARE(planned.errorCode, 0);
             const QString shown = details.join(QLatin1Char('\n'));
             QVERIFY2(details.filter(QStringLiteral("RIGHT PART OF ORDER BY")).isEmpty(), qPrintable(shown));
             // Nor is the index read whole for a filter of the dates first.
