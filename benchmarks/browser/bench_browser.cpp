@@ -65,6 +65,7 @@
 #include "PeerComparison.h"
 #include "SearchFileReport.h"
 #include "UserFile.h"
+#include "MetersTable.h"
 #include "app/KelmPreferences_1_0_3.h"
 #include "database/DatabaseHandle.h"
 #include "records/DbText.h"
@@ -319,27 +320,12 @@ void measureKind(DatabaseHandle& db, OurSearch& ours, PeerComparison& peers, con
     slowest->peers << text + QStringLiteral(": ") + peers.takeSummary();
 }
 
-// The meters page's table on `path`, paused, `rows` to a page.
-void configureMeters(u_DatabaseTable& table, int rows)
-{
-    const ItemKind kind = ItemKind::of(ItemKind::meters(), KelmPreferences());
-    table.setUpdatesPaused(true);
-    table.setQueryColumns(kind.queryColumns);
-    table.setStartDate(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
-    table.setEndDate(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
-    table.setDisplayColumns(kind.headers);
-    table.setSearchString(ItemKind::searchPattern(QString(), false));
-    table.setSqlTemplate(DatabaseHandle::readSqlScript(kind.templatePath));
-    table.setOrderByColumn(kind.idColumn());
-    table.setRecordsPerPage(rows);
-}
-
 void printFills(const QString& path)
 {
     std::printf("\n%-8s %10s %10s %14s\n", "rows", "page ms", "fill ms", "widgets ms");
     for (int rows : {20, 1000, 10000}) {
         u_DatabaseTable table(QRect(0, 0, 1200, 700), path, nullptr);
-        configureMeters(table, rows);
+        configureMetersTable(table, rows);
         table.show();
         const double page = BenchTimes::medianMs([&] {
             table.setUpdatesPaused(true);

@@ -11,9 +11,8 @@
 //
 // bench_making_search KELM.DB [--serials A,B] [--at P,Q] [--typed-only | --alone-only]
 
-#include "app/KelmPreferences_1_0_3.h"
+#include "MetersTable.h"
 #include "database/BackgroundBuilder.h"
-#include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "database/SqliteConnection.h"
 #include "ui/database/browser/ItemKind.h"
@@ -123,18 +122,8 @@ Made make(const QString& path, const std::function<void(int percent)>& atPercent
 
 Made typed(const QString& path, const QStringList& serials, const QList<int>& at)
 {
-    const ItemKind kind = ItemKind::of(ItemKind::meters(), KelmPreferences());
     u_DatabaseTable table(QRect(0, 0, 1200, 700), path, nullptr);
-    table.setUpdatesPaused(true);
-    table.setQueryColumns(kind.queryColumns);
-    table.setStartDate(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
-    table.setEndDate(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
-    table.setDisplayColumns(kind.headers);
-    table.setSearchString(ItemKind::searchPattern(QString(), false));
-    table.setExtraCondition(kind.extraCondition(nullptr, false));
-    table.setSqlTemplate(DatabaseHandle::readSqlScript(kind.templatePath));
-    table.setOrderByColumn(kind.idColumn());
-    table.setRecordsPerPage(20);
+    configureMetersTable(table, 20);
     table.show();
     // The rows shown last, with their pattern and time.
     QString shownPattern;
