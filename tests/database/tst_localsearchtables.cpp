@@ -858,7 +858,8 @@ class TestLocalSearchTables : public QObject
         // Every text with the first two ranges, a few with every range (the
         // third binds other values into the first one's statements); every
         // order with a few texts; the first column alone with a few.
-        const QStringList fewPatterns{"%%", "%m%", "%'%", "%Ä%"};
+        // Two the trigram index finds, walked or sorted in every order.
+        const QStringList fewPatterns{"%%", "%m%", "%'%", "%Ä%", "%M-00%", "%site%"};
         for (const QString& pattern : patterns) {
             for (int r = 0; r < ranges.size(); ++r) {
                 const auto& range = ranges.at(r);
@@ -1124,51 +1125,77 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
-    // A descending page on a date that many rows share (a day's batch, the
-    // rows never tested) walks the dates one at a time, each date's rows in
-    // the keys' order: no tie group is read whole to be sorted again.
-    void descendingDatesSortNoTies_data()
+    // Each column has one sort index, (value, key). A descending page on a
+    // value that many rows share (a day's batch, the rows never tested, a
+    // model) walks the values one at a time, each value's rows in the keys'
+    // order: no tie group is read whole to be sorted again, and no
+    // descending index is made or read.
+    void descendingPagesSortNoTies_data()
     {
         QTest::addColumn<QString>("listing");
         QTest::addColumn<QString>("order");
-        QTest::newRow("meter items") << kMeterItems.name << "Last Test Date";
-        QTest::newRow("CT items, the range's date") << kCtItems.name << "Last Test Date";
-        QTest::newRow("VT items") << kVtItems.name << "Last Test Date";
-        QTest::newRow("meter results, the range's date") << kMeters.name << "Date Performed";
+        for (const Listing* l : kListings) {
+            const LocalSearch::Kind* kind = kindOf(*l);
+            QVERIFY(kind);
+            // The first column's texts are nearly all different: its index
+            // is read backwards, the few ties sorted.
+            // (An order by the key is the key's index.)
+            for (const QString& order : l->columns.mid(1)) {
+                if (order != kind->keyColumn)
+                    QTest::newRow(qPrintable(l->name + QStringLiteral(" by ") + order)) << l->name << order;
+            }
+        }
     }
 
-    void descendingDatesSortNoTies()
+    void descendingPagesSortNoTies()
     {
         QFETCH(QString, listing);
         QFETCH(QString, order);
-        const Listing* l = nullptr;
-        for (const Listing* each : kListings)
-            l = each->name == listing ? each : l;
-        QVERIFY(l);
-        const LocalSearch::Kind* kind = kindOf(*l);
+        const Listing& l = listingNamed(listing);
+        const LocalSearch::Kind* kind = kindOf(l);
         QVERIFY(kind);
-        const QString sortIndex = kind->sortIndex(order, true);
+        const QString sortIndex = kind->sortIndex(order);
+        QVERIFY(!sortIndex.isEmpty());
         DatabaseHandle db(copies.nextCopy());
         QCOMPARE(db.createLocalSearch().errorCode, 0);
+        KeyValueArray indexes;
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("SELECT name, sql FROM kelm_search.sqlite_master WHERE "
+                                                             "type = 'index' AND tbl_name = ?"),
+                                              {kind->table("row")}),
+                                 &indexes)
+                     .errorCode,
+                 0);
+        QStringList names;
+        for (const KeyValues& index : qAsConst(indexes)) {
+            names << index.value(QStringLiteral("name"));
+            QVERIFY2(!index.value(QStringLiteral("sql")).contains(QLatin1String(" DESC"), Qt::CaseInsensitive),
+                     qPrintable(index.value(QStringLiteral("sql"))));
+        }
+        QVERIFY2(names.contains(sortIndex), qPrintable(names.join(QLatin1Char(' '))));
         // The whole list, a text read row by row, a text the index finds
-        // (walked with its count known, unless its order is the ranks').
+        // (walked with its count known, unless its order is the ranks'),
+        // and the counts.
         for (const QString& pattern : {QStringLiteral("%%"), QStringLiteral("%m%"), QStringLiteral("%met%")}) {
-            DatabaseTableQuery q = queryOf(*l, pattern, true);
+            DatabaseTableQuery q = queryOf(l, pattern, true);
             q.orderColumn = order;
             q.descending = true;
             q.foundCount = 100;
-            const SqlStatement pageSql = q.pageStatement();
-            QVERIFY(pageSql.sql.contains(QLatin1String("kelm_")));
+            for (const SqlStatement& sql : {q.pageStatement(), q.countStatement()}) {
+                QVERIFY(sql.sql.contains(QLatin1String("kelm_")));
+                ErrorCodeString planned;
+                const QStringList details = QueryPlan::of(db, sql, &planned);
+                QCOMPARE(planned.errorCode, 0);
+                const QString shown = details.join(QLatin1Char('\n'));
+                QVERIFY2(details.filter(QStringLiteral("RIGHT PART OF ORDER BY")).isEmpty(), qPrintable(shown));
+                // Nor is the index read whole for a filter of the values first.
+                QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
+            }
             ErrorCodeString planned;
-            const QStringList details = QueryPlan::of(db, pageSql, &planned);
-            QCOMPARE(planned.errorCode, 0);
-            const QString shown = details.join(QLatin1Char('\n'));
-            QVERIFY2(details.filter(QStringLiteral("RIGHT PART OF ORDER BY")).isEmpty(), qPrintable(shown));
-            // Nor is the index read whole for a filter of the dates first.
-            QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
+            const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
             QVERIFY2(pattern != QLatin1String("%%")
-                         || !details.filter(QStringLiteral("USING INDEX ") + sortIndex + QLatin1Char(' ')).isEmpty(),
-                     qPrintable(shown));
+                         || !details.filter(QStringLiteral("USING INDEX ") + sortIndex + QLatin1Char(' ')).isEmpty()
+                         || !details.filter(QStringLiteral("USING COVERING INDEX ") + sortIndex + QLatin1Char(' ')).isEmpty(),
+                     qPrintable(details.join(QLatin1Char('\n'))));
         }
     }
 

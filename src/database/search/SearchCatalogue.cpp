@@ -697,15 +697,12 @@ QString SearchCatalogue::Kind::table(const char* part) const
     return QStringLiteral("kelm_%1_%2").arg(tag, QLatin1String(part));
 }
 
-QString SearchCatalogue::Kind::sortIndex(const QString& column, bool descending) const
+QString SearchCatalogue::Kind::sortIndex(const QString& column) const
 {
     const int i = columns.indexOf(column);
     if (i < 0)
         return QString();
-    return QStringLiteral("kelm_%1_row_%2%3")
-        .arg(tag)
-        .arg(i)
-        .arg(descending && !oneSortIndex.contains(column) ? QLatin1Char('d') : QLatin1Char('a'));
+    return QStringLiteral("kelm_%1_row_%2a").arg(tag).arg(i);
 }
 
 const QVector<SearchCatalogue::Kind>& SearchCatalogue::kinds()
@@ -720,11 +717,6 @@ const QVector<SearchCatalogue::Kind>& SearchCatalogue::kinds()
             k.rowFill.replace(QStringLiteral("${CANON}"), canon);
             if (k.rankColumn.isEmpty())
                 k.rankColumn = k.dateColumn;
-            for (const QString& c : {k.columns.first(), k.dateColumn, QStringLiteral("Last Test Date"),
-                                     QStringLiteral("Latest Test Date")}) {
-                if (k.columns.contains(c) && !k.oneSortIndex.contains(c))
-                    k.oneSortIndex << c;
-            }
         }
         return kinds;
     }();

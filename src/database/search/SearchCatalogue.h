@@ -54,15 +54,10 @@ public:
         // "item", "row", "fts", "order"; also the parts of an earlier layout
         // ("val", "link", "cnt", "pack"), which are only found and dropped.
         QString table(const char* part) const;
-        // Columns whose texts are nearly all different (serials, dates):
-        // their one sort index, read backwards, walks the descending order
-        // too, sorting the few rows of each text by their keys. The other
-        // columns keep a descending index beside.
-        QStringList oneSortIndex;
-
-        // Index that walks the rows in the order of `column` with the key
-        // ascending; "" when there is none.
-        QString sortIndex(const QString& column, bool descending) const;
+        // Index of the rows by `column`, then key ascending; "" when there
+        // is none. One index serves both directions: a descending page walks
+        // it a value at a time (SearchPlanner::walksDown).
+        QString sortIndex(const QString& column) const;
         // Index of the rows by their key.
         QString keyIndex() const { return table("row") + QStringLiteral("_key"); }
         // Index of the rows by their rank.

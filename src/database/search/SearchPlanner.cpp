@@ -74,10 +74,11 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
 
 bool SearchPlanner::walksDown(const Kind& k, const Search& search)
 {
-    // The dates: one value is often shared by many rows (a day's batch, the
-    // rows without one). The first column's texts are nearly all different,
-    // and its index read backwards costs less than a seek a value.
-    return search.descending && search.order != k.columns.first() && k.oneSortIndex.contains(search.order);
+    // Each column has one sort index, (value, key); read backwards it gives
+    // each value's rows in the wrong order, to be sorted again (all the rows
+    // of a value many rows share). The first column's texts are nearly all
+    // different, and its index read backwards costs less than a seek a value.
+    return search.descending && search.order != k.keyColumn && search.order != k.columns.first();
 }
 
 QString SearchPlanner::pageSql(const Kind& k, const Search& search)

@@ -70,13 +70,9 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k)
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rank\", \"hidden\", \"jd\")").arg(inSearch(k.rankIndex()), q(k.table("row")));
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
                .arg(inSearch(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
-    for (const QString& c : k.columns) {
+    for (const QString& c : k.columns)
         sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
-                   .arg(inSearch(k.sortIndex(c, false)), q(k.table("row")), q(c), q(k.keyColumn));
-        if (!k.oneSortIndex.contains(c))
-            sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3 DESC, %4)")
-                       .arg(inSearch(k.sortIndex(c, true)), q(k.table("row")), q(c), q(k.keyColumn));
-    }
+                   .arg(inSearch(k.sortIndex(c)), q(k.table("row")), q(c), q(k.keyColumn));
     for (const QString& s : qAsConst(sql)) {
         const ErrorCodeString r = exec(db, s);
         if (r.errorCode != 0)
@@ -132,7 +128,17 @@ bool SearchSchema::earlierLayout(sqlite3* db)
                 return true;
         }
     }
-    return false;
+    // The layout before this one had a descending index beside most
+    // columns' sort index; the check can go once no search file of that
+    // layout is left in use.
+    qint64 twins = 0;
+    return run(db, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'index' AND name GLOB "
+                                  "'kelm_*_row_[0-9]*d'")
+                       .arg(q(SearchSql::schema())),
+               {}, &twins)
+                   .errorCode
+               == 0
+           && twins > 0;
 }
 
 namespace {

@@ -213,7 +213,7 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
 {
     const QString scan = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 AND %3 AND %4%5)")
                              .arg(rowRef(k), kShown, inRange(k), matchOf(k, everyText), extra(filtered));
-    const QString index = k.sortIndex(k.searchable.first(), false);
+    const QString index = k.sortIndex(k.searchable.first());
     if (filtered || index.isEmpty())
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(scan, listedRows(k)));
     const QString row = q(k.table("row"));

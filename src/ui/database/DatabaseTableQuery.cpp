@@ -88,7 +88,7 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
     SqlTemplate t(count ? SearchPlanner::countSql(*kind, search) : SearchPlanner::pageSql(*kind, search));
     if (!count) {
         const QString order = effectiveOrderColumn();
-        const QString index = order == kind->keyColumn ? kind->keyIndex() : kind->sortIndex(order, descending);
+        const QString index = order == kind->keyColumn ? kind->keyIndex() : kind->sortIndex(order);
         if (index.isEmpty())
             return SqlStatement();
         t.fragment(QStringLiteral("${SORT_INDEX}"),
