@@ -286,12 +286,12 @@ class TestSearchFileTrust : public QObject
             return overwrite(searchFile, 44, QByteArray("\0\0\0\1", 4));
         if (change == QLatin1String("roots"))
             return valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN "
-                                                      "('kelm_mi_row_1d', 'kelm_mi_row_4d')"))
+                                                      "('kelm_mi_row_1a', 'kelm_mi_row_4a')"))
                        == QLatin1String("2")
                    && sql(QStringLiteral("CREATE TEMP TABLE r AS SELECT name, rootpage FROM sqlite_master WHERE name IN "
-                                         "('kelm_mi_row_1d', 'kelm_mi_row_4d'); PRAGMA writable_schema = ON; "
+                                         "('kelm_mi_row_1a', 'kelm_mi_row_4a'); PRAGMA writable_schema = ON; "
                                          "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM temp.r WHERE "
-                                         "r.name <> sqlite_master.name) WHERE name IN ('kelm_mi_row_1d', 'kelm_mi_row_4d'); "
+                                         "r.name <> sqlite_master.name) WHERE name IN ('kelm_mi_row_1a', 'kelm_mi_row_4a'); "
                                          "PRAGMA writable_schema = OFF"));
         if (change == QLatin1String("delete"))
             return sql(QStringLiteral("DELETE FROM \"kelm_mi_row\" WHERE \"Meter Serial\" LIKE 'M-001%'"));
