@@ -1187,8 +1187,10 @@ private slots:
                 QCOMPARE(planned.errorCode, 0);
                 const QString shown = details.join(QLatin1Char('\n'));
                 QVERIFY2(details.filter(QStringLiteral("RIGHT PART OF ORDER BY")).isEmpty(), qPrintable(shown));
-                // Nor is the index read whole for a filter of the values first.
+                // Nor is the index read whole for a filter of the values first,
+                // nor every value stepped through before the first row.
                 QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
+                QVERIFY2(details.filter(QStringLiteral("MATERIALIZE kelm_values")).isEmpty(), qPrintable(shown));
             }
             ErrorCodeString planned;
             const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);

@@ -147,8 +147,11 @@ QString valuesDown(const Kind& k, bool byDate)
                                  : QStringLiteral("%1 IS NOT NULL").arg(c);
     const QString after = QStringLiteral("%1 < \"kelm_v\"").arg(c)
                           + (byDate ? QStringLiteral(" AND %1 >= %2").arg(c, kFirstDay) : QString());
-    return QStringLiteral("\"kelm_values\" (\"kelm_v\") AS (SELECT %1 UNION ALL SELECT %2 FROM \"kelm_values\" "
-                          "WHERE \"kelm_v\" IS NOT NULL)")
+    // Not materialized: SQLite would otherwise step through every value
+    // before the first row is read (inside the walk-or-sorted page's
+    // materialized walk).
+    return QStringLiteral("\"kelm_values\" (\"kelm_v\") AS NOT MATERIALIZED (SELECT %1 UNION ALL SELECT %2 FROM "
+                          "\"kelm_values\" WHERE \"kelm_v\" IS NOT NULL)")
         .arg(next.arg(c, row, first), next.arg(c, row, after));
 }
 
