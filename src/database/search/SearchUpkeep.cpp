@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstring>
 
 using namespace SearchSql;
 using Kind = SearchCatalogue::Kind;
@@ -89,7 +90,8 @@ ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_rowids\" (\"r\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_keys\" (\"rid\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_ranked\" (\"seq\" INTEGER PRIMARY KEY);"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"seq\" INTEGER PRIMARY KEY);"));
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"seq\" INTEGER PRIMARY KEY);"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_redo\" (\"seq\" INTEGER PRIMARY KEY);"));
 }
 
 namespace {
@@ -368,6 +370,156 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
     return indexRows(db, k, QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")"));
 }
 
+namespace {
+
+// The rows an item's recomputing made, before they are kept.
+QString newRowsTable(const Kind& k)
+{
+    return QStringLiteral("kelm_ls_%1_new").arg(k.tag);
+}
+
+// Whether two values of a column are the same, of the same type: a row
+// kept in place then holds what inserting it again would.
+bool sameValue(sqlite3_stmt* stmt, int a, int b)
+{
+    const int type = sqlite3_column_type(stmt, a);
+    if (type != sqlite3_column_type(stmt, b))
+        return false;
+    switch (type) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(stmt, a) == sqlite3_column_int64(stmt, b);
+    case SQLITE_FLOAT: {
+        const double x = sqlite3_column_double(stmt, a);
+        const double y = sqlite3_column_double(stmt, b);
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    default: {
+        const void* x = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, a)) : sqlite3_column_blob(stmt, a);
+        const int nx = sqlite3_column_bytes(stmt, a);
+        const void* y = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, b)) : sqlite3_column_blob(stmt, b);
+        const int ny = sqlite3_column_bytes(stmt, b);
+        return nx == ny && (nx == 0 || std::memcmp(x, y, size_t(nx)) == 0);
+    }
+    }
+}
+
+// The rows of the pending items made again: a row whose key and value of
+// the first order are those of the one row it replaces keeps that row's
+// place and rank, and only its changed columns are written (the indexes of
+// the others stay untouched), its texts only when a searchable one
+// changed. The rest are removed and inserted as new rows, to be ranked.
+// temp.kelm_ls_keys lists the keys of the items' rows before.
+ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFill)
+{
+    const QString row = q(k.table("row"));
+    const QString fresh = QStringLiteral("temp.") + q(newRowsTable(k));
+    const QString key = q(k.keyColumn);
+    QStringList names{k.keyColumn, QStringLiteral("hidden"), QStringLiteral("jd"), QStringLiteral("canon")};
+    names << k.columns;
+    QStringList quoted;
+    for (const QString& c : qAsConst(names))
+        quoted << q(c);
+    QStringList declared{key + QStringLiteral(" INTEGER"), QStringLiteral("\"hidden\" INTEGER"), QStringLiteral("\"jd\" REAL"),
+                         QStringLiteral("\"canon\" INTEGER")};
+    declared << quoted.mid(4);
+    const QString target = QStringLiteral("INSERT INTO ") + row + QStringLiteral(" (");
+    if (!rowFill.contains(target))
+        return failure(db, QStringLiteral("row fill without its table: ") + rowFill);
+    ErrorCodeString r = exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)")
+                                     .arg(q(newRowsTable(k)), declared.join(QStringLiteral(", "))));
+    if (r.errorCode == 0)
+        r = exec(db, QStringLiteral("DELETE FROM ") + fresh);
+    if (r.errorCode == 0)
+        r = exec(db, QString(rowFill).replace(target, QStringLiteral("INSERT INTO ") + fresh + QStringLiteral(" (")));
+    if (r.errorCode != 0)
+        return r;
+
+    // Each new row beside the one row of its key before, when it is the one
+    // new row of its key and has that row's value of the first order: the
+    // rows before are looked up by their keys (the new rows' table has no
+    // statistics to tell it is small).
+    QStringList pairs{QStringLiteral("n.\"rowid\""), QStringLiteral("o.\"seq\"")};
+    for (const QString& c : qAsConst(quoted))
+        pairs << QStringLiteral("o.") + c << QStringLiteral("n.") + c;
+    const QString c = q(k.rankColumn);
+    const QString pairing =
+        QStringLiteral("SELECT %1 FROM %3 o CROSS JOIN %2 n ON n.%4 = o.%4 AND n.%5 IS o.%5 "
+                       "WHERE o.%4 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\") AND o.\"rank\" IS NOT NULL "
+                       "AND (SELECT COUNT(*) FROM %2 m WHERE m.%4 = o.%4) = 1 AND (SELECT COUNT(*) FROM %3 p WHERE p.%4 = o.%4) = 1")
+            .arg(pairs.join(QStringLiteral(", ")), fresh, row, key, c);
+    struct Kept
+    {
+        qint64 fresh, seq, key;
+        QStringList changed;
+    };
+    QVector<Kept> kept;
+    bool texts = false;
+    {
+        const Stmt stmt = prepare(db, pairing);
+        if (!stmt)
+            return failure(db, pairing);
+        sqlite3_stmt* raw = stmt.get();
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            Kept one{sqlite3_column_int64(raw, 0), sqlite3_column_int64(raw, 1), sqlite3_column_int64(raw, 2), {}};
+            bool searched = false;
+            for (int i = 0; i < names.size(); ++i) {
+                if (sameValue(raw, 2 + 2 * i, 3 + 2 * i))
+                    continue;
+                one.changed << quoted.at(i);
+                searched = searched || k.searchable.contains(names.at(i));
+            }
+            if (searched) {
+                const ErrorCodeString added =
+                    run(db, QStringLiteral("INSERT INTO temp.\"kelm_ls_redo\" (\"seq\") VALUES (?1)"), {one.seq});
+                if (added.errorCode != 0)
+                    return added;
+                texts = true;
+            }
+            kept.append(one);
+        }
+        if (rc != SQLITE_DONE)
+            return failure(db, pairing);
+    }
+    const QString redo = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_redo\")");
+    if (texts) {
+        r = exec(db, unindexRows(k, redo));
+        if (r.errorCode != 0)
+            return r;
+    }
+    for (const Kept& one : qAsConst(kept)) {
+        if (!one.changed.isEmpty()) {
+            r = run(db, QStringLiteral("UPDATE %1 SET (%2) = (SELECT %2 FROM %3 WHERE \"rowid\" = ?1) WHERE \"seq\" = ?2")
+                            .arg(row, one.changed.join(QStringLiteral(", ")), fresh),
+                    {one.fresh, one.seq});
+            if (r.errorCode != 0)
+                return r;
+        }
+        r = run(db, QStringLiteral("DELETE FROM %1 WHERE \"rowid\" = ?1").arg(fresh), {one.fresh});
+        if (r.errorCode == 0)
+            r = run(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\" WHERE \"rid\" = ?1"), {one.key});
+        if (r.errorCode != 0)
+            return r;
+    }
+    if (texts) {
+        r = SearchUpkeep::indexRows(db, k, redo);
+        if (r.errorCode == 0)
+            r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_redo\""));
+        if (r.errorCode != 0)
+            return r;
+    }
+    r = removeRows(db, k, false);
+    if (r.errorCode == 0)
+        r = exec(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(row, quoted.join(QStringLiteral(", ")), fresh));
+    if (r.errorCode == 0)
+        r = exec(db, QStringLiteral("DELETE FROM ") + fresh);
+    return r;
+}
+
+} // namespace
+
 ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
 {
     const QString pend = QStringLiteral("(SELECT \"item\" FROM temp.\"kelm_ls_pend\")");
@@ -382,9 +534,21 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
         if (r.errorCode != 0)
             return r;
     }
+    // Rows of a made kind that had rows before are kept in place where
+    // they can be.
+    bool replacing = false;
+    ErrorCodeString r;
+    if (rank) {
+        qint64 any = 0;
+        r = run(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.\"kelm_ls_keys\")"), {}, &any);
+        if (r.errorCode != 0)
+            return r;
+        replacing = any != 0;
+    }
     // Not ranked here while the kind is being made; its order is there
     // while its rows are being ranked.
-    ErrorCodeString r = removeRows(db, k, !rank && tableExists(db, k.table("order")));
+    if (!replacing)
+        r = removeRows(db, k, !rank && tableExists(db, k.table("order")));
     if (r.errorCode != 0)
         return r;
     steps = QStringList{
@@ -396,7 +560,8 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
         if (r.errorCode != 0)
             return r;
     }
-    r = exec(db, QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend));
+    const QString rowFill = QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend);
+    r = replacing ? keepRowsInPlace(db, k, rowFill) : exec(db, rowFill);
     if (r.errorCode == 0 && rank)
         r = rankRows(db, k);
     if (r.errorCode != 0)
@@ -460,6 +625,13 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
             any = true;
         }
         if (!any)
+            continue;
+        // None of the kind's items depends on the rows changed.
+        qint64 pending = 0;
+        r = run(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.\"kelm_ls_pend\")"), {}, &pending);
+        if (r.errorCode != 0)
+            return r;
+        if (pending == 0)
             continue;
         r = redoItems(db, k, !making || kindDone(db, k) == 2);
         if (r.errorCode != 0)
