@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -133,7 +134,7 @@ QString planOf(sqlite3* db, const QString& sql)
 }
 
 // Every statement of the last save in the order run, with its plan once.
-void traceSteps(const char* what, long long pagesWritten)
+void traceSteps(const char* what, long long pagesWritten, bool sums)
 {
     std::lock_guard<std::mutex> lock(stepsMutex);
     long long vm = 0;
@@ -146,6 +147,14 @@ void traceSteps(const char* what, long long pagesWritten)
     }
     std::printf("  %s: %d statements (%d prepared for it), %lld steps, %.3f ms in them but the commit, %lld pages written\n",
                 what, int(steps.size()), fresh, vm, ms, pagesWritten);
+    for (const Step& s : steps) {
+        if (s.sql.startsWith(QLatin1String("COMMIT")))
+            std::printf("    commit %.3f ms\n", s.ms);
+    }
+    if (sums) {
+        steps.clear();
+        return;
+    }
     QSet<QString> planned;
     for (const Step& s : steps) {
         std::printf("    %7d steps %5d scanning %2d sorts %2d autoindex %s %7.3f ms  %s\n", s.vm, s.scan, s.sorts,
@@ -177,7 +186,7 @@ long long pagesWritten()
 void printSteps(const char* what)
 {
     if (tracing) {
-        traceSteps(what, pagesWritten());
+        traceSteps(what, pagesWritten(), std::strstr(what, "no search file") != nullptr);
         return;
     }
     std::lock_guard<std::mutex> lock(stepsMutex);
@@ -307,7 +316,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < singles; ++i) {
         for (int which = 0; which < 2; ++which) {
             UserFile& f = which == 0 ? user : plain;
-            const bool last = which == 0 && i == singles - 1;
+            // Without the search file, only the sums of its last saves.
+            const bool last = (which == 0 || tracing) && i == singles - 1;
             Meter m = MixedFill::meter(QStringLiteral("SAVE-U-%1").arg(i, 6, 10, QLatin1Char('0')));
             counting = printStepCounts && last;
             QElapsedTimer t;
@@ -319,7 +329,7 @@ int main(int argc, char** argv)
             saves[which] << t.nsecsElapsed() / 1e6;
             counting = false;
             if (last && printStepCounts)
-                printSteps("the last saveMeter");
+                printSteps(which == 0 ? "the last saveMeter" : "the last saveMeter, no search file");
             t.restart();
             const Meter read = f.db().getMeter(storedSerial((i * 37) % stored));
             reads[which] << t.nsecsElapsed() / 1e6;
@@ -338,7 +348,8 @@ int main(int argc, char** argv)
             resultSaves[which] << t.nsecsElapsed() / 1e6;
             counting = false;
             if (last && printStepCounts)
-                printSteps("the last saveMeterSequenceResult");
+                printSteps(which == 0 ? "the last saveMeterSequenceResult"
+                                      : "the last saveMeterSequenceResult, no search file");
         }
     }
     const auto printSpread = [](const char* what, const QVector<double>* ms) {

@@ -580,7 +580,10 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         return ErrorCodeString();
     // Tables this connection cannot keep (not attached, or not the file's
     // own): the file's mark moves alone, so that they are made again.
-    if (!tableExists(db, SearchFile::stateTable()) || tableExists(db, SearchFile::stateTable(), mainSchema()) || !SearchFile::paired(db, counter)) {
+    // The save's statements have read kelm.db's schema; the first look
+    // here reads the search file's.
+    if (!tableExists(db, SearchFile::stateTable()) || tableKnown(db, SearchFile::stateTable(), mainSchema())
+        || !SearchFile::paired(db, counter)) {
         if (!tableExists(db, SearchFile::pairTable(), mainSchema()))
             return ErrorCodeString();
         if (remake && tableExists(db, SearchFile::stateTable()))
@@ -592,7 +595,7 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         return r;
     // While they are being made, the kinds begun are kept current; the
     // others are made from the rows as they are then.
-    const bool making = tableExists(db, SearchFile::makeTable());
+    const bool making = tableKnown(db, SearchFile::makeTable());
     for (const Kind& k : SearchCatalogue::kinds()) {
         if (making && kindDone(db, k) < 1)
             continue;
