@@ -85,6 +85,9 @@ ErrorCodeString removeRows(sqlite3* db, const Kind& k, bool ranking)
 
 ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
 {
+    // Made by the last of them.
+    if (tableKnown(db, QStringLiteral("kelm_ls_redo"), QStringLiteral("temp")))
+        return ErrorCodeString();
     return exec(db, QStringLiteral(
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pend\" (\"item\" PRIMARY KEY) WITHOUT ROWID;"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_rowids\" (\"r\" INTEGER PRIMARY KEY);"
@@ -535,19 +538,15 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
             return r;
     }
     // Rows of a made kind that had rows before are kept in place where
-    // they can be.
-    bool replacing = false;
-    ErrorCodeString r;
-    if (rank) {
-        qint64 any = 0;
-        r = run(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.\"kelm_ls_keys\")"), {}, &any);
-        if (r.errorCode != 0)
-            return r;
-        replacing = any != 0;
-    }
+    // they can be; items that had none have none to remove.
+    qint64 had = 0;
+    ErrorCodeString r = run(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.\"kelm_ls_keys\")"), {}, &had);
+    if (r.errorCode != 0)
+        return r;
+    const bool replacing = rank && had != 0;
     // Not ranked here while the kind is being made; its order is there
     // while its rows are being ranked.
-    if (!replacing)
+    if (had != 0 && !replacing)
         r = removeRows(db, k, !rank && tableExists(db, k.table("order")));
     if (r.errorCode != 0)
         return r;
@@ -596,6 +595,8 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
     // While they are being made, the kinds begun are kept current; the
     // others are made from the rows as they are then.
     const bool making = tableKnown(db, SearchFile::makeTable());
+    // The table whose changed rows temp.kelm_ls_rowids lists.
+    QString listed;
     for (const Kind& k : SearchCatalogue::kinds()) {
         if (making && kindDone(db, k) < 1)
             continue;
@@ -604,18 +605,21 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
             const auto it = changed.rows.constFind(w.table);
             if (it == changed.rows.constEnd() || it->isEmpty())
                 continue;
-            r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
-            if (r.errorCode != 0)
-                return r;
-            const Stmt stmt = prepare(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_rowids\" (\"r\") VALUES (?1)"));
-            if (!stmt)
-                return failure(db, QStringLiteral("rowids"));
-            sqlite3_stmt* raw = stmt.get();
-            for (const qint64 rowid : *it) {
-                sqlite3_bind_int64(raw, 1, rowid);
-                if (sqlite3_step(raw) != SQLITE_DONE)
+            if (w.table != listed) {
+                r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
+                if (r.errorCode != 0)
+                    return r;
+                const Stmt stmt = prepare(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_rowids\" (\"r\") VALUES (?1)"));
+                if (!stmt)
                     return failure(db, QStringLiteral("rowids"));
-                sqlite3_reset(raw);
+                sqlite3_stmt* raw = stmt.get();
+                for (const qint64 rowid : *it) {
+                    sqlite3_bind_int64(raw, 1, rowid);
+                    if (sqlite3_step(raw) != SQLITE_DONE)
+                        return failure(db, QStringLiteral("rowids"));
+                    sqlite3_reset(raw);
+                }
+                listed = w.table;
             }
             r = exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.changed);
             if (r.errorCode != 0)
