@@ -83,12 +83,65 @@ ErrorCodeString removeRows(sqlite3* db, const Kind& k, bool ranking)
 
 } // namespace
 
+namespace {
+
+// The rows an item's recomputing made, before they are kept.
+QString newRowsTable(const Kind& k)
+{
+    return QStringLiteral("kelm_ls_%1_new").arg(k.tag);
+}
+
+// The columns the row fill writes, as the row table has them.
+QStringList filledColumns(const Kind& k)
+{
+    QStringList names{k.keyColumn, QStringLiteral("hidden"), QStringLiteral("jd"), QStringLiteral("canon")};
+    names << k.columns;
+    return names;
+}
+
+QStringList quotedAll(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& c : names)
+        quoted << q(c);
+    return quoted;
+}
+
+} // namespace
+
+QString SearchUpkeep::keptRowsPairing(const Kind& k)
+{
+    // Each new row beside the one row of its key before, when it is the one
+    // new row of its key and has that row's value of the first order: the
+    // rows before are looked up by their keys (the new rows' table has no
+    // statistics to tell it is small).
+    QStringList pairs{QStringLiteral("n.\"rowid\""), QStringLiteral("o.\"seq\"")};
+    for (const QString& c : quotedAll(filledColumns(k)))
+        pairs << QStringLiteral("o.") + c << QStringLiteral("n.") + c;
+    return QStringLiteral("SELECT %1 FROM %3 o CROSS JOIN %2 n ON n.%4 = o.%4 AND n.%5 IS o.%5 "
+                          "WHERE o.%4 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\") AND o.\"rank\" IS NOT NULL "
+                          "AND (SELECT COUNT(*) FROM %2 m WHERE m.%4 = o.%4) = 1 "
+                          "AND (SELECT COUNT(*) FROM %3 p WHERE p.%4 = o.%4) = 1")
+        .arg(pairs.join(QStringLiteral(", ")), QStringLiteral("temp.") + q(newRowsTable(k)), q(k.table("row")),
+             q(k.keyColumn), q(k.rankColumn));
+}
+
 ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
 {
     // Made by the last of them.
-    if (tableKnown(db, QStringLiteral("kelm_ls_redo"), QStringLiteral("temp")))
+    if (tableKnown(db, newRowsTable(SearchCatalogue::kinds().last()), QStringLiteral("temp")))
         return ErrorCodeString();
-    return exec(db, QStringLiteral(
+    // The new rows' columns have the row table's types.
+    QString rows;
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        QStringList declared = quotedAll(filledColumns(k));
+        declared[0] += QStringLiteral(" INTEGER");
+        declared[1] += QStringLiteral(" INTEGER");
+        declared[2] += QStringLiteral(" REAL");
+        declared[3] += QStringLiteral(" INTEGER");
+        rows += QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2);").arg(q(newRowsTable(k)), declared.join(QStringLiteral(", ")));
+    }
+    return exec(db, rows + QStringLiteral(
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pend\" (\"item\" PRIMARY KEY) WITHOUT ROWID;"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_rowids\" (\"r\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_keys\" (\"rid\" INTEGER PRIMARY KEY);"
@@ -375,12 +428,6 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
 
 namespace {
 
-// The rows an item's recomputing made, before they are kept.
-QString newRowsTable(const Kind& k)
-{
-    return QStringLiteral("kelm_ls_%1_new").arg(k.tag);
-}
-
 // Whether two values of a column are the same, of the same type: a row
 // kept in place then holds what inserting it again would.
 bool sameValue(sqlite3_stmt* stmt, int a, int b)
@@ -418,40 +465,17 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
 {
     const QString row = q(k.table("row"));
     const QString fresh = QStringLiteral("temp.") + q(newRowsTable(k));
-    const QString key = q(k.keyColumn);
-    QStringList names{k.keyColumn, QStringLiteral("hidden"), QStringLiteral("jd"), QStringLiteral("canon")};
-    names << k.columns;
-    QStringList quoted;
-    for (const QString& c : qAsConst(names))
-        quoted << q(c);
-    QStringList declared{key + QStringLiteral(" INTEGER"), QStringLiteral("\"hidden\" INTEGER"), QStringLiteral("\"jd\" REAL"),
-                         QStringLiteral("\"canon\" INTEGER")};
-    declared << quoted.mid(4);
+    const QStringList names = filledColumns(k);
+    const QStringList quoted = quotedAll(names);
     const QString target = QStringLiteral("INSERT INTO ") + row + QStringLiteral(" (");
     if (!rowFill.contains(target))
         return failure(db, QStringLiteral("row fill without its table: ") + rowFill);
-    ErrorCodeString r = exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)")
-                                     .arg(q(newRowsTable(k)), declared.join(QStringLiteral(", "))));
-    if (r.errorCode == 0)
-        r = exec(db, QStringLiteral("DELETE FROM ") + fresh);
+    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM ") + fresh);
     if (r.errorCode == 0)
         r = exec(db, QString(rowFill).replace(target, QStringLiteral("INSERT INTO ") + fresh + QStringLiteral(" (")));
     if (r.errorCode != 0)
         return r;
-
-    // Each new row beside the one row of its key before, when it is the one
-    // new row of its key and has that row's value of the first order: the
-    // rows before are looked up by their keys (the new rows' table has no
-    // statistics to tell it is small).
-    QStringList pairs{QStringLiteral("n.\"rowid\""), QStringLiteral("o.\"seq\"")};
-    for (const QString& c : qAsConst(quoted))
-        pairs << QStringLiteral("o.") + c << QStringLiteral("n.") + c;
-    const QString c = q(k.rankColumn);
-    const QString pairing =
-        QStringLiteral("SELECT %1 FROM %3 o CROSS JOIN %2 n ON n.%4 = o.%4 AND n.%5 IS o.%5 "
-                       "WHERE o.%4 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\") AND o.\"rank\" IS NOT NULL "
-                       "AND (SELECT COUNT(*) FROM %2 m WHERE m.%4 = o.%4) = 1 AND (SELECT COUNT(*) FROM %3 p WHERE p.%4 = o.%4) = 1")
-            .arg(pairs.join(QStringLiteral(", ")), fresh, row, key, c);
+    const QString pairing = SearchUpkeep::keptRowsPairing(k);
     struct Kept
     {
         qint64 fresh, seq, key;
