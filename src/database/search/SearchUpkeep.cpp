@@ -177,16 +177,21 @@ QString unrankedRows(const Kind& k)
         return nearest.arg(row, QString(where).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key),
                            QString(order).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key));
     };
+    // The next value up or down is found first, then its rows' last or
+    // first key: read in one order, its rows (ties) would be sorted.
+    const auto nextValue = [&](const QString& which, const QString& where) {
+        return QStringLiteral("p.$c = (SELECT %1(v.$c) FROM %2 v %3)").arg(which, row, where);
+    };
     // Before a row: a greater value, or the same value and a smaller key;
     // rows without a value come last.
     const QString before =
         QStringLiteral("COALESCE(%1, CASE WHEN x.%2 IS NULL THEN %3 ELSE %4 END)")
-            .arg(near("p.$c IS x.$c AND p.$k < x.$k", "p.$k DESC"), c,
-                 near("p.$c IS NOT NULL", "p.$c ASC, p.$k DESC"), near("p.$c > x.$c", "p.$c ASC, p.$k DESC"));
+            .arg(near("p.$c IS x.$c AND p.$k < x.$k", "p.$k DESC"), c, near(nextValue("MIN", QString()), "p.$k DESC"),
+                 near(nextValue("MIN", "WHERE v.$c > x.$c"), "p.$k DESC"));
     const QString after =
         QStringLiteral("COALESCE(%1, CASE WHEN x.%2 IS NULL THEN NULL ELSE COALESCE(%3, %4) END)")
-            .arg(near("p.$c IS x.$c AND p.$k > x.$k", "p.$k ASC"), c, near("p.$c < x.$c", "p.$c DESC, p.$k ASC"),
-                 near("p.$c IS NULL", "p.$k ASC"));
+            .arg(near("p.$c IS x.$c AND p.$k > x.$k", "p.$k ASC"), c,
+                 near(nextValue("MAX", "WHERE v.$c < x.$c"), "p.$k ASC"), near("p.$c IS NULL", "p.$c, p.$k ASC"));
     return QStringLiteral("SELECT x.\"seq\", %1, %2 FROM %3 x WHERE x.\"rank\" IS NULL ORDER BY x.%4 DESC, x.%5 ASC")
         .arg(before, after, row, c, key);
 }
