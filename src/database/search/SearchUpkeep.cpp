@@ -113,17 +113,18 @@ QString SearchUpkeep::keptRowsPairing(const Kind& k)
 {
     // Each new row beside the one row of its key before, when it is the one
     // new row of its key and has that row's value of the first order: the
-    // rows before are looked up by their keys (the new rows' table has no
-    // statistics to tell it is small).
+    // rows before are looked up by their keys, whatever the statistics say
+    // (the new rows' table has none to tell it is small; those of a table
+    // made small would have its rows read through).
     QStringList pairs{QStringLiteral("n.\"rowid\""), QStringLiteral("o.\"seq\"")};
     for (const QString& c : quotedAll(filledColumns(k)))
         pairs << QStringLiteral("o.") + c << QStringLiteral("n.") + c;
-    return QStringLiteral("SELECT %1 FROM %3 o CROSS JOIN %2 n ON n.%4 = o.%4 AND n.%5 IS o.%5 "
+    return QStringLiteral("SELECT %1 FROM %3 o INDEXED BY %6 CROSS JOIN %2 n ON n.%4 = o.%4 AND n.%5 IS o.%5 "
                           "WHERE o.%4 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\") AND o.\"rank\" IS NOT NULL "
                           "AND (SELECT COUNT(*) FROM %2 m WHERE m.%4 = o.%4) = 1 "
                           "AND (SELECT COUNT(*) FROM %3 p WHERE p.%4 = o.%4) = 1")
         .arg(pairs.join(QStringLiteral(", ")), QStringLiteral("temp.") + q(newRowsTable(k)), q(k.table("row")),
-             q(k.keyColumn), q(k.rankColumn));
+             q(k.keyColumn), q(k.rankColumn), q(k.keyIndex()));
 }
 
 ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
