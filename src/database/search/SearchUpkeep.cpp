@@ -33,6 +33,18 @@ QString indexedTextsOf(const Kind& k, const QString& rows)
         .arg(texts.join(QStringLiteral(", ")), q(k.table("row")), rows);
 }
 
+// Runs the statements one by one: each is kept for the next save, where a
+// script of them would be parsed again every time.
+ErrorCodeString execEach(sqlite3* db, const QStringList& statements)
+{
+    for (const QString& sql : statements) {
+        const ErrorCodeString r = exec(db, sql);
+        if (r.errorCode != 0)
+            return r;
+    }
+    return ErrorCodeString();
+}
+
 } // namespace
 
 ErrorCodeString SearchUpkeep::indexRows(sqlite3* db, const Kind& k, const QString& rows)
@@ -305,8 +317,9 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
     if (r.errorCode != 0)
         return r;
     rerankedRows += moved.size();
-    return exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM "
-                                   "temp.\"kelm_ls_spread\"; DELETE FROM temp.\"kelm_ls_spread\""));
+    return execEach(db, {QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM "
+                                        "temp.\"kelm_ls_spread\""),
+                         QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\"")});
 }
 
 } // namespace
@@ -316,9 +329,10 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
 // room left, it is widened first (widenGap()).
 ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
 {
-    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\"; INSERT INTO temp.\"kelm_ls_ranked\" "
-                                                "(\"seq\") SELECT \"seq\" FROM %1 WHERE \"rank\" IS NULL")
-                                     .arg(q(k.table("row"))));
+    ErrorCodeString r = execEach(db, {QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\""),
+                                      QStringLiteral("INSERT INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM %1 "
+                                                     "WHERE \"rank\" IS NULL")
+                                          .arg(q(k.table("row")))});
     if (r.errorCode != 0)
         return r;
     const QString list = unrankedRows(k);
@@ -425,9 +439,11 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
                 return r;
             continue;
         }
+        // Every unranked row listed has its rank now.
         r = setRanks(db, k, ranks);
         if (r.errorCode != 0)
             return r;
+        break;
     }
     return indexRows(db, k, QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")"));
 }
@@ -595,7 +611,7 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
         r = rankRows(db, k);
     if (r.errorCode != 0)
         return r;
-    return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\"; DELETE FROM temp.\"kelm_ls_pend\""));
+    return execEach(db, {QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\""), QStringLiteral("DELETE FROM temp.\"kelm_ls_pend\"")});
 }
 
 qint64 SearchUpkeep::reranked()
