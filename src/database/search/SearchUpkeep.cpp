@@ -141,8 +141,8 @@ QString SearchUpkeep::keptRowsPairing(const Kind& k)
 
 ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
 {
-    // Made by the last of them.
-    if (tableKnown(db, newRowsTable(SearchCatalogue::kinds().last()), QStringLiteral("temp")))
+    // Made by the last statement below.
+    if (tableKnown(db, QStringLiteral("kelm_ls_redo"), QStringLiteral("temp")))
         return ErrorCodeString();
     // The new rows' columns have the row table's types.
     QString rows;
