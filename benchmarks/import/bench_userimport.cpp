@@ -7,9 +7,12 @@
 // and meters whose serials all sort in one place among them; then single
 // meter saves ("SAVE-U-..."), getMeter reads and single result saves of
 // stored meters. With --steps, the statements of the last single saves
-// that stepped most.
+// that stepped most; with --trace, every statement of them in order, with
+// its steps, sorts, automatic indexes, whether it was prepared for that
+// run, and its query plan, and the pages the save wrote.
 //
 // bench_userimport [stored meters (10000)] [imported meters (20000)] [single saves and reads (200)] [--steps]
+//                  [--trace]
 
 #include "BenchTimes.h"
 #include "MixedFill.h"
@@ -23,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -30,6 +34,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -54,34 +60,135 @@ struct Step
     int vm;
     int scan;
     double ms;
+    int sorts = 0;
+    int autoindex = 0;
+    bool fresh = false;
+    sqlite3* db = nullptr;
 };
 std::atomic<bool> counting{false};
+bool tracing = false;
 std::mutex stepsMutex;
 std::vector<Step> steps;
 
 // The counts of a statement kept for reuse start again at each run.
-int profiled(unsigned type, void*, void* statement, void* ns)
+// Statements started, with the clock's reading then: SQLite's own profile
+// times are whole milliseconds.
+thread_local std::vector<std::pair<sqlite3_stmt*, qint64>> started;
+QElapsedTimer stepClock;
+
+int profiled(unsigned type, void*, void* statement, void*)
 {
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    if (type == SQLITE_TRACE_STMT) {
+        started.emplace_back(stmt, stepClock.nsecsElapsed());
+        return 0;
+    }
     if (type != SQLITE_TRACE_PROFILE)
         return 0;
-    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    qint64 ns = 0;
+    for (auto it = started.rbegin(); it != started.rend(); ++it) {
+        if (it->first == stmt) {
+            ns = stepClock.nsecsElapsed() - it->second;
+            started.erase(std::next(it).base());
+            break;
+        }
+    }
     const int vm = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 1);
     const int scan = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+    const int sorts = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_SORT, 1);
+    const int autoindex = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_AUTOINDEX, 1);
+    const bool fresh = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_RUN, 0) <= 1;
     if (!counting.load())
         return 0;
     std::lock_guard<std::mutex> lock(stepsMutex);
-    steps.push_back({QString::fromUtf8(sqlite3_sql(stmt)), vm, scan, *static_cast<sqlite3_int64*>(ns) / 1e6});
+    // Pages written count from the save's first statement on.
+    if (std::none_of(steps.begin(), steps.end(), [stmt](const Step& s) { return s.db == sqlite3_db_handle(stmt); })) {
+        int current = 0, high = 0;
+        sqlite3_db_status(sqlite3_db_handle(stmt), SQLITE_DBSTATUS_CACHE_WRITE, &current, &high, 1);
+    }
+    steps.push_back({QString::fromUtf8(sqlite3_sql(stmt)), vm, scan, ns / 1e6, sorts,
+                     autoindex, fresh, sqlite3_db_handle(stmt)});
     return 0;
 }
 
 int watchConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
 {
-    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, profiled, nullptr);
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, profiled, nullptr);
     return SQLITE_OK;
+}
+
+// The query plan of `sql` on `db`, one line per step.
+QString planOf(sqlite3* db, const QString& sql)
+{
+    sqlite3_stmt* plan = nullptr;
+    const QByteArray text = QByteArray("EXPLAIN QUERY PLAN ") + sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &plan, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(plan);
+        return QStringLiteral("      (no plan: %1)\n").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    QString lines;
+    while (sqlite3_step(plan) == SQLITE_ROW)
+        lines += QStringLiteral("      | %1\n").arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))));
+    sqlite3_finalize(plan);
+    return lines;
+}
+
+// Every statement of the last save in the order run, with its plan once.
+void traceSteps(const char* what, long long pagesWritten, bool sums)
+{
+    std::lock_guard<std::mutex> lock(stepsMutex);
+    long long vm = 0;
+    int fresh = 0;
+    double ms = 0;
+    for (const Step& s : steps) {
+        vm += s.vm;
+        fresh += s.fresh ? 1 : 0;
+        ms += s.sql.startsWith(QLatin1String("COMMIT")) ? 0 : s.ms;
+    }
+    std::printf("  %s: %d statements (%d prepared for it), %lld steps, %.3f ms in them but the commit, %lld pages written\n",
+                what, int(steps.size()), fresh, vm, ms, pagesWritten);
+    for (const Step& s : steps) {
+        if (s.sql.startsWith(QLatin1String("COMMIT")))
+            std::printf("    commit %.3f ms\n", s.ms);
+    }
+    if (sums) {
+        steps.clear();
+        return;
+    }
+    QSet<QString> planned;
+    for (const Step& s : steps) {
+        std::printf("    %7d steps %5d scanning %2d sorts %2d autoindex %s %7.3f ms  %s\n", s.vm, s.scan, s.sorts,
+                    s.autoindex, s.fresh ? "new " : "kept", s.ms, qPrintable(s.sql.simplified()));
+        if (s.sql.startsWith(QLatin1String("SAVEPOINT")) || s.sql.startsWith(QLatin1String("RELEASE")) || planned.contains(s.sql))
+            continue;
+        planned.insert(s.sql);
+        std::printf("%s", qPrintable(planOf(s.db, s.sql)));
+    }
+    steps.clear();
+}
+
+// The pages the connections seen in the steps wrote since their first step.
+long long pagesWritten()
+{
+    std::lock_guard<std::mutex> lock(stepsMutex);
+    QSet<sqlite3*> dbs;
+    for (const Step& s : steps)
+        dbs.insert(s.db);
+    long long pages = 0;
+    for (sqlite3* db : qAsConst(dbs)) {
+        int current = 0, high = 0;
+        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &current, &high, 1);
+        pages += current;
+    }
+    return pages;
 }
 
 void printSteps(const char* what)
 {
+    if (tracing) {
+        traceSteps(what, pagesWritten(), std::strstr(what, "no search file") != nullptr);
+        return;
+    }
     std::lock_guard<std::mutex> lock(stepsMutex);
     long long vm = 0;
     for (const Step& s : steps)
@@ -152,7 +259,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList args = app.arguments().mid(1);
-    const bool printStepCounts = args.removeAll(QStringLiteral("--steps")) > 0;
+    tracing = args.removeAll(QStringLiteral("--trace")) > 0;
+    stepClock.start();
+    const bool printStepCounts = args.removeAll(QStringLiteral("--steps")) > 0 || tracing;
     if (printStepCounts)
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchConnection));
     const int stored = args.size() > 0 ? std::max(1, args.at(0).toInt()) : 10000;
@@ -207,7 +316,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < singles; ++i) {
         for (int which = 0; which < 2; ++which) {
             UserFile& f = which == 0 ? user : plain;
-            const bool last = which == 0 && i == singles - 1;
+            // Without the search file, only the sums of its last saves.
+            const bool last = (which == 0 || tracing) && i == singles - 1;
             Meter m = MixedFill::meter(QStringLiteral("SAVE-U-%1").arg(i, 6, 10, QLatin1Char('0')));
             counting = printStepCounts && last;
             QElapsedTimer t;
@@ -219,7 +329,7 @@ int main(int argc, char** argv)
             saves[which] << t.nsecsElapsed() / 1e6;
             counting = false;
             if (last && printStepCounts)
-                printSteps("the last saveMeter");
+                printSteps(which == 0 ? "the last saveMeter" : "the last saveMeter, no search file");
             t.restart();
             const Meter read = f.db().getMeter(storedSerial((i * 37) % stored));
             reads[which] << t.nsecsElapsed() / 1e6;
@@ -238,7 +348,8 @@ int main(int argc, char** argv)
             resultSaves[which] << t.nsecsElapsed() / 1e6;
             counting = false;
             if (last && printStepCounts)
-                printSteps("the last saveMeterSequenceResult");
+                printSteps(which == 0 ? "the last saveMeterSequenceResult"
+                                      : "the last saveMeterSequenceResult, no search file");
         }
     }
     const auto printSpread = [](const char* what, const QVector<double>* ms) {

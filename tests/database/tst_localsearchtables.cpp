@@ -10,6 +10,7 @@
 #include "database/LocalSearch.h"
 #include "database/SearchConnection.h"
 #include "database/UntrustedDatabaseCheck.h"
+#include "database/search/SearchUpkeep.h"
 #include "records/Ct.h"
 #include "records/EvseCharger.h"
 #include "records/Meter.h"
@@ -2278,6 +2279,90 @@ private slots:
         QCOMPARE(listed(db, kMeterItems, QStringLiteral("%moved works%")).size(), 1);
         const QString difference = compare(db, kMeterItems, {"%M-00%", "%0050-1%", "%M-0%", "%ved%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Saves whose items keep their rows' keys: a result of a stored meter
+    // changes only the meter's last test; its meter marked as deleted and
+    // saved again changes only the hidden mark of the result's row. Those
+    // rows stay where they were, and every listing lists what its template
+    // lists.
+    void keptRowsSameAsTheTemplates()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const auto text = [&db](const QString& sql) {
+            KeyValueArray rows;
+            const ErrorCodeString e = db.querySqlite3(SqlStatement(sql), &rows);
+            return e.errorCode == 0 && rows.size() == 1 ? rows.first().value(QStringLiteral("v")) : QStringLiteral("?");
+        };
+        const QString serial = text(QStringLiteral("SELECT \"Meter Serial\" AS \"v\" FROM \"kelm_mi_row\" "
+                                                   "WHERE \"hidden\" = 0 ORDER BY \"seq\" LIMIT 1 OFFSET 3"));
+        const Meter meter = db.getMeter(serial);
+        QVERIFY2(meter.recordKey != 0, qPrintable(serial));
+        const QString meterPlace = QStringLiteral("SELECT \"seq\" || '/' || \"rank\" AS \"v\" FROM \"kelm_mi_row\" "
+                                                  "WHERE \"recordKey\" = %1")
+                                       .arg(meter.recordKey);
+        const QString placed = text(meterPlace);
+        const MeterSequenceResult result = newResult(meter, QStringLiteral("{kept-1}"), 5000000);
+        QCOMPARE(db.saveMeterSequenceResult(result).errorCode, 0);
+        QCOMPARE(text(meterPlace), placed);
+        // Its texts are those of the new last test, as the trigram index
+        // finds them (the rows found always sorted, never walked).
+        LocalSearch::setSortUpTo(1 << 30);
+        const QString lastTest = result.endTime.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        const KeyValueArray found = listed(db, kMeterItems, QLatin1Char('%') + lastTest + QLatin1Char('%'));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().value(QStringLiteral("Meter Serial")), serial);
+        const QString resultRow = QStringLiteral("SELECT \"seq\" || '/' || \"rank\" || '/' || \"hidden\" AS \"v\" "
+                                                 "FROM \"kelm_mr_row\" WHERE \"meterSequenceResultKey\" = %1")
+                                      .arg(result.recordKey);
+        const QString resultPlaced = text(resultRow);
+        QVERIFY2(resultPlaced.endsWith(QLatin1String("/0")), qPrintable(resultPlaced));
+        QCOMPARE(db.markAsDirty(meter).errorCode, 0);
+        QCOMPARE(text(resultRow), resultPlaced.chopped(1) + QLatin1Char('1'));
+        Meter back = newMeter(serial, 0);
+        back.insertedDateTime = QDateTime::currentDateTimeUtc().addSecs(60);
+        const ErrorCodeString saved = db.saveMeter(back);
+        QVERIFY2(saved.errorCode == 0, qPrintable(saved.toString()));
+        QCOMPARE(text(resultRow), resultPlaced);
+        for (const Listing* l : kListings) {
+            const QString difference = compare(db, *l, patterns(), false);
+            QVERIFY2(difference.isEmpty(), qPrintable(l->name + QStringLiteral(": ") + difference));
+            QCOMPARE(ranksOutOfOrder(db, *l), 0);
+        }
+    }
+
+    // The rows made again are put beside the rows they replace through the
+    // row table's key index, whatever its statistics say of the table of
+    // new rows: never by reading the row table through.
+    void keptRowsFoundByTheirKeys()
+    {
+        const QString path = copies.nextCopy();
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+        }
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const auto closing = qScopeGuard([raw] { sqlite3_close(raw); });
+        QCOMPARE(sqlite3_exec(raw, QStringLiteral("ATTACH DATABASE '%1' AS kelm_search").arg(LocalSearch::searchFileOf(path))
+                                       .toUtf8()
+                                       .constData(),
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(SearchUpkeep::ensureTempTables(raw).errorCode, 0);
+        for (const LocalSearch::Kind& k : LocalSearch::kinds()) {
+            sqlite3_stmt* plan = nullptr;
+            const QByteArray sql = "EXPLAIN QUERY PLAN " + SearchUpkeep::keptRowsPairing(k).toUtf8();
+            QVERIFY2(sqlite3_prepare_v2(raw, sql.constData(), sql.size(), &plan, nullptr) == SQLITE_OK, sqlite3_errmsg(raw));
+            QStringList lines;
+            while (sqlite3_step(plan) == SQLITE_ROW)
+                lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+            sqlite3_finalize(plan);
+            const QString all = lines.join(QLatin1Char('\n'));
+            QVERIFY2(lines.value(0).startsWith(QStringLiteral("SEARCH o USING INDEX %1 (").arg(k.keyIndex())), qPrintable(all));
+            QVERIFY2(!all.contains(QLatin1String("BLOOM")) && !all.contains(QLatin1String("SCAN o")), qPrintable(all));
+        }
     }
 
     // A save while meter results are being ranked, to the result whose row

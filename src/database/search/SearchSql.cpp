@@ -197,6 +197,13 @@ bool tableExists(sqlite3* db, const QString& name, const QString& schema)
     return sqlite3_step(raw) == SQLITE_ROW;
 }
 
+bool tableKnown(sqlite3* db, const QString& name, const QString& schema)
+{
+    return sqlite3_table_column_metadata(db, schema.toUtf8().constData(), name.toUtf8().constData(), nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr)
+           == SQLITE_OK;
+}
+
 bool hasColumn(sqlite3* db, const QString& table, const QString& column)
 {
     sqlite3_stmt* raw = nullptr;

@@ -53,6 +53,10 @@ ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& para
 // Whether the table is in `schema` (the search file unless given); false
 // when the schema is not attached.
 bool tableExists(sqlite3* db, const QString& name, const QString& schema = SearchSql::schema());
+// The same from the connection's copy of the schema, without reading the
+// schema's table: for a schema a statement of the open transaction has
+// read already, so that the copy is the file's and stays so till the end.
+bool tableKnown(sqlite3* db, const QString& name, const QString& schema = SearchSql::schema());
 bool hasColumn(sqlite3* db, const QString& table, const QString& column);
 
 } // namespace SearchSql

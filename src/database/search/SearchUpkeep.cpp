@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstring>
 
 using namespace SearchSql;
 using Kind = SearchCatalogue::Kind;
@@ -30,6 +31,18 @@ QString indexedTextsOf(const Kind& k, const QString& rows)
         texts << QStringLiteral("kelm_fold(CAST(%1 AS TEXT))").arg(q(c));
     return QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND \"rank\" IS NOT NULL")
         .arg(texts.join(QStringLiteral(", ")), q(k.table("row")), rows);
+}
+
+// Runs the statements one by one: each is kept for the next save, where a
+// script of them would be parsed again every time.
+ErrorCodeString execEach(sqlite3* db, const QStringList& statements)
+{
+    for (const QString& sql : statements) {
+        const ErrorCodeString r = exec(db, sql);
+        if (r.errorCode != 0)
+            return r;
+    }
+    return ErrorCodeString();
 }
 
 } // namespace
@@ -82,14 +95,72 @@ ErrorCodeString removeRows(sqlite3* db, const Kind& k, bool ranking)
 
 } // namespace
 
+namespace {
+
+// The rows an item's recomputing made, before they are kept.
+QString newRowsTable(const Kind& k)
+{
+    return QStringLiteral("kelm_ls_%1_new").arg(k.tag);
+}
+
+// The columns the row fill writes, as the row table has them.
+QStringList filledColumns(const Kind& k)
+{
+    QStringList names{k.keyColumn, QStringLiteral("hidden"), QStringLiteral("jd"), QStringLiteral("canon")};
+    names << k.columns;
+    return names;
+}
+
+QStringList quotedAll(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& c : names)
+        quoted << q(c);
+    return quoted;
+}
+
+} // namespace
+
+QString SearchUpkeep::keptRowsPairing(const Kind& k)
+{
+    // Each new row beside the one row of its key before, when it is the one
+    // new row of its key and has that row's value of the first order: the
+    // rows before are looked up by their keys, whatever the statistics say
+    // (the new rows' table has none to tell it is small; those of a table
+    // made small would have its rows read through).
+    QStringList pairs{QStringLiteral("n.\"rowid\""), QStringLiteral("o.\"seq\"")};
+    for (const QString& c : quotedAll(filledColumns(k)))
+        pairs << QStringLiteral("o.") + c << QStringLiteral("n.") + c;
+    return QStringLiteral("SELECT %1 FROM %3 o INDEXED BY %6 CROSS JOIN %2 n ON n.%4 = o.%4 AND n.%5 IS o.%5 "
+                          "WHERE o.%4 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\") AND o.\"rank\" IS NOT NULL "
+                          "AND (SELECT COUNT(*) FROM %2 m WHERE m.%4 = o.%4) = 1 "
+                          "AND (SELECT COUNT(*) FROM %3 p WHERE p.%4 = o.%4) = 1")
+        .arg(pairs.join(QStringLiteral(", ")), QStringLiteral("temp.") + q(newRowsTable(k)), q(k.table("row")),
+             q(k.keyColumn), q(k.rankColumn), q(k.keyIndex()));
+}
+
 ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
 {
-    return exec(db, QStringLiteral(
+    // Made by the last statement below.
+    if (tableKnown(db, QStringLiteral("kelm_ls_redo"), QStringLiteral("temp")))
+        return ErrorCodeString();
+    // The new rows' columns have the row table's types.
+    QString rows;
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        QStringList declared = quotedAll(filledColumns(k));
+        declared[0] += QStringLiteral(" INTEGER");
+        declared[1] += QStringLiteral(" INTEGER");
+        declared[2] += QStringLiteral(" REAL");
+        declared[3] += QStringLiteral(" INTEGER");
+        rows += QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2);").arg(q(newRowsTable(k)), declared.join(QStringLiteral(", ")));
+    }
+    return exec(db, rows + QStringLiteral(
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pend\" (\"item\" PRIMARY KEY) WITHOUT ROWID;"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_rowids\" (\"r\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_keys\" (\"rid\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_ranked\" (\"seq\" INTEGER PRIMARY KEY);"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"seq\" INTEGER PRIMARY KEY);"));
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"seq\" INTEGER PRIMARY KEY);"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_redo\" (\"seq\" INTEGER PRIMARY KEY);"));
 }
 
 namespace {
@@ -119,16 +190,21 @@ QString unrankedRows(const Kind& k)
         return nearest.arg(row, QString(where).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key),
                            QString(order).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key));
     };
+    // The next value up or down is found first, then its rows' last or
+    // first key: read in one order, its rows (ties) would be sorted.
+    const auto nextValue = [&](const QString& which, const QString& where) {
+        return QStringLiteral("p.$c = (SELECT %1(v.$c) FROM %2 v %3)").arg(which, row, where);
+    };
     // Before a row: a greater value, or the same value and a smaller key;
     // rows without a value come last.
     const QString before =
         QStringLiteral("COALESCE(%1, CASE WHEN x.%2 IS NULL THEN %3 ELSE %4 END)")
-            .arg(near("p.$c IS x.$c AND p.$k < x.$k", "p.$k DESC"), c,
-                 near("p.$c IS NOT NULL", "p.$c ASC, p.$k DESC"), near("p.$c > x.$c", "p.$c ASC, p.$k DESC"));
+            .arg(near("p.$c IS x.$c AND p.$k < x.$k", "p.$k DESC"), c, near(nextValue("MIN", QString()), "p.$k DESC"),
+                 near(nextValue("MIN", "WHERE v.$c > x.$c"), "p.$k DESC"));
     const QString after =
         QStringLiteral("COALESCE(%1, CASE WHEN x.%2 IS NULL THEN NULL ELSE COALESCE(%3, %4) END)")
-            .arg(near("p.$c IS x.$c AND p.$k > x.$k", "p.$k ASC"), c, near("p.$c < x.$c", "p.$c DESC, p.$k ASC"),
-                 near("p.$c IS NULL", "p.$k ASC"));
+            .arg(near("p.$c IS x.$c AND p.$k > x.$k", "p.$k ASC"), c,
+                 near(nextValue("MAX", "WHERE v.$c < x.$c"), "p.$k ASC"), near("p.$c IS NULL", "p.$c, p.$k ASC"));
     return QStringLiteral("SELECT x.\"seq\", %1, %2 FROM %3 x WHERE x.\"rank\" IS NULL ORDER BY x.%4 DESC, x.%5 ASC")
         .arg(before, after, row, c, key);
 }
@@ -241,8 +317,9 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
     if (r.errorCode != 0)
         return r;
     rerankedRows += moved.size();
-    return exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM "
-                                   "temp.\"kelm_ls_spread\"; DELETE FROM temp.\"kelm_ls_spread\""));
+    return execEach(db, {QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM "
+                                        "temp.\"kelm_ls_spread\""),
+                         QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\"")});
 }
 
 } // namespace
@@ -252,9 +329,10 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
 // room left, it is widened first (widenGap()).
 ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
 {
-    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\"; INSERT INTO temp.\"kelm_ls_ranked\" "
-                                                "(\"seq\") SELECT \"seq\" FROM %1 WHERE \"rank\" IS NULL")
-                                     .arg(q(k.table("row"))));
+    ErrorCodeString r = execEach(db, {QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\""),
+                                      QStringLiteral("INSERT INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM %1 "
+                                                     "WHERE \"rank\" IS NULL")
+                                          .arg(q(k.table("row")))});
     if (r.errorCode != 0)
         return r;
     const QString list = unrankedRows(k);
@@ -361,12 +439,135 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
                 return r;
             continue;
         }
+        // Every unranked row listed has its rank now.
         r = setRanks(db, k, ranks);
         if (r.errorCode != 0)
             return r;
+        break;
     }
     return indexRows(db, k, QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")"));
 }
+
+namespace {
+
+// Whether two values of a column are the same, of the same type: a row
+// kept in place then holds what inserting it again would.
+bool sameValue(sqlite3_stmt* stmt, int a, int b)
+{
+    const int type = sqlite3_column_type(stmt, a);
+    if (type != sqlite3_column_type(stmt, b))
+        return false;
+    switch (type) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(stmt, a) == sqlite3_column_int64(stmt, b);
+    case SQLITE_FLOAT: {
+        const double x = sqlite3_column_double(stmt, a);
+        const double y = sqlite3_column_double(stmt, b);
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    default: {
+        const void* x = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, a)) : sqlite3_column_blob(stmt, a);
+        const int nx = sqlite3_column_bytes(stmt, a);
+        const void* y = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, b)) : sqlite3_column_blob(stmt, b);
+        const int ny = sqlite3_column_bytes(stmt, b);
+        return nx == ny && (nx == 0 || std::memcmp(x, y, size_t(nx)) == 0);
+    }
+    }
+}
+
+// The rows of the pending items made again: a row whose key and value of
+// the first order are those of the one row it replaces keeps that row's
+// place and rank, and only its changed columns are written (the indexes of
+// the others stay untouched), its texts only when a searchable one
+// changed. The rest are removed and inserted as new rows, to be ranked.
+// temp.kelm_ls_keys lists the keys of the items' rows before.
+ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFill)
+{
+    const QString row = q(k.table("row"));
+    const QString fresh = QStringLiteral("temp.") + q(newRowsTable(k));
+    const QStringList names = filledColumns(k);
+    const QStringList quoted = quotedAll(names);
+    const QString target = QStringLiteral("INSERT INTO ") + row + QStringLiteral(" (");
+    if (!rowFill.contains(target))
+        return failure(db, QStringLiteral("row fill without its table: ") + rowFill);
+    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM ") + fresh);
+    if (r.errorCode == 0)
+        r = exec(db, QString(rowFill).replace(target, QStringLiteral("INSERT INTO ") + fresh + QStringLiteral(" (")));
+    if (r.errorCode != 0)
+        return r;
+    const QString pairing = SearchUpkeep::keptRowsPairing(k);
+    struct Kept
+    {
+        qint64 fresh, seq, key;
+        QStringList changed;
+    };
+    QVector<Kept> kept;
+    bool texts = false;
+    {
+        const Stmt stmt = prepare(db, pairing);
+        if (!stmt)
+            return failure(db, pairing);
+        sqlite3_stmt* raw = stmt.get();
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            Kept one{sqlite3_column_int64(raw, 0), sqlite3_column_int64(raw, 1), sqlite3_column_int64(raw, 2), {}};
+            bool searched = false;
+            for (int i = 0; i < names.size(); ++i) {
+                if (sameValue(raw, 2 + 2 * i, 3 + 2 * i))
+                    continue;
+                one.changed << quoted.at(i);
+                searched = searched || k.searchable.contains(names.at(i));
+            }
+            if (searched) {
+                const ErrorCodeString added =
+                    run(db, QStringLiteral("INSERT INTO temp.\"kelm_ls_redo\" (\"seq\") VALUES (?1)"), {one.seq});
+                if (added.errorCode != 0)
+                    return added;
+                texts = true;
+            }
+            kept.append(one);
+        }
+        if (rc != SQLITE_DONE)
+            return failure(db, pairing);
+    }
+    const QString redo = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_redo\")");
+    if (texts) {
+        r = exec(db, unindexRows(k, redo));
+        if (r.errorCode != 0)
+            return r;
+    }
+    for (const Kept& one : qAsConst(kept)) {
+        if (!one.changed.isEmpty()) {
+            r = run(db, QStringLiteral("UPDATE %1 SET (%2) = (SELECT %2 FROM %3 WHERE \"rowid\" = ?1) WHERE \"seq\" = ?2")
+                            .arg(row, one.changed.join(QStringLiteral(", ")), fresh),
+                    {one.fresh, one.seq});
+            if (r.errorCode != 0)
+                return r;
+        }
+        r = run(db, QStringLiteral("DELETE FROM %1 WHERE \"rowid\" = ?1").arg(fresh), {one.fresh});
+        if (r.errorCode == 0)
+            r = run(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\" WHERE \"rid\" = ?1"), {one.key});
+        if (r.errorCode != 0)
+            return r;
+    }
+    if (texts) {
+        r = SearchUpkeep::indexRows(db, k, redo);
+        if (r.errorCode == 0)
+            r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_redo\""));
+        if (r.errorCode != 0)
+            return r;
+    }
+    r = removeRows(db, k, false);
+    if (r.errorCode == 0)
+        r = exec(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(row, quoted.join(QStringLiteral(", ")), fresh));
+    if (r.errorCode == 0)
+        r = exec(db, QStringLiteral("DELETE FROM ") + fresh);
+    return r;
+}
+
+} // namespace
 
 ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
 {
@@ -382,9 +583,17 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
         if (r.errorCode != 0)
             return r;
     }
+    // Rows of a made kind that had rows before are kept in place where
+    // they can be; items that had none have none to remove.
+    qint64 had = 0;
+    ErrorCodeString r = run(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.\"kelm_ls_keys\")"), {}, &had);
+    if (r.errorCode != 0)
+        return r;
+    const bool replacing = rank && had != 0;
     // Not ranked here while the kind is being made; its order is there
     // while its rows are being ranked.
-    ErrorCodeString r = removeRows(db, k, !rank && tableExists(db, k.table("order")));
+    if (had != 0 && !replacing)
+        r = removeRows(db, k, !rank && tableExists(db, k.table("order")));
     if (r.errorCode != 0)
         return r;
     steps = QStringList{
@@ -396,12 +605,13 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
         if (r.errorCode != 0)
             return r;
     }
-    r = exec(db, QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend));
+    const QString rowFill = QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend);
+    r = replacing ? keepRowsInPlace(db, k, rowFill) : exec(db, rowFill);
     if (r.errorCode == 0 && rank)
         r = rankRows(db, k);
     if (r.errorCode != 0)
         return r;
-    return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\"; DELETE FROM temp.\"kelm_ls_pend\""));
+    return execEach(db, {QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\""), QStringLiteral("DELETE FROM temp.\"kelm_ls_pend\"")});
 }
 
 qint64 SearchUpkeep::reranked()
@@ -415,7 +625,10 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         return ErrorCodeString();
     // Tables this connection cannot keep (not attached, or not the file's
     // own): the file's mark moves alone, so that they are made again.
-    if (!tableExists(db, SearchFile::stateTable()) || tableExists(db, SearchFile::stateTable(), mainSchema()) || !SearchFile::paired(db, counter)) {
+    // The save's statements have read kelm.db's schema; the first look
+    // here reads the search file's.
+    if (!tableExists(db, SearchFile::stateTable()) || tableKnown(db, SearchFile::stateTable(), mainSchema())
+        || !SearchFile::paired(db, counter)) {
         if (!tableExists(db, SearchFile::pairTable(), mainSchema()))
             return ErrorCodeString();
         if (remake && tableExists(db, SearchFile::stateTable()))
@@ -427,7 +640,9 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         return r;
     // While they are being made, the kinds begun are kept current; the
     // others are made from the rows as they are then.
-    const bool making = tableExists(db, SearchFile::makeTable());
+    const bool making = tableKnown(db, SearchFile::makeTable());
+    // The table whose changed rows temp.kelm_ls_rowids lists.
+    QString listed;
     for (const Kind& k : SearchCatalogue::kinds()) {
         if (making && kindDone(db, k) < 1)
             continue;
@@ -436,18 +651,21 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
             const auto it = changed.rows.constFind(w.table);
             if (it == changed.rows.constEnd() || it->isEmpty())
                 continue;
-            r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
-            if (r.errorCode != 0)
-                return r;
-            const Stmt stmt = prepare(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_rowids\" (\"r\") VALUES (?1)"));
-            if (!stmt)
-                return failure(db, QStringLiteral("rowids"));
-            sqlite3_stmt* raw = stmt.get();
-            for (const qint64 rowid : *it) {
-                sqlite3_bind_int64(raw, 1, rowid);
-                if (sqlite3_step(raw) != SQLITE_DONE)
+            if (w.table != listed) {
+                r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
+                if (r.errorCode != 0)
+                    return r;
+                const Stmt stmt = prepare(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_rowids\" (\"r\") VALUES (?1)"));
+                if (!stmt)
                     return failure(db, QStringLiteral("rowids"));
-                sqlite3_reset(raw);
+                sqlite3_stmt* raw = stmt.get();
+                for (const qint64 rowid : *it) {
+                    sqlite3_bind_int64(raw, 1, rowid);
+                    if (sqlite3_step(raw) != SQLITE_DONE)
+                        return failure(db, QStringLiteral("rowids"));
+                    sqlite3_reset(raw);
+                }
+                listed = w.table;
             }
             r = exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.changed);
             if (r.errorCode != 0)
@@ -460,6 +678,13 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
             any = true;
         }
         if (!any)
+            continue;
+        // None of the kind's items depends on the rows changed.
+        qint64 pending = 0;
+        r = run(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.\"kelm_ls_pend\")"), {}, &pending);
+        if (r.errorCode != 0)
+            return r;
+        if (pending == 0)
             continue;
         r = redoItems(db, k, !making || kindDone(db, k) == 2);
         if (r.errorCode != 0)

@@ -47,6 +47,9 @@ public:
     // since the program started.
     static qint64 reranked();
 
+    // The rows made again for the pending items beside the rows they
+    // replace, where they keep those rows' places.
+    static QString keptRowsPairing(const Kind& k);
     // The connection's temporary tables of the upkeep.
     static ErrorCodeString ensureTempTables(sqlite3* db);
     // Recomputes the items listed in temp.kelm_ls_pend; their rows are
