@@ -69,7 +69,8 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
 {
     const Path path = pathOf(k, search.searchString);
     return path == Path::Index ? SearchStatements::countByIndex(k, search.filtered)
-                               : SearchStatements::countByScan(k, path == Path::Everything, search.filtered);
+                               : SearchStatements::countByScan(k, path == Path::Everything, search.filtered,
+                                                               !literalOf(k, search.searchString).isNull());
 }
 
 bool SearchPlanner::walksDown(const Kind& k, const Search& search)
@@ -95,7 +96,7 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
         break;
     }
     return SearchStatements::pageWalk(k, byDate, pathOf(k, search.searchString) == Path::Everything, search.filtered,
-                                      down);
+                                      down, !literalOf(k, search.searchString).isNull());
 }
 
 void SearchPlanner::setSortUpTo(qint64 rows)

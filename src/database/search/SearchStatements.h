@@ -19,8 +19,10 @@ public:
     // ("listedRows", about), as every count gives them.
     static QString countByIndex(const Kind& k, bool filtered);
     // The count of any other search: the rows read and compared
-    // (`everyText`: a pattern that every text matches, "%").
-    static QString countByScan(const Kind& k, bool everyText, bool filtered);
+    // (`everyText`: a pattern that every text matches, "%"; `literal`: a
+    // "%text%" pattern without wildcards, ${SEARCH_LITERAL} compared with
+    // all of a row's columns in one call).
+    static QString countByScan(const Kind& k, bool everyText, bool filtered, bool literal = false);
     // A page of the index's postings, in rank order (the listing's first
     // order).
     static QString pageByPostings(const Kind& k, bool filtered);
@@ -29,8 +31,10 @@ public:
     // A page from the walk of the order's index past the rows that do not
     // match. `byDate`: the order is the date column. `down`: a descending
     // order on an index of (value, key), walked a value at a time.
-    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down = false);
+    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down = false,
+                            bool literal = false);
     // The page of a walk of the order's first `walkRows` rows when they hold
-    // the page's rows, else the sorted page; for a text the index finds.
+    // the page's rows, else the sorted page; for a text the index finds
+    // (${SEARCH_LITERAL} compared as in a `literal` walk).
     static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, bool down = false);
 };
