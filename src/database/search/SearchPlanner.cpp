@@ -39,8 +39,9 @@ SearchPlanner::Path SearchPlanner::pathOf(const Kind& k, const QString& searchSt
 
 SearchPlanner::PageWay SearchPlanner::pageWayOf(const Kind& k, const Search& search)
 {
-    if (pathOf(k, search.searchString) != Path::Index)
-        return PageWay::Walk;
+    const Path path = pathOf(k, search.searchString);
+    if (path != Path::Index)
+        return path == Path::Scan ? PageWay::WalkOrScanned : PageWay::Walk;
     // The postings come in the ranks' order: the listing's first.
     if (search.order == k.rankColumn && search.descending)
         return PageWay::Postings;
@@ -92,11 +93,14 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
         return SearchStatements::pageSorted(k, search.filtered);
     case PageWay::WalkOrSorted:
         return SearchStatements::pageWalkOrSorted(k, byDate, search.filtered, walkRowsOf(search), down);
+    case PageWay::WalkOrScanned:
+        return SearchStatements::pageWalkOrScanned(k, byDate, search.filtered,
+                                                   !literalOf(k, search.searchString).isNull(), down);
     case PageWay::Walk:
         break;
     }
     return SearchStatements::pageWalk(k, byDate, pathOf(k, search.searchString) == Path::Everything, search.filtered,
-                                      down, !literalOf(k, search.searchString).isNull());
+                                      down);
 }
 
 void SearchPlanner::setSortUpTo(qint64 rows)

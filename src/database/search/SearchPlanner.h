@@ -36,8 +36,9 @@ public:
     // pattern of "%" alone (the whole list).
     enum class Path { Index, Scan, Everything };
     // WalkOrSorted: the walk of a budget of the order's rows when it fills
-    // the page, else the sorted rows.
-    enum class PageWay { Postings, Sorted, Walk, WalkOrSorted };
+    // the page, else the sorted rows; WalkOrScanned: else every row read
+    // and the matches sorted (a text the index cannot find).
+    enum class PageWay { Postings, Sorted, Walk, WalkOrSorted, WalkOrScanned };
 
     // The typed text of a "%text%" search without wildcards in it; NULL for
     // any other search (${SEARCH_LITERAL}).

@@ -14,6 +14,11 @@ namespace {
 // about ten times a row of a scan.
 constexpr int kOddShare = 16;
 
+// The share of the rows a page of a text the index cannot find walks in
+// its order before it reads every row and sorts the matches: a walked row
+// costs a few rows of a scan.
+constexpr int kRowsPerWalked = 16;
+
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
 // work a text); IS NOT NULL for a pattern every text matches ("%").
@@ -208,6 +213,34 @@ QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStrin
         .arg(columns, fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered), orderBy(k));
 }
 
+// The page of a walk of the order's first `budget` rows when they hold the
+// page's rows, else the page of `rest` (the matching rows in the page's
+// order).
+QString walkOr(const Kind& k, bool byDate, const QString& filter, const QString& budget, bool down, const QString& rest)
+{
+    const QString order = orderBy(k);
+    // The first rows of the order, the matches among them up to the page's
+    // end; the page is theirs when they fill it, else the rest's.
+    const QString first =
+        down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
+             : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
+                   .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
+    const QString walked = QStringLiteral("WITH %1\"walked\" AS MATERIALIZED (SELECT * FROM (%2) AS %3 WHERE %4 "
+                                          "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) ")
+                               .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
+                                         : QString(),
+                                    first, rowName(k), filter);
+    const QString filled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
+    const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
+                                          .arg(filled, oddRows(k, filter, QStringLiteral(" AND ") + filled))
+                                    : QStringLiteral("SELECT * FROM \"walked\" WHERE %1").arg(filled);
+    // A limit of 0 leaves the rest unread.
+    return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2 UNION ALL SELECT * FROM (%3 "
+                                    "LIMIT CASE WHEN %4 THEN 0 ELSE ${LIMIT_NUM} + ${OFFSET_NUM} END))%5 "
+                                    "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(walked, walkPage, rest, filled, order));
+}
+
 } // namespace
 
 QString SearchStatements::countByIndex(const Kind& k, bool filtered)
@@ -289,11 +322,11 @@ QString SearchStatements::pageSorted(const Kind& k, bool filtered)
     return finish(k, QStringLiteral("%1 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(sortedRows(k, filtered)));
 }
 
-QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down, bool literal)
+QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down)
 {
     const QString row = rowRef(k);
     const QString order = orderBy(k);
-    const QString filter = walkFilter(k, compareOf(everyText, literal), filtered);
+    const QString filter = walkFilter(k, compareOf(everyText, false), filtered);
     if (down) {
         const QString walked = byDate ? QStringLiteral("SELECT * FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) UNION ALL %2")
                                             .arg(rowsDown(k, true, QStringLiteral("\"canon\" = 1 AND ") + filter),
@@ -319,27 +352,18 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
 
 QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, bool down)
 {
-    const QString order = orderBy(k);
     const QString filter = walkFilter(k, Compare::Literal, filtered);
-    const QString budget = QString::number(qMax<qint64>(0, walkRows));
-    // The first rows of the order, the matches among them up to the page's
-    // end; the page is theirs when they fill it, else the sorted rows'.
-    const QString first =
-        down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
-             : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
-                   .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
-    const QString walked = QStringLiteral("WITH %1\"walked\" AS MATERIALIZED (SELECT * FROM (%2) AS %3 WHERE %4 "
-                                          "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) ")
-                               .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
-                                         : QString(),
-                                    first, rowName(k), filter);
-    const QString filled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
-    const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
-                                          .arg(filled, oddRows(k, filter, QStringLiteral(" AND ") + filled))
-                                    : QStringLiteral("SELECT * FROM \"walked\" WHERE %1").arg(filled);
-    // A limit of 0 leaves the index's matches unread.
-    return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2 UNION ALL SELECT * FROM (%3 "
-                                    "LIMIT CASE WHEN %4 THEN 0 ELSE ${LIMIT_NUM} + ${OFFSET_NUM} END))%5 "
-                                    "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
-                         .arg(walked, walkPage, sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")), filled, order));
+    return walkOr(k, byDate, filter, QString::number(qMax<qint64>(0, walkRows)), down,
+                  sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")));
+}
+
+QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, bool literal, bool down)
+{
+    const QString filter = walkFilter(k, compareOf(false, literal), filtered);
+    const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
+                               .arg(q(k.table("row")), QString::number(kRowsPerWalked));
+    // Every row read in turn, the matches sorted.
+    const QString scanned = QStringLiteral("SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4")
+                                .arg(rowName(k), rowRef(k), filter, orderBy(k));
+    return walkOr(k, byDate, filter, budget, down, scanned);
 }

@@ -31,10 +31,13 @@ public:
     // A page from the walk of the order's index past the rows that do not
     // match. `byDate`: the order is the date column. `down`: a descending
     // order on an index of (value, key), walked a value at a time.
-    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down = false,
-                            bool literal = false);
+    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down = false);
     // The page of a walk of the order's first `walkRows` rows when they hold
     // the page's rows, else the sorted page; for a text the index finds
     // (${SEARCH_LITERAL} compared as in a `literal` walk).
     static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, bool down = false);
+    // The page of a walk of a share of the order's rows when they hold the
+    // page's rows, else of every row read and the matches sorted; for a
+    // text the index cannot find (`literal` as in pageWalk).
+    static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, bool literal, bool down = false);
 };
