@@ -43,6 +43,10 @@ public:
     // The typed text of a "%text%" search without wildcards in it; NULL for
     // any other search (${SEARCH_LITERAL}).
     static QVariant literalOf(const Kind& k, const QString& searchString);
+    // The longest run of a pattern's characters without wildcards, which
+    // every text the pattern matches holds, for a pattern with wildcards
+    // in it; NULL for any other (${SEARCH_PIECE}).
+    static QVariant pieceOf(const Kind& k, const QString& searchString);
     static Path pathOf(const Kind& k, const QString& searchString);
     static PageWay pageWayOf(const Kind& k, const Search& search);
     // The page's way depends on the rows the count finds (a page in

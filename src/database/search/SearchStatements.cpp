@@ -21,12 +21,17 @@ constexpr int kRowsPerWalked = 16;
 
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
-// work a text); IS NOT NULL for a pattern every text matches ("%").
-enum class Compare { Like, Literal, Every };
+// work a text); LIKE after kelm_has with ${SEARCH_PIECE}; IS NOT NULL for a
+// pattern every text matches ("%").
+enum class Compare { Like, Literal, Piece, Every };
 
-Compare compareOf(bool everyText, bool literal)
+Compare compareOf(bool everyText, SearchStatements::Text text)
 {
-    return everyText ? Compare::Every : literal ? Compare::Literal : Compare::Like;
+    if (everyText)
+        return Compare::Every;
+    return text == SearchStatements::Text::Literal ? Compare::Literal
+           : text == SearchStatements::Text::Piece ? Compare::Piece
+                                                   : Compare::Like;
 }
 
 // The condition that one of `columns` matches.
@@ -35,12 +40,14 @@ QString anyOf(const QStringList& columns, Compare compare, const QString& alias 
     QStringList any;
     for (const QString& c : columns)
         any << alias + q(c);
-    if (compare == Compare::Literal) {
+    if (compare == Compare::Literal || compare == Compare::Piece) {
         // One call a column: the columns after the first that matches are
         // not read, as with LIKE.
         QStringList each;
         for (const QString& c : any)
-            each << QStringLiteral("kelm_has(${SEARCH_LITERAL}, %1)").arg(c);
+            each << (compare == Compare::Literal
+                         ? QStringLiteral("kelm_has(${SEARCH_LITERAL}, %1)").arg(c)
+                         : QStringLiteral("(kelm_has(${SEARCH_PIECE}, %1) AND %1 LIKE ${SEARCH_STR})").arg(c));
         return each.join(QStringLiteral(" OR "));
     }
     const QString term = compare == Compare::Every ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" LIKE ${SEARCH_STR}");
@@ -259,9 +266,9 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered)
     return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(count, listedRows(k)));
 }
 
-QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, bool literal)
+QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text)
 {
-    const Compare compare = compareOf(everyText, literal);
+    const Compare compare = compareOf(everyText, text);
     const QString scan = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 AND %3 AND %4%5)")
                              .arg(rowRef(k), kShown, inRange(k), matchOf(k, compare), extra(filtered));
     const QString index = k.sortIndex(k.searchable.first(), false);
@@ -326,7 +333,7 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
 {
     const QString row = rowRef(k);
     const QString order = orderBy(k);
-    const QString filter = walkFilter(k, compareOf(everyText, false), filtered);
+    const QString filter = walkFilter(k, compareOf(everyText, Text::Pattern), filtered);
     if (down) {
         const QString walked = byDate ? QStringLiteral("SELECT * FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) UNION ALL %2")
                                             .arg(rowsDown(k, true, QStringLiteral("\"canon\" = 1 AND ") + filter),
@@ -357,9 +364,9 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
                   sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")));
 }
 
-QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, bool literal, bool down)
+QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, bool down)
 {
-    const QString filter = walkFilter(k, compareOf(false, literal), filtered);
+    const QString filter = walkFilter(k, compareOf(false, text), filtered);
     const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
                                .arg(q(k.table("row")), QString::number(kRowsPerWalked));
     // Every row read in turn, the matches sorted.
