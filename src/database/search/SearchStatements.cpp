@@ -329,11 +329,11 @@ QString SearchStatements::pageSorted(const Kind& k, bool filtered)
     return finish(k, QStringLiteral("%1 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(sortedRows(k, filtered)));
 }
 
-QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down)
+QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down, Text text)
 {
     const QString row = rowRef(k);
     const QString order = orderBy(k);
-    const QString filter = walkFilter(k, compareOf(everyText, Text::Pattern), filtered);
+    const QString filter = walkFilter(k, compareOf(everyText, text), filtered);
     if (down) {
         const QString walked = byDate ? QStringLiteral("SELECT * FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) UNION ALL %2")
                                             .arg(rowsDown(k, true, QStringLiteral("\"canon\" = 1 AND ") + filter),
@@ -364,7 +364,7 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
                   sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")));
 }
 
-QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, bool down)
+QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
@@ -372,5 +372,5 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // Every row read in turn, the matches sorted.
     const QString scanned = QStringLiteral("SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4")
                                 .arg(rowName(k), rowRef(k), filter, orderBy(k));
-    return walkOr(k, byDate, filter, budget, down, scanned);
+    return walkOr(k, byDate, filter, budget, false, scanned);
 }

@@ -36,7 +36,8 @@ public:
     // A page from the walk of the order's index past the rows that do not
     // match. `byDate`: the order is the date column. `down`: a descending
     // order on an index of (value, key), walked a value at a time.
-    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down = false);
+    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down = false,
+                            Text text = Text::Pattern);
     // The page of a walk of the order's first `walkRows` rows when they hold
     // the page's rows, else the sorted page; for a text the index finds
     // (${SEARCH_LITERAL} compared as a Literal text is).
@@ -44,5 +45,5 @@ public:
     // The page of a walk of a share of the order's rows when they hold the
     // page's rows, else of every row read and the matches sorted; for a
     // text the index cannot find.
-    static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, bool down = false);
+    static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text);
 };
