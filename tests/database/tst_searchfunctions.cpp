@@ -113,6 +113,31 @@ private slots:
                  value("SELECT COUNT(*) FROM t WHERE v LIKE '%' || " + literal + " || '%'"));
     }
 
+    // Numbers met again in one statement give what their texts gave.
+    void numbersOfAColumn_data()
+    {
+        QTest::addColumn<QByteArray>("literal");
+        QTest::addColumn<int>("found");
+        QTest::newRow("point five") << QByteArray("'.5'") << 3;
+        QTest::newRow("two") << QByteArray("'2'") << 6;
+        QTest::newRow("zero") << QByteArray("'0'") << 4;
+        QTest::newRow("minus") << QByteArray("'-'") << 1;
+        QTest::newRow("a whole real, not its integer") << QByteArray("'.0'") << 2;
+    }
+
+    void numbersOfAColumn()
+    {
+        QFETCH(QByteArray, literal);
+        QFETCH(int, found);
+        QCOMPARE(value("DROP TABLE IF EXISTS n"), QVariant(QStringLiteral("no row")));
+        QCOMPARE(value("CREATE TABLE n (v)"), QVariant(QStringLiteral("no row")));
+        QCOMPARE(value("INSERT INTO n VALUES (2.5), (20), (2.5), (3.5), (20.0), (-0.0), (20), (-2)"),
+                 QVariant(QStringLiteral("no row")));
+        const QVariant like = value("SELECT COUNT(*) FROM n WHERE v LIKE '%' || " + literal + " || '%'");
+        QCOMPARE(value("SELECT COUNT(*) FROM n WHERE kelm_has(" + literal + ", v)"), like);
+        QCOMPARE(like.toInt(), found);
+    }
+
     void nullLiteral()
     {
         QVERIFY(value("SELECT kelm_has(NULL, 'a')").isNull());

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,11 @@ struct Literal
     // The text of a number can hold it (digits, signs, the point, the
     // exponent, "Inf", "NaN"); else numbers are not read as texts.
     bool inNumbers = true;
+    // Whether the text of a number holds it, by the number's bits: a
+    // column's numbers are often few, and making their texts costs more
+    // than the search.
+    std::unordered_map<std::uint64_t, bool> integers;
+    std::unordered_map<std::uint64_t, bool> reals;
     std::string bytes;
     std::vector<unsigned> chars;
 };
@@ -143,13 +150,13 @@ void has(sqlite3_context* context, int, sqlite3_value** argv)
         return;
     }
     // Kept between the rows of one statement.
-    const auto* kept = static_cast<const Literal*>(sqlite3_get_auxdata(context, 0));
+    auto* kept = static_cast<Literal*>(sqlite3_get_auxdata(context, 0));
     Literal made;
     if (!kept) {
         made = literalOf(argv[0]);
         sqlite3_set_auxdata(context, 0, new Literal(made), [](void* p) { delete static_cast<Literal*>(p); });
     }
-    const Literal* literal = kept ? kept : &made;
+    Literal* literal = kept ? kept : &made;
     const int type = sqlite3_value_type(argv[1]);
     // As LIKE does in this build of SQLite.
     const bool blobsMatch = sqlite3_user_data(context) != nullptr;
@@ -158,8 +165,29 @@ void has(sqlite3_context* context, int, sqlite3_value** argv)
         sqlite3_result_int(context, 0);
         return;
     }
+    std::unordered_map<std::uint64_t, bool>* seen = nullptr;
+    std::uint64_t bits = 0;
+    if (type == SQLITE_INTEGER) {
+        seen = &literal->integers;
+        bits = std::uint64_t(sqlite3_value_int64(argv[1]));
+    } else if (type == SQLITE_FLOAT) {
+        seen = &literal->reals;
+        const double d = sqlite3_value_double(argv[1]);
+        std::memcpy(&bits, &d, sizeof bits);
+    }
+    if (seen) {
+        const auto it = seen->find(bits);
+        if (it != seen->end()) {
+            sqlite3_result_int(context, it->second ? 1 : 0);
+            return;
+        }
+    }
     const unsigned char* text = sqlite3_value_text(argv[1]);
-    sqlite3_result_int(context, text && holds(*literal, text, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+    const bool found = text && holds(*literal, text, sqlite3_value_bytes(argv[1]));
+    constexpr size_t kNumbersKept = 4096;
+    if (seen && seen->size() < kNumbersKept)
+        seen->emplace(bits, found);
+    sqlite3_result_int(context, found ? 1 : 0);
 }
 
 } // namespace

@@ -15,8 +15,8 @@ public:
     using Kind = SearchCatalogue::Kind;
 
     // How the rows' texts are read against the search besides LIKE
-    // ${SEARCH_STR} alone: Literal, kelm_has(${SEARCH_LITERAL}, ...) in its
-    // place (a "%text%" pattern without wildcards); Piece, kelm_has with
+    // ${SEARCH_STR} alone: Literal, kelm_has(${SEARCH_LITERAL}, column) in
+    // its place (a "%text%" pattern without wildcards); Piece, kelm_has with
     // ${SEARCH_PIECE} (a run of the pattern's characters every match holds)
     // before the LIKE.
     enum class Text { Pattern, Literal, Piece };
