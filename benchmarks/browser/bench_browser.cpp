@@ -2,7 +2,8 @@
 // (20 rows, newest serial first, as the page opens; the page asked with the
 // count found) of each kind (meters, CTs, VTs, meter sites, EVSE chargers),
 // for the empty search and for every keystroke of one typed serial (for
-// meters also "S", "SA", "SAVE" and a whole "SAVE-S-..." serial), on
+// meters also "S", "SA", "SAVE", a whole "SAVE-S-..." serial and the
+// wildcard "M_00012"), on
 // kelm.db files of 10,000 and 100,000 items of every kind, each item with
 // three revisions and a result of two revisions. Each file is the user's
 // (LocalSearch::useSearchFile), on disk: once filled, its search file is

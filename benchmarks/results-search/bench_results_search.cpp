@@ -1,9 +1,9 @@
 // Prints what one search of the test results page costs: the count and the
 // first page of the kinds "Meters" and "Meter Sites", for the whole list
 // and for every keystroke of a typed serial (for meters also "S", "SA",
-// "SAVE" and a whole "SAVE-S-..." serial), on a kelm.db of 200,000 meter
-// results (on 20,000 meters) and 20,000 site results (on 2,000 meter
-// sites). The file is the user's (LocalSearch::useSearchFile), on disk: its
+// "SAVE", a whole "SAVE-S-..." serial and the wildcard "M_00012"), on a
+// kelm.db of 200,000 meter results (on 20,000 meters) and 20,000 site
+// results (on 2,000 meter sites). The file is the user's (LocalSearch::useSearchFile), on disk: its
 // search file is made in one pass (the time and sizes are printed), a
 // builder is kept open on it as the program keeps one, and 1 % more meter
 // results, of meters "SAVE-S-...", are saved through the program's saves.

@@ -24,7 +24,8 @@ QStringList MixedFill::keystrokes(const QString& serial, bool mixed)
     for (int i = 1; i <= serial.size(); ++i)
         out << serial.left(i);
     if (mixed)
-        out << QStringLiteral("S") << QStringLiteral("SA") << QStringLiteral("SAVE") << serialOf(0);
+        out << QStringLiteral("S") << QStringLiteral("SA") << QStringLiteral("SAVE") << serialOf(0)
+            << QStringLiteral("M_00012");
     return out;
 }
 

@@ -20,8 +20,8 @@ public:
     static int shareOf(int rows);
     // "SAVE-S-nnnnnn".
     static QString serialOf(int i);
-    // Each keystroke of `serial`; with `mixed` then "S", "SA", "SAVE" and a
-    // whole serialOf(0), which every fill holds.
+    // Each keystroke of `serial`; with `mixed` then "S", "SA", "SAVE", a
+    // whole serialOf(0), which every fill holds, and "M_00012" (a wildcard).
     static QStringList keystrokes(const QString& serial, bool mixed);
     // A meter as a user saves one, with a key of its own.
     static Meter meter(const QString& serial);

@@ -226,6 +226,8 @@ void SearchFileReport::addSearches(const Listing& listing, const QStringList& ty
             return QStringLiteral("page sorted");
         case SearchPlanner::PageWay::Walk:
             return QStringLiteral("page walked");
+        case SearchPlanner::PageWay::WalkOrScanned:
+            return QStringLiteral("page walked or scanned");
         case SearchPlanner::PageWay::WalkOrSorted:
             break;
         }

@@ -956,6 +956,8 @@ class TestLocalSearchTables : public QObject
         return QStringList{"%%",  "%m%",     "%M-00%", "%ä%",    "%Ä%",  "%50%_%", "%'%", "%o'b%", "%_%",
                            "%x%", "M-0001",  "m-abc",  "%Passed%", "%0.5 %%", "",  "%zzz%", "%site%", "%Ü%",
                            "%elm road%", "%t\\%2%", "%n/a%",
+                           // Wildcards: the pattern read up to its NUL; a last escape.
+                           "%M_00%", QStringLiteral("%m%\0a%zzzz%"), "%50\\",
                            // Through the trigram index: a quote, letters LIKE does
                            // not fold, exactly 3 characters, text past a NUL.
                            "%\"uo%", "%ÄHLER%", "%zäh%", "%tail%", "%nul%"};

@@ -2,8 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,10 +40,165 @@ void fold(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+unsigned char lower(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+// One character as LIKE reads it: a lead byte takes every continuation
+// byte after it; overlong forms, surrogates and U+FFFE/U+FFFF read as
+// U+FFFD; a stray continuation byte is itself.
+unsigned readChar(const unsigned char*& z, const unsigned char* end)
+{
+    static const unsigned char kLead[] = {
+        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f,
+        0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1c, 0x1d, 0x1e, 0x1f,
+        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f,
+        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x00, 0x01, 0x02, 0x03, 0x00, 0x01, 0x00, 0x00,
+    };
+    unsigned c = *z++;
+    if (c < 0xc0)
+        return c;
+    c = kLead[c - 0xc0];
+    while (z < end && (*z & 0xc0) == 0x80)
+        c = (c << 6) + (0x3f & *z++);
+    if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE)
+        c = 0xFFFD;
+    return c;
+}
+
+unsigned lowerChar(unsigned c)
+{
+    return c < 0x80 ? lower(static_cast<unsigned char>(c)) : c;
+}
+
+// The typed text of a "%text%" pattern: its bytes in lower case when all are ASCII, else its
+// characters.
+struct Literal
+{
+    bool ascii = true;
+    // The text of a number can hold it (digits, signs, the point, the
+    // exponent, "Inf", "NaN"); else numbers are not read as texts.
+    bool inNumbers = true;
+    // Whether the text of a number holds it, by the number's bits: a
+    // column's numbers are often few, and making their texts costs more
+    // than the search.
+    std::unordered_map<std::uint64_t, bool> integers;
+    std::unordered_map<std::uint64_t, bool> reals;
+    std::string bytes;
+    std::vector<unsigned> chars;
+};
+
+Literal literalOf(sqlite3_value* value)
+{
+    Literal literal;
+    const auto* text = sqlite3_value_text(value);
+    if (!text)
+        return literal;
+    const int bytes = sqlite3_value_bytes(value);
+    const void* nul = std::memchr(text, 0, size_t(bytes));
+    const unsigned char* end = nul ? static_cast<const unsigned char*>(nul) : text + bytes;
+    for (const unsigned char* z = text; z < end; ++z) {
+        literal.ascii = literal.ascii && *z < 0x80;
+        literal.inNumbers = literal.inNumbers && *z && std::strchr("0123456789+-.eEiInNfFaA", *z);
+    }
+    for (const unsigned char* z = text; z < end;) {
+        const unsigned c = lowerChar(readChar(z, end));
+        literal.chars.push_back(c);
+        literal.bytes.push_back(char(c));
+    }
+    return literal;
+}
+
+bool holds(const Literal& literal, const unsigned char* text, int bytes)
+{
+    const void* nul = std::memchr(text, 0, size_t(bytes));
+    const unsigned char* end = nul ? static_cast<const unsigned char*>(nul) : text + bytes;
+    if (literal.ascii) {
+        // An ASCII byte is always a character of its own, and no other
+        // byte reads as an ASCII character.
+        const size_t n = literal.bytes.size();
+        const auto* p = reinterpret_cast<const unsigned char*>(literal.bytes.data());
+        if (size_t(end - text) < n)
+            return false;
+        for (const unsigned char* z = text; z + n <= end; ++z) {
+            size_t i = 0;
+            while (i < n && lower(z[i]) == p[i])
+                ++i;
+            if (i == n)
+                return true;
+        }
+        return false;
+    }
+    std::vector<unsigned> chars;
+    for (const unsigned char* z = text; z < end;)
+        chars.push_back(lowerChar(readChar(z, end)));
+    const size_t n = literal.chars.size();
+    for (size_t at = 0; at + n <= chars.size(); ++at)
+        if (std::equal(literal.chars.begin(), literal.chars.end(), chars.begin() + long(at)))
+            return true;
+    return false;
+}
+
+// kelm_has(literal, text): 1 when the text is LIKE '%literal%' (a literal
+// without wildcards or escapes), else 0; NULL for a NULL literal, 0 for a
+// NULL text.
+void has(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    // Kept between the rows of one statement.
+    auto* kept = static_cast<Literal*>(sqlite3_get_auxdata(context, 0));
+    Literal made;
+    if (!kept) {
+        made = literalOf(argv[0]);
+        sqlite3_set_auxdata(context, 0, new Literal(made), [](void* p) { delete static_cast<Literal*>(p); });
+    }
+    Literal* literal = kept ? kept : &made;
+    const int type = sqlite3_value_type(argv[1]);
+    // As LIKE does in this build of SQLite.
+    const bool blobsMatch = sqlite3_user_data(context) != nullptr;
+    if (type == SQLITE_NULL || (!literal->inNumbers && (type == SQLITE_INTEGER || type == SQLITE_FLOAT))
+        || (type == SQLITE_BLOB && !blobsMatch)) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    std::unordered_map<std::uint64_t, bool>* seen = nullptr;
+    std::uint64_t bits = 0;
+    if (type == SQLITE_INTEGER) {
+        seen = &literal->integers;
+        bits = std::uint64_t(sqlite3_value_int64(argv[1]));
+    } else if (type == SQLITE_FLOAT) {
+        seen = &literal->reals;
+        const double d = sqlite3_value_double(argv[1]);
+        std::memcpy(&bits, &d, sizeof bits);
+    }
+    if (seen) {
+        const auto it = seen->find(bits);
+        if (it != seen->end()) {
+            sqlite3_result_int(context, it->second ? 1 : 0);
+            return;
+        }
+    }
+    const unsigned char* text = sqlite3_value_text(argv[1]);
+    const bool found = text && holds(*literal, text, sqlite3_value_bytes(argv[1]));
+    constexpr size_t kNumbersKept = 4096;
+    if (seen && seen->size() < kNumbersKept)
+        seen->emplace(bits, found);
+    sqlite3_result_int(context, found ? 1 : 0);
+}
+
 } // namespace
 
 void SearchFunctions::registerFunctions(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "kelm_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                                &fold, nullptr, nullptr, nullptr);
+    // Any non-null pointer: LIKE reads blobs as texts.
+    static int blobsMatch = 0;
+    sqlite3_create_function_v2(db, "kelm_has", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                               sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS") ? nullptr : &blobsMatch, &has,
+                               nullptr, nullptr, nullptr);
 }

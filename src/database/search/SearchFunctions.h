@@ -2,8 +2,9 @@
 
 struct sqlite3;
 
-// The SQL function the search tables are made and searched with: the
-// folding of texts as LIKE folds them, as the trigram index holds them.
+// The SQL functions the search tables are made and searched with: the
+// folding of texts as LIKE folds them, as the trigram index holds them
+// (kelm_fold), and LIKE '%text%' for a text without wildcards (kelm_has).
 class SearchFunctions
 {
 public:

@@ -15,6 +15,19 @@ std::atomic<qint64> walkRows{-1};
 // twice a sorted one, so a walk that gives up costs about half the sort.
 constexpr qint64 kFoundPerWalked = 4;
 
+// Patterns longer than this are left to LIKE alone (LIKE refuses patterns
+// of more than 50,000 bytes).
+constexpr int kLongestPattern = 1000;
+
+// How a scan compares the rows' texts.
+SearchStatements::Text textOf(const SearchCatalogue::Kind& k, const QString& searchString)
+{
+    if (!SearchPlanner::literalOf(k, searchString).isNull())
+        return SearchStatements::Text::Literal;
+    return SearchPlanner::pieceOf(k, searchString).isNull() ? SearchStatements::Text::Pattern
+                                                            : SearchStatements::Text::Piece;
+}
+
 } // namespace
 
 QVariant SearchPlanner::literalOf(const Kind& k, const QString& searchString)
@@ -28,6 +41,37 @@ QVariant SearchPlanner::literalOf(const Kind& k, const QString& searchString)
     return inner;
 }
 
+QVariant SearchPlanner::pieceOf(const Kind& k, const QString& searchString)
+{
+    if (!literalOf(k, searchString).isNull() || searchString.size() > kLongestPattern)
+        return QVariant();
+    // LIKE reads the pattern up to its first NUL.
+    const QString pattern = searchString.left(searchString.indexOf(QChar(0)));
+    QString run;
+    QString longest;
+    for (int i = 0; i < pattern.size(); ++i) {
+        QChar c = pattern.at(i);
+        if (c == QLatin1Char('%') || c == QLatin1Char('_')) {
+            run.clear();
+            continue;
+        }
+        if (k.escape && c == QLatin1Char('\\')) {
+            // The escaped character stands for itself; a last escape
+            // matches nothing.
+            if (++i == pattern.size())
+                return QVariant();
+            c = pattern.at(i);
+        }
+        run += c;
+        if (run.size() > longest.size())
+            longest = run;
+    }
+    // A character is not cut in two.
+    if (!longest.isEmpty() && longest.at(longest.size() - 1).isHighSurrogate())
+        longest.chop(1);
+    return longest.isEmpty() ? QVariant() : QVariant(longest);
+}
+
 SearchPlanner::Path SearchPlanner::pathOf(const Kind& k, const QString& searchString)
 {
     if (!searchString.isEmpty() && searchString.count(QLatin1Char('%')) == searchString.size())
@@ -39,8 +83,11 @@ SearchPlanner::Path SearchPlanner::pathOf(const Kind& k, const QString& searchSt
 
 SearchPlanner::PageWay SearchPlanner::pageWayOf(const Kind& k, const Search& search)
 {
-    if (pathOf(k, search.searchString) != Path::Index)
-        return PageWay::Walk;
+    const Path path = pathOf(k, search.searchString);
+    // The values of a descending walk (walksDown) are all read before a
+    // budget of its rows could be.
+    if (path != Path::Index)
+        return path == Path::Scan && !walksDown(k, search) ? PageWay::WalkOrScanned : PageWay::Walk;
     // The postings come in the ranks' order: the listing's first.
     if (search.order == k.rankColumn && search.descending)
         return PageWay::Postings;
@@ -69,7 +116,8 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
 {
     const Path path = pathOf(k, search.searchString);
     return path == Path::Index ? SearchStatements::countByIndex(k, search.filtered)
-                               : SearchStatements::countByScan(k, path == Path::Everything, search.filtered);
+                               : SearchStatements::countByScan(k, path == Path::Everything, search.filtered,
+                                                               textOf(k, search.searchString));
 }
 
 bool SearchPlanner::walksDown(const Kind& k, const Search& search)
@@ -92,11 +140,13 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
         return SearchStatements::pageSorted(k, search.filtered);
     case PageWay::WalkOrSorted:
         return SearchStatements::pageWalkOrSorted(k, byDate, search.filtered, walkRowsOf(search), down);
+    case PageWay::WalkOrScanned:
+        return SearchStatements::pageWalkOrScanned(k, byDate, search.filtered, textOf(k, search.searchString));
     case PageWay::Walk:
         break;
     }
     return SearchStatements::pageWalk(k, byDate, pathOf(k, search.searchString) == Path::Everything, search.filtered,
-                                      down);
+                                      down, textOf(k, search.searchString));
 }
 
 void SearchPlanner::setSortUpTo(qint64 rows)

@@ -36,12 +36,17 @@ public:
     // pattern of "%" alone (the whole list).
     enum class Path { Index, Scan, Everything };
     // WalkOrSorted: the walk of a budget of the order's rows when it fills
-    // the page, else the sorted rows.
-    enum class PageWay { Postings, Sorted, Walk, WalkOrSorted };
+    // the page, else the sorted rows; WalkOrScanned: else every row read
+    // and the matches sorted (a text the index cannot find).
+    enum class PageWay { Postings, Sorted, Walk, WalkOrSorted, WalkOrScanned };
 
     // The typed text of a "%text%" search without wildcards in it; NULL for
     // any other search (${SEARCH_LITERAL}).
     static QVariant literalOf(const Kind& k, const QString& searchString);
+    // The longest run of a pattern's characters without wildcards, which
+    // every text the pattern matches holds, for a pattern with wildcards
+    // in it; NULL for any other (${SEARCH_PIECE}).
+    static QVariant pieceOf(const Kind& k, const QString& searchString);
     static Path pathOf(const Kind& k, const QString& searchString);
     static PageWay pageWayOf(const Kind& k, const Search& search);
     // The page's way depends on the rows the count finds (a page in

@@ -14,22 +14,51 @@ namespace {
 // about ten times a row of a scan.
 constexpr int kOddShare = 16;
 
-// Each searched column's condition; with `everyText`, for a pattern that
-// every text matches ("%").
-QStringList termsOf(const Kind& k, bool everyText, const QString& alias = QString())
+// The share of the rows a page of a text the index cannot find walks in
+// its order before it reads every row and sorts the matches: a walked row
+// costs a few rows of a scan.
+constexpr int kRowsPerWalked = 16;
+
+// How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
+// typed text of a "%text%" pattern without wildcards (the same rows, less
+// work a text); LIKE after kelm_has with ${SEARCH_PIECE}; IS NOT NULL for a
+// pattern every text matches ("%").
+enum class Compare { Like, Literal, Piece, Every };
+
+Compare compareOf(bool everyText, SearchStatements::Text text)
+{
+    if (everyText)
+        return Compare::Every;
+    return text == SearchStatements::Text::Literal ? Compare::Literal
+           : text == SearchStatements::Text::Piece ? Compare::Piece
+                                                   : Compare::Like;
+}
+
+// The condition that one of `columns` matches.
+QString anyOf(const QStringList& columns, Compare compare, const QString& alias = QString())
 {
     QStringList any;
-    for (const QString& c : k.searchable)
-        any << alias + q(c) + (everyText ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" LIKE ${SEARCH_STR}"));
-    return any;
+    for (const QString& c : columns)
+        any << alias + q(c);
+    if (compare == Compare::Literal || compare == Compare::Piece) {
+        // One call a column: the columns after the first that matches are
+        // not read, as with LIKE.
+        QStringList each;
+        for (const QString& c : any)
+            each << (compare == Compare::Literal
+                         ? QStringLiteral("kelm_has(${SEARCH_LITERAL}, %1)").arg(c)
+                         : QStringLiteral("(kelm_has(${SEARCH_PIECE}, %1) AND %1 LIKE ${SEARCH_STR})").arg(c));
+        return each.join(QStringLiteral(" OR "));
+    }
+    const QString term = compare == Compare::Every ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" LIKE ${SEARCH_STR}");
+    return any.join(term + QStringLiteral(" OR ")) + term;
 }
 
 // The template's search condition over the row table's columns.
-QString matchOf(const Kind& k, bool everyText, const QString& alias = QString())
+QString matchOf(const Kind& k, Compare compare, const QString& alias = QString())
 {
-    const QStringList any = termsOf(k, everyText, alias);
     return QStringLiteral("((${CRITERIA_ALL} = 0 AND %1) OR (${CRITERIA_ALL} = 1 AND (%2)))")
-        .arg(any.first(), any.join(QStringLiteral(" OR ")));
+        .arg(anyOf(k.searchable.mid(0, 1), compare, alias), anyOf(k.searchable, compare, alias));
 }
 
 // The typed text as a phrase of the index, folded as the indexed texts
@@ -117,9 +146,9 @@ QString finish(const Kind& k, QString sql)
 }
 
 // What a walk of the rows tests on each.
-QString walkFilter(const Kind& k, bool everyText, bool filtered)
+QString walkFilter(const Kind& k, Compare compare, bool filtered)
 {
-    return QStringLiteral("%1 AND %2 AND %3%4").arg(kShown, inRange(k), matchOf(k, everyText), extra(filtered));
+    return QStringLiteral("%1 AND %2 AND %3%4").arg(kShown, inRange(k), matchOf(k, compare), extra(filtered));
 }
 
 // The texts of the dates from the range's first day to its last.
@@ -194,6 +223,34 @@ QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStrin
         .arg(columns, fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered), orderBy(k));
 }
 
+// The page of a walk of the order's first `budget` rows when they hold the
+// page's rows, else the page of `rest` (the matching rows in the page's
+// order).
+QString walkOr(const Kind& k, bool byDate, const QString& filter, const QString& budget, bool down, const QString& rest)
+{
+    const QString order = orderBy(k);
+    // The first rows of the order, the matches among them up to the page's
+    // end; the page is theirs when they fill it, else the rest's.
+    const QString first =
+        down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
+             : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
+                   .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
+    const QString walked = QStringLiteral("WITH %1\"walked\" AS MATERIALIZED (SELECT * FROM (%2) AS %3 WHERE %4 "
+                                          "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) ")
+                               .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
+                                         : QString(),
+                                    first, rowName(k), filter);
+    const QString filled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
+    const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
+                                          .arg(filled, oddRows(k, filter, QStringLiteral(" AND ") + filled))
+                                    : QStringLiteral("SELECT * FROM \"walked\" WHERE %1").arg(filled);
+    // A limit of 0 leaves the rest unread.
+    return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2 UNION ALL SELECT * FROM (%3 "
+                                    "LIMIT CASE WHEN %4 THEN 0 ELSE ${LIMIT_NUM} + ${OFFSET_NUM} END))%5 "
+                                    "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(walked, walkPage, rest, filled, order));
+}
+
 } // namespace
 
 QString SearchStatements::countByIndex(const Kind& k, bool filtered)
@@ -212,16 +269,17 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered)
     return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(count, listedRows(k)));
 }
 
-QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered)
+QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text)
 {
+    const Compare compare = compareOf(everyText, text);
     const QString scan = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 AND %3 AND %4%5)")
-                             .arg(rowRef(k), kShown, inRange(k), matchOf(k, everyText), extra(filtered));
+                             .arg(rowRef(k), kShown, inRange(k), matchOf(k, compare), extra(filtered));
     const QString index = k.sortIndex(k.searchable.first());
     if (filtered || index.isEmpty())
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(scan, listedRows(k)));
     const QString row = q(k.table("row"));
     const QString every = everyRowCounts(k);
-    const QStringList terms = termsOf(k, everyText);
+    const QString first = anyOf(k.searchable.mid(0, 1), compare);
     QString count = QStringLiteral("CASE");
     // When every row counts and has a first text, every row matches "%",
     // in the first column as in any: the rows are counted on the smallest
@@ -234,27 +292,29 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     // first column's read on its sort index, any column's from the rows.
     if (k.markers)
         count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4)")
-                     .arg(every, row, q(index), terms.first());
+                     .arg(every, row, q(index), first);
     // Every column asked: when nearly every first text matches (a start the
     // serials share), the rows less those whose first text does not, read
     // on its sort index, plus those of them that match in another column.
     // The others are read whole only when they are few.
-    const QStringList others = terms.mid(1);
+    const QStringList others = k.searchable.mid(1);
     const QString otherRows =
         others.isEmpty() ? QStringLiteral("0")
                          : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
-                               .arg(row, others.join(QStringLiteral(" OR ")));
+                               .arg(row, anyOf(others, compare));
     count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND (SELECT COUNT(*) FROM \"odd\") <= "
-                            "(SELECT \"n\" FROM \"total\") / %2 THEN (SELECT \"n\" FROM \"total\") - "
-                            "(SELECT COUNT(*) FROM \"odd\") + %3")
-                 .arg(every, QString::number(kOddShare), otherRows);
+                            "(SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM \"total\") - "
+                            "(SELECT COUNT(*) FROM \"odd\") + %2")
+                 .arg(every, otherRows);
     count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 WHERE %3) ELSE %4 END")
-                 .arg(every, row, terms.join(QStringLiteral(" OR ")), scan);
-    // Made only when that way is asked.
+                 .arg(every, row, anyOf(k.searchable, compare), scan);
+    // Made only when that way is asked; "few" is a share of the rows'
+    // numbers, one step where a count of the rows reads them all.
     const QString withs =
-        QStringLiteral("WITH \"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"odd\" AS MATERIALIZED "
-                       "(SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1 LIMIT (SELECT \"n\" FROM \"total\") / %4 + 1) ")
-            .arg(row, q(index), terms.first(), QString::number(kOddShare));
+        QStringLiteral("WITH \"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
+                       "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %4 FROM %1), \"odd\" AS MATERIALIZED "
+                       "(SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1 LIMIT (SELECT \"n\" FROM \"few\") + 1) ")
+            .arg(row, q(index), first, QString::number(kOddShare));
     return finish(k, QStringLiteral("%1SELECT %2 AS \"numRecords\", %3").arg(withs, count, listedRows(k)));
 }
 
@@ -272,11 +332,11 @@ QString SearchStatements::pageSorted(const Kind& k, bool filtered)
     return finish(k, QStringLiteral("%1 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(sortedRows(k, filtered)));
 }
 
-QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down)
+QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down, Text text)
 {
     const QString row = rowRef(k);
     const QString order = orderBy(k);
-    const QString filter = walkFilter(k, everyText, filtered);
+    const QString filter = walkFilter(k, compareOf(everyText, text), filtered);
     if (down) {
         const QString walked = byDate ? QStringLiteral("SELECT * FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) UNION ALL %2")
                                             .arg(rowsDown(k, true, QStringLiteral("\"canon\" = 1 AND ") + filter),
@@ -302,27 +362,18 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
 
 QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, bool down)
 {
-    const QString order = orderBy(k);
-    const QString filter = walkFilter(k, false, filtered);
-    const QString budget = QString::number(qMax<qint64>(0, walkRows));
-    // The first rows of the order, the matches among them up to the page's
-    // end; the page is theirs when they fill it, else the sorted rows'.
-    const QString first =
-        down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
-             : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
-                   .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
-    const QString walked = QStringLiteral("WITH %1\"walked\" AS MATERIALIZED (SELECT * FROM (%2) AS %3 WHERE %4 "
-                                          "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) ")
-                               .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
-                                         : QString(),
-                                    first, rowName(k), filter);
-    const QString filled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
-    const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
-                                          .arg(filled, oddRows(k, filter, QStringLiteral(" AND ") + filled))
-                                    : QStringLiteral("SELECT * FROM \"walked\" WHERE %1").arg(filled);
-    // A limit of 0 leaves the index's matches unread.
-    return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2 UNION ALL SELECT * FROM (%3 "
-                                    "LIMIT CASE WHEN %4 THEN 0 ELSE ${LIMIT_NUM} + ${OFFSET_NUM} END))%5 "
-                                    "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
-                         .arg(walked, walkPage, sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")), filled, order));
+    const QString filter = walkFilter(k, Compare::Literal, filtered);
+    return walkOr(k, byDate, filter, QString::number(qMax<qint64>(0, walkRows)), down,
+                  sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")));
+}
+
+QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text)
+{
+    const QString filter = walkFilter(k, compareOf(false, text), filtered);
+    const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
+                               .arg(q(k.table("row")), QString::number(kRowsPerWalked));
+    // Every row read in turn, the matches sorted.
+    const QString scanned = QStringLiteral("SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4")
+                                .arg(rowName(k), rowRef(k), filter, orderBy(k));
+    return walkOr(k, byDate, filter, budget, false, scanned);
 }

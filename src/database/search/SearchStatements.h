@@ -14,13 +14,20 @@ class SearchStatements
 public:
     using Kind = SearchCatalogue::Kind;
 
+    // How the rows' texts are read against the search besides LIKE
+    // ${SEARCH_STR} alone: Literal, kelm_has(${SEARCH_LITERAL}, column) in
+    // its place (a "%text%" pattern without wildcards); Piece, kelm_has with
+    // ${SEARCH_PIECE} (a run of the pattern's characters every match holds)
+    // before the LIKE.
+    enum class Text { Pattern, Literal, Piece };
+
     // The count ("numRecords") of the rows the trigram index finds for a
     // typed text of 3 characters or more, and the rows of the listing
     // ("listedRows", about), as every count gives them.
     static QString countByIndex(const Kind& k, bool filtered);
     // The count of any other search: the rows read and compared
     // (`everyText`: a pattern that every text matches, "%").
-    static QString countByScan(const Kind& k, bool everyText, bool filtered);
+    static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern);
     // A page of the index's postings, in rank order (the listing's first
     // order).
     static QString pageByPostings(const Kind& k, bool filtered);
@@ -29,8 +36,14 @@ public:
     // A page from the walk of the order's index past the rows that do not
     // match. `byDate`: the order is the date column. `down`: a descending
     // order on an index of (value, key), walked a value at a time.
-    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down = false);
+    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down = false,
+                            Text text = Text::Pattern);
     // The page of a walk of the order's first `walkRows` rows when they hold
-    // the page's rows, else the sorted page; for a text the index finds.
+    // the page's rows, else the sorted page; for a text the index finds
+    // (${SEARCH_LITERAL} compared as a Literal text is).
     static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, bool down = false);
+    // The page of a walk of a share of the order's rows when they hold the
+    // page's rows, else of every row read and the matches sorted; for a
+    // text the index cannot find.
+    static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text);
 };

@@ -95,6 +95,7 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
                    SqlStatement(QStringLiteral("INDEXED BY ") + SqlTemplate::quoteIdentifier(index)));
     }
     t.value(QStringLiteral("${SEARCH_LITERAL}"), SearchPlanner::literalOf(*kind, searchString));
+    t.value(QStringLiteral("${SEARCH_PIECE}"), SearchPlanner::pieceOf(*kind, searchString));
     fill(t, count);
     return t.build();
 }

@@ -1,0 +1,148 @@
+#include "database/search/SearchFunctions.h"
+
+#include <sqlite3.h>
+
+#include <QtTest>
+
+// kelm_has(literal, text) against SQLite's own LIKE '%literal%' on the same
+// texts, with and without ESCAPE '\': case, non-ASCII letters, texts cut at
+// NUL, wildcards and escapes in the texts, NULL, empty texts, numbers and
+// texts that are not valid UTF-8.
+class TestSearchFunctions : public QObject
+{
+    Q_OBJECT
+
+    sqlite3* db = nullptr;
+
+    // One value of a statement of one row.
+    QVariant value(const QByteArray& sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            qWarning("%s: %s", sql.constData(), sqlite3_errmsg(db));
+            return QStringLiteral("error");
+        }
+        QVariant out = QStringLiteral("no row");
+        if (sqlite3_step(st) == SQLITE_ROW)
+            out = sqlite3_column_type(st, 0) == SQLITE_NULL ? QVariant() : QVariant(sqlite3_column_int(st, 0));
+        sqlite3_finalize(st);
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+        SearchFunctions::registerFunctions(db);
+    }
+
+    void cleanupTestCase() { sqlite3_close(db); }
+
+    void sameAsLike_data()
+    {
+        // SQL expressions of the typed text and of the column's value.
+        QTest::addColumn<QByteArray>("literal");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("found");
+        const bool blobs = !sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS");
+        QTest::newRow("upper in lower") << QByteArray("'SA'") << QByteArray("'xsave'") << true;
+        QTest::newRow("mixed case") << QByteArray("'sA'") << QByteArray("'SAVE-S'") << true;
+        QTest::newRow("apart") << QByteArray("'SA'") << QByteArray("'S A'") << false;
+        QTest::newRow("at the end") << QByteArray("'e'") << QByteArray("'Acme'") << true;
+        QTest::newRow("longer than the text") << QByteArray("'SAV'") << QByteArray("'SA'") << false;
+        QTest::newRow("non-ASCII, same case") << QByteArray("'é'") << QByteArray("'café'") << true;
+        QTest::newRow("non-ASCII, other case") << QByteArray("'é'") << QByteArray("'CAFÉ'") << false;
+        QTest::newRow("non-ASCII upper") << QByteArray("'Ä'") << QByteArray("'ä'") << false;
+        QTest::newRow("non-ASCII and ASCII folded") << QByteArray("'Éa'") << QByteArray("'xÉAy'") << true;
+        QTest::newRow("ASCII not in an accented letter") << QByteArray("'e'") << QByteArray("'é'") << false;
+        QTest::newRow("sharp s") << QByteArray("'ß'") << QByteArray("'SS'") << false;
+        QTest::newRow("after a NUL") << QByteArray("'b'") << QByteArray("CAST(X'41004243' AS TEXT)") << false;
+        QTest::newRow("before a NUL") << QByteArray("'a'") << QByteArray("CAST(X'41004243' AS TEXT)") << true;
+        QTest::newRow("percent in the text") << QByteArray("'a'") << QByteArray("'50%_a'") << true;
+        QTest::newRow("percent not a wildcard") << QByteArray("'b'") << QByteArray("'50%'") << false;
+        QTest::newRow("underscore not a wildcard") << QByteArray("'b'") << QByteArray("'_'") << false;
+        QTest::newRow("backslash") << QByteArray("'\\'") << QByteArray("'a\\b'") << true;
+        QTest::newRow("NULL text") << QByteArray("'a'") << QByteArray("NULL") << false;
+        QTest::newRow("empty text") << QByteArray("'a'") << QByteArray("''") << false;
+        QTest::newRow("empty literal, empty text") << QByteArray("''") << QByteArray("''") << true;
+        QTest::newRow("empty literal, NULL text") << QByteArray("''") << QByteArray("NULL") << false;
+        QTest::newRow("integer") << QByteArray("'2'") << QByteArray("20") << true;
+        QTest::newRow("integer, minus") << QByteArray("'-9'") << QByteArray("-9223372036854775808") << true;
+        QTest::newRow("integer, letters") << QByteArray("'S'") << QByteArray("20") << false;
+        QTest::newRow("real") << QByteArray("'.5'") << QByteArray("2.5") << true;
+        QTest::newRow("real, exponent") << QByteArray("'E+'") << QByteArray("1e300") << true;
+        QTest::newRow("real, negative exponent") << QByteArray("'e-'") << QByteArray("1e-7") << true;
+        QTest::newRow("real, infinity") << QByteArray("'inf'") << QByteArray("9e999") << true;
+        QTest::newRow("real, minus infinity") << QByteArray("'-I'") << QByteArray("-9e999") << true;
+        QTest::newRow("real, letters") << QByteArray("'SA'") << QByteArray("2.5") << false;
+        QTest::newRow("real, whole") << QByteArray("'.0'") << QByteArray("3.0") << true;
+        QTest::newRow("blob as text") << QByteArray("'sa'") << QByteArray("X'53410043'") << blobs;
+        QTest::newRow("blob after a NUL") << QByteArray("'c'") << QByteArray("X'53410043'") << false;
+        QTest::newRow("lead with two continuations") << QByteArray("'é'") << QByteArray("CAST(X'C3A9A9' AS TEXT)")
+                                                     << false;
+        QTest::newRow("overlong form") << QByteArray("char(65533)") << QByteArray("CAST(X'C081' AS TEXT)") << true;
+        QTest::newRow("overlong form, not its letter") << QByteArray("'A'") << QByteArray("CAST(X'C181' AS TEXT)")
+                                                       << false;
+        QTest::newRow("lone continuation") << QByteArray("'a'") << QByteArray("CAST(X'A961' AS TEXT)") << true;
+        QTest::newRow("lead before ASCII") << QByteArray("'A'") << QByteArray("CAST(X'C341' AS TEXT)") << true;
+        QTest::newRow("surrogate") << QByteArray("char(65533)") << QByteArray("CAST(X'EDA080' AS TEXT)") << true;
+        QTest::newRow("cut lead at the end") << QByteArray("'é'") << QByteArray("CAST(X'41C3' AS TEXT)") << false;
+    }
+
+    void sameAsLike()
+    {
+        QFETCH(QByteArray, literal);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, found);
+        const QVariant like = value("SELECT " + text + " LIKE '%' || " + literal + " || '%'");
+        const QVariant ours = value("SELECT kelm_has(" + literal + ", " + text + ")");
+        // A NULL text matches nothing either way.
+        QCOMPARE(ours.toInt(), like.isNull() ? 0 : like.toInt());
+        QCOMPARE(ours.toInt(), found ? 1 : 0);
+        if (!literal.contains('\\')) {
+            const QVariant escaped = value("SELECT " + text + " LIKE '%' || " + literal + " || '%' ESCAPE '\\'");
+            QCOMPARE(ours.toInt(), escaped.isNull() ? 0 : escaped.toInt());
+        }
+        // Over the rows of a table, the typed text bound as the program
+        // binds it.
+        QCOMPARE(value("DROP TABLE IF EXISTS t"), QVariant(QStringLiteral("no row")));
+        QCOMPARE(value("CREATE TABLE t (v)"), QVariant(QStringLiteral("no row")));
+        QCOMPARE(value("INSERT INTO t VALUES (" + text + "), ('-'), (NULL), (" + text + ")"),
+                 QVariant(QStringLiteral("no row")));
+        QCOMPARE(value("SELECT COUNT(*) FROM t WHERE kelm_has(" + literal + ", v)"),
+                 value("SELECT COUNT(*) FROM t WHERE v LIKE '%' || " + literal + " || '%'"));
+    }
+
+    // Numbers met again in one statement give what their texts gave.
+    void numbersOfAColumn_data()
+    {
+        QTest::addColumn<QByteArray>("literal");
+        QTest::addColumn<int>("found");
+        QTest::newRow("point five") << QByteArray("'.5'") << 3;
+        QTest::newRow("two") << QByteArray("'2'") << 6;
+        QTest::newRow("zero") << QByteArray("'0'") << 4;
+        QTest::newRow("minus") << QByteArray("'-'") << 1;
+        QTest::newRow("a whole real, not its integer") << QByteArray("'.0'") << 2;
+    }
+
+    void numbersOfAColumn()
+    {
+        QFETCH(QByteArray, literal);
+        QFETCH(int, found);
+        QCOMPARE(value("DROP TABLE IF EXISTS n"), QVariant(QStringLiteral("no row")));
+        QCOMPARE(value("CREATE TABLE n (v)"), QVariant(QStringLiteral("no row")));
+        QCOMPARE(value("INSERT INTO n VALUES (2.5), (20), (2.5), (3.5), (20.0), (-0.0), (20), (-2)"),
+                 QVariant(QStringLiteral("no row")));
+        const QVariant like = value("SELECT COUNT(*) FROM n WHERE v LIKE '%' || " + literal + " || '%'");
+        QCOMPARE(value("SELECT COUNT(*) FROM n WHERE kelm_has(" + literal + ", v)"), like);
+        QCOMPARE(like.toInt(), found);
+    }
+
+    void nullLiteral()
+    {
+        QVERIFY(value("SELECT kelm_has(NULL, 'a')").isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearchFunctions)
+#include "tst_searchfunctions.moc"
