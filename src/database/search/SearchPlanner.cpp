@@ -84,10 +84,8 @@ SearchPlanner::Path SearchPlanner::pathOf(const Kind& k, const QString& searchSt
 SearchPlanner::PageWay SearchPlanner::pageWayOf(const Kind& k, const Search& search)
 {
     const Path path = pathOf(k, search.searchString);
-    // The values of a descending walk (walksDown) are all read before a
-    // budget of its rows could be.
     if (path != Path::Index)
-        return path == Path::Scan && !walksDown(k, search) ? PageWay::WalkOrScanned : PageWay::Walk;
+        return path == Path::Scan ? PageWay::WalkOrScanned : PageWay::Walk;
     // The postings come in the ranks' order: the listing's first.
     if (search.order == k.rankColumn && search.descending)
         return PageWay::Postings;
@@ -141,7 +139,7 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     case PageWay::WalkOrSorted:
         return SearchStatements::pageWalkOrSorted(k, byDate, search.filtered, walkRowsOf(search), down);
     case PageWay::WalkOrScanned:
-        return SearchStatements::pageWalkOrScanned(k, byDate, search.filtered, textOf(k, search.searchString));
+        return SearchStatements::pageWalkOrScanned(k, byDate, search.filtered, textOf(k, search.searchString), down);
     case PageWay::Walk:
         break;
     }

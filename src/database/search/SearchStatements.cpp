@@ -18,6 +18,9 @@ constexpr int kOddShare = 16;
 // its order before it reads every row and sorts the matches: a walked row
 // costs a few rows of a scan.
 constexpr int kRowsPerWalked = 16;
+// A walk down a value at a time seeks each value: a walked row costs about
+// four of a walk up.
+constexpr int kRowsPerWalkedDown = 4 * kRowsPerWalked;
 
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
@@ -367,13 +370,13 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
                   sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")));
 }
 
-QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text)
+QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, bool down)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
-                               .arg(q(k.table("row")), QString::number(kRowsPerWalked));
+                               .arg(q(k.table("row")), QString::number(down ? kRowsPerWalkedDown : kRowsPerWalked));
     // Every row read in turn, the matches sorted.
     const QString scanned = QStringLiteral("SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4")
                                 .arg(rowName(k), rowRef(k), filter, orderBy(k));
-    return walkOr(k, byDate, filter, budget, false, scanned);
+    return walkOr(k, byDate, filter, budget, down, scanned);
 }

@@ -45,5 +45,5 @@ public:
     // The page of a walk of a share of the order's rows when they hold the
     // page's rows, else of every row read and the matches sorted; for a
     // text the index cannot find.
-    static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text);
+    static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, bool down = false);
 };
