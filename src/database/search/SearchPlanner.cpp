@@ -96,13 +96,15 @@ SearchPlanner::PageWay SearchPlanner::pageWayOf(const Kind& k, const Search& sea
     return PageWay::WalkOrSorted;
 }
 
-qint64 SearchPlanner::walkRowsOf(const Search& search)
+qint64 SearchPlanner::walkRowsOf(const Search& search, bool down)
 {
     if (walkRows.load() >= 0)
         return walkRows.load();
     // Not a multiple of the rows passed with the matches spread evenly: a
     // run of rows that match nothing often comes first (the newest rows).
-    return qMax<qint64>(0, search.found) / kFoundPerWalked;
+    // A walk down a value at a time seeks each value: a walked row costs
+    // about four of a walk up.
+    return qMax<qint64>(0, search.found) / (down ? 4 * kFoundPerWalked : kFoundPerWalked);
 }
 
 bool SearchPlanner::pageNeedsCount(const Kind& k, const Search& search)
@@ -137,7 +139,7 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     case PageWay::Sorted:
         return SearchStatements::pageSorted(k, search.filtered);
     case PageWay::WalkOrSorted:
-        return SearchStatements::pageWalkOrSorted(k, byDate, search.filtered, walkRowsOf(search), down);
+        return SearchStatements::pageWalkOrSorted(k, byDate, search.filtered, walkRowsOf(search, down), down);
     case PageWay::WalkOrScanned:
         return SearchStatements::pageWalkOrScanned(k, byDate, search.filtered, textOf(k, search.searchString), down);
     case PageWay::Walk:

@@ -58,7 +58,7 @@ public:
     // each value's rows by key ascending (the templates' ties).
     static bool walksDown(const Kind& k, const Search& search);
     // The rows of the order a WalkOrSorted page walks before it sorts.
-    static qint64 walkRowsOf(const Search& search);
+    static qint64 walkRowsOf(const Search& search, bool down = false);
 
     // Rows found up to which a page in another order than the first sorts
     // them without a walk (default 0); above, it walks first.
