@@ -66,7 +66,7 @@ Kind meterResults()
                      .arg(latestRowOf(QStringLiteral("Meter"), QStringLiteral("meterSerial"),
                                       QStringLiteral("t.\"meterSerial\"")));
     k.rowFill = QStringLiteral(
-        "INSERT INTO \"kelm_mr_row\" (\"meterSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"Meter Serial\", "
+        "INSERT INTO ${ROWS} (\"meterSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"Meter Serial\", "
         "\"Date Performed\", \"Performed By\", \"Service\", \"Test Device\", \"Tolerance\", \"Average Error\", "
         "\"Pass / Fail\") "
         "SELECT r.\"recordKey\", CASE WHEN m.\"dirty\" = 0 THEN 0 ELSE 1 END, COALESCE(julianday(r.\"endTime\"), 0), "
@@ -117,7 +117,7 @@ Kind siteResults()
                           latestRowOf(QStringLiteral("Site"), QStringLiteral("siteName"),
                                       QStringLiteral("s.\"siteName\"")));
     k.rowFill = QStringLiteral(
-        "INSERT INTO \"kelm_ms_row\" (\"meterStationSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"Meter Station ID\", "
+        "INSERT INTO ${ROWS} (\"meterStationSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"Meter Station ID\", "
         "\"Site Name\", \"Site Address\", \"Location Code\", \"Date Performed\", \"Performed By\", \"Service\", "
         "\"Test Device\", \"Meter Test Results\", \"CT Test Results\", \"VT Test Results\", "
         "\"Site Scan Test Results\") "
@@ -188,7 +188,7 @@ Kind ctResults()
                      "ON t.\"recordKey\" = k.\"recordKey\") a")
                      .arg(latestRowOf(QStringLiteral("Ct"), QStringLiteral("ctSerial"), QStringLiteral("t.\"ctSerial\"")));
     k.rowFill = QStringLiteral(
-        "INSERT INTO \"kelm_ct_row\" (\"ctSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"CT Serial\", "
+        "INSERT INTO ${ROWS} (\"ctSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"CT Serial\", "
         "\"Date Performed\", \"Performed By\", \"Test Device\", \"Ratio\", \"Model\", \"Manufacturer\", "
         "\"Accuracy Class\", \"Burden Class\", \"Rating Factor\", \"Max Test Burden\", \"Device Model\", "
         "\"Ratio Test\", \"Demag Test\", \"No. of Tests\") "
@@ -263,7 +263,7 @@ Kind evseResults()
                           latestRowOf(QStringLiteral("Site"), QStringLiteral("siteName"), QStringLiteral("c.\"siteName\"")));
     // The site's columns stay empty while its latest revision is deleted.
     k.rowFill = QStringLiteral(
-        "INSERT INTO \"kelm_ev_row\" (\"evseSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"Charger Serial\", "
+        "INSERT INTO ${ROWS} (\"evseSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"Charger Serial\", "
         "\"Site Name\", \"Site Address\", \"Location Code\", \"Date Performed\", \"Performed By\", \"AC / DC\", "
         "\"Test Device\", \"Port Name\", \"Port Type\") "
         "SELECT r.\"recordKey\", CASE WHEN c.\"dirty\" = 0 THEN 0 ELSE 1 END, julianday(r.\"endTime\"), ${CANON}, "
@@ -330,7 +330,7 @@ Kind vtResults()
                      .arg(latestRowOf(QStringLiteral("Vt"), QStringLiteral("vtSerial"), QStringLiteral("t.\"vtSerial\"")));
     // Deleted results are kept, hidden; the VT and its ratio are optional.
     k.rowFill = QStringLiteral(
-        "INSERT INTO \"kelm_vt_row\" (\"vtSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"VT Serial\", "
+        "INSERT INTO ${ROWS} (\"vtSequenceResultKey\", \"hidden\", \"jd\", \"canon\", \"VT Serial\", "
         "\"Date Performed\", \"Performed By\", \"Test Device\", \"Ratio\", \"Model\", \"Manufacturer\", "
         "\"Accuracy Class\", \"Burden Class\", \"Rating Factor\", \"Max Test Burden\", \"Device Model\") "
         "SELECT r.\"recordKey\", CASE WHEN r.\"dirty\" = 0 THEN 0 ELSE 1 END, julianday(r.\"endTime\"), ${CANON}, "
@@ -415,11 +415,10 @@ Kind browserItems(const QString& tag, const QString& templateName, const QString
     QStringList names;
     for (const QString& c : columns)
         names << q(c);
-    k.rowFill = QStringLiteral("INSERT INTO %1 (\"recordKey\", \"hidden\", \"jd\", \"canon\", %2) "
-                               "SELECT m.\"recordKey\", 0, %3, 1, %4 FROM %5 i INNER JOIN %6 m ON m.\"recordKey\" = i.\"rid\" "
-                               "%7 WHERE ${ITEMS} AND m.\"insertedDateTime\" AND m.\"dirty\" = 0")
-                    .arg(q(k.table("row")), names.join(QStringLiteral(", ")), jd, values, q(k.table("item")), q(source),
-                         joins);
+    k.rowFill = QStringLiteral("INSERT INTO ${ROWS} (\"recordKey\", \"hidden\", \"jd\", \"canon\", %1) "
+                               "SELECT m.\"recordKey\", 0, %2, 1, %3 FROM %4 i INNER JOIN %5 m ON m.\"recordKey\" = i.\"rid\" "
+                               "%6 WHERE ${ITEMS} AND m.\"insertedDateTime\" AND m.\"dirty\" = 0")
+                    .arg(names.join(QStringLiteral(", ")), jd, values, q(k.table("item")), q(source), joins);
     // A revision written, or the latest one changed or gone.
     k.watches = {
         {source, QStringLiteral("SELECT %1 FROM %2 WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\") "
@@ -496,13 +495,12 @@ Kind transformerItems(const QString& tag, const QString& templateName, const QSt
     k.rowFill = QStringLiteral("WITH m AS MATERIALIZED (SELECT c.*, %1 AS \"lastTest\" FROM %2 i "
                                "INNER JOIN %3 c ON c.\"recordKey\" = i.\"rid\" "
                                "WHERE ${ITEMS} AND c.\"insertedDateTime\" AND c.\"dirty\" = 0) "
-                               "INSERT INTO %4 (\"recordKey\", \"hidden\", \"jd\", \"canon\", %5) "
+                               "INSERT INTO ${ROWS} (\"recordKey\", \"hidden\", \"jd\", \"canon\", %4) "
                                "SELECT m.\"recordKey\", 0, julianday(m.\"lastTest\"), "
                                "(typeof(m.\"lastTest\") = 'text' AND strftime('%Y-%m-%d %H:%M:%f', m.\"lastTest\") "
-                               "IS m.\"lastTest\"), %6 "
-                               "FROM m %7")
-                    .arg(lastTest, q(k.table("item")), q(source), q(k.table("row")), names.join(QStringLiteral(", ")),
-                         values,
+                               "IS m.\"lastTest\"), %5 "
+                               "FROM m %6")
+                    .arg(lastTest, q(k.table("item")), q(source), names.join(QStringLiteral(", ")), values,
                          QStringLiteral("LEFT JOIN %1 r ON r.%2 = m.\"recordKey\" AND r.%3 = m.%4")
                              .arg(ratios, ratioKey, ratioIndex, defaultIndex));
     // Ratio rows now under a listed revision redo it; one removed or moved

@@ -26,7 +26,7 @@ public:
         QString sourceTable;   // table of the revisions listed
         int dependencies = 1;  // other items a row is computed from (1 or 2)
         QString itemFill;      // fills _item; ${ITEMS}: a condition on the source table
-        QString rowFill;       // fills _row; ${ITEMS}: a condition on i."item"
+        QString rowFill;       // fills ${ROWS} (_row); ${ITEMS}: a condition on i."item"
         // Per watched table: the items to redo when the rows whose rowids
         // are in temp.kelm_ls_rowids were inserted, deleted or updated.
         struct Watch

@@ -489,12 +489,9 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
     const QString fresh = QStringLiteral("temp.") + q(newRowsTable(k));
     const QStringList names = filledColumns(k);
     const QStringList quoted = quotedAll(names);
-    const QString target = QStringLiteral("INSERT INTO ") + row + QStringLiteral(" (");
-    if (!rowFill.contains(target))
-        return failure(db, QStringLiteral("row fill without its table: ") + rowFill);
     ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM ") + fresh);
     if (r.errorCode == 0)
-        r = exec(db, QString(rowFill).replace(target, QStringLiteral("INSERT INTO ") + fresh + QStringLiteral(" (")));
+        r = exec(db, QString(rowFill).replace(QStringLiteral("${ROWS}"), fresh));
     if (r.errorCode != 0)
         return r;
     const QString pairing = SearchUpkeep::keptRowsPairing(k);
@@ -606,7 +603,8 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
             return r;
     }
     const QString rowFill = QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend);
-    r = replacing ? keepRowsInPlace(db, k, rowFill) : exec(db, rowFill);
+    r = replacing ? keepRowsInPlace(db, k, rowFill)
+                  : exec(db, QString(rowFill).replace(QStringLiteral("${ROWS}"), q(k.table("row"))));
     if (r.errorCode == 0 && rank)
         r = rankRows(db, k);
     if (r.errorCode != 0)
