@@ -14,6 +14,13 @@ std::atomic<qint64> walkRows{-1};
 // The walk's budget: a share of the rows found. A walked row costs about
 // twice a sorted one, so a walk that gives up costs about half the sort.
 constexpr qint64 kFoundPerWalked = 4;
+// A text the index cannot find: the share of the order's rows its page
+// walks before it reads every row and sorts the matches; a walked row costs
+// a few rows of a scan.
+constexpr qint64 kRowsPerWalked = 16;
+// A walk down a value at a time seeks each value: a walked row costs about
+// four of a walk up, so it walks a quarter of the rows.
+constexpr qint64 kDownCost = 4;
 
 // Patterns longer than this are left to LIKE alone (LIKE refuses patterns
 // of more than 50,000 bytes).
@@ -102,9 +109,7 @@ qint64 SearchPlanner::walkRowsOf(const Search& search, bool down)
         return walkRows.load();
     // Not a multiple of the rows passed with the matches spread evenly: a
     // run of rows that match nothing often comes first (the newest rows).
-    // A walk down a value at a time seeks each value: a walked row costs
-    // about four of a walk up.
-    return qMax<qint64>(0, search.found) / (down ? 4 * kFoundPerWalked : kFoundPerWalked);
+    return qMax<qint64>(0, search.found) / (down ? kDownCost * kFoundPerWalked : kFoundPerWalked);
 }
 
 bool SearchPlanner::pageNeedsCount(const Kind& k, const Search& search)
@@ -141,7 +146,8 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     case PageWay::WalkOrSorted:
         return SearchStatements::pageWalkOrSorted(k, byDate, search.filtered, walkRowsOf(search, down), down);
     case PageWay::WalkOrScanned:
-        return SearchStatements::pageWalkOrScanned(k, byDate, search.filtered, textOf(k, search.searchString), down);
+        return SearchStatements::pageWalkOrScanned(k, byDate, search.filtered, textOf(k, search.searchString),
+                                                   down ? kDownCost * kRowsPerWalked : kRowsPerWalked, down);
     case PageWay::Walk:
         break;
     }

@@ -14,14 +14,6 @@ namespace {
 // about ten times a row of a scan.
 constexpr int kOddShare = 16;
 
-// The share of the rows a page of a text the index cannot find walks in
-// its order before it reads every row and sorts the matches: a walked row
-// costs a few rows of a scan.
-constexpr int kRowsPerWalked = 16;
-// A walk down a value at a time seeks each value: a walked row costs about
-// four of a walk up.
-constexpr int kRowsPerWalkedDown = 4 * kRowsPerWalked;
-
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
 // work a text); LIKE after kelm_has with ${SEARCH_PIECE}; IS NOT NULL for a
@@ -370,11 +362,12 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
                   sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")));
 }
 
-QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, bool down)
+QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
+                                            bool down)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
-                               .arg(q(k.table("row")), QString::number(down ? kRowsPerWalkedDown : kRowsPerWalked));
+                               .arg(q(k.table("row")), QString::number(qMax<qint64>(1, rowsPerWalked)));
     // Every row read in turn, the matches sorted.
     const QString scanned = QStringLiteral("SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4")
                                 .arg(rowName(k), rowRef(k), filter, orderBy(k));

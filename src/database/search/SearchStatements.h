@@ -42,8 +42,9 @@ public:
     // the page's rows, else the sorted page; for a text the index finds
     // (${SEARCH_LITERAL} compared as a Literal text is).
     static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, bool down = false);
-    // The page of a walk of a share of the order's rows when they hold the
-    // page's rows, else of every row read and the matches sorted; for a
-    // text the index cannot find.
-    static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, bool down = false);
+    // The page of a walk of one in `rowsPerWalked` of the order's rows when
+    // they hold the page's rows, else of every row read and the matches
+    // sorted; for a text the index cannot find.
+    static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
+                                     bool down = false);
 };
