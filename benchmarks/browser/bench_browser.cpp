@@ -47,7 +47,11 @@
 // --order COLUMN (and --ascending) orders every measured page by that
 // column instead (descending unless --ascending); only the kinds that show
 // it are measured, and the floor is not run. The bare peer then joins and
-// sorts its matches; the LIKE scan sorts its.
+// sorts its matches; the LIKE scan sorts its. --every-order measures each
+// column the kind shows, descending then ascending, on the same file.
+// --no-peers leaves the peers out; --indexed types only the texts the
+// trigram index finds (3 characters or more, no wildcard) and the whole
+// list.
 //
 // Then, on the first file, what a meters page of 20, 1,000 and 10,000 rows
 // costs in the table (offscreen): the whole page (count, page query and
@@ -55,7 +59,8 @@
 // as the page's TAGS column.
 //
 // bench_browser [items per kind ... | 0] [--meters N [--keep FOLDER | --filled FILE]]
-//               [--order COLUMN [--ascending]] [--no-template] [--ways] [--sizes]
+//               [--order COLUMN [--ascending] | --every-order] [--no-template] [--ways] [--sizes]
+//               [--no-peers] [--indexed]
 //               (10000 100000)
 
 #include "BenchTimes.h"
@@ -102,6 +107,10 @@ bool withTemplate = true;
 bool bothWays = false;
 // --sizes: the search file's objects by size.
 bool objectSizes = false;
+// --no-peers: neither peer is made nor measured.
+bool withPeers = true;
+// --indexed: the whole list and the texts the trigram index finds alone.
+bool indexedOnly = false;
 
 bool exec(sqlite3* db, const QByteArray& sql)
 {
@@ -284,13 +293,18 @@ void measureKind(DatabaseHandle& db, OurSearch& ours, PeerComparison& peers, con
         listing.descending = !order.ascending;
     }
     printHeader();
+    if (!order.column.isEmpty())
+        std::printf("ordered by \"%s\" %s\n", qPrintable(order.column), order.ascending ? "ascending" : "descending");
     const Floor f = floorOf(text);
     for (const QString& typed : ItemListing::typedOf(text)) {
+        if (indexedOnly && !typed.isEmpty()
+            && (typed.size() < 3 || typed.contains(QLatin1Char('_')) || typed.contains(QLatin1Char('%'))))
+            continue;
         const QString pattern = ItemListing::patternOf(typed);
         const DatabaseTableQuery q = listing.query(pattern, true);
         const SearchFigures tables = ours.measure(q);
         const SearchFigures templ = withTemplate ? ours.measure(q, false) : SearchFigures();
-        const PeerComparison::Peers p = peers.measure(listing, typed, pattern);
+        const PeerComparison::Peers p = withPeers ? peers.measure(listing, typed, pattern) : PeerComparison::Peers();
         const SqlStatement floor(
             QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" LIKE ? ESCAPE '\\' GROUP BY \"%2\" "
                            "HAVING MAX(\"insertedDateTime\") AND \"dirty\" = 0 ORDER BY \"%2\" DESC LIMIT ?")
@@ -310,7 +324,8 @@ void measureKind(DatabaseHandle& db, OurSearch& ours, PeerComparison& peers, con
                     tables.countMs, tables.pageMs, tables.firstMs, tables.pageFirst ? "p" : " ", ok ? "ok" : "SLOW",
                     tables.found,
                     tables.fromTemplate ? " (template)" : "", templ.countMs, templ.pageMs, templ.found,
-                    same ? "" : " DIFFERENT", floorMs, qPrintable(peers.text(tables, p, typed)), qPrintable(ways));
+                    same ? "" : " DIFFERENT", floorMs,
+                    qPrintable(withPeers ? peers.text(tables, p, typed) : QStringLiteral("| no peers")), qPrintable(ways));
         slowest->tables = qMax(slowest->tables, tables.ms());
         slowest->first = qMax(slowest->first, tables.firstMs);
         slowest->templ = qMax(slowest->templ, templ.ms());
@@ -446,6 +461,7 @@ int main(int argc, char** argv)
     QString keep;
     QString filled;
     Order order;
+    bool everyOrder = false;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLatin1(argv[i]);
         if (arg == QLatin1String("--meters") && i + 1 < argc)
@@ -464,6 +480,12 @@ int main(int argc, char** argv)
             objectSizes = true;
         else if (arg == QLatin1String("--no-template"))
             withTemplate = false;
+        else if (arg == QLatin1String("--every-order"))
+            everyOrder = true;
+        else if (arg == QLatin1String("--no-peers"))
+            withPeers = false;
+        else if (arg == QLatin1String("--indexed"))
+            indexedOnly = true;
         else if (arg == QLatin1String("0"))
             noItems = true;
         else if (arg.toInt() > 0)
@@ -496,12 +518,30 @@ int main(int argc, char** argv)
             return false;
         QDir(dir.path()).mkpath(name + QStringLiteral("-peers"));
         PeerComparison peers(path, dir.filePath(name + QStringLiteral("-peers")));
-        if (!addPeers(peers, *user, kinds, prefs, order))
+        if (withPeers && !addPeers(peers, *user, kinds, prefs, order))
             return false;
         OurSearch ours(path);
         Slowest slowest;
-        for (const QString& text : kinds)
-            measureKind(user->db(), ours, peers, label, text, prefs, order, &slowest);
+        for (const QString& text : kinds) {
+            if (!everyOrder) {
+                measureKind(user->db(), ours, peers, label, text, prefs, order, &slowest);
+                continue;
+            }
+            for (const QString& column : ItemKind::of(text, prefs).queryColumns) {
+                for (bool ascending : {false, true}) {
+                    Slowest ordered;
+                    measureKind(user->db(), ours, peers, label, text, prefs, Order{column, ascending}, &ordered);
+                    std::printf("slowest by \"%s\" %s: %.1f ms ours (first page after %.1f ms at most), %d over the "
+                                "limit\n",
+                                qPrintable(column), ascending ? "ascending" : "descending", ordered.tables,
+                                ordered.first, ordered.slow);
+                    slowest.tables = qMax(slowest.tables, ordered.tables);
+                    slowest.first = qMax(slowest.first, ordered.first);
+                    slowest.slow += ordered.slow;
+                    slowest.different += ordered.different;
+                }
+            }
+        }
         if (objectSizes) {
             SearchFileReport report(path);
             for (const QString& text : kinds)
