@@ -938,6 +938,12 @@ class TestLocalSearchTables : public QObject
                                         return what + QStringLiteral(": page %1 differs").arg(p);
                                     if (digestOf(page(db, local.counted(countRows, n))) != expected)
                                         return what + QStringLiteral(": page %1 with the listed rows known differs").arg(p);
+                                    // A descending order read backwards, as
+                                    // for an order of few ties.
+                                    DatabaseTableQuery back = local.counted(countRows, n);
+                                    back.orderTies = 1;
+                                    if (digestOf(page(db, back)) != expected)
+                                        return what + QStringLiteral(": page %1 read backwards differs").arg(p);
                                     local.foundCount = -1;
                                     if (digestOf(page(db, local)) != expected)
                                         return what + QStringLiteral(": page %1 of an unknown count differs").arg(p);
@@ -1137,6 +1143,9 @@ private slots:
     {
         QTest::addColumn<QString>("listing");
         QTest::addColumn<QString>("order");
+        // The rows a value holds at the order's top, as a count gives them:
+        // many or unknown, walked a value at a time; one, read backwards.
+        QTest::addColumn<double>("ties");
         for (const Listing* l : kListings) {
             const LocalSearch::Kind* kind = kindOf(*l);
             QVERIFY(kind);
@@ -1144,8 +1153,11 @@ private slots:
             // is read backwards, the few ties sorted.
             // (An order by the key is the key's index.)
             for (const QString& order : l->columns.mid(1)) {
-                if (order != kind->keyColumn)
-                    QTest::newRow(qPrintable(l->name + QStringLiteral(" by ") + order)) << l->name << order;
+                if (order == kind->keyColumn)
+                    continue;
+                QTest::newRow(qPrintable(l->name + QStringLiteral(" by ") + order)) << l->name << order << -1.0;
+                QTest::newRow(qPrintable(l->name + QStringLiteral(" by ") + order + QStringLiteral(", few ties")))
+                    << l->name << order << 1.0;
             }
         }
     }
@@ -1154,6 +1166,7 @@ private slots:
     {
         QFETCH(QString, listing);
         QFETCH(QString, order);
+        QFETCH(double, ties);
         const Listing& l = listingNamed(listing);
         const LocalSearch::Kind* kind = kindOf(l);
         QVERIFY(kind);
@@ -1183,13 +1196,19 @@ private slots:
             q.orderColumn = order;
             q.descending = true;
             q.foundCount = 100;
+            q.orderTies = ties;
             for (const SqlStatement& sql : {q.pageStatement(), q.countStatement()}) {
                 QVERIFY(sql.sql.contains(QLatin1String("kelm_")));
                 ErrorCodeString planned;
                 const QStringList details = QueryPlan::of(db, sql, &planned);
                 QCOMPARE(planned.errorCode, 0);
                 const QString shown = details.join(QLatin1Char('\n'));
-                QVERIFY2(details.filter(QStringLiteral("RIGHT PART OF ORDER BY")).isEmpty(), qPrintable(shown));
+                // Read backwards, each value's rows are sorted again, no
+                // value stepped through; walked a value at a time, none.
+                if (ties < 0 || sql.sql == q.countStatement().sql)
+                    QVERIFY2(details.filter(QStringLiteral("RIGHT PART OF ORDER BY")).isEmpty(), qPrintable(shown));
+                else
+                    QVERIFY2(!sql.sql.contains(QLatin1String("kelm_values")), qPrintable(sql.sql));
                 // Nor is the index read whole for a filter of the values first,
                 // nor every value stepped through before the first row.
                 QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
@@ -1201,7 +1220,21 @@ private slots:
                          || !details.filter(QStringLiteral("USING INDEX ") + sortIndex + QLatin1Char(' ')).isEmpty()
                          || !details.filter(QStringLiteral("USING COVERING INDEX ") + sortIndex + QLatin1Char(' ')).isEmpty(),
                      qPrintable(details.join(QLatin1Char('\n'))));
+            // The rows read backwards on the order's index sort only each
+            // value's ties, the rows without a value not at all (a text the
+            // index finds in the ranks' order is paged by its postings).
+            if (ties > 0 && !(order == kind->rankColumn && pattern == QLatin1String("%met%")))
+                QVERIFY2(!details.filter(QStringLiteral("RIGHT PART OF ORDER BY")).isEmpty(),
+                         qPrintable(details.join(QLatin1Char('\n'))));
         }
+        // The count of a text the index finds gives the order's ties.
+        DatabaseTableQuery q = queryOf(l, QStringLiteral("%met%"), true);
+        q.orderColumn = order;
+        q.descending = true;
+        KeyValueArray counted;
+        QCOMPARE(db.querySqlite3(q.countStatement(), &counted).errorCode, 0);
+        QCOMPARE(counted.size(), 1);
+        QVERIFY(counted.first().contains(QStringLiteral("orderTies")));
     }
 
     // An owner's extra condition (the CT listing limited to device models)

@@ -56,7 +56,7 @@ public:
         QString table(const char* part) const;
         // Index of the rows by `column`, then key ascending; "" when there
         // is none. One index serves both directions: a descending page walks
-        // it a value at a time (SearchPlanner::walksDown).
+        // it a value at a time or backwards (SearchPlanner::readOf).
         QString sortIndex(const QString& column) const;
         // Index of the rows by their key.
         QString keyIndex() const { return table("row") + QStringLiteral("_key"); }

@@ -18,9 +18,17 @@ constexpr qint64 kFoundPerWalked = 4;
 // walks before it reads every row and sorts the matches; a walked row costs
 // a few rows of a scan.
 constexpr qint64 kRowsPerWalked = 16;
-// A walk down a value at a time seeks each value: a walked row costs about
-// four of a walk up, so it walks a quarter of the rows.
+// A walk down a value at a time seeks each value: a walked row of nearly
+// all different values costs about four of a walk up, so it walks a
+// quarter of the rows.
 constexpr qint64 kDownCost = 4;
+// With the rows a value holds known, a seek costs about three rows' steps,
+// shared by the value's rows.
+constexpr double kSeekRows = 3;
+// Rows a value at most, at the top of a descending order, for its index to
+// be read backwards and each value's ties sorted: a seek a value costs
+// about a sort of two rows.
+constexpr double kFewTies = 2;
 
 // Patterns longer than this are left to LIKE alone (LIKE refuses patterns
 // of more than 50,000 bytes).
@@ -33,6 +41,22 @@ SearchStatements::Text textOf(const SearchCatalogue::Kind& k, const QString& sea
         return SearchStatements::Text::Literal;
     return SearchPlanner::pieceOf(k, searchString).isNull() ? SearchStatements::Text::Pattern
                                                             : SearchStatements::Text::Piece;
+}
+
+// How a page reads its order's one sort index: a descending order but the
+// first column's is walked a value at a time, each value's rows by key
+// ascending (the templates' ties), or, when the count found few rows a
+// value at the order's top, read backwards with each value's ties sorted.
+SearchStatements::Read readOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search)
+{
+    // Each column has one sort index, (value, key); read backwards it gives
+    // each value's rows in the wrong order, to be sorted again (all the rows
+    // of a value many rows share). The first column's texts are nearly all
+    // different, and its index read backwards costs less than a seek a value.
+    if (!search.descending || search.order == k.keyColumn || search.order == k.columns.first())
+        return SearchStatements::Read::Plain;
+    return search.orderTies > 0 && search.orderTies <= kFewTies ? SearchStatements::Read::Backwards
+                                                                 : SearchStatements::Read::Values;
 }
 
 } // namespace
@@ -109,7 +133,11 @@ qint64 SearchPlanner::walkRowsOf(const Search& search, bool down)
         return walkRows.load();
     // Not a multiple of the rows passed with the matches spread evenly: a
     // run of rows that match nothing often comes first (the newest rows).
-    return qMax<qint64>(0, search.found) / (down ? kDownCost * kFoundPerWalked : kFoundPerWalked);
+    const qint64 share = qMax<qint64>(0, search.found) / kFoundPerWalked;
+    if (!down)
+        return share;
+    const double cost = search.orderTies > 0 ? qMin<double>(kDownCost, 1 + kSeekRows / search.orderTies) : kDownCost;
+    return qint64(share / cost);
 }
 
 bool SearchPlanner::pageNeedsCount(const Kind& k, const Search& search)
@@ -120,39 +148,41 @@ bool SearchPlanner::pageNeedsCount(const Kind& k, const Search& search)
 QString SearchPlanner::countSql(const Kind& k, const Search& search)
 {
     const Path path = pathOf(k, search.searchString);
-    return path == Path::Index ? SearchStatements::countByIndex(k, search.filtered)
-                               : SearchStatements::countByScan(k, path == Path::Everything, search.filtered,
-                                                               textOf(k, search.searchString));
+    if (path != Path::Index)
+        return SearchStatements::countByScan(k, path == Path::Everything, search.filtered,
+                                             textOf(k, search.searchString));
+    const QString count = SearchStatements::countByIndex(k, search.filtered);
+    // The page that follows the count reads its order's index one way or
+    // the other by the ties at the order's top.
+    Search unknown = search;
+    unknown.orderTies = -1;
+    if (readOf(k, unknown) != SearchStatements::Read::Values || k.sortIndex(search.order).isEmpty())
+        return count;
+    return count + QStringLiteral(", ") + SearchStatements::orderTies(k, search.order == k.dateColumn)
+           + QStringLiteral(" AS \"orderTies\"");
 }
 
-bool SearchPlanner::walksDown(const Kind& k, const Search& search)
-{
-    // Each column has one sort index, (value, key); read backwards it gives
-    // each value's rows in the wrong order, to be sorted again (all the rows
-    // of a value many rows share). The first column's texts are nearly all
-    // different, and its index read backwards costs less than a seek a value.
-    return search.descending && search.order != k.keyColumn && search.order != k.columns.first();
-}
 
 QString SearchPlanner::pageSql(const Kind& k, const Search& search)
 {
     const bool byDate = search.order == k.dateColumn;
-    const bool down = walksDown(k, search);
+    const SearchStatements::Read read = readOf(k, search);
+    const bool down = read == SearchStatements::Read::Values;
     switch (pageWayOf(k, search)) {
     case PageWay::Postings:
         return SearchStatements::pageByPostings(k, search.filtered);
     case PageWay::Sorted:
         return SearchStatements::pageSorted(k, search.filtered);
     case PageWay::WalkOrSorted:
-        return SearchStatements::pageWalkOrSorted(k, byDate, search.filtered, walkRowsOf(search, down), down);
+        return SearchStatements::pageWalkOrSorted(k, byDate, search.filtered, walkRowsOf(search, down), read);
     case PageWay::WalkOrScanned:
         return SearchStatements::pageWalkOrScanned(k, byDate, search.filtered, textOf(k, search.searchString),
-                                                   down ? kDownCost * kRowsPerWalked : kRowsPerWalked, down);
+                                                   down ? kDownCost * kRowsPerWalked : kRowsPerWalked, read);
     case PageWay::Walk:
         break;
     }
     return SearchStatements::pageWalk(k, byDate, pathOf(k, search.searchString) == Path::Everything, search.filtered,
-                                      down, textOf(k, search.searchString));
+                                      read, textOf(k, search.searchString));
 }
 
 void SearchPlanner::setSortUpTo(qint64 rows)

@@ -27,6 +27,9 @@ public:
         // "listedRows"); negative while unknown.
         qint64 found = -1;
         qint64 listed = -1;
+        // The rows a value holds at the top of a descending order, about
+        // (the count's "orderTies"); negative while unknown.
+        double orderTies = -1;
         // The rows up to the page's end (offset and limit).
         qint64 pageEnd = 0;
     };
@@ -54,9 +57,6 @@ public:
     static bool pageNeedsCount(const Kind& k, const Search& search);
     static QString countSql(const Kind& k, const Search& search);
     static QString pageSql(const Kind& k, const Search& search);
-    // A descending order whose one sort index is walked a value at a time,
-    // each value's rows by key ascending (the templates' ties).
-    static bool walksDown(const Kind& k, const Search& search);
     // The rows of the order a WalkOrSorted page walks before it sorts.
     static qint64 walkRowsOf(const Search& search, bool down = false);
 

@@ -14,6 +14,10 @@ namespace {
 // about ten times a row of a scan.
 constexpr int kOddShare = 16;
 
+// The rows at the top of a descending order whose values tell how many
+// rows a value holds there.
+constexpr int kTiesProbed = 64;
+
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
 // work a text); LIKE after kelm_has with ${SEARCH_PIECE}; IS NOT NULL for a
@@ -201,6 +205,20 @@ QString rowsDown(const Kind& k, bool byDate, const QString& also, const QString&
     return sql + (limit.isEmpty() ? QString() : QStringLiteral(" LIMIT ") + limit);
 }
 
+// The rows in the descending order with the keys ascending, not by date:
+// the order's index read backwards, each value's rows sorted again (few
+// when few rows share a value), then the rows without a value in the
+// index's order, unsorted however many. `also` and `limit` as for
+// rowsDown; the limit keeps the sorted rows' order.
+QString rowsBack(const Kind& k, const QString& also, const QString& limit)
+{
+    const QString more = also.isEmpty() ? QString() : QStringLiteral(" AND ") + also;
+    return QStringLiteral("SELECT * FROM (SELECT %1.* FROM %2 ${SORT_INDEX} WHERE %1.${ORDER_BY_COLUMN} IS NOT NULL%3%4 "
+                          "LIMIT %5) UNION ALL SELECT %1.* FROM %2 ${SORT_INDEX} WHERE %1.${ORDER_BY_COLUMN} IS NULL%3 "
+                          "LIMIT %5")
+        .arg(rowName(k), rowRef(k), more, orderBy(k), limit);
+}
+
 // The few rows with other dates that match, up to the page's end.
 QString oddRows(const Kind& k, const QString& filter, const QString& also)
 {
@@ -221,15 +239,19 @@ QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStrin
 // The page of a walk of the order's first `budget` rows when they hold the
 // page's rows, else the page of `rest` (the matching rows in the page's
 // order).
-QString walkOr(const Kind& k, bool byDate, const QString& filter, const QString& budget, bool down, const QString& rest)
+QString walkOr(const Kind& k, bool byDate, const QString& filter, const QString& budget, SearchStatements::Read read,
+               const QString& rest)
 {
     const QString order = orderBy(k);
+    const bool down = read == SearchStatements::Read::Values;
     // The first rows of the order, the matches among them up to the page's
     // end; the page is theirs when they fill it, else the rest's.
     const QString first =
         down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
-             : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
-                   .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
+        : read == SearchStatements::Read::Backwards && !byDate
+            ? rowsBack(k, QString(), budget)
+            : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
+                  .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
     const QString walked = QStringLiteral("WITH %1\"walked\" AS MATERIALIZED (SELECT * FROM (%2) AS %3 WHERE %4 "
                                           "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) ")
                                .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
@@ -262,6 +284,17 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered)
                  : QStringLiteral("CASE WHEN %1 THEN (SELECT COUNT(*) FROM %2 WHERE %2 MATCH %3) ELSE %4 END")
                        .arg(everyRowCounts(k), fts, kPhrase, joined);
     return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(count, listedRows(k)));
+}
+
+QString SearchStatements::orderTies(const Kind& k, bool byDate)
+{
+    // The first rows of the order, on its index alone.
+    const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
+    const QString from = byDate ? QStringLiteral("%1 BETWEEN %2 AND %3").arg(c, kFirstDay, kLastDay)
+                                : QStringLiteral("%1 IS NOT NULL").arg(c);
+    return finish(k, QStringLiteral("(SELECT COUNT(*) * 1.0 / COUNT(DISTINCT \"kelm_v\") FROM (SELECT %1 AS \"kelm_v\" "
+                                    "FROM %2 ${SORT_INDEX} WHERE %3 ORDER BY %1 DESC LIMIT %4))")
+                         .arg(c, q(k.table("row")), from, QString::number(kTiesProbed)));
 }
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text)
@@ -327,12 +360,15 @@ QString SearchStatements::pageSorted(const Kind& k, bool filtered)
     return finish(k, QStringLiteral("%1 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}").arg(sortedRows(k, filtered)));
 }
 
-QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down, Text text)
+QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, Read read, Text text)
 {
     const QString row = rowRef(k);
     const QString order = orderBy(k);
     const QString filter = walkFilter(k, compareOf(everyText, text), filtered);
-    if (down) {
+    if (read == Read::Backwards && !byDate)
+        return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                             .arg(rowsBack(k, filter, QStringLiteral("${LIMIT_NUM} + ${OFFSET_NUM}")), rowName(k), order));
+    if (read == Read::Values) {
         const QString walked = byDate ? QStringLiteral("SELECT * FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) UNION ALL %2")
                                             .arg(rowsDown(k, true, QStringLiteral("\"canon\" = 1 AND ") + filter),
                                                  oddRows(k, filter, QString()))
@@ -355,15 +391,15 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
                          .arg(row, canonDays(k), filter, order, oddRows(k, filter, QString())));
 }
 
-QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, bool down)
+QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, Read read)
 {
     const QString filter = walkFilter(k, Compare::Literal, filtered);
-    return walkOr(k, byDate, filter, QString::number(qMax<qint64>(0, walkRows)), down,
+    return walkOr(k, byDate, filter, QString::number(qMax<qint64>(0, walkRows)), read,
                   sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")));
 }
 
 QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                            bool down)
+                                            Read read)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
@@ -371,5 +407,5 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // Every row read in turn, the matches sorted.
     const QString scanned = QStringLiteral("SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4")
                                 .arg(rowName(k), rowRef(k), filter, orderBy(k));
-    return walkOr(k, byDate, filter, budget, down, scanned);
+    return walkOr(k, byDate, filter, budget, read, scanned);
 }

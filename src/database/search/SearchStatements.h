@@ -20,11 +20,22 @@ public:
     // ${SEARCH_PIECE} (a run of the pattern's characters every match holds)
     // before the LIKE.
     enum class Text { Pattern, Literal, Piece };
+    // How a page reads its order's index of (value, key): Plain, as SQLite
+    // reads it for ${ASC_DESC} (backwards for a descending order, each
+    // value's rows sorted by key again); Values, a descending order a value
+    // at a time, each value's rows by key ascending; Backwards, a
+    // descending order read backwards, each value's rows sorted again, the
+    // rows without a value after them in the index's order.
+    enum class Read { Plain, Values, Backwards };
 
     // The count ("numRecords") of the rows the trigram index finds for a
     // typed text of 3 characters or more, and the rows of the listing
     // ("listedRows", about), as every count gives them.
     static QString countByIndex(const Kind& k, bool filtered);
+    // The rows a value holds, about, at the top of the descending order
+    // (${ORDER_BY_COLUMN} on ${SORT_INDEX}; `byDate`: from the range's last
+    // day); NULL when no row has a value there.
+    static QString orderTies(const Kind& k, bool byDate);
     // The count of any other search: the rows read and compared
     // (`everyText`: a pattern that every text matches, "%").
     static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern);
@@ -34,17 +45,17 @@ public:
     // A page of the rows the index finds, sorted in the page's order.
     static QString pageSorted(const Kind& k, bool filtered);
     // A page from the walk of the order's index past the rows that do not
-    // match. `byDate`: the order is the date column. `down`: a descending
-    // order on an index of (value, key), walked a value at a time.
-    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, bool down = false,
+    // match. `byDate`: the order is the date column.
+    static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, Read read = Read::Plain,
                             Text text = Text::Pattern);
     // The page of a walk of the order's first `walkRows` rows when they hold
     // the page's rows, else the sorted page; for a text the index finds
     // (${SEARCH_LITERAL} compared as a Literal text is).
-    static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, bool down = false);
+    static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows,
+                                    Read read = Read::Plain);
     // The page of a walk of one in `rowsPerWalked` of the order's rows when
     // they hold the page's rows, else of every row read and the matches
     // sorted; for a text the index cannot find.
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                     bool down = false);
+                                     Read read = Read::Plain);
 };

@@ -57,6 +57,7 @@ SearchPlanner::Search plannerSearchOf(const DatabaseTableQuery& q)
     search.filtered = !q.extraCondition.isEmpty();
     search.found = q.foundCount;
     search.listed = q.listedRows;
+    search.orderTies = q.orderTies;
     search.pageEnd = qint64(qMax(1, q.currentPage)) * qMax(1, q.recordsPerPage);
     return search;
 }
@@ -70,6 +71,8 @@ DatabaseTableQuery DatabaseTableQuery::counted(const KeyValueArray& rows, qint64
     bool ok = false;
     const qint64 listed = rows.size() == 1 ? rows.first().value(QStringLiteral("listedRows")).toLongLong(&ok) : -1;
     q.listedRows = ok ? listed : -1;
+    const double ties = rows.size() == 1 ? rows.first().value(QStringLiteral("orderTies")).toDouble(&ok) : -1;
+    q.orderTies = ok ? ties : -1;
     return q;
 }
 
@@ -86,14 +89,14 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
         return SqlStatement();
     const SearchPlanner::Search search = plannerSearchOf(*this);
     SqlTemplate t(count ? SearchPlanner::countSql(*kind, search) : SearchPlanner::pageSql(*kind, search));
-    if (!count) {
-        const QString order = effectiveOrderColumn();
-        const QString index = order == kind->keyColumn ? kind->keyIndex() : kind->sortIndex(order);
-        if (index.isEmpty())
-            return SqlStatement();
+    const QString order = effectiveOrderColumn();
+    const QString index = order == kind->keyColumn ? kind->keyIndex() : kind->sortIndex(order);
+    if (index.isEmpty() && !count)
+        return SqlStatement();
+    // (A count reads the order's index for its ties.)
+    if (!index.isEmpty())
         t.fragment(QStringLiteral("${SORT_INDEX}"),
                    SqlStatement(QStringLiteral("INDEXED BY ") + SqlTemplate::quoteIdentifier(index)));
-    }
     t.value(QStringLiteral("${SEARCH_LITERAL}"), SearchPlanner::literalOf(*kind, searchString));
     t.value(QStringLiteral("${SEARCH_PIECE}"), SearchPlanner::pieceOf(*kind, searchString));
     fill(t, count);

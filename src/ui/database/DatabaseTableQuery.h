@@ -40,11 +40,14 @@ public:
     // The listing's rows as the count from the search tables gave them
     // ("listedRows"); negative while unknown.
     qint64 listedRows = -1;
+    // The rows a value holds at the top of a descending order, about, as
+    // that count gave them ("orderTies"); negative while unknown.
+    double orderTies = -1;
 
     SqlStatement countStatement() const;
     SqlStatement pageStatement() const;
-    // The count's rows as a page after it is placed: the rows found and the
-    // listing's rows.
+    // The count's rows as a page after it is placed: the rows found, the
+    // listing's rows and the order's ties.
     DatabaseTableQuery counted(const KeyValueArray& rows, qint64 found) const;
     // The page's statement is chosen from the count's rows; always for a
     // template (its page is asked with the rows found), never for a page
