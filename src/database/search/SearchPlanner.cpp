@@ -26,8 +26,8 @@ constexpr qint64 kDownCost = 4;
 // shared by the value's rows.
 constexpr double kSeekRows = 3;
 // Rows a value at most, at the top of a descending order, for its index to
-// be read backwards and each value's ties sorted: a seek a value costs
-// about a sort of two rows.
+// be read backwards and each value's ties sorted rather than walked a value
+// at a time: a seek a value costs about a sort of two rows.
 constexpr double kFewTies = 2;
 
 // Patterns longer than this are left to LIKE alone (LIKE refuses patterns
@@ -167,7 +167,10 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
 {
     const bool byDate = search.order == k.dateColumn;
     const SearchStatements::Read read = readOf(k, search);
-    const bool down = read == SearchStatements::Read::Values;
+    // Read backwards, a walk takes the share of one a value at a time: a
+    // walk that gives up costs no more than it did, and one that fills the
+    // page costs less (no seeks).
+    const bool down = read != SearchStatements::Read::Plain;
     switch (pageWayOf(k, search)) {
     case PageWay::Postings:
         return SearchStatements::pageByPostings(k, search.filtered);
