@@ -11,6 +11,7 @@
 #include "database/LocalSearch.h"
 #include "database/SearchRunner.h"
 #include "database/SqliteConnection.h"
+#include "database/StaleSuperJournals.h"
 #include "database/search/SearchFile.h"
 #include "records/Meter.h"
 
@@ -140,24 +141,24 @@ QStringList entriesOf(const QString& folder)
     return names;
 }
 
-// The files created in a folder while it exists.
-class CreatedFiles
+// The files created or written in a folder while it exists.
+class WrittenFiles
 {
 public:
-    explicit CreatedFiles(const QString& folder)
+    explicit WrittenFiles(const QString& folder)
         : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (fd_ >= 0)
-            inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE);
+            inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MODIFY);
     }
-    ~CreatedFiles()
+    ~WrittenFiles()
     {
         if (fd_ >= 0)
             ::close(fd_);
     }
     bool isValid() const { return fd_ >= 0; }
-    // The names created since the last call (the kernel queued them as
-    // the files were made).
+    // The names created or written since the last call, once each (the
+    // kernel queued them as the files were made or written).
     QStringList take()
     {
         QStringList names;
@@ -168,7 +169,7 @@ public:
                 break;
             for (ssize_t at = 0; at < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0)
+                if (event->len > 0 && !names.contains(QString::fromUtf8(event->name)))
                     names << QString::fromUtf8(event->name);
                 at += ssize_t(sizeof(inotify_event) + event->len);
             }
@@ -352,7 +353,8 @@ private slots:
     // written, and no super-journal. Neither is one by a batch that could
     // write and changes nothing. A save writes both files' journals, and
     // (but for the first after a clean close, which is synced) no
-    // super-journal: the search file is unsynced.
+    // super-journal: the search file is unsynced. The search file's
+    // journal stays between saves, its header zeroed: not hot.
     void readsWriteNoJournal_data()
     {
         QTest::addColumn<QString>("read");
@@ -373,8 +375,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
         const DatabaseTableQuery q = MeterSearchFiles::query(QStringLiteral("%M-00%"), db.hasLocalSearch());
         QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
-        CreatedFiles created(QFileInfo(path).absolutePath());
-        QVERIFY(created.isValid());
+        WrittenFiles written(QFileInfo(path).absolutePath());
+        QVERIFY(written.isValid());
         if (read == QLatin1String("getMeter")) {
             QCOMPARE(db.getMeter(QStringLiteral("M-0007")).meterSerial, QStringLiteral("M-0007"));
         } else if (read == QLatin1String("count")) {
@@ -388,16 +390,19 @@ private slots:
                          .errorCode,
                      0);
         }
-        QCOMPARE(created.take(), QStringList());
+        QCOMPARE(written.take(), QStringList());
         // The watch sees what a save writes: both files change.
         QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVED"), 90)).errorCode, 0);
-        const QStringList saved = created.take();
+        const QStringList saved = written.take();
         QVERIFY2(saved.contains(QStringLiteral("kelm.db-journal")), qPrintable(saved.join(' ')));
         QVERIFY2(saved.contains(QStringLiteral("kelm-search.db-journal")), qPrintable(saved.join(' ')));
         QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVED"), 91)).errorCode, 0);
-        const QStringList again = created.take();
+        const QStringList again = written.take();
         QVERIFY2(again.contains(QStringLiteral("kelm-search.db-journal")), qPrintable(again.join(' ')));
         QVERIFY2(again.filter(QStringLiteral("kelm.db-mj")).isEmpty(), qPrintable(again.join(' ')));
+        const QString journal = LocalSearch::searchFileOf(path) + QStringLiteral("-journal");
+        QVERIFY(QFileInfo(journal).isFile());
+        QVERIFY(!StaleSuperJournals::hasHotJournal(LocalSearch::searchFileOf(path)));
         QVERIFY(db.hasLocalSearch());
     }
 
@@ -927,7 +932,9 @@ private slots:
         QCOMPARE(again.error.toString(), ErrorCodeString().toString());
         QCOMPARE(again.rows, expected);
         QCOMPARE(again.countRows.value(0).value(QStringLiteral("numRecords")).toInt(), 300);
-        QCOMPARE(entriesOf(folder).filter(QStringLiteral("kelm-search.db.foreign-")).size(), setAside ? 1 : 0);
+        // Set aside with its journal, which stays between saves.
+        const QStringList aside = entriesOf(folder).filter(QStringLiteral("kelm-search.db.foreign-"));
+        QCOMPARE(aside.size() - aside.filter(QRegularExpression(QStringLiteral("-journal$"))).size(), setAside ? 1 : 0);
         QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE stat LIKE '1000000000%' "
                                                     "OR idx NOT IN (SELECT name FROM sqlite_master)")),
                  QStringLiteral("0"));

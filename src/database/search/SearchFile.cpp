@@ -343,15 +343,19 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
                     exec(db, QStringLiteral("PRAGMA %1.page_size = %2").arg(q(SearchSql::schema())).arg(SearchFileCheck::kPageSize));
                 }
                 *id = look.id;
-                // The page cache of the main file's size; the rollback
-                // journal, as the main file's. Unsynced, so that a commit of
+                // The page cache of the main file's size. A rollback
+                // journal, kept between commits with its header zeroed (not
+                // hot, as a deleted one), so that a save does not make and
+                // remove a file; past 1 MiB (a save's is some 200 KiB), cut
+                // back after the commit. Unsynced, so that a commit of
                 // both files needs no super-journal: a power cut can then
                 // leave a file whose pair row made it to disk without the
                 // rows before it, but the pair holds only in the boot that
                 // wrote it, or after a synced commit marked it closed clean
                 // (see paired()). Without a boot id the file is synced as
                 // kelm.db.
-                return exec(db, QStringLiteral("PRAGMA %1.cache_size = -65536; PRAGMA %1.journal_mode = DELETE%2")
+                return exec(db, QStringLiteral("PRAGMA %1.cache_size = -65536; PRAGMA %1.journal_mode = PERSIST; "
+                                               "PRAGMA %1.journal_size_limit = 1048576%2")
                                     .arg(q(SearchSql::schema()),
                                          unsynced() ? QStringLiteral("; PRAGMA %1.synchronous = OFF").arg(q(SearchSql::schema()))
                                                     : QString()));
@@ -455,10 +459,19 @@ qint64 SearchFile::ownCounter(sqlite3* db, QString* problem)
 
 bool SearchFile::written(sqlite3* db, const QString& schema)
 {
-    // A file's journal is open once a page of it is written.
+    const QByteArray name = schema.toUtf8();
+    if (sqlite3_txn_state(db, name.constData()) != SQLITE_TXN_WRITE)
+        return false;
+    // A file's journal is open once a page of it is written, and its
+    // header holds the page size from then on. A journal kept between
+    // commits stays open, its header zeroed.
     sqlite3_file* journal = nullptr;
-    return sqlite3_file_control(db, schema.toUtf8().constData(), SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK
-           && journal && journal->pMethods;
+    if (sqlite3_file_control(db, name.constData(), SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal
+        || !journal->pMethods)
+        return false;
+    unsigned char pageSize[4] = {0, 0, 0, 0};
+    const int rc = journal->pMethods->xRead(journal, pageSize, sizeof pageSize, 24);
+    return (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ) && (pageSize[0] | pageSize[1] | pageSize[2] | pageSize[3]) != 0;
 }
 
 ErrorCodeString SearchFile::keepPair(sqlite3* db, qint64 counter, qint64 own)
