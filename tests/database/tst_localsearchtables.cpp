@@ -880,12 +880,10 @@ class TestLocalSearchTables : public QObject
                         for (const QString& order : everyOrder ? listing.columns : QStringList{listing.columns.at(1)}) {
                             orders << qMakePair(order, false) << qMakePair(order, true);
                         }
-                        // (A text the trigram index finds is paged apart there.)
+                        // And the ranks' order, which every text pages apart
+                        // (the index's postings, or a walk of the ranks).
                         const QString ranks = rankColumnOf(listing);
-                        const QString inner = pattern.mid(1, pattern.size() - 2);
-                        const bool indexed = pattern.startsWith('%') && pattern.endsWith('%') && inner.size() >= 3
-                                             && !inner.contains('%') && !inner.contains('_');
-                        if (indexed && !orders.contains(qMakePair(ranks, true)))
+                        if (!orders.contains(qMakePair(ranks, true)))
                             orders << qMakePair(ranks, true);
                         for (const auto& o : qAsConst(orders)) {
                             const QString& order = o.first;

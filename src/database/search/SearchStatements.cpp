@@ -220,16 +220,20 @@ QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStrin
 
 // The page of a walk of the order's first `budget` rows when they hold the
 // page's rows, else the page of `rest` (the matching rows in the page's
-// order).
-QString walkOr(const Kind& k, bool byDate, const QString& filter, const QString& budget, bool down, const QString& rest)
+// order). `byRank`: the order is the ranks' (the first, descending), walked
+// on the ranks' index.
+QString walkOr(const Kind& k, bool byDate, const QString& filter, const QString& budget, bool down, const QString& rest,
+               bool byRank = false)
 {
     const QString order = orderBy(k);
     // The first rows of the order, the matches among them up to the page's
     // end; the page is theirs when they fill it, else the rest's.
     const QString first =
-        down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
-             : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
-                   .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
+        byRank ? QStringLiteral("SELECT * FROM %1 INDEXED BY %2 ORDER BY %3.\"rank\" LIMIT %4")
+                     .arg(rowRef(k), q(k.rankIndex()), rowName(k), budget)
+        : down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
+               : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
+                     .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
     const QString walked = QStringLiteral("WITH %1\"walked\" AS MATERIALIZED (SELECT * FROM (%2) AS %3 WHERE %4 "
                                           "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) ")
                                .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
@@ -363,7 +367,7 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
 }
 
 QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                            bool down)
+                                            bool down, bool byRank)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
@@ -371,5 +375,5 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // Every row read in turn, the matches sorted.
     const QString scanned = QStringLiteral("SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4")
                                 .arg(rowName(k), rowRef(k), filter, orderBy(k));
-    return walkOr(k, byDate, filter, budget, down, scanned);
+    return walkOr(k, byDate && !byRank, filter, budget, down && !byRank, scanned, byRank);
 }

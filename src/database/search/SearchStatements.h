@@ -44,7 +44,8 @@ public:
     static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, bool down = false);
     // The page of a walk of one in `rowsPerWalked` of the order's rows when
     // they hold the page's rows, else of every row read and the matches
-    // sorted; for a text the index cannot find.
+    // sorted; for a text the index cannot find. `byRank`: the order is the
+    // ranks' (the first column's, descending), walked on the ranks' index.
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                     bool down = false);
+                                     bool down = false, bool byRank = false);
 };
