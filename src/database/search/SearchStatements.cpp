@@ -229,8 +229,11 @@ QString walkOr(const Kind& k, bool byDate, const QString& filter, const QString&
     // The first rows of the order, the matches among them up to the page's
     // end; the page is theirs when they fill it, else the rest's.
     const QString first =
-        byRank ? QStringLiteral("SELECT * FROM %1 INDEXED BY %2 ORDER BY %3.\"rank\" LIMIT %4")
-                     .arg(rowRef(k), q(k.rankIndex()), rowName(k), budget)
+        // The budget's rows read on the index alone, then each row by its
+        // number: a row's columns are read only as the filter needs them.
+        byRank ? QStringLiteral("SELECT %3.* FROM (SELECT \"seq\" FROM %5 INDEXED BY %2 ORDER BY \"rank\" LIMIT %4) "
+                                "AS \"kelm_w\" CROSS JOIN %1 ON %3.\"seq\" = \"kelm_w\".\"seq\"")
+                     .arg(rowRef(k), q(k.rankIndex()), rowName(k), budget, q(k.table("row")))
         : down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
                : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
                      .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
