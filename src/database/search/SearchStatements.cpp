@@ -231,8 +231,11 @@ QString walkOr(const Kind& k, bool byDate, const QString& filter, const QString&
     const QString first =
         // The budget's rows read on the index alone, then each row by its
         // number: a row's columns are read only as the filter needs them.
+        // The number is a range of one: on an equality SQLite would first
+        // read every row into a Bloom filter.
         byRank ? QStringLiteral("SELECT %3.* FROM (SELECT \"seq\" FROM %5 INDEXED BY %2 ORDER BY \"rank\" LIMIT %4) "
-                                "AS \"kelm_w\" CROSS JOIN %1 ON %3.\"seq\" = \"kelm_w\".\"seq\"")
+                                "AS \"kelm_w\" CROSS JOIN %1 NOT INDEXED ON %3.\"seq\" >= \"kelm_w\".\"seq\" AND %3.\"seq\" <= "
+                                "\"kelm_w\".\"seq\"")
                      .arg(rowRef(k), q(k.rankIndex()), rowName(k), budget, q(k.table("row")))
         : down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
                : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
