@@ -1202,6 +1202,40 @@ private slots:
         }
     }
 
+    // A text the index cannot find, in the ranks' order: the walk reads its
+    // rows' numbers on the ranks' index and each row by its number, never
+    // every row first (a Bloom filter) nor through another index.
+    void firstOrderWalksTheRanks_data()
+    {
+        QTest::addColumn<QString>("listing");
+        for (const Listing* l : kListings)
+            QTest::newRow(qPrintable(l->name)) << l->name;
+    }
+
+    void firstOrderWalksTheRanks()
+    {
+        QFETCH(QString, listing);
+        const Listing& l = listingNamed(listing);
+        const LocalSearch::Kind* kind = kindOf(l);
+        QVERIFY(kind);
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        for (const QString& pattern : {QStringLiteral("%m%"), QStringLiteral("%M_00%")}) {
+            DatabaseTableQuery q = queryOf(l, pattern, true);
+            q.orderColumn = rankColumnOf(l);
+            q.descending = true;
+            ErrorCodeString planned;
+            const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
+            QCOMPARE(planned.errorCode, 0);
+            const QString shown = details.join(QLatin1Char('\n'));
+            QVERIFY2(!details.filter(QStringLiteral("USING COVERING INDEX ") + kind->rankIndex()).isEmpty(), qPrintable(shown));
+            QVERIFY2(!details.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")).isEmpty(),
+                     qPrintable(shown));
+            QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
+            QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).isEmpty(), qPrintable(shown));
+        }
+    }
+
     // An owner's extra condition (the CT listing limited to device models)
     // is applied to the search tables' rows, with the template's result.
     void extraConditionSameAsTheTemplate_data()
