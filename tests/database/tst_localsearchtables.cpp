@@ -880,12 +880,10 @@ class TestLocalSearchTables : public QObject
                         for (const QString& order : everyOrder ? listing.columns : QStringList{listing.columns.at(1)}) {
                             orders << qMakePair(order, false) << qMakePair(order, true);
                         }
-                        // (A text the trigram index finds is paged apart there.)
+                        // And the ranks' order, which every text pages apart
+                        // (the index's postings, or a walk of the ranks).
                         const QString ranks = rankColumnOf(listing);
-                        const QString inner = pattern.mid(1, pattern.size() - 2);
-                        const bool indexed = pattern.startsWith('%') && pattern.endsWith('%') && inner.size() >= 3
-                                             && !inner.contains('%') && !inner.contains('_');
-                        if (indexed && !orders.contains(qMakePair(ranks, true)))
+                        if (!orders.contains(qMakePair(ranks, true)))
                             orders << qMakePair(ranks, true);
                         for (const auto& o : qAsConst(orders)) {
                             const QString& order = o.first;
@@ -1235,6 +1233,40 @@ private slots:
         QCOMPARE(db.querySqlite3(q.countStatement(), &counted).errorCode, 0);
         QCOMPARE(counted.size(), 1);
         QVERIFY(counted.first().contains(QStringLiteral("orderTies")));
+    }
+
+    // A text the index cannot find, in the ranks' order: the walk reads its
+    // rows' numbers on the ranks' index and each row by its number, never
+    // every row first (a Bloom filter) nor through another index.
+    void firstOrderWalksTheRanks_data()
+    {
+        QTest::addColumn<QString>("listing");
+        for (const Listing* l : kListings)
+            QTest::newRow(qPrintable(l->name)) << l->name;
+    }
+
+    void firstOrderWalksTheRanks()
+    {
+        QFETCH(QString, listing);
+        const Listing& l = listingNamed(listing);
+        const LocalSearch::Kind* kind = kindOf(l);
+        QVERIFY(kind);
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        for (const QString& pattern : {QStringLiteral("%m%"), QStringLiteral("%M_00%")}) {
+            DatabaseTableQuery q = queryOf(l, pattern, true);
+            q.orderColumn = rankColumnOf(l);
+            q.descending = true;
+            ErrorCodeString planned;
+            const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
+            QCOMPARE(planned.errorCode, 0);
+            const QString shown = details.join(QLatin1Char('\n'));
+            QVERIFY2(!details.filter(QStringLiteral("USING COVERING INDEX ") + kind->rankIndex()).isEmpty(), qPrintable(shown));
+            QVERIFY2(!details.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")).isEmpty(),
+                     qPrintable(shown));
+            QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
+            QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).isEmpty(), qPrintable(shown));
+        }
     }
 
     // An owner's extra condition (the CT listing limited to device models)

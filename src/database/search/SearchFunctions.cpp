@@ -112,17 +112,24 @@ Literal literalOf(sqlite3_value* value)
 
 bool holds(const Literal& literal, const unsigned char* text, int bytes)
 {
-    const void* nul = std::memchr(text, 0, size_t(bytes));
-    const unsigned char* end = nul ? static_cast<const unsigned char*>(nul) : text + bytes;
     if (literal.ascii) {
         // An ASCII byte is always a character of its own, and no other
-        // byte reads as an ASCII character.
+        // byte reads as an ASCII character. The literal holds no NUL, so
+        // no match runs over the text's first NUL, and the text ends there.
         const size_t n = literal.bytes.size();
         const auto* p = reinterpret_cast<const unsigned char*>(literal.bytes.data());
-        if (size_t(end - text) < n)
-            return false;
+        if (n == 0)
+            return true;
+        const unsigned char first = p[0];
+        const unsigned char firstUp = first >= 'a' && first <= 'z' ? first - ('a' - 'A') : first;
+        const unsigned char* end = text + bytes;
         for (const unsigned char* z = text; z + n <= end; ++z) {
-            size_t i = 0;
+            const unsigned char c = *z;
+            if (c == 0)
+                return false;
+            if (c != first && c != firstUp)
+                continue;
+            size_t i = 1;
             while (i < n && lower(z[i]) == p[i])
                 ++i;
             if (i == n)
@@ -130,6 +137,8 @@ bool holds(const Literal& literal, const unsigned char* text, int bytes)
         }
         return false;
     }
+    const void* nul = std::memchr(text, 0, size_t(bytes));
+    const unsigned char* end = nul ? static_cast<const unsigned char*>(nul) : text + bytes;
     std::vector<unsigned> chars;
     for (const unsigned char* z = text; z < end;)
         chars.push_back(lowerChar(readChar(z, end)));

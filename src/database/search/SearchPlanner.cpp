@@ -18,6 +18,10 @@ constexpr qint64 kFoundPerWalked = 4;
 // walks before it reads every row and sorts the matches; a walked row costs
 // a few rows of a scan.
 constexpr qint64 kRowsPerWalked = 16;
+// The same walk in the ranks' order, on the ranks' index: the rows are made
+// in about that order, so a walked row costs under twice a row of a scan,
+// and a walk of a quarter that gives up adds under half the scan's cost.
+constexpr qint64 kRowsPerRankWalked = 4;
 // A walk down a value at a time seeks each value: a walked row of nearly
 // all different values costs about four of a walk up, so it walks a
 // quarter of the rows.
@@ -178,9 +182,14 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
         return SearchStatements::pageSorted(k, search.filtered);
     case PageWay::WalkOrSorted:
         return SearchStatements::pageWalkOrSorted(k, byDate, search.filtered, walkRowsOf(search, down), read);
-    case PageWay::WalkOrScanned:
+    case PageWay::WalkOrScanned: {
+        const bool byRank = search.order == k.rankColumn && search.descending;
         return SearchStatements::pageWalkOrScanned(k, byDate, search.filtered, textOf(k, search.searchString),
-                                                   down ? kDownCost * kRowsPerWalked : kRowsPerWalked, read);
+                                                   byRank ? kRowsPerRankWalked
+                                                   : down ? kDownCost * kRowsPerWalked
+                                                          : kRowsPerWalked,
+                                                   read, byRank);
+    }
     case PageWay::Walk:
         break;
     }

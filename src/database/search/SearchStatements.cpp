@@ -238,16 +238,25 @@ QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStrin
 
 // The page of a walk of the order's first `budget` rows when they hold the
 // page's rows, else the page of `rest` (the matching rows in the page's
-// order).
+// order). `byRank`: the order is the ranks' (the first, descending), walked
+// on the ranks' index.
 QString walkOr(const Kind& k, bool byDate, const QString& filter, const QString& budget, SearchStatements::Read read,
-               const QString& rest)
+               const QString& rest, bool byRank = false)
 {
     const QString order = orderBy(k);
     const bool down = read == SearchStatements::Read::Values;
     // The first rows of the order, the matches among them up to the page's
     // end; the page is theirs when they fill it, else the rest's.
     const QString first =
-        down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
+        // The budget's rows read on the index alone, then each row by its
+        // number: a row's columns are read only as the filter needs them.
+        // The number is a range of one: on an equality SQLite would first
+        // read every row into a Bloom filter.
+        byRank ? QStringLiteral("SELECT %3.* FROM (SELECT \"seq\" FROM %5 INDEXED BY %2 ORDER BY \"rank\" LIMIT %4) "
+                                "AS \"kelm_w\" CROSS JOIN %1 NOT INDEXED ON %3.\"seq\" >= \"kelm_w\".\"seq\" AND %3.\"seq\" <= "
+                                "\"kelm_w\".\"seq\"")
+                     .arg(rowRef(k), q(k.rankIndex()), rowName(k), budget, q(k.table("row")))
+        : down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
         : read == SearchStatements::Read::Backwards && !byDate
             ? rowsBack(k, QString(), budget)
             : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
@@ -399,7 +408,7 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
 }
 
 QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                            Read read)
+                                            Read read, bool byRank)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
@@ -407,5 +416,5 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // Every row read in turn, the matches sorted.
     const QString scanned = QStringLiteral("SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4")
                                 .arg(rowName(k), rowRef(k), filter, orderBy(k));
-    return walkOr(k, byDate, filter, budget, read, scanned);
+    return walkOr(k, byDate && !byRank, filter, budget, byRank ? Read::Plain : read, scanned, byRank);
 }
