@@ -1219,9 +1219,10 @@ private slots:
                          || !details.filter(QStringLiteral("USING COVERING INDEX ") + sortIndex + QLatin1Char(' ')).isEmpty(),
                      qPrintable(details.join(QLatin1Char('\n'))));
             // The rows read backwards on the order's index sort only each
-            // value's ties, the rows without a value not at all (a text the
-            // index finds in the ranks' order is paged by its postings).
-            if (ties > 0 && !(order == kind->rankColumn && pattern == QLatin1String("%met%")))
+            // value's ties, the rows without a value not at all (in the
+            // ranks' order a text the index finds is paged by its postings,
+            // one it cannot find walks the ranks' index).
+            if (ties > 0 && !(order == kind->rankColumn && pattern != QLatin1String("%%")))
                 QVERIFY2(!details.filter(QStringLiteral("RIGHT PART OF ORDER BY")).isEmpty(),
                          qPrintable(details.join(QLatin1Char('\n'))));
         }
