@@ -251,6 +251,9 @@ constexpr int kWriterWaitMs = 2000;
 std::atomic<int> writerWaitMs{kWriterWaitMs};
 // A builder gives up a piece after this and tries it again later.
 constexpr int kBuilderWaitMs = 1000;
+// Tries of a ROLLBACK that interrupts stopped (each comes at most once a
+// millisecond).
+constexpr int kRollBackAttempts = 100;
 
 // The test switch of setStatementHook().
 struct StatementHooks
@@ -840,7 +843,7 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise)
             companion_->begun(db_);
             return ErrorCodeString();
         }
-        exec("ROLLBACK;");
+        rollBack();
         // Busy or interrupted: as a write lock taken at BEGIN fails. A table
         // gone meanwhile: another.
         if ((rc & 0xFF) != SQLITE_ERROR && (rc & 0xFF) != SQLITE_SCHEMA)
@@ -910,8 +913,8 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
         if (nested) {
             exec("ROLLBACK TO kelm_batch;");
             exec("RELEASE kelm_batch;");
-        } else if (!sqlite3_get_autocommit(db_)) {
-            exec("ROLLBACK;");
+        } else {
+            rollBack();
         }
         // Stopped for a save, the reader runs again; otherwise a builder
         // looks at them again.
@@ -961,9 +964,8 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     if (companion_)
         companion_->ended(false);
     // A failed statement or COMMIT: undo it all. After some errors SQLite has
-    // already ended the transaction, and this ROLLBACK then does nothing.
-    if (!sqlite3_get_autocommit(db_))
-        exec("ROLLBACK;");
+    // already ended the transaction, and there is nothing to roll back.
+    rollBack();
     return result;
 }
 
@@ -986,13 +988,23 @@ ErrorCodeString SqliteConnection::endTransaction(bool commit)
         ErrorCodeString result = this->commit();
         if (result.errorCode == 0)
             return result;
-        if (!sqlite3_get_autocommit(db_))
-            exec("ROLLBACK;");
+        rollBack();
         return result;
     }
     if (companion_)
         companion_->ended(false);
-    return exec("ROLLBACK;");
+    return rollBack();
+}
+
+ErrorCodeString SqliteConnection::rollBack()
+{
+    // An interrupt that lands as the ROLLBACK starts stops it too (a reader
+    // is interrupted at every try a writer makes for the lock it holds):
+    // asked again, so that no transaction and its lock stay open.
+    ErrorCodeString result;
+    for (int attempt = 0; attempt < kRollBackAttempts && !sqlite3_get_autocommit(db_); ++attempt)
+        result = exec("ROLLBACK;");
+    return sqlite3_get_autocommit(db_) ? ErrorCodeString() : result;
 }
 
 void SqliteConnection::rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid)
@@ -1105,8 +1117,9 @@ bool SqliteConnection::companionConfirmed()
             return false;
         const int interrupts = interrupts_.load();
         const bool present = companion_->confirmed(db_);
-        if (outside)
-            exec("COMMIT;");
+        // A read: a COMMIT an interrupt stopped is rolled back, not left open.
+        if (outside && exec("COMMIT;").errorCode != 0)
+            rollBack();
         if (interrupts_.load() == interrupts)
             return present;
         // Stopped for a save or by a request before this one's, a look of
@@ -1151,8 +1164,8 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
         result = companion_->beforeOwnCommit(db_);
     if (result.errorCode == 0)
         result = exec("COMMIT;");
-    if (result.errorCode != 0 && !sqlite3_get_autocommit(db_))
-        exec("ROLLBACK;");
+    if (result.errorCode != 0)
+        rollBack();
     if (companion_)
         companion_->ended(result.errorCode == 0);
     return result;

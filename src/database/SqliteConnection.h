@@ -173,6 +173,8 @@ private:
     void attachCompanion();
     // The companion's upkeep, then COMMIT.
     ErrorCodeString commit();
+    // Ends the open transaction, if any; the last ROLLBACK's error when it stays open.
+    ErrorCodeString rollBack();
     static void rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid);
     ErrorCodeString exec(const char* sql);
     void clearCache();
