@@ -188,7 +188,7 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
                                                    byRank ? kRowsPerRankWalked
                                                    : down ? kDownCost * kRowsPerWalked
                                                           : kRowsPerWalked,
-                                                   read, byRank);
+                                                   byRank ? SearchStatements::Read::Ranks : read);
     }
     case PageWay::Walk:
         break;

@@ -238,13 +238,15 @@ QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStrin
 
 // The page of a walk of the order's first `budget` rows when they hold the
 // page's rows, else the page of `rest` (the matching rows in the page's
-// order). `byRank`: the order is the ranks' (the first, descending), walked
-// on the ranks' index.
-QString walkOr(const Kind& k, bool byDate, const QString& filter, const QString& budget, SearchStatements::Read read,
-               const QString& rest, bool byRank = false)
+// order).
+QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
+               const QString& rest)
 {
     const QString order = orderBy(k);
     const bool down = read == SearchStatements::Read::Values;
+    const bool byRank = read == SearchStatements::Read::Ranks;
+    // The ranks' order holds every date in turn.
+    const bool byDate = dateOrder && !byRank;
     // The first rows of the order, the matches among them up to the page's
     // end; the page is theirs when they fill it, else the rest's.
     const QString first =
@@ -408,7 +410,7 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
 }
 
 QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                            Read read, bool byRank)
+                                            Read read)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
@@ -416,5 +418,5 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // Every row read in turn, the matches sorted.
     const QString scanned = QStringLiteral("SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4")
                                 .arg(rowName(k), rowRef(k), filter, orderBy(k));
-    return walkOr(k, byDate && !byRank, filter, budget, byRank ? Read::Plain : read, scanned, byRank);
+    return walkOr(k, byDate, filter, budget, read, scanned);
 }

@@ -25,8 +25,10 @@ public:
     // value's rows sorted by key again); Values, a descending order a value
     // at a time, each value's rows by key ascending; Backwards, a
     // descending order read backwards, each value's rows sorted again, the
-    // rows without a value after them in the index's order.
-    enum class Read { Plain, Values, Backwards };
+    // rows without a value after them in the index's order; Ranks, the
+    // first order descending (the ranks' order) walked on the ranks' index,
+    // each row read by its number (a page of a text the index cannot find).
+    enum class Read { Plain, Values, Backwards, Ranks };
 
     // The count ("numRecords") of the rows the trigram index finds for a
     // typed text of 3 characters or more, and the rows of the listing
@@ -55,8 +57,7 @@ public:
                                     Read read = Read::Plain);
     // The page of a walk of one in `rowsPerWalked` of the order's rows when
     // they hold the page's rows, else of every row read and the matches
-    // sorted; for a text the index cannot find. `byRank`: the order is the
-    // ranks' (the first column's, descending), walked on the ranks' index.
+    // sorted; for a text the index cannot find.
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                     Read read = Read::Plain, bool byRank = false);
+                                     Read read = Read::Plain);
 };
