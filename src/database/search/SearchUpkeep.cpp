@@ -29,7 +29,9 @@ QString indexedTextsOf(const Kind& k, const QString& rows)
     QStringList texts{SearchUpkeep::indexRowid()};
     for (const QString& c : k.searchable)
         texts << QStringLiteral("kelm_fold(CAST(%1 AS TEXT))").arg(q(c));
-    return QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND \"rank\" IS NOT NULL")
+    // The rank is not a way to the rows ("+"): on statistics of a table that
+    // was small the planner would read every ranked row by it.
+    return QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND +\"rank\" IS NOT NULL")
         .arg(texts.join(QStringLiteral(", ")), q(k.table("row")), rows);
 }
 
@@ -49,7 +51,9 @@ ErrorCodeString execEach(sqlite3* db, const QStringList& statements)
 
 ErrorCodeString SearchUpkeep::indexRows(sqlite3* db, const Kind& k, const QString& rows)
 {
-    return exec(db, QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY 1")
+    // In the index's order, sorted ("+"): read in the ranks' order to skip
+    // the sort, the rows of a save would be found among every ranked row.
+    return exec(db, QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY +\"rank\"")
                         .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows)));
 }
 
@@ -205,8 +209,12 @@ QString unrankedRows(const Kind& k)
         QStringLiteral("COALESCE(%1, CASE WHEN x.%2 IS NULL THEN NULL ELSE COALESCE(%3, %4) END)")
             .arg(near("p.$c IS x.$c AND p.$k > x.$k", "p.$k ASC"), c,
                  near(nextValue("MAX", "WHERE v.$c < x.$c"), "p.$k ASC"), near("p.$c IS NULL", "p.$c, p.$k ASC"));
-    return QStringLiteral("SELECT x.\"seq\", %1, %2 FROM %3 x WHERE x.\"rank\" IS NULL ORDER BY x.%4 DESC, x.%5 ASC")
-        .arg(before, after, row, c, key);
+    // The unranked rows found on the ranks' index and sorted, whatever the
+    // statistics say: on those of a table that was small the planner reads
+    // the whole order's index for them instead.
+    return QStringLiteral("SELECT x.\"seq\", %1, %2 FROM %3 x INDEXED BY %6 WHERE x.\"rank\" IS NULL "
+                          "ORDER BY x.%4 DESC, x.%5 ASC")
+        .arg(before, after, row, c, key, q(k.rankIndex()));
 }
 
 // Counts the rows with ranks in [from, to].
