@@ -146,7 +146,8 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
             r = SearchUpkeep::indexRows(db, k,
                                         QStringLiteral("\"rank\" > %1 AND \"rank\" <= %2")
                                             .arg(last * SearchUpkeep::kRankGap)
-                                            .arg(to * SearchUpkeep::kRankGap));
+                                            .arg(to * SearchUpkeep::kRankGap),
+                                        true);
         if (r.errorCode == 0)
             r = run(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"last\" = ?1, \"made\" = \"total\" + ?1 * \"total\" / ?2 "
                                        "WHERE \"tag\" = '%1'")

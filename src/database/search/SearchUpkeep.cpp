@@ -49,12 +49,14 @@ ErrorCodeString execEach(sqlite3* db, const QStringList& statements)
 
 } // namespace
 
-ErrorCodeString SearchUpkeep::indexRows(sqlite3* db, const Kind& k, const QString& rows)
+ErrorCodeString SearchUpkeep::indexRows(sqlite3* db, const Kind& k, const QString& rows, bool rankRange)
 {
-    // In the index's order, sorted ("+"): read in the ranks' order to skip
-    // the sort, the rows of a save would be found among every ranked row.
-    return exec(db, QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY +\"rank\"")
-                        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows)));
+    // In the index's order. Other rows than a range of ranks are sorted
+    // ("+"): read in the ranks' order to skip the sort, the rows of a save
+    // would be found among every ranked row.
+    return exec(db, QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY %4")
+                        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")),
+                             indexedTextsOf(k, rows), rankRange ? QStringLiteral("1") : QStringLiteral("+\"rank\"")));
 }
 
 namespace {

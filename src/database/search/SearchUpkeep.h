@@ -59,7 +59,8 @@ public:
     // and indexes it.
     static ErrorCodeString rankRows(sqlite3* db, const Kind& k);
     // Adds the indexed texts of the rows picked by `rows` that have ranks.
-    static ErrorCodeString indexRows(sqlite3* db, const Kind& k, const QString& rows);
+    // `rankRange`: `rows` is a range of ranks, read in their order.
+    static ErrorCodeString indexRows(sqlite3* db, const Kind& k, const QString& rows, bool rankRange = false);
     // The trigram index's rowid of a row of `alias` ("" or "r."): its rank,
     // its place in the kind's first order. Rows get ranks once their kind is
     // made; till then they are not in the index.
