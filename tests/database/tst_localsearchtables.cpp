@@ -10,6 +10,7 @@
 #include "database/LocalSearch.h"
 #include "database/SearchConnection.h"
 #include "database/UntrustedDatabaseCheck.h"
+#include "database/search/SearchFunctions.h"
 #include "database/search/SearchUpkeep.h"
 #include "records/Ct.h"
 #include "records/EvseCharger.h"
@@ -2430,6 +2431,57 @@ private slots:
             const QString all = lines.join(QLatin1Char('\n'));
             QVERIFY2(lines.value(0).startsWith(QStringLiteral("SEARCH o USING INDEX %1 (").arg(k.keyIndex())), qPrintable(all));
             QVERIFY2(!all.contains(QLatin1String("BLOOM")) && !all.contains(QLatin1String("SCAN o")), qPrintable(all));
+        }
+    }
+
+    // On statistics made while the file was small (before a first import),
+    // the unranked rows of a save are found on the ranks' index, never by
+    // reading the whole order.
+    void unrankedRowsFoundOnSmallTablesStatistics()
+    {
+        const QString path = copies.nextCopy();
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+        }
+        {
+            sqlite3* file = nullptr;
+            QCOMPARE(sqlite3_open_v2(LocalSearch::searchFileOf(path).toUtf8().constData(), &file, SQLITE_OPEN_READWRITE,
+                                     nullptr),
+                     SQLITE_OK);
+            const auto closing = qScopeGuard([file] { sqlite3_close(file); });
+            QCOMPARE(sqlite3_exec(file,
+                                  "DELETE FROM sqlite_stat1; INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT tbl_name, name, "
+                                  "'1 1 1 1' FROM sqlite_master WHERE type = 'index' AND tbl_name LIKE 'kelm\\_%\\_row' ESCAPE '\\'",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            QVERIFY(sqlite3_changes(file) > 0);
+        }
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const auto closing = qScopeGuard([raw] { sqlite3_close(raw); });
+        QCOMPARE(sqlite3_exec(raw, QStringLiteral("ATTACH DATABASE '%1' AS kelm_search").arg(LocalSearch::searchFileOf(path))
+                                       .toUtf8()
+                                       .constData(),
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(SearchUpkeep::ensureTempTables(raw).errorCode, 0);
+        SearchFunctions::registerFunctions(raw);
+        const auto planOf = [raw](const QString& statement) {
+            sqlite3_stmt* plan = nullptr;
+            const QByteArray sql = "EXPLAIN QUERY PLAN " + statement.toUtf8();
+            QStringList lines;
+            if (sqlite3_prepare_v2(raw, sql.constData(), sql.size(), &plan, nullptr) != SQLITE_OK)
+                return QStringList{QString::fromUtf8(sqlite3_errmsg(raw))};
+            while (sqlite3_step(plan) == SQLITE_ROW)
+                lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+            sqlite3_finalize(plan);
+            return lines;
+        };
+        for (const LocalSearch::Kind& k : LocalSearch::kinds()) {
+            const QStringList unranked = planOf(SearchUpkeep::unrankedRows(k));
+            QVERIFY2(unranked.value(0).startsWith(QStringLiteral("SEARCH x USING INDEX %1 (").arg(k.rankIndex())),
+                     qPrintable(unranked.join(QLatin1Char('\n'))));
         }
     }
 

@@ -22,9 +22,9 @@ QString SearchUpkeep::indexRowid(const QString& alias)
 
 namespace {
 
-// The index's rowid and texts of the rows picked by `rows`, folded as LIKE
-// folds them.
-QString indexedTextsOf(const Kind& k, const QString& rows)
+// The index's rowid and texts of the rows picked by `rows` that have ranks,
+// folded as LIKE folds them.
+QString indexedTexts(const Kind& k, const QString& rows)
 {
     QStringList texts{SearchUpkeep::indexRowid()};
     for (const QString& c : k.searchable)
@@ -56,7 +56,7 @@ ErrorCodeString SearchUpkeep::indexRows(sqlite3* db, const Kind& k, const QStrin
     // would be found among every ranked row.
     return exec(db, QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY %4")
                         .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")),
-                             indexedTextsOf(k, rows), rankRange ? QStringLiteral("1") : QStringLiteral("+\"rank\"")));
+                             indexedTexts(k, rows), rankRange ? QStringLiteral("1") : QStringLiteral("+\"rank\"")));
 }
 
 namespace {
@@ -66,7 +66,7 @@ namespace {
 QString unindexRows(const Kind& k, const QString& rows)
 {
     return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) SELECT 'delete', * FROM (%3)")
-        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTextsOf(k, rows));
+        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTexts(k, rows));
 }
 
 // Removes the rows listed in temp.kelm_ls_keys, and their texts from the
@@ -181,12 +181,9 @@ constexpr qint64 kRankBound = qint64(1) << 61;
 
 std::atomic<qint64> rerankedRows{0};
 
-// The unranked rows in the kind's first order, each with the ranks of the
-// rows just before and after it, 'u' for an unranked one and NULL where
-// there is none, as the order's indexes find them: one step each, where
-// looking past the unranked rows for a ranked one would read every row of
-// the batch for each.
-QString unrankedRows(const Kind& k)
+} // namespace
+
+QString SearchUpkeep::unrankedRows(const Kind& k)
 {
     const QString row = q(k.table("row"));
     const QString c = q(k.rankColumn);
@@ -218,6 +215,8 @@ QString unrankedRows(const Kind& k)
                           "ORDER BY x.%4 DESC, x.%5 ASC")
         .arg(before, after, row, c, key, q(k.rankIndex()));
 }
+
+namespace {
 
 // Counts the rows with ranks in [from, to].
 ErrorCodeString ranksIn(sqlite3* db, const Kind& k, qint64 from, qint64 to, qint64* n)
@@ -345,7 +344,7 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
                                           .arg(q(k.table("row")))});
     if (r.errorCode != 0)
         return r;
-    const QString list = unrankedRows(k);
+    const QString list = SearchUpkeep::unrankedRows(k);
     const QString newer = QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
                                          "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
                               .arg(q(k.table("row")));

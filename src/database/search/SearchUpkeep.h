@@ -50,6 +50,12 @@ public:
     // The rows made again for the pending items beside the rows they
     // replace, where they keep those rows' places.
     static QString keptRowsPairing(const Kind& k);
+    // The unranked rows in the kind's first order, each with the ranks of
+    // the rows just before and after it, 'u' for an unranked one and NULL
+    // where there is none, as the order's indexes find them: one step each,
+    // where looking past the unranked rows for a ranked one would read every
+    // row of the batch for each.
+    static QString unrankedRows(const Kind& k);
     // The connection's temporary tables of the upkeep.
     static ErrorCodeString ensureTempTables(sqlite3* db);
     // Recomputes the items listed in temp.kelm_ls_pend; their rows are
