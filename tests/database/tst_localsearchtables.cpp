@@ -684,6 +684,39 @@ bool seed(DatabaseHandle& db)
     return rows.flush();
 }
 
+// The upkeep's own connection to the kelm.db at `path`: read-only, its
+// search file attached, the upkeep's temporary tables and functions; null
+// when one of them fails.
+sqlite3* upkeepConnection(const QString& path)
+{
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+        || sqlite3_exec(raw,
+                        QStringLiteral("ATTACH DATABASE '%1' AS kelm_search").arg(LocalSearch::searchFileOf(path)).toUtf8().constData(),
+                        nullptr, nullptr, nullptr)
+               != SQLITE_OK
+        || SearchUpkeep::ensureTempTables(raw).errorCode != 0) {
+        sqlite3_close(raw);
+        return nullptr;
+    }
+    SearchFunctions::registerFunctions(raw);
+    return raw;
+}
+
+// The lines of the query plan of `statement`, or its error alone.
+QStringList planLines(sqlite3* raw, const QString& statement)
+{
+    sqlite3_stmt* plan = nullptr;
+    const QByteArray sql = "EXPLAIN QUERY PLAN " + statement.toUtf8();
+    if (sqlite3_prepare_v2(raw, sql.constData(), sql.size(), &plan, nullptr) != SQLITE_OK)
+        return {QString::fromUtf8(sqlite3_errmsg(raw))};
+    QStringList lines;
+    while (sqlite3_step(plan) == SQLITE_ROW)
+        lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+    sqlite3_finalize(plan);
+    return lines;
+}
+
 } // namespace
 
 class TestLocalSearchTables : public QObject
@@ -2411,23 +2444,11 @@ private slots:
             DatabaseHandle db(path);
             QCOMPARE(db.createLocalSearch().errorCode, 0);
         }
-        sqlite3* raw = nullptr;
-        QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3* raw = upkeepConnection(path);
+        QVERIFY(raw);
         const auto closing = qScopeGuard([raw] { sqlite3_close(raw); });
-        QCOMPARE(sqlite3_exec(raw, QStringLiteral("ATTACH DATABASE '%1' AS kelm_search").arg(LocalSearch::searchFileOf(path))
-                                       .toUtf8()
-                                       .constData(),
-                              nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-        QCOMPARE(SearchUpkeep::ensureTempTables(raw).errorCode, 0);
         for (const LocalSearch::Kind& k : LocalSearch::kinds()) {
-            sqlite3_stmt* plan = nullptr;
-            const QByteArray sql = "EXPLAIN QUERY PLAN " + SearchUpkeep::keptRowsPairing(k).toUtf8();
-            QVERIFY2(sqlite3_prepare_v2(raw, sql.constData(), sql.size(), &plan, nullptr) == SQLITE_OK, sqlite3_errmsg(raw));
-            QStringList lines;
-            while (sqlite3_step(plan) == SQLITE_ROW)
-                lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-            sqlite3_finalize(plan);
+            const QStringList lines = planLines(raw, SearchUpkeep::keptRowsPairing(k));
             const QString all = lines.join(QLatin1Char('\n'));
             QVERIFY2(lines.value(0).startsWith(QStringLiteral("SEARCH o USING INDEX %1 (").arg(k.keyIndex())), qPrintable(all));
             QVERIFY2(!all.contains(QLatin1String("BLOOM")) && !all.contains(QLatin1String("SCAN o")), qPrintable(all));
@@ -2457,29 +2478,11 @@ private slots:
                      SQLITE_OK);
             QVERIFY(sqlite3_changes(file) > 0);
         }
-        sqlite3* raw = nullptr;
-        QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3* raw = upkeepConnection(path);
+        QVERIFY(raw);
         const auto closing = qScopeGuard([raw] { sqlite3_close(raw); });
-        QCOMPARE(sqlite3_exec(raw, QStringLiteral("ATTACH DATABASE '%1' AS kelm_search").arg(LocalSearch::searchFileOf(path))
-                                       .toUtf8()
-                                       .constData(),
-                              nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-        QCOMPARE(SearchUpkeep::ensureTempTables(raw).errorCode, 0);
-        SearchFunctions::registerFunctions(raw);
-        const auto planOf = [raw](const QString& statement) {
-            sqlite3_stmt* plan = nullptr;
-            const QByteArray sql = "EXPLAIN QUERY PLAN " + statement.toUtf8();
-            QStringList lines;
-            if (sqlite3_prepare_v2(raw, sql.constData(), sql.size(), &plan, nullptr) != SQLITE_OK)
-                return QStringList{QString::fromUtf8(sqlite3_errmsg(raw))};
-            while (sqlite3_step(plan) == SQLITE_ROW)
-                lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-            sqlite3_finalize(plan);
-            return lines;
-        };
         for (const LocalSearch::Kind& k : LocalSearch::kinds()) {
-            const QStringList unranked = planOf(SearchUpkeep::unrankedRows(k));
+            const QStringList unranked = planLines(raw, SearchUpkeep::unrankedRows(k));
             QVERIFY2(unranked.value(0).startsWith(QStringLiteral("SEARCH x USING INDEX %1 (").arg(k.rankIndex())),
                      qPrintable(unranked.join(QLatin1Char('\n'))));
         }
