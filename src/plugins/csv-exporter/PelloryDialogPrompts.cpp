@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace pellory {
 
@@ -24,10 +25,16 @@ void PelloryDialogPrompts::notice(const QString& title, const QString& text)
         qInfo().noquote() << title << text;
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
+    // Over the window in front and answered before the run goes on: a box of
+    // its own would drop behind that window and keep the program alive.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    // The owner may go while the box is open; the box goes with it.
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, owner);
+    box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    box->exec();
+    delete box.data();
 }
 
 QString PelloryDialogPrompts::existingDirectory(const QString& caption)

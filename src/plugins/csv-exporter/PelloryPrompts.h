@@ -15,7 +15,8 @@ public:
 
     virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
-    // Shown without waiting for an answer: what comes next goes on meanwhile.
+    // Shown over the window in front, modal to it; what comes next waits for
+    // the answer.
     virtual void notice(const QString& title, const QString& text) = 0;
     // An existing folder, or an empty text when the choice is cancelled.
     virtual QString existingDirectory(const QString& caption) = 0;

@@ -8,10 +8,14 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPluginLoader>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -45,9 +49,15 @@ class TestPelloryHost : public QObject
     I_Pellory* plugin = nullptr;
     QTemporaryDir work;
     QByteArray expectedCsv;
+    // The boxes the plug-in showed and the statuses of its exports, in turn.
+    QStringList events;
+    // Answers every box that shows, as a user would.
+    QTimer answerer;
 
     bool runExport(QString* error)
     {
+        const QMetaObject::Connection statuses = connect(
+            plugin, &I_Pellory::updateStatus, this, [this](const QString& status) { events << "status " + status; });
         plugin->initExporter();
         plugin->defaultExportDir = work.filePath(QStringLiteral("default/"));
         plugin->setData({"A1", "B2"}, {{{"Meter Number", "A1"}, {"Reason for Test", "NB"}, {"Remarks", "first"}},
@@ -55,12 +65,23 @@ class TestPelloryHost : public QObject
         QSignalSpy finished(plugin, &I_Pellory::exportFinished);
         const bool ok = plugin->exportCsv();
         *error = finished.value(0).value(0).toString();
+        disconnect(statuses);
         return ok;
     }
 
 private slots:
     void initTestCase()
     {
+        connect(&answerer, &QTimer::timeout, this, [this]() {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (box && box->isVisible()) {
+                    events << "box " + box->windowTitle() + ": " + box->text();
+                    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+                }
+            }
+        });
+        answerer.start(20);
         const QJsonObject meta = loader.metaData();
         QCOMPARE(meta.value("IID").toString(), QStringLiteral(I_Pellory_iid));
         QCOMPARE(meta.value("className").toString(), QStringLiteral("PelloryPlugin"));
@@ -81,6 +102,12 @@ private slots:
                               .toJson()));
         QString error;
         QVERIFY2(runExport(&error), qPrintable(error));
+        // The note on the key ring came once, and was answered before the
+        // export said anything.
+        QVERIFY(events.size() > 1);
+        QCOMPARE(events.first(), QStringLiteral("box KELM: The SFTP password is sealed with a key kept in the desktop "
+                                                "key ring, or in a private file when there is none."));
+        QCOMPARE(events.filter(QRegularExpression("^box ")).size(), 1);
         QVERIFY(plugin->exportFilePath().startsWith(folder + QStringLiteral("MTU-")));
         expectedCsv = readFile(plugin->exportFilePath());
         const QList<QByteArray> lines = expectedCsv.split('\n');
@@ -118,7 +145,9 @@ private slots:
                                                                          {"password", password}}}})
                               .toJson()));
         QString error;
+        events.clear();
         QVERIFY2(runExport(&error), qPrintable(error));
+        QCOMPARE(events.filter(QRegularExpression("^box ")), QStringList());
         const QString name = QFileInfo(plugin->exportFilePath()).fileName();
         QCOMPARE(readFile(QDir(sshd.accountHome()).filePath(name)), expectedCsv);
         QVERIFY(!QFile::exists(plugin->exportFilePath()));
