@@ -66,9 +66,17 @@ int KelmworksProgram::run(QApplication& app)
         QObject::connect(core, &QObject::destroyed, thread, [thread]() { thread->quit(); }, Qt::DirectConnection);
         QMetaObject::invokeMethod(core, &QObject::deleteLater, Qt::BlockingQueuedConnection);
     });
+    // The window's close ends the run, whatever boxes are still open: a box
+    // of its own would otherwise keep the program (and its lock) alive.
+    QObject::connect(window, &u_MainWindow::aboutToClose, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QTimer::singleShot(30, Qt::PreciseTimer, core, &ThreadedWorker::startWorkerNonBlocking);
 
     const int code = app.exec();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w->isVisible())
+            w->hide();
+    }
 
     // The core writes the preferences and removes its temporary folder when
     // it is deleted. A close confirmed while an instrument was busy, or a

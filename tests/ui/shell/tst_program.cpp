@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QThread>
@@ -171,6 +173,42 @@ private slots:
         QCOMPARE(saved.userName, QStringLiteral("Ann Lee"));
         QVERIFY(logText().contains(QStringLiteral("Login of operator \"Ann Lee\"")));
         QVERIFY(!QDir(QDir(appData()).filePath(QStringLiteral("Temp"))).exists());
+    }
+
+    // A box of its own left open (one the user never answered, shown behind
+    // the window) does not keep the program alive once the window closes: the
+    // run ends and the next start finds the lock free.
+    void windowCloseEndsTheRunWhateverBoxesAreOpen()
+    {
+        ScriptedPromptService prompts;
+        QPointer<QMessageBox> stray;
+        bool closed = false;
+        whenLoginShows([&](u_Login* login) {
+            auto* field = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral("Ann Lee"));
+            QTest::keyClick(field, Qt::Key_Return);
+            QTimer::singleShot(0, qApp, [&stray, &closed]() {
+                u_MainWindow* window = topLevel<u_MainWindow>();
+                if (!window || !window->isVisible())
+                    return;
+                stray = new QMessageBox(QMessageBox::Information, QStringLiteral("KELM"), QStringLiteral("left open"),
+                                        QMessageBox::Ok);
+                stray->setModal(false);
+                stray->show();
+                closed = window->close();
+            });
+        });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, qApp, []() { QCoreApplication::exit(77); });
+        stuck.start(30000);
+        QCOMPARE(KelmworksProgram::run(*qApp), 0);
+        QVERIFY(closed);
+        QVERIFY(stray);
+        QVERIFY(!stray->isVisible());
+        delete stray.data();
+        QVERIFY(SingleInstanceLock(appData()).tryTake(0));
     }
 
     // A name under three characters, which the preferences refuse, is
