@@ -8,6 +8,8 @@
 
 #include "ui_u_DeviceCell.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -75,6 +77,8 @@ u_DeviceCell::u_DeviceCell(const I_DeviceInfo& info, const Version& schemaRev, Q
 
 u_DeviceCell::~u_DeviceCell()
 {
+    if (pointerWatched)
+        qApp->removeEventFilter(this);
     delete ui;
 }
 
@@ -239,8 +243,53 @@ void u_DeviceCell::on_u_DeviceCell_customContextMenuRequested(const QPoint& pos)
     menu->popup(mapToGlobal(pos) + QPoint(0, shift));
 }
 
+void u_DeviceCell::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // A tile on a page that slides under the resting pointer.
+    if (isWindow() || !isVisible())
+        return;
+    moveGuard.moved(QRect(mapToGlobal(QPoint(0, 0)), size()), QCursor::pos());
+    watchPointer();
+}
+
+void u_DeviceCell::watchPointer()
+{
+    const bool needed = moveGuard.watching();
+    if (needed == pointerWatched)
+        return;
+    pointerWatched = needed;
+    if (needed)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool u_DeviceCell::guardFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseMove) {
+        moveGuard.pointerAt(static_cast<QMouseEvent*>(event)->globalPos());
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (type == QEvent::Leave && widget && widget == window()) {
+        moveGuard.pointerLeft();
+        return false;
+    }
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return false;
+    return moveGuard.swallows(type);
+}
+
 bool u_DeviceCell::eventFilter(QObject* watched, QEvent* event)
 {
+    if (pointerWatched) {
+        const bool dropped = guardFilter(watched, event);
+        watchPointer();
+        if (dropped)
+            return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease && (watched == ui->helpIcon || watched == ui->lblHelpIcon)) {
         // The page may remove this tile while the window runs; the window
         // goes with it, and nothing of the tile is touched afterwards.

@@ -5,6 +5,7 @@
 #include "instruments/types/Version.h"
 #include "records/Sequence.h"
 #include "ui/devices/DeviceCellView.h"
+#include "ui/devices/MovedTileGuard.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -40,6 +41,9 @@ public:
     const QStringList& menuItems() const { return items; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+protected:
+    void moveEvent(QMoveEvent* event) override;
+
 signals:
     void forgetUnitPressed(DeviceId devId);
     void quickSyncPressed(DeviceId devId);
@@ -60,6 +64,9 @@ private:
     void showView(const DeviceCellView& view);
     // Shows the view of `lastInfo` now, and times the summary's end.
     void refreshView();
+    // Watches the pointer and the tile's clicks while the guard needs it.
+    void watchPointer();
+    bool guardFilter(QObject* watched, QEvent* event);
 
     Ui::u_DeviceCell* ui;
     DeviceId devId;
@@ -75,4 +82,6 @@ private:
     Clock clock = [] { return QDateTime::currentDateTimeUtc(); };
     // Hides the summary when its time is up, between snapshots.
     QTimer summaryTimer;
+    MovedTileGuard moveGuard;
+    bool pointerWatched = false;
 };

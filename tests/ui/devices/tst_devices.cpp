@@ -418,6 +418,48 @@ private slots:
         QCOMPARE(bar->value(), scrolled);
     }
 
+    // FORGET UNIT takes its tile at once, and the next tile slides into its
+    // place, under the pointer: that tile takes no click until the pointer
+    // has left it, so a second click forgets nothing.
+    void tileSlidUnderThePointerTakesNoClick()
+    {
+        KelmStatus s = showTiles(2, QStringLiteral("127.88.4"), 3);
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QVector<u_DeviceCell*> cells = page->tiles();
+        QCOMPARE(cells.size(), 3);
+        QTRY_VERIFY(cells[1]->y() == cells[0]->y() && cells[1]->x() > cells[0]->x());
+        QPointer<u_DeviceCell> next = cells[1];
+        const DeviceId forgotten = cells[0]->deviceId();
+        const QPoint place = cells[0]->pos();
+
+        auto* forget = child<QPushButton>(cells[0], "btnForgetUnit");
+        QTest::mouseMove(forget);
+        QTest::mouseClick(forget, Qt::LeftButton);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.last().id, forgotten);
+        s.trennicDevices.remove(forgotten);
+        window->kelmStatusUpdated(s);
+        QTRY_COMPARE(next->pos(), place);
+
+        auto* nextForget = child<QPushButton>(next, "btnForgetUnit");
+        QVERIFY(QRect(nextForget->mapToGlobal(QPoint(0, 0)), nextForget->size()).contains(QCursor::pos()));
+        QTest::mouseClick(nextForget, Qt::LeftButton);
+        QTest::mouseMove(nextForget, QPoint(3, 3));
+        QTest::mouseClick(nextForget, Qt::LeftButton);
+        QTest::mouseClick(nextForget, Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(requests.size(), 1);
+
+        // Out of the tile and back: the click is taken.
+        QTest::mouseMove(child<QPushButton>(page, "btnScan"));
+        QTest::mouseMove(nextForget);
+        QTest::mouseClick(nextForget, Qt::LeftButton);
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.last().name, QStringLiteral("forget"));
+        QCOMPARE(requests.last().id, next->deviceId());
+        QTest::mouseMove(window, QPoint(5, 5));
+    }
+
     void tileButtonsBecomeRequests()
     {
         KelmStatus s = snapshot({"0:127.88.0.2"});
