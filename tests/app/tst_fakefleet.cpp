@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 #include "database/DatabaseHandle.h"
 #include "database/SqlStatement.h"
+#include "instruments/vorel/JsonVorel.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentFleet.h"
@@ -105,6 +106,19 @@ private slots:
             QVERIFY2(!id.deviceIp.isEmpty(), qPrintable(m.family));
             QCOMPARE(id.deviceSerial, m.serial);
         }
+        // A meter sits in the Vorel's socket: the manual testing page can
+        // start a test on it.
+        auto* vorel = static_cast<JsonVorel*>(core->getUnit(s.vorelDevices.firstKey()));
+        QVERIFY(vorel);
+        QList<int> socketStates;
+        bool answered = false;
+        vorel->asyncGetSystemStatus(10000, [&](ErrorCodeString err, VorelStatus status) {
+            answered = err.errorCode == 0;
+            for (VorelMeterState state : status.socketMeterStatus)
+                socketStates << int(state);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+        QCOMPARE(socketStates, QList<int>{int(MeterInserted)});
         core.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -182,6 +196,11 @@ private slots:
         const int results = countIn(
             db, QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\" WHERE deviceSerial = ?").arg(resultTable), serial);
         QCOMPARE(results, 2);
+        // The CTs fit the ratio the Ombrel3 testing page starts with, 200:5.
+        if (family == QLatin1String("Ombrel3")) {
+            for (const QString serial : {"FO-C01", "FO-C02", "FO-C03"})
+                QVERIFY2(db.getCt(serial).findRatioIndex(200, 5) >= 0, qPrintable(serial));
+        }
 
         // The full sync asks for the picker, with the instrument's items.
         const I_DeviceInfo& info = core->currentStatus().getDeviceInfo(id);

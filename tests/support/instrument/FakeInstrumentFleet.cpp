@@ -45,6 +45,9 @@ FakeInstrumentFleet::FakeInstrumentFleet(const QString& prefix, QObject* parent)
         auto vorel = std::make_shared<FakeVorel>(address(1));
         vorel->setFixedConfig(fixedConfig(FakeVorel::defaultFixedConfig(), "RMP-6531", "FLEET-V1"));
         identify(vorel->instrument(), "Vorel", "3.2.1r");
+        // A meter sits in its socket, so a test can be started on the manual
+        // testing page.
+        vorel->setSocketMeterStatus({1});
         fleet.append(Member{"Vorel", address(1), "FLEET-V1", vorel, &vorel->instrument()});
     }
     {

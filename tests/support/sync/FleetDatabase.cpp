@@ -167,9 +167,12 @@ bool fillDallix(DatabaseHandle& db, FleetKeys& keys, const FleetRun& run, QStrin
 
 bool fillOmbrel3(DatabaseHandle& db, FleetKeys& keys, const FleetRun& run, QString* error)
 {
+    // The ratio the Ombrel3 testing page starts with, so a CT typed there
+    // fits the test at once.
+    const double primary = 200.0;
     QVector<Ct> cts;
     for (int n = 1; n <= 3; ++n) {
-        Ct c = ct(keys.next(), QStringLiteral("FO-C%1").arg(n, 2, 10, QLatin1Char('0')), n, 400.0);
+        Ct c = ct(keys.next(), QStringLiteral("FO-C%1").arg(n, 2, 10, QLatin1Char('0')), n, primary);
         c.ctRatios.first().secNoml = 5.0;
         if (!ok(db.saveCt(c), error))
             return false;
@@ -181,7 +184,7 @@ bool fillOmbrel3(DatabaseHandle& db, FleetKeys& keys, const FleetRun& run, QStri
         r.sequenceResultId = QStringLiteral("{fleet-%1}").arg(r.recordKey);
         r.ctKey = c.recordKey;
         r.ctSerial = c.ctSerial;
-        r.ctPriNoml = 400.0;
+        r.ctPriNoml = primary;
         r.ctSecNoml = 5.0;
         r.sequenceName = QStringLiteral("Fleet Ratio");
         r.deviceSerial = run.deviceSerial;
@@ -194,7 +197,7 @@ bool fillOmbrel3(DatabaseHandle& db, FleetKeys& keys, const FleetRun& run, QStri
         CtBurdenAndRatioMeasurement m = stamped(CtBurdenAndRatioMeasurement(), keys.next(), 6 + n);
         m.ctTestResultKey = test.recordKey;
         m.targetBurden = 0.5;
-        m.priCurrent = 400;
+        m.priCurrent = primary;
         m.secCurrent = 5;
         m.rcf = 1.0002;
         test.burdenAndRatioMeasurements = {m};
