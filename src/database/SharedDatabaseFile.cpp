@@ -50,14 +50,17 @@ ErrorCodeString openFile(const QString& path, int flags, int busyMs, Db* db)
 }
 
 // The change counter of the file, through the connection's own descriptor
-// (closing another one would drop the locks SQLite holds on the file).
-bool counterOf(sqlite3* db, quint32* counter)
+// (closing another one would drop the locks SQLite holds on the file). A
+// file in WAL mode counts its commits elsewhere: `wal` is set for it.
+bool counterOf(sqlite3* db, quint32* counter, bool* wal = nullptr)
 {
     unsigned char header[100];
     qint64 size = 0;
     if (!SearchFileCheck::readHeader(db, "main", header, &size))
         return false;
     *counter = quint32(SearchFileCheck::changeCounter(header));
+    if (wal)
+        *wal = header[18] == 2 || header[19] == 2;
     return true;
 }
 
@@ -108,8 +111,12 @@ ErrorCodeString SharedDatabaseFile::read(const QString& shared, const QString& c
         return opened;
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         quint32 before = 0;
-        if (!counterOf(source.get(), &before))
+        bool wal = false;
+        if (!counterOf(source.get(), &before, &wal))
             return ErrorCodeString(1010, QStringLiteral("Cannot read the header of ") + shared);
+        if (wal)
+            return ErrorCodeString(1023, QStringLiteral("Database refused: it is in WAL mode, which a shared folder "
+                                                        "cannot hold"));
         sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
         if (!backup)
             return sqliteError(target.get(), sqlite3_errcode(target.get()), QStringLiteral("Backup failed: "));

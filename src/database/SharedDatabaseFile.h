@@ -26,7 +26,8 @@ public:
     // Copies the committed content of `shared` into the new file `copy`
     // (mode 0600; it must not exist) with SQLite's backup under the shared
     // file's read lock. `counter` receives the shared file's change counter
-    // of the content copied.
+    // of the content copied. A file in WAL mode, whose commits that counter
+    // does not count, is refused with 1023.
     static ErrorCodeString read(const QString& shared, const QString& copy, int busyMs, quint32* counter);
 
     // Writes the content of `source` into `shared` with SQLite's backup,

@@ -442,6 +442,8 @@ private slots:
         QTest::newRow("schema without upgrade") << "ancient" << "Could not update server db: 1114: ";
         QTest::newRow("save fails") << "refusing local" << "Failed to save a record to local DB!";
         QTest::newRow("shared path is a folder") << "folder" << "Failed to copy network DB";
+        // Its commits would not show in the change counter that guards the write-back.
+        QTest::newRow("WAL mode") << "wal" << "Server database is not valid ($shared): Database refused: it is in WAL mode";
     }
 
     void failuresLeaveSharedUntouched()
@@ -478,6 +480,13 @@ private slots:
             QVERIFY(writeBytes(sharedPath, QByteArray()));
         if (setUp == QLatin1String("garbage"))
             QVERIFY(writeBytes(sharedPath, QByteArray(8192, 'k')));
+        if (setUp == QLatin1String("wal")) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(sharedPath.toUtf8().constData(), &db), SQLITE_OK);
+            const int rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            QCOMPARE(rc, SQLITE_OK);
+        }
         if (setUp == QLatin1String("folder")) {
             QVERIFY(QFile::remove(sharedPath));
             QVERIFY(QDir().mkpath(sharedPath));

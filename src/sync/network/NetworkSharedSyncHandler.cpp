@@ -154,7 +154,7 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
     const ErrorCodeString read = SharedDatabaseFile::read(sharedDbFile, tmpDb.getDbPath(), sharedBusyMs, &sharedCounter);
     if (!read.isOk()) {
         qWarning().noquote() << Q_FUNC_INFO << read.toString();
-        if (read.errorCode == 1000 + 26 || read.errorCode == 1000 + 11)
+        if (read.errorCode == 1000 + 26 || read.errorCode == 1000 + 11 || read.errorCode == 1023)
             return notValid(read.errorString);
         return tr("Failed to copy network DB");
     }
@@ -224,8 +224,8 @@ QString NetworkSharedSyncHandler::notValid(const QString& reason) const
 
 std::optional<QString> NetworkSharedSyncHandler::writeBack(quint32 sharedCounter, bool* changed)
 {
-    // The new content goes to a file beside the shared one, which replaces
-    // it only when complete; a failure leaves the shared file as it was.
+    // The new content goes into the shared file in one SQLite transaction;
+    // a failure leaves the shared file as it was.
     //
     // Shared rows that the merge did not take, and that kelm.db lacks, stay
     // in the shared file: they go into a private copy of kelm.db, which is
