@@ -910,6 +910,44 @@ private slots:
         QVERIFY(filesIn(appData(QStringLiteral("Temp")), QStringLiteral("tmpDb-*")).isEmpty());
     }
 
+    // The lock file turned into a FIFO while the job waits for another
+    // installation: the wait ends with the refusal instead of blocking.
+    void lockFileTurnedFifoWhileWaiting()
+    {
+        QProcess holder;
+        holder.start(QStringLiteral(KELM_LOCK_HOLDER), {lockPath()});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
+        const auto cleanUp = qScopeGuard([&holder] {
+            holder.closeWriteChannel();
+            if (!holder.waitForFinished(10000))
+                holder.kill();
+        });
+
+        NetworkSharedSyncHandler handler(sharedPath, localPath);
+        handler.setLockTimes(30000, 1800000);
+        QMutex mutex;
+        Reports reports;
+        connect(
+            &handler, &NetworkSharedSyncHandler::syncProgressUpdate, this,
+            [&](QString msg, double percent) {
+                QMutexLocker lock(&mutex);
+                reports.append({msg, percent});
+            },
+            Qt::DirectConnection);
+        std::unique_ptr<QThread> job(QThread::create([&handler]() { NetworkSharedSyncHandlerTestAccess::run(handler); }));
+        job->start();
+        QTRY_VERIFY_WITH_TIMEOUT([&]() { QMutexLocker lock(&mutex); return !reports.isEmpty(); }(), 10000);
+        // In one step, so that the name is never free for the job to take.
+        const QString fifo = lockPath() + QStringLiteral(".fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QCOMPARE(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(lockPath()).constData()), 0);
+        QVERIFY(job->wait(20000));
+        checkEnd(reports, QStringLiteral("Refused the shared file %1: it is a FIFO").arg(lockPath()));
+        QVERIFY(isFifo(lockPath()));
+        QFile::remove(lockPath());
+    }
+
     // A process that holds SQLite's write lock on the shared file without
     // the lock file, and commits while the job runs: its commit is never
     // lost. The job reads the file under its read lock, writes back under

@@ -112,7 +112,10 @@ std::optional<QString> NetworkSharedSyncHandler::runJob()
     emitDirect(tr("Waiting for database to be free"), 0.001);
     lock = std::make_unique<SharedDbLock>(lockPath, staleLockMs);
     if (!lock->tryLock(tryLockMs)) {
+        const QString refused = lock->refusal();
         lock.reset();
+        if (!refused.isEmpty())
+            return tr("Refused the shared file %1: %2").arg(QDir::toNativeSeparators(lockPath), refused);
         return tr("Could not get access to the database after 16 hours of trying");
     }
     emitDirect(tr("Initializing..."), 1.0);
