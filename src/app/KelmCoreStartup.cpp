@@ -43,12 +43,11 @@ bool isTempName(const QString& name)
 // empty. A link in its place loses its name alone.
 void clearTemp(const QString& temp)
 {
-    const QString problem = OwnFolder::problem(temp);
-    if (problem == QLatin1String("it is a link")) {
-        OwnFolder::removeTree(temp);
+    if (QFileInfo(temp).isSymLink()) {
+        QFile::remove(temp);
         return;
     }
-    if (!problem.isEmpty())
+    if (!OwnFolder::isOwn(temp))
         return;
     OwnFolder::removeNames(temp, isTempName);
     QDir().rmdir(temp);
