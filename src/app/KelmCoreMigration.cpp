@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 
+#include "core/OwnFolder.h"
 #include "database/UntrustedDatabaseCheck.h"
 
 #include <QDateTime>
@@ -11,7 +12,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sys/stat.h>
+
 namespace {
+
+// A file by lstat(): a link, a FIFO or a folder is none.
+bool isPlainFile(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 QString archiveName()
 {
@@ -76,19 +86,24 @@ void KelmCore::migrateFromOldPaths()
         if (QFile::exists(config))
             QFile::remove(config);
 
-        QDir configFiles(old.filePath(QStringLiteral("config_files")));
-        if (configFiles.exists())
-            configFiles.removeRecursively();
+        // Never through a link: one in its place loses its name alone.
+        OwnFolder::removeTree(old.filePath(QStringLiteral("config_files")));
 
         QDir oldArchives(old.filePath(QStringLiteral("archives")));
-        if (oldArchives.exists()) {
+        if (OwnFolder::isOwn(oldArchives.path())) {
             const QDir archives(appData.filePath(QStringLiteral("Archives")));
             bool allMoved = true;
-            QDirIterator it(oldArchives.path(), QDirIterator::Subdirectories);
+            QDirIterator it(oldArchives.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString entry = it.next();
-                if (QFileInfo(entry).isDir())
+                if (it.fileInfo().isDir() && !it.fileInfo().isSymLink())
                     continue;
+                // What is not a file (a link, a FIFO) stays where it is.
+                if (!isPlainFile(entry)) {
+                    allMoved = false;
+                    continue;
+                }
                 // A file of a subfolder needs that folder under Archives; it
                 // stays (and so does the old folder) when it is missing.
                 const QString target = archives.filePath(oldArchives.relativeFilePath(entry));
@@ -98,27 +113,37 @@ void KelmCore::migrateFromOldPaths()
                     allMoved = false;
             }
             if (allMoved)
-                oldArchives.removeRecursively();
+                OwnFolder::removeTree(oldArchives.path());
         }
     }
 
+    // Only a folder of the program's own is taken; its log files move, and
+    // the folder goes when nothing else is left in it.
     QDir oldLogs(appData.filePath(QStringLiteral("KELMLogs")));
-    if (oldLogs.exists()) {
+    if (OwnFolder::isOwn(oldLogs.path())) {
         const QDir logs(appData.filePath(QStringLiteral("Logs")));
         if (logs.exists()) {
             bool allCopied = true;
-            const QStringList files = oldLogs.entryList(QDir::Files);
+            QStringList copied;
+            const QStringList files = oldLogs.entryList(QDir::Files | QDir::Hidden | QDir::System);
             for (const QString& name : files) {
+                if (!isPlainFile(oldLogs.filePath(name)))
+                    continue;
                 QString target = logs.filePath(name);
                 if (QFile::exists(target))
                     target = logs.filePath(QStringLiteral("Log_")
                                            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"))
                                            + QStringLiteral(".log"));
-                if (!QFile::copy(oldLogs.filePath(name), target))
+                if (QFile::copy(oldLogs.filePath(name), target))
+                    copied.append(name);
+                else
                     allCopied = false;
             }
-            if (allCopied)
-                oldLogs.removeRecursively();
+            if (allCopied) {
+                for (const QString& name : qAsConst(copied))
+                    QFile::remove(oldLogs.filePath(name));
+                QDir().rmdir(oldLogs.path());
+            }
         } else {
             QDir().rename(oldLogs.path(), logs.path());
         }

@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 
+#include "core/OwnFolder.h"
 #include "sync/network/NetworkSharedSyncHandler.h"
 #include "sync/TempDatabaseName.h"
 
@@ -101,7 +102,7 @@ void KelmCore::migrateZedraData(QString zedraDbPath, eLambda retLambda)
     }
     // The worker reads only this copy; the chosen file is never opened.
     const QString tempFolder = QDir(appDataPath()).filePath(QStringLiteral("Temp"));
-    QDir().mkpath(tempFolder);
+    OwnFolder::make(tempFolder);
     const QString copyPath = TempDatabaseName::next(tempFolder);
     if (!QFile::copy(zedraDbPath, copyPath)) {
         returnResult(ErrorCodeString(3, tr("Failed to make a copy of the ZEDRA database file for migration")),

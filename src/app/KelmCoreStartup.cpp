@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 
 #include "app/KelmPreferencesFile.h"
+#include "core/OwnFolder.h"
 #include "core/SigActionListener.h"
 #include "database/LocalSearch.h"
 #include "database/StaleSuperJournals.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -23,6 +25,32 @@ namespace {
 QString appDataFile(const QString& name)
 {
     return QDir(KelmCore::appDataPath()).filePath(name);
+}
+
+// What the program puts in Temp: the sync jobs' copies with their journals
+// and the copies' files beside them, the lock of an import, the firmware
+// updater's staged files and the schema picture. Nothing else there is
+// removed.
+bool isTempName(const QString& name)
+{
+    static const QRegularExpression names(QStringLiteral(
+        "^(tmpDb-[0-9]+\\.db(\\.[A-Za-z0-9]{6})?(-journal|-wal|-shm|-mj[0-9A-Fa-f]+)?|kelmLockFile\\.lck"
+        "|[A-Za-z0-9]+SomPackage-[0-9]+\\.tar\\.gz|uploadScript-[0-9]+\\.src|pw-[0-9]+|DB_Schema\\.png)$"));
+    return names.match(name).hasMatch();
+}
+
+// The program's own names in Temp; the folder itself when that leaves it
+// empty. A link in its place loses its name alone.
+void clearTemp(const QString& temp)
+{
+    if (QFileInfo(temp).isSymLink()) {
+        QFile::remove(temp);
+        return;
+    }
+    if (!OwnFolder::isOwn(temp))
+        return;
+    OwnFolder::removeNames(temp, isTempName);
+    QDir().rmdir(temp);
 }
 
 } // namespace
@@ -62,9 +90,13 @@ void KelmCore::_initialize()
 
 void KelmCore::prepareDatabase()
 {
-    QDir temp(appDataFile(QStringLiteral("Temp")));
-    temp.removeRecursively();
-    QDir().mkpath(temp.path());
+    // Only the program's own names go; anything else in the place of the
+    // folder is set aside (a link loses its name alone).
+    const QString temp = appDataFile(QStringLiteral("Temp"));
+    OwnFolder::removeNames(temp, isTempName);
+    const QString made = OwnFolder::make(temp);
+    if (!made.isEmpty())
+        qWarning().noquote() << Q_FUNC_INFO << made;
 
     const QString dbPath = db.getDbPath();
     // The user's kelm.db: its connections attach its search file.
@@ -198,9 +230,7 @@ KelmCore::~KelmCore()
 
     writePreferencesIfChanged();
 
-    QDir temp(appDataFile(QStringLiteral("Temp")));
-    if (temp.exists())
-        temp.removeRecursively();
+    clearTemp(appDataFile(QStringLiteral("Temp")));
 }
 
 void KelmCore::closeAllUnits()

@@ -1,5 +1,7 @@
 #include "firmware/PrivateFile.h"
 
+#include "core/OwnFolder.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -54,13 +56,6 @@ bool PrivateFile::replace(const QString& path, const QByteArray& data)
 
 bool PrivateFile::makeFolder(const QString& folder)
 {
-    const QString path = QDir::cleanPath(folder);
-    if (QFileInfo(path).isDir())
-        return true;
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return false;
-    if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0)
-        return QFileInfo(path).isDir();
-    return true;
+    // Never a link or another user's folder: that is set aside.
+    return OwnFolder::make(folder).isEmpty();
 }

@@ -23,6 +23,7 @@ public:
     static bool replace(const QString& path, const QByteArray& data);
 
     // Creates the folder with its missing parents; a folder made here is
-    // owner-only (0700).
+    // owner-only (0700). What stands in its place and is not a folder of
+    // the user's own is set aside (OwnFolder).
     static bool makeFolder(const QString& path);
 };

@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "app/KelmPreferencesFile.h"
+#include "core/OwnFolder.h"
 #include "database/BackgroundBuilder.h"
 #include "database/BuildProgress.h"
 #include "database/LocalSearch.h"
@@ -21,6 +22,9 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 struct KelmCoreTestAccess
 {
@@ -123,6 +127,62 @@ QStringList meterSerials(const QString& text, bool* local)
     return serials;
 }
 
+// A folder of the user's, outside the data folder: what a link in the
+// data folder may lead to.
+struct Documents
+{
+    QTemporaryDir dir;
+    Documents()
+    {
+        writeFile(dir.filePath(QStringLiteral("letter.txt")), "Dear");
+        writeFile(dir.filePath(QStringLiteral("taxes/2025.txt")), "owed");
+    }
+    QString path() const { return dir.path(); }
+    bool whole() const
+    {
+        return readFile(dir.filePath(QStringLiteral("letter.txt"))) == "Dear"
+               && readFile(dir.filePath(QStringLiteral("taxes/2025.txt"))) == "owed";
+    }
+};
+
+// The kind of a name by lstat: "link", "fifo", "folder", "file" or "missing".
+QString kindOf(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("link");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("fifo");
+    return S_ISDIR(st.st_mode) ? QStringLiteral("folder") : QStringLiteral("file");
+}
+
+// Puts `kind` at `path`: a link to `target`, a FIFO, a file or a folder of
+// another user (root only).
+bool makeThing(const QString& kind, const QString& path, const QString& target)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("link"))
+        return QFile::link(target, path);
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(name.constData(), 0600) == 0;
+    if (kind == QLatin1String("file")) {
+        writeFile(path, "mine");
+        return true;
+    }
+    if (kind == QLatin1String("other's folder")) {
+        writeFile(QDir(path).filePath(QStringLiteral("tmpDb-1.db")), "theirs");
+        return ::chown(name.constData(), 4242, 4242) == 0;
+    }
+    return false;
+}
+
+QStringList setAside(const QString& name)
+{
+    return QDir(appData()).entryList({name + QStringLiteral(".foreign-*")}, QDir::AllEntries | QDir::System);
+}
+
 } // namespace
 
 class TestCoreStart : public QObject
@@ -219,6 +279,73 @@ private slots:
         h.core.reset();
         QVERIFY(!QFile::exists(appData(QStringLiteral("userPrefs.json"))));
         QVERIFY(!QFileInfo::exists(appData(QStringLiteral("Temp"))));
+    }
+
+    // What stands at Temp's name and is not a folder of the user's own is
+    // never followed nor emptied: a link loses its name alone, anything
+    // else is set aside, and a real folder is made. In the folder only the
+    // program's own names go, at start and at the end.
+    void tempFolderNeverFollowed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to Documents") << "link";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("file") << "file";
+        QTest::newRow("another user's folder") << "other's folder";
+        QTest::newRow("own folder") << "own";
+    }
+
+    void tempFolderNeverFollowed()
+    {
+        QFETCH(QString, kind);
+        if (kind == QLatin1String("other's folder") && ::geteuid() != 0)
+            QSKIP("Only root makes a folder of another user");
+        Documents documents;
+        const QString temp = appData(QStringLiteral("Temp"));
+        if (kind == QLatin1String("own")) {
+            for (const char* name : {"tmpDb-17.db", "tmpDb-17.db-journal", "tmpDb-18.db.Ab12Cd", "kelmLockFile.lck",
+                                     "VorelSomPackage-5.tar.gz", "uploadScript-5.src", "pw-5", "DB_Schema.png",
+                                     "notes.txt", "keep/tmpDb-19.db"})
+                writeFile(QDir(temp).filePath(QLatin1String(name)), "x");
+            QVERIFY(QFile::link(QDir(documents.path()).filePath(QStringLiteral("letter.txt")),
+                                QDir(temp).filePath(QStringLiteral("tmpDb-20.db"))));
+        } else {
+            QVERIFY(makeThing(kind, temp, documents.path()));
+        }
+
+        auto h = std::make_unique<Harness>();
+        QVERIFY(h->core->initializationError().isOk());
+        QVERIFY(documents.whole());
+        QVERIFY2(OwnFolder::isOwn(temp), qPrintable(OwnFolder::problem(temp)));
+        const QStringList aside = setAside(QStringLiteral("Temp"));
+        if (kind == QLatin1String("link") || kind == QLatin1String("own")) {
+            QVERIFY(aside.isEmpty());
+        } else {
+            QCOMPARE(aside.size(), 1);
+            const QString kept = appData(aside.first());
+            QCOMPARE(kindOf(kept), kind == QLatin1String("other's folder") ? QStringLiteral("folder") : kind);
+            if (kind == QLatin1String("file"))
+                QCOMPARE(readFile(kept), QByteArray("mine"));
+            if (kind == QLatin1String("other's folder"))
+                QCOMPARE(readFile(QDir(kept).filePath(QStringLiteral("tmpDb-1.db"))), QByteArray("theirs"));
+        }
+        const QStringList userNames = {QStringLiteral("keep"), QStringLiteral("notes.txt")};
+        QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 kind == QLatin1String("own") ? userNames : QStringList());
+        if (kind == QLatin1String("own"))
+            QCOMPARE(readFile(QDir(temp).filePath(QStringLiteral("keep/tmpDb-19.db"))), QByteArray("x"));
+
+        // A link put there while the program runs is not followed at the end.
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QDir().rmdir(temp));
+            QVERIFY(QFile::link(documents.path(), temp));
+        }
+        h.reset();
+        QVERIFY(documents.whole());
+        if (kind == QLatin1String("own"))
+            QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), userNames);
+        else
+            QCOMPARE(kindOf(temp), QStringLiteral("missing"));
     }
 
     // A commit killed before its journals named its super-journal leaves
@@ -780,6 +907,57 @@ private slots:
         QCOMPARE(readFile(appData(QStringLiteral("Archives/top.db"))), QByteArray("top"));
         QVERIFY(!QFile::exists(old.filePath(QStringLiteral("archives/top.db"))));
         QCOMPARE(readFile(old.filePath(QStringLiteral("archives/sub/deep.db"))), QByteArray("deep"));
+    }
+
+    // The old folders are taken and removed only as folders of the user's
+    // own, never through a link: a link to Documents leaves Documents whole.
+    void migrationNeverFollowsLinks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("inside");
+        QTest::addColumn<QString>("left");
+        // `left`: what stays at the old name (lstat), "missing" when it goes.
+        QTest::newRow("config_files as a link") << "config_files" << QString() << "missing";
+        QTest::newRow("archives as a link") << "archives" << QString() << "link";
+        QTest::newRow("KELMLogs as a link") << "KELMLogs" << QString() << "link";
+        QTest::newRow("config_files holding a link") << "config_files" << "link" << "missing";
+        QTest::newRow("archives holding a link") << "archives" << "link" << "folder";
+        QTest::newRow("archives holding a FIFO") << "archives" << "fifo" << "folder";
+        QTest::newRow("KELMLogs holding a link") << "KELMLogs" << "link" << "folder";
+        QTest::newRow("config_files holding another user's folder") << "config_files" << "other's folder" << "folder";
+    }
+
+    void migrationNeverFollowsLinks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, inside);
+        QFETCH(QString, left);
+        if (inside == QLatin1String("other's folder") && ::geteuid() != 0)
+            QSKIP("Only root makes a folder of another user");
+        Documents documents;
+        QTemporaryDir oldDir;
+        const QDir old(oldDir.path());
+        qputenv("KELM_OLD_INSTALL_DIR", old.path().toUtf8());
+        const QString path = name == QLatin1String("KELMLogs") ? appData(name) : old.filePath(name);
+        writeFile(appData(QStringLiteral("Logs/current.log")), "now");
+        QDir().mkpath(appData(QStringLiteral("Archives")));
+        if (inside.isEmpty()) {
+            QVERIFY(makeThing(QStringLiteral("link"), path, documents.path()));
+        } else {
+            writeFile(QDir(path).filePath(QStringLiteral("a.log")), "a");
+            QVERIFY(makeThing(inside, QDir(path).filePath(QStringLiteral("inside")), documents.path()));
+        }
+
+        KelmCore core;
+        KelmCoreTestAccess::migrate(core);
+        QVERIFY(documents.whole());
+        QCOMPARE(kindOf(path), left);
+        // Nothing of Documents was taken either.
+        QVERIFY(!QFileInfo::exists(appData(QStringLiteral("Archives/letter.txt"))));
+        QVERIFY(!QFileInfo::exists(appData(QStringLiteral("Logs/letter.txt"))));
+        if (!inside.isEmpty() && left == QLatin1String("folder"))
+            QCOMPARE(kindOf(QDir(path).filePath(QStringLiteral("inside"))),
+                     inside == QLatin1String("other's folder") ? QStringLiteral("folder") : inside);
     }
 
     void migrationWithoutOldFolderSetting()

@@ -29,6 +29,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace syncrecords;
 
 struct NetworkSharedSyncHandlerTestAccess
@@ -119,6 +121,27 @@ MeterStation station(qint64 key, const Ct& phaseA, int d)
     s.ct[1] = ct(key + 3, QStringLiteral("CT-B"), 1);
     s.ct[2] = ct(key + 4, QStringLiteral("CT-C"), 1);
     return s;
+}
+
+// Another process on the shared file, as a tool that does not take the lock
+// file: it holds SQLite's write lock with a row of its own written and
+// commits when a line arrives on its standard input.
+const char* const kOtherProcess = R"py(
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=30)
+c.execute("BEGIN IMMEDIATE")
+c.execute("INSERT INTO Tag (recordKey, tagName, insertedBy, insertedDateTime, dirty) "
+          "VALUES (555, 'other process', 'tool', '2024-01-05 00:00:00.000', 0)")
+print("held", flush=True)
+sys.stdin.readline()
+c.execute("COMMIT")
+print("committed", flush=True)
+)py";
+
+bool isFifo(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
 } // namespace
@@ -419,6 +442,8 @@ private slots:
         QTest::newRow("schema without upgrade") << "ancient" << "Could not update server db: 1114: ";
         QTest::newRow("save fails") << "refusing local" << "Failed to save a record to local DB!";
         QTest::newRow("shared path is a folder") << "folder" << "Failed to copy network DB";
+        // Its commits would not show in the change counter that guards the write-back.
+        QTest::newRow("WAL mode") << "wal" << "Server database is not valid ($shared): Database refused: it is in WAL mode";
     }
 
     void failuresLeaveSharedUntouched()
@@ -455,6 +480,13 @@ private slots:
             QVERIFY(writeBytes(sharedPath, QByteArray()));
         if (setUp == QLatin1String("garbage"))
             QVERIFY(writeBytes(sharedPath, QByteArray(8192, 'k')));
+        if (setUp == QLatin1String("wal")) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(sharedPath.toUtf8().constData(), &db), SQLITE_OK);
+            const int rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            QCOMPARE(rc, SQLITE_OK);
+        }
         if (setUp == QLatin1String("folder")) {
             QVERIFY(QFile::remove(sharedPath));
             QVERIFY(QDir().mkpath(sharedPath));
@@ -833,6 +865,174 @@ private slots:
         QCOMPARE(after.ct[0].ctSerial, QStringLiteral("CT-shared"));
         QCOMPARE(local.getCt(610, false).ctSerial, QStringLiteral("CT-local"));
         QCOMPARE(local.getMeter(602, false).meterSerial, QStringLiteral("M-1"));
+    }
+
+    // Whoever can write the shared folder may put a FIFO or a link in the
+    // place of its files: the job refuses it at once, naming it, opens
+    // nothing through it, and leaves it (and what a link names) as it is.
+    void sharedFolderThingsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO as the shared file") << "kelmNetworkShared.db" << "FIFO";
+        QTest::newRow("FIFO as the lock file") << "kelmLockFile.lck" << "FIFO";
+        QTest::newRow("FIFO as the shared file's journal") << "kelmNetworkShared.db-journal" << "FIFO";
+        QTest::newRow("link as the shared file") << "kelmNetworkShared.db" << "link";
+        QTest::newRow("link as the lock file") << "kelmLockFile.lck" << "link";
+    }
+
+    void sharedFolderThingsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        const QString path = QDir(QFileInfo(sharedPath).path()).filePath(name);
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere-%1.db").arg(QTest::currentDataTag()));
+        QVERIFY(QFile::copy(templatePath, elsewhere));
+        const QByteArray elsewhereBytes = fileBytes(elsewhere);
+        QFile::remove(path);
+        if (kind == QLatin1String("FIFO"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(elsewhere, path));
+        {
+            DatabaseHandle local(localPath);
+            QCOMPARE(local.saveTag(tag(101, QStringLiteral("local only"), 1)).errorCode, 0);
+        }
+        // Never read here where a FIFO stands.
+        const bool sharedFile = name == QLatin1String("kelmNetworkShared.db");
+        const QByteArray shared = sharedFile ? QByteArray() : fileBytes(sharedPath);
+
+        checkEnd(runJob(sharedPath), QStringLiteral("Refused the shared file %1: it is a %2").arg(path, kind));
+        QVERIFY(kind == QLatin1String("FIFO") ? isFifo(path) : QFileInfo(path).isSymLink());
+        QCOMPARE(fileBytes(elsewhere), elsewhereBytes);
+        if (!sharedFile)
+            QCOMPARE(fileBytes(sharedPath), shared);
+        QVERIFY(filesIn(appData(QStringLiteral("Temp")), QStringLiteral("tmpDb-*")).isEmpty());
+    }
+
+    // The lock file turned into a FIFO while the job waits for another
+    // installation: the wait ends with the refusal instead of blocking.
+    void lockFileTurnedFifoWhileWaiting()
+    {
+        QProcess holder;
+        holder.start(QStringLiteral(KELM_LOCK_HOLDER), {lockPath()});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
+        const auto cleanUp = qScopeGuard([&holder] {
+            holder.closeWriteChannel();
+            if (!holder.waitForFinished(10000))
+                holder.kill();
+        });
+
+        NetworkSharedSyncHandler handler(sharedPath, localPath);
+        handler.setLockTimes(30000, 1800000);
+        QMutex mutex;
+        Reports reports;
+        connect(
+            &handler, &NetworkSharedSyncHandler::syncProgressUpdate, this,
+            [&](QString msg, double percent) {
+                QMutexLocker lock(&mutex);
+                reports.append({msg, percent});
+            },
+            Qt::DirectConnection);
+        std::unique_ptr<QThread> job(QThread::create([&handler]() { NetworkSharedSyncHandlerTestAccess::run(handler); }));
+        job->start();
+        QTRY_VERIFY_WITH_TIMEOUT([&]() { QMutexLocker lock(&mutex); return !reports.isEmpty(); }(), 10000);
+        // In one step, so that the name is never free for the job to take.
+        const QString fifo = lockPath() + QStringLiteral(".fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QCOMPARE(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(lockPath()).constData()), 0);
+        QVERIFY(job->wait(20000));
+        checkEnd(reports, QStringLiteral("Refused the shared file %1: it is a FIFO").arg(lockPath()));
+        QVERIFY(isFifo(lockPath()));
+        QFile::remove(lockPath());
+    }
+
+    // A process that holds SQLite's write lock on the shared file without
+    // the lock file, and commits while the job runs: its commit is never
+    // lost. The job reads the file under its read lock, writes back under
+    // its write lock, and takes the new content again when the file changed
+    // since its read; a lock held past the job's wait fails the write-back
+    // and leaves the file to the other process.
+    void anotherProcessHoldsTheSharedFile_data()
+    {
+        QTest::addColumn<bool>("commitDuringTheJob");
+        QTest::newRow("commit after the job's read") << true;
+        QTest::newRow("lock held past the job's wait") << false;
+    }
+
+    void anotherProcessHoldsTheSharedFile()
+    {
+        QFETCH(bool, commitDuringTheJob);
+        {
+            DatabaseHandle local(localPath);
+            QCOMPARE(local.saveTag(tag(101, QStringLiteral("local only"), 1)).errorCode, 0);
+        }
+        QProcess other;
+        other.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kOtherProcess), sharedPath});
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
+        const auto cleanUp = qScopeGuard([&other] {
+            other.closeWriteChannel();
+            if (!other.waitForFinished(10000))
+                other.kill();
+        });
+
+        NetworkSharedSyncHandler handler(sharedPath, localPath);
+        handler.setSharedBusyMs(commitDuringTheJob ? 30000 : 300);
+        QMutex mutex;
+        Reports reports;
+        connect(
+            &handler, &NetworkSharedSyncHandler::syncProgressUpdate, this,
+            [&](QString msg, double percent) {
+                QMutexLocker lock(&mutex);
+                reports.append({msg, percent});
+            },
+            Qt::DirectConnection);
+        const auto passes = [&]() {
+            QMutexLocker lock(&mutex);
+            return std::count_if(reports.cbegin(), reports.cend(),
+                                 [](const Report& r) { return r.msg == QLatin1String("Starting Sync..."); });
+        };
+        std::unique_ptr<QThread> job(QThread::create([&handler]() { NetworkSharedSyncHandlerTestAccess::run(handler); }));
+        job->start();
+        if (commitDuringTheJob) {
+            // The shared file has been read when the merge starts.
+            QTRY_VERIFY_WITH_TIMEOUT(passes() == 1, 20000);
+            other.write("commit\n");
+            QVERIFY(other.waitForBytesWritten(5000));
+        }
+        QVERIFY(job->wait(40000));
+        if (!commitDuringTheJob) {
+            other.write("commit\n");
+            QVERIFY(other.waitForBytesWritten(5000));
+        }
+        QVERIFY(other.waitForFinished(20000));
+        QCOMPARE(other.readAll().trimmed(), QByteArray("committed"));
+        QCOMPARE(other.exitCode(), 0);
+
+        checkEnd(reports, commitDuringTheJob ? QString() : QStringLiteral("Failed attempt in writing to network db file"));
+        DatabaseHandle shared(sharedPath, true);
+        QCOMPARE(shared.getTag(555).tagName, QStringLiteral("other process"));
+        QCOMPARE(shared.getTag(101).tagName, commitDuringTheJob ? QStringLiteral("local only") : QString());
+        if (commitDuringTheJob) {
+            QCOMPARE(passes(), 2);
+            DatabaseHandle local(localPath);
+            QCOMPARE(local.getTag(555).tagName, QStringLiteral("other process"));
+        }
+        QVERIFY(!QFile::exists(lockPath()));
+    }
+
+    // The private copies go to a folder of the user's own, never through a
+    // link in Temp's place.
+    void temporaryCopiesNeverThroughALink()
+    {
+        QTemporaryDir documents;
+        QVERIFY(documents.isValid());
+        QVERIFY(QFile::link(documents.path(), appData(QStringLiteral("Temp"))));
+        checkEnd(runJob(sharedPath), QString());
+        QVERIFY(QDir(documents.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        QVERIFY(!QFileInfo(appData(QStringLiteral("Temp"))).isSymLink());
     }
 
     void temporaryNamesNeverRepeat()

@@ -3,6 +3,7 @@
 #include "exports/dialogs/DbSchemaPicture.h"
 #include "ui_u_CustomExportsBuilder.h"
 
+#include "core/OwnFolder.h"
 #include "database/SqliteLibrary.h"
 #include "exports/dialogs/CustomExportsBuilderRules.h"
 #include "exports/dialogs/u_ExportFieldsPage.h"
@@ -233,7 +234,7 @@ void u_CustomExportsBuilder::on_btnDBSchema_clicked()
     static const QString copy =
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Temp//DB_Schema.png");
     if (!QFile::exists(copy)) {
-        QDir().mkpath(QFileInfo(copy).absolutePath());
+        OwnFolder::make(QFileInfo(copy).absolutePath());
         if (QFile::exists(resource)) {
             if (!QFile::copy(resource, copy)) {
                 qWarning().noquote() << Q_FUNC_INFO << "Failed to copy resource file to temp dir!";

@@ -1,5 +1,6 @@
 #include "sync/device/DeviceSyncWorker.h"
 
+#include "core/OwnFolder.h"
 #include "core/UtcDateTimeScope.h"
 #include "database/UntrustedDatabaseCheck.h"
 #include "protocol/JsonUnit.h"
@@ -269,7 +270,9 @@ void DeviceSyncWorker::executeSyncProcess()
             bytes, [this](double p) { transferProgress(0, 20, 19, p); });
         if (download.errorCode != 0)
             return finish(failureText(download, QStringLiteral("Reading the device database")));
-        QDir().mkpath(QFileInfo(tmpDbPath).absolutePath());
+        const QString folder = OwnFolder::make(QFileInfo(tmpDbPath).absolutePath());
+        if (!folder.isEmpty())
+            qWarning().noquote() << Q_FUNC_INFO << folder;
         QFile file(tmpDbPath);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return finish(text("Failed to create temp/local db"));

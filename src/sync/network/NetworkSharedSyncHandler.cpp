@@ -1,6 +1,8 @@
 #include "sync/network/NetworkSharedSyncHandler.h"
 
+#include "core/OwnFolder.h"
 #include "database/MissingRowsCopy.h"
+#include "database/SharedDatabaseFile.h"
 #include "database/UntrustedDatabaseCheck.h"
 
 #include "sync/network/SharedDbLock.h"
@@ -12,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -31,7 +32,8 @@ QString tr(const char* text)
 const QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                               | QFileDevice::ReadUser | QFileDevice::WriteUser;
 
-constexpr qint64 kWriteChunk = 1024 * 1024;
+// Passes of the job when the shared file takes another commit during one.
+constexpr int kPasses = 3;
 
 // A failure always carries a text, so that it never reads as success.
 QString failure(const QString& text)
@@ -97,12 +99,23 @@ std::optional<QString> NetworkSharedSyncHandler::runJob()
         return tr("No network shared path specified");
     const QFileInfo shared(sharedDbFile);
     const QString lockPath = QDir(shared.absolutePath()).filePath(QStringLiteral("kelmLockFile.lck"));
+    // Whoever can write the shared folder may put a FIFO or a link there:
+    // nothing is opened that would block or lead elsewhere. A folder in the
+    // shared file's place fails at its read.
+    for (const QString& path : {lockPath, sharedDbFile, sharedDbFile + QStringLiteral("-journal")}) {
+        const QString why = SharedDatabaseFile::notAFile(path);
+        if (!why.isEmpty() && !(path == sharedDbFile && shared.isDir() && !shared.isSymLink()))
+            return tr("Refused the shared file %1: %2").arg(QDir::toNativeSeparators(path), why);
+    }
 
     // Counts as running from here: the core treats any percentage above 0 so.
     emitDirect(tr("Waiting for database to be free"), 0.001);
     lock = std::make_unique<SharedDbLock>(lockPath, staleLockMs);
     if (!lock->tryLock(tryLockMs)) {
+        const QString refused = lock->refusal();
         lock.reset();
+        if (!refused.isEmpty())
+            return tr("Refused the shared file %1: %2").arg(QDir::toNativeSeparators(lockPath), refused);
         return tr("Could not get access to the database after 16 hours of trying");
     }
     emitDirect(tr("Initializing..."), 1.0);
@@ -119,11 +132,35 @@ std::optional<QString> NetworkSharedSyncHandler::runJob()
     }
 
     const QString tempFolder = QDir(appDataPath()).filePath(QStringLiteral("Temp"));
-    if (!QDir().mkpath(tempFolder))
+    const QString madeTemp = OwnFolder::make(tempFolder);
+    if (!madeTemp.isEmpty()) {
+        qWarning().noquote() << Q_FUNC_INFO << madeTemp;
         return tr("Failed to create directory: ") + appDataPath() + QStringLiteral("/Temp/");
-    if (!QFile::copy(sharedDbFile, tmpDb.getDbPath()))
+    }
+    for (int pass = 1;; ++pass) {
+        bool changed = false;
+        const std::optional<QString> failed = syncPass(&changed);
+        if (!changed || pass == kPasses)
+            return failed;
+        qInfo().noquote() << Q_FUNC_INFO << "The shared file took another commit during the sync; again from its "
+                                            "new content";
+    }
+}
+
+std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
+{
+    // Each pass from a copy of its own.
+    tmpDb.close();
+    for (const QString& left : {tmpDb.getDbPath(), tmpDb.getDbPath() + QStringLiteral("-journal")})
+        QFile::remove(left);
+    quint32 sharedCounter = 0;
+    const ErrorCodeString read = SharedDatabaseFile::read(sharedDbFile, tmpDb.getDbPath(), sharedBusyMs, &sharedCounter);
+    if (!read.isOk()) {
+        qWarning().noquote() << Q_FUNC_INFO << read.toString();
+        if (read.errorCode == 1000 + 26 || read.errorCode == 1000 + 11 || read.errorCode == 1023)
+            return notValid(read.errorString);
         return tr("Failed to copy network DB");
-    QFile::setPermissions(tmpDb.getDbPath(), kPrivateFile);
+    }
     lock->keepFresh();
 
     // Nothing of the copy is read, nor archived, before it has passed the check.
@@ -163,8 +200,12 @@ std::optional<QString> NetworkSharedSyncHandler::runJob()
 
     if (const auto failed = mergeIntoLocal())
         return failed;
-    if (const auto failed = writeBack())
+    if (const auto failed = writeBack(sharedCounter, changed)) {
+        // Not the content that was merged: the next pass archives its own.
+        if (*changed)
+            QFile::remove(archivePath);
         return failed;
+    }
 
     tmpDb.close();
     if (!QFile::remove(tmpDb.getDbPath()))
@@ -184,10 +225,10 @@ QString NetworkSharedSyncHandler::notValid(const QString& reason) const
     return text;
 }
 
-std::optional<QString> NetworkSharedSyncHandler::writeBack()
+std::optional<QString> NetworkSharedSyncHandler::writeBack(quint32 sharedCounter, bool* changed)
 {
-    // The new content goes to a file beside the shared one, which replaces
-    // it only when complete; a failure leaves the shared file as it was.
+    // The new content goes into the shared file in one SQLite transaction;
+    // a failure leaves the shared file as it was.
     //
     // Shared rows that the merge did not take, and that kelm.db lacks, stay
     // in the shared file: they go into a private copy of kelm.db, which is
@@ -210,26 +251,20 @@ std::optional<QString> NetworkSharedSyncHandler::writeBack()
         qWarning().noquote() << Q_FUNC_INFO << kept.toString();
         return tr("Failed to keep the network DB's records: ") + kept.errorString;
     }
-    QFile copy(copyPath);
-    if (!copy.open(QIODevice::ReadOnly))
-        return tr("Failed attempt in reading local db file");
     lock->keepFresh();
-    QSaveFile file(sharedDbFile);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning().noquote() << Q_FUNC_INFO << file.errorString();
-        return tr("Failed attempt in accessing network db file");
+    // Into the shared file under its write lock, and only while it holds
+    // what was read: another process's commit is never overwritten, and
+    // every process that has the file open sees the new content.
+    const ErrorCodeString written =
+        SharedDatabaseFile::write(copyPath, sharedDbFile, sharedBusyMs, sharedCounter, [this]() { lock->keepFresh(); });
+    if (written.errorCode == SharedDatabaseFile::kChangedCode) {
+        *changed = true;
+        return tr("The network database changed during the sync");
     }
-    // In chunks, so that memory stays small whatever the copy's size.
-    bool written = true;
-    while (written && !copy.atEnd()) {
-        const QByteArray chunk = copy.read(kWriteChunk);
-        written = !chunk.isEmpty() && file.write(chunk) == chunk.size();
-        lock->keepFresh();
-    }
-    if (!written || !file.flush() || !file.commit()) {
-        qWarning().noquote() << Q_FUNC_INFO << copy.errorString() << file.errorString();
-        file.cancelWriting();
-        return tr("Failed attempt in writing to network db file");
+    if (!written.isOk()) {
+        qWarning().noquote() << Q_FUNC_INFO << written.toString();
+        return written.errorCode == 1000 + 14 ? tr("Failed attempt in accessing network db file")
+                                              : tr("Failed attempt in writing to network db file");
     }
     lock->unlock();
     lock.reset();

@@ -23,7 +23,10 @@ class SharedDbLock;
 //
 // The shared file is untrusted: the job only copies it, checks the copy
 // (UntrustedDatabaseCheck), archives only a copy that passed, and reads it
-// through a defensive connection.
+// through a defensive connection. Another process may hold the shared file
+// without the lock file: it is read and written through SQLite, under its
+// locks (SharedDatabaseFile), and a commit that lands during the job makes
+// the job start again from the new content.
 class NetworkSharedSyncHandler : public ThreadedWorker
 {
     Q_OBJECT
@@ -41,6 +44,9 @@ public:
     // Waits of the lock; the defaults are 16 hours of trying and a lock that
     // counts as abandoned after 30 minutes without a refresh.
     void setLockTimes(int tryLockMs, int staleMs);
+    // How long a read or the write-back waits for another process's
+    // transaction on the shared file; 5 minutes by default.
+    void setSharedBusyMs(int ms) { sharedBusyMs = ms; }
 
 signals:
     // Below 100: progress with the current step's text. Exactly 100: the end
@@ -55,8 +61,12 @@ private:
 
     // The steps of the job: nothing on success, else the failure's text.
     std::optional<QString> runJob();
+    // From the read of the shared file to its write-back; `changed` is set
+    // when the shared file took another commit since it was read, and
+    // nothing was written.
+    std::optional<QString> syncPass(bool* changed);
     std::optional<QString> mergeIntoLocal();
-    std::optional<QString> writeBack();
+    std::optional<QString> writeBack(quint32 sharedCounter, bool* changed);
     QString notValid(const QString& reason = QString()) const;
 
     // Reports through the 3 ms throttle; the lock's time is kept fresh here.
@@ -121,6 +131,7 @@ private:
 
     int tryLockMs = 57600000;
     int staleLockMs = 1800000;
+    int sharedBusyMs = 300000;
     std::unique_ptr<SharedDbLock> lock;
     // kelm.db's keys of each merged table, read before the first pick.
     QHash<QString, QSet<qint64>> localKeySets;

@@ -1,8 +1,12 @@
 #include "sync/network/SharedDbLock.h"
 
+#include "database/SharedDatabaseFile.h"
+
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -19,10 +23,21 @@ SharedDbLock::SharedDbLock(const QString& path, int staleMs)
 
 bool SharedDbLock::tryLock(int timeoutMs)
 {
-    const bool locked = lockFile.tryLock(timeoutMs);
-    if (locked)
-        sinceRefresh.start();
-    return locked;
+    // QLockFile reads a lock file it finds: it is looked at before each try.
+    constexpr int kRetryMs = 50;
+    const QDeadlineTimer deadline(qMax(0, timeoutMs));
+    for (;;) {
+        refused = SharedDatabaseFile::notAFile(lockPath);
+        if (!refused.isEmpty())
+            return false;
+        if (lockFile.tryLock(0)) {
+            sinceRefresh.start();
+            return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(quint64(qMin<qint64>(kRetryMs, qMax<qint64>(1, deadline.remainingTime()))));
+    }
 }
 
 void SharedDbLock::unlock()

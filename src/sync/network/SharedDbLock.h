@@ -12,7 +12,12 @@ class SharedDbLock
 public:
     SharedDbLock(const QString& path, int staleMs);
 
+    // Tries for up to `timeoutMs`. Before every try the name is looked at
+    // by lstat: when it is no regular file (a FIFO, which the lock's read
+    // would block on, or a link) the wait ends at once with refusal() set.
     bool tryLock(int timeoutMs);
+    // Why the lock file's name was refused; empty when it was not.
+    QString refusal() const { return refused; }
     void unlock();
     bool isLocked() const { return lockFile.isLocked(); }
     QString path() const { return lockPath; }
@@ -27,4 +32,5 @@ private:
     QLockFile lockFile;
     QElapsedTimer sinceRefresh;
     qint64 refreshIntervalMs;
+    QString refused;
 };

@@ -2,6 +2,7 @@
 
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
+#include "core/DataFolderPath.h"
 #include "core/MessageLogger.h"
 #include "instruments/types/Version.h"
 #include "ui/shell/FontSubstitutions.h"
@@ -27,6 +28,14 @@ void KelmworksProgram::prepareProcess()
 int KelmworksProgram::run(QApplication& app)
 {
     FontSubstitutions::install();
+    // Before anything is made there: a path that does not read back to its
+    // bytes names another folder than the user's.
+    const QString unreadable = DataFolderPath::problem();
+    if (!unreadable.isEmpty()) {
+        qCritical().noquote() << unreadable;
+        PromptService::instance().showWarning(nullptr, QStringLiteral("KELM"), unreadable);
+        return 1;
+    }
     const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(appData);
 

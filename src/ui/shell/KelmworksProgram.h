@@ -15,7 +15,8 @@ public:
     static void prepareProcess();
     // Takes the per-user lock, starts the log, creates the main window and
     // the core, runs the event loop and shuts the core down. The exit code
-    // of the loop; 0 when another instance holds the lock.
+    // of the loop; 0 when another instance holds the lock, 1 when the data
+    // folder's path cannot be read as text (nothing is made then).
     static int run(QApplication& app);
     // How long the end of the run waits for the core's thread.
     static constexpr int shutDownWaitMs = 15000;

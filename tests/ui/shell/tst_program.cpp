@@ -16,10 +16,18 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextCodec>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +75,27 @@ QString logText()
             all += QString::fromUtf8(f.readAll());
     }
     return all;
+}
+
+// The names in a folder as bytes, sorted.
+QList<QByteArray> rawNames(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names.append(QByteArray(entry->d_name));
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool makeRawFolders(const QByteArray& path)
+{
+    for (int at = path.indexOf('/', 1); at != -1; at = path.indexOf('/', at + 1))
+        ::mkdir(path.left(at).constData(), 0700);
+    return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
 }
 
 } // namespace
@@ -241,6 +270,65 @@ private slots:
         const KelmPreferences saved =
             KelmPreferencesFile::read(QDir(appData()).filePath(QStringLiteral("userPrefs.json")));
         QCOMPARE(saved.userName, QStringLiteral("Ann Lee"));
+    }
+
+    // A data folder whose path is no text in the system's encoding (a byte
+    // 0xE9 under UTF-8): the program refuses to start, naming the path, and
+    // makes no folder of a similar name, where the user's data is not.
+    void dataFolderPathNotText_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("below");
+        QTest::newRow("XDG_DATA_HOME") << QByteArray("XDG_DATA_HOME") << QByteArray();
+        QTest::newRow("HOME") << QByteArray("HOME") << QByteArray("/.local/share");
+    }
+
+    void dataFolderPathNotText()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, below);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        QTextCodec* const codec = QTextCodec::codecForLocale();
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+        const auto restore = qScopeGuard([&]() {
+            // Every byte reads back in Latin-1: the folder can be removed.
+            QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO 8859-1"));
+            root.remove();
+            QTextCodec::setCodecForLocale(codec);
+            qputenv("HOME", home);
+            qputenv("XDG_DATA_HOME", dataHome);
+        });
+        const QByteArray top = QFile::encodeName(root.path()) + "/caf\xE9";
+        const QByteArray folder = top + below + "/Kelmworks";
+        QVERIFY(makeRawFolders(folder));
+        const int fd = ::open((folder + "/kelm.db").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "user's data", 11), ssize_t(11));
+        ::close(fd);
+        if (variable == "HOME")
+            qunsetenv("XDG_DATA_HOME");
+        qputenv(variable.constData(), top);
+
+        ScriptedPromptService prompts;
+        // A run that starts after all ends with 77 at the latest.
+        QTimer stop;
+        stop.setSingleShot(true);
+        connect(&stop, &QTimer::timeout, qApp, []() { QCoreApplication::exit(77); });
+        stop.start(30000);
+        QCOMPARE(KelmworksProgram::run(*qApp), 1);
+        QCOMPARE(prompts.questions().size(), 1);
+        QCOMPARE(prompts.questions().first().kind, PromptQuestion::Kind::Warning);
+        const QString text = prompts.questions().first().text;
+        QVERIFY2(text.contains(root.path() + QStringLiteral("/caf\\xE9") + QString::fromLatin1(below)
+                               + QStringLiteral("/Kelmworks"))
+                     && text.contains(QString::fromLatin1(variable)),
+                 qPrintable(text));
+        QVERIFY(!topLevel<u_MainWindow>());
+        QCOMPARE(rawNames(QFile::encodeName(root.path())), QList<QByteArray>{"caf\xE9"});
+        QCOMPARE(rawNames(folder), QList<QByteArray>{"kelm.db"});
     }
 };
 
