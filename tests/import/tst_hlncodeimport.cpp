@@ -76,6 +76,12 @@ private slots:
                                                     "Code,  manufacturer   name\r\n")
                                       << false << QString();
         QTest::newRow("empty") << QByteArray() << false << QStringLiteral("CSV file is empty.");
+        QTest::newRow("lone CR") << QByteArray("Barcode Character,\"HLN Internal  Meter Data System Code\",Manufacturer "
+                                               "Name\rG,1,\"Maker, Inc.\"\r")
+                                 << false << QString();
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "B\0a\0r\0\r\0\n\0", 12) << false
+                                << QStringLiteral("CSV file is UTF-16 text (line 1), which is not read. Please save it "
+                                                  "as UTF-8 CSV.");
     }
     void headerChecks()
     {
