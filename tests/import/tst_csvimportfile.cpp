@@ -57,6 +57,12 @@ private slots:
                                  << QStringList{"M-2", "12S"} << 2;
         QTest::newRow("mixed ends") << QByteArray("meterSerialNumber,meterForm\r\nM-1,9S\rM-2,12S\nM-3,2S\r\n")
                                     << QString() << keys << QStringList{"M-3", "2S"} << 3;
+        // The CR is the last byte of the first block read, its LF the first
+        // of the next.
+        const QByteArray head = "meterSerialNumber,meterForm\nM-1,";
+        QTest::newRow("CR LF across blocks")
+            << head + QByteArray(64 * 1024 - head.size() - 1, 'f') + "\r\nM-2,12S\r\n" << QString() << keys
+            << QStringList{"M-2", "12S"} << 2;
         QTest::newRow("quoted header") << QByteArray("\"meterSerialNumber\",\"meterForm\"\n\"M-1\",\"9S, K\"\n")
                                        << QString() << keys << QStringList{"M-1", "9S, K"} << 1;
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF\"meterSerialNumber\",meterForm\nM-1,9S\n")
