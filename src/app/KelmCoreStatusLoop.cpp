@@ -412,6 +412,8 @@ void KelmCore::fetchVorelSequence(const DeviceId& devId, JsonVorel* unit, const 
     if (!beginFetch(devId, unit))
         return;
     const quint64 storedBefore = storedStatusCount(devId);
+    // What a status change pulls counts against the connection's budget.
+    const JsonUnit::MeteredSends metered(*unit);
     unit->asyncGetActiveSequence(statusTimeoutMs, [this, devId, unit, next, storedBefore](ErrorCodeString err,
                                                                                          Sequence sequence) {
         if (getUnit(devId) != unit) {
@@ -423,6 +425,7 @@ void KelmCore::fetchVorelSequence(const DeviceId& devId, JsonVorel* unit, const 
             statusReplyUnit(devId, err);
             return;
         }
+        const JsonUnit::MeteredSends metered(*unit);
         unit->asyncGetSequenceResults(
             statusTimeoutMs,
             [this, devId, unit, next, sequence, storedBefore](ErrorCodeString err,
@@ -542,6 +545,8 @@ void KelmCore::fetchOmbrel3Sequence(const DeviceId& devId, JsonOmbrel3* unit, co
     if (!beginFetch(devId, unit))
         return;
     const quint64 storedBefore = storedStatusCount(devId);
+    // What a status change pulls counts against the connection's budget.
+    const JsonUnit::MeteredSends metered(*unit);
     unit->asyncGetActiveSequence(statusTimeoutMs, [this, devId, unit, next, storedBefore](ErrorCodeString err,
                                                                                          Sequence sequence) {
         if (getUnit(devId) != unit) {
@@ -553,6 +558,7 @@ void KelmCore::fetchOmbrel3Sequence(const DeviceId& devId, JsonOmbrel3* unit, co
             statusReplyUnit(devId, err);
             return;
         }
+        const JsonUnit::MeteredSends metered(*unit);
         unit->asyncGetSequenceResults(
             statusTimeoutMs,
             [this, devId, unit, next, sequence, storedBefore](ErrorCodeString err,

@@ -1,6 +1,6 @@
 #include "import/DallixDataImporter.h"
 
-#include "import/CsvImportFile.h"
+#include "import/tables/CsvImportFile.h"
 #include "import/ImportBatches.h"
 #include "import/CsvTemplate.h"
 #include "import/CsvValue.h"
@@ -79,14 +79,10 @@ ErrorCodeString DallixDataImporter::getSiteMapsFromCsv(const QString& filePath)
     if (opened.errorCode != 0)
         return opened;
 
-    QByteArray line;
     ErrorCodeString error;
-    if (!file.readLine(line, error))
+    QStringList header;
+    if (!file.readHeader(header, error))
         return error;
-    const ErrorCodeString headerChecked = CsvImportFile::checkHeaderLine(line, context);
-    if (headerChecked.errorCode != 0)
-        return headerChecked;
-    const QStringList header = CsvImportFile::headerCells(line);
     for (const QString& key : requiredCsvHeaders()) {
         if (!header.contains(key))
             return ErrorCodeString(4, tr("CSV file does not include required header of : ") + key);
@@ -113,16 +109,11 @@ ErrorCodeString DallixDataImporter::getSiteMapsFromCsv(const QString& filePath)
             assignedDefaults.append(pair);
     }
 
-    for (qint64 number = 2; !file.atEnd(); ++number) {
-        if (!file.readLine(line, error))
+    QStringList fields;
+    while (!file.atEnd()) {
+        // Split at every comma.
+        if (!file.readRow(header, fields, error, true))
             return error;
-        const ErrorCodeString nul = CsvImportFile::checkNoNul(line, number, context);
-        if (nul.errorCode != 0)
-            return nul;
-        // Split at every comma: counted before the split.
-        if (line.count(',') >= CsvImportFile::maxFieldsUnder(header))
-            return CsvImportFile::tooManyFields(number, header, context);
-        const QStringList fields = CsvImportFile::dataText(line).split(QLatin1Char(','));
         if (fields.size() < header.size())
             return ErrorCodeString(4, tr("CSV file does not match expected format.  A row column size is less than "
                                          "the header column size."));

@@ -1,6 +1,6 @@
 #include "import/FennickDataImporter.h"
 
-#include "import/CsvImportFile.h"
+#include "import/tables/CsvImportFile.h"
 #include "import/CsvTemplate.h"
 #include "import/CsvValue.h"
 #include "import/ImportBatches.h"

@@ -1,7 +1,7 @@
 #include "import/TrennicDataImporter.h"
 
-#include "import/CsvFieldSplitter.h"
-#include "import/CsvImportFile.h"
+#include "import/tables/CsvFieldSplitter.h"
+#include "import/tables/CsvImportFile.h"
 #include "import/ImportBatches.h"
 #include "import/CsvTemplate.h"
 #include "import/CsvValue.h"

@@ -92,6 +92,7 @@ JsonUnit::~JsonUnit()
     pendingCallbacks.clear();
     pendingTimers.clear();
     pendingReplyBytes.clear();
+    meteredRequests.clear();
 }
 
 void JsonUnit::attachSocket()
@@ -228,6 +229,10 @@ QString JsonUnit::asyncSendRecievePacket(QJsonObject request, int timeoutMs,
         pendingCallbacks.insert(uuid, std::move(callback));
         pendingTimers.insert(uuid, timer);
         pendingReplyBytes.insert(uuid, qMax<qint64>(0, maxReplyBytes));
+        if (meteredDepth > 0)
+            meteredRequests.insert(uuid);
+        else
+            meteredRequests.remove(uuid);
         // The timer belongs to whichever unit holds the request when it fires.
         connect(
             timer, &QTimer::timeout, timer,
@@ -421,6 +426,11 @@ void JsonUnit::receiveBytes(const QByteArray& bytes)
                 return;
             continue;
         }
+        if (isMetered(uuid) && !takeMeteredBytes(qint64(frame.size()) + 1)) {
+            frame = QByteArray();
+            dropMeteredFlood();
+            return;
+        }
         const QJsonDocument document = QJsonDocument::fromJson(frame);
         frame = QByteArray(); // the view must not outlive this step
         if (!document.isObject())
@@ -448,8 +458,14 @@ bool JsonUnit::readPartialFrameHead()
         frameHead.read(partial.constData() + headRead, size_t(partial.size() - headRead));
         headRead = partial.size();
     }
-    if (mayBeAsked(frameHead, partial.size(), false))
-        return true;
+    if (mayBeAsked(frameHead, partial.size(), false)) {
+        // A metered reply is cut as soon as it outgrows the budget.
+        if (frameHead.state() != JsonTopKeyReader::State::Found || !isMetered(uuidOf(frameHead))
+            || meteredBytesFit(partial.size()))
+            return true;
+        dropMeteredFlood();
+        return false;
+    }
     if (frameHead.state() == JsonTopKeyReader::State::Found)
         logRefusedReply(uuidOf(frameHead), partial.size());
     receiveBuffer.skipFrame();
@@ -581,6 +597,32 @@ void JsonUnit::refillUnaskedAllowance()
     unaskedByteTokens = qMin(double(unaskedBurstBytes), unaskedByteTokens + seconds * double(unaskedBytesPerSecond));
 }
 
+bool JsonUnit::meteredBytesFit(qint64 bytes)
+{
+    const qint64 now = unaskedClock.nsecsElapsed();
+    const double seconds = double(now - meteredRefilledNs) / 1e9;
+    meteredRefilledNs = now;
+    meteredByteTokens =
+        qMin(double(meteredBurstBytes), meteredByteTokens + seconds * double(meteredBytesPerSecond));
+    return double(bytes) <= meteredByteTokens;
+}
+
+bool JsonUnit::takeMeteredBytes(qint64 bytes)
+{
+    if (!meteredBytesFit(bytes))
+        return false;
+    meteredByteTokens -= double(bytes);
+    return true;
+}
+
+void JsonUnit::dropMeteredFlood()
+{
+    dropFlood(QStringLiteral("more than %1 bytes of documents asked for as its status changed, beyond the %2 a "
+                             "second allowed")
+                  .arg(meteredBurstBytes)
+                  .arg(meteredBytesPerSecond));
+}
+
 void JsonUnit::addLateReplyCredit(int count)
 {
     lateReplyCredit = qMin(maxLateReplyCredit, lateReplyCredit + count);
@@ -603,6 +645,7 @@ void JsonUnit::dropFlood(const QString& reason)
 void JsonUnit::emitConnectedSignal()
 {
     floodDropped = false;
+    meteredByteTokens = meteredBurstBytes; // a new connection, a new budget
     emit connected();
 }
 
@@ -625,6 +668,7 @@ bool JsonUnit::takePending(const QString& uuid, ReplyCallback& callback)
     if (QTimer* timer = pendingTimers.take(uuid))
         releaseTimer(timer);
     pendingReplyBytes.remove(uuid);
+    meteredRequests.remove(uuid);
     const auto entry = pendingCallbacks.find(uuid);
     if (entry == pendingCallbacks.end())
         return false;
@@ -639,6 +683,7 @@ void JsonUnit::failPendingRequests(const ErrorCodeString& result)
     const QHash<QString, ReplyCallback> callbacks = std::exchange(pendingCallbacks, {});
     const QHash<QString, QTimer*> timers = std::exchange(pendingTimers, {});
     pendingReplyBytes.clear();
+    meteredRequests.clear();
     for (QTimer* timer : timers)
         releaseTimer(timer);
     addLateReplyCredit(callbacks.size());
@@ -664,6 +709,7 @@ void JsonUnit::requestTimedOut(const QString& uuid, QTimer* firing)
         return;
     pendingTimers.remove(uuid);
     pendingReplyBytes.remove(uuid);
+    meteredRequests.remove(uuid);
     ReplyCallback callback = pendingCallbacks.take(uuid);
     addLateReplyCredit(1); // its reply may still come
     timer->stop();
@@ -693,6 +739,8 @@ JsonUnit& JsonUnit::operator=(JsonUnit& other)
     pendingCallbacks.swap(other.pendingCallbacks);
     pendingTimers.swap(other.pendingTimers);
     pendingReplyBytes.swap(other.pendingReplyBytes);
+    meteredRequests.swap(other.meteredRequests);
+    std::swap(meteredByteTokens, other.meteredByteTokens);
     std::swap(lateReplyCredit, other.lateReplyCredit);
     std::swap(lateReplyByteCredit, other.lateReplyByteCredit);
     std::swap(unaskedTokens, other.unaskedTokens);

@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVector>
@@ -240,6 +241,26 @@ public:
     static constexpr qint64 unaskedFrameBytes = 64 * 1024;
     static constexpr qint64 unaskedBurstBytes = unaskedBurst * unaskedFrameBytes;
     static constexpr qint64 unaskedBytesPerSecond = unaskedPerSecond * unaskedFrameBytes;
+    // The documents a device is asked for because its status changed are
+    // metered: requests sent while a MeteredSends lives share one byte
+    // budget per connection, a burst refilled at a rate per second. A reply
+    // that would take more than is left cuts the connection as a flood does
+    // (logged once, floodDetected()), before it is read whole or parsed.
+    // Twice the largest document once, and far more than documents of real
+    // size asked for at every poll; other requests keep only their bounds.
+    static constexpr qint64 meteredBurstBytes = qint64(32) * 1024 * 1024;
+    static constexpr qint64 meteredBytesPerSecond = qint64(2) * 1024 * 1024;
+    class MeteredSends
+    {
+    public:
+        explicit MeteredSends(JsonUnit& unit) : unit_(unit) { ++unit_.meteredDepth; }
+        ~MeteredSends() { --unit_.meteredDepth; }
+        MeteredSends(const MeteredSends&) = delete;
+        MeteredSends& operator=(const MeteredSends&) = delete;
+
+    private:
+        JsonUnit& unit_;
+    };
     // How long a partial frame waits for its next bytes (dropIntervalMs).
     void setDropInterval(int ms) { dropTimer.setInterval(ms); }
     int receiveLimit() const { return receiveBuffer.limit(); }
@@ -277,6 +298,12 @@ private:
     bool acceptUnaskedFrame(qint64 bytes);
     bool acceptUnaskedBytes(qint64 bytes);
     void refillUnaskedAllowance();
+    // Whether `bytes` of a metered reply fit in what is left of the budget;
+    // takeMeteredBytes() also takes them from it.
+    bool meteredBytesFit(qint64 bytes);
+    bool takeMeteredBytes(qint64 bytes);
+    void dropMeteredFlood();
+    bool isMetered(const QString& uuid) const { return meteredRequests.contains(uuid); }
     void addLateReplyCredit(int count);
     // Reads the uuid of the incomplete frame as far as it has come and skips
     // the frame once nobody waits for it or it has grown past the reply it
@@ -308,6 +335,10 @@ private:
     QHash<QString, ReplyCallback> pendingCallbacks;
     QHash<QString, QTimer*> pendingTimers;
     QHash<QString, qint64> pendingReplyBytes;
+    QSet<QString> meteredRequests; // pending requests sent while metered
+    int meteredDepth = 0;
+    double meteredByteTokens = meteredBurstBytes;
+    qint64 meteredRefilledNs = 0;
     qint64 maxDatabaseBytes = defaultMaxDatabaseBytes;
     double blockingWaitScale = 1.0;
     mutable int lastSpecifiedWaitMs = 0;

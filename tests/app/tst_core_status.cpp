@@ -761,6 +761,63 @@ private slots:
             QCOMPARE(A::db(*core).getCt(ct.recordKey, false).recordKey, ct.recordKey);
     }
 
+    // A board whose test iteration moves at every poll is asked for its
+    // sequence and results at every poll. Documents of the largest size a
+    // reply may have cut it within a few fetches; documents of real size
+    // never do.
+    void statusChangeFetchBudget_data()
+    {
+        QTest::addColumn<int>("documentBytes");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("16 MiB documents") << A::receiveLimit() - 4096 << true;
+        QTest::newRow("64 KiB documents") << 64 * 1024 << false;
+    }
+    void statusChangeFetchBudget()
+    {
+        QFETCH(int, documentBytes);
+        QFETCH(bool, cut);
+        qint64 now = 0;
+        A::backoff(*core).setClock([&now]() { return now; });
+        const QString address = freshIp();
+        FakeOnThread<FakeVorel> fake(address);
+        // Valid documents, made long by a member no reader knows.
+        Sequence sequence;
+        sequence.sequenceName = QStringLiteral("long");
+        QJsonObject sequenceJson = sequence.toJson();
+        sequenceJson.insert(QStringLiteral("padding"), QString(documentBytes, QLatin1Char('s')));
+        // Key 0: the result is read and not saved.
+        QJsonObject resultJson = meterRun(0, QStringLiteral("LONG-") + address, 1).toJsonValue().toObject();
+        resultJson.insert(QStringLiteral("padding"), QString(documentBytes, QLatin1Char('r')));
+        QVERIFY(fake.call([&](FakeVorel& f) {
+            f.setActiveSequence(sequenceJson);
+            f.setSequenceResults(QJsonArray{resultJson});
+            f.setIterationMovesEveryPoll(true);
+            return f.start();
+        }));
+        // Connected by the status loop, as any saved board is.
+        const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, address, "3.2.1r", false);
+        const auto fetches = [&]() { return countOf(fake, QStringLiteral("get"), QStringLiteral("sequenceResults")); };
+        A::tick(*core);
+        QTRY_VERIFY_WITH_TIMEOUT(core->getUnit(id) && core->getUnit(id)->isConnected(), 10000);
+        QSignalSpy cutSpy(core->getUnit(id), &JsonUnit::floodDetected);
+        if (cut) {
+            QVERIFY(cutSpy.wait(20000));
+            QVERIFY(cutSpy.first().first().toString().contains(QLatin1String("as its status changed")));
+            QVERIFY(!core->getUnit(id)->isConnected());
+            QCOMPARE(A::backoff(*core).remainingMs(address), qint64(5000));
+            // The fetches before the cut fit the budget's burst.
+            QVERIFY2(fetches() <= 2, qPrintable(QString::number(fetches())));
+            return;
+        }
+        // Enough fetches to spend the burst many times over were it charged
+        // for more than the rate gives back.
+        QTRY_VERIFY_WITH_TIMEOUT(fetches() >= 25, 30000);
+        QCOMPARE(cutSpy.count(), 0);
+        QVERIFY(core->getUnit(id)->isConnected());
+        QCOMPARE(A::backoff(*core).remainingMs(address), qint64(0));
+        QTRY_COMPARE(core->currentStatus().vorelDevices.value(id).activeSequence.sequenceName, QStringLiteral("long"));
+    }
+
     void oneStatusRequestAndOneFetchInFlight()
     {
         const QString address = freshIp();

@@ -1,4 +1,4 @@
-#include "import/CsvFieldSplitter.h"
+#include "import/tables/CsvFieldSplitter.h"
 #include "support/TestMain.h"
 
 #include <QtTest>

@@ -63,6 +63,14 @@ private slots:
                                         << QStringLiteral("CSV file does not match expected format.  Line 2 holds a "
                                                           "NUL character. Please check your csv file's formatting.")
                                         << 0 << QString() << QString();
+        // The shared reader's line ends and text checks; quotes still split.
+        QTest::newRow("lone CR, quoted header")
+            << QByteArray("\"chargerSerial\",portName,portConnectorType\rC1,A,CCS1_AC\rC1,B,CCS1_DC\r") << QString()
+            << 1 << QStringLiteral("A:0:0 B:1:1") << QStringLiteral("//");
+        QTest::newRow("not UTF-8") << header + "C1,A,CCS1_AC\nC\xE9,A,CCS1_AC\n"
+                                   << QStringLiteral("CSV file is not UTF-8 text: line 3 holds bytes that are not "
+                                                     "UTF-8. Please save it as UTF-8 CSV.")
+                                   << 0 << QString() << QString();
         QTest::newRow("USA") << QByteArray(fullHeader + "C1,A,CCS1_AC,S1,,USA,,\n") << QString() << 1
                              << QStringLiteral("A:0:0") << QStringLiteral("S1/United States/AL");
         QTest::newRow("Canada ON") << QByteArray(fullHeader + "C1,A,CCS1_AC,S1,ON,Canada,,\n") << QString() << 1

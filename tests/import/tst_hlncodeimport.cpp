@@ -76,6 +76,12 @@ private slots:
                                                     "Code,  manufacturer   name\r\n")
                                       << false << QString();
         QTest::newRow("empty") << QByteArray() << false << QStringLiteral("CSV file is empty.");
+        QTest::newRow("lone CR") << QByteArray("Barcode Character,\"HLN Internal  Meter Data System Code\",Manufacturer "
+                                               "Name\rG,1,\"Maker, Inc.\"\r")
+                                 << false << QString();
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "B\0a\0r\0\r\0\n\0", 12) << false
+                                << QStringLiteral("CSV file is UTF-16 text (line 1), which is not read. Please save it "
+                                                  "as UTF-8 CSV.");
     }
     void headerChecks()
     {
@@ -205,6 +211,52 @@ private slots:
         QFETCH(QString, text);
         QVERIFY2(result.errorString.contains(text), qPrintable(result.errorString));
         QVERIFY(!QFile::exists(out));
+    }
+
+    // Tiny workbooks whose used range is vast: refused by their size as read,
+    // never padded in memory; those within the bounds are written padded.
+    void usedRanges_data()
+    {
+        QTest::addColumn<QString>("workbook");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("fields");
+        QTest::newRow("XFD1 and row 1,048,577")
+            << QStringLiteral("range_rows.xlsx") << QStringLiteral("Workbook sheet Digit 3 has more than 1048576 rows.")
+            << 0 << 0;
+        QTest::newRow("XFD1 and row 20,001")
+            << QStringLiteral("range_cells.xlsx")
+            << QStringLiteral("Workbook sheet Digit 3 is larger than the limit of 20000000 cells (20001 rows by 16384 "
+                              "columns).")
+            << 0 << 0;
+        QTest::newRow("jumps of 1,048,576 rows")
+            << QStringLiteral("range_jumps.xlsx") << QStringLiteral("Workbook sheet Digit 3 has more than 1048576 rows.")
+            << 0 << 0;
+        QTest::newRow("every row, 3 wide") << QStringLiteral("range_tall.xlsx") << QString() << 1048576 << 3;
+        QTest::newRow("XFD1 and row 1,220") << QStringLiteral("range_wide.xlsx") << QString() << 1220 << 16384;
+    }
+    void usedRanges()
+    {
+        QFETCH(QString, workbook);
+        QFETCH(QString, error);
+        const QString out = dir.filePath(QStringLiteral("range.csv"));
+        QFile::remove(out);
+        const ErrorCodeString result =
+            HlnCodeTable::importFromExcel(QFINDTESTDATA(QStringLiteral("golden/") + workbook), QStringLiteral("Digit 3"), out);
+        QCOMPARE(result.errorString, error);
+        if (!error.isEmpty()) {
+            QCOMPARE(result.errorCode, 4);
+            QVERIFY(!QFile::exists(out));
+            return;
+        }
+        const QByteArray csv = readAll(out);
+        QFETCH(int, lines);
+        QFETCH(int, fields);
+        QCOMPARE(csv.count("\r\n"), lines);
+        QCOMPARE(csv.count(','), qint64(lines) * (fields - 1));
+        const int lastLine = csv.lastIndexOf("\r\n", csv.size() - 3) + 2;
+        QCOMPARE(csv.left(csv.indexOf('\r')).split(',').first(), QByteArray("1"));
+        QCOMPARE(csv.mid(lastLine).split(',').at(1), QByteArray("2"));
     }
 
     void workbookImportAndXls()

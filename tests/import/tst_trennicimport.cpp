@@ -62,9 +62,8 @@ private slots:
                    "CSV file does not include required header of : siteService")
             << QString() << QString() << QString();
         QTest::newRow("quoted header")
-            << QByteArray("\"siteId\",siteService,siteName,meterSerialNumber,meterForm\n") << QStringLiteral(
-                   "CSV file does not include required header of : siteId")
-            << QString() << QString() << QString();
+            << QByteArray("\"siteId\",\"siteService\",siteName,meterSerialNumber,meterForm\nS1,Universal,N,M,9S\n")
+            << QString() << QStringLiteral("9 S") << QString() << QStringLiteral("||");
         QTest::newRow("empty line") << QByteArray(required + "\nS1,\"4-Wire, Wye\",N,M,9S\n\n")
                                     << QStringLiteral("CSV file does not match expected format.  A row's column size "
                                                       "is less than the header column size. Please check your csv "

@@ -162,6 +162,8 @@ private slots:
     void repliesOverTheirBoundAreRefusedAsRead();
     void bigRepliesToAPoll_data();
     void bigRepliesToAPoll();
+    void meteredRepliesShareABudget_data();
+    void meteredRepliesShareABudget();
     void requestUuids();
     void requestWithoutCallbackIsNotTracked();
     void destroyedUnitAnswersNothing();
@@ -752,6 +754,67 @@ void TestJsonUnit::bigRepliesToAPoll()
     QCOMPARE(answered, wanted);
     QVERIFY(unit.isConnected());
     QCOMPARE(floods.count(), 0);
+}
+
+void TestJsonUnit::meteredRepliesShareABudget_data()
+{
+    QTest::addColumn<bool>("metered");
+    QTest::addColumn<int>("replies"); // of 15 MiB each, one after the other
+    QTest::addColumn<int>("answered");
+    QTest::newRow("metered: two fit the burst") << true << 2 << 2;
+    QTest::newRow("metered: the third is cut") << true << 3 << 2;
+    QTest::newRow("downloads keep their own bounds") << false << 4 << 4;
+}
+
+// Fed 64 KiB at a time to a unit guarded as the core's are; each request is
+// sent once the reply before it is in.
+void TestJsonUnit::meteredRepliesShareABudget()
+{
+    QFETCH(bool, metered);
+    QFETCH(int, replies);
+    QFETCH(int, answered);
+    const QString address = nextAddress();
+    FakeInstrumentOnThread fake(address);
+    fake.setFault(FakeInstrument::Fault::NoReply);
+    QVERIFY(fake.start());
+    FedUnit unit(address);
+    QVERIFY(unit.connectToUnit(2000));
+    unit.setFloodGuard(true);
+    unit.setReceiveLimit(coreReceiveLimit);
+    QSignalSpy floods(&unit, &JsonUnit::floodDetected);
+    LogCapture log;
+    Calls calls;
+    constexpr int size = 15 * 1024 * 1024;
+    constexpr int piece = 64 * 1024;
+    qint64 fedOfLast = 0;
+    for (int i = 0; i < replies && floods.isEmpty(); ++i) {
+        QString uuid;
+        {
+            std::unique_ptr<JsonUnit::MeteredSends> scope;
+            if (metered)
+                scope = std::make_unique<JsonUnit::MeteredSends>(unit);
+            uuid = unit.asyncSendRecievePacket(get(QStringLiteral("sequenceResults")), 30000, calls.callback(),
+                                               JsonUnit::bulkReplyBytes);
+        }
+        QVERIFY(!uuid.isEmpty());
+        const QByteArray frame = replyFrame(uuid, size, true);
+        fedOfLast = 0;
+        for (int at = 0; at < frame.size() && floods.isEmpty(); at += piece) {
+            const QByteArray bytes = frame.mid(at, piece);
+            unit.receiveBytes(bytes);
+            fedOfLast += bytes.size();
+        }
+    }
+    QCOMPARE(calls.count, answered);
+    const bool cut = answered < replies;
+    QCOMPARE(floods.count(), cut ? 1 : 0);
+    QCOMPARE(unit.isConnected(), !cut);
+    if (!cut)
+        return;
+    // Cut as it outgrew what was left, before it was in.
+    QVERIFY2(fedOfLast < size, qPrintable(QString::number(fedOfLast)));
+    QVERIFY(floods.first().first().toString().contains(QLatin1String("as its status changed")));
+    QCOMPARE(log.count(QStringLiteral("disconnected: it sent more than")), 1);
 }
 
 void TestJsonUnit::requestUuids()

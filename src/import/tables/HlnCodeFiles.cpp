@@ -1,5 +1,6 @@
 #include "import/tables/HlnCodeFiles.h"
 
+#include "import/tables/CsvImportFile.h"
 #include "import/tables/HlnCodeTable.h"
 #include "records/Meter.h"
 
@@ -10,15 +11,9 @@
 
 namespace {
 
-QString field(const QList<QByteArray>& fields, int index)
+QString field(const QStringList& fields, int index)
 {
-    if (index < 0 || index >= fields.size())
-        return QString();
-    QByteArray bytes = fields.at(index);
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    return QString::fromUtf8(bytes);
+    return index >= 0 && index < fields.size() ? fields.at(index) : QString();
 }
 
 int toInt(const QString& text)
@@ -42,28 +37,27 @@ float toFloat(const QString& text)
     return ok ? v : 0.0f;
 }
 
-// A CSV text without quoting: the header cells and the data lines, each
-// line split at every comma.
+// A CSV text read by CsvImportFile: the header cells trimmed, and the data
+// lines that are not blank, each split at every comma.
 struct CsvText
 {
     QStringList header;
-    QList<QList<QByteArray>> rows;
+    QList<QStringList> rows;
+    ErrorCodeString result;
 
-    explicit CsvText(const QByteArray& bytes)
+    explicit CsvText(CsvImportFile& file)
     {
-        const QList<QByteArray> lines = bytes.split('\n');
-        bool first = true;
-        for (QByteArray line : lines) {
-            line.replace('\r', QByteArray());
-            if (first) {
-                first = false;
-                for (const QByteArray& cell : line.split(','))
-                    header.append(QString::fromUtf8(cell).trimmed());
+        if (!file.readHeader(header, result))
+            return;
+        for (QString& cell : header)
+            cell = cell.trimmed();
+        QStringList fields;
+        while (!file.atEnd()) {
+            if (!file.readRow(header, fields, result, true))
+                return;
+            if (fields.size() == 1 && fields.first().trimmed().isEmpty())
                 continue;
-            }
-            if (line.trimmed().isEmpty())
-                continue;
-            rows.append(line.split(','));
+            rows.append(fields);
         }
     }
 
@@ -124,10 +118,13 @@ HlnCodeFiles::Snapshot<Map> cached(const QString& path, Parse parse, const QStri
         if (it != c.entries.constEnd() && it->stamp == stamp)
             return it->snapshot;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    CsvImportFile file;
+    if (file.open(path, "HlnCodeFiles").errorCode != 0)
         return HlnCodeFiles::Snapshot<Map>{Map(), ErrorCodeString(4, openFailure)};
-    const HlnCodeFiles::Snapshot<Map> snapshot = parse(CsvText(file.readAll()));
+    const CsvText csv(file);
+    if (csv.result.errorCode != 0)
+        return HlnCodeFiles::Snapshot<Map>{Map(), csv.result};
+    const HlnCodeFiles::Snapshot<Map> snapshot = parse(csv);
     QMutexLocker lock(&c.mutex);
     c.entries.insert(key, Entry<Map>{stamp, snapshot});
     return snapshot;
@@ -146,7 +143,7 @@ HlnCodeFiles::Snapshot<HlnCodeFiles::Char12Map> parseChar12(const CsvText& csv)
     const int cPhase = csv.column(QStringLiteral("Phase"));
     const int cWire = csv.column(QStringLiteral("Wire"));
     const int cKt = csv.column(QStringLiteral("Kt (electronic test pulse value)"));
-    for (const QList<QByteArray>& row : csv.rows) {
+    for (const QStringList& row : csv.rows) {
         if (row.size() < csv.header.size()) {
             out.result = ErrorCodeString(4, QStringLiteral("CSV file does not match expected format. A row column size "
                                                            "is less than the header column size for Char 1-2."));
@@ -193,7 +190,7 @@ HlnCodeFiles::Snapshot<HlnCodeFiles::Char3Map> parseChar3(const CsvText& csv)
     const int cChar = csv.column(QStringLiteral("Barcode Character"));
     const int cCode = csv.column(QStringLiteral("HLN Internal  Meter Data System Code"));
     const int cName = csv.column(QStringLiteral("Manufacturer Name"));
-    for (const QList<QByteArray>& row : csv.rows) {
+    for (const QStringList& row : csv.rows) {
         if (row.size() < csv.header.size()) {
             out.result = ErrorCodeString(4, QStringLiteral("CSV file does not match expected format. A row column size "
                                                            "is less than the header column size for Char 3."));
@@ -241,7 +238,7 @@ HlnCodeFiles::Snapshot<HlnCodeFiles::CustomMap> parseCustom(const CsvText& csv)
     const int cKyz = csv.column(QStringLiteral("KYZ Capable"));
     const int cDemand = csv.column(QStringLiteral("Demand Capable"));
     const int cVect = csv.column(QStringLiteral("Vectorial Arithmetic"));
-    for (const QList<QByteArray>& row : csv.rows) {
+    for (const QStringList& row : csv.rows) {
         if (row.size() < csv.header.size()) {
             out.result = ErrorCodeString(4, QStringLiteral("Custom HLN CSV row has fewer columns than header."));
             break;
@@ -292,7 +289,9 @@ HlnCodeFiles::Snapshot<HlnCodeFiles::CustomMap> HlnCodeFiles::custom(const QStri
 
 void HlnCodeFiles::storeCustom(const QString& path, const QByteArray& text)
 {
-    const Snapshot<CustomMap> snapshot = parseCustom(CsvText(text));
+    CsvImportFile file;
+    file.openText(text, "HlnCodeFiles");
+    const Snapshot<CustomMap> snapshot = parseCustom(CsvText(file));
     Cache<CustomMap>& c = cache<CustomMap>();
     QMutexLocker lock(&c.mutex);
     c.entries.insert(QFileInfo(path).absoluteFilePath(), Entry<CustomMap>{stampOf(path), snapshot});

@@ -1,6 +1,7 @@
 #include "import/tables/HlnCodeTable.h"
 
 #include "core/AtomicFileWrite.h"
+#include "import/tables/CsvImportFile.h"
 #include "import/tables/HlnCodeFiles.h"
 #include "import/xlsx/XlsxWorkbookReader.h"
 
@@ -39,18 +40,19 @@ QString normalizeSheetKey(const QString& text)
 
 ErrorCodeString HlnCodeTable::validateDefaultHeaders(const QString& csvPath, bool char12)
 {
-    QFile file(csvPath);
-    if (!file.open(QIODevice::ReadOnly))
+    CsvImportFile file;
+    if (file.open(csvPath, "HlnCodeTable").errorCode != 0)
         return fail(QStringLiteral("Unable to open CSV for header validation."));
-    QByteArray line = file.readLine(1024 * 1024);
-    file.close();
-    if (line.isEmpty())
+    if (file.atEnd())
         return fail(QStringLiteral("CSV file is empty."));
-    line.replace('\r', QByteArray());
-    line.replace('\n', QByteArray());
+    QStringList header;
+    ErrorCodeString error;
+    if (!file.readHeader(header, error))
+        return error;
+    file.close();
     QSet<QString> names;
-    for (const QByteArray& cell : line.split(','))
-        names.insert(normalizeHeaderName(QString::fromUtf8(cell)));
+    for (const QString& cell : header)
+        names.insert(normalizeHeaderName(cell));
 
     static const QStringList required12{
         QStringLiteral("TEST CODE"), QStringLiteral("FORM"), QStringLiteral("BASE"), QStringLiteral("VOLTS"),

@@ -192,8 +192,10 @@ ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<
                 bool ok = false;
                 const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
                 const int wanted = ok && r > rowNumber ? r : rowNumber + 1;
-                if (wanted - rowNumber > 1048576)
-                    return ErrorCodeString(4, QStringLiteral("Workbook sheet %1 is damaged.").arg(sheetName));
+                if (wanted > maxRows)
+                    return ErrorCodeString(4, QStringLiteral("Workbook sheet %1 has more than %2 rows.")
+                                                  .arg(sheetName)
+                                                  .arg(maxRows));
                 while (rowNumber + 1 < wanted) {
                     rows.append(QStringList());
                     ++rowNumber;
@@ -239,25 +241,35 @@ ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<
             while (!row.isEmpty() && row.last().isEmpty())
                 row.removeLast();
             width = qMax(width, row.size());
+            // The used range ends at the last row that holds a cell.
+            if (!row.isEmpty() && qint64(rowNumber) * width > maxCells)
+                return ErrorCodeString(4, QStringLiteral("Workbook sheet %1 is larger than the limit of %2 cells "
+                                                         "(%3 rows by %4 columns).")
+                                              .arg(sheetName)
+                                              .arg(maxCells)
+                                              .arg(rowNumber)
+                                              .arg(width));
             rows.append(row);
         }
     }
-    if (result.errorCode != 0)
+    if (result.errorCode != 0) {
+        rows.clear();
         return result;
+    }
     while (!rows.isEmpty() && rows.last().isEmpty())
         rows.removeLast();
-    for (QStringList& r : rows) {
-        while (r.size() < width)
-            r.append(QString());
-    }
     return ErrorCodeString();
 }
 
 QByteArray XlsxWorkbookReader::toCsv(const QVector<QStringList>& rows)
 {
+    int width = 0;
+    for (const QStringList& row : rows)
+        width = qMax(width, row.size());
     QByteArray out;
     for (const QStringList& row : rows) {
         QStringList cells;
+        cells.reserve(width);
         for (const QString& cell : row) {
             if (cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')) || cell.contains(QLatin1Char('\r'))
                 || cell.contains(QLatin1Char('\n'))) {
@@ -268,6 +280,8 @@ QByteArray XlsxWorkbookReader::toCsv(const QVector<QStringList>& rows)
                 cells.append(cell);
             }
         }
+        while (cells.size() < width)
+            cells.append(QString());
         out += cells.join(QLatin1Char(',')).toUtf8();
         out += "\r\n";
     }

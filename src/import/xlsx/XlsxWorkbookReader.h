@@ -27,11 +27,16 @@ public:
     bool notWorkbook() const { return notWorkbook_; }
     // In workbook order.
     QStringList sheetNames() const { return names_; }
-    // The used range: every row padded to the widest row.
+    // A sheet's used range stays within maxRows rows and, rows times the
+    // widest row, maxCells cells; a sheet past either is refused.
+    static constexpr int maxRows = 1048576;
+    static constexpr qint64 maxCells = 20000000;
+    // The rows of the used range, each without its trailing empty cells.
     ErrorCodeString readSheet(const QString& sheetName, QVector<QStringList>& rows);
 
-    // Rows as CSV lines ended by CR LF; a field is quoted only when it holds
-    // a comma, a double quote, CR or LF.
+    // Rows as CSV lines ended by CR LF, each padded to the widest row as it
+    // is written; a field is quoted only when it holds a comma, a double
+    // quote, CR or LF.
     static QByteArray toCsv(const QVector<QStringList>& rows);
 
 private:

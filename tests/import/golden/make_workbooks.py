@@ -4,7 +4,10 @@ import io
 import os
 import zipfile
 
-import openpyxl
+try:
+    import openpyxl
+except ImportError:  # the hand-made workbooks need only zipfile
+    openpyxl = None
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -92,6 +95,43 @@ def with_dtd():
             dst.writestr(zipfile.ZipInfo(name, (2020, 1, 1, 0, 0, 0)), data, zipfile.ZIP_DEFLATED)
 
 
+def by_hand(name, rows_xml):
+    """A workbook of one sheet "Digit 3" written part by part, its rows as given."""
+    parts = [
+        ("xl/workbook.xml",
+         b'<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+         b'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+         b'<sheets><sheet name="Digit 3" sheetId="1" r:id="rId1"/></sheets></workbook>'),
+        ("xl/_rels/workbook.xml.rels",
+         b'<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+         b'<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+         b'worksheet" Target="worksheets/sheet1.xml"/></Relationships>'),
+        ("xl/worksheets/sheet1.xml",
+         b'<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+         + rows_xml + b"</sheetData></worksheet>"),
+    ]
+    with zipfile.ZipFile(os.path.join(HERE, name), "w", zipfile.ZIP_DEFLATED) as dst:
+        for part, data in parts:
+            dst.writestr(zipfile.ZipInfo(part, (2020, 1, 1, 0, 0, 0)), data, zipfile.ZIP_DEFLATED)
+
+
+def cell(ref, value):
+    return b'<c r="%s"><v>%d</v></c>' % (ref.encode(), value)
+
+
+def row(number, *cells):
+    return b'<row r="%d">%s</row>' % (number, b"".join(cells))
+
+
+def ranges():
+    """Used ranges at and past the bounds: rows, and rows by the widest row."""
+    by_hand("range_rows.xlsx", row(1, cell("XFD1", 1)) + row(1048577, cell("A1048577", 2)))
+    by_hand("range_cells.xlsx", row(1, cell("XFD1", 1)) + row(20001, cell("A20001", 2)))
+    by_hand("range_jumps.xlsx", b"".join(row(n * 1048576, cell("A%d" % (n * 1048576), n)) for n in range(1, 2001)))
+    by_hand("range_tall.xlsx", row(1, cell("A1", 1), cell("C1", 3)) + row(1048576, cell("B1048576", 2)))
+    by_hand("range_wide.xlsx", row(1, cell("A1", 1), cell("XFD1", 1)) + row(1220, cell("B1220", 2)))
+
+
 def corrupt():
     with open(os.path.join(HERE, "codes.xlsx"), "rb") as f:
         data = f.read()
@@ -100,6 +140,9 @@ def corrupt():
 
 
 if __name__ == "__main__":
+    ranges()
+    if openpyxl is None:
+        raise SystemExit("python3-openpyxl is needed for the other workbooks")
     codes()
     later_sheet()
     oversized()

@@ -227,6 +227,16 @@ void FakeVorel::install()
         return getDocument(QStringLiteral("userPreferences"), userPreferences);
     });
     on(get, QStringLiteral("systemStatus"), [this](const QJsonObject&) {
+        if (iterationMoves) {
+            QJsonArray results = systemStatus.value(QStringLiteral("activeTestResults")).toArray();
+            QJsonObject first = results.isEmpty() ? QJsonObject() : results.first().toObject();
+            first.insert(QStringLiteral("testIteration"), first.value(QStringLiteral("testIteration")).toInt() + 1);
+            if (results.isEmpty())
+                results.append(first);
+            else
+                results.replace(0, first);
+            systemStatus.insert(QStringLiteral("activeTestResults"), results);
+        }
         return getDocument(QStringLiteral("systemStatus"), systemStatus);
     });
     on(get, QStringLiteral("activeSequence"), [this](const QJsonObject&) {

@@ -65,6 +65,9 @@ public:
     void setMeterInfos(const QJsonArray& meters);
     void setActiveTest(const QJsonObject& testSetup, const QJsonArray& results, int testsInSequence);
     void setPulseAlignPulses(int pulses);
+    // Each status reply then moves the first active test's iteration on by
+    // one, as a board in a test changes at every poll.
+    void setIterationMovesEveryPoll(bool on) { iterationMoves = on; }
     void setTemperature(const QString& key, const QJsonValue& value);
 
     // Waveform files, relays and forms, K8800 shell, custom packets.
@@ -109,6 +112,7 @@ private:
     QJsonObject activeSequence;
     QJsonArray sequenceResults;
     std::function<void(FakeVorel&)> sequenceStartStep;
+    bool iterationMoves = false;
     QMap<QString, bool> omitted;
     QMap<QString, QJsonObject> errors;
 

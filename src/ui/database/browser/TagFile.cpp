@@ -1,30 +1,10 @@
 #include "ui/database/browser/TagFile.h"
 
 #include "database/DatabaseHandle.h"
+#include "import/tables/CsvImportFile.h"
 #include "ui/database/browser/ItemKind.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QList>
-
-namespace {
-
-QList<QByteArray> fieldsOf(QByteArray line)
-{
-    line.replace('\r', QByteArray()).replace('\n', QByteArray());
-    return line.split(',');
-}
-
-// UTF-8 up to a first NUL, without CR or LF.
-QString fieldText(const QByteArray& field)
-{
-    const int nul = field.indexOf('\0');
-    QString text = QString::fromUtf8(nul < 0 ? field : field.left(nul));
-    text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    return text;
-}
-
-} // namespace
 
 TagFile TagFile::read(const QString& path, const ItemKind& kind)
 {
@@ -37,14 +17,17 @@ TagFile TagFile::read(const QString& path, const ItemKind& kind)
         out.error = ErrorCodeString(100, QStringLiteral("File not found."));
         return out;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        out.error = ErrorCodeString(101, QStringLiteral("File could not be opened."));
+    CsvImportFile file;
+    const ErrorCodeString opened = file.open(path, "TagFile");
+    if (opened.errorCode != 0) {
+        out.error = QFileInfo(path).size() > CsvImportFile::maxFileSize()
+                        ? opened
+                        : ErrorCodeString(101, QStringLiteral("File could not be opened."));
         return out;
     }
     QStringList header;
-    for (const QByteArray& f : fieldsOf(file.readLine()))
-        header << QString::fromUtf8(f);
+    if (!file.readHeader(header, out.error))
+        return out;
     const QString tagKey = QStringLiteral("tag");
     out.idColumn = kind.tagFileIdHeader;
     if (!header.contains(tagKey) || !header.contains(out.idColumn)) {
@@ -58,9 +41,13 @@ TagFile TagFile::read(const QString& path, const ItemKind& kind)
     }
     const int tagAt = header.indexOf(tagKey);
     const int idAt = header.indexOf(out.idColumn);
+    QStringList fields;
     while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        const QList<QByteArray> fields = fieldsOf(line);
+        // Split at every comma.
+        if (!file.readRow(header, fields, out.error, true)) {
+            out.idsByTag.clear();
+            return out;
+        }
         // A blank last line ends the file.
         if (file.atEnd() && fields.size() == 1 && fields.first().trimmed().isEmpty())
             break;
@@ -70,8 +57,8 @@ TagFile TagFile::read(const QString& path, const ItemKind& kind)
                                                           "size is less than the header column size."));
             return out;
         }
-        const QString tag = fieldText(fields.at(tagAt));
-        const QString id = fieldText(fields.at(idAt));
+        const QString tag = fields.at(tagAt);
+        const QString id = fields.at(idAt);
         if (tag.isEmpty() || id.isEmpty())
             continue;
         out.idsByTag[tag].insert(id);

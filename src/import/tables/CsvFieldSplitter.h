@@ -15,6 +15,8 @@ class CsvFieldSplitter
 {
 public:
     // Stops after maxFields + 1 fields: a line with more than maxFields
-    // gives that many, and the rest of it is never split.
-    static QStringList split(const QString& line, int maxFields = std::numeric_limits<int>::max() - 1);
+    // gives that many, and the rest of it is never split. A quote never
+    // closed reads as an empty field and sets `unterminated` when given.
+    static QStringList split(const QString& line, int maxFields = std::numeric_limits<int>::max() - 1,
+                             bool* unterminated = nullptr);
 };

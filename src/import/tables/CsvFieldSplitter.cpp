@@ -1,6 +1,6 @@
-#include "import/CsvFieldSplitter.h"
+#include "import/tables/CsvFieldSplitter.h"
 
-QStringList CsvFieldSplitter::split(const QString& line, int maxFields)
+QStringList CsvFieldSplitter::split(const QString& line, int maxFields, bool* unterminated)
 {
     QStringList fields;
     const int n = line.size();
@@ -28,6 +28,8 @@ QStringList CsvFieldSplitter::split(const QString& line, int maxFields)
             }
             // An unterminated quote reads as an empty field.
             if (!closed) {
+                if (unterminated)
+                    *unterminated = true;
                 field.clear();
                 j = i + 1;
             }
