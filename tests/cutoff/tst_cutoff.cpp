@@ -4,6 +4,7 @@
 #include "app/KelmCoreWiring.h"
 #include "app/KelmPreferencesFile.h"
 #include "database/LocalSearch.h"
+#include "database/SearchConnection.h"
 #include "exports/plugin-api/I_Pellory.h"
 #include "support/TestUserFolders.h"
 #include "support/app/FakeMainWindow.h"
@@ -379,20 +380,23 @@ class TestCutoff : public QObject
 
     // Cut in the making: not taken as whole, and the next making (on a copy
     // of both files) goes on to the tables a making from the start gives.
-    // Cut in a save after it: kelm.db and its search file still carry one
-    // mark (one commit covers both).
+    // Cut in a save after it: kelm.db and its search file are paired, or
+    // (cut between the two files' commits, the search file's unsynced)
+    // unpaired: then neither connection reads it, and the next making makes
+    // it again. Either way the tables end as a making from the start.
     QString checkSearch(DatabaseHandle& db)
     {
         KeyValueArray making;
-        KeyValueArray state;
         db.querySqlite3(QStringLiteral("SELECT name FROM \"kelm_search\".sqlite_master WHERE name = 'kelm_search_make'"),
                         &making);
-        db.querySqlite3(QStringLiteral("SELECT name FROM \"kelm_search\".sqlite_master WHERE name = 'kelm_search_state'"),
-                        &state);
-        if (!making.isEmpty() && db.hasLocalSearch())
+        const bool paired = db.hasLocalSearch();
+        if (!making.isEmpty() && paired)
             return QStringLiteral("half-made search tables taken as whole");
-        if (making.isEmpty() && !state.isEmpty() && !db.hasLocalSearch())
-            return QStringLiteral("whole search tables whose mark is not kelm.db's: a commit of both files was torn");
+        // The searches' own connection takes the file as kelm.db's does.
+        SearchConnection reader(appData(QStringLiteral("kelm.db")));
+        if (reader.hasLocalSearch() != paired)
+            return paired ? QStringLiteral("paired search tables refused by the searches' connection")
+                          : QStringLiteral("search tables not kelm.db's read by the searches' connection");
         const QString copy = appData(QStringLiteral("search-copy.db"));
         const QString copySearch = LocalSearch::searchFileOf(copy);
         QFile::remove(copy);

@@ -331,8 +331,9 @@ private slots:
 
         const quint64 newer = runner.submit(prepared([](bool) { return SqlStatement(QStringLiteral("SELECT count(*) AS numRecords FROM T")); }, ways, mutex));
         QVERIFY(finished.wait(10000));
-        QTest::qWait(20);
+        // The newer one's result alone, and the last: nothing more follows.
         QCOMPARE(finished.count(), 1);
+        QVERIFY(!runner.isSearching());
         const auto result = finished.first().first().value<SearchRunner::Result>();
         QCOMPARE(result.generation, newer);
         QCOMPARE(result.error.toString(), ErrorCodeString().toString());

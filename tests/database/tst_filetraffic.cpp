@@ -1,6 +1,7 @@
 #include "database/FileTraffic.h"
 #include "support/TestMain.h"
 
+#include <QFile>
 #include <QSemaphore>
 #include <QThread>
 #include <QtTest>
@@ -9,7 +10,21 @@
 #include <memory>
 #include <vector>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace {
+
+// Thread `tid` of this process sleeps, as one blocked on a lock does.
+bool asleep(pid_t tid)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int name = line.lastIndexOf(')');
+    return name > 0 && line.mid(name + 2, 1) == "S";
+}
 
 // A connection as FileTraffic sees it.
 struct FakeConnection : FileTraffic::Participant
@@ -297,13 +312,16 @@ private slots:
         QVERIFY(entered.tryAcquire(1, 5000));
         std::atomic<bool> cleared{false};
         std::atomic<bool> doneWhenCleared{false};
+        std::atomic<pid_t> clearing{0};
         std::unique_ptr<QThread> clearer(QThread::create([&] {
+            clearing = gettid();
             traffic.setWake(&builder, nullptr);
             doneWhenCleared = wakeDone.load();
             cleared = true;
         }));
         clearer->start();
-        QTest::qWait(50);
+        // The clearing blocks: its thread sleeps, not cleared.
+        QTRY_VERIFY_WITH_TIMEOUT(cleared || (clearing != 0 && asleep(clearing)), 5000);
         QVERIFY(!cleared);
         release.release();
         QVERIFY(waker->wait(5000));

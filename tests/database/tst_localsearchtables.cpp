@@ -24,6 +24,8 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <memory>
+
 #include <sqlite3.h>
 
 namespace {
@@ -724,6 +726,9 @@ class TestLocalSearchTables : public QObject
     Q_OBJECT
 
     TemplateDatabaseCopies copies;
+    // A copy of the seed with its search tables, made on first use, for the
+    // tests that only read their statements' plans.
+    std::unique_ptr<DatabaseHandle> madeOnce;
     bool seededCopy = false;
     QHash<QByteArray, qint64> seededCounts;
     QHash<QByteArray, QByteArray> seededPages;
@@ -850,6 +855,18 @@ class TestLocalSearchTables : public QObject
         const QByteArray digest = digestOf(page(db, q));
         seededPages.insert(key, digest);
         return digest;
+    }
+
+    // The seed with its search tables, made once; null when the making fails.
+    DatabaseHandle* seededSearch()
+    {
+        if (!madeOnce) {
+            auto db = std::make_unique<DatabaseHandle>(copies.nextCopy());
+            if (db->createLocalSearch().errorCode != 0 || !db->hasLocalSearch())
+                return nullptr;
+            madeOnce = std::move(db);
+        }
+        return madeOnce.get();
     }
 
     // Marks the tests that compare on an unchanged copy of the seed.
@@ -1204,8 +1221,9 @@ private slots:
         QVERIFY(kind);
         const QString sortIndex = kind->sortIndex(order);
         QVERIFY(!sortIndex.isEmpty());
-        DatabaseHandle db(copies.nextCopy());
-        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        DatabaseHandle* made = seededSearch();
+        QVERIFY(made);
+        DatabaseHandle& db = *made;
         KeyValueArray indexes;
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("SELECT name, sql FROM kelm_search.sqlite_master WHERE "
                                                              "type = 'index' AND tbl_name = ?"),
@@ -1286,8 +1304,9 @@ private slots:
         const Listing& l = listingNamed(listing);
         const LocalSearch::Kind* kind = kindOf(l);
         QVERIFY(kind);
-        DatabaseHandle db(copies.nextCopy());
-        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        DatabaseHandle* made = seededSearch();
+        QVERIFY(made);
+        DatabaseHandle& db = *made;
         for (const QString& pattern : {QStringLiteral("%m%"), QStringLiteral("%M_00%")}) {
             DatabaseTableQuery q = queryOf(l, pattern, true);
             q.orderColumn = rankColumnOf(l);
@@ -2427,8 +2446,14 @@ private slots:
         const ErrorCodeString saved = db.saveMeter(back);
         QVERIFY2(saved.errorCode == 0, qPrintable(saved.toString()));
         QCOMPARE(text(resultRow), resultPlaced);
+        // Texts that tell the ways of reading apart: the whole list, texts
+        // read row by row (short, a wildcard inside), texts the trigram
+        // index finds (the kept meter's serial and its new last test among
+        // them) and one it finds nowhere.
+        const QStringList ways{"%%", "%m%", "%M_00%", "%M-00%", "%zzz%", QLatin1Char('%') + serial + QLatin1Char('%'),
+                               QLatin1Char('%') + lastTest + QLatin1Char('%')};
         for (const Listing* l : kListings) {
-            const QString difference = compare(db, *l, patterns(), false);
+            const QString difference = compare(db, *l, ways, false);
             QVERIFY2(difference.isEmpty(), qPrintable(l->name + QStringLiteral(": ") + difference));
             QCOMPARE(ranksOutOfOrder(db, *l), 0);
         }

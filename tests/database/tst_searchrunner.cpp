@@ -317,8 +317,9 @@ private slots:
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
-    // A newer request ends the older one's running statement at once,
-    // whatever it is doing: the newer one's statements begin within 0.5 s.
+    // A newer request ends the older one's running statement, whatever it
+    // is doing: interrupted (a statement of minutes, its count gives no
+    // rows for the older page), and the newer one's statements begin.
     void newerRequestEndsTheRunningStatementAtOnce_data()
     {
         QTest::addColumn<QString>("sql");
@@ -338,6 +339,12 @@ private slots:
         QSignalSpy finished(&runner, &SearchRunner::finished);
         SearchRunner::Request slow;
         slow.count = SqlStatement(sql, sql.contains(QLatin1Char('?')) ? QVector<QVariant>{3} : QVector<QVariant>{});
+        // Built only from a count that ran to its end.
+        auto olderPaged = std::make_shared<std::atomic<int>>(0);
+        slow.page = [olderPaged](const KeyValueArray&) {
+            ++*olderPaged;
+            return SqlStatement(QStringLiteral("SELECT 'old' AS name"));
+        };
         auto olderTakenUp = std::make_shared<std::atomic<int>>(0);
         runner.submit(watched(slow, olderTakenUp));
         QTRY_COMPARE_WITH_TIMEOUT(olderTakenUp->load(), 1, 10000);
@@ -346,17 +353,16 @@ private slots:
         QVERIFY(runner.isSearching());
 
         auto newerTakenUp = std::make_shared<std::atomic<int>>(0);
-        QElapsedTimer clock;
-        clock.start();
         const quint64 newer = runner.submit(watched(countAndNames(), newerTakenUp));
-        while (newerTakenUp->load() == 0 && clock.elapsed() < 10000)
-            QThread::usleep(200);
-        const qint64 ended = clock.elapsed();
-        QVERIFY2(ended < 500, qPrintable(QStringLiteral("%1 ms").arg(ended)));
-        QVERIFY(finished.wait(10000));
+        // One search thread: the newer one begins once the older statement
+        // has ended, which only an interrupt ends before minutes.
+        QTRY_COMPARE_WITH_TIMEOUT(newerTakenUp->load(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QCOMPARE(olderPaged->load(), 0);
         const auto result = finished.first().first().value<SearchRunner::Result>();
         QCOMPARE(result.generation, newer);
         QCOMPARE(names(result.rows), (QStringList{"a", "b", "c"}));
+        QVERIFY(!runner.isSearching());
     }
 
     // The GUI thread goes on while a search runs: its own reads of the same

@@ -348,12 +348,14 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
                 // hot, as a deleted one), so that a save does not make and
                 // remove a file; past 1 MiB (a save's is some 200 KiB), cut
                 // back after the commit. Unsynced, so that a commit of
-                // both files needs no super-journal: a power cut can then
-                // leave a file whose pair row made it to disk without the
-                // rows before it, but the pair holds only in the boot that
-                // wrote it, or after a synced commit marked it closed clean
-                // (see paired()). Without a boot id the file is synced as
-                // kelm.db.
+                // both files needs no super-journal: each file commits on
+                // its own, and a kill between kelm.db's commit and this
+                // file's leaves the two unpaired, so the file is made
+                // again. A power cut can also leave a file whose pair row
+                // made it to disk without the rows before it, but the pair
+                // holds only in the boot that wrote it, or after a synced
+                // commit marked it closed clean (see paired()). Without a
+                // boot id the file is synced as kelm.db.
                 return exec(db, QStringLiteral("PRAGMA %1.cache_size = -65536; PRAGMA %1.journal_mode = PERSIST; "
                                                "PRAGMA %1.journal_size_limit = 1048576%2")
                                     .arg(q(SearchSql::schema()),
