@@ -17,6 +17,7 @@ void SearchCompanion::opened(sqlite3* db, const QByteArray& fileName, bool readO
     fileName_ = fileName;
     path_ = SearchFile::searchFileOf(QString::fromUtf8(fileName));
     readOnly_ = readOnly;
+    walTold_ = false;
     generation_ = -1;
     uses_ = false;
     tried_ = false;
@@ -56,8 +57,12 @@ bool SearchCompanion::attach(sqlite3* db)
     if (!uses_)
         return false;
     // The two files' commits need kelm.db's rollback journal.
-    if (!readOnly_)
-        SearchFile::leaveWal(db);
+    QString why;
+    if (!readOnly_ && !SearchFile::leaveWal(db, &why) && !walTold_) {
+        walTold_ = true;
+        qWarning().noquote() << "kelm.db is in WAL mode, and cannot be set back to a rollback journal while another"
+                             << "connection holds it so:" << why;
+    }
     if (attached_) {
         // Read-only, the file stays: the search connection opens anew when
         // another takes its name.

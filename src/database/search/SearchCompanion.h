@@ -49,6 +49,8 @@ private:
     QByteArray fileName_;
     QString path_;
     bool readOnly_ = false;
+    // Told that kelm.db stays in WAL mode.
+    bool walTold_ = false;
     // The SearchFile::searchFileGeneration() the file was last looked for at.
     int generation_ = -1;
     // The file is the user's: it has a search file.

@@ -381,12 +381,12 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
     return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("Search file not attached: it keeps changing"));
 }
 
-void SearchFile::leaveWal(sqlite3* db)
+bool SearchFile::leaveWal(sqlite3* db, QString* why)
 {
     unsigned char header[100];
     qint64 size = 0;
     if (!SearchFileCheck::readHeader(db, "main", header, &size) || size < 100 || header[18] != 2)
-        return;
+        return true;
     // The mode it is in after: "wal" still when another connection holds it.
     QString mode;
     sqlite3_stmt* raw = nullptr;
@@ -398,8 +398,8 @@ void SearchFile::leaveWal(sqlite3* db)
             mode = QString::fromUtf8(sqlite3_errmsg(db));
     }
     if (mode != QLatin1String("delete")) {
-        qWarning().noquote() << "kelm.db is in WAL mode, and cannot be set back to a rollback journal yet:" << mode;
-        return;
+        *why = mode;
+        return false;
     }
     const ErrorCodeString unpaired =
         tableExists(db, pairTable(), SearchSql::mainSchema())
@@ -410,6 +410,7 @@ void SearchFile::leaveWal(sqlite3* db)
         exec(db, QStringLiteral("ROLLBACK"));
     qWarning().noquote() << "kelm.db was in WAL mode (another program set it): set back to a rollback journal,"
                          << "its search file to be made again" << (unpaired.errorCode != 0 ? unpaired.toString() : QString());
+    return true;
 }
 
 ErrorCodeString SearchFile::detach(sqlite3* db)

@@ -47,8 +47,9 @@ public:
     static ErrorCodeString detach(sqlite3* db);
     // kelm.db found in WAL mode (another program switched it) is set back to
     // a rollback journal, outside a transaction (logged), and unpaired: its
-    // commits in WAL mode left its change counter as it was.
-    static void leaveWal(sqlite3* db);
+    // commits in WAL mode left its change counter as it was. False when it
+    // stays in WAL mode (another connection holds it so): `why` gets why.
+    static bool leaveWal(sqlite3* db, QString* why);
     // Replaces the file at `path` (kelm.db's search file) when it is still
     // the one of `id`, under kelm.db's write lock, which the program's
     // writers of both files hold meanwhile; outside a transaction, with the
