@@ -142,8 +142,10 @@ QString StaleSuperJournals::notAJournal(const QString& databasePath)
         return QString();
     return QStringLiteral("%1 is not a file (%2): move it away, then start again")
         .arg(QDir::toNativeSeparators(journal),
-             S_ISLNK(st.st_mode) ? QStringLiteral("a link") : S_ISDIR(st.st_mode) ? QStringLiteral("a folder")
-                                                                                  : QStringLiteral("not a regular file"));
+             S_ISLNK(st.st_mode)    ? QStringLiteral("a link")
+             : S_ISDIR(st.st_mode)  ? QStringLiteral("a folder")
+             : S_ISFIFO(st.st_mode) ? QStringLiteral("a FIFO")
+                                    : QStringLiteral("not a regular file"));
 }
 
 QStringList StaleSuperJournals::remove(const QStringList& databases)
