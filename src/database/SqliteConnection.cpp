@@ -1018,6 +1018,8 @@ ErrorCodeString SqliteConnection::rollBack()
     // An interrupt that lands as the ROLLBACK starts stops it too (a reader
     // is interrupted at every try a writer makes for the lock it holds):
     // asked again, so that no transaction and its lock stay open.
+    replayable_ = false;
+    replay_.clear();
     ErrorCodeString result;
     for (int attempt = 0; attempt < kRollBackAttempts && !sqlite3_get_autocommit(db_); ++attempt)
         result = exec("ROLLBACK;");

@@ -238,5 +238,5 @@ private:
     SqlBatch replay_;
     qint64 replayed_ = 0;
     bool replayable_ = false;
-    static constexpr qint64 kReplayValues = 4000000;
+    static constexpr qint64 kReplayValues = 500000;
 };

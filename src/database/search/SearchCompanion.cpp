@@ -312,9 +312,13 @@ bool SearchCompanion::confirmed(sqlite3* db)
     // the file is under way (its own write lock) left to a writer, which
     // looks again under kelm.db's write lock.
     if (!writing) {
+        const QByteArray schema = SearchSql::schema().toUtf8();
         bool hot = false;
-        const QString journal = SearchFileCheck::journalProblem(path_, &hot);
-        if (!journal.isEmpty() && (!hot || !SearchFileCheck::commitUnderWay(db, SearchSql::schema().toUtf8().constData()))) {
+        QString journal = SearchFileCheck::journalProblem(path_, &hot);
+        // Looked at again once: a commit may have ended between the looks.
+        if (hot && !SearchFileCheck::commitUnderWay(db, schema.constData()))
+            journal = SearchFileCheck::journalProblem(path_, &hot);
+        if (!journal.isEmpty() && (!hot || !SearchFileCheck::commitUnderWay(db, schema.constData()))) {
             if (!hot)
                 SearchFileCheck::doubt(attachedId_, false, journal);
             BackgroundBuilder::wakeFile(fileName_);
