@@ -1156,17 +1156,22 @@ private slots:
     void journalsNameHoldsSomethingElse_data()
     {
         QTest::addColumn<QString>("planted");
-        QTest::newRow("a hot journal") << "hot";
-        QTest::newRow("a FIFO") << "fifo";
-        QTest::newRow("a folder") << "folder";
-        QTest::newRow("a link") << "link";
-        QTest::newRow("a file the user cannot write") << "readonly";
-        QTest::newRow("another user's file") << "other";
+        // Planted while a search and a writer have the file attached.
+        QTest::addColumn<bool>("attached");
+        QTest::newRow("a hot journal") << "hot" << false;
+        QTest::newRow("a FIFO") << "fifo" << false;
+        QTest::newRow("a folder") << "folder" << false;
+        QTest::newRow("a link") << "link" << false;
+        QTest::newRow("a file the user cannot write") << "readonly" << false;
+        QTest::newRow("another user's file") << "other" << false;
+        QTest::newRow("a hot journal, planted while attached") << "hot" << true;
+        QTest::newRow("a FIFO, planted while attached") << "fifo" << true;
     }
 
     void journalsNameHoldsSomethingElse()
     {
         QFETCH(QString, planted);
+        QFETCH(bool, attached);
         if (planted == QLatin1String("other") && ::geteuid() != 0)
             QSKIP("a file of another user is made as root");
         const QString path = userFile();
@@ -1192,6 +1197,16 @@ private slots:
                      QStringLiteral("1"));
             QCOMPARE(contentOf(played).mid(24, 4), contentOf(searchFile).mid(24, 4));
         }
+        const QString pattern = QStringLiteral("%-0001%");
+        SearchRunner runner(path);
+        std::unique_ptr<DatabaseHandle> db;
+        if (attached) {
+            QVector<bool> asked;
+            QCOMPARE(search(runner, pattern, nullptr, &asked).rows.size(), 1);
+            QCOMPARE(asked, QVector<bool>{true});
+            db = std::make_unique<DatabaseHandle>(path);
+            QVERIFY(db->hasLocalSearch());
+        }
         const QByteArray name = QFile::encodeName(journal);
         QFile::remove(journal);
         if (planted == QLatin1String("hot")) {
@@ -1213,9 +1228,7 @@ private slots:
         }
         const struct stat plantedLook = lookAt(journal);
         LogCapture log;
-        const QString pattern = QStringLiteral("%-0001%");
         {
-            SearchRunner runner(path);
             QVector<bool> asked;
             const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
             QCOMPARE(result.error.toString(), ErrorCodeString().toString());
@@ -1224,16 +1237,23 @@ private slots:
             QCOMPARE(result.rows.first().value(QStringLiteral("Meter Serial")), QStringLiteral("M-0001"));
         }
         {
-            DatabaseHandle db(path);
+            if (!db)
+                db = std::make_unique<DatabaseHandle>(path);
+            QVERIFY(!db->hasLocalSearch());
             for (int i = 0; i < 3; ++i)
-                QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVE%1").arg(i), 70 + i)).errorCode, 0);
-            QCOMPARE(db.createLocalSearch().errorCode, 0);
-            QVERIFY(db.hasLocalSearch());
-            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-LATER"), 80)).errorCode, 0);
+                QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVE%1").arg(i), 70 + i)).errorCode, 0);
+            QCOMPARE(db->createLocalSearch().errorCode, 0);
+            QVERIFY(db->hasLocalSearch());
+            QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-LATER"), 80)).errorCode, 0);
             const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
-            QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
-            QCOMPARE(count(db, local), 44);
-            QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%X-0001%"), true)), 0);
+            QCOMPARE(page(*db, local), page(*db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
+            QCOMPARE(count(*db, local), 44);
+            QCOMPARE(count(*db, MeterSearchFiles::query(QStringLiteral("%X-0001%"), true)), 0);
+            db.reset();
+            QVector<bool> asked;
+            const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
+            QCOMPARE(asked, QVector<bool>{true});
+            QCOMPARE(result.rows.size(), 1);
         }
         QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"Meter\" WHERE \"meterSerial\" LIKE 'M-SAVE%'")),
                  QStringLiteral("3"));
