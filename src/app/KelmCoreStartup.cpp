@@ -75,7 +75,8 @@ void KelmCore::prepareDatabase()
     // and is never removed.
     const QString notAJournal = StaleSuperJournals::notAJournal(dbPath);
     if (!notAJournal.isEmpty()) {
-        initError = ErrorCodeString(103, QCoreApplication::translate("KelmCore", "Cannot open the database: ") + notAJournal);
+        initError = ErrorCodeString(
+            103, QCoreApplication::translate("KelmCore", "Cannot open the database: ") + notAJournal);
         qWarning().noquote() << Q_FUNC_INFO << initError.toString();
         return;
     }

@@ -202,7 +202,8 @@ QByteArray hotJournalOf(const QString& searchFile, const QString& from, const QS
         QFile::remove(copy);
         QFile::remove(copy + QStringLiteral("-journal"));
     });
-    const QString change = QStringLiteral("UPDATE \"kelm_mi_row\" SET \"Meter Serial\" = '%1' WHERE \"Meter Serial\" = '%2'");
+    const QString change =
+        QStringLiteral("UPDATE \"kelm_mi_row\" SET \"Meter Serial\" = '%1' WHERE \"Meter Serial\" = '%2'");
     if (!outside(copy, change.arg(to, from)))
         return QByteArray();
     sqlite3* db = nullptr;
@@ -211,14 +212,14 @@ QByteArray hotJournalOf(const QString& searchFile, const QString& from, const QS
         return QByteArray();
     }
     // Unsynced, the journal's header is whole from its first record on.
-    const bool open = sqlite3_exec(db, QStringLiteral("PRAGMA synchronous = OFF; BEGIN; %1").arg(change.arg(from, to)).toUtf8().constData(),
-                                   nullptr, nullptr, nullptr)
-                      == SQLITE_OK;
+    const QByteArray back = QStringLiteral("PRAGMA synchronous = OFF; BEGIN; %1").arg(change.arg(from, to)).toUtf8();
+    const bool open = sqlite3_exec(db, back.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     QByteArray journal = open ? contentOf(copy + QStringLiteral("-journal")) : QByteArray();
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     const auto big32 = [](const char* p) {
-        return (quint32(uchar(p[0])) << 24) | (quint32(uchar(p[1])) << 16) | (quint32(uchar(p[2])) << 8) | quint32(uchar(p[3]));
+        return (quint32(uchar(p[0])) << 24) | (quint32(uchar(p[1])) << 16) | (quint32(uchar(p[2])) << 8)
+               | quint32(uchar(p[3]));
     };
     // The header: magic, records, nonce, pages before, sector and page size.
     if (journal.size() < 28)
@@ -1193,7 +1194,8 @@ private slots:
             QVERIFY(copyJournal.open(QIODevice::WriteOnly) && copyJournal.write(hot) == hot.size());
             copyJournal.close();
             QVERIFY(outside(played, QStringLiteral("SELECT 1 FROM \"kelm_mi_row\" LIMIT 1")));
-            QCOMPARE(valueOf(played, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\" WHERE \"Meter Serial\" = 'X-0001'")),
+            QCOMPARE(valueOf(played, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\" "
+                                                    "WHERE \"Meter Serial\" = 'X-0001'")),
                      QStringLiteral("1"));
             QCOMPARE(contentOf(played).mid(24, 4), contentOf(searchFile).mid(24, 4));
         }

@@ -367,8 +367,9 @@ void SearchCompanion::failed(sqlite3* db, const ErrorCodeString& error, const QS
     }
     // Only damage costs the file: an I/O error counts when it was the
     // search file's own (or its journal's), not kelm.db's.
+    const QByteArray schema = SearchSql::schema().toUtf8();
     const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT
-                         || (code == SQLITE_IOERR && SearchFileCheck::failedIo(db, SearchSql::schema().toUtf8().constData()));
+                         || (code == SQLITE_IOERR && SearchFileCheck::failedIo(db, schema.constData()));
     if (!damaged) {
         // The statement's own error (a pattern LIKE refuses, say): the
         // template runs in its place, and fails or not on its own.

@@ -409,7 +409,8 @@ bool SearchFile::leaveWal(sqlite3* db, QString* why)
     if (unpaired.errorCode != 0 && !sqlite3_get_autocommit(db))
         exec(db, QStringLiteral("ROLLBACK"));
     qWarning().noquote() << "kelm.db was in WAL mode (another program set it): set back to a rollback journal,"
-                         << "its search file to be made again" << (unpaired.errorCode != 0 ? unpaired.toString() : QString());
+                         << "its search file to be made again"
+                         << (unpaired.errorCode != 0 ? unpaired.toString() : QString());
     return true;
 }
 
