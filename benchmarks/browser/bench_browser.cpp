@@ -73,6 +73,7 @@
 #include "UserFile.h"
 #include "MetersTable.h"
 #include "app/KelmPreferences_1_0_3.h"
+#include "database/LocalSearch.h"
 #include "database/DatabaseHandle.h"
 #include "records/DbText.h"
 #include "ui/database/DatabaseTablePaging.h"
@@ -454,6 +455,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Its connections get the search, as the program's do.
+    LocalSearch::registerSearch();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QList<int> sizes;
     int meters = 0;

@@ -28,6 +28,7 @@
 #include "OurSearch.h"
 #include "PeerComparison.h"
 #include "UserFile.h"
+#include "database/LocalSearch.h"
 #include "database/DatabaseHandle.h"
 #include "database/SqlTemplate.h"
 #include "import/TrennicDataImporter.h"
@@ -399,6 +400,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Its connections get the search, as the program's do.
+    LocalSearch::registerSearch();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int meterCount = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
     const int siteCount = argc > 2 ? qMax(1, QString::fromLocal8Bit(argv[2]).toInt()) : 20000;

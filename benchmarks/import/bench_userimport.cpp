@@ -17,6 +17,7 @@
 #include "BenchTimes.h"
 #include "MixedFill.h"
 #include "UserFile.h"
+#include "database/LocalSearch.h"
 #include "database/DatabaseHandle.h"
 #include "import/VorelDataImporter.h"
 #include "records/Meter.h"
@@ -257,6 +258,8 @@ void printPair(const char* what, double with, double without)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Its connections get the search, as the program's do.
+    LocalSearch::registerSearch();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList args = app.arguments().mid(1);
     tracing = args.removeAll(QStringLiteral("--trace")) > 0;

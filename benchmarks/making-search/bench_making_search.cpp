@@ -178,6 +178,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     QApplication app(argc, argv);
+    // Its connections get the search, as the program's do.
+    LocalSearch::registerSearch();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QString source;
     QStringList serials{QStringLiteral("M-042150"), QStringLiteral("M-042151")};

@@ -222,6 +222,8 @@ void line(const QString& label, const SearchFigures& page, const Timing& part, c
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Its connections get the search, as the program's do.
+    LocalSearch::registerSearch();
     // Figures appear as they come, also when written to a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QList<int> counts;

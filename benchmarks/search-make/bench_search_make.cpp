@@ -115,6 +115,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     QCoreApplication app(argc, argv);
+    // Its connections get the search, as the program's do.
+    LocalSearch::registerSearch();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int meters = 1000000;
     QString keep;

@@ -10,6 +10,7 @@
 // bench_search_stall [meter results (1000000)]
 
 #include "ResultsFill.h"
+#include "database/LocalSearch.h"
 #include "database/DatabaseHandle.h"
 #include "ui/database/DatabaseTableQuery.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -106,6 +107,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Its connections get the search, as the program's do.
+    LocalSearch::registerSearch();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int results = argc > 1 ? qMax(10, QString::fromLocal8Bit(argv[1]).toInt()) : 1000000;
     QTemporaryDir dir;

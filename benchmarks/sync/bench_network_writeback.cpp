@@ -10,6 +10,7 @@
 //
 // bench_network_writeback [MB (200)]
 
+#include "database/LocalSearch.h"
 #include "database/DatabaseHandle.h"
 #include "records/Tag.h"
 #include "support/PeakMemory.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     QCoreApplication app(argc, argv);
+    // Its connections get the search, as the program's do.
+    LocalSearch::registerSearch();
     QCoreApplication::setApplicationName(QStringLiteral("Kelmworks"));
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const qint64 megabytes = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 200;

@@ -100,7 +100,18 @@ void KelmCore::prepareDatabase()
 
     const QString dbPath = db.getDbPath();
     // The user's kelm.db: its connections attach its search file.
+    LocalSearch::registerSearch();
     LocalSearch::useSearchFile(dbPath);
+    // kelm.db's journal is the user's data's: what stands in its name and
+    // is no journal (a FIFO would hang every connection) stops the start,
+    // and is never removed.
+    const QString notAJournal = StaleSuperJournals::notAJournal(dbPath);
+    if (!notAJournal.isEmpty()) {
+        initError = ErrorCodeString(
+            103, QCoreApplication::translate("KelmCore", "Cannot open the database: ") + notAJournal);
+        qWarning().noquote() << Q_FUNC_INFO << initError.toString();
+        return;
+    }
     // Left by a commit that was killed, before any connection opens.
     for (const QString& removed : StaleSuperJournals::remove({dbPath, LocalSearch::searchFileOf(dbPath)}))
         qInfo().noquote() << Q_FUNC_INFO << "Removed a stale super-journal:" << QFileInfo(removed).fileName();

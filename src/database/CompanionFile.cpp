@@ -38,3 +38,10 @@ std::unique_ptr<CompanionFile> CompanionFile::make()
     }
     return maker ? maker() : nullptr;
 }
+
+bool CompanionFile::hasMaker()
+{
+    CompanionMaker& registered = companionMaker();
+    QMutexLocker lock(&registered.mutex);
+    return bool(registered.maker);
+}

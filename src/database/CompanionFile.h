@@ -3,6 +3,7 @@
 #include "core/ErrorCodeString.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -23,6 +24,7 @@ public:
     static void setMaker(Maker maker);
     // A new companion; null with no maker.
     static std::unique_ptr<CompanionFile> make();
+    static bool hasMaker();
 
     // A read of the companion that found it not confirmed (not whole, not
     // this file's, or gone meanwhile): nothing of it ran.
@@ -51,6 +53,9 @@ public:
     // Before the COMMIT of a write transaction: the companion follows
     // what the transaction wrote.
     virtual ErrorCodeString beforeCommit(sqlite3* db) = 0;
+    // The open write transaction leaves the companion as it is, and it is
+    // made again after (the transaction runs again without its part).
+    virtual void standAside() = 0;
     // Before the COMMIT of a transaction that kept the companion itself
     // (a piece of its making).
     virtual ErrorCodeString beforeOwnCommit(sqlite3* db) = 0;
@@ -60,9 +65,9 @@ public:
     virtual bool confirmed(sqlite3* db) = 0;
     // A read found it not confirmed.
     virtual void notConfirmed() = 0;
-    // A read of it failed (other than by an interrupt): it is made again
-    // unless the failure says nothing of the file.
-    virtual void failed(sqlite3* db, const ErrorCodeString& error) = 0;
+    // A read of it failed (other than by an interrupt) in `statement`: it
+    // is made again when the failure says it is damaged.
+    virtual void failed(sqlite3* db, const ErrorCodeString& error, const QString& statement) = 0;
     // The connection closes, outside a transaction; nothing of this fails.
     virtual void closing(sqlite3* db) = 0;
 };

@@ -1,18 +1,32 @@
 #include "database/LocalSearch.h"
 
 #include "database/SqliteConnection.h"
+#include "database/search/SearchCompanion.h"
 #include "database/search/SearchFile.h"
 #include "database/search/SearchMaking.h"
 
+#include <QDebug>
+
 #include <sqlite3.h>
+
+#include <atomic>
 
 QString LocalSearch::searchFileOf(const QString& dbPath)
 {
     return SearchFile::searchFileOf(dbPath);
 }
 
+void LocalSearch::registerSearch()
+{
+    CompanionFile::setMaker([] { return std::make_unique<SearchCompanion>(); });
+}
+
 void LocalSearch::useSearchFile(const QString& dbPath)
 {
+    static std::atomic<bool> told{false};
+    if (!CompanionFile::hasMaker() && !told.exchange(true))
+        qWarning().noquote() << "A search file is asked for, but no search is registered: the searches run their "
+                                "templates";
     SearchFile::useSearchFile(dbPath);
 }
 

@@ -25,10 +25,15 @@ public:
     // The kind whose template text this is; nullptr for any other text.
     static const Kind* kindForTemplate(const QString& text) { return SearchCatalogue::kindForTemplate(text); }
 
+    // Gives each connection that may have a companion (not a defensive
+    // one, nor one to a copy) the search's, from then on: called once at
+    // the start, before any connection opens.
+    static void registerSearch();
     // The search file of a database file: "kelm-search.db" beside "kelm.db".
     static QString searchFileOf(const QString& dbPath);
     // Marks `dbPath` as the user's database: connections to it attach its
-    // search file from their next transaction on.
+    // search file from their next transaction on (logged once when the
+    // search is not registered: its connections then run the templates).
     static void useSearchFile(const QString& dbPath);
     // A search of the tables found them not confirmed (not whole, not this
     // kelm.db's, or gone meanwhile): nothing of it ran.

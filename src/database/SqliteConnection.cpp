@@ -3,6 +3,7 @@
 #include "core/RealText.h"
 #include "database/DefensiveLimits.h"
 #include "database/SqliteRow.h"
+#include "database/StaleSuperJournals.h"
 #include "records/DbText.h"
 
 #include <QByteArray>
@@ -292,6 +293,11 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     const QString name = !defensive && path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
                              ? QStringLiteral("./") + path
                              : path;
+    // SQLite would block in opening a FIFO at the journal's name, at the
+    // first read: such a file is not opened at all.
+    const QString notAJournal = StaleSuperJournals::notAJournal(path);
+    if (!notAJournal.isEmpty())
+        return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Cannot open database: ") + notAJournal);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -899,6 +905,9 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
                                      : exec("BEGIN TRANSACTION;");
     if (result.errorCode != 0)
         return result;
+    if (!nested)
+        startReplay(write);
+    const int replayedBefore = replay_.size();
     const auto notConfirmed = [] {
         return ErrorCodeString(CompanionFile::kNotConfirmed, QStringLiteral("The search tables are not confirmed"));
     };
@@ -925,24 +934,28 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
         return notConfirmed();
     }
     SqlBatch batch;
+    QString failing;
     while (result.errorCode == 0) {
         batch.clear();
         if (!next(batch, result))
             break;
         for (const SqlStatement& statement : qAsConst(batch)) {
             result = runStatement(statement, out);
-            if (result.errorCode != 0)
+            if (result.errorCode != 0) {
+                failing = statement.sql;
                 break;
+            }
+            keepForReplay(statement);
         }
     }
     if (result.errorCode != 0 && stopped())
         result = interrupted();
     // Any other failure of a read of the search tables (one gone since the
-    // statement was made, a damaged page): the template, and the file
-    // looked at again.
+    // statement was made, a damaged page, the statement's own error): the
+    // template, and the file looked at again when the failure says so.
     if (confirm && result.errorCode != 0 && result.errorCode != 1000 + SQLITE_INTERRUPT) {
         if (companion_)
-            companion_->failed(db_, result);
+            companion_->failed(db_, result, failing);
         result = notConfirmed();
     }
     if (nested) {
@@ -953,6 +966,7 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
             exec("RELEASE kelm_batch;");
             if (companion_)
                 companion_->rolledBackToSavepoint();
+            replay_.resize(qMin(replay_.size(), replayedBefore));
         }
         return result;
     }
@@ -974,7 +988,10 @@ ErrorCodeString SqliteConnection::beginTransaction()
     if (!sqlite3_get_autocommit(db_))
         return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("A transaction is already open"));
     attachCompanion();
-    return beginWrite("BEGIN IMMEDIATE TRANSACTION;");
+    const ErrorCodeString result = beginWrite("BEGIN IMMEDIATE TRANSACTION;");
+    if (result.errorCode == 0)
+        startReplay(true);
+    return result;
 }
 
 ErrorCodeString SqliteConnection::endTransaction(bool commit)
@@ -1001,6 +1018,8 @@ ErrorCodeString SqliteConnection::rollBack()
     // An interrupt that lands as the ROLLBACK starts stops it too (a reader
     // is interrupted at every try a writer makes for the lock it holds):
     // asked again, so that no transaction and its lock stay open.
+    replayable_ = false;
+    replay_.clear();
     ErrorCodeString result;
     for (int attempt = 0; attempt < kRollBackAttempts && !sqlite3_get_autocommit(db_); ++attempt)
         result = exec("ROLLBACK;");
@@ -1021,6 +1040,59 @@ ErrorCodeString SqliteConnection::commit()
         result = exec("COMMIT;");
     if (companion_)
         companion_->ended(result.errorCode == 0);
+    const bool replay = replayable_ && result.errorCode != 0 && sqlite3_get_autocommit(db_);
+    replayable_ = false;
+    SqlBatch statements;
+    statements.swap(replay_);
+    replayed_ = 0;
+    return replay ? saveWithoutCompanion(statements, result) : result;
+}
+
+void SqliteConnection::startReplay(bool write)
+{
+    replay_.clear();
+    replayed_ = 0;
+    replayable_ = write && companion_ && companion_->attached();
+}
+
+void SqliteConnection::keepForReplay(const SqlStatement& statement)
+{
+    if (!replayable_)
+        return;
+    // The values are shared with the caller's statements; past the bound
+    // a failure of the companion fails the save, as it did before.
+    replayed_ += 1 + statement.params.size();
+    if (replayed_ > kReplayValues) {
+        replayable_ = false;
+        replay_.clear();
+        return;
+    }
+    replay_.append(statement);
+}
+
+ErrorCodeString SqliteConnection::saveWithoutCompanion(const SqlBatch& statements, const ErrorCodeString& failure)
+{
+    // SQLite rolled the whole transaction back: it runs again, leaving the
+    // companion as it was (unpaired by this commit, it is made again).
+    qWarning().noquote() << "Search tables left out of a save, to be made again: their part of it failed:"
+                         << failure.toString();
+    ErrorCodeString result = beginWrite("BEGIN IMMEDIATE TRANSACTION;");
+    if (result.errorCode != 0)
+        return result;
+    companion_->standAside();
+    for (const SqlStatement& statement : statements) {
+        result = runStatement(statement, RowOutput());
+        if (result.errorCode != 0)
+            break;
+    }
+    if (result.errorCode == 0) {
+        result = companion_->beforeCommit(db_);
+        if (result.errorCode == 0)
+            result = exec("COMMIT;");
+    }
+    companion_->ended(result.errorCode == 0);
+    if (result.errorCode != 0)
+        rollBack();
     return result;
 }
 

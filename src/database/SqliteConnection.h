@@ -171,8 +171,16 @@ private:
     ErrorCodeString lastError() const;
     // Attaches the companion when it is due, between transactions.
     void attachCompanion();
-    // The companion's upkeep, then COMMIT.
+    // The companion's upkeep, then COMMIT; when that failed and SQLite
+    // rolled the transaction back, the transaction again without the
+    // companion's part (saveWithoutCompanion()).
     ErrorCodeString commit();
+    // A write transaction begins (`write`): its statements are kept while
+    // the companion is attached, so that a failure of its part of the
+    // commit never costs the save.
+    void startReplay(bool write);
+    void keepForReplay(const SqlStatement& statement);
+    ErrorCodeString saveWithoutCompanion(const SqlBatch& statements, const ErrorCodeString& failure);
     // Ends the open transaction, if any; the last ROLLBACK's error when it stays open.
     ErrorCodeString rollBack();
     static void rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid);
@@ -225,4 +233,10 @@ private:
     qint64 cachedLength_ = 0;
     // UTF-8 of the ASCII texts bound by one step, reused between steps.
     QByteArray bound_;
+    // The open write transaction's statements, and their values, while
+    // `replayable_` (see startReplay()).
+    SqlBatch replay_;
+    qint64 replayed_ = 0;
+    bool replayable_ = false;
+    static constexpr qint64 kReplayValues = 500000;
 };

@@ -10,4 +10,7 @@ public:
 
     // The library's version text, e.g. "3.40.1".
     static QString version();
+    // The longest pattern LIKE takes, in UTF-8 bytes; a longer one fails
+    // its statement ("LIKE or GLOB pattern too complex").
+    static int likePatternBytes();
 };

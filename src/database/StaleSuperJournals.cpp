@@ -1,5 +1,7 @@
 #include "database/StaleSuperJournals.h"
 
+#include "database/search/SearchFileCheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,9 @@
 #include <QtEndian>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,9 +75,13 @@ bool namesWhileHot(const QString& journalPath, const QString& superJournal)
 
 QString StaleSuperJournals::namedBy(const QString& journalPath)
 {
-    QFile file(journalPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = SearchFileCheck::openRegular(journalPath);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return QString();
+    }
     const qint64 size = file.size();
     if (size < kTrailer || !file.seek(size - kTrailer))
         return QString();
@@ -115,11 +124,28 @@ bool StaleSuperJournals::hasHotJournal(const QString& databasePath)
     const QFileInfo database(databasePath);
     if (!database.isFile() || database.size() == 0)
         return false;
-    QFile journal(journalOf(databasePath));
-    if (!journal.open(QIODevice::ReadOnly))
+    // Never blocked on: a FIFO may stand at the journal's name.
+    const int fd = SearchFileCheck::openRegular(journalOf(databasePath));
+    if (fd < 0)
         return false;
     char first = 0;
-    return journal.read(&first, 1) == 1 && first != 0;
+    const bool hot = ::pread(fd, &first, 1, 0) == 1 && first != 0;
+    ::close(fd);
+    return hot;
+}
+
+QString StaleSuperJournals::notAJournal(const QString& databasePath)
+{
+    const QString journal = journalOf(databasePath);
+    struct stat st;
+    if (::lstat(QFile::encodeName(journal).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    return QStringLiteral("%1 is not a file (%2): move it away, then start again")
+        .arg(QDir::toNativeSeparators(journal),
+             S_ISLNK(st.st_mode)    ? QStringLiteral("a link")
+             : S_ISDIR(st.st_mode)  ? QStringLiteral("a folder")
+             : S_ISFIFO(st.st_mode) ? QStringLiteral("a FIFO")
+                                    : QStringLiteral("not a regular file"));
 }
 
 QStringList StaleSuperJournals::remove(const QStringList& databases)

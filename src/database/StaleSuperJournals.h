@@ -29,5 +29,11 @@ public:
 
     // SQLite's rule for a hot journal, with no other connection open: the
     // database has pages, and its journal exists with a header not zeroed.
+    // The journal is opened without blocking, and only when it is a regular
+    // file.
     static bool hasHotJournal(const QString& databasePath);
+    // Why what stands at the journal's name of `databasePath` is no journal
+    // SQLite could use (a link, a FIFO, a folder), naming it; empty when
+    // nothing or a regular file stands there.
+    static QString notAJournal(const QString& databasePath);
 };

@@ -359,6 +359,41 @@ private slots:
         QVERIFY(!QFile::exists(stale));
     }
 
+    // What stands at kelm.db's journal's name and is no journal (a FIFO
+    // would hang every read) stops the start with a message naming it; it
+    // is the user's data's journal's name, so it stays as it is.
+    void journalOfAnotherKindStopsTheStart_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("a FIFO") << true;
+        QTest::newRow("a folder") << false;
+    }
+
+    void journalOfAnotherKindStopsTheStart()
+    {
+        QFETCH(bool, fifo);
+        const QString path = appData(QStringLiteral("kelm.db"));
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.initDatabase().errorCode, 0);
+        }
+        const QString journal = appData(QStringLiteral("kelm.db-journal"));
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkdir(journal));
+        const QByteArray before = readFile(path);
+        {
+            Harness h;
+            QCOMPARE(h.core->initializationError().errorCode, 103);
+            QVERIFY2(h.status().promptText.contains(QDir::toNativeSeparators(journal)), qPrintable(h.status().promptText));
+        }
+        QFileInfo kept(journal);
+        QVERIFY(kept.exists());
+        QCOMPARE(kept.isDir(), !fifo);
+        QCOMPARE(readFile(path), before);
+    }
+
     void existingDatabase_data()
     {
         QTest::addColumn<QString>("sql");

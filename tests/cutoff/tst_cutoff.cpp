@@ -632,6 +632,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    // Its connections, and the child's, get the search, as the program's do.
+    LocalSearch::registerSearch();
     if (argc > 1 && qstrcmp(argv[1], CutoffChild::kFlag) == 0) {
         QCoreApplication app(argc, argv);
         app.setApplicationName(QStringLiteral("Kelmworks"));

@@ -391,19 +391,20 @@ private slots:
     }
 
     // A making that cannot begin (kelm.db turned to WAL mode by another
-    // program) is logged once, however often the searches wake the
-    // builder, and says that the searches use their templates.
+    // program, which keeps it open so) is logged once, however often the
+    // searches wake the builder, and says that the searches use their
+    // templates.
     void aStoppedMakingIsLoggedOnce()
     {
         TemplateDatabaseCopies copies;
         const QString path = userFileWithout(copies, 3);
         QVERIFY(!path.isEmpty());
-        {
-            sqlite3* db = nullptr;
-            QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(db);
-        }
+        sqlite3* other = nullptr;
+        const auto closeOther = qScopeGuard([&other] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "PRAGMA journal_mode = WAL; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
         std::atomic<int> ended{0};
         SqliteConnection::setStatementHook([&ended](SqliteConnection&, const QString& sql) {
             if (QThread::currentThread()->objectName() == QLatin1String("builder") && sql.startsWith(QLatin1String("ROLLBACK")))

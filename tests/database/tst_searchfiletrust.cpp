@@ -6,6 +6,7 @@
 #include "ui/database/DatabaseTableQuery.h"
 
 #include "database/BackgroundBuilder.h"
+#include "database/CompanionFile.h"
 #include "database/SearchConnection.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
@@ -20,12 +21,15 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,6 +184,81 @@ public:
 private:
     int fd_;
 };
+
+
+// A hot rollback journal of the search file at `searchFile`, as a crash in
+// the middle of a commit (or another program) would leave it: played, it
+// gives the row of `from` the serial `to` and leaves page 1 as it is, its
+// counters with it. Made by SQLite on a copy, page 1's record (if any)
+// replaced by the file's own and its checksum summed again.
+QByteArray hotJournalOf(const QString& searchFile, const QString& from, const QString& to)
+{
+    const QString copy = searchFile + QStringLiteral(".journal-maker");
+    QFile::remove(copy);
+    QFile::remove(copy + QStringLiteral("-journal"));
+    if (!QFile::copy(searchFile, copy))
+        return QByteArray();
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral("-journal"));
+    });
+    const QString change =
+        QStringLiteral("UPDATE \"kelm_mi_row\" SET \"Meter Serial\" = '%1' WHERE \"Meter Serial\" = '%2'");
+    if (!outside(copy, change.arg(to, from)))
+        return QByteArray();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return QByteArray();
+    }
+    // Unsynced, the journal's header is whole from its first record on.
+    const QByteArray back = QStringLiteral("PRAGMA synchronous = OFF; BEGIN; %1").arg(change.arg(from, to)).toUtf8();
+    const bool open = sqlite3_exec(db, back.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    QByteArray journal = open ? contentOf(copy + QStringLiteral("-journal")) : QByteArray();
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const auto big32 = [](const char* p) {
+        return (quint32(uchar(p[0])) << 24) | (quint32(uchar(p[1])) << 16) | (quint32(uchar(p[2])) << 8)
+               | quint32(uchar(p[3]));
+    };
+    // The header: magic, records, nonce, pages before, sector and page size.
+    if (journal.size() < 28)
+        return QByteArray();
+    const int sector = int(big32(journal.constData() + 20));
+    const int pageSize = int(big32(journal.constData() + 24));
+    const QByteArray first = contentOf(searchFile).left(pageSize);
+    if (sector < 28 || journal.size() < sector + pageSize + 8 || first.size() != pageSize)
+        return QByteArray();
+    const quint32 nonce = big32(journal.constData() + 12);
+    for (int at = sector; at + pageSize + 8 <= journal.size(); at += pageSize + 8) {
+        if (big32(journal.constData() + at) != 1)
+            continue;
+        journal.replace(at + 4, pageSize, first);
+        quint32 sum = nonce;
+        for (int i = pageSize - 200; i > 0; i -= 200)
+            sum += uchar(first.at(i));
+        for (int b = 0; b < 4; ++b)
+            journal[at + 4 + pageSize + b] = char(sum >> (24 - 8 * b));
+    }
+    // (Page 1 is journaled as the commit begins: a journal of a commit
+    // stopped before then leaves it as it is.)
+    return journal;
+}
+
+// Every descriptor the process holds on `path` now reads a folder: each
+// read of the file fails with an I/O error, as a failing disk would.
+int breakReadsOf(const QString& path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const int folder = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int broken = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        if (fd.symLinkTarget() == file && ::dup2(folder, fd.fileName().toInt()) >= 0)
+            ++broken;
+    }
+    ::close(folder);
+    return broken;
+}
 
 } // namespace
 
@@ -624,25 +703,37 @@ private slots:
     }
 
     // Another program turns kelm.db to WAL mode, where commits leave its
-    // change counter: the search file is never read, nor made for it.
-    void walFileNeverPaired()
+    // change counter: the search file is never read while it is so. The
+    // program's next writable connection sets it back to a rollback
+    // journal (logged), and the search file, made again, serves again.
+    void walFileSetBack()
     {
         const QString path = userFile();
         QVERIFY(!path.isEmpty());
         QVERIFY(outside(path, QStringLiteral("PRAGMA journal_mode = WAL; UPDATE \"Meter\" SET \"meterModel\" = "
                                              "'OUTSIDE-EDIT' WHERE \"meterSerial\" = 'M-0009'")));
         const QString pattern = QStringLiteral("%OUTSIDE-EDIT%");
-        SearchRunner runner(path);
-        QVector<bool> asked;
-        const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
-        QCOMPARE(asked, QVector<bool>{false});
-        QCOMPARE(result.rows.size(), 1);
+        {
+            SearchRunner runner(path);
+            QVector<bool> asked;
+            const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
+            QCOMPARE(asked, QVector<bool>{false});
+            QCOMPARE(result.rows.size(), 1);
+        }
+        LogCapture log;
         DatabaseHandle db(path);
-        QVERIFY(!db.hasLocalSearch());
         QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-WAL"), 80)).errorCode, 0);
-        QVERIFY(db.createLocalSearch().errorCode != 0);
+        QCOMPARE(log.count(QStringLiteral("kelm.db was in WAL mode")), 1);
+        QCOMPARE(int(uchar(contentOf(path).at(18))), 1);
+        // Its WAL commits left kelm.db's counter: the old pair is never trusted.
         QVERIFY(!db.hasLocalSearch());
-        QCOMPARE(page(db, MeterSearchFiles::query(QStringLiteral("%M-WAL%"), false)).size(), 1);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QVERIFY(db.hasLocalSearch());
+        QCOMPARE(page(db, MeterSearchFiles::query(pattern, true)), page(db, MeterSearchFiles::query(pattern, false)));
+        QCOMPARE(page(db, MeterSearchFiles::query(QStringLiteral("%M-WAL%"), true)).size(), 1);
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-WAL2"), 81)).errorCode, 0);
+        QVERIFY(db.hasLocalSearch());
+        QCOMPARE(log.count(QStringLiteral("kelm.db was in WAL mode")), 1);
     }
 
     // The search file loses tables while a search that chose them runs:
@@ -976,6 +1067,317 @@ private slots:
         }
         QCOMPARE(log.count(QStringLiteral("Search file's statistics made again")), 1);
         QCOMPARE(log.count(QStringLiteral("Search file emptied")), 0);
+    }
+
+    // A read of the search tables that fails runs the template in its
+    // place. A statement's own error (a pattern LIKE refuses, a number or a
+    // value too big) keeps the file as it is; only damage (a malformed
+    // page, an I/O error of the file itself) has it removed and made again.
+    void onlyDamageRemovesTheFile_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("removed");
+        // 52,003 bytes: past LIKE's 50,000.
+        QTest::newRow("a meter search past LIKE's limit") << "like" << false;
+        QTest::newRow("an integer overflow")
+            << "SELECT abs(-9223372036854775808) FROM \"kelm_search\".\"kelm_mi_row\" LIMIT 1" << false;
+        QTest::newRow("a value too big")
+            << "SELECT length(zeroblob(2000000000)) FROM \"kelm_search\".\"kelm_mi_row\" LIMIT 1" << false;
+        QTest::newRow("random bytes over the row table's pages") << "random" << true;
+        QTest::newRow("an I/O error reading the search file") << "io" << true;
+    }
+
+    void onlyDamageRemovesTheFile()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, removed);
+        const QString path = MeterSearchFiles::userFile(varied);
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        const ino_t inode = lookAt(searchFile).st_ino;
+        const QString marker = QStringLiteral("'io marker'");
+        // Every page of the row table read.
+        const QString rows = QStringLiteral("SELECT COUNT(*) AS n FROM \"kelm_search\".\"kelm_mi_row\" NOT INDEXED "
+                                            "WHERE \"Model\" <> %1").arg(marker);
+        if (failure == QLatin1String("random"))
+            QVERIFY(changeSearchFile(searchFile, failure, false));
+        std::atomic<int> broken{0};
+        if (failure == QLatin1String("io")) {
+            SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+                if (sql.contains(marker) && broken.load() == 0)
+                    broken = breakReadsOf(searchFile);
+            });
+        }
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        LogCapture log;
+        if (failure == QLatin1String("like")) {
+            const QString pattern = QStringLiteral("%") + QString(26000, QChar(0xe9)) + QStringLiteral("_%");
+            QCOMPARE(pattern.toUtf8().size(), 52003);
+            SearchRunner runner(path);
+            QVector<bool> asked;
+            const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
+            // The search tables, then the template once, which fails the same way.
+            QCOMPARE(asked, (QVector<bool>{true, false}));
+            QVERIFY2(result.error.errorString.contains(QLatin1String("LIKE or GLOB pattern too complex")),
+                     qPrintable(result.error.toString()));
+        } else {
+            const QString sql = failure == QLatin1String("random") || failure == QLatin1String("io") ? rows : failure;
+            SearchConnection connection(path);
+            QVERIFY(connection.hasLocalSearch());
+            KeyValueArray found;
+            QCOMPARE(connection.run(SqlStatement(sql), &found, true).errorCode, LocalSearch::kNotConfirmed);
+            QCOMPARE(found.size(), 0);
+        }
+        if (failure == QLatin1String("io"))
+            QVERIFY(broken.load() > 0);
+        SqliteConnection::setStatementHook(nullptr);
+        QCOMPARE(log.count(QStringLiteral("Search file in doubt")), removed ? 1 : 0);
+        QCOMPARE(log.count(QStringLiteral("Search file kept, the template runs instead")), removed ? 0 : 1);
+        // Logged with its statement.
+        if (!removed)
+            QVERIFY2(log.messages().filter(QStringLiteral("Search file kept")).value(0).contains(QLatin1String("kelm_mi_")),
+                     qPrintable(log.messages().join('\n')));
+
+        DatabaseHandle db(path);
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-KEPT"), 70)).errorCode, 0);
+        QCOMPARE(db.hasLocalSearch(), !removed);
+        if (removed)
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QVERIFY(db.hasLocalSearch());
+        QCOMPARE(lookAt(searchFile).st_ino != inode, removed);
+        QCOMPARE(log.count(QStringLiteral("Search file removed, to be made again")), removed ? 1 : 0);
+        QCOMPARE(page(db, variedQuery(true)), page(db, variedQuery(false)));
+    }
+
+    // What stands at the search file's journal's name never hangs, fails or
+    // fools a search or a save: a hot journal (never played), a FIFO, a
+    // folder, a link, a file the user cannot write, another user's file.
+    // The search file is set aside with it, as it is, and made again; what
+    // a link leads to is left as it is.
+    void journalsNameHoldsSomethingElse_data()
+    {
+        QTest::addColumn<QString>("planted");
+        // Planted while a search and a writer have the file attached.
+        QTest::addColumn<bool>("attached");
+        QTest::newRow("a hot journal") << "hot" << false;
+        QTest::newRow("a FIFO") << "fifo" << false;
+        QTest::newRow("a folder") << "folder" << false;
+        QTest::newRow("a link") << "link" << false;
+        QTest::newRow("a file the user cannot write") << "readonly" << false;
+        QTest::newRow("another user's file") << "other" << false;
+        QTest::newRow("a hot journal, planted while attached") << "hot" << true;
+        QTest::newRow("a FIFO, planted while attached") << "fifo" << true;
+    }
+
+    void journalsNameHoldsSomethingElse()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, attached);
+        if (planted == QLatin1String("other") && ::geteuid() != 0)
+            QSKIP("a file of another user is made as root");
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        const QString journal = searchFile + QStringLiteral("-journal");
+        const QString victim = folder + QStringLiteral("-victim");
+        QVERIFY(makeFile(victim, QStringLiteral("CREATE TABLE mail (x); INSERT INTO mail VALUES ('a')")));
+        const QByteArray victimBefore = contentOf(victim);
+        QByteArray hot;
+        if (planted == QLatin1String("hot")) {
+            hot = hotJournalOf(searchFile, QStringLiteral("M-0001"), QStringLiteral("X-0001"));
+            QVERIFY(!hot.isEmpty());
+            // Played by SQLite, as it would be: the row changes, the counters do not.
+            const QString played = folder + QStringLiteral("-played.db");
+            QVERIFY(QFile::copy(searchFile, played));
+            QFile copyJournal(played + QStringLiteral("-journal"));
+            QVERIFY(copyJournal.open(QIODevice::WriteOnly) && copyJournal.write(hot) == hot.size());
+            copyJournal.close();
+            QVERIFY(outside(played, QStringLiteral("SELECT 1 FROM \"kelm_mi_row\" LIMIT 1")));
+            QCOMPARE(valueOf(played, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\" "
+                                                    "WHERE \"Meter Serial\" = 'X-0001'")),
+                     QStringLiteral("1"));
+            QCOMPARE(contentOf(played).mid(24, 4), contentOf(searchFile).mid(24, 4));
+        }
+        const QString pattern = QStringLiteral("%-0001%");
+        SearchRunner runner(path);
+        std::unique_ptr<DatabaseHandle> db;
+        if (attached) {
+            QVector<bool> asked;
+            QCOMPARE(search(runner, pattern, nullptr, &asked).rows.size(), 1);
+            QCOMPARE(asked, QVector<bool>{true});
+            db = std::make_unique<DatabaseHandle>(path);
+            QVERIFY(db->hasLocalSearch());
+        }
+        const QByteArray name = QFile::encodeName(journal);
+        QFile::remove(journal);
+        if (planted == QLatin1String("hot")) {
+            QFile file(journal);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(hot) == hot.size());
+        } else if (planted == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (planted == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(journal));
+        } else if (planted == QLatin1String("link")) {
+            QCOMPARE(::symlink(QFile::encodeName(victim).constData(), name.constData()), 0);
+        } else {
+            QFile file(journal);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QCOMPARE(::chmod(name.constData(), 0444), 0);
+            if (planted == QLatin1String("other"))
+                QCOMPARE(::chown(name.constData(), 54321, 54321), 0);
+        }
+        const struct stat plantedLook = lookAt(journal);
+        LogCapture log;
+        {
+            QVector<bool> asked;
+            const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
+            QCOMPARE(result.error.toString(), ErrorCodeString().toString());
+            QCOMPARE(asked, QVector<bool>{false});
+            QCOMPARE(result.rows.size(), 1);
+            QCOMPARE(result.rows.first().value(QStringLiteral("Meter Serial")), QStringLiteral("M-0001"));
+        }
+        {
+            if (!db)
+                db = std::make_unique<DatabaseHandle>(path);
+            QVERIFY(!db->hasLocalSearch());
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVE%1").arg(i), 70 + i)).errorCode, 0);
+            QCOMPARE(db->createLocalSearch().errorCode, 0);
+            QVERIFY(db->hasLocalSearch());
+            QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-LATER"), 80)).errorCode, 0);
+            const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
+            QCOMPARE(page(*db, local), page(*db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
+            QCOMPARE(count(*db, local), 44);
+            QCOMPARE(count(*db, MeterSearchFiles::query(QStringLiteral("%X-0001%"), true)), 0);
+            db.reset();
+            QVector<bool> asked;
+            const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
+            QCOMPARE(asked, QVector<bool>{true});
+            QCOMPARE(result.rows.size(), 1);
+        }
+        QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"Meter\" WHERE \"meterSerial\" LIKE 'M-SAVE%'")),
+                 QStringLiteral("3"));
+        // Set aside with the file, as it was.
+        QCOMPARE(log.count(QStringLiteral("Search file set aside as kelm-search.db.foreign-")), 1);
+        const QStringList aside = QDir(folder).entryList({QStringLiteral("kelm-search.db.foreign-*-journal")},
+                                                         QDir::AllEntries | QDir::System | QDir::Hidden);
+        QCOMPARE(aside.size(), 1);
+        const struct stat asideLook = lookAt(QDir(folder).filePath(aside.first()));
+        QCOMPARE(asideLook.st_ino, plantedLook.st_ino);
+        QCOMPARE(asideLook.st_mode & S_IFMT, plantedLook.st_mode & S_IFMT);
+        QCOMPARE(contentOf(victim), victimBefore);
+        const struct stat now = lookAt(journal);
+        QVERIFY(now.st_ino == 0 || (S_ISREG(now.st_mode) && now.st_uid == ::geteuid()));
+    }
+
+    // A failure of the search file's part of a save never fails the save:
+    // each write of the upkeep fails once (SQLite then rolls the whole
+    // transaction back), on a file made again before each save; each save
+    // stores its rows, the search tables left out of it and made again.
+    void upkeepFailureNeverFailsTheSave()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        QMutex mutex;
+        QSet<QString> failed;
+        std::atomic<bool> armed{false};
+        QThread* const saving = QThread::currentThread();
+        SqliteConnection::setStatementHook([&](SqliteConnection& connection, const QString& sql) {
+            static const QRegularExpression writes(QStringLiteral("^(INSERT|UPDATE|DELETE|REPLACE|CREATE|DROP)\\b"));
+            if (!armed.load() || QThread::currentThread() != saving || !sql.contains(QLatin1String("\"kelm_"))
+                || !writes.match(sql).hasMatch())
+                return;
+            QString kind = sql;
+            kind.remove(QRegularExpression(QStringLiteral("'[^']*'|\\b[0-9]+\\b")));
+            QMutexLocker lock(&mutex);
+            if (!failed.contains(kind)) {
+                failed.insert(kind);
+                connection.interrupt();
+            }
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto failures = [&] {
+            QMutexLocker lock(&mutex);
+            return failed.size();
+        };
+        LogCapture log;
+        DatabaseHandle db(path);
+        int saves = 0;
+        bool quiet = false;
+        for (; saves < 40 && !quiet; ++saves) {
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+            QVERIFY(db.hasLocalSearch());
+            const int before = failures();
+            // New meters, and later revisions of stored ones.
+            Meter meter = SyncFixtures::meter(QStringLiteral("M-UP%1").arg(saves), 100 + saves);
+            if (saves % 2 == 1) {
+                meter = SyncFixtures::meter(QStringLiteral("M-%1").arg(saves, 4, 10, QLatin1Char('0')), 100 + saves);
+                meter.meterModel = QStringLiteral("CHANGED");
+            }
+            armed = true;
+            QCOMPARE(db.saveMeter(meter).errorCode, 0);
+            armed = false;
+            // A save whose writes all ran before keeps the search file.
+            quiet = failures() == before;
+            QCOMPARE(db.hasLocalSearch(), quiet);
+        }
+        QVERIFY(quiet);
+        QVERIFY2(failures() >= 3, qPrintable(QString::number(failures())));
+        QCOMPARE(log.count(QStringLiteral("Search tables left out of a save")), failures());
+        const DatabaseTableQuery added = MeterSearchFiles::query(QStringLiteral("%M-UP%"), false);
+        const DatabaseTableQuery changed = MeterSearchFiles::query(QStringLiteral("%CHANGED%"), false);
+        QCOMPARE(count(db, added) + count(db, changed), saves);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
+        QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
+        QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%CHANGED%"), true)), count(db, changed));
+    }
+
+    // A search file longer than its pages (a bogus journal's "size before"
+    // left it 1 TiB long, sparse) is set aside and made again.
+    void fileLongerThanItsPagesSetAside()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        const qint64 size = QFileInfo(searchFile).size();
+        QCOMPARE(::truncate(QFile::encodeName(searchFile).constData(), size + (qint64(1) << 40)), 0);
+        LogCapture log;
+        DatabaseHandle db(path);
+        QVERIFY(!db.hasLocalSearch());
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-LONG"), 70)).errorCode, 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QVERIFY(db.hasLocalSearch());
+        QVERIFY(QFileInfo(searchFile).size() < (qint64(1) << 30));
+        QCOMPARE(log.count(QStringLiteral("Search file set aside as kelm-search.db.foreign-")), 1);
+        QVERIFY2(log.contains(QStringLiteral("past its")), qPrintable(log.messages().join('\n')));
+        const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
+        QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
+    }
+
+    // The search is registered by the program's start (and the tests'
+    // main); a search file asked for without it says so once, and the
+    // connections then run the templates.
+    void searchFileAskedForWithoutTheSearch()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        CompanionFile::setMaker(nullptr);
+        const auto restore = qScopeGuard([] { LocalSearch::registerSearch(); });
+        LogCapture log;
+        LocalSearch::useSearchFile(path);
+        LocalSearch::useSearchFile(path);
+        QCOMPARE(log.count(QStringLiteral("no search is registered")), 1);
+        {
+            DatabaseHandle db(path);
+            QVERIFY(!db.hasLocalSearch());
+            QCOMPARE(page(db, MeterSearchFiles::query(QStringLiteral("%M-001%"), false)).size(), 10);
+        }
+        LocalSearch::registerSearch();
+        DatabaseHandle db(path);
+        QVERIFY(db.hasLocalSearch());
     }
 
     // A view planted in the pair table's place (the table renamed, the

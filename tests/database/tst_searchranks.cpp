@@ -1,3 +1,5 @@
+#include "support/TestMain.h"
+
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "records/Meter.h"
@@ -163,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSearchRanks)
+KELM_TEST_GUILESS_MAIN(TestSearchRanks)
 #include "tst_searchranks.moc"

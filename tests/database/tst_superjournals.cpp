@@ -1,7 +1,9 @@
+#include "database/SqliteConnection.h"
 #include "database/StaleSuperJournals.h"
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,6 +12,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -345,6 +348,55 @@ private slots:
         QVERIFY(journal.putChar(char(c ^ 0x20)));
         journal.close();
         QCOMPARE(StaleSuperJournals::namedBy(journalPath), QString());
+    }
+    // Something else at kelm.db's journal's name (a FIFO, a folder, a link)
+    // hangs nothing: the look for a hot journal opens no FIFO, it is named
+    // in a clear refusal to open kelm.db (the start stops with it), and it
+    // stays where it is: it stands in the user's data's journal's place.
+    void journalOfAnotherKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a FIFO") << "fifo";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a link") << "link";
+    }
+
+    void journalOfAnotherKind()
+    {
+        QFETCH(QString, kind);
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.filePath(name));
+        sqlite3* db = nullptr;
+        QVERIFY(sqlite3_open(kelm.toUtf8().constData(), &db) == SQLITE_OK
+                && run(db, QStringLiteral("CREATE TABLE t(x); INSERT INTO t VALUES(1);")));
+        sqlite3_close(db);
+        const QString journal = kelm + QStringLiteral("-journal");
+        const QByteArray name = QFile::encodeName(journal);
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(journal));
+        else
+            QCOMPARE(::symlink(QFile::encodeName(search).constData(), name.constData()), 0);
+        const auto cleanUp = qScopeGuard([&] {
+            if (::unlink(name.constData()) != 0)
+                QDir().rmdir(journal);
+        });
+        QVERIFY(!StaleSuperJournals::hasHotJournal(kelm));
+        QCOMPARE(StaleSuperJournals::remove({kelm, search}), QStringList());
+        const QString why = StaleSuperJournals::notAJournal(kelm);
+        QVERIFY2(why.contains(QDir::toNativeSeparators(journal)), qPrintable(why));
+        SqliteConnection connection;
+        const ErrorCodeString opened = connection.open(kelm, false, false);
+        QCOMPARE(opened.errorCode, 1000 + SQLITE_CANTOPEN);
+        QVERIFY2(opened.errorString.contains(QLatin1String("kelm.db-journal")), qPrintable(opened.toString()));
+        struct stat st;
+        QCOMPARE(::lstat(name.constData(), &st), 0);
+        QCOMPARE(S_ISFIFO(st.st_mode), kind == QLatin1String("fifo"));
+        QCOMPARE(S_ISDIR(st.st_mode), kind == QLatin1String("folder"));
+        QCOMPARE(S_ISLNK(st.st_mode), kind == QLatin1String("link"));
+        // A regular journal (or none) opens as before.
+        QVERIFY(StaleSuperJournals::notAJournal(search).isEmpty());
     }
 };
 

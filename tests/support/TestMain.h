@@ -2,6 +2,15 @@
 
 #include "support/TestUserFolders.h"
 
+// Set for the test programs that link the database (see tests/CMakeLists.txt):
+// their connections get the search's companion, as the program's do.
+#ifdef KELM_TEST_REGISTERS_SEARCH
+#include "database/LocalSearch.h"
+#define KELM_TEST_REGISTER_SEARCH() LocalSearch::registerSearch()
+#else
+#define KELM_TEST_REGISTER_SEARCH() static_cast<void>(0)
+#endif
+
 #include <QCoreApplication>
 #include <QtTest>
 
@@ -10,6 +19,7 @@
     int main(int argc, char** argv)                                                \
     {                                                                              \
         TestUserFolders::isolate(#TestObject);                                     \
+        KELM_TEST_REGISTER_SEARCH();                                               \
         AppClass app(argc, argv);                                                  \
         app.setApplicationName(QStringLiteral("Kelmworks"));                       \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                   \

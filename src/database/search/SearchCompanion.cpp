@@ -17,6 +17,7 @@ void SearchCompanion::opened(sqlite3* db, const QByteArray& fileName, bool readO
     fileName_ = fileName;
     path_ = SearchFile::searchFileOf(QString::fromUtf8(fileName));
     readOnly_ = readOnly;
+    walTold_ = false;
     generation_ = -1;
     uses_ = false;
     tried_ = false;
@@ -55,6 +56,13 @@ bool SearchCompanion::attach(sqlite3* db)
     }
     if (!uses_)
         return false;
+    // The two files' commits need kelm.db's rollback journal.
+    QString why;
+    if (!readOnly_ && !SearchFile::leaveWal(db, &why) && !walTold_) {
+        walTold_ = true;
+        qWarning().noquote() << "kelm.db is in WAL mode, and cannot be set back to a rollback journal while another"
+                             << "connection holds it so:" << why;
+    }
     if (attached_) {
         // Read-only, the file stays: the search connection opens anew when
         // another takes its name.
@@ -114,10 +122,15 @@ void SearchCompanion::begun(sqlite3* db)
     handsOff_ = false;
     if (attached_) {
         // Read under kelm.db's write lock, before anything is written: no
-        // other of the program's commits to it is under way.
-        QString problem;
-        ownAtBegin_ = SearchFile::ownCounter(db, &problem);
-        if (!problem.isEmpty())
+        // other of the program's commits to it is under way. Its journal
+        // first, before SQLite opens it (and plays it when hot).
+        bool hot = false;
+        QString problem = SearchFileCheck::journalProblem(path_, &hot);
+        if (problem.isEmpty())
+            ownAtBegin_ = SearchFile::ownCounter(db, &problem);
+        // (A read-only connection holds no write lock: a hot journal is
+        // left to a writer.)
+        if (!problem.isEmpty() && !(hot && readOnly_))
             SearchFileCheck::doubt(attachedId_, false, problem);
         handsOff_ = !problem.isEmpty() || SearchFileCheck::idOf(path_) != attachedId_
                     || SearchFileCheck::doubted(attachedId_);
@@ -250,6 +263,13 @@ ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db)
     return SearchSql::exec(db, QStringLiteral("RELEASE kelm_search_upkeep"));
 }
 
+void SearchCompanion::standAside()
+{
+    changed_.clear();
+    saved_.clear();
+    handsOff_ = true;
+}
+
 ErrorCodeString SearchCompanion::beforeOwnCommit(sqlite3* db)
 {
     changed_.clear();
@@ -287,6 +307,24 @@ bool SearchCompanion::confirmed(sqlite3* db)
     // program's commits (which write both files) out until the end. The
     // search file's own is read under its lock, once its schema was.
     const qint64 counter = writing ? counterAtBegin_ : SearchFile::fileCounter(db);
+    // A journal SQLite would open or play is not met: one that is not the
+    // program's is doubted at once, one that looks hot while no commit of
+    // the file is under way (its own write lock) left to a writer, which
+    // looks again under kelm.db's write lock.
+    if (!writing) {
+        const QByteArray schema = SearchSql::schema().toUtf8();
+        bool hot = false;
+        QString journal = SearchFileCheck::journalProblem(path_, &hot);
+        // Looked at again once: a commit may have ended between the looks.
+        if (hot && !SearchFileCheck::commitUnderWay(db, schema.constData()))
+            journal = SearchFileCheck::journalProblem(path_, &hot);
+        if (!journal.isEmpty() && (!hot || !SearchFileCheck::commitUnderWay(db, schema.constData()))) {
+            if (!hot)
+                SearchFileCheck::doubt(attachedId_, false, journal);
+            BackgroundBuilder::wakeFile(fileName_);
+            return false;
+        }
+    }
     // A file in doubt (not the program's schema or header, not the file at
     // its name, written by another program) wakes its builder, which
     // replaces it or makes it again.
@@ -317,15 +355,29 @@ void SearchCompanion::notConfirmed()
     BackgroundBuilder::wakeFile(fileName_);
 }
 
-void SearchCompanion::failed(sqlite3*, const ErrorCodeString& error)
+void SearchCompanion::failed(sqlite3* db, const ErrorCodeString& error, const QString& statement)
 {
     // What says nothing of the file: a table gone meanwhile (the file is
     // being made again), a lock, memory.
     const int code = error.errorCode - 1000;
-    const bool ofTheFile = !error.errorString.startsWith(QLatin1String("no such table")) && code != SQLITE_BUSY
-                           && code != SQLITE_LOCKED && code != SQLITE_NOMEM && code != SQLITE_INTERRUPT
-                           && error.errorCode != kNotConfirmed;
-    if (ofTheFile && attached_ && !SearchFileCheck::doubted(attachedId_)) {
+    if (error.errorString.startsWith(QLatin1String("no such table")) || code == SQLITE_BUSY || code == SQLITE_LOCKED
+        || code == SQLITE_NOMEM || code == SQLITE_INTERRUPT || error.errorCode == kNotConfirmed) {
+        BackgroundBuilder::wakeFile(fileName_);
+        return;
+    }
+    // Only damage costs the file: an I/O error counts when it was the
+    // search file's own (or its journal's), not kelm.db's.
+    const QByteArray schema = SearchSql::schema().toUtf8();
+    const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT
+                         || (code == SQLITE_IOERR && SearchFileCheck::failedIo(db, schema.constData()));
+    if (!damaged) {
+        // The statement's own error (a pattern LIKE refuses, say): the
+        // template runs in its place, and fails or not on its own.
+        qWarning().noquote() << "Search file kept, the template runs instead: a read of it failed:" << error.toString()
+                             << "in" << statement;
+        return;
+    }
+    if (attached_ && !SearchFileCheck::doubted(attachedId_)) {
         qWarning().noquote() << "Search file in doubt, to be made again: a read of it failed:" << error.toString();
         SearchFileCheck::doubt(attachedId_, true, QStringLiteral("a read of it failed: ") + error.toString());
     }
@@ -354,14 +406,3 @@ void SearchCompanion::closing(sqlite3* db)
     }
     syncSearchFile(db, false);
 }
-
-namespace {
-
-// Each connection that may have a companion (not a defensive one, nor one
-// to a copy) gets the search's, from the library's load on.
-[[maybe_unused]] const bool searchCompanionRegistered = [] {
-    CompanionFile::setMaker([] { return std::make_unique<SearchCompanion>(); });
-    return true;
-}();
-
-} // namespace

@@ -31,10 +31,11 @@ public:
     ErrorCodeString guard(sqlite3* db, bool remakeLater) override;
     ErrorCodeString beforeCommit(sqlite3* db) override;
     ErrorCodeString beforeOwnCommit(sqlite3* db) override;
+    void standAside() override;
     void ended(bool committed) override;
     bool confirmed(sqlite3* db) override;
     void notConfirmed() override;
-    void failed(sqlite3* db, const ErrorCodeString& error) override;
+    void failed(sqlite3* db, const ErrorCodeString& error, const QString& statement) override;
     // After commits that wrote the search file: a synced commit sets its
     // clean mark.
     void closing(sqlite3* db) override;
@@ -48,6 +49,8 @@ private:
     QByteArray fileName_;
     QString path_;
     bool readOnly_ = false;
+    // Told that kelm.db stays in WAL mode.
+    bool walTold_ = false;
     // The SearchFile::searchFileGeneration() the file was last looked for at.
     int generation_ = -1;
     // The file is the user's: it has a search file.

@@ -302,6 +302,7 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
         }
         bool own = false;
         QString problem = look.problem;
+        const bool looked = !problem.isEmpty();
         if (problem.isEmpty())
             SearchFileCheck::doubted(look.id, &own, &problem);
         if (problem.isEmpty()) {
@@ -364,17 +365,55 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
             }
             detach(db);
         }
+        if (readOnly && look.hotJournal) {
+            // Perhaps another connection's commit: a writable connection
+            // looks again under kelm.db's write lock.
+            return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("Search file not attached: ") + problem);
+        }
         if (readOnly) {
             // Left to a writable connection.
             SearchFileCheck::doubt(look.id, own, problem);
             return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Search file refused: ") + problem);
         }
-        const ErrorCodeString result = replace(db, fileName, look.id, problem, own);
+        const ErrorCodeString result = replace(db, fileName, look.id, problem, own, looked);
         if (result.errorCode != 0)
             return result;
         *replaced = true;
     }
     return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("Search file not attached: it keeps changing"));
+}
+
+bool SearchFile::leaveWal(sqlite3* db, QString* why)
+{
+    unsigned char header[100];
+    qint64 size = 0;
+    if (!SearchFileCheck::readHeader(db, "main", header, &size) || size < 100 || header[18] != 2)
+        return true;
+    // The mode it is in after: "wal" still when another connection holds it.
+    QString mode;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode = DELETE", -1, &raw, nullptr) == SQLITE_OK) {
+        Stmt stmt(raw);
+        if (sqlite3_step(raw) == SQLITE_ROW)
+            mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+        else
+            mode = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    if (mode != QLatin1String("delete")) {
+        *why = mode;
+        return false;
+    }
+    const ErrorCodeString unpaired =
+        tableExists(db, pairTable(), SearchSql::mainSchema())
+            ? exec(db, QStringLiteral("BEGIN IMMEDIATE; UPDATE main.%1 SET \"id\" = lower(hex(randomblob(16))); COMMIT")
+                           .arg(q(pairTable())))
+            : ErrorCodeString();
+    if (unpaired.errorCode != 0 && !sqlite3_get_autocommit(db))
+        exec(db, QStringLiteral("ROLLBACK"));
+    qWarning().noquote() << "kelm.db was in WAL mode (another program set it): set back to a rollback journal,"
+                         << "its search file to be made again"
+                         << (unpaired.errorCode != 0 ? unpaired.toString() : QString());
+    return true;
 }
 
 ErrorCodeString SearchFile::detach(sqlite3* db)
@@ -383,7 +422,7 @@ ErrorCodeString SearchFile::detach(sqlite3* db)
 }
 
 ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, const SearchFileCheck::Id& id,
-                                    const QString& problem, bool own)
+                                    const QString& problem, bool own, bool looked)
 {
     const QString mainPath = QString::fromUtf8(fileName);
     const QString path = searchFileOf(mainPath);
@@ -395,10 +434,11 @@ ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, con
     const SearchFileCheck::Look look = SearchFileCheck::look(path, mainPath);
     QString done;
     // Another connection may have replaced it already.
-    if (look.id == id && !look.missing)
+    const bool still = look.id == id && !look.missing && (!looked || !look.problem.isEmpty());
+    if (still)
         done = SearchFileCheck::replace(path, mainPath, look, own && look.problem.isEmpty());
     exec(db, QStringLiteral("COMMIT"));
-    if (look.id != id || look.missing)
+    if (!still)
         return ErrorCodeString();
     if (done.isEmpty())
         return ErrorCodeString(1000 + SQLITE_CANTOPEN,

@@ -45,12 +45,20 @@ public:
     static ErrorCodeString attach(sqlite3* db, const QByteArray& fileName, bool readOnly, SearchFileCheck::Id* id,
                                   bool* replaced);
     static ErrorCodeString detach(sqlite3* db);
+    // kelm.db found in WAL mode (another program switched it) is set back to
+    // a rollback journal, outside a transaction (logged), and unpaired: its
+    // commits in WAL mode left its change counter as it was. False when it
+    // stays in WAL mode (another connection holds it so): `why` gets why.
+    static bool leaveWal(sqlite3* db, QString* why);
     // Replaces the file at `path` (kelm.db's search file) when it is still
     // the one of `id`, under kelm.db's write lock, which the program's
     // writers of both files hold meanwhile; outside a transaction, with the
-    // file detached.
+    // file detached. With `looked`, the problem is what was at its name (see
+    // SearchFileCheck::look()), and the file is replaced only when the look
+    // under the lock still finds one: a journal found hot outside it may
+    // have been another connection's commit.
     static ErrorCodeString replace(sqlite3* db, const QByteArray& fileName, const SearchFileCheck::Id& id,
-                                   const QString& problem, bool own);
+                                   const QString& problem, bool own, bool looked = false);
     static bool attached(sqlite3* db);
     // The search tables and the mark of a file of an earlier layout, kept
     // in the file itself; a copy drops them.

@@ -29,10 +29,36 @@ quint32 bigEndian32(const unsigned char* p)
     return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
 }
 
+// kelm.db's mode; the user can always write the search file (a file the
+// user could not write would be set aside as soon as it is made).
 mode_t modeOf(const QString& mainPath)
 {
     struct stat main;
-    return ::stat(nameOf(mainPath).constData(), &main) == 0 ? (main.st_mode & 0777) : mode_t(0600);
+    return ::stat(nameOf(mainPath).constData(), &main) == 0 ? ((main.st_mode & 0777) | S_IWUSR) : mode_t(0600);
+}
+
+// Why a name that lstat() found is not a file the program may take as its
+// own; `nameOnly` is set when only its name would go (a link, a second
+// name of a file).
+QString statProblem(const struct stat& st, bool* nameOnly)
+{
+    *nameOnly = false;
+    if (S_ISLNK(st.st_mode)) {
+        *nameOnly = true;
+        return QStringLiteral("it is a link (what it leads to is left as it is)");
+    }
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("it is not a file");
+    if (st.st_nlink > 1) {
+        *nameOnly = true;
+        return QStringLiteral("the file has another name too (left as it is under that name)");
+    }
+    // The owner, not the permissions: root may write any file.
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("it is another user's file");
+    if ((st.st_mode & S_IWUSR) == 0)
+        return QStringLiteral("the user cannot write it");
+    return QString();
 }
 
 // Renames without replacing anything at `to`.
@@ -95,24 +121,79 @@ SearchFileCheck::Look SearchFileCheck::look(const QString& path, const QString& 
         return out;
     }
     out.id = Id{quint64(st.st_dev), quint64(st.st_ino)};
-    if (S_ISLNK(st.st_mode)) {
-        out.problem = QStringLiteral("it is a link (what it leads to is left as it is)");
-        out.nameOnly = true;
-        return out;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        out.problem = QStringLiteral("it is not a file");
-        return out;
-    }
     struct stat main;
-    if (::stat(nameOf(mainPath).constData(), &main) == 0 && main.st_dev == st.st_dev && main.st_ino == st.st_ino) {
+    if (S_ISREG(st.st_mode) && ::stat(nameOf(mainPath).constData(), &main) == 0 && main.st_dev == st.st_dev
+        && main.st_ino == st.st_ino) {
         out.problem = QStringLiteral("it is kelm.db itself (left as it is)");
         out.nameOnly = true;
-    } else if (st.st_nlink > 1) {
-        out.problem = QStringLiteral("the file has another name too (left as it is under that name)");
-        out.nameOnly = true;
+        return out;
     }
+    out.problem = statProblem(st, &out.nameOnly);
+    if (!out.problem.isEmpty())
+        return out;
+    // SQLite opens the journal by its name, and plays one it finds hot.
+    bool hot = false;
+    out.problem = journalProblem(path, &hot);
+    out.hotJournal = hot;
     return out;
+}
+
+QString SearchFileCheck::fileProblem(const QString& path, bool* missing, bool* hot)
+{
+    *missing = false;
+    if (hot)
+        *hot = false;
+    const QByteArray name = nameOf(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0) {
+        *missing = errno == ENOENT;
+        return *missing ? QString()
+                        : QStringLiteral("it cannot be looked at: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    bool nameOnly = false;
+    const QString problem = statProblem(st, &nameOnly);
+    if (!problem.isEmpty() || !hot)
+        return problem;
+    const int fd = openRegular(path, &st);
+    if (fd < 0)
+        return QStringLiteral("it cannot be opened, or it changed as it was looked at");
+    unsigned char first = 0;
+    *hot = ::pread(fd, &first, 1, 0) == 1 && first != 0;
+    ::close(fd);
+    return QString();
+}
+
+int SearchFileCheck::openRegular(const QString& path, const struct stat* looked)
+{
+    const QByteArray name = nameOf(path);
+    struct stat st;
+    if (!looked) {
+        if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return -1;
+        looked = &st;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != looked->st_dev
+        || opened.st_ino != looked->st_ino) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QString SearchFileCheck::journalProblem(const QString& path, bool* hot)
+{
+    bool missing = false;
+    const QString problem = fileProblem(journalOf(path), &missing, hot);
+    if (!problem.isEmpty()) {
+        *hot = false;
+        return QStringLiteral("its journal: ") + problem;
+    }
+    return *hot ? QStringLiteral("its journal is hot (a commit of it did not end; never played, the file is a cache)")
+                : QString();
 }
 
 QString SearchFileCheck::headerProblem(const unsigned char* h, qint64 size)
@@ -137,6 +218,11 @@ QString SearchFileCheck::headerProblem(const unsigned char* h, qint64 size)
     const quint32 encoding = bigEndian32(h + 56);
     if (encoding != 1 && encoding != 0)
         return QStringLiteral("its texts are UTF-16, not UTF-8");
+    // The page count is the header's own when its counter says so; every
+    // commit leaves the file that long.
+    const quint32 pages = bigEndian32(h + 28);
+    if (pages > 0 && bigEndian32(h + 92) == bigEndian32(h + 24) && size > qint64(pages) * pageSize)
+        return QStringLiteral("it is %1 bytes long, past its %2 pages").arg(size).arg(pages);
     return QString();
 }
 
@@ -159,6 +245,29 @@ bool SearchFileCheck::readHeader(sqlite3* db, const char* schema, unsigned char*
 qint64 SearchFileCheck::changeCounter(const unsigned char* header)
 {
     return qint64(bigEndian32(header + 24));
+}
+
+bool SearchFileCheck::commitUnderWay(sqlite3* db, const char* schema)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    int reserved = 0;
+    return file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
+}
+
+bool SearchFileCheck::failedIo(sqlite3* db, const char* schema)
+{
+    // SQLite keeps the errno of a file's last failed call.
+    int error = 0;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK && error != 0)
+        return true;
+    sqlite3_file* journal = nullptr;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal
+        || !journal->pMethods)
+        return false;
+    error = 0;
+    return journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK && error != 0;
 }
 
 bool SearchFileCheck::create(const QString& path, const QString& mainPath)
@@ -184,10 +293,48 @@ void SearchFileCheck::keepMode(const QString& path, const QString& mainPath)
         ::fchmodat(AT_FDCWD, name.constData(), mode, AT_SYMLINK_NOFOLLOW);
 }
 
+namespace {
+
+// Frees the journal's name of the file at `path`: the program's own
+// journal goes with its own file (`removeOwn`); anything else there (a
+// FIFO, a folder, a link, another user's file) is renamed to the journal's
+// name of `aside`, never followed, emptied or removed.
+void clearJournal(const QString& path, const QString& aside, bool removeOwn)
+{
+    const QString journal = SearchFileCheck::journalOf(path);
+    bool missing = false;
+    const QString problem = SearchFileCheck::fileProblem(journal, &missing);
+    if (missing)
+        return;
+    if (removeOwn && problem.isEmpty()) {
+        ::unlink(nameOf(journal).constData());
+        return;
+    }
+    renameNew(nameOf(journal), nameOf(SearchFileCheck::journalOf(aside)));
+}
+
+QString asideName(const QString& path, int n)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return path + QStringLiteral(".foreign-") + stamp + (n > 0 ? QStringLiteral("-%1").arg(n) : QString());
+}
+
+} // namespace
+
 QString SearchFileCheck::replace(const QString& path, const QString& mainPath, const Look& look, bool own)
 {
     const QByteArray name = nameOf(path);
     if (look.nameOnly || own) {
+        // Its journal first: a new file never meets the old one's.
+        for (int n = 0; n < 100; ++n) {
+            const QString aside = asideName(path, n);
+            bool missing = false;
+            fileProblem(journalOf(aside), &missing);
+            if (missing) {
+                clearJournal(path, aside, own && !look.nameOnly);
+                break;
+            }
+        }
         // A new file takes the name at once: made first, it never gets the
         // inode of the file it replaces, which connections may still hold.
         for (int n = 0; n < 100; ++n) {
@@ -204,16 +351,11 @@ QString SearchFileCheck::replace(const QString& path, const QString& mainPath, c
         }
         return QString();
     }
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 0; n < 100; ++n) {
-        const QString aside =
-            path + QStringLiteral(".foreign-") + stamp + (n > 0 ? QStringLiteral("-%1").arg(n) : QString());
+        const QString aside = asideName(path, n);
         if (renameNew(name, nameOf(aside))) {
             // Its journal goes with it: it is of that file.
-            const QByteArray journal = nameOf(path + QStringLiteral("-journal"));
-            struct stat st;
-            if (::lstat(journal.constData(), &st) == 0 && S_ISREG(st.st_mode))
-                renameNew(journal, nameOf(aside + QStringLiteral("-journal")));
+            clearJournal(path, aside, false);
             create(path, mainPath);
             return QStringLiteral("set aside as ") + QFileInfo(aside).fileName();
         }

@@ -4,10 +4,13 @@
 #include <QtGlobal>
 
 struct sqlite3;
+struct stat;
 
 // The search file as a file beside kelm.db, before SQLite reads it: looked
-// at by its name alone (a link is never followed), made with kelm.db's
-// mode, its header as the program makes it. A file that is not the
+// at by its name alone (a link is never followed), the user's own, made
+// with kelm.db's mode, its header as the program makes it; and its journal,
+// which SQLite opens by its name, looked at the same way. A hot journal of
+// it is never played: the file is a cache, set aside with its journal. A file that is not the
 // program's is moved out of the way by its name, never emptied: a link or
 // a second name of a file loses that name to a new file, any other file
 // is renamed beside kelm.db ("kelm-search.db.foreign-<date and time>",
@@ -37,19 +40,46 @@ public:
         // A link, or a file of more than one name (kelm.db's, say): its name
         // alone goes, whatever it names is left as it is.
         bool nameOnly = false;
+        // The problem is its journal's header, not zeroed: SQLite would
+        // play it. Known to be no commit under way only under kelm.db's
+        // write lock, which the program's writers of the file hold.
+        bool hotJournal = false;
     };
     static Look look(const QString& path, const QString& mainPath);
     static Id idOf(const QString& path);
+    // Why the file at `path` is not one the program may open as its own: a
+    // link, not a regular file, of more than one name, another user's, or
+    // one the user cannot write; `hot`, when given, is set when its first
+    // byte is not zero (a journal's header not zeroed). Opened without
+    // blocking (a FIFO may stand there) and without following a link.
+    // Empty when it is missing (`missing` set) or may be.
+    static QString fileProblem(const QString& path, bool* missing, bool* hot = nullptr);
+    // A descriptor (to close) of the regular file at `path`, opened for
+    // reading without following a link or blocking, and checked to be the
+    // file lstat() found (`looked`, when given); -1 when there is none.
+    static int openRegular(const QString& path, const struct stat* looked = nullptr);
+    // The journal of a database file, as SQLite names it.
+    static QString journalOf(const QString& path) { return path + QStringLiteral("-journal"); }
+    // What stands at the journal's name of the search file at `path`: why
+    // it is not a journal the program may use, or that it is hot (`hot`).
+    static QString journalProblem(const QString& path, bool* hot);
 
     // Why a file's first 100 bytes are not a header the program makes (page
-    // size, rollback journal, no reserved bytes, schema format 4, UTF-8);
-    // empty when they are, or when the file is empty (`size` 0).
+    // size, rollback journal, no reserved bytes, schema format 4, UTF-8,
+    // a file no longer than its pages); empty when they are, or when the
+    // file is empty (`size` 0).
     static QString headerProblem(const unsigned char* header, qint64 size);
     // The first 100 bytes of an attached file, through the connection's own
     // descriptor (another one, closed, would drop the process's locks on
     // the file); zeros past its end.
     static bool readHeader(sqlite3* db, const char* schema, unsigned char* header, qint64* size);
     static qint64 changeCounter(const unsigned char* header);
+    // A connection holds the write lock of an attached file (`schema`):
+    // its journal is that commit's.
+    static bool commitUnderWay(sqlite3* db, const char* schema);
+    // An I/O error was met on an attached file (`schema`) or its journal,
+    // through the connection's own descriptors.
+    static bool failedIo(sqlite3* db, const char* schema);
 
     // A new empty file of kelm.db's mode; false when the name is taken.
     static bool create(const QString& path, const QString& mainPath);

@@ -2,6 +2,7 @@
 
 #include "database/LocalSearch.h"
 #include "database/SqlTemplate.h"
+#include "database/SqliteLibrary.h"
 #include "records/DbText.h"
 
 QString DatabaseTableQuery::effectiveOrderColumn() const
@@ -16,6 +17,11 @@ QString DatabaseTableQuery::startDateText() const
     if (!startDate.isValid() || startDate.date() <= QDate(2000, 1, 1))
         return QStringLiteral("0");
     return toDbText(startDate);
+}
+
+bool DatabaseTableQuery::searchFits() const
+{
+    return searchString.toUtf8().size() <= SqliteLibrary::likePatternBytes();
 }
 
 SqlStatement DatabaseTableQuery::countStatement() const

@@ -44,6 +44,10 @@ public:
     // that count gave them ("orderTies"); negative while unknown.
     double orderTies = -1;
 
+    // The search pattern is one the listing's LIKE takes: a longer one
+    // (a paste, say) is not searched for.
+    bool searchFits() const;
+
     SqlStatement countStatement() const;
     SqlStatement pageStatement() const;
     // The count's rows as a page after it is placed: the rows found, the

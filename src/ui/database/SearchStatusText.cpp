@@ -11,13 +11,15 @@ bool preparing(int percent)
 
 } // namespace
 
-bool SearchStatusText::visible(bool searching, int preparedPercent)
+bool SearchStatusText::visible(bool searching, int preparedPercent, const QString& notice)
 {
-    return searching || preparing(preparedPercent);
+    return !notice.isEmpty() || searching || preparing(preparedPercent);
 }
 
-QString SearchStatusText::text(bool searching, int preparedPercent)
+QString SearchStatusText::text(bool searching, int preparedPercent, const QString& notice)
 {
+    if (!notice.isEmpty())
+        return notice;
     const QString searchingText = QCoreApplication::translate("u_DatabaseTable", "Searching...");
     if (!preparing(preparedPercent))
         return searchingText;

@@ -45,10 +45,11 @@ void u_DatabaseTable::showSearchStatusIn(QLabel* label)
         if (!shown)
             return;
         const int percent = BuildProgress::instance().percent(build);
-        shown->setText(SearchStatusText::text(isSearching(), percent));
-        shown->setVisible(SearchStatusText::visible(isSearching(), percent));
+        shown->setText(SearchStatusText::text(isSearching(), percent, notice));
+        shown->setVisible(SearchStatusText::visible(isSearching(), percent, notice));
     };
     connect(this, &u_DatabaseTable::searchingChanged, this, show);
+    connect(this, &u_DatabaseTable::searchNoticeChanged, this, show);
     connect(&BuildProgress::instance(), &BuildProgress::changed, this, [show, build](const QString& name, int) {
         if (name == build)
             show();
@@ -71,6 +72,14 @@ void u_DatabaseTable::setCounting(bool counting)
         return;
     countPending = counting;
     emit countingChanged(counting);
+}
+
+void u_DatabaseTable::setNotice(const QString& text)
+{
+    if (text == notice)
+        return;
+    notice = text;
+    emit searchNoticeChanged(notice);
 }
 
 void u_DatabaseTable::setUpdatesPaused(bool paused)
@@ -225,6 +234,26 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
     if (countPending && !paging.count)
         paging = {true, false, query.currentPage};
     searched = paging;
+    if (!query.searchFits()) {
+        // Neither the search file nor the template could take it: nothing
+        // is asked of the file, and the page says why it shows no rows.
+        runner.cancel();
+        const QString why = tr("Search text too long");
+        lastError = ErrorCodeString(4, why);
+        setNotice(why);
+        pageRecords.clear();
+        recordCount = 0;
+        query.foundCount = -1;
+        query.currentPage = 1;
+        showRows();
+        const bool wasCounting = countPending;
+        countPending = false;
+        if (wasCounting)
+            emit countingChanged(false);
+        emit dbSearchFinished();
+        return;
+    }
+    setNotice(QString());
     SearchRunner::Request request;
     // Whether the file has the local search tables is known on the search
     // thread; the statements are built there.

@@ -55,6 +55,9 @@ public:
     int getRecordsPerPage() const { return query.recordsPerPage; }
     int getNumRecords() const { return recordCount; }
     const ErrorCodeString& getLastError() const { return lastError; }
+    // Why the search text is not searched for (too long for the listing);
+    // empty while it is.
+    const QString& searchNotice() const { return notice; }
     const DatabaseTableQuery& currentQuery() const { return query; }
     KeyValueArray getSelectedRecords() const;
 
@@ -86,6 +89,7 @@ signals:
     void searchingChanged(bool searching);
     // A count starts, or it ended and the table shows what it found.
     void countingChanged(bool counting);
+    void searchNoticeChanged(const QString& notice);
     // A search's result (rows or error) is shown, with its count when it
     // counted (a page shown before its count does not signal).
     void dbSearchFinished();
@@ -99,6 +103,7 @@ private:
     void showResult(const SearchRunner::Result& result);
     void showSearchResult(const SearchRunner::Result& result);
     void setCounting(bool counting);
+    void setNotice(const QString& text);
     void showRows();
     void capColumnWidths();
     QString rowText(const KeyValues& record, const QString& column) const;
@@ -118,4 +123,5 @@ private:
     KeyValueArray pageRecords;
     int recordCount = 0;
     ErrorCodeString lastError;
+    QString notice;
 };

@@ -1,8 +1,10 @@
 #include "ItemsFixture.h"
 #include "support/CountGate.h"
+#include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/ui/BrowserPageFixture.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "database/LocalSearch.h"
 #include "ui/database/browser/u_DbItems.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/results/widgets/u_DbTestResults.h"
@@ -27,6 +29,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -241,6 +245,44 @@ private slots:
         QVERIFY(!searching->isVisible());
         QCOMPARE(cutHeaders(), QStringList());
         QCOMPARE(pages->text(), QStringLiteral("of 1"));
+    }
+
+    // A typed text past what LIKE takes (a paste, say) is not searched for:
+    // the page says so beside its pager, shows no rows, and nothing asks
+    // the search file. The longest it takes is searched for as any other.
+    void overlongSearchSaysSo()
+    {
+        QCOMPARE(db->createLocalSearch().errorCode, 0);
+        selectKind(QStringLiteral("Meters"));
+        QVERIFY(!ids().isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(kelmDbPath());
+        struct stat before;
+        QCOMPARE(::lstat(QFile::encodeName(searchFile).constData(), &before), 0);
+        auto* searching = child<QLabel>("lblSearching");
+        auto* search = child<QLineEdit>("txtSearch");
+        LogCapture log;
+        // "%" + 26,000 x "é" + "_%": 52,003 bytes.
+        search->setText(QString(26000, QChar(0xe9)) + QLatin1Char('_'));
+        QCOMPARE(table()->currentQuery().searchString.toUtf8().size(), 52003);
+        QVERIFY(!table()->isSearching());
+        QCOMPARE(table()->rowCount(), 0);
+        QCOMPARE(searching->text(), QStringLiteral("Search text too long"));
+        QVERIFY(searching->isVisible());
+        QCOMPARE(log.count(QStringLiteral("queryError")), 0);
+        QCOMPARE(log.count(QStringLiteral("Search file")), 0);
+        struct stat after;
+        QCOMPARE(::lstat(QFile::encodeName(searchFile).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+
+        // 50,000 bytes, LIKE's longest: searched for, nothing found.
+        search->setText(QString(24999, QChar(0xe9)));
+        QCOMPARE(ids(), QStringList());
+        QCOMPARE(table()->getLastError().toString(), ErrorCodeString().toString());
+        QVERIFY(!searching->isVisible());
+        QCOMPARE(log.count(QStringLiteral("queryError")), 0);
+        search->clear();
+        QVERIFY(!ids().isEmpty());
+        QCOMPARE(log.count(QStringLiteral("Search file")), 0);
     }
 
     void droppedKindFallsBackToNothing()

@@ -207,6 +207,19 @@ private slots:
         search->clear();
         QTest::keyClicks(search, QStringLiteral("  "));
         QCOMPARE(table()->currentQuery().searchString, QStringLiteral("%  %"));
+
+        // Past what LIKE takes: said beside the pager, no rows, no search.
+        QTest::mouseClick(child<QCheckBox>("chkExact"), Qt::LeftButton);
+        auto* searching = child<QLabel>("lblSearching");
+        search->setText(QString(26000, QChar(0xe9)));
+        QVERIFY(!table()->isSearching());
+        QCOMPARE(table()->rowCount(), 0);
+        QCOMPARE(searching->text(), QStringLiteral("Search text too long"));
+        QVERIFY(searching->isVisible());
+        search->setText(QStringLiteral("ail"));
+        QCOMPARE(shownNames(), QStringList{QStringLiteral("Daily")});
+        QVERIFY(!searching->isVisible());
+        QCOMPARE(searching->text(), QStringLiteral("Searching..."));
     }
 
     void rules_data()

@@ -66,6 +66,11 @@ u_DbSequence::u_DbSequence(u_MainWindow* parent)
     ui->lblSearching->setSizePolicy(searchingPolicy);
     ui->lblSearching->hide();
     connect(dbTable, &u_DatabaseTable::searchingChanged, ui->lblSearching, &QWidget::setVisible);
+    // A search text not searched for says why in its place.
+    connect(dbTable, &u_DatabaseTable::searchNoticeChanged, this, [this](const QString& notice) {
+        ui->lblSearching->setText(notice.isEmpty() ? tr("Searching...") : notice);
+        ui->lblSearching->setVisible(!notice.isEmpty() || dbTable->isSearching());
+    });
     connect(dbTable, &u_DatabaseTable::dbRecordDoubleClicked, this, &u_DbSequence::addEditItem);
 
     userPrefUpdated(getKelmPreferences());
