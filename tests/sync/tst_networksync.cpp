@@ -47,6 +47,48 @@ struct Report
 };
 using Reports = QVector<Report>;
 
+// A job on a thread of its own, its reports collected as they come.
+class JobOnThread
+{
+public:
+    JobOnThread(const QString& shared, const QString& local) : handler(shared, local)
+    {
+        QObject::connect(&handler, &NetworkSharedSyncHandler::syncProgressUpdate, [this](QString msg, double percent) {
+            QMutexLocker lock(&mutex);
+            collected.append({msg, percent});
+        });
+    }
+    ~JobOnThread()
+    {
+        if (thread)
+            thread->wait();
+    }
+
+    void start()
+    {
+        thread.reset(QThread::create([this]() { NetworkSharedSyncHandlerTestAccess::run(handler); }));
+        thread->start();
+    }
+    bool wait(int ms) { return thread->wait(ms); }
+    Reports reports()
+    {
+        QMutexLocker lock(&mutex);
+        return collected;
+    }
+    int count(const QString& msg)
+    {
+        QMutexLocker lock(&mutex);
+        return int(std::count_if(collected.cbegin(), collected.cend(), [&msg](const Report& r) { return r.msg == msg; }));
+    }
+
+    NetworkSharedSyncHandler handler;
+
+private:
+    QMutex mutex;
+    Reports collected;
+    std::unique_ptr<QThread> thread;
+};
+
 QString appData(const QString& name = QString())
 {
     const QDir dir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
@@ -599,35 +641,21 @@ private slots:
 
         // The job waits while the other installation works and goes on when
         // it lets go.
-        NetworkSharedSyncHandler handler(sharedPath, localPath);
-        handler.setLockTimes(30000, 1800000);
-        QMutex mutex;
-        Reports reports;
-        connect(
-            &handler, &NetworkSharedSyncHandler::syncProgressUpdate, this,
-            [&](QString msg, double percent) {
-                QMutexLocker lock(&mutex);
-                reports.append({msg, percent});
-            },
-            Qt::DirectConnection);
-        std::unique_ptr<QThread> job(QThread::create([&handler]() { NetworkSharedSyncHandlerTestAccess::run(handler); }));
-        job->start();
-        const auto reported = [&]() {
-            QMutexLocker lock(&mutex);
-            return reports.size();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(reported() > 0, 10000);
+        JobOnThread job(sharedPath, localPath);
+        job.handler.setLockTimes(30000, 1800000);
+        job.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!job.reports().isEmpty(), 10000);
         QTest::qWait(100);
         {
-            QMutexLocker lock(&mutex);
-            QCOMPARE(reports.size(), 1);
-            QCOMPARE(reports.first().msg, QStringLiteral("Waiting for database to be free"));
+            const Reports waiting = job.reports();
+            QCOMPARE(waiting.size(), 1);
+            QCOMPARE(waiting.first().msg, QStringLiteral("Waiting for database to be free"));
         }
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(10000));
         QCOMPARE(holder.exitCode(), 0);
-        QVERIFY(job->wait(30000));
-        checkEnd(reports, QString());
+        QVERIFY(job.wait(30000));
+        checkEnd(job.reports(), QString());
         DatabaseHandle local(localPath);
         QCOMPARE(local.getTag(102).tagName, QStringLiteral("shared"));
     }
@@ -924,26 +952,16 @@ private slots:
                 holder.kill();
         });
 
-        NetworkSharedSyncHandler handler(sharedPath, localPath);
-        handler.setLockTimes(30000, 1800000);
-        QMutex mutex;
-        Reports reports;
-        connect(
-            &handler, &NetworkSharedSyncHandler::syncProgressUpdate, this,
-            [&](QString msg, double percent) {
-                QMutexLocker lock(&mutex);
-                reports.append({msg, percent});
-            },
-            Qt::DirectConnection);
-        std::unique_ptr<QThread> job(QThread::create([&handler]() { NetworkSharedSyncHandlerTestAccess::run(handler); }));
-        job->start();
-        QTRY_VERIFY_WITH_TIMEOUT([&]() { QMutexLocker lock(&mutex); return !reports.isEmpty(); }(), 10000);
+        JobOnThread job(sharedPath, localPath);
+        job.handler.setLockTimes(30000, 1800000);
+        job.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!job.reports().isEmpty(), 10000);
         // In one step, so that the name is never free for the job to take.
         const QString fifo = lockPath() + QStringLiteral(".fifo");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QCOMPARE(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(lockPath()).constData()), 0);
-        QVERIFY(job->wait(20000));
-        checkEnd(reports, QStringLiteral("Refused the shared file %1: it is a FIFO").arg(lockPath()));
+        QVERIFY(job.wait(20000));
+        checkEnd(job.reports(), QStringLiteral("Refused the shared file %1: it is a FIFO").arg(lockPath()));
         QVERIFY(isFifo(lockPath()));
         QFile::remove(lockPath());
     }
@@ -978,31 +996,17 @@ private slots:
                 other.kill();
         });
 
-        NetworkSharedSyncHandler handler(sharedPath, localPath);
-        handler.setSharedBusyMs(commitDuringTheJob ? 30000 : 300);
-        QMutex mutex;
-        Reports reports;
-        connect(
-            &handler, &NetworkSharedSyncHandler::syncProgressUpdate, this,
-            [&](QString msg, double percent) {
-                QMutexLocker lock(&mutex);
-                reports.append({msg, percent});
-            },
-            Qt::DirectConnection);
-        const auto passes = [&]() {
-            QMutexLocker lock(&mutex);
-            return std::count_if(reports.cbegin(), reports.cend(),
-                                 [](const Report& r) { return r.msg == QLatin1String("Starting Sync..."); });
-        };
-        std::unique_ptr<QThread> job(QThread::create([&handler]() { NetworkSharedSyncHandlerTestAccess::run(handler); }));
-        job->start();
+        JobOnThread job(sharedPath, localPath);
+        job.handler.setSharedBusyMs(commitDuringTheJob ? 30000 : 300);
+        const auto passes = [&job]() { return job.count(QStringLiteral("Starting Sync...")); };
+        job.start();
         if (commitDuringTheJob) {
             // The shared file has been read when the merge starts.
             QTRY_VERIFY_WITH_TIMEOUT(passes() == 1, 20000);
             other.write("commit\n");
             QVERIFY(other.waitForBytesWritten(5000));
         }
-        QVERIFY(job->wait(40000));
+        QVERIFY(job.wait(40000));
         if (!commitDuringTheJob) {
             other.write("commit\n");
             QVERIFY(other.waitForBytesWritten(5000));
@@ -1011,7 +1015,7 @@ private slots:
         QCOMPARE(other.readAll().trimmed(), QByteArray("committed"));
         QCOMPARE(other.exitCode(), 0);
 
-        checkEnd(reports, commitDuringTheJob ? QString() : QStringLiteral("Failed attempt in writing to network db file"));
+        checkEnd(job.reports(), commitDuringTheJob ? QString() : QStringLiteral("Failed attempt in writing to network db file"));
         DatabaseHandle shared(sharedPath, true);
         QCOMPARE(shared.getTag(555).tagName, QStringLiteral("other process"));
         QCOMPARE(shared.getTag(101).tagName, commitDuringTheJob ? QStringLiteral("local only") : QString());
