@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -148,10 +149,10 @@ void BackgroundBuilder::run()
     int amount = kFirstAmount;
     qint64 lastDone = -1;
     qint64 lastTotal = -1;
-    // The searches that run now had their grace: the pieces go on beside
-    // them until a piece finds none running. Waiting at every piece, a
-    // search of minutes would hold the making as long.
-    bool graceSpent = false;
+    // The searches (requests) that had their grace: the pieces go on
+    // beside them, however often they start again. Waiting at every piece,
+    // a search of minutes would hold the making as long.
+    QSet<quint64> graced;
     // A piece found the structure not whole since it was last whole.
     bool making = false;
     // The stop logged last: each wake of a builder that cannot go on (a
@@ -162,18 +163,23 @@ void BackgroundBuilder::run()
             if (!pause(5, false))
                 break;
         }
-        // Searches that run now may finish first.
-        if (!db->readersBusy()) {
-            graceSpent = false;
-        } else if (!graceSpent) {
+        // Searches that run now may finish first, each once.
+        QSet<quint64> busy;
+        QSet<quint64> open;
+        db->readerRequests(&busy, &open);
+        graced.intersect(open);
+        if (!(busy - graced).isEmpty()) {
             ++searchWaitsMade;
+            graced += busy;
             QElapsedTimer grace;
             grace.start();
             while (db->readersBusy() && grace.elapsed() < searchGraceMs.load()) {
                 if (!pause(2, false))
                     break;
             }
-            graceSpent = db->readersBusy();
+            busy.clear();
+            db->readerRequests(&busy, nullptr);
+            graced += busy;
         }
         {
             QMutexLocker lock(&mutex_);
@@ -182,6 +188,7 @@ void BackgroundBuilder::run()
             woken_ = false;
         }
         const int fixed = fixedAmount.load();
+        db->setMaking(true);
         StepBuild::Progress progress;
         QElapsedTimer took;
         took.start();
@@ -218,6 +225,8 @@ void BackgroundBuilder::run()
         }
         BuildProgress::instance().report(build_.name, percent_.load());
         if (idle) {
+            // Searches that wait for the making's end go on.
+            db->setMaking(false);
             // Whole (or stuck): until something asks to look again.
             QMutexLocker lock(&mutex_);
             while (!woken_ && !stopping_)
@@ -243,6 +252,7 @@ void BackgroundBuilder::run()
         // Room for the others' transactions.
         pause(int(qMax(qint64(2), ms / 4)));
     }
+    db->setMaking(false);
     FileTraffic::instance().setWake(db, nullptr);
     QMutexLocker lock(&mutex_);
     connection_.reset();

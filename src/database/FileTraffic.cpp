@@ -28,6 +28,7 @@ void FileTraffic::remove(const Participant* connection)
         if (builders_.at(i).connection == connection)
             builders_.remove(i--);
     }
+    settled_.wakeAll();
 }
 
 bool FileTraffic::hasBuilder(const QByteArray& file, const Participant* except) const
@@ -123,10 +124,69 @@ bool FileTraffic::readersBusy(const QByteArray& file, const Participant* except)
     return false;
 }
 
+void FileTraffic::readerRequests(const QByteArray& file, const Participant* except, QSet<quint64>* busy,
+                                 QSet<quint64>* open) const
+{
+    QMutexLocker lock(&mutex_);
+    for (const auto& reader : readers_) {
+        if (reader.first != file || reader.second == except)
+            continue;
+        const quint64 request = reader.second->request();
+        if (open)
+            open->insert(request);
+        if (busy && reader.second->runsStatement())
+            busy->insert(request);
+    }
+}
+
+void FileTraffic::setMaking(const Participant* builder, bool making)
+{
+    QMutexLocker lock(&mutex_);
+    for (Builder& entry : builders_) {
+        if (entry.connection == builder)
+            entry.making = making;
+    }
+    if (!making)
+        settled_.wakeAll();
+}
+
+bool FileTraffic::makingRuns(const QByteArray& file) const
+{
+    QMutexLocker lock(&mutex_);
+    for (const Builder& builder : builders_) {
+        if (builder.file == file && builder.making)
+            return true;
+    }
+    return false;
+}
+
+void FileTraffic::waitWhileMaking(const QByteArray& file, int watchedMade, const std::function<bool()>& stop)
+{
+    QMutexLocker lock(&mutex_);
+    const auto runs = [&] {
+        for (const Builder& builder : qAsConst(builders_)) {
+            if (builder.file == file && builder.making)
+                return true;
+        }
+        return false;
+    };
+    while (runs() && (watchedMade < 0 || made_.value(file) == watchedMade) && !(stop && stop())) {
+        // Told of every end; the bound only spares a waiter a lost one.
+        settled_.wait(&mutex_, 1000);
+    }
+}
+
+void FileTraffic::wakeWaiters()
+{
+    QMutexLocker lock(&mutex_);
+    settled_.wakeAll();
+}
+
 void FileTraffic::structureMade(const QByteArray& file)
 {
     QMutexLocker lock(&mutex_);
     ++made_[file];
+    settled_.wakeAll();
 }
 
 int FileTraffic::structuresMade(const QByteArray& file) const

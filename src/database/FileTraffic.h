@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QSet>
 #include <QVector>
+#include <QWaitCondition>
 
 #include <functional>
 
@@ -28,6 +29,9 @@ public:
         virtual bool runsPiece() const = 0;
         // A reader: stops its running statement; false when it is not open.
         virtual bool giveWay() = 0;
+        // A reader: the request its statements serve now (a search, with
+        // the statements it starts again), never 0 while it is open.
+        virtual quint64 request() const { return quint64(quintptr(this)); }
 
     protected:
         ~Participant() = default;
@@ -86,6 +90,21 @@ public:
     bool pieceWaitsForReaders(const QByteArray& file) const;
     // A reader of the file other than `except` runs a statement.
     bool readersBusy(const QByteArray& file, const Participant* except) const;
+    // The requests of the file's readers other than `except` that run a
+    // statement (`busy`) and of all of them (`open`).
+    void readerRequests(const QByteArray& file, const Participant* except, QSet<quint64>* busy,
+                        QSet<quint64>* open) const;
+
+    // A builder makes its structure: from a piece's start until it is
+    // whole, stopped, or the builder closes.
+    void setMaking(const Participant* builder, bool making);
+    bool makingRuns(const QByteArray& file) const;
+    // Waits while a making of the file runs, until `stop` answers true (asked
+    // under the traffic's lock: it may not call it) or, with `watchedMade`
+    // not negative, structuresMade() is no longer `watchedMade`. Returns at
+    // once when no making runs. wakeWaiters() has it look again.
+    void waitWhileMaking(const QByteArray& file, int watchedMade, const std::function<bool()>& stop);
+    void wakeWaiters();
 
     // Makings of a structure of the file that ended, whole or stopped.
     void structureMade(const QByteArray& file);
@@ -103,6 +122,7 @@ private:
         QByteArray file;
         Participant* connection = nullptr;
         std::function<void()> wake;
+        bool making = false;
     };
 
     bool hasBuilder(const QByteArray& file, const Participant* except) const;
@@ -118,6 +138,8 @@ private:
     QHash<QByteArray, int> made_;
     // Files whose builder's piece waits for readers to let go.
     QSet<QByteArray> pieceWaits_;
+    // Told when a making ends or a builder closes (waitWhileMaking()).
+    QWaitCondition settled_;
     // Held while wakes run (outside mutex_: a maker holds its own lock when
     // its connection tells this of a making or closes).
     QMutex wakeMutex_;

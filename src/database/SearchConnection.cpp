@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QThread>
 
 #include <sqlite3.h>
 
@@ -51,6 +50,15 @@ void SearchConnection::interrupt()
     QMutexLocker lock(&mutex_);
     if (connection_)
         connection_->interrupt();
+    // A read that waits for the making's end asks its cancel again.
+    FileTraffic::instance().wakeWaiters();
+}
+
+void SearchConnection::beginRequest()
+{
+    request_ = SqliteConnection::newRequest();
+    if (connection_)
+        connection_->setRequest(request_);
 }
 
 void SearchConnection::close()
@@ -98,6 +106,8 @@ ErrorCodeString SearchConnection::ensureOpen()
         auto connection = std::make_unique<SqliteConnection>();
         connection->setYieldsToWriters(true);
         connection->setCancelCheck(stopCheck());
+        if (request_ != 0)
+            connection->setRequest(request_);
         const ErrorCodeString opened = connection->open(dbPath_, true, false);
         if (opened.errorCode != 0)
             return opened;
@@ -129,10 +139,10 @@ ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArr
             return made;
         // Every piece of the making commits with a lock this read holds, so
         // it would start again after each, for as long as the making runs:
-        // it waits for the making's end instead, and is asked again then.
+        // it waits for the making's end instead (whole, stopped at any
+        // piece, or its builder closed), and is asked again then.
         if (result.errorCode != 0 && !isCancelled() && pieceWaits()) {
-            while (!isCancelled() && !tablesMade() && connection_->builderOpen())
-                QThread::msleep(2);
+            connection_->waitWhileMaking(watchedMade_, [this] { return isCancelled(); });
             if (rows)
                 rows->resize(before);
             continue;

@@ -54,6 +54,9 @@ public:
     void setCancelCheck(std::function<bool()> cancelled);
     // Stops the statement running now, from any thread.
     void interrupt();
+    // The statements from now on serve a new search (a builder grants each
+    // search its grace once, however often it starts again).
+    void beginRequest();
     void close();
 
 private:
@@ -77,4 +80,6 @@ private:
     quint64 openedFile_ = 0;
     // See setTablesWatch() (search thread only).
     int watchedMade_ = -1;
+    // See beginRequest(); 0 before the first.
+    quint64 request_ = 0;
 };

@@ -78,6 +78,7 @@ void SearchRunner::work()
         running = generation;
         if (generation != latest.load())
             continue;
+        connection.beginRequest();
         post(runRequest(request, generation));
     }
     running = 0;
