@@ -139,6 +139,11 @@ Made typed(const QString& path, const QStringList& serials, const QList<int>& at
     int shownRows = -1;
     Made out;
     QObject::connect(&table, &u_DatabaseTable::dbSearchFinished, [&] {
+        // A page shown before its count counts as shown.
+        for (auto& a : out.asked) {
+            if (a.first == table.currentQuery().searchString && a.second.second < 0)
+                a.second.second = benchClock().elapsed();
+        }
         if (table.isSearching())
             return;
         shownPattern = table.currentQuery().searchString;
@@ -253,7 +258,8 @@ int main(int argc, char** argv)
                     qPrintable(QStringLiteral("%1, %2").arg(at.value(0)).arg(at.value(1))), second.seconds);
         if (first.seconds > 0)
             std::printf(" (%.2f x alone)", second.seconds / first.seconds);
-        std::printf("\nlongest wait from a keystroke to its search's start (the older search ended): %lld ms over %d "
+        std::printf("; %lld graces for searches\n", static_cast<long long>(BackgroundBuilder::searchWaits()));
+        std::printf("longest wait from a keystroke to its search's start (the older search ended): %lld ms over %d "
                     "keystrokes\n",
                     static_cast<long long>(second.longestKeyMs), second.keys);
         if (second.rows < 0)
@@ -267,7 +273,7 @@ int main(int argc, char** argv)
             if (a.second.second < 0)
                 std::printf("%s: no rows shown\n", qPrintable(what));
             else
-                std::printf("%s: rows shown %.1f s after asking (%s)\n", qPrintable(what),
+                std::printf("%s: first rows shown %.1f s after asking (%s)\n", qPrintable(what),
                             (a.second.second - a.second.first) / 1e3,
                             a.second.second < second.madeAt ? "during the making" : "after the making");
         }

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 
@@ -24,6 +25,11 @@ constexpr int kFirstAmount = 16;
 constexpr int kMostAmount = 1 << 20;
 // How long a piece waits for running searches before it goes on beside them.
 constexpr int kSearchGraceMs = 10000;
+// Of the making's time so far, the share its graces may take together
+// (each has at least kGraceFloorMs), so that searches typed during a making
+// lengthen it by about as much at most.
+constexpr qint64 kGraceSharePercent = 20;
+constexpr qint64 kGraceFloorMs = 1000;
 std::atomic<int> searchGraceMs{kSearchGraceMs};
 std::atomic<qint64> searchWaitsMade{0};
 // The pause after a piece that found the file locked.
@@ -155,6 +161,9 @@ void BackgroundBuilder::run()
     QSet<quint64> graced;
     // A piece found the structure not whole since it was last whole.
     bool making = false;
+    // The making's time so far, and what its graces took of it.
+    QElapsedTimer makingTime;
+    qint64 graceSpentMs = 0;
     // The stop logged last: each wake of a builder that cannot go on (a
     // file in WAL mode, woken by every search) would log it again.
     QString stopLogged;
@@ -163,24 +172,33 @@ void BackgroundBuilder::run()
             if (!pause(5, false))
                 break;
         }
-        // Searches that run now may finish first, each once.
+        // Searches that run now may finish first, each once (those that
+        // come meanwhile share the wait).
         QSet<quint64> busy;
         QSet<quint64> open;
         db->readerRequests(&busy, &open);
         graced.intersect(open);
-        if (!(busy - graced).isEmpty()) {
+        QSet<quint64> waitedFor = busy - graced;
+        if (!waitedFor.isEmpty()) {
             ++searchWaitsMade;
-            graced += busy;
+            const qint64 share = making && makingTime.isValid()
+                                     ? makingTime.elapsed() * kGraceSharePercent / 100 - graceSpentMs
+                                     : 0;
+            const qint64 limit = qMin(qint64(searchGraceMs.load()), qMax(kGraceFloorMs, share));
             QElapsedTimer grace;
             grace.start();
-            while (db->readersBusy() && grace.elapsed() < searchGraceMs.load()) {
-                if (!pause(2, false))
+            const auto spent = qScopeGuard([&] { graceSpentMs += grace.elapsed(); });
+            for (;;) {
+                graced += waitedFor;
+                db->setGraced(graced);
+                if (!busy.intersects(waitedFor) || grace.elapsed() >= limit || !pause(2, false))
                     break;
+                busy.clear();
+                db->readerRequests(&busy, nullptr);
+                waitedFor += busy - graced;
             }
-            busy.clear();
-            db->readerRequests(&busy, nullptr);
-            graced += busy;
         }
+        db->setGraced(graced);
         {
             QMutexLocker lock(&mutex_);
             if (stopping_)
@@ -221,6 +239,10 @@ void BackgroundBuilder::run()
             // Searches that read around the structure meanwhile may read it now.
             if (progress.whole && making)
                 db->structureMade();
+            if (!making && !progress.whole) {
+                makingTime.start();
+                graceSpentMs = 0;
+            }
             making = !progress.whole;
         }
         BuildProgress::instance().report(build_.name, percent_.load());
@@ -253,6 +275,7 @@ void BackgroundBuilder::run()
         pause(int(qMax(qint64(2), ms / 4)));
     }
     db->setMaking(false);
+    db->setGraced({});
     FileTraffic::instance().setWake(db, nullptr);
     QMutexLocker lock(&mutex_);
     connection_.reset();

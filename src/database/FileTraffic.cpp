@@ -24,6 +24,7 @@ void FileTraffic::remove(const Participant* connection)
         if (readers_.at(i).second == connection)
             readers_.remove(i--);
     }
+    waitedFor_.remove(connection);
     for (int i = 0; i < builders_.size(); ++i) {
         if (builders_.at(i).connection == connection)
             builders_.remove(i--);
@@ -47,8 +48,10 @@ FileTraffic::Wait FileTraffic::lockBusy(const QByteArray& file, Participant* wai
     for (const auto& reader : qAsConst(readers_)) {
         if (reader.first == file && reader.second != waiter && reader.second->giveWay()) {
             any = true;
-            if (builder)
+            if (builder) {
                 pieceWaits_.insert(file);
+                waitedFor_.insert(reader.second);
+            }
         }
     }
     if (!any)
@@ -106,6 +109,39 @@ void FileTraffic::pieceEnded(const QByteArray& file)
 {
     QMutexLocker lock(&mutex_);
     pieceWaits_.remove(file);
+    for (const auto& reader : qAsConst(readers_)) {
+        if (reader.first == file)
+            waitedFor_.remove(reader.second);
+    }
+    settled_.wakeAll();
+}
+
+bool FileTraffic::pieceWaitsFor(const Participant* reader) const
+{
+    QMutexLocker lock(&mutex_);
+    return waitedFor_.contains(reader);
+}
+
+void FileTraffic::waitForPieceEnd(const Participant* reader, const std::function<bool()>& stop)
+{
+    QMutexLocker lock(&mutex_);
+    while (waitedFor_.contains(reader) && !(stop && stop()))
+        settled_.wait(&mutex_, 1000);
+}
+
+void FileTraffic::setGraced(const QByteArray& file, const QSet<quint64>& requests)
+{
+    QMutexLocker lock(&mutex_);
+    if (requests.isEmpty())
+        graced_.remove(file);
+    else
+        graced_.insert(file, requests);
+}
+
+bool FileTraffic::graced(const QByteArray& file, quint64 request) const
+{
+    QMutexLocker lock(&mutex_);
+    return graced_.value(file).contains(request);
 }
 
 bool FileTraffic::pieceWaitsForReaders(const QByteArray& file) const

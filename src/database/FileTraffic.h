@@ -23,7 +23,8 @@ public:
     class Participant
     {
     public:
-        // A reader: it runs a statement.
+        // A reader: it runs a statement (or a search that goes on, see
+        // SqliteConnection::setInRequest()).
         virtual bool runsStatement() const = 0;
         // A builder: its piece runs (it tries for the write lock or holds it).
         virtual bool runsPiece() const = 0;
@@ -88,6 +89,14 @@ public:
     void pieceEnded(const QByteArray& file);
     // A builder's piece on the file waits for readers that gave way.
     bool pieceWaitsForReaders(const QByteArray& file) const;
+    // The same for one of them.
+    bool pieceWaitsFor(const Participant* reader) const;
+    // Waits until no piece waits for `reader` (or `stop`, asked under the
+    // traffic's lock, answers true).
+    void waitForPieceEnd(const Participant* reader, const std::function<bool()>& stop);
+    // The requests whose searches had their grace from the file's builder.
+    void setGraced(const QByteArray& file, const QSet<quint64>& requests);
+    bool graced(const QByteArray& file, quint64 request) const;
     // A reader of the file other than `except` runs a statement.
     bool readersBusy(const QByteArray& file, const Participant* except) const;
     // The requests of the file's readers other than `except` that run a
@@ -136,8 +145,11 @@ private:
     QHash<QByteArray, int> waiting_;
     // Makings that ended (whole or stopped), by file.
     QHash<QByteArray, int> made_;
-    // Files whose builder's piece waits for readers to let go.
+    // Files whose builder's piece waits for readers to let go, and those
+    // readers.
     QSet<QByteArray> pieceWaits_;
+    QSet<const Participant*> waitedFor_;
+    QHash<QByteArray, QSet<quint64>> graced_;
     // Told when a making ends or a builder closes (waitWhileMaking()).
     QWaitCondition settled_;
     // Held while wakes run (outside mutex_: a maker holds its own lock when

@@ -57,8 +57,18 @@ void SearchConnection::interrupt()
 void SearchConnection::beginRequest()
 {
     request_ = SqliteConnection::newRequest();
-    if (connection_)
+    inRequest_ = true;
+    if (connection_) {
         connection_->setRequest(request_);
+        connection_->setInRequest(true);
+    }
+}
+
+void SearchConnection::endRequest()
+{
+    inRequest_ = false;
+    if (connection_)
+        connection_->setInRequest(false);
 }
 
 void SearchConnection::close()
@@ -108,6 +118,7 @@ ErrorCodeString SearchConnection::ensureOpen()
         connection->setCancelCheck(stopCheck());
         if (request_ != 0)
             connection->setRequest(request_);
+        connection->setInRequest(inRequest_);
         const ErrorCodeString opened = connection->open(dbPath_, true, false);
         if (opened.errorCode != 0)
             return opened;
@@ -138,11 +149,16 @@ ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArr
         if (result.errorCode != 0 && !isCancelled() && tablesMade())
             return made;
         // Every piece of the making commits with a lock this read holds, so
-        // it would start again after each, for as long as the making runs:
-        // it waits for the making's end instead (whole, stopped at any
-        // piece, or its builder closed), and is asked again then.
+        // it would start again after each, for as long as the making runs.
+        // Once the search had its grace it waits for the making's end
+        // instead (whole, stopped at any piece, or its builder closed), and
+        // is asked again then; before, it starts again once the piece is
+        // done, and the next piece gives it its grace.
         if (result.errorCode != 0 && !isCancelled() && pieceWaits()) {
-            connection_->waitWhileMaking(watchedMade_, [this] { return isCancelled(); });
+            if (connection_->requestGraced())
+                connection_->waitWhileMaking(watchedMade_, [this] { return isCancelled(); });
+            else
+                connection_->waitForPieceEnd([this] { return isCancelled(); });
             if (rows)
                 rows->resize(before);
             continue;

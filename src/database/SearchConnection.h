@@ -54,9 +54,11 @@ public:
     void setCancelCheck(std::function<bool()> cancelled);
     // Stops the statement running now, from any thread.
     void interrupt();
-    // The statements from now on serve a new search (a builder grants each
-    // search its grace once, however often it starts again).
+    // The statements from now on serve a new search, until endRequest() (a
+    // builder grants each search its grace once, however often it starts
+    // again, and counts it running between its statements).
     void beginRequest();
+    void endRequest();
     void close();
 
 private:
@@ -82,4 +84,5 @@ private:
     int watchedMade_ = -1;
     // See beginRequest(); 0 before the first.
     quint64 request_ = 0;
+    bool inRequest_ = false;
 };

@@ -79,7 +79,9 @@ void SearchRunner::work()
         if (generation != latest.load())
             continue;
         connection.beginRequest();
-        post(runRequest(request, generation));
+        const Result result = runRequest(request, generation);
+        connection.endRequest();
+        post(result);
     }
     running = 0;
     connection.close();

@@ -1112,7 +1112,24 @@ void SqliteConnection::setMaking(bool making)
 
 void SqliteConnection::waitWhileMaking(int watchedMade, const std::function<bool()>& stop) const
 {
+    waitsForMaking_ = true;
     FileTraffic::instance().waitWhileMaking(fileName_, watchedMade, stop);
+    waitsForMaking_ = false;
+}
+
+void SqliteConnection::setGraced(const QSet<quint64>& requests)
+{
+    FileTraffic::instance().setGraced(fileName_, requests);
+}
+
+bool SqliteConnection::requestGraced() const
+{
+    return FileTraffic::instance().graced(fileName_, request_);
+}
+
+void SqliteConnection::waitForPieceEnd(const std::function<bool()>& stop) const
+{
+    FileTraffic::instance().waitForPieceEnd(this, stop);
 }
 
 void SqliteConnection::structureMade()
@@ -1132,12 +1149,12 @@ bool SqliteConnection::builderOpen() const
 
 bool SqliteConnection::pieceWaitsForReaders() const
 {
-    return FileTraffic::instance().pieceWaitsForReaders(fileName_);
+    return FileTraffic::instance().pieceWaitsFor(this);
 }
 
 bool SqliteConnection::runsStatement() const
 {
-    return running_;
+    return running_ || (inRequest_ && !waitsForMaking_);
 }
 
 bool SqliteConnection::runsPiece() const

@@ -61,6 +61,18 @@ public:
     // (newRequest()); each connection has one of its own until then.
     void setRequest(quint64 request) { request_ = request; }
     static quint64 newRequest();
+    // A reader's search goes on between its statements (and while it waits
+    // for a piece that stopped it to end): it counts as running one, so
+    // that a builder's grace covers the whole search.
+    void setInRequest(bool in) { inRequest_ = in; }
+    // The file's builder gave this reader's request its grace.
+    bool requestGraced() const;
+    // Waits until no builder's piece waits for this reader, or `stop`
+    // (asked under FileTraffic's lock) answers true.
+    void waitForPieceEnd(const std::function<bool()>& stop) const;
+    // A builder's connection: the requests of the file's readers that had
+    // their grace (see requestGraced()).
+    void setGraced(const QSet<quint64>& requests);
     // A builder's connection: it makes its structure, from a piece's start
     // until the structure is whole or the making stopped.
     void setMaking(bool making);
@@ -75,8 +87,8 @@ public:
     void structureMade();
     // Makings of a structure of this file that ended in this process so far.
     int structuresMade() const;
-    // A builder's piece on this file waits for the file's readers that give
-    // way (they were interrupted): until it ends.
+    // A reader that gives way: a builder's piece on this file waits for it
+    // (it was interrupted), until the piece ends.
     bool pieceWaitsForReaders() const;
     // The waits (1 ms steps) of writers for a builder's piece so far, which
     // do not count against their time-out.
@@ -227,8 +239,11 @@ private:
     int interrupts_ = 0;
     // A yielding reader's statement runs.
     std::atomic<bool> running_{false};
-    // See setRequest().
+    // See setRequest() and setInRequest(); a search that waits for the
+    // making's end runs nothing.
     std::atomic<quint64> request_{newRequest()};
+    std::atomic<bool> inRequest_{false};
+    mutable std::atomic<bool> waitsForMaking_{false};
     // A builder's piece runs: it tries for the write lock or holds it.
     std::atomic<bool> inPiece_{false};
     // Waits of the current lock attempt that count against the time-out.
