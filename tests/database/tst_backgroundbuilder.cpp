@@ -424,6 +424,76 @@ private slots:
         closing = true;
     }
 
+    // A search read from the templates that a piece stops before it had its
+    // grace starts again once that piece is done, and the next piece waits
+    // for it: its rows come while the making runs, not after it.
+    void aSearchStoppedBeforeItsGraceHasItThen()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("file.db"));
+        SqliteConnection probe;
+        QCOMPARE(probe.open(path, false, false).errorCode, 0);
+        QCOMPARE(probe.runBatch({SqlStatement(QStringLiteral("CREATE TABLE T (name)")),
+                                 SqlStatement(QStringLiteral("INSERT INTO T VALUES ('a'), ('b'), ('c')"))},
+                                nullptr)
+                     .errorCode,
+                 0);
+        const auto bounded = [](const std::function<bool()>& done) {
+            const QDeadlineTimer bound(20000);
+            while (!done() && !bound.hasExpired())
+                QThread::msleep(1);
+            return done();
+        };
+        std::atomic<bool> begun{false};
+        std::atomic<bool> stopped{false};
+        // The search's first statement holds at its start until the first
+        // piece stopped it.
+        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+            if (QThread::currentThread()->objectName() == QLatin1String("search")
+                && sql.startsWith(QLatin1String("SELECT count(*)")) && !begun.exchange(true))
+                bounded([&] { return stopped.load(); });
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        constexpr int kPieces = 3;
+        std::atomic<int> pieces{0};
+        std::atomic<int> piecesAtRows{-1};
+        SearchRunner runner(path);
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        connect(&runner, &SearchRunner::finished, this, [&] { piecesAtRows = pieces.load(); });
+        StepBuild build;
+        build.name = QStringLiteral("test structure");
+        build.step = [&](sqlite3* db, int, bool, StepBuild::Progress* progress) {
+            const int piece = pieces++;
+            progress->total = kPieces;
+            progress->done = piece;
+            progress->whole = piece == kPieces;
+            if (piece == 0 && bounded([&] { return begun.load(); })) {
+                // As a piece that found the file locked by the search.
+                FileTraffic::instance().lockBusy(QByteArray(sqlite3_db_filename(db, "main")), nullptr, true);
+                stopped = true;
+                // Room for the search to see the piece wait.
+                QThread::msleep(50);
+            } else if (piece == 1) {
+                // The next piece goes on once the search's rows came.
+                bounded([&] { return piecesAtRows.load() >= 0; });
+            }
+            return ErrorCodeString();
+        };
+        BackgroundBuilder builder(path, build);
+        builder.start();
+        QTRY_VERIFY_WITH_TIMEOUT(pieces.load() > 0, 10000);
+        runner.submit(prepared([](bool) { return SqlStatement(QStringLiteral("SELECT count(*) AS numRecords FROM T")); },
+                               std::make_shared<QVector<bool>>(), std::make_shared<QMutex>()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        // Before the second piece (its grace), or during it at the latest.
+        QVERIFY2(piecesAtRows.load() <= 2, qPrintable(QString::number(piecesAtRows.load())));
+        QCOMPARE(finished.first().first().value<SearchRunner::Result>().countRows.value(0).value(
+                     QStringLiteral("numRecords")),
+                 QStringLiteral("3"));
+        QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+    }
+
     // A search's grace is its request's: granted once, not again when the
     // same search runs its next statement after a moment without one
     // (here between its page and its count), while the making goes on.
