@@ -29,7 +29,7 @@ constexpr int kSearchGraceMs = 10000;
 // (each has at least kGraceFloorMs), so that searches typed during a making
 // lengthen it by about as much at most.
 constexpr qint64 kGraceSharePercent = 20;
-constexpr qint64 kGraceFloorMs = 1000;
+constexpr qint64 kGraceFloorMs = 3000;
 std::atomic<int> searchGraceMs{kSearchGraceMs};
 std::atomic<qint64> searchWaitsMade{0};
 // The pause after a piece that found the file locked.
@@ -172,13 +172,14 @@ void BackgroundBuilder::run()
             if (!pause(5, false))
                 break;
         }
-        // Searches that run now may finish first, each once (those that
-        // come meanwhile share the wait).
+        // Searches that run now may finish first, each once: one that runs
+        // on past its grace had it (those that come meanwhile have theirs
+        // at the next piece).
         QSet<quint64> busy;
         QSet<quint64> open;
         db->readerRequests(&busy, &open);
         graced.intersect(open);
-        QSet<quint64> waitedFor = busy - graced;
+        const QSet<quint64> waitedFor = busy - graced;
         if (!waitedFor.isEmpty()) {
             ++searchWaitsMade;
             const qint64 share = making && makingTime.isValid()
@@ -188,14 +189,15 @@ void BackgroundBuilder::run()
             QElapsedTimer grace;
             grace.start();
             const auto spent = qScopeGuard([&] { graceSpentMs += grace.elapsed(); });
-            for (;;) {
-                graced += waitedFor;
-                db->setGraced(graced);
-                if (!busy.intersects(waitedFor) || grace.elapsed() >= limit || !pause(2, false))
+            while (busy.intersects(waitedFor)) {
+                if (grace.elapsed() >= limit) {
+                    graced += busy & waitedFor;
+                    break;
+                }
+                if (!pause(2, false))
                     break;
                 busy.clear();
                 db->readerRequests(&busy, nullptr);
-                waitedFor += busy - graced;
             }
         }
         db->setGraced(graced);

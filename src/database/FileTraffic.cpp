@@ -25,6 +25,7 @@ void FileTraffic::remove(const Participant* connection)
             readers_.remove(i--);
     }
     waitedFor_.remove(connection);
+    stoppedByPiece_.remove(connection);
     for (int i = 0; i < builders_.size(); ++i) {
         if (builders_.at(i).connection == connection)
             builders_.remove(i--);
@@ -51,6 +52,7 @@ FileTraffic::Wait FileTraffic::lockBusy(const QByteArray& file, Participant* wai
             if (builder) {
                 pieceWaits_.insert(file);
                 waitedFor_.insert(reader.second);
+                stoppedByPiece_.insert(reader.second);
             }
         }
     }
@@ -122,10 +124,35 @@ bool FileTraffic::pieceWaitsFor(const Participant* reader) const
     return waitedFor_.contains(reader);
 }
 
+bool FileTraffic::takeStoppedByPiece(const Participant* reader)
+{
+    QMutexLocker lock(&mutex_);
+    return stoppedByPiece_.remove(reader);
+}
+
+void FileTraffic::clearStoppedByPiece(const Participant* reader)
+{
+    QMutexLocker lock(&mutex_);
+    stoppedByPiece_.remove(reader);
+}
+
 void FileTraffic::waitForPieceEnd(const Participant* reader, const std::function<bool()>& stop)
 {
     QMutexLocker lock(&mutex_);
-    while (waitedFor_.contains(reader) && !(stop && stop()))
+    QByteArray file;
+    for (const auto& entry : qAsConst(readers_)) {
+        if (entry.second == reader)
+            file = entry.first;
+    }
+    // Stopped outside a piece (a builder's opening), it waits for none.
+    const auto pieceRuns = [&] {
+        for (const Builder& builder : qAsConst(builders_)) {
+            if (builder.file == file && builder.connection->runsPiece())
+                return true;
+        }
+        return false;
+    };
+    while (waitedFor_.contains(reader) && pieceRuns() && !(stop && stop()))
         settled_.wait(&mutex_, 1000);
 }
 

@@ -91,6 +91,10 @@ public:
     bool pieceWaitsForReaders(const QByteArray& file) const;
     // The same for one of them.
     bool pieceWaitsFor(const Participant* reader) const;
+    // A piece stopped `reader` since it last asked (or cleared it): its
+    // statement that failed meanwhile was stopped for a piece, not a save.
+    bool takeStoppedByPiece(const Participant* reader);
+    void clearStoppedByPiece(const Participant* reader);
     // Waits until no piece waits for `reader` (or `stop`, asked under the
     // traffic's lock, answers true).
     void waitForPieceEnd(const Participant* reader, const std::function<bool()>& stop);
@@ -149,6 +153,7 @@ private:
     // readers.
     QSet<QByteArray> pieceWaits_;
     QSet<const Participant*> waitedFor_;
+    QSet<const Participant*> stoppedByPiece_;
     QHash<QByteArray, QSet<quint64>> graced_;
     // Told when a making ends or a builder closes (waitWhileMaking()).
     QWaitCondition settled_;

@@ -153,8 +153,10 @@ ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArr
         // Once the search had its grace it waits for the making's end
         // instead (whole, stopped at any piece, or its builder closed), and
         // is asked again then; before, it starts again once the piece is
-        // done, and the next piece gives it its grace.
-        if (result.errorCode != 0 && !isCancelled() && pieceWaits()) {
+        // done, and the next piece gives it its grace. (Told by the piece:
+        // one that stopped it may have ended already.)
+        const bool byPiece = connection_->takeStoppedByPiece() || pieceWaits();
+        if (result.errorCode != 0 && !isCancelled() && watchedMade_ >= 0 && byPiece) {
             if (connection_->requestGraced())
                 connection_->waitWhileMaking(watchedMade_, [this] { return isCancelled(); });
             else

@@ -926,6 +926,9 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     // is counted.
     const int interrupts = interruptsSoFar();
     const auto stopped = [&] { return interruptsSoFar() != interrupts; };
+    // After the baseline: a piece's stop between the two is taken for a save's.
+    if (yields_)
+        FileTraffic::instance().clearStoppedByPiece(this);
     ErrorCodeString result = nested  ? exec("SAVEPOINT kelm_batch;")
                              : write ? beginWrite("BEGIN IMMEDIATE TRANSACTION;")
                                      : exec("BEGIN TRANSACTION;");
@@ -1150,6 +1153,11 @@ bool SqliteConnection::builderOpen() const
 bool SqliteConnection::pieceWaitsForReaders() const
 {
     return FileTraffic::instance().pieceWaitsFor(this);
+}
+
+bool SqliteConnection::takeStoppedByPiece()
+{
+    return FileTraffic::instance().takeStoppedByPiece(this);
 }
 
 bool SqliteConnection::runsStatement() const

@@ -90,6 +90,9 @@ public:
     // A reader that gives way: a builder's piece on this file waits for it
     // (it was interrupted), until the piece ends.
     bool pieceWaitsForReaders() const;
+    // A reader: a builder's piece stopped it since its last batch began (a
+    // statement of it that failed was stopped for the piece). Asked once.
+    bool takeStoppedByPiece();
     // The waits (1 ms steps) of writers for a builder's piece so far, which
     // do not count against their time-out.
     static qint64 waitsForPiecesMade();
