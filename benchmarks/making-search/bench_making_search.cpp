@@ -29,6 +29,7 @@
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTableWidgetItem>
 #include <QTimer>
 
 #include <cstdio>
@@ -154,6 +155,28 @@ Made typed(const QString& path, const QStringList& serials, const QList<int>& at
                 a.second.second = shownAt;
         }
     });
+    // A first page shown before its count signals nothing: the table's
+    // rows are looked at instead (those of the pattern asked: every row
+    // shown has the typed text).
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        const QString pattern = table.currentQuery().searchString;
+        const QString typed = QString(pattern).remove(QLatin1Char('%'));
+        for (auto& a : out.asked) {
+            if (a.first != pattern || a.second.second >= 0 || table.rowCount() == 0)
+                continue;
+            bool ofIt = true;
+            for (int r = 0; ofIt && r < table.rowCount(); ++r) {
+                bool has = false;
+                for (int c = 0; !has && c < table.columnCount(); ++c)
+                    has = table.item(r, c) && table.item(r, c)->text().contains(typed);
+                ofIt = has;
+            }
+            if (ofIt)
+                a.second.second = benchClock().elapsed();
+        }
+    });
+    look.start(10);
     QVector<qint64> keys;
     int next = 0;
     bool typing = false;
@@ -236,6 +259,7 @@ int main(int argc, char** argv)
         SearchStatements& s = searchStatements();
         QMutexLocker lock(&s.mutex);
         s.at.append(benchClock().elapsed());
+
     });
     Made first;
     if (alone) {
