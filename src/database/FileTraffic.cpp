@@ -118,6 +118,21 @@ void FileTraffic::pieceEnded(const QByteArray& file)
     settled_.wakeAll();
 }
 
+bool FileTraffic::pieceRunsLocked(const QByteArray& file) const
+{
+    for (const Builder& builder : builders_) {
+        if (builder.file == file && builder.connection->runsPiece())
+            return true;
+    }
+    return false;
+}
+
+bool FileTraffic::pieceRuns(const QByteArray& file) const
+{
+    QMutexLocker lock(&mutex_);
+    return pieceRunsLocked(file);
+}
+
 bool FileTraffic::pieceWaitsFor(const Participant* reader) const
 {
     QMutexLocker lock(&mutex_);
@@ -145,14 +160,7 @@ void FileTraffic::waitForPieceEnd(const Participant* reader, const std::function
             file = entry.first;
     }
     // Stopped outside a piece (a builder's opening), it waits for none.
-    const auto pieceRuns = [&] {
-        for (const Builder& builder : qAsConst(builders_)) {
-            if (builder.file == file && builder.connection->runsPiece())
-                return true;
-        }
-        return false;
-    };
-    while (waitedFor_.contains(reader) && pieceRuns() && !(stop && stop()))
+    while (waitedFor_.contains(reader) && pieceRunsLocked(file) && !(stop && stop()))
         settled_.wait(&mutex_, 1000);
 }
 

@@ -87,6 +87,8 @@ public:
     bool mayBeginPiece(const QByteArray& file) const;
     // A builder's piece on the file ended.
     void pieceEnded(const QByteArray& file);
+    // A builder's piece on the file runs.
+    bool pieceRuns(const QByteArray& file) const;
     // A builder's piece on the file waits for readers that gave way.
     bool pieceWaitsForReaders(const QByteArray& file) const;
     // The same for one of them.
@@ -139,6 +141,7 @@ private:
     };
 
     bool hasBuilder(const QByteArray& file, const Participant* except) const;
+    bool pieceRunsLocked(const QByteArray& file) const;
 
     mutable QMutex mutex_;
     QVector<QPair<QByteArray, Participant*>> readers_;

@@ -460,6 +460,10 @@ int SqliteConnection::busyWait(void* self, int attempts)
             ++waitsForPieces;
         else
             ++c.waited_;
+    } else if (!c.yields_ && FileTraffic::instance().pieceRuns(c.fileName_)) {
+        // A read-only connection waits out a builder's piece as a writer
+        // does, uncounted, but stops no search for it.
+        ++waitsForPieces;
     } else {
         ++c.waited_;
     }
