@@ -7,7 +7,10 @@
 // second it prints the making's time beside the first, the longest wait
 // from a keystroke to its search's first statement (the older search
 // ended by then), and when the last serial's rows were shown, counted from
-// the making's end (negative: before it).
+// the making's end (negative: before it). Last, for the whole list and for
+// each serial, how long after it was asked (the page's opening, the
+// serial's last key) its rows were first shown, beside whether the making
+// still ran then.
 //
 // bench_making_search KELM.DB [--serials A,B] [--at P,Q] [--typed-only | --alone-only]
 
@@ -26,6 +29,7 @@
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTableWidgetItem>
 #include <QTimer>
 
 #include <cstdio>
@@ -88,6 +92,11 @@ struct Made
     int keys = 0;
     double rowsAfterS = 0;
     int rows = -1;
+    // Each search asked to the end (the whole list, then each serial):
+    // when it was asked and its rows first shown (-1: never), and the
+    // making's end, all on benchClock().
+    QVector<QPair<QString, QPair<qint64, qint64>>> asked;
+    qint64 madeAt = -1;
 };
 
 // Runs the making on `path` until 100 %; `atPercent` is called on the GUI
@@ -129,19 +138,52 @@ Made typed(const QString& path, const QStringList& serials, const QList<int>& at
     QString shownPattern;
     qint64 shownAt = -1;
     int shownRows = -1;
+    Made out;
     QObject::connect(&table, &u_DatabaseTable::dbSearchFinished, [&] {
+        // A page shown before its count counts as shown.
+        for (auto& a : out.asked) {
+            if (a.first == table.currentQuery().searchString && a.second.second < 0)
+                a.second.second = benchClock().elapsed();
+        }
         if (table.isSearching())
             return;
         shownPattern = table.currentQuery().searchString;
         shownAt = benchClock().elapsed();
         shownRows = table.getNumRecords();
+        for (auto& a : out.asked) {
+            if (a.first == shownPattern && a.second.second < 0)
+                a.second.second = shownAt;
+        }
     });
+    // A first page shown before its count signals nothing: the table's
+    // rows are looked at instead (those of the pattern asked: every row
+    // shown has the typed text).
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        const QString pattern = table.currentQuery().searchString;
+        const QString typed = QString(pattern).remove(QLatin1Char('%'));
+        for (auto& a : out.asked) {
+            if (a.first != pattern || a.second.second >= 0 || table.rowCount() == 0)
+                continue;
+            bool ofIt = true;
+            for (int r = 0; ofIt && r < table.rowCount(); ++r) {
+                bool has = false;
+                for (int c = 0; !has && c < table.columnCount(); ++c)
+                    has = table.item(r, c) && table.item(r, c)->text().contains(typed);
+                ofIt = has;
+            }
+            if (ofIt)
+                a.second.second = benchClock().elapsed();
+        }
+    });
+    look.start(10);
     QVector<qint64> keys;
     int next = 0;
     bool typing = false;
     // The page opened with the whole list, as the making starts.
+    out.asked.append(qMakePair(table.currentQuery().searchString, qMakePair(benchClock().elapsed(), qint64(-1))));
     table.setUpdatesPaused(false);
-    Made out = make(path, [&](int percent) {
+    const Made made = make(path, [&](int percent) {
         if (typing || next >= serials.size() || next >= at.size() || percent < at.at(next))
             return;
         typing = true;
@@ -150,11 +192,16 @@ Made typed(const QString& path, const QStringList& serials, const QList<int>& at
         for (int i = 1; i <= serial.size(); ++i) {
             keys.append(benchClock().elapsed());
             table.setSearchString(ItemKind::searchPattern(serial.left(i), false));
+            if (i == serial.size())
+                out.asked.append(qMakePair(table.currentQuery().searchString,
+                                           qMakePair(benchClock().elapsed(), qint64(-1))));
             turn(kKeyMs);
         }
         typing = false;
     });
+    out.seconds = made.seconds;
     const qint64 madeAt = benchClock().elapsed();
+    out.madeAt = madeAt;
     const QString wanted = ItemKind::searchPattern(serials.value(serials.size() - 1), false);
     while ((table.isSearching() || shownPattern != wanted) && benchClock().elapsed() - madeAt < kRowsWaitMs)
         turn(5);
@@ -214,6 +261,7 @@ int main(int argc, char** argv)
         SearchStatements& s = searchStatements();
         QMutexLocker lock(&s.mutex);
         s.at.append(benchClock().elapsed());
+
     });
     Made first;
     if (alone) {
@@ -236,7 +284,8 @@ int main(int argc, char** argv)
                     qPrintable(QStringLiteral("%1, %2").arg(at.value(0)).arg(at.value(1))), second.seconds);
         if (first.seconds > 0)
             std::printf(" (%.2f x alone)", second.seconds / first.seconds);
-        std::printf("\nlongest wait from a keystroke to its search's start (the older search ended): %lld ms over %d "
+        std::printf("; %lld graces for searches\n", static_cast<long long>(BackgroundBuilder::searchWaits()));
+        std::printf("longest wait from a keystroke to its search's start (the older search ended): %lld ms over %d "
                     "keystrokes\n",
                     static_cast<long long>(second.longestKeyMs), second.keys);
         if (second.rows < 0)
@@ -245,6 +294,15 @@ int main(int argc, char** argv)
         else
             std::printf("the last serial's rows (%d found) shown %.1f s after the making's end\n", second.rows,
                         second.rowsAfterS);
+        for (const auto& a : second.asked) {
+            const QString what = a.first.isEmpty() ? QStringLiteral("the whole list") : a.first;
+            if (a.second.second < 0)
+                std::printf("%s: no rows shown\n", qPrintable(what));
+            else
+                std::printf("%s: first rows shown %.1f s after asking (%s)\n", qPrintable(what),
+                            (a.second.second - a.second.first) / 1e3,
+                            a.second.second < second.madeAt ? "during the making" : "after the making");
+        }
     }
     SqliteConnection::setStatementHook(nullptr);
     return 0;

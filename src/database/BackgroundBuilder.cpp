@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QScopeGuard>
+#include <QSet>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -23,6 +25,11 @@ constexpr int kFirstAmount = 16;
 constexpr int kMostAmount = 1 << 20;
 // How long a piece waits for running searches before it goes on beside them.
 constexpr int kSearchGraceMs = 10000;
+// Of the making's time so far, the share its graces may take together
+// (each has at least kGraceFloorMs), so that searches typed during a making
+// lengthen it by about as much at most.
+constexpr qint64 kGraceSharePercent = 20;
+constexpr qint64 kGraceFloorMs = 3000;
 std::atomic<int> searchGraceMs{kSearchGraceMs};
 std::atomic<qint64> searchWaitsMade{0};
 // The pause after a piece that found the file locked.
@@ -148,12 +155,15 @@ void BackgroundBuilder::run()
     int amount = kFirstAmount;
     qint64 lastDone = -1;
     qint64 lastTotal = -1;
-    // The searches that run now had their grace: the pieces go on beside
-    // them until a piece finds none running. Waiting at every piece, a
-    // search of minutes would hold the making as long.
-    bool graceSpent = false;
+    // The searches (requests) that had their grace: the pieces go on
+    // beside them, however often they start again. Waiting at every piece,
+    // a search of minutes would hold the making as long.
+    QSet<quint64> graced;
     // A piece found the structure not whole since it was last whole.
     bool making = false;
+    // The making's time so far, and what its graces took of it.
+    QElapsedTimer makingTime;
+    qint64 graceSpentMs = 0;
     // The stop logged last: each wake of a builder that cannot go on (a
     // file in WAL mode, woken by every search) would log it again.
     QString stopLogged;
@@ -162,19 +172,35 @@ void BackgroundBuilder::run()
             if (!pause(5, false))
                 break;
         }
-        // Searches that run now may finish first.
-        if (!db->readersBusy()) {
-            graceSpent = false;
-        } else if (!graceSpent) {
+        // Searches that run now may finish first, each once: one that runs
+        // on past its grace had it (those that come meanwhile have theirs
+        // at the next piece).
+        QSet<quint64> busy;
+        QSet<quint64> open;
+        db->readerRequests(&busy, &open);
+        graced.intersect(open);
+        const QSet<quint64> waitedFor = busy - graced;
+        if (!waitedFor.isEmpty()) {
             ++searchWaitsMade;
+            const qint64 share = making && makingTime.isValid()
+                                     ? makingTime.elapsed() * kGraceSharePercent / 100 - graceSpentMs
+                                     : 0;
+            const qint64 limit = qMin(qint64(searchGraceMs.load()), qMax(kGraceFloorMs, share));
             QElapsedTimer grace;
             grace.start();
-            while (db->readersBusy() && grace.elapsed() < searchGraceMs.load()) {
+            const auto spent = qScopeGuard([&] { graceSpentMs += grace.elapsed(); });
+            while (busy.intersects(waitedFor)) {
+                if (grace.elapsed() >= limit) {
+                    graced += busy & waitedFor;
+                    break;
+                }
                 if (!pause(2, false))
                     break;
+                busy.clear();
+                db->readerRequests(&busy, nullptr);
             }
-            graceSpent = db->readersBusy();
         }
+        db->setGraced(graced);
         {
             QMutexLocker lock(&mutex_);
             if (stopping_)
@@ -182,6 +208,7 @@ void BackgroundBuilder::run()
             woken_ = false;
         }
         const int fixed = fixedAmount.load();
+        db->setMaking(true);
         StepBuild::Progress progress;
         QElapsedTimer took;
         took.start();
@@ -214,10 +241,16 @@ void BackgroundBuilder::run()
             // Searches that read around the structure meanwhile may read it now.
             if (progress.whole && making)
                 db->structureMade();
+            if (!making && !progress.whole) {
+                makingTime.start();
+                graceSpentMs = 0;
+            }
             making = !progress.whole;
         }
         BuildProgress::instance().report(build_.name, percent_.load());
         if (idle) {
+            // Searches that wait for the making's end go on.
+            db->setMaking(false);
             // Whole (or stuck): until something asks to look again.
             QMutexLocker lock(&mutex_);
             while (!woken_ && !stopping_)
@@ -243,6 +276,8 @@ void BackgroundBuilder::run()
         // Room for the others' transactions.
         pause(int(qMax(qint64(2), ms / 4)));
     }
+    db->setMaking(false);
+    db->setGraced({});
     FileTraffic::instance().setWake(db, nullptr);
     QMutexLocker lock(&mutex_);
     connection_.reset();

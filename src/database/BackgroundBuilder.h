@@ -18,10 +18,11 @@ class SqliteConnection;
 // COMMIT, with a pause after it, so that saves and searches go on between them. A save that
 // waits for the file goes before the next piece, and waits out the running
 // one without counting it against its time-out. Searches that run when a
-// piece is due may finish first, for a while (the grace): one that runs on
-// past it holds no later piece, and the pieces go on beside it (their
-// commits stop it; one read from the templates then waits for the making's
-// end). When the structure is whole it waits; wake() (or wakeFile() for its
+// piece is due (or that a piece stopped) may finish first, for a while
+// (the grace: each search once, together at most about a fifth of the
+// making's time): one that runs on past it holds no later piece, and the
+// pieces go on beside it (their commits stop it; one read from the
+// templates then waits while the making runs). When the structure is whole it waits; wake() (or wakeFile() for its
 // file) has it look again. Progress goes to BuildProgress under the
 // structure's name; a making that ends, whole or stopped, is told to the
 // file's readers (SqliteConnection::structuresMade()).
@@ -56,7 +57,7 @@ public:
     static qint64 stepsMade();
     // Units of one piece; 0 (the default) sizes them by their time.
     static void setStepAmount(int amount);
-    // The grace for running searches, in milliseconds; 0 for the default
+    // The most grace for one search, in milliseconds; 0 for the default
     // (10 s).
     static void setSearchGraceMs(int ms);
     // Graces begun so far by every builder: pieces that waited for running

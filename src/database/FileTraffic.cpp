@@ -24,10 +24,13 @@ void FileTraffic::remove(const Participant* connection)
         if (readers_.at(i).second == connection)
             readers_.remove(i--);
     }
+    waitedFor_.remove(connection);
+    stoppedByPiece_.remove(connection);
     for (int i = 0; i < builders_.size(); ++i) {
         if (builders_.at(i).connection == connection)
             builders_.remove(i--);
     }
+    settled_.wakeAll();
 }
 
 bool FileTraffic::hasBuilder(const QByteArray& file, const Participant* except) const
@@ -46,8 +49,11 @@ FileTraffic::Wait FileTraffic::lockBusy(const QByteArray& file, Participant* wai
     for (const auto& reader : qAsConst(readers_)) {
         if (reader.first == file && reader.second != waiter && reader.second->giveWay()) {
             any = true;
-            if (builder)
+            if (builder) {
                 pieceWaits_.insert(file);
+                waitedFor_.insert(reader.second);
+                stoppedByPiece_.insert(reader.second);
+            }
         }
     }
     if (!any)
@@ -105,6 +111,72 @@ void FileTraffic::pieceEnded(const QByteArray& file)
 {
     QMutexLocker lock(&mutex_);
     pieceWaits_.remove(file);
+    for (const auto& reader : qAsConst(readers_)) {
+        if (reader.first == file)
+            waitedFor_.remove(reader.second);
+    }
+    settled_.wakeAll();
+}
+
+bool FileTraffic::pieceRunsLocked(const QByteArray& file) const
+{
+    for (const Builder& builder : builders_) {
+        if (builder.file == file && builder.connection->runsPiece())
+            return true;
+    }
+    return false;
+}
+
+bool FileTraffic::pieceRuns(const QByteArray& file) const
+{
+    QMutexLocker lock(&mutex_);
+    return pieceRunsLocked(file);
+}
+
+bool FileTraffic::pieceWaitsFor(const Participant* reader) const
+{
+    QMutexLocker lock(&mutex_);
+    return waitedFor_.contains(reader);
+}
+
+bool FileTraffic::takeStoppedByPiece(const Participant* reader)
+{
+    QMutexLocker lock(&mutex_);
+    return stoppedByPiece_.remove(reader);
+}
+
+void FileTraffic::clearStoppedByPiece(const Participant* reader)
+{
+    QMutexLocker lock(&mutex_);
+    stoppedByPiece_.remove(reader);
+}
+
+void FileTraffic::waitForPieceEnd(const Participant* reader, const std::function<bool()>& stop)
+{
+    QMutexLocker lock(&mutex_);
+    QByteArray file;
+    for (const auto& entry : qAsConst(readers_)) {
+        if (entry.second == reader)
+            file = entry.first;
+    }
+    // Stopped outside a piece (a builder's opening), it waits for none.
+    while (waitedFor_.contains(reader) && pieceRunsLocked(file) && !(stop && stop()))
+        settled_.wait(&mutex_, 1000);
+}
+
+void FileTraffic::setGraced(const QByteArray& file, const QSet<quint64>& requests)
+{
+    QMutexLocker lock(&mutex_);
+    if (requests.isEmpty())
+        graced_.remove(file);
+    else
+        graced_.insert(file, requests);
+}
+
+bool FileTraffic::graced(const QByteArray& file, quint64 request) const
+{
+    QMutexLocker lock(&mutex_);
+    return graced_.value(file).contains(request);
 }
 
 bool FileTraffic::pieceWaitsForReaders(const QByteArray& file) const
@@ -123,10 +195,69 @@ bool FileTraffic::readersBusy(const QByteArray& file, const Participant* except)
     return false;
 }
 
+void FileTraffic::readerRequests(const QByteArray& file, const Participant* except, QSet<quint64>* busy,
+                                 QSet<quint64>* open) const
+{
+    QMutexLocker lock(&mutex_);
+    for (const auto& reader : readers_) {
+        if (reader.first != file || reader.second == except)
+            continue;
+        const quint64 request = reader.second->request();
+        if (open)
+            open->insert(request);
+        if (busy && reader.second->runsStatement())
+            busy->insert(request);
+    }
+}
+
+void FileTraffic::setMaking(const Participant* builder, bool making)
+{
+    QMutexLocker lock(&mutex_);
+    for (Builder& entry : builders_) {
+        if (entry.connection == builder)
+            entry.making = making;
+    }
+    if (!making)
+        settled_.wakeAll();
+}
+
+bool FileTraffic::makingRuns(const QByteArray& file) const
+{
+    QMutexLocker lock(&mutex_);
+    for (const Builder& builder : builders_) {
+        if (builder.file == file && builder.making)
+            return true;
+    }
+    return false;
+}
+
+void FileTraffic::waitWhileMaking(const QByteArray& file, int watchedMade, const std::function<bool()>& stop)
+{
+    QMutexLocker lock(&mutex_);
+    const auto runs = [&] {
+        for (const Builder& builder : qAsConst(builders_)) {
+            if (builder.file == file && builder.making)
+                return true;
+        }
+        return false;
+    };
+    while (runs() && (watchedMade < 0 || made_.value(file) == watchedMade) && !(stop && stop())) {
+        // Told of every end; the bound only spares a waiter a lost one.
+        settled_.wait(&mutex_, 1000);
+    }
+}
+
+void FileTraffic::wakeWaiters()
+{
+    QMutexLocker lock(&mutex_);
+    settled_.wakeAll();
+}
+
 void FileTraffic::structureMade(const QByteArray& file)
 {
     QMutexLocker lock(&mutex_);
     ++made_[file];
+    settled_.wakeAll();
 }
 
 int FileTraffic::structuresMade(const QByteArray& file) const

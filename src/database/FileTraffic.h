@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QSet>
 #include <QVector>
+#include <QWaitCondition>
 
 #include <functional>
 
@@ -22,12 +23,16 @@ public:
     class Participant
     {
     public:
-        // A reader: it runs a statement.
+        // A reader: it runs a statement (or a search that goes on, see
+        // SqliteConnection::setInRequest()).
         virtual bool runsStatement() const = 0;
         // A builder: its piece runs (it tries for the write lock or holds it).
         virtual bool runsPiece() const = 0;
         // A reader: stops its running statement; false when it is not open.
         virtual bool giveWay() = 0;
+        // A reader: the request its statements serve now (a search, with
+        // the statements it starts again), never 0 while it is open.
+        virtual quint64 request() const { return quint64(quintptr(this)); }
 
     protected:
         ~Participant() = default;
@@ -82,10 +87,39 @@ public:
     bool mayBeginPiece(const QByteArray& file) const;
     // A builder's piece on the file ended.
     void pieceEnded(const QByteArray& file);
+    // A builder's piece on the file runs.
+    bool pieceRuns(const QByteArray& file) const;
     // A builder's piece on the file waits for readers that gave way.
     bool pieceWaitsForReaders(const QByteArray& file) const;
+    // The same for one of them.
+    bool pieceWaitsFor(const Participant* reader) const;
+    // A piece stopped `reader` since it last asked (or cleared it): its
+    // statement that failed meanwhile was stopped for a piece, not a save.
+    bool takeStoppedByPiece(const Participant* reader);
+    void clearStoppedByPiece(const Participant* reader);
+    // Waits until no piece waits for `reader` (or `stop`, asked under the
+    // traffic's lock, answers true).
+    void waitForPieceEnd(const Participant* reader, const std::function<bool()>& stop);
+    // The requests whose searches had their grace from the file's builder.
+    void setGraced(const QByteArray& file, const QSet<quint64>& requests);
+    bool graced(const QByteArray& file, quint64 request) const;
     // A reader of the file other than `except` runs a statement.
     bool readersBusy(const QByteArray& file, const Participant* except) const;
+    // The requests of the file's readers other than `except` that run a
+    // statement (`busy`) and of all of them (`open`).
+    void readerRequests(const QByteArray& file, const Participant* except, QSet<quint64>* busy,
+                        QSet<quint64>* open) const;
+
+    // A builder makes its structure: from a piece's start until it is
+    // whole, stopped, or the builder closes.
+    void setMaking(const Participant* builder, bool making);
+    bool makingRuns(const QByteArray& file) const;
+    // Waits while a making of the file runs, until `stop` answers true (asked
+    // under the traffic's lock: it may not call it) or, with `watchedMade`
+    // not negative, structuresMade() is no longer `watchedMade`. Returns at
+    // once when no making runs. wakeWaiters() has it look again.
+    void waitWhileMaking(const QByteArray& file, int watchedMade, const std::function<bool()>& stop);
+    void wakeWaiters();
 
     // Makings of a structure of the file that ended, whole or stopped.
     void structureMade(const QByteArray& file);
@@ -103,9 +137,11 @@ private:
         QByteArray file;
         Participant* connection = nullptr;
         std::function<void()> wake;
+        bool making = false;
     };
 
     bool hasBuilder(const QByteArray& file, const Participant* except) const;
+    bool pieceRunsLocked(const QByteArray& file) const;
 
     mutable QMutex mutex_;
     QVector<QPair<QByteArray, Participant*>> readers_;
@@ -116,8 +152,14 @@ private:
     QHash<QByteArray, int> waiting_;
     // Makings that ended (whole or stopped), by file.
     QHash<QByteArray, int> made_;
-    // Files whose builder's piece waits for readers to let go.
+    // Files whose builder's piece waits for readers to let go, and those
+    // readers.
     QSet<QByteArray> pieceWaits_;
+    QSet<const Participant*> waitedFor_;
+    QSet<const Participant*> stoppedByPiece_;
+    QHash<QByteArray, QSet<quint64>> graced_;
+    // Told when a making ends or a builder closes (waitWhileMaking()).
+    QWaitCondition settled_;
     // Held while wakes run (outside mutex_: a maker holds its own lock when
     // its connection tells this of a making or closes).
     QMutex wakeMutex_;

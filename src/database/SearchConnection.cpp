@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QThread>
 
 #include <sqlite3.h>
 
@@ -51,6 +50,25 @@ void SearchConnection::interrupt()
     QMutexLocker lock(&mutex_);
     if (connection_)
         connection_->interrupt();
+    // A read that waits for the making's end asks its cancel again.
+    FileTraffic::instance().wakeWaiters();
+}
+
+void SearchConnection::beginRequest()
+{
+    request_ = SqliteConnection::newRequest();
+    inRequest_ = true;
+    if (connection_) {
+        connection_->setRequest(request_);
+        connection_->setInRequest(true);
+    }
+}
+
+void SearchConnection::endRequest()
+{
+    inRequest_ = false;
+    if (connection_)
+        connection_->setInRequest(false);
 }
 
 void SearchConnection::close()
@@ -98,6 +116,9 @@ ErrorCodeString SearchConnection::ensureOpen()
         auto connection = std::make_unique<SqliteConnection>();
         connection->setYieldsToWriters(true);
         connection->setCancelCheck(stopCheck());
+        if (request_ != 0)
+            connection->setRequest(request_);
+        connection->setInRequest(inRequest_);
         const ErrorCodeString opened = connection->open(dbPath_, true, false);
         if (opened.errorCode != 0)
             return opened;
@@ -128,11 +149,18 @@ ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArr
         if (result.errorCode != 0 && !isCancelled() && tablesMade())
             return made;
         // Every piece of the making commits with a lock this read holds, so
-        // it would start again after each, for as long as the making runs:
-        // it waits for the making's end instead, and is asked again then.
-        if (result.errorCode != 0 && !isCancelled() && pieceWaits()) {
-            while (!isCancelled() && !tablesMade() && connection_->builderOpen())
-                QThread::msleep(2);
+        // it would start again after each, for as long as the making runs.
+        // Once the search had its grace it waits for the making's end
+        // instead (whole, stopped at any piece, or its builder closed), and
+        // is asked again then; before, it starts again once the piece is
+        // done, and the next piece gives it its grace. (Told by the piece:
+        // one that stopped it may have ended already.)
+        const bool byPiece = connection_->takeStoppedByPiece() || pieceWaits();
+        if (result.errorCode != 0 && !isCancelled() && watchedMade_ >= 0 && byPiece) {
+            if (connection_->requestGraced())
+                connection_->waitWhileMaking(watchedMade_, [this] { return isCancelled(); });
+            else
+                connection_->waitForPieceEnd([this] { return isCancelled(); });
             if (rows)
                 rows->resize(before);
             continue;

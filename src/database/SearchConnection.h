@@ -54,6 +54,11 @@ public:
     void setCancelCheck(std::function<bool()> cancelled);
     // Stops the statement running now, from any thread.
     void interrupt();
+    // The statements from now on serve a new search, until endRequest() (a
+    // builder grants each search its grace once, however often it starts
+    // again, and counts it running between its statements).
+    void beginRequest();
+    void endRequest();
     void close();
 
 private:
@@ -77,4 +82,7 @@ private:
     quint64 openedFile_ = 0;
     // See setTablesWatch() (search thread only).
     int watchedMade_ = -1;
+    // See beginRequest(); 0 before the first.
+    quint64 request_ = 0;
+    bool inRequest_ = false;
 };

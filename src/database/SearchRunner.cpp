@@ -78,7 +78,10 @@ void SearchRunner::work()
         running = generation;
         if (generation != latest.load())
             continue;
-        post(runRequest(request, generation));
+        connection.beginRequest();
+        const Result result = runRequest(request, generation);
+        connection.endRequest();
+        post(result);
     }
     running = 0;
     connection.close();

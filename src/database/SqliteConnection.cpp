@@ -20,6 +20,7 @@
 
 #include <charconv>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -381,10 +382,13 @@ void SqliteConnection::close()
         companion_->closing(db_);
     // The companion's statements go before the connection.
     companion_.reset();
-    if (db_) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+    sqlite3* db = nullptr;
+    {
+        QMutexLocker lock(&interruptMutex_);
+        std::swap(db, db_);
     }
+    if (db)
+        sqlite3_close(db);
 }
 
 void SqliteConnection::clearCache()
@@ -398,10 +402,20 @@ void SqliteConnection::clearCache()
 
 void SqliteConnection::interrupt()
 {
+    // Counted and asked in one step against a statement's baseline
+    // (interruptsSoFar()): one that lands in a statement after the
+    // baseline is always counted there.
+    QMutexLocker lock(&interruptMutex_);
     if (!db_)
         return;
     ++interrupts_;
     sqlite3_interrupt(db_);
+}
+
+int SqliteConnection::interruptsSoFar() const
+{
+    QMutexLocker lock(&interruptMutex_);
+    return interrupts_;
 }
 
 void SqliteConnection::setCancelCheck(std::function<bool()> cancelled)
@@ -413,8 +427,14 @@ void SqliteConnection::setCancelCheck(std::function<bool()> cancelled)
 
 int SqliteConnection::progress(void* self)
 {
-    const SqliteConnection& c = *static_cast<SqliteConnection*>(self);
-    return c.cancelled_ && c.cancelled_() ? 1 : 0;
+    SqliteConnection& c = *static_cast<SqliteConnection*>(self);
+    if (!c.cancelled_ || !c.cancelled_())
+        return 0;
+    // A stop too: one inside a virtual table's constructor comes back as
+    // SQLITE_ERROR.
+    QMutexLocker lock(&c.interruptMutex_);
+    ++c.interrupts_;
+    return 1;
 }
 
 int SqliteConnection::busyWait(void* self, int attempts)
@@ -424,9 +444,12 @@ int SqliteConnection::busyWait(void* self, int attempts)
         return 0;
     if (attempts == 0)
         c.waited_ = 0;
-    if (c.waited_ >= (c.yields_ ? kReaderWaitMs : c.builds_ ? kBuilderWaitMs : writerWaitMs.load()))
+    // A read-only connection (a backup's) waits as a reader: it interrupts
+    // nobody.
+    const bool reader = c.yields_ || c.readOnly_;
+    if (c.waited_ >= (reader ? kReaderWaitMs : c.builds_ ? kBuilderWaitMs : writerWaitMs.load()))
         return 0;
-    if (!c.yields_) {
+    if (!reader) {
         // A writer: readers of this process that give way stop their
         // statements, which frees the file for this one. Asked at every
         // attempt, since a reader may start a statement just after. A
@@ -443,6 +466,10 @@ int SqliteConnection::busyWait(void* self, int attempts)
             ++waitsForPieces;
         else
             ++c.waited_;
+    } else if (!c.yields_ && FileTraffic::instance().pieceRuns(c.fileName_)) {
+        // A read-only connection waits out a builder's piece as a writer
+        // does, uncounted, but stops no search for it.
+        ++waitsForPieces;
     } else {
         ++c.waited_;
     }
@@ -900,6 +927,18 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
         else
             traffic.deferred = true;
     }
+    // An interrupt asked while the batch runs stopped one of its reads,
+    // whatever that read then answered: a look for a table that it stopped
+    // finds none, and one stopped inside a virtual table's constructor
+    // fails as SQLITE_ERROR. Neither counts; the batch was interrupted.
+    // Taken before the transaction begins: one asked before it lands in no
+    // statement of it (the first to start clears it), one asked after it
+    // is counted.
+    const int interrupts = interruptsSoFar();
+    const auto stopped = [&] { return interruptsSoFar() != interrupts; };
+    // After the baseline: a piece's stop between the two is taken for a save's.
+    if (yields_)
+        FileTraffic::instance().clearStoppedByPiece(this);
     ErrorCodeString result = nested  ? exec("SAVEPOINT kelm_batch;")
                              : write ? beginWrite("BEGIN IMMEDIATE TRANSACTION;")
                                      : exec("BEGIN TRANSACTION;");
@@ -911,12 +950,6 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     const auto notConfirmed = [] {
         return ErrorCodeString(CompanionFile::kNotConfirmed, QStringLiteral("The search tables are not confirmed"));
     };
-    // An interrupt asked while the batch runs stopped one of its reads,
-    // whatever that read then answered: a look for a table that it stopped
-    // finds none, and one stopped inside a virtual table's constructor
-    // fails as SQLITE_ERROR. Neither counts; the batch was interrupted.
-    const int interrupts = interrupts_.load();
-    const auto stopped = [&] { return interrupts_.load() != interrupts; };
     const auto interrupted = [] { return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted")); };
     if (confirm && (!(companion_ && companion_->confirmed(db_)) || stopped())) {
         if (nested) {
@@ -1140,6 +1173,44 @@ bool SqliteConnection::readersBusy() const
     return FileTraffic::instance().readersBusy(fileName_, this);
 }
 
+void SqliteConnection::readerRequests(QSet<quint64>* busy, QSet<quint64>* open) const
+{
+    FileTraffic::instance().readerRequests(fileName_, this, busy, open);
+}
+
+quint64 SqliteConnection::newRequest()
+{
+    static std::atomic<quint64> requests{0};
+    return ++requests;
+}
+
+void SqliteConnection::setMaking(bool making)
+{
+    FileTraffic::instance().setMaking(this, making);
+}
+
+void SqliteConnection::waitWhileMaking(int watchedMade, const std::function<bool()>& stop) const
+{
+    waitsForMaking_ = true;
+    FileTraffic::instance().waitWhileMaking(fileName_, watchedMade, stop);
+    waitsForMaking_ = false;
+}
+
+void SqliteConnection::setGraced(const QSet<quint64>& requests)
+{
+    FileTraffic::instance().setGraced(fileName_, requests);
+}
+
+bool SqliteConnection::requestGraced() const
+{
+    return FileTraffic::instance().graced(fileName_, request_);
+}
+
+void SqliteConnection::waitForPieceEnd(const std::function<bool()>& stop) const
+{
+    FileTraffic::instance().waitForPieceEnd(this, stop);
+}
+
 void SqliteConnection::structureMade()
 {
     FileTraffic::instance().structureMade(fileName_);
@@ -1157,12 +1228,17 @@ bool SqliteConnection::builderOpen() const
 
 bool SqliteConnection::pieceWaitsForReaders() const
 {
-    return FileTraffic::instance().pieceWaitsForReaders(fileName_);
+    return FileTraffic::instance().pieceWaitsFor(this);
+}
+
+bool SqliteConnection::takeStoppedByPiece()
+{
+    return FileTraffic::instance().takeStoppedByPiece(this);
 }
 
 bool SqliteConnection::runsStatement() const
 {
-    return running_;
+    return running_ || (inRequest_ && !waitsForMaking_);
 }
 
 bool SqliteConnection::runsPiece() const
@@ -1185,14 +1261,14 @@ bool SqliteConnection::companionConfirmed()
         return false;
     const bool outside = sqlite3_get_autocommit(db_);
     for (;;) {
+        const int interrupts = interruptsSoFar();
         if (outside && exec("BEGIN TRANSACTION;").errorCode != 0)
             return false;
-        const int interrupts = interrupts_.load();
         const bool present = companion_->confirmed(db_);
         // A read: a COMMIT an interrupt stopped is rolled back, not left open.
         if (outside && exec("COMMIT;").errorCode != 0)
             rollBack();
-        if (interrupts_.load() == interrupts)
+        if (interruptsSoFar() == interrupts)
             return present;
         // Stopped for a save or by a request before this one's, a look of
         // it answered nothing: asked again.

@@ -9,6 +9,8 @@
 #include "records/KeyValues.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +54,32 @@ public:
     QByteArray fileName() const { return fileName_; }
     // A reader of this file that gives way to writers is running a statement.
     bool readersBusy() const;
+    // The requests of the file's readers that give way: of those that run
+    // a statement now (`busy`) and of all of them (`open`).
+    void readerRequests(QSet<quint64>* busy, QSet<quint64>* open) const;
+    // A reader's statements serve `request` from now, as one search
+    // (newRequest()); each connection has one of its own until then.
+    void setRequest(quint64 request) { request_ = request; }
+    static quint64 newRequest();
+    // A reader's search goes on between its statements (and while it waits
+    // for a piece that stopped it to end): it counts as running one, so
+    // that a builder's grace covers the whole search.
+    void setInRequest(bool in) { inRequest_ = in; }
+    // The file's builder gave this reader's request its grace.
+    bool requestGraced() const;
+    // Waits until no builder's piece waits for this reader, or `stop`
+    // (asked under FileTraffic's lock) answers true.
+    void waitForPieceEnd(const std::function<bool()>& stop) const;
+    // A builder's connection: the requests of the file's readers that had
+    // their grace (see requestGraced()).
+    void setGraced(const QSet<quint64>& requests);
+    // A builder's connection: it makes its structure, from a piece's start
+    // until the structure is whole or the making stopped.
+    void setMaking(bool making);
+    // Waits while a builder makes a structure of this file, until `stop`
+    // answers true (asked under FileTraffic's lock) or, with `watchedMade`
+    // not negative, structuresMade() moved from it.
+    void waitWhileMaking(int watchedMade, const std::function<bool()>& stop) const;
     // A builder has this file open.
     bool builderOpen() const;
     // A builder's connection: its making of a structure of the file ended,
@@ -59,9 +87,12 @@ public:
     void structureMade();
     // Makings of a structure of this file that ended in this process so far.
     int structuresMade() const;
-    // A builder's piece on this file waits for the file's readers that give
-    // way (they were interrupted): until it ends.
+    // A reader that gives way: a builder's piece on this file waits for it
+    // (it was interrupted), until the piece ends.
     bool pieceWaitsForReaders() const;
+    // A reader: a builder's piece stopped it since its last batch began (a
+    // statement of it that failed was stopped for the piece). Asked once.
+    bool takeStoppedByPiece();
     // The waits (1 ms steps) of writers for a builder's piece so far, which
     // do not count against their time-out.
     static qint64 waitsForPiecesMade();
@@ -191,6 +222,7 @@ private:
     bool runsStatement() const override;
     bool runsPiece() const override;
     bool giveWay() override;
+    quint64 request() const override { return request_; }
 
     static int busyWait(void* self, int attempts);
     static int progress(void* self);
@@ -211,10 +243,18 @@ private:
     std::unique_ptr<CompanionFile> companion_;
     // A statement that takes kelm.db's write lock and writes nothing.
     QString mainLock_;
-    // Interrupts asked for so far.
-    std::atomic<int> interrupts_{0};
+    // Interrupts asked for so far (and stops of the cancel check), under
+    // interruptMutex_ with the interrupt itself.
+    int interruptsSoFar() const;
+    mutable QMutex interruptMutex_;
+    int interrupts_ = 0;
     // A yielding reader's statement runs.
     std::atomic<bool> running_{false};
+    // See setRequest() and setInRequest(); a search that waits for the
+    // making's end runs nothing.
+    std::atomic<quint64> request_{newRequest()};
+    std::atomic<bool> inRequest_{false};
+    mutable std::atomic<bool> waitsForMaking_{false};
     // A builder's piece runs: it tries for the write lock or holds it.
     std::atomic<bool> inPiece_{false};
     // Waits of the current lock attempt that count against the time-out.

@@ -1,5 +1,6 @@
 #include "database/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
+#include "database/FileTraffic.h"
 #include "database/LocalSearch.h"
 #include "database/SearchRunner.h"
 #include "database/SqliteConnection.h"
@@ -338,6 +339,300 @@ private slots:
         QCOMPARE(result.generation, newer);
         QCOMPARE(result.error.toString(), ErrorCodeString().toString());
         QCOMPARE(result.countRows.value(0).value(QStringLiteral("numRecords")), QStringLiteral("3"));
+    }
+
+    // A search read from the templates that a piece stopped waits for the
+    // making's end only while the making runs: a making that stops at that
+    // same piece (failed, or whole at once) or whose builder closes has the
+    // search asked again at once.
+    void aSearchWaitsOnlyWhileTheMakingRuns_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("fails at its first piece") << "fails";
+        QTest::newRow("whole at its first piece") << "whole";
+        QTest::newRow("its builder closes") << "closes";
+    }
+
+    void aSearchWaitsOnlyWhileTheMakingRuns()
+    {
+        QFETCH(QString, end);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("file.db"));
+        SqliteConnection probe;
+        QCOMPARE(probe.open(path, false, false).errorCode, 0);
+        QCOMPARE(probe.runBatch({SqlStatement(QStringLiteral("CREATE TABLE T (name)")),
+                                 SqlStatement(QStringLiteral("INSERT INTO T VALUES ('a'), ('b'), ('c')"))},
+                                nullptr)
+                     .errorCode,
+                 0);
+        BackgroundBuilder::setSearchGraceMs(1);
+        const auto restore = qScopeGuard([] { BackgroundBuilder::setSearchGraceMs(0); });
+        std::atomic<int> spins{0};
+        SqliteConnection::setStatementHook([&spins](SqliteConnection&, const QString& sql) {
+            if (sql.contains(QLatin1String("4000000000")))
+                ++spins;
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        SearchRunner runner(path);
+        auto ways = std::make_shared<QVector<bool>>();
+        auto mutex = std::make_shared<QMutex>();
+        runner.submit(prepared([](bool) { return spinningCount(QStringLiteral("T")); }, ways, mutex));
+        QTRY_VERIFY_WITH_TIMEOUT(spins.load() > 0 && probe.readersBusy(), 10000);
+
+        std::atomic<int> pieces{0};
+        std::atomic<int> spinsWaiting{-1};
+        std::atomic<bool> closing{false};
+        StepBuild build;
+        build.name = QStringLiteral("test structure");
+        build.step = [&](sqlite3* db, int, bool, StepBuild::Progress* progress) {
+            const int piece = pieces++;
+            progress->total = 10;
+            progress->done = piece;
+            if (piece == 0) {
+                // As a piece that found the file locked by the search: it
+                // stops the search and waits for it to let go.
+                const QByteArray file(sqlite3_db_filename(db, "main"));
+                FileTraffic::instance().lockBusy(file, nullptr, true);
+                const QDeadlineTimer bound(10000);
+                while (FileTraffic::instance().readersBusy(file, nullptr) && !bound.hasExpired())
+                    QThread::msleep(1);
+                // Room for the search to see the piece wait (one that does
+                // not wait only starts again).
+                QThread::msleep(50);
+                spinsWaiting = spins.load();
+                if (end == QLatin1String("fails"))
+                    return ErrorCodeString(1000 + SQLITE_ERROR, QStringLiteral("a piece failed"));
+                progress->whole = end == QLatin1String("whole");
+                return ErrorCodeString();
+            }
+            // Closing: the builder is destroyed while the making runs.
+            while (!closing.load())
+                QThread::msleep(1);
+            return ErrorCodeString();
+        };
+        auto builder = std::make_unique<BackgroundBuilder>(path, build);
+        builder->start();
+        QTRY_VERIFY_WITH_TIMEOUT(spinsWaiting.load() >= 0, 20000);
+        if (end == QLatin1String("closes")) {
+            QTRY_VERIFY_WITH_TIMEOUT(pieces.load() >= 2, 10000);
+            closing = true;
+            builder.reset();
+        }
+        // Asked again: its statement runs once more, of its own request.
+        QTRY_VERIFY_WITH_TIMEOUT(spins.load() > spinsWaiting.load(), 10000);
+        QVERIFY(runner.isSearching());
+        closing = true;
+    }
+
+    // A search read from the templates that a piece stops before it had its
+    // grace starts again once that piece is done, and the next piece waits
+    // for it: its rows come while the making runs, not after it.
+    void aSearchStoppedBeforeItsGraceHasItThen()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("file.db"));
+        SqliteConnection probe;
+        QCOMPARE(probe.open(path, false, false).errorCode, 0);
+        QCOMPARE(probe.runBatch({SqlStatement(QStringLiteral("CREATE TABLE T (name)")),
+                                 SqlStatement(QStringLiteral("INSERT INTO T VALUES ('a'), ('b'), ('c')"))},
+                                nullptr)
+                     .errorCode,
+                 0);
+        const auto bounded = [](const std::function<bool()>& done) {
+            const QDeadlineTimer bound(20000);
+            while (!done() && !bound.hasExpired())
+                QThread::msleep(1);
+            return done();
+        };
+        std::atomic<bool> begun{false};
+        std::atomic<bool> stopped{false};
+        // The search's first statement holds at its start until the first
+        // piece stopped it.
+        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+            if (QThread::currentThread()->objectName() == QLatin1String("search")
+                && sql.startsWith(QLatin1String("SELECT count(*)")) && !begun.exchange(true))
+                bounded([&] { return stopped.load(); });
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        constexpr int kPieces = 3;
+        std::atomic<int> pieces{0};
+        std::atomic<int> piecesAtRows{-1};
+        SearchRunner runner(path);
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        connect(&runner, &SearchRunner::finished, this, [&] { piecesAtRows = pieces.load(); });
+        StepBuild build;
+        build.name = QStringLiteral("test structure");
+        build.step = [&](sqlite3* db, int, bool, StepBuild::Progress* progress) {
+            const int piece = pieces++;
+            progress->total = kPieces;
+            progress->done = piece;
+            progress->whole = piece == kPieces;
+            if (piece == 0 && bounded([&] { return begun.load(); })) {
+                // As a piece that found the file locked by the search.
+                FileTraffic::instance().lockBusy(QByteArray(sqlite3_db_filename(db, "main")), nullptr, true);
+                stopped = true;
+                // Room for the search to see the piece wait.
+                QThread::msleep(50);
+            } else if (piece == 1) {
+                // The next piece goes on once the search's rows came.
+                bounded([&] { return piecesAtRows.load() >= 0; });
+            }
+            return ErrorCodeString();
+        };
+        BackgroundBuilder builder(path, build);
+        builder.start();
+        QTRY_VERIFY_WITH_TIMEOUT(pieces.load() > 0, 10000);
+        runner.submit(prepared([](bool) { return SqlStatement(QStringLiteral("SELECT count(*) AS numRecords FROM T")); },
+                               std::make_shared<QVector<bool>>(), std::make_shared<QMutex>()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        // Before the second piece (its grace), or during it at the latest.
+        QVERIFY2(piecesAtRows.load() <= 2, qPrintable(QString::number(piecesAtRows.load())));
+        QCOMPARE(finished.first().first().value<SearchRunner::Result>().countRows.value(0).value(
+                     QStringLiteral("numRecords")),
+                 QStringLiteral("3"));
+        QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+    }
+
+    // A search's grace is its request's: granted once, not again when the
+    // same search runs its next statement after a moment without one
+    // (here between its page and its count), while the making goes on.
+    void aSearchHasItsGraceOnce()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("file.db"));
+        SqliteConnection probe;
+        QCOMPARE(probe.open(path, false, false).errorCode, 0);
+        QCOMPARE(probe.runBatch({SqlStatement(QStringLiteral("CREATE TABLE T (name)")),
+                                 SqlStatement(QStringLiteral("INSERT INTO T VALUES ('a'), ('b'), ('c')"))},
+                                nullptr)
+                     .errorCode,
+                 0);
+        BackgroundBuilder::setSearchGraceMs(100);
+        const auto restore = qScopeGuard([] {
+            BackgroundBuilder::release();
+            BackgroundBuilder::setSearchGraceMs(0);
+        });
+        constexpr int kPieces = 8;
+        std::atomic<int> pieces{0};
+        const qint64 waitsBefore = BackgroundBuilder::searchWaits();
+        const qint64 stepsBefore = BackgroundBuilder::stepsMade();
+        const auto bounded = [](const std::function<bool()>& done) {
+            const QDeadlineTimer bound(20000);
+            while (!done() && !bound.hasExpired())
+                QThread::msleep(1);
+        };
+        // On the search thread, as each statement begins (it runs then): the
+        // page waits until its grace began, the count until a piece after
+        // the builder's hold ran.
+        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+            if (QThread::currentThread()->objectName() != QLatin1String("search"))
+                return;
+            if (sql.startsWith(QLatin1String("SELECT name FROM T"))) {
+                bounded([&] { return BackgroundBuilder::searchWaits() > waitsBefore; });
+            } else if (sql.startsWith(QLatin1String("SELECT count(*)"))) {
+                const int held = pieces.load();
+                BackgroundBuilder::release();
+                bounded([&] { return pieces.load() > held; });
+            }
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        SearchRunner runner(path);
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        // Between the page and the count: until the builder holds.
+        runner.setCountGate([&] { bounded([&] { return BackgroundBuilder::stepsMade() >= stepsBefore + 3; }); });
+        SearchRunner::Request request;
+        request.pageFirst = true;
+        request.count = SqlStatement(QStringLiteral("SELECT count(*) AS numRecords FROM T"));
+        request.page = [](const KeyValueArray&) { return SqlStatement(QStringLiteral("SELECT name FROM T ORDER BY name")); };
+        runner.submit(request);
+        QTRY_VERIFY_WITH_TIMEOUT(probe.readersBusy(), 10000);
+
+        StepBuild build;
+        build.name = QStringLiteral("test structure");
+        build.step = [&](sqlite3*, int, bool, StepBuild::Progress* progress) {
+            const int piece = pieces++;
+            progress->total = kPieces;
+            progress->done = piece;
+            progress->whole = piece == kPieces;
+            return ErrorCodeString();
+        };
+        BackgroundBuilder::hold(3);
+        BackgroundBuilder builder(path, build);
+        builder.start();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        QCOMPARE(BackgroundBuilder::searchWaits() - waitsBefore, 1);
+        QCOMPARE(finished.at(1).first().value<SearchRunner::Result>().countRows.value(0).value(
+                     QStringLiteral("numRecords")),
+                 QStringLiteral("3"));
+    }
+
+    // A read-only connection (a backup's) that finds the file locked waits
+    // as a reader does: the searches of the file go on.
+    void aReadOnlyConnectionInterruptsNobody()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("file.db"));
+        SqliteConnection probe;
+        QCOMPARE(probe.open(path, false, false).errorCode, 0);
+        QCOMPARE(probe.runBatch({SqlStatement(QStringLiteral("CREATE TABLE T (name)")),
+                                 SqlStatement(QStringLiteral("INSERT INTO T VALUES ('a'), ('b'), ('c')"))},
+                                nullptr)
+                     .errorCode,
+                 0);
+        SqliteConnection::setWriterWaitMs(5);
+        const auto restore = qScopeGuard([] { SqliteConnection::setWriterWaitMs(0); });
+        // A search that reads no table, so that it holds no lock: only an
+        // interrupt ends it.
+        SqliteConnection search;
+        search.setYieldsToWriters(true);
+        QCOMPARE(search.open(path, true, false).errorCode, 0);
+        std::atomic<bool> searchEnded{false};
+        std::unique_ptr<QThread> searching(QThread::create([&] {
+            search.runBatch({SqlStatement(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                                         "FROM c WHERE x < 4000000000) SELECT max(x) FROM c"))},
+                            nullptr);
+            searchEnded = true;
+        }));
+        searching->start();
+        const auto stopSearch = qScopeGuard([&] {
+            search.interrupt();
+            searching->wait();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(probe.readersBusy(), 10000);
+        // Another program holds the file's lock a while after the read began.
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        const auto closeOther = qScopeGuard([other] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::atomic<bool> readBegun{false};
+        SqliteConnection::setStatementHook([&readBegun](SqliteConnection&, const QString& sql) {
+            if (sql.startsWith(QLatin1String("SELECT count(*)")))
+                readBegun = true;
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        std::unique_ptr<QThread> releasing(QThread::create([&] {
+            const QDeadlineTimer bound(10000);
+            while (!readBegun && !bound.hasExpired())
+                QThread::msleep(1);
+            // Some of the reader's waits first.
+            QThread::msleep(50);
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        }));
+        releasing->start();
+        SqliteConnection backup;
+        backup.setNoCompanion(true);
+        QCOMPARE(backup.open(path, true, false).errorCode, 0);
+        KeyValueArray rows;
+        const ErrorCodeString read = backup.runBatch({SqlStatement(QStringLiteral("SELECT count(*) AS n FROM T"))}, &rows);
+        QVERIFY(releasing->wait(20000));
+        QCOMPARE(read.toString(), ErrorCodeString().toString());
+        QCOMPARE(rows.value(0).value(QStringLiteral("n")), QStringLiteral("3"));
+        QVERIFY(!searchEnded.load());
     }
 
     // A search read from the templates during the making (one of minutes
