@@ -1,9 +1,11 @@
 #include "database/search/SearchUpkeep.h"
 
 #include "database/search/SearchFile.h"
+#include "database/search/SearchMaking.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
 
+#include <QDebug>
 #include <QPair>
 #include <QVector>
 
@@ -181,7 +183,19 @@ constexpr qint64 kRankBound = qint64(1) << 61;
 
 std::atomic<qint64> rerankedRows{0};
 
+const QString kRanksInDoubt = QStringLiteral("Search tables: ranks out of their order in ");
+
+ErrorCodeString ranksOutOfOrder(const Kind& k, const QString& what)
+{
+    return ErrorCodeString(1000 + SQLITE_CORRUPT, kRanksInDoubt + k.tag + QStringLiteral(": ") + what);
+}
+
 } // namespace
+
+bool SearchUpkeep::ranksInDoubt(const ErrorCodeString& error)
+{
+    return error.errorCode == 1000 + SQLITE_CORRUPT && error.errorString.startsWith(kRanksInDoubt);
+}
 
 QString SearchUpkeep::unrankedRows(const Kind& k)
 {
@@ -250,6 +264,8 @@ ErrorCodeString setRanks(sqlite3* db, const Kind& k, const QVector<QPair<qint64,
 // enter it again.
 ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m)
 {
+    if (before >= after)
+        return ranksOutOfOrder(k, QStringLiteral("a gap's neighbours"));
     // Windows are aligned from -kRankBound up, each twice the one below.
     const quint64 from = quint64(before + kRankBound);
     const quint64 to = quint64(after + kRankBound);
@@ -294,13 +310,21 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
         const qint64 quarter = (hi - lo) / 4;
         qint64 i = 0, j = 0;
         int rc;
+        qint64 newBefore = before, newAfter = after;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
             const bool late = sqlite3_column_int64(raw, 1) != 0;
             const qint64 rank = late ? hi - quarter + quarter / (n + 1) * ++j : lo + quarter / (p + 1) * ++i;
+            if (late && j == 1)
+                newAfter = rank;
+            else if (!late)
+                newBefore = rank;
             moved.append({sqlite3_column_int64(raw, 0), rank});
         }
         if (rc != SQLITE_DONE)
             return failure(db, QString::fromUtf8(sql));
+        // Rows ranked inside the gap, or a gap no wider for the rows.
+        if (i != p || j != n || newAfter - newBefore <= m)
+            return ranksOutOfOrder(k, QStringLiteral("a widening made no room"));
     }
     const QString picked = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_spread\")");
     ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\""));
@@ -348,6 +372,10 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
     const QString newer = QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
                                          "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
                               .arg(q(k.table("row")));
+    // Each widening gives a run the room it needs: one asked for the same
+    // run again, or more of them than runs, and the ranks are in doubt.
+    qint64 widenedFor = -1;
+    qint64 widenings = 0;
     for (;;) {
         struct Unranked
         {
@@ -397,6 +425,9 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
         QVector<QPair<qint64, qint64>> ranks;
         const Unranked* crowded = nullptr;
         qint64 crowdedRows = 0;
+        // The rank the runs before reach.
+        bool hasLast = false;
+        qint64 last = 0;
         for (int i = 0; i < rows.size() && !crowded;) {
             int j = i;
             while (j < rows.size() && rows.at(j).hasBefore == rows.at(i).hasBefore
@@ -405,6 +436,12 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
                 ++j;
             const Unranked& g = rows.at(i);
             const qint64 m = j - i;
+            if ((g.hasBefore && g.hasAfter && g.before >= g.after) || (hasLast && g.hasBefore && g.before < last)
+                || (hasLast && !g.hasBefore))
+                return ranksOutOfOrder(k, QStringLiteral("an unranked row's neighbours"));
+            hasLast = hasLast || g.hasAfter;
+            if (g.hasAfter)
+                last = g.after;
             qint64 before = g.hasBefore ? g.before : -kRankBound;
             const qint64 after = g.hasAfter ? g.after : kRankBound;
             qint64 first = kRankGap;
@@ -442,6 +479,9 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
             i = j;
         }
         if (crowded) {
+            if (crowded->seq == widenedFor || ++widenings > rows.size())
+                return ranksOutOfOrder(k, QStringLiteral("no room made for its rows"));
+            widenedFor = crowded->seq;
             r = widenGap(db, k, crowded->hasBefore ? crowded->before : -kRankBound,
                          crowded->hasAfter ? crowded->after : kRankBound, crowdedRows);
             if (r.errorCode != 0)
@@ -693,7 +733,21 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
             return r;
         if (pending == 0)
             continue;
-        r = redoItems(db, k, !making || kindDone(db, k) == 2);
+        // In a savepoint of its own: a kind found in doubt is left as it
+        // was, to be made again, and the others are kept.
+        r = exec(db, QStringLiteral("SAVEPOINT kelm_search_kind"));
+        if (r.errorCode == 0)
+            r = redoItems(db, k, !making || kindDone(db, k) == 2);
+        if (ranksInDoubt(r)) {
+            qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
+            r = exec(db, QStringLiteral("ROLLBACK TO kelm_search_kind"));
+            if (r.errorCode == 0)
+                r = SearchMaking::remakeKind(db, k);
+            if (r.errorCode == 0 && remake)
+                *remake = true;
+        }
+        if (r.errorCode == 0)
+            r = exec(db, QStringLiteral("RELEASE kelm_search_kind"));
         if (r.errorCode != 0)
             return r;
     }
