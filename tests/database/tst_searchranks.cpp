@@ -139,6 +139,35 @@ private slots:
         QCOMPARE(foundInIndexAtAll(QStringLiteral("M-00000")), 100);
     }
 
+    // The statistics follow the table: made again by the save that takes
+    // it past twice the rows they saw (and 1000 more), and kept as the
+    // file's own (the searches still read it).
+    void statisticsFollowTheTable()
+    {
+        const QString seen = QStringLiteral("SELECT MAX(CAST(\"stat\" AS INTEGER)) AS \"n\" FROM \"kelm_search\".sqlite_stat1 "
+                                            "WHERE \"tbl\" = 'kelm_mi_row'");
+        const qint64 made = value(seen);
+        QVERIFY(made > 0 && made <= 1000);
+        int saved = 0;
+        const auto save = [&](int count) {
+            QVector<Meter> batch;
+            for (int i = 0; i < count; ++i)
+                batch << meter(spot(saved++));
+            return db->saveMeters(batch).errorCode == 0;
+        };
+        // 1000 meters stored; one less than the mark, then the mark.
+        const int mark = 2 * int(made) + 1000;
+        QVERIFY(save(1000));
+        QCOMPARE(value(seen), made);
+        QVERIFY(save(mark - 1 - 1000 - saved));
+        QCOMPARE(value(seen), made);
+        QVERIFY(save(1));
+        QVERIFY(value(seen) >= 2 * made + 1000);
+        QVERIFY(db->hasLocalSearch());
+        QCOMPARE(outOfOrder(), 0);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), saved);
+    }
+
     // Imports whose serials all land in one place, each batch beside the
     // one before (ascending serials land before it, descending after it) or
     // between its rows.

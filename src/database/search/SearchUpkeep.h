@@ -71,6 +71,11 @@ public:
     // Adds the indexed texts of the rows picked by `rows` that have ranks.
     // `rankRange`: `rows` is a range of ranks, read in their order.
     static ErrorCodeString indexRows(sqlite3* db, const Kind& k, const QString& rows, bool rankRange = false);
+    // The kind's statistics were made on a table less than half its size
+    // now, and kStatsSlack rows less at least: a save that adds rows to it
+    // makes them again.
+    static constexpr qint64 kStatsSlack = 1000;
+    static ErrorCodeString statsOutgrown(sqlite3* db, const Kind& k, bool* outgrown);
     // The trigram index's rowid of a row of `alias` ("" or "r."): its rank,
     // its place in the kind's first order. Rows get ranks once their kind is
     // made; till then they are not in the index.
