@@ -91,6 +91,85 @@ private slots:
 
     void cleanup() { db.reset(); }
 
+    // A file whose ranks went out of their order (damage, another program):
+    // a save into it stops at the first sign, stores its rows, and the
+    // kind is made again from kelm.db; till then the searches run the
+    // template.
+    void ranksOutOfOrder_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("saved");
+        // "M-0000500-..." rows land between "M-0000501" and "M-0000500".
+        const QString rankOf = QStringLiteral("(SELECT \"rank\" FROM \"kelm_mi_row\" WHERE \"Meter Serial\" = '%1')");
+        QTest::newRow("neighbours in the wrong order")
+            << QStringLiteral("UPDATE \"kelm_mi_row\" SET \"rank\" = %1 + 7 WHERE \"Meter Serial\" = 'M-0000501'")
+                   .arg(rankOf.arg(QStringLiteral("M-0000500")))
+            << 1;
+        // A widening finds another row ranked inside the gap.
+        QTest::newRow("a row ranked inside a full gap")
+            << QStringLiteral("UPDATE \"kelm_mi_row\" SET \"rank\" = %1 - 2 WHERE \"Meter Serial\" = 'M-0000501'; "
+                              "UPDATE \"kelm_mi_row\" SET \"rank\" = %1 - 1 WHERE \"Meter Serial\" = 'M-0000100'")
+                   .arg(rankOf.arg(QStringLiteral("M-0000500")))
+            << 2;
+        // A row's value changed in place, its rank left: its neighbours'
+        // ranks are out of their order.
+        QTest::newRow("a row's serial changed in place")
+            << QStringLiteral("UPDATE \"kelm_mi_row\" SET \"Meter Serial\" = 'M-0000500-5' WHERE \"Meter Serial\" = "
+                              "'M-0000010'")
+            << 3;
+    }
+    void ranksOutOfOrder()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, saved);
+        for (const QString& sql : damage.split(QStringLiteral("; ")))
+            QCOMPARE(db->querySqlite3(SqlStatement(sql), nullptr).errorCode, 0);
+        QVERIFY(outOfOrder() > 0);
+        QVector<Meter> batch;
+        for (int i = 0; i < saved; ++i)
+            batch << meter(spot(i));
+        QCOMPARE(db->saveMeters(batch).errorCode, 0);
+        for (const Meter& m : qAsConst(batch))
+            QCOMPARE(db->getMeter(m.meterSerial).recordKey, m.recordKey);
+        QVERIFY(!db->hasLocalSearch());
+        QCOMPARE(db->createLocalSearch().errorCode, 0);
+        QVERIFY(db->hasLocalSearch());
+        QCOMPARE(outOfOrder(), 0);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_mi_row\"")), 1000 + saved);
+        QCOMPARE(foundInIndex(QStringLiteral("M-0000500-")), saved);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), saved);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-00000")), 100);
+    }
+
+    // The statistics follow the table: made again by the save that takes
+    // it past twice the rows they saw (and 1000 more), and kept as the
+    // file's own (the searches still read it).
+    void statisticsFollowTheTable()
+    {
+        const QString seen = QStringLiteral("SELECT MAX(CAST(\"stat\" AS INTEGER)) AS \"n\" FROM \"kelm_search\".sqlite_stat1 "
+                                            "WHERE \"tbl\" = 'kelm_mi_row'");
+        const qint64 made = value(seen);
+        QVERIFY(made > 0 && made <= 1000);
+        int saved = 0;
+        const auto save = [&](int count) {
+            QVector<Meter> batch;
+            for (int i = 0; i < count; ++i)
+                batch << meter(spot(saved++));
+            return db->saveMeters(batch).errorCode == 0;
+        };
+        // 1000 meters stored; one less than the mark, then the mark.
+        const int mark = 2 * int(made) + 1000;
+        QVERIFY(save(1000));
+        QCOMPARE(value(seen), made);
+        QVERIFY(save(mark - 1 - 1000 - saved));
+        QCOMPARE(value(seen), made);
+        QVERIFY(save(1));
+        QVERIFY(value(seen) >= 2 * made + 1000);
+        QVERIFY(db->hasLocalSearch());
+        QCOMPARE(outOfOrder(), 0);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), saved);
+    }
+
     // Imports whose serials all land in one place, each batch beside the
     // one before (ascending serials land before it, descending after it) or
     // between its rows.

@@ -6,6 +6,8 @@
 #include "database/search/SearchSql.h"
 #include "database/search/SearchUpkeep.h"
 
+#include <QDebug>
+
 #include <sqlite3.h>
 
 using namespace SearchSql;
@@ -56,6 +58,27 @@ ErrorCodeString beginMaking(sqlite3* db, const QStringList& remake)
                          .arg(k.tag)
                          .arg(remake.contains(k.tag) ? 0 : 2)
                          .arg(q(k.sourceTable)));
+    }
+    return r;
+}
+
+// Lists the kind to be made from the start, the others as they are.
+ErrorCodeString remakeOne(sqlite3* db, const Kind& k)
+{
+    if (tableExists(db, SearchFile::makeTable()))
+        return exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 0, \"last\" = NULL, \"made\" = 0 "
+                                       "WHERE \"tag\" = '%1'")
+                            .arg(k.tag));
+    // The state's counts stay: the save under way keeps them.
+    ErrorCodeString r = exec(db, SearchSchema::stateTablesSql(true));
+    for (const Kind& other : SearchCatalogue::kinds()) {
+        if (r.errorCode != 0)
+            return r;
+        r = exec(db, QStringLiteral("INSERT INTO \"kelm_search_make\" (\"tag\", \"done\", \"made\", \"total\") "
+                                    "SELECT '%1', %2, 0, COUNT(*) FROM %3")
+                         .arg(other.tag)
+                         .arg(other.tag == k.tag ? 0 : 2)
+                         .arg(q(other.sourceTable)));
     }
     return r;
 }
@@ -158,6 +181,10 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
     r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(k.table("order"))));
     if (r.errorCode == 0)
         r = SearchUpkeep::rankRows(db, k);
+    if (SearchUpkeep::ranksInDoubt(r)) {
+        qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
+        return remakeOne(db, k);
+    }
     if (r.errorCode != 0)
         return r;
     r = SearchSchema::analyze(db, k);
@@ -276,6 +303,11 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
 }
 
 } // namespace
+
+ErrorCodeString SearchMaking::remakeKind(sqlite3* db, const Kind& k)
+{
+    return remakeOne(db, k);
+}
 
 StepBuild SearchMaking::build()
 {

@@ -1,14 +1,17 @@
 #include "database/search/SearchUpkeep.h"
 
 #include "database/search/SearchFile.h"
+#include "database/search/SearchMaking.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
 
+#include <QDebug>
 #include <QPair>
 #include <QVector>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -176,12 +179,27 @@ constexpr qint64 kRankGap = SearchUpkeep::kRankGap;
 // made last: the rest of the gap takes the next ones saved there; a
 // making's gap takes 2^16 of them.
 constexpr qint64 kRankStep = kRankGap >> 16;
+// A window inside a making's gap makes room when it holds a row every this
+// many ranks at most (its rows then end up 3 ranks apart at least).
+constexpr qint64 kRankSparse = 6;
 // Ranks stay inside (-kRankBound, kRankBound).
 constexpr qint64 kRankBound = qint64(1) << 61;
 
 std::atomic<qint64> rerankedRows{0};
 
+const QString kRanksInDoubt = QStringLiteral("Search tables: ranks out of their order in ");
+
+ErrorCodeString ranksOutOfOrder(const Kind& k, const QString& what)
+{
+    return ErrorCodeString(1000 + SQLITE_CORRUPT, kRanksInDoubt + k.tag + QStringLiteral(": ") + what);
+}
+
 } // namespace
+
+bool SearchUpkeep::ranksInDoubt(const ErrorCodeString& error)
+{
+    return error.errorCode == 1000 + SQLITE_CORRUPT && error.errorString.startsWith(kRanksInDoubt);
+}
 
 QString SearchUpkeep::unrankedRows(const Kind& k)
 {
@@ -244,43 +262,140 @@ ErrorCodeString setRanks(sqlite3* db, const Kind& k, const QVector<QPair<qint64,
 }
 
 // Makes room in the gap (before, after) for `m` rows: the ranked rows of
-// the smallest aligned window around it that is sparse enough move to its
-// first and last quarters, evenly, and leave the middle half to the gap.
-// The moved rows leave the index and are listed in temp.kelm_ls_ranked to
-// enter it again.
-ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m)
+// the smallest aligned window around it that is sparse enough move evenly
+// to its ends, and leave at least half of it to the gap. A window inside a
+// making's gap may hold a row every few ranks (kRankSparse), so that rows
+// saved into a run packed kRankStep apart move only the rows near them,
+// not the whole run; a wider one, a row every 8 * kRankStep ranks at most. The moved rows
+// leave the index and are listed in temp.kelm_ls_ranked to enter it again.
+// The gap between two ranked rows that unranked rows go into, with their
+// number.
+struct Gap
 {
+    qint64 before, after, rows;
+};
+
+ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m, const QVector<Gap>& others)
+{
+    if (before >= after)
+        return ranksOutOfOrder(k, QStringLiteral("a gap's neighbours"));
+    // The window holds the other crowded gaps close to this one too: the
+    // rows of a save between many others are made room for at once.
+    qint64 first = before, last = after;
+    {
+        QVector<Gap> crowded;
+        for (const Gap& g : others) {
+            if (g.after - g.before < g.rows + 1)
+                crowded.append(g);
+        }
+        std::sort(crowded.begin(), crowded.end(), [](const Gap& a, const Gap& b) { return a.before < b.before; });
+        constexpr qint64 kClose = 16 * kRankStep;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const Gap& g : qAsConst(crowded)) {
+                if (g.after + kClose >= first && g.before <= last + kClose && (g.before < first || g.after > last)) {
+                    first = qMin(first, g.before);
+                    last = qMax(last, g.after);
+                    grew = true;
+                }
+            }
+        }
+    }
     // Windows are aligned from -kRankBound up, each twice the one below.
-    const quint64 from = quint64(before + kRankBound);
-    const quint64 to = quint64(after + kRankBound);
-    const auto need = [m](qint64 rows) { return quint64(8) * kRankStep * quint64(rows + m + 1); };
+    const quint64 from = quint64(first + kRankBound);
+    const quint64 to = quint64(last + kRankBound);
+    // The other gaps inside a window keep room for their rows too: a save
+    // of rows between many others makes room for them in one window.
+    const auto inside = [&others](qint64 lo, qint64 hi) {
+        qint64 rows = 0;
+        for (const Gap& g : others)
+            rows += g.before >= lo && g.after < hi ? g.rows : 0;
+        return rows;
+    };
+    const auto need = [m](qint64 rows, int level) {
+        return quint64((quint64(1) << level) <= quint64(kRankGap) ? kRankSparse : 8 * kRankStep) * quint64(rows + m + 1);
+    };
     int level = 1;
-    while (level < 62 && ((quint64(1) << level) < need(0) || (quint64(1) << level) < to - from))
+    while (level < 62 && ((quint64(1) << level) < need(0, level) || (quint64(1) << level) < to - from))
         ++level;
     qint64 lo = 0, hi = 0, p = 0, n = 0;
-    for (;; ++level) {
+    // At each width the aligned window around the gap, and those half a
+    // width off it that hold the gap: a crowded place across an alignment
+    // is made room in at once. Of those that fit, the one that leaves the
+    // fewest rows of other gaps outside.
+    struct Window
+    {
+        qint64 lo = 0, hi = 0, p = 0, n = 0, rows = -1;
+        bool fits = false;
+    };
+    const auto pick = [&](int level, Window* best) -> ErrorCodeString {
+        *best = Window();
         const quint64 width = quint64(1) << level;
-        const quint64 start = from / width * width;
-        if (start + width < to && level < 62)
-            continue;
-        lo = qint64(start) - kRankBound;
-        hi = qint64(start + width) - kRankBound;
-        ErrorCodeString r = ranksIn(db, k, lo, before, &p);
-        qint64 q2 = 0;
-        if (r.errorCode == 0)
-            r = ranksIn(db, k, after, hi - 1, &q2);
+        const quint64 aligned = from / width * width;
+        qint64 mostInside = -1;
+        for (const quint64 start : {aligned, aligned + width / 2, aligned - width / 2}) {
+            if (start > from || start + width < to || (start != aligned && level >= 62))
+                continue;
+            Window w;
+            w.lo = qint64(start) - kRankBound;
+            w.hi = qint64(start + width) - kRankBound;
+            ErrorCodeString r = ranksIn(db, k, w.lo, before, &w.p);
+            if (r.errorCode == 0)
+                r = ranksIn(db, k, after, w.hi - 1, &w.n);
+            if (r.errorCode != 0)
+                return r;
+            const qint64 in = inside(w.lo, w.hi);
+            w.rows = w.p + w.n + in;
+            w.fits = width >= need(w.rows, level) || level >= 62;
+            if (best->rows < 0 || (w.fits && (!best->fits || in > mostInside)) || (!best->fits && w.rows < best->rows)) {
+                *best = w;
+                mostInside = in;
+            }
+        }
+        return ErrorCodeString();
+    };
+    Window chosen;
+    for (;; ++level) {
+        const ErrorCodeString r = pick(level, &chosen);
         if (r.errorCode != 0)
             return r;
-        n = q2;
-        if (width >= need(p + q2) || level >= 62)
+        if (chosen.fits)
             break;
-        while (level < 61 && (quint64(1) << (level + 1)) < need(p + q2))
+        while (level < 61 && (quint64(1) << (level + 1)) < need(qMax<qint64>(0, chosen.rows), level + 1))
             ++level;
     }
+    // Wider, inside a making's gap, while that takes few more rows: room
+    // where it is to be had.
+    const qint64 fitted = chosen.rows;
+    while (level < 62 && (quint64(1) << (level + 1)) <= quint64(kRankGap)) {
+        Window wider;
+        const ErrorCodeString r = pick(level + 1, &wider);
+        if (r.errorCode != 0)
+            return r;
+        if (!wider.fits || wider.rows > fitted + fitted / 8)
+            break;
+        chosen = wider;
+        ++level;
+    }
+    lo = chosen.lo;
+    hi = chosen.hi;
+    p = chosen.p;
+    n = chosen.n;
+    // The gaps inside the window by their place, and the rows' places on
+    // either side of this one.
+    QVector<Gap> within;
+    qint64 slotsBefore = p, slotsAfter = n;
+    for (const Gap& g : others) {
+        if (g.before < lo || g.after >= hi)
+            continue;
+        within.append(g);
+        (g.after <= before ? slotsBefore : slotsAfter) += g.rows;
+    }
+    std::sort(within.begin(), within.end(), [](const Gap& a, const Gap& b) { return a.after < b.after; });
     const QString row = q(k.table("row"));
     QVector<QPair<qint64, qint64>> moved;
     {
-        const QByteArray sql = QStringLiteral("SELECT \"seq\", \"rank\" >= ?3 FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2 "
+        const QByteArray sql = QStringLiteral("SELECT \"seq\", \"rank\" >= ?3, \"rank\" FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2 "
                                               "ORDER BY \"rank\"")
                                    .arg(row)
                                    .toUtf8();
@@ -291,16 +406,31 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
         sqlite3_bind_int64(raw, 1, lo);
         sqlite3_bind_int64(raw, 2, hi - 1);
         sqlite3_bind_int64(raw, 3, after);
-        const qint64 quarter = (hi - lo) / 4;
-        qint64 i = 0, j = 0;
+        // Half the window at least to the gap; the other gaps' rows each
+        // keep a place beside the ranked ones.
+        const qint64 apart = qMax<qint64>(1, (hi - lo) / 2 / (slotsBefore + slotsAfter + m + 1));
+        qint64 i = 0, j = 0, ranked = 0, rankedLate = 0;
+        int next = 0;
         int rc;
+        qint64 newBefore = before, newAfter = after;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
             const bool late = sqlite3_column_int64(raw, 1) != 0;
-            const qint64 rank = late ? hi - quarter + quarter / (n + 1) * ++j : lo + quarter / (p + 1) * ++i;
+            const qint64 was = sqlite3_column_int64(raw, 2);
+            for (; next < within.size() && within.at(next).after <= was; ++next)
+                (late ? j : i) += within.at(next).rows;
+            const qint64 rank = late ? hi - apart * (slotsAfter + 1) + apart * ++j : lo + apart * ++i;
+            ++(late ? rankedLate : ranked);
+            if (late && rankedLate == 1)
+                newAfter = rank;
+            else if (!late)
+                newBefore = rank;
             moved.append({sqlite3_column_int64(raw, 0), rank});
         }
         if (rc != SQLITE_DONE)
             return failure(db, QString::fromUtf8(sql));
+        // Rows ranked inside the gap, or a gap no wider for the rows.
+        if (ranked != p || rankedLate != n || newAfter - newBefore <= m)
+            return ranksOutOfOrder(k, QStringLiteral("a widening made no room"));
     }
     const QString picked = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_spread\")");
     ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\""));
@@ -348,6 +478,10 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
     const QString newer = QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
                                          "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
                               .arg(q(k.table("row")));
+    // Each widening gives a run the room it needs: one asked for the same
+    // run again, or more of them than runs, and the ranks are in doubt.
+    qint64 widenedFor = -1;
+    qint64 widenings = 0;
     for (;;) {
         struct Unranked
         {
@@ -397,6 +531,9 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
         QVector<QPair<qint64, qint64>> ranks;
         const Unranked* crowded = nullptr;
         qint64 crowdedRows = 0;
+        // The rank the runs before reach.
+        bool hasLast = false;
+        qint64 last = 0;
         for (int i = 0; i < rows.size() && !crowded;) {
             int j = i;
             while (j < rows.size() && rows.at(j).hasBefore == rows.at(i).hasBefore
@@ -405,6 +542,12 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
                 ++j;
             const Unranked& g = rows.at(i);
             const qint64 m = j - i;
+            if ((g.hasBefore && g.hasAfter && g.before >= g.after) || (hasLast && g.hasBefore && g.before < last)
+                || (hasLast && !g.hasBefore))
+                return ranksOutOfOrder(k, QStringLiteral("an unranked row's neighbours"));
+            hasLast = hasLast || g.hasAfter;
+            if (g.hasAfter)
+                last = g.after;
             qint64 before = g.hasBefore ? g.before : -kRankBound;
             const qint64 after = g.hasAfter ? g.after : kRankBound;
             qint64 first = kRankGap;
@@ -442,8 +585,22 @@ ErrorCodeString SearchUpkeep::rankRows(sqlite3* db, const Kind& k)
             i = j;
         }
         if (crowded) {
+            if (crowded->seq == widenedFor || ++widenings > rows.size())
+                return ranksOutOfOrder(k, QStringLiteral("no room made for its rows"));
+            widenedFor = crowded->seq;
+            // The other gaps between ranked rows, and their rows.
+            QVector<Gap> others;
+            for (const Unranked& u : qAsConst(rows)) {
+                if (!u.hasBefore || !u.hasAfter || u.seq == crowded->seq
+                    || (u.before == crowded->before && u.after == crowded->after))
+                    continue;
+                if (!others.isEmpty() && others.last().before == u.before && others.last().after == u.after)
+                    ++others.last().rows;
+                else
+                    others.append({u.before, u.after, 1});
+            }
             r = widenGap(db, k, crowded->hasBefore ? crowded->before : -kRankBound,
-                         crowded->hasAfter ? crowded->after : kRankBound, crowdedRows);
+                         crowded->hasAfter ? crowded->after : kRankBound, crowdedRows, others);
             if (r.errorCode != 0)
                 return r;
             continue;
@@ -693,7 +850,21 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
             return r;
         if (pending == 0)
             continue;
-        r = redoItems(db, k, !making || kindDone(db, k) == 2);
+        // In a savepoint of its own: a kind found in doubt is left as it
+        // was, to be made again, and the others are kept.
+        r = exec(db, QStringLiteral("SAVEPOINT kelm_search_kind"));
+        if (r.errorCode == 0)
+            r = redoItems(db, k, !making || kindDone(db, k) == 2);
+        if (ranksInDoubt(r)) {
+            qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
+            r = exec(db, QStringLiteral("ROLLBACK TO kelm_search_kind"));
+            if (r.errorCode == 0)
+                r = SearchMaking::remakeKind(db, k);
+            if (r.errorCode == 0 && remake)
+                *remake = true;
+        }
+        if (r.errorCode == 0)
+            r = exec(db, QStringLiteral("RELEASE kelm_search_kind"));
         if (r.errorCode != 0)
             return r;
     }
@@ -706,6 +877,46 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         if (r.errorCode != 0)
             return r;
     }
+    // Statistics made on a table much smaller than it is now: made again.
+    if (!making) {
+        bool remade = false;
+        for (const Kind& k : SearchCatalogue::kinds()) {
+            if (changed.added.value(k.sourceTable) <= 0)
+                continue;
+            bool stale = false;
+            r = statsOutgrown(db, k, &stale);
+            if (r.errorCode == 0 && stale)
+                r = SearchSchema::analyze(db, k);
+            if (r.errorCode != 0)
+                return r;
+            remade = remade || stale;
+        }
+        if (remade) {
+            r = SearchFile::keepStats(db);
+            if (r.errorCode != 0)
+                return r;
+        }
+    }
     // The counter moves on with the commit (keepPair()).
     return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
+}
+
+ErrorCodeString SearchUpkeep::statsOutgrown(sqlite3* db, const Kind& k, bool* outgrown)
+{
+    *outgrown = false;
+    // The rows the statistics saw (the first figure of each index's), and
+    // the rows of the kind's table in kelm.db now, as the state counts them.
+    qint64 seen = 0;
+    qint64 now = 0;
+    bool counted = false;
+    ErrorCodeString r;
+    if (tableExists(db, QStringLiteral("sqlite_stat1")))
+        r = run(db, QStringLiteral("SELECT COALESCE(MAX(CAST(\"stat\" AS INTEGER)), 0) FROM %1 WHERE \"tbl\" = '%2'")
+                        .arg(inSearch(QStringLiteral("sqlite_stat1")), k.table("row")),
+                {}, &seen);
+    if (r.errorCode == 0)
+        r = run(db, QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%1'").arg(k.sourceTable), {},
+                &now, &counted);
+    *outgrown = r.errorCode == 0 && counted && now >= 2 * seen + kStatsSlack;
+    return r;
 }

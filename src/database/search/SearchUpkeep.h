@@ -62,11 +62,20 @@ public:
     // ranked and indexed when `rank` (the kind is made).
     static ErrorCodeString redoItems(sqlite3* db, const Kind& k, bool rank);
     // Gives every unranked row of the kind a rank between its neighbours'
-    // and indexes it.
+    // and indexes it. Neighbours whose ranks are out of their order, or a
+    // widening that made no room, put the kind in doubt (ranksInDoubt()).
     static ErrorCodeString rankRows(sqlite3* db, const Kind& k);
+    // The error of a kind whose ranks are not in their order: the kind is
+    // made again.
+    static bool ranksInDoubt(const ErrorCodeString& error);
     // Adds the indexed texts of the rows picked by `rows` that have ranks.
     // `rankRange`: `rows` is a range of ranks, read in their order.
     static ErrorCodeString indexRows(sqlite3* db, const Kind& k, const QString& rows, bool rankRange = false);
+    // The kind's statistics were made on a table less than half its size
+    // now, and kStatsSlack rows less at least: a save that adds rows to it
+    // makes them again.
+    static constexpr qint64 kStatsSlack = 1000;
+    static ErrorCodeString statsOutgrown(sqlite3* db, const Kind& k, bool* outgrown);
     // The trigram index's rowid of a row of `alias` ("" or "r."): its rank,
     // its place in the kind's first order. Rows get ranks once their kind is
     // made; till then they are not in the index.
