@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 #include "database/DatabaseHandle.h"
 #include "database/SqlStatement.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentFleet.h"
@@ -86,8 +87,9 @@ private slots:
         Requester requester;
         connect(&requester, &Requester::scan, core.get(), &KelmCore::scanForDevices);
         QVector<QString> ips;
-        for (int host = 1; host <= 7; ++host) // .7 is silent
-            ips << QStringLiteral("127.91.0.%1").arg(host);
+        for (const FakeInstrumentFleet::Member& m : members)
+            ips << m.address;
+        ips << LoopbackClaim::claim(QStringLiteral("127.91.0.7")); // silent
         ErrorCodeString result(-1, QString());
         emit requester.scan(ips, [&](ErrorCodeString r) { result = r; });
         QTRY_COMPARE(result.errorCode, 0);

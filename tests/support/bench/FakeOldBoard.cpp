@@ -1,5 +1,6 @@
 #include "support/bench/FakeOldBoard.h"
 
+#include "support/LoopbackClaim.h"
 #include "support/bench/BppWire.h"
 
 #include <QHostAddress>
@@ -27,6 +28,16 @@ bool FakeOldBoard::start()
 {
     if (server->isListening())
         return true;
+    // A held address gives way to the next free one (address()).
+    if (LoopbackClaim::claimable(host)) {
+        QString why;
+        const QString claimed = LoopbackClaim::forListening(host, &why);
+        if (claimed.isEmpty()) {
+            qWarning().noquote() << "FakeOldBoard cannot claim" << host << why;
+            return false;
+        }
+        host = claimed;
+    }
     const bool ok = server->listen(QHostAddress(host), port);
     if (!ok)
         qWarning() << "FakeOldBoard cannot listen on" << host << server->errorString();

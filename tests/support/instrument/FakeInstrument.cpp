@@ -1,5 +1,7 @@
 #include "support/instrument/FakeInstrument.h"
 
+#include "support/LoopbackClaim.h"
+
 #include <QCryptographicHash>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -66,6 +68,17 @@ bool FakeInstrument::start()
 {
     if (server->isListening())
         return true;
+    // Another suite in this network namespace may hold the address: the
+    // fake then listens on the next free one, which address() tells.
+    if (LoopbackClaim::claimable(hostAddress)) {
+        QString why;
+        const QString claimed = LoopbackClaim::forListening(hostAddress, &why);
+        if (claimed.isEmpty()) {
+            qWarning().noquote() << "FakeInstrument cannot claim" << hostAddress << why;
+            return false;
+        }
+        hostAddress = claimed;
+    }
     const bool ok = server->listen(QHostAddress(hostAddress), port);
     if (!ok)
         qWarning() << "FakeInstrument cannot listen on" << hostAddress << server->errorString();
