@@ -87,7 +87,8 @@ class TestDbImport : public QObject
         window->preferencesUpdated(prefs);
         page = qobject_cast<u_DbImport*>(window->jumpToPage(QStringLiteral("u_DbImport")));
         QVERIFY(page);
-        QTest::qWait(80); // the set-up that follows a shown page
+        // The set-up that follows new preferences has run.
+        QTRY_VERIFY(!page->isSetUpPending());
         prompts->clear();
     }
 
