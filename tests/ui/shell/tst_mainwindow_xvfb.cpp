@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
+#include "support/TestScreenshots.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
@@ -23,7 +24,7 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_MainWindow.png"));
+    return TestScreenshots::path(QStringLiteral("u_MainWindow.png"));
 }
 
 } // namespace
