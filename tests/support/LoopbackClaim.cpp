@@ -22,7 +22,7 @@ struct Claims
 
 Claims& claims()
 {
-    // Held until the process ends: the kernel lets the addresses go then.
+    // What is not released goes with the process.
     static Claims* all = new Claims;
     return *all;
 }
@@ -125,4 +125,21 @@ QString LoopbackClaim::forListening(const QString& address, QString* error)
             return address;
     }
     return claim(address, error);
+}
+
+void LoopbackClaim::release(const QString& address)
+{
+    Claims& all = claims();
+    QMutexLocker locker(&all.mutex);
+    const auto held = all.held.find(address);
+    if (held == all.held.end())
+        return;
+    ::close(*held);
+    all.held.erase(held);
+    for (auto wish = all.byWish.begin(); wish != all.byWish.end();) {
+        if (*wish == address)
+            wish = all.byWish.erase(wish);
+        else
+            ++wish;
+    }
 }

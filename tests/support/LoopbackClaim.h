@@ -24,6 +24,10 @@ public:
     // process holds it (a claim() gave it), else claim(address).
     static QString forListening(const QString& address, QString* error = nullptr);
 
+    // Lets `address` go (a fake that listened there is gone): a later wish
+    // claims again.
+    static void release(const QString& address);
+
     // `address` is a 127.x.y.z address, one that claim() takes.
     static bool claimable(const QString& address);
 };

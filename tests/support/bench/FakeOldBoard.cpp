@@ -22,6 +22,8 @@ FakeOldBoard::FakeOldBoard(const QString& hostAddress, QObject* parent)
 FakeOldBoard::~FakeOldBoard()
 {
     stop();
+    if (addressClaimed)
+        LoopbackClaim::release(host);
 }
 
 bool FakeOldBoard::start()
@@ -37,6 +39,10 @@ bool FakeOldBoard::start()
             return false;
         }
         host = claimed;
+        addressClaimed = true;
+    } else if (QHostAddress(host).isNull()) {
+        qWarning().noquote() << "FakeOldBoard has no address to listen on:" << host;
+        return false;
     }
     const bool ok = server->listen(QHostAddress(host), port);
     if (!ok)

@@ -62,6 +62,8 @@ FakeInstrument::FakeInstrument(const QString& address, QObject* parent)
 FakeInstrument::~FakeInstrument()
 {
     stop();
+    if (addressClaimed)
+        LoopbackClaim::release(hostAddress);
 }
 
 bool FakeInstrument::start()
@@ -78,6 +80,10 @@ bool FakeInstrument::start()
             return false;
         }
         hostAddress = claimed;
+        addressClaimed = true;
+    } else if (QHostAddress(hostAddress).isNull()) {
+        qWarning().noquote() << "FakeInstrument has no address to listen on:" << hostAddress;
+        return false;
     }
     const bool ok = server->listen(QHostAddress(hostAddress), port);
     if (!ok)
