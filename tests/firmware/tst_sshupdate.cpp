@@ -304,7 +304,8 @@ void TestSshUpdate::changedHostKeyIsRefused()
     QVERIFY(second.run(makeUpdater(*fixture)));
     QCOMPARE(second.completions, 0);
     const QString error = second.error();
-    QVERIFY2(error.startsWith(QLatin1String("Error 502: Unable to connect via SSH: the host key of 127.41.2.1 has changed")),
+    QVERIFY2(error.startsWith(QStringLiteral("Error 502: Unable to connect via SSH: the host key of %1 has changed")
+                                  .arg(fixture->host())),
              qPrintable(error));
     QVERIFY2(error.contains(recorded) && error.contains(offered), qPrintable(error));
     QCOMPARE(second.statuses.last(), updating(QStringLiteral("Logging in to device"), 30));

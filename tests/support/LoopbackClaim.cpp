@@ -13,11 +13,17 @@
 
 namespace {
 
+struct Hold
+{
+    int fd = -1;    // the bound socket
+    int users = 0;  // fakes listening there (forListening() less release())
+};
+
 struct Claims
 {
     QMutex mutex;
     QHash<QString, QString> byWish;  // wished address -> claimed address
-    QHash<QString, int> held;        // claimed address -> its bound socket
+    QHash<QString, Hold> held;       // claimed address -> its hold
 };
 
 Claims& claims()
@@ -78,7 +84,9 @@ bool LoopbackClaim::claimable(const QString& address)
     return parse(address, &ip);
 }
 
-QString LoopbackClaim::claim(const QString& wished, QString* error)
+namespace {
+
+QString claimLocked(Claims& all, const QString& wished, QString* error)
 {
     quint32 first = 0;
     if (!parse(wished, &first)) {
@@ -86,8 +94,6 @@ QString LoopbackClaim::claim(const QString& wished, QString* error)
             *error = QStringLiteral("%1 is not a 127.x.y.z address").arg(wished);
         return QString();
     }
-    Claims& all = claims();
-    QMutexLocker locker(&all.mutex);
     if (const auto found = all.byWish.constFind(wished); found != all.byWish.constEnd())
         return *found;
     const quint32 net = first & 0xFFFFFF00u;
@@ -102,7 +108,7 @@ QString LoopbackClaim::claim(const QString& wished, QString* error)
         int fd = -1;
         lastError = bindClaim(net | part, &fd);
         if (lastError == 0) {
-            all.held.insert(candidate, fd);
+            all.held.insert(candidate, Hold{fd, 0});
             all.byWish.insert(wished, candidate);
             return candidate;
         }
@@ -116,15 +122,23 @@ QString LoopbackClaim::claim(const QString& wished, QString* error)
     return QString();
 }
 
+} // namespace
+
+QString LoopbackClaim::claim(const QString& wished, QString* error)
+{
+    Claims& all = claims();
+    QMutexLocker locker(&all.mutex);
+    return claimLocked(all, wished, error);
+}
+
 QString LoopbackClaim::forListening(const QString& address, QString* error)
 {
-    {
-        Claims& all = claims();
-        QMutexLocker locker(&all.mutex);
-        if (all.held.contains(address))
-            return address;
-    }
-    return claim(address, error);
+    Claims& all = claims();
+    QMutexLocker locker(&all.mutex);
+    const QString claimed = all.held.contains(address) ? address : claimLocked(all, address, error);
+    if (!claimed.isEmpty())
+        ++all.held[claimed].users;
+    return claimed;
 }
 
 void LoopbackClaim::release(const QString& address)
@@ -132,9 +146,9 @@ void LoopbackClaim::release(const QString& address)
     Claims& all = claims();
     QMutexLocker locker(&all.mutex);
     const auto held = all.held.find(address);
-    if (held == all.held.end())
+    if (held == all.held.end() || --held->users > 0)
         return;
-    ::close(*held);
+    ::close(held->fd);
     all.held.erase(held);
     for (auto wish = all.byWish.begin(); wish != all.byWish.end();) {
         if (*wish == address)

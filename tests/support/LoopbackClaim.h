@@ -21,11 +21,12 @@ public:
     // the reason in *error, when none could be had.
     static QString claim(const QString& wished, QString* error = nullptr);
     // Where a fake made for `address` listens: `address` itself when this
-    // process holds it (a claim() gave it), else claim(address).
+    // process holds it (a claim() gave it), else claim(address). Each call
+    // is one user of the address, until release().
     static QString forListening(const QString& address, QString* error = nullptr);
 
-    // Lets `address` go (a fake that listened there is gone): a later wish
-    // claims again.
+    // One user of `address` is gone: the address goes with the last, and a
+    // later wish claims again.
     static void release(const QString& address);
 
     // `address` is a 127.x.y.z address, one that claim() takes.

@@ -31,7 +31,7 @@ bool FakeOldBoard::start()
     if (server->isListening())
         return true;
     // A held address gives way to the next free one (address()).
-    if (LoopbackClaim::claimable(host)) {
+    if (!addressClaimed && LoopbackClaim::claimable(host)) {
         QString why;
         const QString claimed = LoopbackClaim::forListening(host, &why);
         if (claimed.isEmpty()) {
@@ -40,7 +40,7 @@ bool FakeOldBoard::start()
         }
         host = claimed;
         addressClaimed = true;
-    } else if (QHostAddress(host).isNull()) {
+    } else if (!addressClaimed && QHostAddress(host).isNull()) {
         qWarning().noquote() << "FakeOldBoard has no address to listen on:" << host;
         return false;
     }

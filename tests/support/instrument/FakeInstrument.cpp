@@ -72,7 +72,7 @@ bool FakeInstrument::start()
         return true;
     // Another suite in this network namespace may hold the address: the
     // fake then listens on the next free one, which address() tells.
-    if (LoopbackClaim::claimable(hostAddress)) {
+    if (!addressClaimed && LoopbackClaim::claimable(hostAddress)) {
         QString why;
         const QString claimed = LoopbackClaim::forListening(hostAddress, &why);
         if (claimed.isEmpty()) {
@@ -81,7 +81,7 @@ bool FakeInstrument::start()
         }
         hostAddress = claimed;
         addressClaimed = true;
-    } else if (QHostAddress(hostAddress).isNull()) {
+    } else if (!addressClaimed && QHostAddress(hostAddress).isNull()) {
         qWarning().noquote() << "FakeInstrument has no address to listen on:" << hostAddress;
         return false;
     }
