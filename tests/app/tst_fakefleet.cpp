@@ -23,14 +23,16 @@ signals:
 
 namespace {
 
-// The scan of a fleet's six addresses and a silent seventh, by a new core;
-// true once it has ended.
-bool scanFleet(KelmCore& core, Requester& requester, const QString& prefix)
+// The scan of a fleet's six addresses (where its members listen) and a
+// silent seventh, by a new core; true once it has ended.
+bool scanFleet(KelmCore& core, Requester& requester, const QVector<FakeInstrumentFleet::Member>& members,
+               const QString& prefix)
 {
     QObject::connect(&requester, &Requester::scan, &core, &KelmCore::scanForDevices);
     QVector<QString> ips;
-    for (int host = 1; host <= 7; ++host) // .7 is silent
-        ips << prefix + QStringLiteral(".%1").arg(host);
+    for (const FakeInstrumentFleet::Member& m : members)
+        ips << m.address;
+    ips << LoopbackClaim::claim(prefix + QStringLiteral(".7"));
     ErrorCodeString result(-1, QString());
     emit requester.scan(ips, [&](ErrorCodeString r) { result = r; });
     return QTest::qWaitFor([&]() { return result.errorCode == 0 && core.currentStatus().scanProgress == 0.0; },
@@ -152,7 +154,8 @@ private slots:
         QVERIFY2(fleet.call([&failed](FakeInstrumentFleet& f) { return f.start(&failed); }), qPrintable(failed));
         QString address;
         QString serial;
-        for (const FakeInstrumentFleet::Member& m : fleet.call(&FakeInstrumentFleet::members)) {
+        const QVector<FakeInstrumentFleet::Member> members = fleet.call(&FakeInstrumentFleet::members);
+        for (const FakeInstrumentFleet::Member& m : members) {
             if (m.family == family) {
                 address = m.address;
                 serial = m.serial;
@@ -161,7 +164,7 @@ private slots:
 
         auto core = std::make_unique<KelmCore>();
         Requester requester;
-        QVERIFY(scanFleet(*core, requester, prefix));
+        QVERIFY(scanFleet(*core, requester, members, prefix));
         connect(&requester, &Requester::sync, core.get(), &KelmCore::dbSyncWithDevice);
         const DeviceId id = core->findDevIdByIp(address);
         QVERIFY2(!id.deviceIp.isEmpty(), qPrintable(family));

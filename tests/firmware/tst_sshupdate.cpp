@@ -1,6 +1,7 @@
 #include "firmware/FirmwareUpdater.h"
 #include "firmware/FirmwareKnownHosts.h"
 #include "firmware/FirmwareUpdater_VorelSsh.h"
+#include "support/LoopbackClaim.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/ssh/SshdFixture.h"
@@ -149,7 +150,9 @@ void TestSshUpdate::cleanup()
 
 SshdFixture* TestSshUpdate::board(int block, int n)
 {
-    auto fixture = std::make_unique<SshdFixture>(QStringLiteral("127.41.%1.%2").arg(block).arg(n), sshPort);
+    // The next free address when another suite holds this one.
+    const QString address = LoopbackClaim::claim(QStringLiteral("127.41.%1.%2").arg(block).arg(n));
+    auto fixture = std::make_unique<SshdFixture>(address, sshPort);
     fixture->useInstrumentShell(promptHost);
     const SshdFixture::Start started = fixture->start();
     if (started == SshdFixture::Start::Unavailable) {

@@ -486,7 +486,10 @@ SshdFixture::Start SshdFixture::launch()
         if (text.contains(QLatin1String("Server listening on")))
             return Start::Started;
         if (server->waitForFinished(20)) {
-            error = QStringLiteral("sshd stopped: ") + text.trimmed();
+            error = QStringLiteral("sshd stopped (%1 %2): ")
+                        .arg(server->exitStatus() == QProcess::NormalExit ? QStringLiteral("exit") : QStringLiteral("signal"))
+                        .arg(server->exitCode())
+                    + text.trimmed();
             server.reset();
             const bool cannotBind = text.contains(QLatin1String("Bind to port"))
                                     || text.contains(QLatin1String("Cannot bind"))

@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestScreenshots.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
@@ -56,7 +57,7 @@ private slots:
         registerKelmCoreMetaTypes();
         ScriptedPromptService prompts;
         // The board answers from a thread of its own while this one paints.
-        const QString boardAddress = QStringLiteral("127.73.9.1");
+        const QString boardAddress = LoopbackClaim::claim(QStringLiteral("127.73.9.1"));
         FakeOnThread<FakeVorel> board(boardAddress);
         QVERIFY(board.call([](FakeVorel& fake) { return fake.start(); }));
 
