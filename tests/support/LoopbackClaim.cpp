@@ -76,16 +76,7 @@ QString text(quint32 address)
         .arg(address & 0xFF);
 }
 
-} // namespace
-
-bool LoopbackClaim::claimable(const QString& address)
-{
-    quint32 ip = 0;
-    return parse(address, &ip);
-}
-
-namespace {
-
+// claim() under the lock.
 QString claimLocked(Claims& all, const QString& wished, QString* error)
 {
     quint32 first = 0;
@@ -123,6 +114,12 @@ QString claimLocked(Claims& all, const QString& wished, QString* error)
 }
 
 } // namespace
+
+bool LoopbackClaim::claimable(const QString& address)
+{
+    quint32 ip = 0;
+    return parse(address, &ip);
+}
 
 QString LoopbackClaim::claim(const QString& wished, QString* error)
 {

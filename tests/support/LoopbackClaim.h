@@ -5,11 +5,16 @@
 // Loopback addresses (127.x.y.z) claimed for this process, so that test
 // suites side by side in one network namespace never listen on the same
 // one. An address is claimed by binding a socket to its port 1236 without
-// SO_REUSEADDR and holding it until the process ends: the bind itself is
-// the claim, so two processes never get the same address. A taken address
-// gives way to the next of its /24 (the last part counts up and wraps
-// round). The fakes listen on port 1235 of the address they claimed; a
-// claimed address where nothing listens refuses connections.
+// SO_REUSEADDR and holding it: the bind itself is the claim, so two
+// processes never get the same address. A taken address gives way to the
+// next of its /24 (the last part counts up and wraps round). The fakes and
+// servers listen on other ports of the address they claimed (the fakes on
+// 1235); a claimed address where nothing listens refuses connections.
+//
+// Tests pass every address they wish for through claim() and use what it
+// gives, for the fake and for the client alike. A claim is held until the
+// last fake that listened there is gone (release()), or else until the
+// process ends.
 class LoopbackClaim
 {
 public:
@@ -17,8 +22,8 @@ public:
 
     // The address claimed for `wished`: `wished` itself when it was free,
     // else the next free one (never one held for another wish). The same
-    // wish gives the same address for the rest of the process. Empty, with
-    // the reason in *error, when none could be had.
+    // wish gives the same address while it is held. Empty, with the reason
+    // in *error, when none could be had.
     static QString claim(const QString& wished, QString* error = nullptr);
     // Where a fake made for `address` listens: `address` itself when this
     // process holds it (a claim() gave it), else claim(address). Each call
