@@ -209,6 +209,19 @@ private slots:
         QVERIFY(!shown.contains(QLatin1String("ctNotes")));
     }
 
+    // New preferences set the table up shortly after; a file chosen before
+    // that sets it up at once, and its preview stays.
+    void previewBeforeTheDeferredSetUpStays()
+    {
+        showPage(prefsFor({1}));
+        window->preferencesUpdated(prefsFor({1}));
+        QVERIFY(page->isSetUpPending());
+        load(QStringLiteral("Cts"), ctHeader + "\nX1,600,5,0.3,0.2,4,1\n");
+        QVERIFY(!page->isSetUpPending());
+        QCOMPARE(rows(), 1);
+        QVERIFY(child<QPushButton>("btnSave")->isEnabled());
+    }
+
     // The defaults notice is rich text that names what the records get and
     // fits a 1280 x 800 screen, even for a file of every meter form or a
     // site file of the required columns only.
