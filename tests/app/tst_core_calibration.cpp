@@ -3,6 +3,7 @@
 #include "instruments/trennic/JsonTrennic.h"
 #include "instruments/types/MetCalibration_4_0_0.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
 #include "support/CallbackReply.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeFluke.h"
@@ -60,7 +61,7 @@ namespace {
 
 QString ip(int n)
 {
-    return QStringLiteral("127.76.2.%1").arg(n);
+    return LoopbackClaim::claim(QStringLiteral("127.76.2.%1").arg(n));
 }
 
 // Voltage channels: rows by voltage, points by current; current channels
@@ -138,20 +139,27 @@ private:
             return dut->call([&f](Dut& d) { return f(d.metrology); });
         }
     };
-    void makeRig(Rig& rig)
+    // False, with the test failed, when the rig could not be set up.
+    bool makeRig(Rig& rig)
+    {
+        makeRigParts(rig);
+        return !QTest::currentTestFailed();
+    }
+    void makeRigParts(Rig& rig)
     {
         rig.address = ip(nextHost++);
+        QVERIFY2(!rig.address.isEmpty(), "no free address for the instrument");
         rig.dut = std::make_unique<FakeOnThread<Rig::Dut>>(rig.address);
-        QVERIFY(rig.dut->call([](Rig::Dut& d) {
+        QVERIFY2(rig.dut->call([](Rig::Dut& d) {
             d.fake.setHandler("get", "softwareName", [](const QJsonObject&) { return QJsonObject{{"softwareName", "Trennic"}}; });
             d.fake.setHandler("get", "softwareRev", [](const QJsonObject&) { return QJsonObject{{"softwareRev", "1.4.10r"}}; });
             d.fake.setStatus(QJsonObject{{"battery", QJsonObject{{"percentCharge", 90.0}}}});
             d.metrology.setCalibration(calibrationGrid());
             d.metrology.setFixedSignal(120.0, 5.0, 0.0);
             return d.fake.start();
-        }));
+        }), qPrintable(QStringLiteral("the instrument does not listen on ") + rig.address));
         rig.fluke = std::make_unique<FakeFluke>();
-        QVERIFY(rig.fluke->open());
+        QVERIFY2(rig.fluke->open(), "the Fluke's pseudo-terminal did not open");
         A::add<JsonTrennic, TrennicDeviceInfo>(*core, OrvaneDevice::TRENNIC, rig.address, true);
     }
 
@@ -272,7 +280,8 @@ private slots:
     void jobRunsThroughTheCore()
     {
         Rig rig;
-        makeRig(rig);
+        if (!makeRig(rig))
+            return;
         const TrFlukeCalibrationParams p = params(rig.address, rig.fluke->portPath(), rig.out.path());
         QCOMPARE(start(p), ErrorCodeString());
         QVERIFY(A::flukeHeld(*core));
@@ -313,7 +322,8 @@ private slots:
     {
         BlockingJobWorker::setDefaultWaitScale(1.0); // the real 15 s settling
         Rig rig;
-        makeRig(rig);
+        if (!makeRig(rig))
+            return;
         QCOMPARE(start(params(rig.address, rig.fluke->portPath(), rig.out.path())), ErrorCodeString());
         KelmStatus& s = A::status(*core);
         QTRY_VERIFY_WITH_TIMEOUT(s.trFlukeCalPrompt, 10000);

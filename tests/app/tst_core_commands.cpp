@@ -3,6 +3,7 @@
 #include "instruments/fennick/JsonFennick.h"
 #include "instruments/ombrel3/JsonOmbrel3.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/FakeThread.h"
 #include "support/app/FakeMainWindow.h"
@@ -81,7 +82,7 @@ struct Answer
 
 QString ip(int n)
 {
-    return QStringLiteral("127.72.1.%1").arg(n);
+    return LoopbackClaim::claim(QStringLiteral("127.72.1.%1").arg(n));
 }
 
 // Every member of `expected` is in `actual` with the same value; "<object>"

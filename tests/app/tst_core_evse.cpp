@@ -4,6 +4,7 @@
 #include "instruments/dallix/DallixDeviceInfo.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/types/MetCalibration_4_0_0.h"
+#include "support/LoopbackClaim.h"
 #include "support/CallbackReply.h"
 #include "support/TestMain.h"
 #include "support/FakeThread.h"
@@ -62,7 +63,7 @@ namespace {
 
 QString ip(int n)
 {
-    return QStringLiteral("127.86.4.%1").arg(n);
+    return LoopbackClaim::claim(QStringLiteral("127.86.4.%1").arg(n));
 }
 
 EvseCalTestPoint point()
@@ -104,6 +105,9 @@ class TestCoreEvse : public QObject
     Q_OBJECT
 
 private:
+    // The jobs' output: removed only once the core has gone (declared
+    // first, it goes last), so that no job writes into a removed folder.
+    std::unique_ptr<QTemporaryDir> outDir;
     std::unique_ptr<KelmCore> core;
     Requester requester;
     int nextHost = 1;
@@ -122,6 +126,7 @@ private:
         QString dut;
         QString standard;
         std::unique_ptr<FakeOnThread<FakeEvseBench>> fakes;
+        bool started = false;
     };
     Bench makeBench()
     {
@@ -129,12 +134,10 @@ private:
         bench.fakes = std::make_unique<FakeOnThread<FakeEvseBench>>(bench.dut, bench.standard, FakeEvseMetrology::Ac,
                                                                     QStringLiteral("ROLV100"));
         nextHost += 2;
-        const bool started = bench.fakes->call([](FakeEvseBench& b) {
+        bench.started = bench.fakes->call([](FakeEvseBench& b) {
             b.dutMetrology.setCalibration(calibrationTable());
             return b.start();
         });
-        if (!started)
-            qWarning("bench did not start");
         return bench;
     }
 
@@ -147,6 +150,8 @@ private slots:
     void init()
     {
         QFile::remove(QDir(KelmCore::appDataPath()).filePath(QStringLiteral("userPrefs.json")));
+        outDir = std::make_unique<QTemporaryDir>();
+        QVERIFY2(outDir->isValid(), qPrintable(outDir->errorString()));
         core.reset(new KelmCore());
         KelmCore* c = core.get();
         connect(&requester, &Requester::startCal, c, &KelmCore::evseRolvCalibrationStart);
@@ -169,9 +174,11 @@ private slots:
             ask([&](eLambda r) { emit requester.stopVal(r); });
         if (core && A::dcHeld(*core))
             ask([&](eLambda r) { emit requester.stopDc(r); });
-        QTRY_VERIFY_WITH_TIMEOUT(!A::calibrationHeld(*core) && !A::validationHeld(*core) && !A::dcHeld(*core),
-                                 20000);
+        if (core)
+            QTRY_VERIFY_WITH_TIMEOUT(!A::calibrationHeld(*core) && !A::validationHeld(*core) && !A::dcHeld(*core),
+                                     20000);
         core.reset();
+        outDir.reset();
     }
 
     void withoutAJob()
@@ -225,7 +232,7 @@ private slots:
             info.softwareOutdated = state == "outdated";
         }
         // Nothing listens at the addresses: a job that starts ends at once.
-        QTemporaryDir out;
+        const QTemporaryDir& out = *outDir;
         const QString standardIp = ip(201);
         ErrorCodeString result;
         if (job == "cal") {
@@ -252,9 +259,10 @@ private slots:
     void validationRunsThroughTheCore()
     {
         const Bench bench = makeBench();
+        QVERIFY2(bench.started, qPrintable(QStringLiteral("the bench does not listen on %1 and %2").arg(bench.dut, bench.standard)));
         bench.fakes->call([](FakeEvseBench& b) { b.dutMetrology.setGain(0, 1.001); });
         A::addDallix(*core, bench.dut, true, true);
-        QTemporaryDir out;
+        const QTemporaryDir& out = *outDir;
         const auto p = request<EvseRolvValidationParams>(bench.dut, bench.standard, out.path());
         QCOMPARE(ask([&](eLambda r) { emit requester.startVal(p, r); }), ErrorCodeString());
         // A second start while it runs leaves it alone.
@@ -289,10 +297,11 @@ private slots:
     void questionAndStopFromTheCore()
     {
         const Bench bench = makeBench();
+        QVERIFY2(bench.started, qPrintable(QStringLiteral("the bench does not listen on %1 and %2").arg(bench.dut, bench.standard)));
         // The standard never reaches its voltage.
         bench.fakes->call([](FakeEvseBench& b) { b.standardMetrology.setGain(0, 0.5); });
         A::addDallix(*core, bench.dut, true, true);
-        QTemporaryDir out;
+        const QTemporaryDir& out = *outDir;
         const auto p = request<EvseRolvCalibrationParams>(bench.dut, bench.standard, out.path());
         KelmStatus& s = A::status(*core);
         // An answer while no question is open changes nothing.
@@ -321,8 +330,9 @@ private slots:
     {
         BlockingJobWorker::setDefaultWaitScale(1.0); // the real 15 s settling
         const Bench bench = makeBench();
+        QVERIFY2(bench.started, qPrintable(QStringLiteral("the bench does not listen on %1 and %2").arg(bench.dut, bench.standard)));
         A::addDallix(*core, bench.dut, true, true);
-        QTemporaryDir out;
+        const QTemporaryDir& out = *outDir;
         const auto p = request<EvseRolvValidationParams>(bench.dut, bench.standard, out.path());
         QCOMPARE(ask([&](eLambda r) { emit requester.startVal(p, r); }), ErrorCodeString());
         KelmStatus& s = A::status(*core);

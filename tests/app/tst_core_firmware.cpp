@@ -6,6 +6,7 @@
 #include "instruments/vorel/JsonVorel.h"
 #include "instruments/trennic/JsonTrennic.h"
 #include "instruments/quibex/JsonQuibex.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/FakeThread.h"
 #include "support/app/FakeMainWindow.h"
@@ -94,7 +95,7 @@ struct Answer
 
 QString ip(int block, int n)
 {
-    return QStringLiteral("127.72.%1.%2").arg(block).arg(n);
+    return LoopbackClaim::claim(QStringLiteral("127.72.%1.%2").arg(block).arg(n));
 }
 
 // The file named in "<program> '/tmp/<name>'".
@@ -580,15 +581,15 @@ void TestCoreFirmware::oldSoftwareChain_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("identified") << "127.72.6.2" << "1.3.0" << true << 0 << "";
-    QTest::newRow("file not on the second board") << "127.72.6.2" << "1.3.0" << false << 5 << "No such file";
-    QTest::newRow("too old") << "127.72.6.2" << "1.2.9" << true << 3 << "Device is too old to upgrade";
-    QTest::newRow("version text with a letter") << "127.72.6.2" << "1.3.0r" << true << 3
+    QTest::newRow("identified") << ip(6, 2) << "1.3.0" << true << 0 << "";
+    QTest::newRow("file not on the second board") << ip(6, 2) << "1.3.0" << false << 5 << "No such file";
+    QTest::newRow("too old") << ip(6, 2) << "1.2.9" << true << 3 << "Device is too old to upgrade";
+    QTest::newRow("version text with a letter") << ip(6, 2) << "1.3.0r" << true << 3
                                                 << "Device is too old to upgrade";
     QTest::newRow("no second address") << "0.0.0.0" << "1.3.0" << true << 4 << "Set IP address of secondary board";
     QTest::newRow("address out of range") << "300.72.6.2" << "1.3.0" << true << 4
                                           << "Set IP address of secondary board";
-    QTest::newRow("address with a command") << "127.72.6.2;reboot" << "1.3.0" << true << 4
+    QTest::newRow("address with a command") << ip(6, 2) + ";reboot" << "1.3.0" << true << 4
                                             << "Set IP address of secondary board";
 }
 

@@ -6,6 +6,7 @@
 #include "app/SoftwareNameTable.h"
 #include "instruments/trennic/JsonTrennic.h"
 #include "protocol/JsonUnit.h"
+#include "support/LoopbackClaim.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/FakeThread.h"
@@ -61,7 +62,7 @@ QStringList savedIpsOnDisk()
 
 QString addr(int block, int host)
 {
-    return QStringLiteral("127.61.%1.%2").arg(block).arg(host);
+    return LoopbackClaim::claim(QStringLiteral("127.61.%1.%2").arg(block).arg(host));
 }
 
 // Any instrument fake: the handlers for the name and the revision, which
@@ -791,10 +792,10 @@ private slots:
         std::vector<AnyFake> fleet;
         QVector<QString> ips;
         for (int i = 0; i < 12; ++i) {
-            const QString ip = QStringLiteral("127.62.0.%1").arg(10 + i);
+            const QString ip = LoopbackClaim::claim(QStringLiteral("127.62.0.%1").arg(10 + i));
             fleet.push_back(makeFake(families[i % 6], ip, names[i % 6], 0, revs[i % 6], ""));
             QVERIFY(fleet.back().start());
-            ips << ip << QStringLiteral("127.62.1.%1").arg(10 + i);
+            ips << ip << LoopbackClaim::claim(QStringLiteral("127.62.1.%1").arg(10 + i));
         }
         // Serials must differ within a family, or the later host is refused
         // as a second claim to the same instrument.
@@ -823,7 +824,7 @@ private slots:
         QCOMPARE(s.ombrel3Devices.size(), 2);
         QCOMPARE(KelmCoreTestAccess::savedUnits(*core).size(), 12);
         for (int i = 0; i < 12; ++i) {
-            const DeviceId id = core->findDevIdByIp(QStringLiteral("127.62.0.%1").arg(10 + i));
+            const DeviceId id = core->findDevIdByIp(LoopbackClaim::claim(QStringLiteral("127.62.0.%1").arg(10 + i)));
             QCOMPARE(int(id.deviceType), int(SoftwareNameTable::familyOf(names[i % 6])));
             QVERIFY(KelmCoreTestAccess::unit(*core, id)->isConnected());
         }

@@ -5,6 +5,7 @@
 #include "instruments/quibex/JsonQuibex.h"
 #include "instruments/trennic/JsonTrennic.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
@@ -125,7 +126,7 @@ bool startOnThread(FakeOnThread<T>& fake)
 
 QString ip(int n)
 {
-    return QStringLiteral("127.64.0.%1").arg(n);
+    return LoopbackClaim::claim(QStringLiteral("127.64.0.%1").arg(n));
 }
 
 Meter validMeter(const QString& serial, qint64 key)

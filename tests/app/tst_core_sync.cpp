@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 #include "instruments/fennick/JsonFennick.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
 #include "support/CallbackReply.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
@@ -58,7 +59,7 @@ enum class Refusal { InitError, Unknown, NetworkSync, Syncing, Updating, UpdateR
 
 QString addr(int n)
 {
-    return QStringLiteral("127.78.%1.%2").arg(n / 200).arg(1 + n % 200);
+    return LoopbackClaim::claim(QStringLiteral("127.78.%1.%2").arg(n / 200).arg(1 + n % 200));
 }
 
 VorelDeviceInfo syncableVorel()

@@ -3,6 +3,7 @@
 #include "calibration/vorel/VorelToRdCalibrationHandler.h"
 #include "instruments/types/MetCalibration_4_0_0.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
 #include "support/CallbackReply.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeRdStandard.h"
@@ -53,7 +54,7 @@ namespace {
 
 QString ip(int n)
 {
-    return QStringLiteral("127.85.2.%1").arg(n);
+    return LoopbackClaim::claim(QStringLiteral("127.85.2.%1").arg(n));
 }
 
 QJsonObject calibration()

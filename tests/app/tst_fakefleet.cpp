@@ -2,6 +2,7 @@
 #include "database/DatabaseHandle.h"
 #include "database/SqlStatement.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentFleet.h"
@@ -23,14 +24,16 @@ signals:
 
 namespace {
 
-// The scan of a fleet's six addresses and a silent seventh, by a new core;
-// true once it has ended.
-bool scanFleet(KelmCore& core, Requester& requester, const QString& prefix)
+// The scan of a fleet's six addresses (where its members listen) and a
+// silent seventh, by a new core; true once it has ended.
+bool scanFleet(KelmCore& core, Requester& requester, const QVector<FakeInstrumentFleet::Member>& members,
+               const QString& prefix)
 {
     QObject::connect(&requester, &Requester::scan, &core, &KelmCore::scanForDevices);
     QVector<QString> ips;
-    for (int host = 1; host <= 7; ++host) // .7 is silent
-        ips << prefix + QStringLiteral(".%1").arg(host);
+    for (const FakeInstrumentFleet::Member& m : members)
+        ips << m.address;
+    ips << LoopbackClaim::claim(prefix + QStringLiteral(".7"));
     ErrorCodeString result(-1, QString());
     emit requester.scan(ips, [&](ErrorCodeString r) { result = r; });
     return QTest::qWaitFor([&]() { return result.errorCode == 0 && core.currentStatus().scanProgress == 0.0; },
@@ -87,8 +90,9 @@ private slots:
         Requester requester;
         connect(&requester, &Requester::scan, core.get(), &KelmCore::scanForDevices);
         QVector<QString> ips;
-        for (int host = 1; host <= 7; ++host) // .7 is silent
-            ips << QStringLiteral("127.91.0.%1").arg(host);
+        for (const FakeInstrumentFleet::Member& m : members)
+            ips << m.address;
+        ips << LoopbackClaim::claim(QStringLiteral("127.91.0.7")); // silent
         ErrorCodeString result(-1, QString());
         emit requester.scan(ips, [&](ErrorCodeString r) { result = r; });
         QTRY_COMPARE(result.errorCode, 0);
@@ -164,7 +168,8 @@ private slots:
         QVERIFY2(fleet.call([&failed](FakeInstrumentFleet& f) { return f.start(&failed); }), qPrintable(failed));
         QString address;
         QString serial;
-        for (const FakeInstrumentFleet::Member& m : fleet.call(&FakeInstrumentFleet::members)) {
+        const QVector<FakeInstrumentFleet::Member> members = fleet.call(&FakeInstrumentFleet::members);
+        for (const FakeInstrumentFleet::Member& m : members) {
             if (m.family == family) {
                 address = m.address;
                 serial = m.serial;
@@ -173,7 +178,7 @@ private slots:
 
         auto core = std::make_unique<KelmCore>();
         Requester requester;
-        QVERIFY(scanFleet(*core, requester, prefix));
+        QVERIFY(scanFleet(*core, requester, members, prefix));
         connect(&requester, &Requester::sync, core.get(), &KelmCore::dbSyncWithDevice);
         const DeviceId id = core->findDevIdByIp(address);
         QVERIFY2(!id.deviceIp.isEmpty(), qPrintable(family));

@@ -1,4 +1,5 @@
 #include "bench/OldVrTcpBppController.h"
+#include "support/LoopbackClaim.h"
 #include "support/CallbackReply.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
@@ -16,7 +17,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.40.3.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.40.3.%1").arg(++last));
 }
 
 struct Rig

@@ -1,4 +1,5 @@
 #include "bench/TcpBppController.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeOldBoard.h"
@@ -14,7 +15,7 @@ namespace {
 
 QString address(int n)
 {
-    return QStringLiteral("127.40.2.%1").arg(n);
+    return LoopbackClaim::claim(QStringLiteral("127.40.2.%1").arg(n));
 }
 
 struct Replies

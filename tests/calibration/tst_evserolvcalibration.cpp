@@ -4,6 +4,7 @@
 #include "calibration/evse/EvseSarnCalibrationHandler.h"
 #include "protocol/MetFdResults.h"
 #include "protocol/MetTdResults.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeEvseBench.h"
@@ -114,8 +115,8 @@ void TestEvseRolvCalibration::init()
     static int host = 0;
     ++host;
     out = std::make_unique<QTemporaryDir>();
-    dutAddress = QStringLiteral("127.86.2.%1").arg(2 * host);
-    standardAddress = QStringLiteral("127.86.2.%1").arg(2 * host + 1);
+    dutAddress = LoopbackClaim::claim(QStringLiteral("127.86.2.%1").arg(2 * host));
+    standardAddress = LoopbackClaim::claim(QStringLiteral("127.86.2.%1").arg(2 * host + 1));
     bench = std::make_unique<FakeOnThread<FakeEvseBench>>(dutAddress, standardAddress, FakeEvseMetrology::Ac,
                                                           QStringLiteral("ROLV100"));
     bench->call([&](FakeEvseBench& e) {

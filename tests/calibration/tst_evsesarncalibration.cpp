@@ -1,5 +1,6 @@
 #include "calibration/common/BlockingJobWorker.h"
 #include "calibration/evse/EvseSarnCalibrationHandler.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeLambdaBus.h"
@@ -133,8 +134,8 @@ void TestEvseSarnCalibration::init()
     out = std::make_unique<QTemporaryDir>();
     bus = std::make_unique<FakeLambdaBus>();
     QVERIFY(bus->open());
-    dutAddress = QStringLiteral("127.86.3.%1").arg(2 * host);
-    standardAddress = QStringLiteral("127.86.3.%1").arg(2 * host + 1);
+    dutAddress = LoopbackClaim::claim(QStringLiteral("127.86.3.%1").arg(2 * host));
+    standardAddress = LoopbackClaim::claim(QStringLiteral("127.86.3.%1").arg(2 * host + 1));
     bench = std::make_unique<FakeOnThread<FakeEvseBench>>(dutAddress, standardAddress, FakeEvseMetrology::Dc,
                                                           QStringLiteral("SARN350"));
     FakeLambdaBus* b = bus.get();

@@ -1,5 +1,6 @@
 #include "calibration/common/BlockingJobWorker.h"
 #include "calibration/evse/EvseRolvValidationHandler.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeEvseBench.h"
@@ -89,8 +90,8 @@ void TestEvseValidation::init()
     static int host = 0;
     ++host;
     out = std::make_unique<QTemporaryDir>();
-    dutAddress = QStringLiteral("127.86.1.%1").arg(2 * host);
-    standardAddress = QStringLiteral("127.86.1.%1").arg(2 * host + 1);
+    dutAddress = LoopbackClaim::claim(QStringLiteral("127.86.1.%1").arg(2 * host));
+    standardAddress = LoopbackClaim::claim(QStringLiteral("127.86.1.%1").arg(2 * host + 1));
     bench = std::make_unique<FakeOnThread<FakeEvseBench>>(dutAddress, standardAddress, FakeEvseMetrology::Ac,
                                                           QStringLiteral("ROLV100"));
     bench->call([&](FakeEvseBench& e) { e.dutMetrology.setCalibration(calibration(QStringLiteral("W7180"))); });

@@ -1,5 +1,6 @@
 #include "instruments/types/MetCalibration_4_0_0.h"
 #include "protocol/JsonUnit.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
 #include "support/instrument/FakeInstrument.h"
@@ -20,7 +21,7 @@ private slots:
 void TestSetCalibrationGuard::unreadableCalibrationRefused()
 {
     FakeInstrument::installTestSuffix();
-    const QString address = QStringLiteral("127.76.1.1");
+    const QString address = LoopbackClaim::claim(QStringLiteral("127.76.1.1"));
     FakeOnThread<FakeWithMetrology<FakeInstrument>> fake(address);
     QVERIFY(fake.call([](FakeWithMetrology<FakeInstrument>& f) { return f.fake.start(); }));
 

@@ -1,6 +1,7 @@
 #include "calibration/common/BlockingJobWorker.h"
 #include "calibration/validation/StandardValidationHandler.h"
 #include "records/WfgSetup.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeRdStandard.h"
@@ -107,7 +108,7 @@ void TestStandardValidation::init()
 {
     static int host = 0;
     out = std::make_unique<QTemporaryDir>();
-    boardAddress = QStringLiteral("127.75.2.%1").arg(++host);
+    boardAddress = LoopbackClaim::claim(QStringLiteral("127.75.2.%1").arg(++host));
     board = std::make_unique<FakeOnThread<Board>>(boardAddress);
     QVERIFY(board->call([](Board& state) {
         FakeVorel* b = &state.fake;

@@ -2,6 +2,7 @@
 #include "calibration/fluke/TrFlukeCalibrationHandler.h"
 #include "protocol/MetFdResults.h"
 #include "protocol/MetTdResults.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeFluke.h"
 #include "support/instrument/FakeTrennic.h"
@@ -142,7 +143,7 @@ void TestTrFlukeCalibration::init()
 {
     static int host = 0;
     out = std::make_unique<QTemporaryDir>();
-    dutAddress = QStringLiteral("127.75.1.%1").arg(++host);
+    dutAddress = LoopbackClaim::claim(QStringLiteral("127.75.1.%1").arg(++host));
     dut = std::make_unique<FakeOnThread<Dut>>(dutAddress);
     fluke = std::make_unique<FakeFluke>();
     QVERIFY(fluke->open());

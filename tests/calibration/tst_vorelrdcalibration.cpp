@@ -1,6 +1,7 @@
 #include "bench/RdFloat.h"
 #include "calibration/common/BlockingJobWorker.h"
 #include "calibration/vorel/VorelToRdCalibrationHandler.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeRdStandard.h"
 #include "support/instrument/FakeVorel.h"
@@ -196,7 +197,7 @@ void TestVorelRdCalibration::init()
     failInstant = 0;
     dutCurrents = {5.0, 10.0};
 
-    unitAddress = QStringLiteral("127.85.1.%1").arg(++host);
+    unitAddress = LoopbackClaim::claim(QStringLiteral("127.85.1.%1").arg(++host));
     unit = std::make_unique<FakeOnThread<Unit>>(unitAddress);
     QVERIFY(unit->call([this](Unit& u) {
         FakeVorel* v = &u.fake;

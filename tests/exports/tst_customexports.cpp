@@ -8,6 +8,7 @@
 #include "exports/dialogs/u_ExportFieldsPage.h"
 #include "exports/dialogs/u_ListPresenter.h"
 #include "exports/dialogs/u_RegExRow.h"
+#include "support/TestScreenshots.h"
 #include "support/BareUserDatabase.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -425,8 +426,7 @@ private slots:
 
     void screenshotUnderXvfb()
     {
-        const QString path = QDir(QCoreApplication::applicationDirPath())
-                                 .filePath(QStringLiteral("screenshots/u_CustomExports.png"));
+        const QString path = TestScreenshots::path(QStringLiteral("u_CustomExports.png"));
         if (!XvfbRun::isInner()) {
             QFile::remove(path);
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotUnderXvfb");

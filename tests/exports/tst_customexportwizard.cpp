@@ -2,6 +2,7 @@
 #include "exports/CustomExportRun.h"
 #include "exports/dialogs/u_CustomExportParam.h"
 #include "exports/dialogs/u_CustomExportWizard.h"
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 
@@ -44,7 +45,7 @@ void answerCustomValues(const QString& value)
         QTest::keyClicks(edit, value);
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(popup->grab().save(
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("custom_export_params.png"))));
+            TestScreenshots::path(QStringLiteral("custom_export_params.png"))));
         QTest::mouseClick(popup->findChild<QPushButton*>(QStringLiteral("btnProceed")), Qt::LeftButton);
     });
 }
@@ -128,7 +129,7 @@ private slots:
         QCOMPARE(prompts.questions().size(), 0);
         // A picture beside the test program for a look.
         QVERIFY(wizard.grab().save(
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("custom_export_wizard.png"))));
+            TestScreenshots::path(QStringLiteral("custom_export_wizard.png"))));
     }
 
     void existingFileNotReplaced()

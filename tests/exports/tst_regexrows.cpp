@@ -4,6 +4,7 @@
 #include "exports/dialogs/RegExRowRules.h"
 #include "exports/dialogs/u_ExportFieldsPage.h"
 #include "exports/dialogs/u_RegExRow.h"
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/XvfbRun.h"
 
@@ -398,8 +399,7 @@ private slots:
     // screenshot with the build.
     void screenshotUnderXvfb()
     {
-        const QString path = QDir(QCoreApplication::applicationDirPath())
-                                 .filePath(QStringLiteral("screenshots/u_ExportFieldsPage.png"));
+        const QString path = TestScreenshots::path(QStringLiteral("u_ExportFieldsPage.png"));
         if (!XvfbRun::isInner()) {
             QFile::remove(path);
             const XvfbRun::Outcome run = XvfbRun::runSelf("screenshotUnderXvfb");

@@ -1,4 +1,5 @@
 #include "firmware/FirmwareUpdater_JsonLinux.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/FakeThread.h"
 #include "support/instrument/FakeInstrument.h"
@@ -21,7 +22,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.41.20.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.41.20.%1").arg(++last));
 }
 
 const QString archive = QStringLiteral("/tmp/pkg.tar.gz");

@@ -1,6 +1,7 @@
 #include "firmware/FirmwareUpdater.h"
 #include "firmware/FirmwareKnownHosts.h"
 #include "firmware/FirmwareUpdater_VorelSsh.h"
+#include "support/LoopbackClaim.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/ssh/SshdFixture.h"
@@ -149,7 +150,9 @@ void TestSshUpdate::cleanup()
 
 SshdFixture* TestSshUpdate::board(int block, int n)
 {
-    auto fixture = std::make_unique<SshdFixture>(QStringLiteral("127.41.%1.%2").arg(block).arg(n), sshPort);
+    // The next free address when another suite holds this one.
+    const QString address = LoopbackClaim::claim(QStringLiteral("127.41.%1.%2").arg(block).arg(n));
+    auto fixture = std::make_unique<SshdFixture>(address, sshPort);
     fixture->useInstrumentShell(promptHost);
     const SshdFixture::Start started = fixture->start();
     if (started == SshdFixture::Start::Unavailable) {
@@ -304,7 +307,8 @@ void TestSshUpdate::changedHostKeyIsRefused()
     QVERIFY(second.run(makeUpdater(*fixture)));
     QCOMPARE(second.completions, 0);
     const QString error = second.error();
-    QVERIFY2(error.startsWith(QLatin1String("Error 502: Unable to connect via SSH: the host key of 127.41.2.1 has changed")),
+    QVERIFY2(error.startsWith(QStringLiteral("Error 502: Unable to connect via SSH: the host key of %1 has changed")
+                                  .arg(fixture->host())),
              qPrintable(error));
     QVERIFY2(error.contains(recorded) && error.contains(offered), qPrintable(error));
     QCOMPARE(second.statuses.last(), updating(QStringLiteral("Logging in to device"), 30));

@@ -4,6 +4,7 @@
 #include "import/dialogs/u_HlnDefileUpdate.h"
 #include "import/tables/HlnCodeFiles.h"
 #include "import/tables/HlnCodeTable.h"
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/XvfbRun.h"
@@ -18,7 +19,7 @@ namespace {
 // Kept with the build as artefacts of the run.
 QString screenshotPath(const QString& name)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/") + name + ".png");
+    return TestScreenshots::path(QStringLiteral("") + name + ".png");
 }
 
 bool grabTo(QWidget& widget, const QString& name)

@@ -1,4 +1,5 @@
 #include "protocol/JsonUnit.h"
+#include "support/LoopbackClaim.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
@@ -16,7 +17,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.20.4.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.20.4.%1").arg(++last));
 }
 
 QByteArray randomBytes(int size)

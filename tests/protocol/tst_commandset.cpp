@@ -1,4 +1,5 @@
 #include "protocol/JsonUnit.h"
+#include "support/LoopbackClaim.h"
 #include "support/JsonCompare.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentOnThread.h"
@@ -17,7 +18,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.36.1.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.36.1.%1").arg(++last));
 }
 
 QString goldenPath(const QString& name)

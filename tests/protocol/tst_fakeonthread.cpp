@@ -1,5 +1,6 @@
 #include "support/FakeThread.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrument.h"
 #include "support/instrument/FakeInstrumentOnThread.h"
@@ -8,6 +9,11 @@
 #include <QJsonDocument>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // Addresses 127.20.7.* belong to this program.
 namespace {
@@ -30,6 +36,27 @@ struct ThreadProbe
     int value;
     QVector<int> values{1, 2};
 };
+
+// A claim made as another suite makes one: port 1236 of the first free
+// address from 127.20.7.`from` on. Its socket in *fd; empty when none.
+QString holdAsAnotherSuite(int from, int* fd)
+{
+    for (int part = from; part < 255; ++part) {
+        const QString address = QStringLiteral("127.20.7.%1").arg(part);
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in in{};
+        in.sin_family = AF_INET;
+        in.sin_port = htons(LoopbackClaim::claimPort);
+        ::inet_pton(AF_INET, address.toLatin1().constData(), &in.sin_addr);
+        if (s >= 0 && ::bind(s, reinterpret_cast<const sockaddr*>(&in), sizeof in) == 0) {
+            *fd = s;
+            return address;
+        }
+        if (s >= 0)
+            ::close(s);
+    }
+    return QString();
+}
 
 // Sends one request frame and reads the reply frame, blocking this thread.
 QJsonObject ask(QTcpSocket& client, const QByteArray& request)
@@ -87,7 +114,8 @@ private slots:
                 return f.start();
             }));
 
-            client.connectToHost(QHostAddress(QStringLiteral("127.20.7.1")), FakeInstrument::port);
+            const QString address = fake.call([](FakeInstrument& f) { return f.address(); });
+            client.connectToHost(QHostAddress(address), FakeInstrument::port);
             QVERIFY(client.waitForConnected(5000));
             client.write(QByteArrayLiteral("{\"command\":\"ping\",\"uuid\":\"u-1\"}") + '\0');
             QByteArray reply;
@@ -136,7 +164,8 @@ private slots:
             return QJsonObject{{"pong", r.value(QStringLiteral("n"))}};
         });
         QVERIFY(fake.start());
-        QCOMPARE(fake.address(), QStringLiteral("127.20.7.2"));
+        // 127.20.7.2, or the next free address when another suite holds it.
+        QVERIFY2(fake.address().startsWith(QLatin1String("127.20.7.")), qPrintable(fake.address()));
         QTcpSocket client;
         client.connectToHost(QHostAddress(fake.address()), FakeInstrument::port);
         QVERIFY(client.waitForConnected(5000));
@@ -156,6 +185,48 @@ private slots:
         fake.dropConnections();
         QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(fake.connectionCount(), 0);
+    }
+
+    // Suites side by side in one network namespace: an address another
+    // holds gives way to the next free one of its /24, where the fake
+    // listens and which it reports; the same wish gives the same address;
+    // a claimed address where nothing listens refuses.
+    void heldAddressGivesWayToTheNextFree()
+    {
+        int other = -1;
+        const QString held = holdAsAnotherSuite(100, &other);
+        QVERIFY2(!held.isEmpty(), "no address to hold");
+        const QString claimed = LoopbackClaim::claim(held);
+        ::close(other);
+        QVERIFY2(!claimed.isEmpty() && claimed != held, qPrintable(claimed));
+        QVERIFY2(claimed.startsWith(QLatin1String("127.20.7.")), qPrintable(claimed));
+        QCOMPARE(LoopbackClaim::claim(held), claimed);
+        // Held by this process now: another suite's claim of it fails.
+        int again = -1;
+        QVERIFY(holdAsAnotherSuite(claimed.section(QLatin1Char('.'), 3).toInt(), &again) != claimed);
+        if (again >= 0)
+            ::close(again);
+
+        FakeInstrumentOnThread fake(held);
+        QVERIFY(fake.start());
+        QCOMPARE(fake.address(), claimed);
+        QTcpSocket client;
+        client.connectToHost(QHostAddress(fake.address()), FakeInstrument::port);
+        QVERIFY(client.waitForConnected(5000));
+        QVERIFY(fake.waitForConnections(1));
+        // Stopped and started again, it keeps its address.
+        fake.stop();
+        QVERIFY(fake.start());
+        QCOMPARE(fake.address(), claimed);
+
+        const QString silent = LoopbackClaim::claim(QStringLiteral("127.20.7.150"));
+        QVERIFY(!silent.isEmpty());
+        QTcpSocket refused;
+        refused.connectToHost(QHostAddress(silent), FakeInstrument::port);
+        QVERIFY(!refused.waitForConnected(5000));
+        QCOMPARE(refused.error(), QAbstractSocket::ConnectionRefusedError);
+
+        QVERIFY(LoopbackClaim::claim(QStringLiteral("10.0.0.1")).isEmpty());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "protocol/HandshakeSecret.h"
 #include "protocol/InstrumentProof.h"
 #include "protocol/JsonUnit.h"
+#include "support/LoopbackClaim.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
@@ -16,7 +17,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.20.3.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.20.3.%1").arg(++last));
 }
 
 QStringList keysOf(const QJsonObject& object)
@@ -75,10 +76,11 @@ void TestHandshake::init()
 {
     log = std::make_unique<LogCapture>();
     const QString address = nextAddress();
+    QVERIFY2(!address.isEmpty(), "no free address for the fake");
     fake = std::make_unique<FakeInstrumentOnThread>(address);
-    QVERIFY(fake->start());
+    QVERIFY2(fake->start(), qPrintable(QStringLiteral("the fake does not listen on ") + address));
     unit = std::make_unique<JsonUnit>(address);
-    QVERIFY(unit->connectToUnit(2000));
+    QVERIFY2(unit->connectToUnit(2000), qPrintable(QStringLiteral("no connection to ") + address));
 }
 
 void TestHandshake::cleanup()

@@ -1,4 +1,5 @@
 #include "protocol/JsonUnit.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
@@ -22,7 +23,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.20.1.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.20.1.%1").arg(++last));
 }
 
 QJsonObject get(const QString& type)

@@ -1,5 +1,6 @@
 #include "core/I_Jsonable.h"
 #include "protocol/JsonUnit.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentOnThread.h"
 
@@ -13,7 +14,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.20.2.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.20.2.%1").arg(++last));
 }
 
 // A small document: built from any JSON value, replacing every field.

@@ -1,4 +1,5 @@
 #include "remote/core/RemoteControlCore.h"
+#include "support/LoopbackClaim.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/TestUserFolders.h"
@@ -30,7 +31,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.50.2.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.50.2.%1").arg(++last));
 }
 
 struct Answers

@@ -4,6 +4,7 @@
 #include "remote/ui/MainWindow.h"
 #include "remote/ui/PictureMapping.h"
 #include "remote/ui/UnitCaptions.h"
+#include "support/LoopbackClaim.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentOnThread.h"
@@ -29,7 +30,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.50.3.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.50.3.%1").arg(++last));
 }
 
 // A pointer move reported to the widget itself.
@@ -271,7 +272,8 @@ private slots:
         QTest::mouseClick(rig.connection(), Qt::LeftButton);
         QTRY_COMPARE(rig.connection()->text(), QStringLiteral("CONNECT"));
         QVERIFY(rig.connect());
-        QCOMPARE(rig.namesTaken, 2);
+        // The window's own slot and the counter are two queued calls.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.namesTaken, 2, 5000);
         QCOMPARE(rig.message()->text(), QStringLiteral("Trennic unit detected!"));
         QVERIFY(rig.find<QPushButton>("btnMetrology")->isVisible());
     }

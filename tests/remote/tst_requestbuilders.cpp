@@ -6,6 +6,7 @@
 #include "remote/records/Sequence.h"
 #include "remote/records/Site.h"
 #include "remote/records/WaveformSetup.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentOnThread.h"
 
@@ -23,7 +24,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.77.1.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.77.1.%1").arg(++last));
 }
 
 struct Rig

@@ -1,4 +1,5 @@
 #include "reports/viewer/u_ReportViewer.h"
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/XvfbRun.h"
@@ -18,7 +19,7 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_ReportViewer.png"));
+    return TestScreenshots::path(QStringLiteral("u_ReportViewer.png"));
 }
 
 MeterStationSequenceResult visit()

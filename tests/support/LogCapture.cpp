@@ -14,36 +14,47 @@ QStringList& lines()
     static QStringList list;
     return list;
 }
+// The handler that was there before the first capture; never this one's.
 QtMessageHandler& chained()
 {
     static QtMessageHandler next = nullptr;
     return next;
 }
+int& alive()
+{
+    static int count = 0;
+    return count;
+}
 } // namespace
 
 LogCapture::LogCapture()
 {
-    {
-        QMutexLocker locker(&lock());
-        lines().clear();
+    QMutexLocker locker(&lock());
+    lines().clear();
+    if (alive()++ == 0) {
+        const QtMessageHandler before = qInstallMessageHandler(&LogCapture::handler);
+        chained() = before == &LogCapture::handler ? nullptr : before;
     }
-    previous = qInstallMessageHandler(&LogCapture::handler);
-    chained() = previous;
 }
 
 LogCapture::~LogCapture()
 {
-    qInstallMessageHandler(previous);
-    chained() = nullptr;
+    QMutexLocker locker(&lock());
+    if (--alive() == 0) {
+        qInstallMessageHandler(chained());
+        chained() = nullptr;
+    }
 }
 
 void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    QtMessageHandler next = nullptr;
     {
         QMutexLocker locker(&lock());
         lines().append(text);
+        next = chained();
     }
-    if (QtMessageHandler next = chained())
+    if (next)
         next(type, context, text);
 }
 

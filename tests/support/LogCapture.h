@@ -5,7 +5,9 @@
 #include <QtGlobal>
 
 // Records the messages logged while it exists (in every thread) and passes
-// them on to the handler that was installed before. One at a time.
+// them on to the handler that was installed before the first one. Captures
+// whose lives overlap (a new one made before the old one goes) share one
+// record, and the handler goes when the last of them does.
 class LogCapture
 {
 public:
@@ -21,5 +23,4 @@ public:
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text);
-    QtMessageHandler previous;
 };

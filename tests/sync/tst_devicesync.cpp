@@ -3,6 +3,7 @@
 #include "database/LocalSearch.h"
 #include "database/SqlTemplate.h"
 #include "records/LocationCodeLibrary.h"
+#include "support/LoopbackClaim.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentIdentity.h"
@@ -48,7 +49,7 @@ QString nextAddress()
 {
     static int n = 0;
     ++n;
-    return QStringLiteral("127.70.%1.%2").arg(n / 200).arg(1 + n % 200);
+    return LoopbackClaim::claim(QStringLiteral("127.70.%1.%2").arg(n / 200).arg(1 + n % 200));
 }
 
 int requestsOf(FakeInstrumentOnThread& fake, const QString& command)

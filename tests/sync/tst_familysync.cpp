@@ -6,6 +6,7 @@
 #include "records/EvseTestResult.h"
 #include "records/MeterStation.h"
 #include "records/MeterStationSequenceResult.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentIdentity.h"
 #include "support/instrument/FakeInstrumentOnThread.h"
@@ -38,7 +39,7 @@ QString nextAddress()
 {
     static int n = 0;
     ++n;
-    return QStringLiteral("127.87.%1.%2").arg(n / 200).arg(1 + n % 200);
+    return LoopbackClaim::claim(QStringLiteral("127.87.%1.%2").arg(n / 200).arg(1 + n % 200));
 }
 
 qint64 newKey()

@@ -4,6 +4,7 @@
 #include "calibration/guides/u_EvseRolvCalInstruction.h"
 #include "calibration/guides/u_EvseSarnCalInstruction.h"
 #include "instruments/types/NetworkInfo.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeDallix.h"
@@ -130,7 +131,7 @@ private slots:
     {
         static int host = 0;
         ++host;
-        dutIp = QStringLiteral("127.118.1.%1").arg(host);
+        dutIp = LoopbackClaim::claim(QStringLiteral("127.118.1.%1").arg(host));
         bool started = false;
         fakes.run([this, &started] {
             dallix = std::make_unique<FakeDallix>(dutIp);

@@ -6,6 +6,7 @@
 #include "calibration/guides/u_EvseRolvCalInstruction.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeEvseBench.h"
@@ -97,9 +98,12 @@ private slots:
         // Ends the bench in its thread also when a check fails.
         benchThread.atEnd = [&bench]() { bench.reset(); };
         bool started = false;
+        // The next free addresses when another suite holds these.
+        const QString dut = LoopbackClaim::claim(QStringLiteral("127.118.9.1"));
+        const QString standard = LoopbackClaim::claim(QStringLiteral("127.118.9.2"));
         benchThread.run(
-            [&bench, &started]() {
-                bench = std::make_unique<FakeEvseBench>(QStringLiteral("127.118.9.1"), QStringLiteral("127.118.9.2"),
+            [&bench, &started, &dut, &standard]() {
+                bench = std::make_unique<FakeEvseBench>(dut, standard,
                                                         FakeEvseMetrology::Ac, QStringLiteral("ROLV100"));
                 bench->dutMetrology.setCalibration(testerCalibration().toJson());
                 bench->dut.setOperatingMode(QStringLiteral("extCalibration"));
@@ -108,8 +112,8 @@ private slots:
         QVERIFY(started);
 
         const bool ready = fx.startCore(
-            [](KelmCore& core) {
-                KelmCoreTestAccess::addBench(core, "127.118.9.1", "127.118.9.2", {EvsePortCcs1Ac},
+            [&dut, &standard](KelmCore& core) {
+                KelmCoreTestAccess::addBench(core, dut, standard, {EvsePortCcs1Ac},
                                              QStringLiteral("ROLV100"), QStringLiteral("R-7"));
             },
             [](const KelmStatus& status) { return !status.dallixDevices.isEmpty() && !status.vorelDevices.isEmpty(); });

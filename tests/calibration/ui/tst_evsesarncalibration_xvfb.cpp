@@ -7,6 +7,7 @@
 #include "calibration/guides/u_EvseSarnCalInstruction.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeLambdaBus.h"
@@ -127,9 +128,12 @@ private slots:
         benchThread.atEnd = [&bench]() { bench.reset(); };
         bool started = false;
         FakeLambdaBus* supplies = &bus;
+        // The next free addresses when another suite holds these.
+        const QString dut = LoopbackClaim::claim(QStringLiteral("127.120.9.1"));
+        const QString standard = LoopbackClaim::claim(QStringLiteral("127.120.9.2"));
         benchThread.run(
-            [&bench, &started, supplies]() {
-                bench = std::make_unique<FakeEvseBench>(QStringLiteral("127.120.9.1"), QStringLiteral("127.120.9.2"),
+            [&bench, &started, &dut, &standard, supplies]() {
+                bench = std::make_unique<FakeEvseBench>(dut, standard,
                                                         FakeEvseMetrology::Dc, QStringLiteral("SARN350"));
                 bench->setDcLevels([supplies]() { return supplyLevels(*supplies); });
                 bench->dutMetrology.setCalibration(testerCalibration().toJson());
@@ -139,8 +143,8 @@ private slots:
         QVERIFY(started);
 
         const bool ready = fx.startCore(
-            [](KelmCore& core) {
-                KelmCoreTestAccess::addBench(core, "127.120.9.1", "127.120.9.2", {EvsePortCcs1Ac, EvsePortCcs1Dc},
+            [&dut, &standard](KelmCore& core) {
+                KelmCoreTestAccess::addBench(core, dut, standard, {EvsePortCcs1Ac, EvsePortCcs1Dc},
                                              QStringLiteral("SARN350"), QStringLiteral("S-3"));
             },
             [](const KelmStatus& status) { return !status.dallixDevices.isEmpty() && !status.vorelDevices.isEmpty(); });

@@ -3,6 +3,8 @@
 #include "calibration/common/ui/CalibrationGuides.h"
 #include "calibration/evse/ui/u_EvseRolvValidation.h"
 #include "instruments/dallix/JsonDallix.h"
+#include "support/LoopbackClaim.h"
+#include "support/TestScreenshots.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeEvseBench.h"
@@ -55,12 +57,12 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath()
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("screenshots/u_EvseRolvValidation.png"));
+    return TestScreenshots::path(QStringLiteral("u_EvseRolvValidation.png"));
 }
 
-const QString dutAddress = QStringLiteral("127.115.3.1");
-const QString standardAddress = QStringLiteral("127.115.3.2");
+// The next free addresses when another suite holds these.
+const QString dutAddress = LoopbackClaim::claim(QStringLiteral("127.115.3.1"));
+const QString standardAddress = LoopbackClaim::claim(QStringLiteral("127.115.3.2"));
 
 QJsonObject calibrationTable()
 {

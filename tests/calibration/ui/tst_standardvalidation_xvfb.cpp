@@ -4,6 +4,8 @@
 #include "calibration/guides/u_ExternalStandardValidationInstruction.h"
 #include "calibration/validation/ui/u_ExternalStandardValidation.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
+#include "support/TestScreenshots.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
@@ -59,11 +61,10 @@ namespace {
 
 QString screenshotPath()
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("screenshots/u_ExternalStandardValidation.png"));
+    return TestScreenshots::path(QStringLiteral("u_ExternalStandardValidation.png"));
 }
 
-const QString boardAddress = QStringLiteral("127.115.4.1");
+const QString boardAddress = LoopbackClaim::claim(QStringLiteral("127.115.4.1"));
 
 // The board runs each sequence for two status polls and reports one result
 // per iteration with 0.1 % error.

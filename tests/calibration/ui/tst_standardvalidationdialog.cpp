@@ -2,6 +2,7 @@
 #include "calibration/validation/ui/StandardValidationForm.h"
 #include "calibration/validation/ui/u_ExternalStandardValidation.h"
 #include "database/DatabaseHandle.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/ui/ModalDialogScript.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -230,7 +231,7 @@ private slots:
         QFETCH(int, measureType);
         Form::Fields f;
         f.technician = QStringLiteral("Ann");
-        f.dutIp = QStringLiteral("127.115.1.3");
+        f.dutIp = LoopbackClaim::claim(QStringLiteral("127.115.1.3"));
         f.mode = mode;
         f.comPort = QStringLiteral("ttyS4");
         f.refModels = QStringList{"M1", "M2", "M3"};

@@ -4,6 +4,7 @@
 #include "calibration/fluke/ui/u_TrFlukeCalibration.h"
 #include "calibration/guides/u_TrFlukeCalInstruction.h"
 #include "instruments/trennic/JsonTrennic.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeFluke.h"
@@ -149,7 +150,7 @@ private slots:
         FakeFluke fluke;
         QVERIFY(fluke.open());
         // The unit answers from a thread of its own while this one paints.
-        const QString address = QStringLiteral("127.114.9.1");
+        const QString address = LoopbackClaim::claim(QStringLiteral("127.114.9.1"));
         FakeOnThread<TrennicUnit> unit(address);
         QVERIFY(unit.call([&fluke](TrennicUnit& u) {
             FakeTrennic& dut = u.dut;

@@ -1,4 +1,5 @@
 #include "calibration/vorel/ui/u_VorelToRdCalibration.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeRdStandard.h"
@@ -138,7 +139,7 @@ private slots:
     void init()
     {
         static int host = 0;
-        const QString ip = QStringLiteral("127.114.2.%1").arg(++host);
+        const QString ip = LoopbackClaim::claim(QStringLiteral("127.114.2.%1").arg(++host));
         bool started = false;
         fakes.run([this, ip, &started] {
             unit = std::make_unique<FakeVorel>(ip);

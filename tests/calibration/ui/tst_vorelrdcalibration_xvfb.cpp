@@ -5,6 +5,7 @@
 #include "calibration/vorel/ui/u_VorelToRdCalibration.h"
 #include "instruments/vorel/JsonVorel.h"
 #include "records/MeterSequenceResult.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/bench/FakeRdStandard.h"
@@ -148,7 +149,7 @@ private slots:
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         FakeInstrument::installTestSuffix();
         BlockingJobWorker::setDefaultWaitScale(0.05);
-        const QString ip = QStringLiteral("127.114.10.1");
+        const QString ip = LoopbackClaim::claim(QStringLiteral("127.114.10.1"));
 
         // The dialog reads the unit blocking the GUI thread: the fake answers
         // from a thread of its own.

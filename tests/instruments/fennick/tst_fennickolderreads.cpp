@@ -1,4 +1,5 @@
 #include "instruments/fennick/JsonFennick.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/FakeThread.h"
 #include "support/instrument/FakeFennick.h"
@@ -22,7 +23,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.35.2.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.35.2.%1").arg(++last));
 }
 
 template <typename T>

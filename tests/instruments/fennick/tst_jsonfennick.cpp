@@ -1,6 +1,7 @@
 #include "instruments/fennick/JsonFennick.h"
 #include "records/Ct.h"
 #include "records/Vt.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
@@ -27,7 +28,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.35.1.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.35.1.%1").arg(++last));
 }
 
 template <typename T>

@@ -1,4 +1,5 @@
 #include "instruments/ombrel3/JsonOmbrel3.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/GoldenJson.h"
 #include "support/TestMain.h"
@@ -17,7 +18,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.34.1.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.34.1.%1").arg(++last));
 }
 
 template <typename T>

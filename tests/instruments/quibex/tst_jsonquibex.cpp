@@ -1,4 +1,5 @@
 #include "instruments/quibex/JsonQuibex.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/JsonCompare.h"
 #include "support/TestMain.h"
@@ -18,7 +19,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.32.1.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.32.1.%1").arg(++last));
 }
 
 QJsonObject golden(const QString& name)

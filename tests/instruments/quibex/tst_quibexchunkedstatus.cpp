@@ -1,4 +1,5 @@
 #include "instruments/quibex/JsonQuibex.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
@@ -15,7 +16,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.32.2.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.32.2.%1").arg(++last));
 }
 
 QJsonObject golden(const QString& name)

@@ -1,4 +1,5 @@
 #include "instruments/trennic/JsonTrennic.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/JsonCompare.h"
 #include "support/TestMain.h"
@@ -17,7 +18,7 @@ namespace {
 QString nextAddress()
 {
     static int last = 0;
-    return QStringLiteral("127.31.1.%1").arg(++last);
+    return LoopbackClaim::claim(QStringLiteral("127.31.1.%1").arg(++last));
 }
 
 QJsonObject golden(const QString& name)

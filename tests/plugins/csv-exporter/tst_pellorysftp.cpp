@@ -2,6 +2,7 @@
 #include "plugins/csv-exporter/ExporterSettings.h"
 #include "plugins/csv-exporter/PasswordSeal.h"
 #include "plugins/csv-exporter/PelloryPlugin.h"
+#include "support/LoopbackClaim.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/ssh/SshdFixture.h"
@@ -17,7 +18,8 @@ using pellory::ExporterSettings;
 
 namespace {
 
-const QString address = QStringLiteral("127.101.0.1");
+// The next free address when another program or suite holds this one.
+const QString address = LoopbackClaim::claim(QStringLiteral("127.101.0.1"));
 const quint16 port = 22101;
 const QString account = QStringLiteral("kelmpell");
 const QString password = QStringLiteral("Pell-Secret-7q!");

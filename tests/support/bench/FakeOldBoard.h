@@ -101,6 +101,7 @@ private:
     QByteArray dataReply(const Frame& request, QByteArray data) const;
 
     QString host;
+    bool addressClaimed = false; // let go with the fake
     QTcpServer* server;
     QHash<QTcpSocket*, BppFrameParser> connections;
     int accepted = 0;

@@ -1,5 +1,7 @@
 #include "support/instrument/FakeInstrument.h"
 
+#include "support/LoopbackClaim.h"
+
 #include <QCryptographicHash>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -60,12 +62,29 @@ FakeInstrument::FakeInstrument(const QString& address, QObject* parent)
 FakeInstrument::~FakeInstrument()
 {
     stop();
+    if (addressClaimed)
+        LoopbackClaim::release(hostAddress);
 }
 
 bool FakeInstrument::start()
 {
     if (server->isListening())
         return true;
+    // Another suite in this network namespace may hold the address: the
+    // fake then listens on the next free one, which address() tells.
+    if (!addressClaimed && LoopbackClaim::claimable(hostAddress)) {
+        QString why;
+        const QString claimed = LoopbackClaim::forListening(hostAddress, &why);
+        if (claimed.isEmpty()) {
+            qWarning().noquote() << "FakeInstrument cannot claim" << hostAddress << why;
+            return false;
+        }
+        hostAddress = claimed;
+        addressClaimed = true;
+    } else if (!addressClaimed && QHostAddress(hostAddress).isNull()) {
+        qWarning().noquote() << "FakeInstrument has no address to listen on:" << hostAddress;
+        return false;
+    }
     const bool ok = server->listen(QHostAddress(hostAddress), port);
     if (!ok)
         qWarning() << "FakeInstrument cannot listen on" << hostAddress << server->errorString();

@@ -178,6 +178,7 @@ private:
     static QString digest(const QString& text);
 
     QString hostAddress;
+    bool addressClaimed = false; // let go with the fake
     QTcpServer* server;
     QHash<QTcpSocket*, Connection> connections;
     QHash<QString, Handler> handlers;

@@ -107,12 +107,14 @@ bool FakeInstrumentFleet::isLoopbackPrefix(const QString& prefix)
 
 bool FakeInstrumentFleet::start(QString* error)
 {
-    for (const Member& m : qAsConst(fleet)) {
+    for (Member& m : fleet) {
         if (!m.fake->start()) {
             if (error)
                 *error = m.address;
             return false;
         }
+        // Where it listens: the next free address when another suite holds its own.
+        m.address = m.fake->address();
     }
     return true;
 }

@@ -10,7 +10,9 @@ FakeInstrumentOnThread::FakeInstrumentOnThread(const QString& address)
 
 bool FakeInstrumentOnThread::start()
 {
-    return fake.call([](FakeInstrument& f) { return f.start(); });
+    const bool ok = fake.call([](FakeInstrument& f) { return f.start(); });
+    hostAddress = fake.call([](FakeInstrument& f) { return f.address(); });
+    return ok;
 }
 
 void FakeInstrumentOnThread::stop()

@@ -1,5 +1,7 @@
 #include "support/ssh/SshdFixture.h"
 
+#include "support/LoopbackClaim.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -187,6 +189,15 @@ SshdFixture::SshdFixture(const QString& address, quint16 port)
     : address(address)
     , portNumber(port)
 {
+    // Another suite in this network namespace may hold the address: the
+    // server then listens on the next free one, which host() tells.
+    if (LoopbackClaim::claimable(address)) {
+        const QString claimed = LoopbackClaim::forListening(address);
+        if (!claimed.isEmpty()) {
+            this->address = claimed;
+            addressClaimed = true;
+        }
+    }
     if (const passwd* entry = ::getpwuid(::geteuid()))
         userName = QString::fromLocal8Bit(entry->pw_name);
 }
@@ -194,6 +205,8 @@ SshdFixture::SshdFixture(const QString& address, quint16 port)
 SshdFixture::~SshdFixture()
 {
     stop();
+    if (addressClaimed)
+        LoopbackClaim::release(address);
 }
 
 void SshdFixture::useInstrumentShell(const QString& host)
@@ -473,7 +486,10 @@ SshdFixture::Start SshdFixture::launch()
         if (text.contains(QLatin1String("Server listening on")))
             return Start::Started;
         if (server->waitForFinished(20)) {
-            error = QStringLiteral("sshd stopped: ") + text.trimmed();
+            error = QStringLiteral("sshd stopped (%1 %2): ")
+                        .arg(server->exitStatus() == QProcess::NormalExit ? QStringLiteral("exit") : QStringLiteral("signal"))
+                        .arg(server->exitCode())
+                    + text.trimmed();
             server.reset();
             const bool cannotBind = text.contains(QLatin1String("Bind to port"))
                                     || text.contains(QLatin1String("Cannot bind"))

@@ -98,6 +98,7 @@ private:
     QString file(const QString& name) const;
 
     QString address;
+    bool addressClaimed = false; // let go with the fixture
     quint16 portNumber;
     QString userName;
     QString promptHost;

@@ -1,3 +1,4 @@
+#include "support/TestScreenshots.h"
 #include "support/ui/MainWindowFixture.h"
 
 #include "app/KelmCore.h"
@@ -25,7 +26,7 @@ MainWindowFixture::~MainWindowFixture() = default;
 
 QString MainWindowFixture::screenshotPath() const
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/%1.png").arg(name));
+    return TestScreenshots::path(QStringLiteral("%1.png").arg(name));
 }
 
 void MainWindowFixture::runUnderXvfb(const char* testFunction)

@@ -1,5 +1,6 @@
 #include "support/ui/XvfbRun.h"
 
+#include "support/TestScreenshots.h"
 #include "support/ui/XvfbServer.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@ XvfbRun::Outcome XvfbRun::runSelf(const char* testFunction, const QString& scree
         qWarning().noquote() << "No virtual display:" << server.errorText();
         return Outcome::Failed;
     }
+    // The inner run writes its screenshots in this run's folder.
+    TestScreenshots::folder();
     QProcess inner;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KELM_UNDER_XVFB"), QStringLiteral("1"));

@@ -87,7 +87,8 @@ class TestDbImport : public QObject
         window->preferencesUpdated(prefs);
         page = qobject_cast<u_DbImport*>(window->jumpToPage(QStringLiteral("u_DbImport")));
         QVERIFY(page);
-        QTest::qWait(80); // the set-up that follows a shown page
+        // The set-up that follows new preferences has run.
+        QTRY_VERIFY(!page->isSetUpPending());
         prompts->clear();
     }
 
@@ -206,6 +207,19 @@ private slots:
         QVERIFY(shown.contains(QLatin1String("|ctModel:|")));
         QVERIFY(shown.contains(QLatin1String("|ctRetired:|")));
         QVERIFY(!shown.contains(QLatin1String("ctNotes")));
+    }
+
+    // New preferences set the table up shortly after; a file chosen before
+    // that sets it up at once, and its preview stays.
+    void previewBeforeTheDeferredSetUpStays()
+    {
+        showPage(prefsFor({1}));
+        window->preferencesUpdated(prefsFor({1}));
+        QVERIFY(page->isSetUpPending());
+        load(QStringLiteral("Cts"), ctHeader + "\nX1,600,5,0.3,0.2,4,1\n");
+        QVERIFY(!page->isSetUpPending());
+        QCOMPARE(rows(), 1);
+        QVERIFY(child<QPushButton>("btnSave")->isEnabled());
     }
 
     // The defaults notice is rich text that names what the records get and

@@ -1,5 +1,6 @@
 #include "SequencePageFixture.h"
 
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/XvfbRun.h"
@@ -20,7 +21,7 @@ namespace {
 
 QString screenshotPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_DbImport.png"));
+    return TestScreenshots::path(QStringLiteral("u_DbImport.png"));
 }
 
 } // namespace
@@ -72,7 +73,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         auto* page = qobject_cast<u_DbImport*>(window->jumpToPage(QStringLiteral("u_DbImport")));
         QVERIFY(page && page->isVisible());
-        QTest::qWait(100); // the set-up that follows a shown page
+        QTRY_VERIFY(!page->isSetUpPending()); // the set-up that follows new preferences
         page->findChild<QComboBox*>(QStringLiteral("cmbItemToImport"))->setCurrentText(QStringLiteral("Cts"));
         prompts.scriptValue(csv);
         QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnSelectFileToImport")), Qt::LeftButton);

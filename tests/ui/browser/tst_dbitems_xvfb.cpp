@@ -1,4 +1,5 @@
 #include "ItemsFixture.h"
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/SearchWait.h"
@@ -22,7 +23,7 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_DbItems.png"));
+    return TestScreenshots::path(QStringLiteral("u_DbItems.png"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SequencePageFixture.h"
 
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/SearchWait.h"
@@ -20,7 +21,7 @@ namespace {
 
 QString screenshotPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_DbSequence.png"));
+    return TestScreenshots::path(QStringLiteral("u_DbSequence.png"));
 }
 
 } // namespace

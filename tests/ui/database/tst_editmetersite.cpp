@@ -1,4 +1,5 @@
 #include "database/DatabaseHandle.h"
+#include "support/TestScreenshots.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -396,7 +397,7 @@ private slots:
         QVERIFY(!child<QPushButton>(dialog.get(), "btnCTCopyAToAll")->isVisibleTo(ctPage));
         QVERIFY(!child<QPushButton>(dialog.get(), "btnVTCopyAToAll")->isVisibleTo(vtPage));
         click(dialog.get(), "btnCtInfo");
-        dialog->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("tst_editmetersite-ct.png"));
+        dialog->grab().save(TestScreenshots::path(QStringLiteral("tst_editmetersite-ct.png")));
     }
 
     void unchangedSaveWritesNothing()

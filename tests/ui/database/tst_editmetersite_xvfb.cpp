@@ -1,4 +1,5 @@
 #include "database/DatabaseHandle.h"
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/XvfbRun.h"
@@ -18,8 +19,7 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath(const QString& page)
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("screenshots/u_EditMeterSitePopup-%1.png").arg(page));
+    return TestScreenshots::path(QStringLiteral("u_EditMeterSitePopup-%1.png").arg(page));
 }
 
 const QStringList pages{QStringLiteral("site"), QStringLiteral("meter"), QStringLiteral("ct"), QStringLiteral("vt")};

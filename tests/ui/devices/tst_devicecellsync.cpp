@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
 #include "support/CallbackReply.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
@@ -154,7 +155,7 @@ private slots:
     // the tile's clock are up, when the tile's own timer takes them away.
     void quickSync()
     {
-        const QString ip = QStringLiteral("127.183.0.%1").arg(++hosts);
+        const QString ip = LoopbackClaim::claim(QStringLiteral("127.183.0.%1").arg(++hosts));
         auto instrument = fake(ip);
         QVERIFY(instrument);
         const DeviceId id = A::addVorel(*core, ip);
@@ -193,7 +194,7 @@ private slots:
     // hides the last one's at once.
     void fullSyncThenUpload()
     {
-        const QString ip = QStringLiteral("127.183.0.%1").arg(++hosts);
+        const QString ip = LoopbackClaim::claim(QStringLiteral("127.183.0.%1").arg(++hosts));
         auto instrument = fake(ip);
         QVERIFY(instrument);
         const DeviceId id = A::addVorel(*core, ip);
@@ -240,7 +241,7 @@ private slots:
     // A sync that fails leaves no summary.
     void failedSyncSaysNothingOnTheTile()
     {
-        const QString ip = QStringLiteral("127.183.0.%1").arg(++hosts);
+        const QString ip = LoopbackClaim::claim(QStringLiteral("127.183.0.%1").arg(++hosts));
         auto instrument = fake(ip);
         QVERIFY(instrument);
         const DeviceId id = A::addVorel(*core, ip);

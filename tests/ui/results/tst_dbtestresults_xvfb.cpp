@@ -1,3 +1,4 @@
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/ResultsPageSeed.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -22,7 +23,7 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_DbTestResults.png"));
+    return TestScreenshots::path(QStringLiteral("u_DbTestResults.png"));
 }
 
 } // namespace

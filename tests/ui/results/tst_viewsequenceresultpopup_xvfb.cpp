@@ -1,5 +1,6 @@
 #include "SequenceResultFixture.h"
 
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/XvfbRun.h"
@@ -17,7 +18,7 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath(const QString& name)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/%1.png").arg(name));
+    return TestScreenshots::path(QStringLiteral("%1.png").arg(name));
 }
 
 const QStringList shots{QStringLiteral("u_ViewSequenceResultPopup-site"), QStringLiteral("u_EditTestResultParams-meter")};

@@ -1,3 +1,4 @@
+#include "support/TestScreenshots.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/ui/XvfbRun.h"
@@ -20,7 +21,7 @@ namespace {
 // Kept with the build as artefacts of the run.
 QString screenshotPath(const QString& name)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/%1.png").arg(name));
+    return TestScreenshots::path(QStringLiteral("%1.png").arg(name));
 }
 
 const QStringList shots{QStringLiteral("u_Ombrel3TestSetup-burden"), QStringLiteral("u_EditHarmonic"),

@@ -1,4 +1,5 @@
 #include "database/DatabaseHandle.h"
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/sequences/u_EditEvseSeqPopup.h"
@@ -22,7 +23,7 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath(const QString& editor)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/%1.png").arg(editor));
+    return TestScreenshots::path(QStringLiteral("%1.png").arg(editor));
 }
 
 const QStringList editors{QStringLiteral("u_EditVorelSeq"), QStringLiteral("u_EditTrennicSeq"),

@@ -1,5 +1,7 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
+#include "support/LoopbackClaim.h"
+#include "support/TestScreenshots.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
@@ -23,7 +25,7 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_MainWindow.png"));
+    return TestScreenshots::path(QStringLiteral("u_MainWindow.png"));
 }
 
 } // namespace
@@ -55,7 +57,7 @@ private slots:
         registerKelmCoreMetaTypes();
         ScriptedPromptService prompts;
         // The board answers from a thread of its own while this one paints.
-        const QString boardAddress = QStringLiteral("127.73.9.1");
+        const QString boardAddress = LoopbackClaim::claim(QStringLiteral("127.73.9.1"));
         FakeOnThread<FakeVorel> board(boardAddress);
         QVERIFY(board.call([](FakeVorel& fake) { return fake.start(); }));
 

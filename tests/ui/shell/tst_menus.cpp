@@ -1,3 +1,4 @@
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/shell/DesktopOpener.h"
@@ -73,7 +74,7 @@ bool onModal(const std::function<void()>& trigger, const std::function<void(Dial
 // Pictures of the dialogs, left beside the test program for a look.
 QString screenshotPath(const char* name)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name));
+    return TestScreenshots::path(QLatin1String(name));
 }
 
 void writeMenuSettings(const QMap<QString, QString>& values)

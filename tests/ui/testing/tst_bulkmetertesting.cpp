@@ -3,6 +3,7 @@
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
@@ -81,8 +82,10 @@ class TestBulkMeterTesting : public QObject
     KelmCore* core = nullptr;
     u_BulkMeterTesting* page = nullptr;
 
-    Board makeBoard(const QString& ip, const QString& serial, VR_SYNTH_TYPE synth, const QString& synthName)
+    Board makeBoard(const QString& wished, const QString& serial, VR_SYNTH_TYPE synth, const QString& synthName)
     {
+        // Where the board listens: the next free address when another suite holds this one.
+        const QString ip = LoopbackClaim::claim(wished);
         Board b;
         b.fake = std::make_unique<FakeOnThread<FakeVorel>>(ip);
         const bool started = b.fake->call([&](FakeVorel& board) {

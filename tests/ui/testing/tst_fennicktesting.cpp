@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
+#include "support/LoopbackClaim.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
@@ -33,8 +34,8 @@
 namespace {
 
 // This program's comparators.
-const QString currentAddress = QStringLiteral("127.121.1.1");
-const QString voltageAddress = QStringLiteral("127.121.1.2");
+const QString currentAddress = LoopbackClaim::claim(QStringLiteral("127.121.1.1"));
+const QString voltageAddress = LoopbackClaim::claim(QStringLiteral("127.121.1.2"));
 
 // A summary or average record whose figures tell the measured set from the
 // computed one.

@@ -1,4 +1,5 @@
 #include "app/KelmCore.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-const QString comparatorAddress = QStringLiteral("127.122.1.1");
+const QString comparatorAddress = LoopbackClaim::claim(QStringLiteral("127.122.1.1"));
 
 // The smallest screen the program is made for.
 const QSize screen(1280, 800);

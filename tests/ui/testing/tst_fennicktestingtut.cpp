@@ -169,8 +169,10 @@ private slots:
                 QJsonObject fixed = FakeFennick::defaultFixedConfig();
                 fixed.insert("deviceSerial", serial);
                 f.setFixedConfig(fixed);
+                // Scanned where it listens.
+                const bool listening = f.start();
                 info = scanned(f);
-                return f.start();
+                return listening;
             });
         };
         FennickDeviceInfo infoA;

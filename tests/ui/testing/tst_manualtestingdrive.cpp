@@ -2,6 +2,7 @@
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"
 #include "support/FakeThread.h"
@@ -392,7 +393,7 @@ private slots:
 
     void startCore()
     {
-        const QString address = QStringLiteral("127.103.1.1");
+        const QString address = LoopbackClaim::claim(QStringLiteral("127.103.1.1"));
         vorel = std::make_unique<FakeOnThread<FakeVorel>>(address);
         QVERIFY(vorel->call([](FakeVorel& board) {
             QJsonObject config = FakeVorel::defaultConfiguration();

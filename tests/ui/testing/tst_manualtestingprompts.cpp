@@ -1,6 +1,7 @@
 #include "WaitStateCases.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
+#include "support/LoopbackClaim.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"
 #include "support/FakeThread.h"
@@ -26,8 +27,8 @@
 namespace {
 
 // This program's boards.
-const QString addressA = QStringLiteral("127.113.1.1");
-const QString addressB = QStringLiteral("127.113.1.2");
+const QString addressA = LoopbackClaim::claim(QStringLiteral("127.113.1.1"));
+const QString addressB = LoopbackClaim::claim(QStringLiteral("127.113.1.2"));
 
 QString shownText(const QString& richText)
 {

@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
@@ -156,7 +157,7 @@ private slots:
         ManualTestingSeed seed;
         QVERIFY(seed.fill());
 
-        const QString address = QStringLiteral("127.111.1.1");
+        const QString address = LoopbackClaim::claim(QStringLiteral("127.111.1.1"));
         vorel = std::make_unique<FakeOnThread<FakeVorel>>(address);
         QVERIFY(vorel->call([](FakeVorel& board) {
             QJsonObject config = FakeVorel::defaultConfiguration();

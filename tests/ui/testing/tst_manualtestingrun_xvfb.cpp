@@ -1,4 +1,5 @@
 #include "app/KelmCore.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
@@ -26,7 +27,7 @@
 namespace {
 
 // This program's board.
-const QString boardAddress = QStringLiteral("127.119.2.1");
+const QString boardAddress = LoopbackClaim::claim(QStringLiteral("127.119.2.1"));
 // The smallest screen the program is made for.
 const QSize screen(1280, 800);
 

@@ -5,6 +5,7 @@
 #include "instruments/tables/MeterFormPreset.h"
 #include "instruments/tables/Service.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/ui/MainWindowFixture.h"
@@ -160,9 +161,11 @@ class TestManualTestingStart : public QObject
     u_ManualMeterTesting* page = nullptr;
     int selections = 0;
 
-    Board makeBoard(const QString& ip, const QString& serial, VR_SYNTH_TYPE synth, const QStringList& sockets,
+    Board makeBoard(const QString& wished, const QString& serial, VR_SYNTH_TYPE synth, const QStringList& sockets,
                     const QString& locationCode)
     {
+        // Where the board listens: the next free address when another suite holds this one.
+        const QString ip = LoopbackClaim::claim(wished);
         Board b;
         b.fake = std::make_unique<FakeOnThread<FakeVorel>>(ip);
         const bool listening = b.on([&](FakeVorel& fake) {

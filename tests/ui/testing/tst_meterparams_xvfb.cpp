@@ -1,4 +1,5 @@
 #include "database/DatabaseHandle.h"
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/testing/u_MeterParams.h"
@@ -16,7 +17,7 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_MeterParams.png"));
+    return TestScreenshots::path(QStringLiteral("u_MeterParams.png"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "instruments/ombrel3/JsonOmbrel3.h"
+#include "support/LoopbackClaim.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
@@ -101,7 +102,7 @@ private slots:
         PromptService::setInstance(&prompts);
         QVERIFY(seed.fill());
 
-        const QString address = QStringLiteral("127.125.1.1");
+        const QString address = LoopbackClaim::claim(QStringLiteral("127.125.1.1"));
         ombrel = std::make_unique<FakeOnThread<FakeOmbrel3>>(address);
         QVERIFY(ombrel->call([](FakeOmbrel3& set) { return set.start(); }));
 

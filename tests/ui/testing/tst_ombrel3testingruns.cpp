@@ -3,6 +3,7 @@
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
 #include "database/SqlStatement.h"
+#include "support/LoopbackClaim.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"
 #include "support/FakeThread.h"
@@ -36,8 +37,9 @@
 namespace {
 
 // This program's test sets.
-const QString addressA = QStringLiteral("127.127.1.1");
-const QString addressB = QStringLiteral("127.127.1.2");
+// The next free addresses when another suite holds these.
+const QString addressA = LoopbackClaim::claim(QStringLiteral("127.127.1.1"));
+const QString addressB = LoopbackClaim::claim(QStringLiteral("127.127.1.2"));
 
 QString userDatabasePath()
 {

@@ -1,3 +1,4 @@
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/shell/FontSubstitutions.h"
@@ -15,8 +16,7 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath(const QString& page)
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("screenshots/u_EvseTestSetup-%1.png").arg(page));
+    return TestScreenshots::path(QStringLiteral("u_EvseTestSetup-%1.png").arg(page));
 }
 
 const QStringList pages{QStringLiteral("tests"), QStringLiteral("setup")};

@@ -1,5 +1,6 @@
 #include "database/DatabaseHandle.h"
 #include "instruments/tables/Service.h"
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/shell/FontSubstitutions.h"
@@ -20,8 +21,7 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath(const QString& page)
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("screenshots/u_TrennicTestSetup-%1.png").arg(page));
+    return TestScreenshots::path(QStringLiteral("u_TrennicTestSetup-%1.png").arg(page));
 }
 
 const QStringList pages{QStringLiteral("wdTestCategory"), QStringLiteral("wdMeterTestType"),

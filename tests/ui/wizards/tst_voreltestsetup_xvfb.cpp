@@ -1,6 +1,7 @@
 #include "VorelWizardDriver.h"
 
 #include "instruments/tables/Service.h"
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/XvfbRun.h"
@@ -17,8 +18,7 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath()
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("screenshots/u_VorelTestSetup-advanced.png"));
+    return TestScreenshots::path(QStringLiteral("u_VorelTestSetup-advanced.png"));
 }
 
 } // namespace

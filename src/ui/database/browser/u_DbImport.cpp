@@ -46,6 +46,10 @@ u_DbImport::u_DbImport(u_MainWindow* parent)
     , ui(new Ui::u_DbImport)
 {
     ui->setupUi(this);
+    setupTimer = new QTimer(this);
+    setupTimer->setSingleShot(true);
+    setupTimer->setInterval(50);
+    connect(setupTimer, &QTimer::timeout, this, [this] { setupImportTable(); });
     setStyleSheet(CommonStyleSheet::text());
     ui->btnSave->setEnabled(false);
     userPrefUpdated(getKelmPreferences());
@@ -116,7 +120,12 @@ void u_DbImport::userPrefUpdated(const KelmPreferences& preferences)
     ui->cmbItemToImport->clear();
     ui->cmbItemToImport->addItems(kinds);
     ui->cmbItemToImport->setCurrentText(remembered);
-    QTimer::singleShot(50, this, [this] { setupImportTable(); });
+    setupTimer->start();
+}
+
+bool u_DbImport::isSetUpPending() const
+{
+    return setupTimer->isActive();
 }
 
 void u_DbImport::on_cmbItemToImport_currentTextChanged(QString)
@@ -128,6 +137,7 @@ void u_DbImport::setupImportTable()
 {
     if (!model || busy)
         return;
+    setupTimer->stop();
     ui->btnSelectFileToImport->setEnabled(true);
     ui->btnGenerateTemplate->setEnabled(true);
     ui->cmbItemToImport->setEnabled(true);

@@ -16,6 +16,7 @@ class u_DbImport;
 }
 class ImportPreviewModel;
 class QTableView;
+class QTimer;
 class u_MainWindow;
 
 // The page that loads inventory records from a CSV file: choose a kind and
@@ -39,6 +40,8 @@ public:
     // True from a file's choice until its preview, and from SAVE's Yes
     // until the end message.
     bool isBusy() const { return busy; }
+    // The table's set-up that follows new preferences has yet to run.
+    bool isSetUpPending() const;
     // For tests: see ImportWorker::setBatchHook.
     void setBatchHook(std::function<void(int)> hook);
 
@@ -64,4 +67,8 @@ private:
     QPointer<ImportWorker> worker;
     QStringList columnCaptions;
     bool busy = false;
+    // The set-up shortly after new preferences; any set-up made before it
+    // (a kind or a file chosen) replaces it, so it never empties a preview
+    // that came after.
+    QTimer* setupTimer = nullptr;
 };

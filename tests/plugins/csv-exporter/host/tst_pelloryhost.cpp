@@ -1,4 +1,5 @@
 #include "exports/plugin-api/I_Pellory.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/ssh/SshdFixture.h"
 
@@ -19,7 +20,8 @@
 
 namespace {
 
-const QString address = QStringLiteral("127.101.0.1");
+// The next free address when another program or suite holds this one.
+const QString address = LoopbackClaim::claim(QStringLiteral("127.101.0.1"));
 const quint16 port = 22102;
 const QString account = QStringLiteral("kelmhost");
 const QString password = QStringLiteral("Host-Pw-4411");

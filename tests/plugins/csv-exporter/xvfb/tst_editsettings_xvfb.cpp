@@ -1,6 +1,7 @@
 #include "../FakePrompts.h"
 #include "plugins/csv-exporter/FileNamePlaceholders.h"
 #include "plugins/csv-exporter/u_EditSettings.h"
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/XvfbRun.h"
 
@@ -16,7 +17,7 @@ namespace {
 // Kept with the build as an artefact of the run.
 QString screenshotPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots/u_EditSettings.png"));
+    return TestScreenshots::path(QStringLiteral("u_EditSettings.png"));
 }
 
 } // namespace

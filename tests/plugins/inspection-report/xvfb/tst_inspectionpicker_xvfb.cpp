@@ -1,5 +1,6 @@
 #include "EvseResultsFixture.h"
 #include "SqliteTestHost.h"
+#include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/XvfbRun.h"
 #include "u_MeasCanEvseInspectionReportPicker.h"
@@ -19,8 +20,7 @@ namespace {
 
 QString screenshotPath()
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("screenshots/u_MeasCanEvseInspectionReportPicker.png"));
+    return TestScreenshots::path(QStringLiteral("u_MeasCanEvseInspectionReportPicker.png"));
 }
 
 } // namespace
