@@ -138,6 +138,37 @@ QString LoopbackClaim::forListening(const QString& address, QString* error)
     return claimed;
 }
 
+QString LoopbackClaim::claimSubnet(const QString& wishedPrefix, QString* error)
+{
+    quint32 first = 0;
+    if (!parse(wishedPrefix + QStringLiteral(".0"), &first)) {
+        if (error)
+            *error = QStringLiteral("%1 is not a 127.x.y prefix").arg(wishedPrefix);
+        return QString();
+    }
+    Claims& all = claims();
+    QMutexLocker locker(&all.mutex);
+    int lastError = 0;
+    for (quint32 net = first; net < first + (32u << 8) && (net >> 24) == 127; net += 1u << 8) {
+        const QString token = text(net);
+        if (all.held.contains(token))
+            continue;
+        int fd = -1;
+        lastError = bindClaim(net, &fd);
+        if (lastError == 0) {
+            all.held.insert(token, Hold{fd, 0});
+            return token.left(token.size() - 2);
+        }
+        if (lastError != EADDRINUSE)
+            break;
+    }
+    if (error) {
+        *error = QStringLiteral("No free subnet from %1 on: %2")
+                     .arg(wishedPrefix, QString::fromLocal8Bit(std::strerror(lastError)));
+    }
+    return QString();
+}
+
 void LoopbackClaim::release(const QString& address)
 {
     Claims& all = claims();

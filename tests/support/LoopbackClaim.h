@@ -30,6 +30,13 @@ public:
     // is one user of the address, until release().
     static QString forListening(const QString& address, QString* error = nullptr);
 
+    // A /24 held whole, for a test that scans it: its part 0, which claim()
+    // never gives, is the claim. From `wishedPrefix` ("127.x.y") on, the
+    // third part counts up (32 tries) until one is free; the prefix held is
+    // returned, or empty with the reason in *error. Held until the process
+    // ends.
+    static QString claimSubnet(const QString& wishedPrefix, QString* error = nullptr);
+
     // One user of `address` is gone: the address goes with the last, and a
     // later wish claims again.
     static void release(const QString& address);

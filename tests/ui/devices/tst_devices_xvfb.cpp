@@ -1,4 +1,5 @@
 #include "app/KelmCore.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeQuibex.h"
@@ -25,8 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-const QString subnet = QStringLiteral("127.88.7");
 
 void identify(FakeInstrument& fake, const QString& name, const QString& rev)
 {
@@ -61,6 +60,11 @@ private slots:
         }
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        // The scan reads the whole subnet, so it is held whole: another
+        // suite beside this one scans another.
+        QString claimError;
+        const QString subnet = LoopbackClaim::claimSubnet(QStringLiteral("127.88.7"), &claimError);
+        QVERIFY2(!subnet.isEmpty(), qPrintable(claimError));
         FakeInstrument::installTestSuffix();
         u_Devices::registerPage();
         ScriptedPromptService prompts;
