@@ -999,8 +999,7 @@ class TestLocalSearchTables : public QObject
                            // Through the trigram index: a quote, letters LIKE does
                            // not fold, exactly 3 characters, text past a NUL.
                            "%\"uo%", "%ÄHLER%", "%zäh%", "%tail%", "%nul%",
-                           // A piece of 3 characters or more the index finds, the
-                           // rest compared by LIKE.
+                           // Wildcards beside a run of 3 characters or more.
                            "%M-00_1%", "%ÄHL%R%", "%\"uo_%", "%o'b_i%", "%-01_%"};
     }
 

@@ -108,13 +108,6 @@ QVariant SearchPlanner::pieceOf(const Kind& k, const QString& searchString)
     return longest.isEmpty() ? QVariant() : QVariant(longest);
 }
 
-bool SearchPlanner::indexFindsPiece(const Kind& k, const QString& searchString)
-{
-    const QVariant piece = pieceOf(k, searchString);
-    // The index holds trigrams: a piece of 3 characters or more.
-    return !piece.isNull() && piece.toString().toUcs4().size() >= 3;
-}
-
 SearchPlanner::Path SearchPlanner::pathOf(const Kind& k, const QString& searchString)
 {
     if (!searchString.isEmpty() && searchString.count(QLatin1Char('%')) == searchString.size())
@@ -127,10 +120,6 @@ SearchPlanner::Path SearchPlanner::pathOf(const Kind& k, const QString& searchSt
 SearchPlanner::PageWay SearchPlanner::pageWayOf(const Kind& k, const Search& search)
 {
     const Path path = pathOf(k, search.searchString);
-    // A pattern's piece the index finds: its postings, in the first order,
-    // are the rows a walk would compare, less those without the piece.
-    if (path == Path::Scan && search.order == k.rankColumn && search.descending && indexFindsPiece(k, search.searchString))
-        return PageWay::PiecePostings;
     if (path != Path::Index)
         return path == Path::Scan ? PageWay::WalkOrScanned : PageWay::Walk;
     // The postings come in the ranks' order: the listing's first.
@@ -190,8 +179,6 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     switch (pageWayOf(k, search)) {
     case PageWay::Postings:
         return SearchStatements::pageByPostings(k, search.filtered);
-    case PageWay::PiecePostings:
-        return SearchStatements::pageByPostings(k, search.filtered, SearchStatements::Text::Piece);
     case PageWay::Sorted:
         return SearchStatements::pageSorted(k, search.filtered);
     case PageWay::WalkOrSorted:

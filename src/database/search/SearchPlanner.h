@@ -40,10 +40,8 @@ public:
     enum class Path { Index, Scan, Everything };
     // WalkOrSorted: the walk of a budget of the order's rows when it fills
     // the page, else the sorted rows; WalkOrScanned: else every row read
-    // and the matches sorted (a text the index cannot find); PiecePostings:
-    // in the first order, the postings of a pattern's piece, each row
-    // compared with the pattern.
-    enum class PageWay { Postings, Sorted, Walk, WalkOrSorted, WalkOrScanned, PiecePostings };
+    // and the matches sorted (a text the index cannot find).
+    enum class PageWay { Postings, Sorted, Walk, WalkOrSorted, WalkOrScanned };
 
     // The typed text of a "%text%" search without wildcards in it; NULL for
     // any other search (${SEARCH_LITERAL}).
@@ -52,8 +50,6 @@ public:
     // every text the pattern matches holds, for a pattern with wildcards
     // in it; NULL for any other (${SEARCH_PIECE}).
     static QVariant pieceOf(const Kind& k, const QString& searchString);
-    // The pattern has a piece the trigram index finds (3 characters or more).
-    static bool indexFindsPiece(const Kind& k, const QString& searchString);
     static Path pathOf(const Kind& k, const QString& searchString);
     static PageWay pageWayOf(const Kind& k, const Search& search);
     // The page's way depends on the rows the count finds (a page in

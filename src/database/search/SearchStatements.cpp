@@ -65,9 +65,6 @@ QString matchOf(const Kind& k, Compare compare, const QString& alias = QString()
 // UTF-8 the phrase finds exactly the texts LIKE '%text%' finds.
 const QString kPhrase = QStringLiteral("CASE WHEN ${CRITERIA_ALL} = 0 THEN 'c0 : ' ELSE '' END || '\"' || "
                                        "replace(kelm_fold(${SEARCH_LITERAL}), '\"', '\"\"') || '\"'");
-// The same of a pattern's piece (${SEARCH_PIECE}): every text the pattern
-// matches holds it, so the phrase finds them among others.
-const QString kPiecePhrase = QString(kPhrase).replace(QStringLiteral("${SEARCH_LITERAL}"), QStringLiteral("${SEARCH_PIECE}"));
 
 const QString kShown = QStringLiteral("\"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS})");
 
@@ -360,19 +357,13 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     return finish(k, QStringLiteral("%1SELECT %2 AS \"numRecords\", %3").arg(withs, count, listedRows(k)));
 }
 
-QString SearchStatements::pageByPostings(const Kind& k, bool filtered, Text text)
+QString SearchStatements::pageByPostings(const Kind& k, bool filtered)
 {
     const QString fts = q(k.table("fts"));
-    const bool piece = text == Text::Piece;
-    // A piece's postings hold the pattern's matches and others: each row's
-    // texts are compared as a walk compares them.
-    const QString match = piece ? QStringLiteral(" AND ") + matchOf(k, Compare::Piece, rowName(k) + QLatin1Char('.'))
-                                : QString();
     return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM %1 CROSS JOIN %2 ON %3.\"rank\" = %1.\"rowid\" "
-                                    "WHERE %1 MATCH %4 AND %5 AND %6%7%8 ORDER BY %1.\"rowid\" "
+                                    "WHERE %1 MATCH %4 AND %5 AND %6%7 ORDER BY %1.\"rowid\" "
                                     "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
-                         .arg(fts, rowRef(k), rowName(k), piece ? kPiecePhrase : kPhrase, kShown, inRange(k),
-                              extra(filtered), match));
+                         .arg(fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered)));
 }
 
 QString SearchStatements::pageSorted(const Kind& k, bool filtered)

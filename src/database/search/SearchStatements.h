@@ -42,9 +42,8 @@ public:
     // (`everyText`: a pattern that every text matches, "%").
     static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern);
     // A page of the index's postings, in rank order (the listing's first
-    // order); with Text::Piece, the postings of ${SEARCH_PIECE}, each row
-    // compared with the pattern.
-    static QString pageByPostings(const Kind& k, bool filtered, Text text = Text::Literal);
+    // order).
+    static QString pageByPostings(const Kind& k, bool filtered);
     // A page of the rows the index finds, sorted in the page's order.
     static QString pageSorted(const Kind& k, bool filtered);
     // A page from the walk of the order's index past the rows that do not
