@@ -3,7 +3,7 @@
 // count found) of each kind (meters, CTs, VTs, meter sites, EVSE chargers),
 // for the empty search and for every keystroke of one typed serial (for
 // meters also "S", "SA", "SAVE", a whole "SAVE-S-..." serial and the
-// wildcard "M_00012"), on
+// wildcards "M_00012" and "M-0%Z"), on
 // kelm.db files of 10,000 and 100,000 items of every kind, each item with
 // three revisions and a result of two revisions. Each file is the user's
 // (LocalSearch::useSearchFile), on disk: once filled, its search file is

@@ -1,7 +1,7 @@
 // Prints what one search of the test results page costs: the count and the
 // first page of the kinds "Meters" and "Meter Sites", for the whole list
 // and for every keystroke of a typed serial (for meters also "S", "SA",
-// "SAVE", a whole "SAVE-S-..." serial and the wildcard "M_00012"), on a
+// "SAVE", a whole "SAVE-S-..." serial and the wildcards "M_00012" and "M-0%Z"), on a
 // kelm.db of 200,000 meter results (on 20,000 meters) and 20,000 site
 // results (on 2,000 meter sites). The file is the user's (LocalSearch::useSearchFile), on disk: its
 // search file is made in one pass (the time and sizes are printed), a

@@ -25,7 +25,7 @@ QStringList MixedFill::keystrokes(const QString& serial, bool mixed)
         out << serial.left(i);
     if (mixed)
         out << QStringLiteral("S") << QStringLiteral("SA") << QStringLiteral("SAVE") << serialOf(0)
-            << QStringLiteral("M_00012");
+            << QStringLiteral("M_00012") << QStringLiteral("M-0%Z");
     return out;
 }
 

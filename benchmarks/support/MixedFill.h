@@ -21,7 +21,8 @@ public:
     // "SAVE-S-nnnnnn".
     static QString serialOf(int i);
     // Each keystroke of `serial`; with `mixed` then "S", "SA", "SAVE", a
-    // whole serialOf(0), which every fill holds, and "M_00012" (a wildcard).
+    // whole serialOf(0), which every fill holds, "M_00012" (a wildcard) and
+    // "M-0%Z" (a wildcard whose piece nearly every serial holds, matching none).
     static QStringList keystrokes(const QString& serial, bool mixed);
     // A meter as a user saves one, with a key of its own.
     static Meter meter(const QString& serial);

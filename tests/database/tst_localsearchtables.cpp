@@ -1015,7 +1015,9 @@ class TestLocalSearchTables : public QObject
                            "%M_00%", QStringLiteral("%m%\0a%zzzz%"), "%50\\",
                            // Through the trigram index: a quote, letters LIKE does
                            // not fold, exactly 3 characters, text past a NUL.
-                           "%\"uo%", "%ÄHLER%", "%zäh%", "%tail%", "%nul%"};
+                           "%\"uo%", "%ÄHLER%", "%zäh%", "%tail%", "%nul%",
+                           // Wildcards beside a run of 3 characters or more.
+                           "%M-00_1%", "%ÄHL%R%", "%\"uo_%", "%o'b_i%", "%-01_%"};
     }
 
     static Meter newMeter(const QString& serial, int minutes) { return SyncFixtures::meter(serial, minutes); }

@@ -18,10 +18,11 @@ constexpr qint64 kFoundPerWalked = 4;
 // walks before it reads every row and sorts the matches; a walked row costs
 // a few rows of a scan.
 constexpr qint64 kRowsPerWalked = 16;
-// The same walk in the ranks' order, on the ranks' index: the rows are made
-// in about that order, so a walked row costs under twice a row of a scan,
-// and a walk of a quarter that gives up adds under half the scan's cost.
-constexpr qint64 kRowsPerRankWalked = 4;
+// The same walk in the ranks' order, on the ranks' index, reads every row
+// until the page is found, as a LIKE scan of the rows in that order does: a
+// walked row costs under twice a row of a scan, where a walk that gave up
+// at a share of the rows would add the whole scan and its sort to it.
+constexpr qint64 kRowsPerRankWalked = 1;
 // A walk down a value at a time seeks each value: a walked row of nearly
 // all different values costs about four of a walk up, so it walks a
 // quarter of the rows.

@@ -413,6 +413,10 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
                                             Read read)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
+    // A walk of every row in the ranks' order, as a LIKE scan of rows kept
+    // in that order reads them: its matches are the page, however few.
+    if (read == Read::Ranks && rowsPerWalked <= 1)
+        return walkOr(k, byDate, filter, QStringLiteral("-1"), read, QStringLiteral("SELECT * FROM \"walked\""));
     const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
                                .arg(q(k.table("row")), QString::number(qMax<qint64>(1, rowsPerWalked)));
     // Every row read in turn, the matches sorted.

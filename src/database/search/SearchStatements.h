@@ -57,7 +57,8 @@ public:
                                     Read read = Read::Plain);
     // The page of a walk of one in `rowsPerWalked` of the order's rows when
     // they hold the page's rows, else of every row read and the matches
-    // sorted; for a text the index cannot find.
+    // sorted; for a text the index cannot find. In the ranks' order
+    // (Read::Ranks) with `rowsPerWalked` 1, the walk of every row alone.
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
                                      Read read = Read::Plain);
 };
