@@ -8,9 +8,15 @@
 #include <QFile>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 SharedDbLock::SharedDbLock(const QString& path, int staleMs)
@@ -21,11 +27,64 @@ SharedDbLock::SharedDbLock(const QString& path, int staleMs)
     lockFile.setStaleLockTime(staleMs);
 }
 
+namespace {
+
+#ifdef Q_OS_UNIX
+// While a try runs, a FIFO put in the lock file's name after the look
+// before it would hold QLockFile's read of it for good: a writer that comes
+// and goes at once lets that read end (empty), and the next look refuses
+// the name.
+class FifoRelease
+{
+public:
+    explicit FifoRelease(const QString& path)
+        : name(QFile::encodeName(path))
+        , watcher([this]() { watch(); })
+    {
+    }
+    ~FifoRelease()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        watcher.join();
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!changed.wait_for(lock, std::chrono::milliseconds(20), [this]() { return stopping; })) {
+            struct stat st;
+            if (::lstat(name.constData(), &st) != 0 || !S_ISFIFO(st.st_mode))
+                continue;
+            // Fails at once (ENXIO) when nobody reads it.
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+
+    const QByteArray name;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopping = false;
+    std::thread watcher;
+};
+#endif
+
+} // namespace
+
 bool SharedDbLock::tryLock(int timeoutMs)
 {
     // QLockFile reads a lock file it finds: it is looked at before each try.
     constexpr int kRetryMs = 50;
     const QDeadlineTimer deadline(qMax(0, timeoutMs));
+#ifdef Q_OS_UNIX
+    const FifoRelease release(lockPath);
+#endif
     for (;;) {
         refused = SharedDatabaseFile::notAFile(lockPath);
         if (!refused.isEmpty())
