@@ -1,5 +1,6 @@
 #include "support/LoopbackClaim.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -136,6 +137,31 @@ QString LoopbackClaim::forListening(const QString& address, QString* error)
     if (!claimed.isEmpty())
         ++all.held[claimed].users;
     return claimed;
+}
+
+bool LoopbackClaim::takeForListening(QString& host, bool& claimed, const char* who)
+{
+    if (claimed)
+        return true;
+    if (claimable(host)) {
+        QString why;
+        const QString got = forListening(host, &why);
+        if (got.isEmpty()) {
+            qWarning().noquote() << who << "cannot claim" << host << why;
+            return false;
+        }
+        host = got;
+        claimed = true;
+        return true;
+    }
+    in_addr v4{};
+    in6_addr v6{};
+    const QByteArray text = host.toLatin1();
+    if (::inet_pton(AF_INET, text.constData(), &v4) != 1 && ::inet_pton(AF_INET6, text.constData(), &v6) != 1) {
+        qWarning().noquote() << who << "has no address to listen on:" << host;
+        return false;
+    }
+    return true;
 }
 
 QString LoopbackClaim::claimSubnet(const QString& wishedPrefix, QString* error)

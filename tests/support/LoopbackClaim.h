@@ -30,6 +30,13 @@ public:
     // is one user of the address, until release().
     static QString forListening(const QString& address, QString* error = nullptr);
 
+    // For a fake about to listen on `host`: a 127.x.y.z is claimed as
+    // forListening() claims it, `host` becoming the address got and
+    // `claimed` set (release() it when the fake ends); another numeric
+    // address is used as it stands. False, with a warning naming `who`,
+    // when no address can be had. Nothing is done once `claimed` is set.
+    static bool takeForListening(QString& host, bool& claimed, const char* who);
+
     // A /24 held whole, for a test that scans it: its part 0, which claim()
     // never gives, is the claim. From `wishedPrefix` ("127.x.y") on, the
     // third part counts up (32 tries) until one is free; the prefix held is

@@ -31,19 +31,8 @@ bool FakeOldBoard::start()
     if (server->isListening())
         return true;
     // A held address gives way to the next free one (address()).
-    if (!addressClaimed && LoopbackClaim::claimable(host)) {
-        QString why;
-        const QString claimed = LoopbackClaim::forListening(host, &why);
-        if (claimed.isEmpty()) {
-            qWarning().noquote() << "FakeOldBoard cannot claim" << host << why;
-            return false;
-        }
-        host = claimed;
-        addressClaimed = true;
-    } else if (!addressClaimed && QHostAddress(host).isNull()) {
-        qWarning().noquote() << "FakeOldBoard has no address to listen on:" << host;
+    if (!LoopbackClaim::takeForListening(host, addressClaimed, "FakeOldBoard"))
         return false;
-    }
     const bool ok = server->listen(QHostAddress(host), port);
     if (!ok)
         qWarning() << "FakeOldBoard cannot listen on" << host << server->errorString();

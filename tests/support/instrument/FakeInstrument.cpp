@@ -72,19 +72,8 @@ bool FakeInstrument::start()
         return true;
     // Another suite in this network namespace may hold the address: the
     // fake then listens on the next free one, which address() tells.
-    if (!addressClaimed && LoopbackClaim::claimable(hostAddress)) {
-        QString why;
-        const QString claimed = LoopbackClaim::forListening(hostAddress, &why);
-        if (claimed.isEmpty()) {
-            qWarning().noquote() << "FakeInstrument cannot claim" << hostAddress << why;
-            return false;
-        }
-        hostAddress = claimed;
-        addressClaimed = true;
-    } else if (!addressClaimed && QHostAddress(hostAddress).isNull()) {
-        qWarning().noquote() << "FakeInstrument has no address to listen on:" << hostAddress;
+    if (!LoopbackClaim::takeForListening(hostAddress, addressClaimed, "FakeInstrument"))
         return false;
-    }
     const bool ok = server->listen(QHostAddress(hostAddress), port);
     if (!ok)
         qWarning() << "FakeInstrument cannot listen on" << hostAddress << server->errorString();
