@@ -177,7 +177,9 @@ void BackgroundBuilder::run()
         // at the next piece).
         QSet<quint64> busy;
         QSet<quint64> open;
-        db->readerRequests(&busy, &open);
+        // Pieces that spare kelm.db wait for readers of the search file alone.
+        const bool spared = db->piecesSpareFile();
+        db->readerRequests(&busy, &open, spared);
         graced.intersect(open);
         const QSet<quint64> waitedFor = busy - graced;
         if (!waitedFor.isEmpty()) {
@@ -197,7 +199,7 @@ void BackgroundBuilder::run()
                 if (!pause(2, false))
                     break;
                 busy.clear();
-                db->readerRequests(&busy, nullptr);
+                db->readerRequests(&busy, nullptr, spared);
             }
         }
         db->setGraced(graced);

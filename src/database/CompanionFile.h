@@ -39,6 +39,8 @@ public:
     // is to run at once in a write transaction of its own.
     virtual bool attach(sqlite3* db) = 0;
     virtual bool attached() const = 0;
+    // The schema name it is attached under.
+    virtual QString schemaName() const = 0;
     // A write transaction took its lock; nothing is written yet.
     virtual void begun(sqlite3* db) = 0;
     // A row of the main file was inserted, updated or deleted.

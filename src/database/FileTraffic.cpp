@@ -42,12 +42,13 @@ bool FileTraffic::hasBuilder(const QByteArray& file, const Participant* except) 
     return false;
 }
 
-FileTraffic::Wait FileTraffic::lockBusy(const QByteArray& file, Participant* waiter, bool builder)
+FileTraffic::Wait FileTraffic::lockBusy(const QByteArray& file, Participant* waiter, bool builder, bool companionOnly)
 {
     QMutexLocker lock(&mutex_);
     bool any = builder || hasBuilder(file, waiter);
     for (const auto& reader : qAsConst(readers_)) {
-        if (reader.first == file && reader.second != waiter && reader.second->giveWay()) {
+        if (reader.first == file && reader.second != waiter && (!companionOnly || reader.second->readsCompanion())
+            && reader.second->giveWay()) {
             any = true;
             if (builder) {
                 pieceWaits_.insert(file);
@@ -101,21 +102,44 @@ void FileTraffic::endWaiting(const QByteArray& file)
         waiting_.remove(file);
 }
 
+bool FileTraffic::beginMainOnly(const QByteArray& file)
+{
+    QMutexLocker lock(&mutex_);
+    if (pieceRunsLocked(file))
+        return false;
+    ++mainOnly_[file];
+    return true;
+}
+
+void FileTraffic::endMainOnly(const QByteArray& file)
+{
+    QMutexLocker lock(&mutex_);
+    if (--mainOnly_[file] <= 0)
+        mainOnly_.remove(file);
+}
+
 bool FileTraffic::mayBeginPiece(const QByteArray& file) const
 {
     QMutexLocker lock(&mutex_);
-    return deferred_.value(file) <= 0 && waiting_.value(file) <= 0;
+    return deferred_.value(file) <= 0 && waiting_.value(file) <= 0 && mainOnly_.value(file) <= 0;
 }
 
 void FileTraffic::pieceEnded(const QByteArray& file)
 {
     QMutexLocker lock(&mutex_);
+    ++piecesEnded_[file];
     pieceWaits_.remove(file);
     for (const auto& reader : qAsConst(readers_)) {
         if (reader.first == file)
             waitedFor_.remove(reader.second);
     }
     settled_.wakeAll();
+}
+
+int FileTraffic::piecesEnded(const QByteArray& file) const
+{
+    QMutexLocker lock(&mutex_);
+    return piecesEnded_.value(file);
 }
 
 bool FileTraffic::pieceRunsLocked(const QByteArray& file) const
@@ -196,7 +220,7 @@ bool FileTraffic::readersBusy(const QByteArray& file, const Participant* except)
 }
 
 void FileTraffic::readerRequests(const QByteArray& file, const Participant* except, QSet<quint64>* busy,
-                                 QSet<quint64>* open) const
+                                 QSet<quint64>* open, bool companionOnly) const
 {
     QMutexLocker lock(&mutex_);
     for (const auto& reader : readers_) {
@@ -205,7 +229,7 @@ void FileTraffic::readerRequests(const QByteArray& file, const Participant* exce
         const quint64 request = reader.second->request();
         if (open)
             open->insert(request);
-        if (busy && reader.second->runsStatement())
+        if (busy && reader.second->runsStatement() && (!companionOnly || reader.second->readsCompanion()))
             busy->insert(request);
     }
 }

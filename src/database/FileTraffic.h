@@ -33,6 +33,9 @@ public:
         // A reader: the request its statements serve now (a search, with
         // the statements it starts again), never 0 while it is open.
         virtual quint64 request() const { return quint64(quintptr(this)); }
+        // A reader: its running statement may read the companion file
+        // (a piece that writes the companion alone waits for no other).
+        virtual bool readsCompanion() const { return true; }
 
     protected:
         ~Participant() = default;
@@ -68,8 +71,10 @@ public:
     // a builder's piece waits for them (pieceWaitsForReaders()). A writer
     // waits for readers that gave way and for the file's builders, and a
     // builder for any holder; a writer's wait for a running piece is not
-    // counted. With nobody to wait for, busy.
-    Wait lockBusy(const QByteArray& file, Participant* waiter, bool builder);
+    // counted. With nobody to wait for, busy. `companionOnly`: a builder's
+    // piece that holds no write lock on the file itself stops only the
+    // readers that may read its companion.
+    Wait lockBusy(const QByteArray& file, Participant* waiter, bool builder, bool companionOnly = false);
 
     // A builder other than `except` has `file` open: its writers take the
     // write lock at their start.
@@ -82,11 +87,21 @@ public:
     // A writer waits for the write lock, until it has it or gave up.
     void beginWaiting(const QByteArray& file);
     void endWaiting(const QByteArray& file);
-    // A builder may begin a piece: no deferred transaction is open on the
-    // file and no writer waits for it.
+    // A writer's transaction that takes the file's write lock alone, not
+    // its companion's (written, the companion's is taken then): false, with
+    // nothing counted, while a builder's piece runs (whose lock is the
+    // companion's: the writer takes both at its start).
+    // endMainOnly() when it ends.
+    bool beginMainOnly(const QByteArray& file);
+    void endMainOnly(const QByteArray& file);
+    // A builder may begin a piece: no deferred or main-only transaction is
+    // open on the file and no writer waits for it. Its piece is to run
+    // (runsPiece()) when it asks.
     bool mayBeginPiece(const QByteArray& file) const;
     // A builder's piece on the file ended.
     void pieceEnded(const QByteArray& file);
+    // Pieces of builders of the file that ended so far.
+    int piecesEnded(const QByteArray& file) const;
     // A builder's piece on the file runs.
     bool pieceRuns(const QByteArray& file) const;
     // A builder's piece on the file waits for readers that gave way.
@@ -106,9 +121,10 @@ public:
     // A reader of the file other than `except` runs a statement.
     bool readersBusy(const QByteArray& file, const Participant* except) const;
     // The requests of the file's readers other than `except` that run a
-    // statement (`busy`) and of all of them (`open`).
+    // statement (`busy`; with `companionOnly`, one that may read the
+    // companion) and of all of them (`open`).
     void readerRequests(const QByteArray& file, const Participant* except, QSet<quint64>* busy,
-                        QSet<quint64>* open) const;
+                        QSet<quint64>* open, bool companionOnly = false) const;
 
     // A builder makes its structure: from a piece's start until it is
     // whole, stopped, or the builder closes.
@@ -147,6 +163,8 @@ private:
     QVector<QPair<QByteArray, Participant*>> readers_;
     QVector<Builder> builders_;
     QHash<QByteArray, int> deferred_;
+    QHash<QByteArray, int> mainOnly_;
+    QHash<QByteArray, int> piecesEnded_;
     // Writers waiting for the write lock of each file: a builder begins no
     // piece while one waits.
     QHash<QByteArray, int> waiting_;

@@ -378,6 +378,10 @@ void SqliteConnection::close()
     clearCache();
     if (db_ && (yields_ || builds_))
         FileTraffic::instance().remove(this);
+    if (mainOnly_) {
+        mainOnly_ = false;
+        FileTraffic::instance().endMainOnly(fileName_);
+    }
     if (db_ && companion_ && sqlite3_get_autocommit(db_))
         companion_->closing(db_);
     // The companion's statements go before the connection.
@@ -456,7 +460,10 @@ int SqliteConnection::busyWait(void* self, int attempts)
         // builder's short transaction is waited for; with neither, the lock
         // is another program's: busy at once, as ever (a builder waits for
         // any holder).
-        const FileTraffic::Wait wait = FileTraffic::instance().lockBusy(c.fileName_, &c, c.builds_);
+        // A piece that holds no write lock on kelm.db waits only for the
+        // readers of the search file (at its commit).
+        const bool spared = c.builds_ && c.db_ && sqlite3_txn_state(c.db_, "main") != SQLITE_TXN_WRITE;
+        const FileTraffic::Wait wait = FileTraffic::instance().lockBusy(c.fileName_, &c, c.builds_, spared);
         if (wait == FileTraffic::Wait::Busy)
             return 0;
         // A writer waits out a builder's piece, however long the machine
@@ -801,6 +808,7 @@ void SqliteConnection::attachCompanion()
     if (guarded.errorCode == 0)
         guarded = companion_->beforeOwnCommit(db_);
     const ErrorCodeString ended = exec(guarded.errorCode == 0 ? "COMMIT;" : "ROLLBACK;");
+    endMainOnly();
     companion_->ended(guarded.errorCode == 0 && ended.errorCode == 0);
 }
 
@@ -817,7 +825,54 @@ bool SqliteConnection::readsOnly(const SqlBatch& batch)
     return true;
 }
 
-ErrorCodeString SqliteConnection::beginWrite(const char* otherwise)
+void SqliteConnection::pickLock(const char* schema, QString* text)
+{
+    // Picked outside the transaction: a read in it would take a lock that
+    // cannot wait for the write lock.
+    text->clear();
+    const QString quoted = QString::fromUtf8(schema).replace(QLatin1Char('"'), QLatin1String("\"\""));
+    const QByteArray sql = QStringLiteral("SELECT name FROM \"%1\".sqlite_master WHERE type = 'table' AND rootpage > 0 "
+                                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rootpage LIMIT 1")
+                               .arg(quoted)
+                               .toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.constData(), sql.size(), &raw, nullptr) == SQLITE_OK
+        && sqlite3_step(raw) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+        *text = QStringLiteral("DELETE FROM \"%1\".\"%2\" WHERE 0")
+                    .arg(quoted, QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+    }
+    sqlite3_finalize(raw);
+}
+
+int SqliteConnection::takeLock(const QString& text, ErrorCodeString* error)
+{
+    sqlite3_stmt* stmt = cached(text, *error);
+    if (!stmt)
+        return SQLITE_ERROR;
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE)
+        *error = lastError();
+    sqlite3_reset(stmt);
+    return rc;
+}
+
+void SqliteConnection::endMainOnly()
+{
+    if (!mainOnly_ || (db_ && !sqlite3_get_autocommit(db_)))
+        return;
+    mainOnly_ = false;
+    FileTraffic::instance().endMainOnly(fileName_);
+}
+
+bool SqliteConnection::piecesSpareFile() const
+{
+    return builds_ && companion_ && companion_->attached();
+}
+
+ErrorCodeString SqliteConnection::beginWrite(const char* otherwise, bool piece)
 {
     const bool attached = companion_ && companion_->attached();
     // Known as waiting until it has the lock (or gave up), so that a
@@ -841,37 +896,42 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise)
         Waiting(const Waiting&) = delete;
         Waiting& operator=(const Waiting&) = delete;
     } waiting(!builds_ && !yields_ && !readOnly_ ? &fileName_ : nullptr);
+    // A builder's piece takes the companion's write lock, and kelm.db's
+    // read lock (it reads kelm.db, and its commit writes the companion
+    // alone): readers of kelm.db alone go on beside it. A writer takes
+    // kelm.db's lock, and the companion's too while a piece may run: a
+    // companion it had read first could not wait for a piece's lock when
+    // it comes to write it.
+    const bool writer = attached && !builds_ && !yields_ && !readOnly_;
+    piece = piece && attached;
+    const QByteArray companionSchema = attached ? companion_->schemaName().toUtf8() : QByteArray();
     // A write transaction on both files would make every commit one of two
     // files, with a super-journal and its syncs, also when the search file
-    // is left as it was.
+    // is left as it was: both are locked only beside a piece.
     for (int attempt = 0; attached && attempt < 2; ++attempt) {
-        if (mainLock_.isEmpty()) {
-            // Picked outside the transaction: a read in it would take a
-            // lock that cannot wait for the write lock.
-            sqlite3_stmt* raw = nullptr;
-            if (sqlite3_prepare_v2(db_,
-                                   "SELECT name FROM main.sqlite_master WHERE type = 'table' AND rootpage > 0 "
-                                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rootpage LIMIT 1",
-                                   -1, &raw, nullptr)
-                    == SQLITE_OK
-                && sqlite3_step(raw) == SQLITE_ROW) {
-                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
-                mainLock_ = QStringLiteral("DELETE FROM main.\"%1\" WHERE 0")
-                                .arg(QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")));
-            }
-            sqlite3_finalize(raw);
-            if (mainLock_.isEmpty())
-                break;
-        }
+        if (companionLock_.isEmpty() && (piece || writer))
+            pickLock(companionSchema.constData(), &companionLock_);
+        if (mainLock_.isEmpty())
+            pickLock("main", &mainLock_);
+        // A search file without a table yet: its first write makes page 1
+        // (its journal then looks hot), so kelm.db's lock stands for it.
+        const bool onCompanion = piece && !companionLock_.isEmpty();
+        const bool both = writer && !companionLock_.isEmpty() && !mainOnly_
+                          && !FileTraffic::instance().beginMainOnly(fileName_);
+        mainOnly_ = writer && !both;
+        const QString& first = onCompanion ? companionLock_ : mainLock_;
+        if (first.isEmpty())
+            break;
         ErrorCodeString result = exec("BEGIN TRANSACTION;");
-        if (result.errorCode != 0)
+        if (result.errorCode != 0) {
+            endMainOnly();
             return result;
-        sqlite3_stmt* stmt = cached(mainLock_, result);
-        const int rc = stmt ? sqlite3_step(stmt) : SQLITE_ERROR;
-        if (stmt && rc != SQLITE_DONE)
-            result = lastError();
-        if (stmt)
-            sqlite3_reset(stmt);
+        }
+        int rc = takeLock(first, &result);
+        if (rc == SQLITE_DONE && both)
+            rc = takeLock(companionLock_, &result);
+        if (rc == SQLITE_DONE && onCompanion)
+            rc = takeLock(QStringLiteral("SELECT 1 FROM main.sqlite_master LIMIT 1"), &result);
         if (rc == SQLITE_DONE) {
             companion_->begun(db_);
             return ErrorCodeString();
@@ -882,10 +942,14 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise)
         if ((rc & 0xFF) != SQLITE_ERROR && (rc & 0xFF) != SQLITE_SCHEMA)
             return result;
         mainLock_.clear();
+        companionLock_.clear();
     }
+    if (writer && !mainOnly_)
+        mainOnly_ = FileTraffic::instance().beginMainOnly(fileName_);
     const ErrorCodeString result = exec(otherwise);
     if (result.errorCode == 0 && companion_ && !sqlite3_get_autocommit(db_))
         companion_->begun(db_);
+    endMainOnly();
     return result;
 }
 
@@ -912,6 +976,7 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
         bool deferred = false;
         ~Traffic()
         {
+            c.readsCompanion_ = false;
             if (c.yields_)
                 c.running_ = false;
             if (!deferred)
@@ -919,6 +984,9 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
             FileTraffic::instance().endDeferred(c.fileName_);
         }
     } traffic{*this};
+    // Before its lock: a piece that asks after it stops this one.
+    if (confirm)
+        readsCompanion_ = true;
     if (yields_)
         running_ = true;
     if (!nested && !yields_ && !builds_ && !readOnly_ && !reads) {
@@ -1021,7 +1089,7 @@ ErrorCodeString SqliteConnection::beginTransaction()
     if (!sqlite3_get_autocommit(db_))
         return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("A transaction is already open"));
     attachCompanion();
-    const ErrorCodeString result = beginWrite("BEGIN IMMEDIATE TRANSACTION;");
+    const ErrorCodeString result = beginWrite("BEGIN IMMEDIATE TRANSACTION;", builds_ && inPiece_);
     if (result.errorCode == 0)
         startReplay(true);
     return result;
@@ -1031,9 +1099,11 @@ ErrorCodeString SqliteConnection::endTransaction(bool commit)
 {
     // An error inside may have made SQLite end the transaction already: then
     // nothing of it is left to commit.
-    if (sqlite3_get_autocommit(db_))
+    if (sqlite3_get_autocommit(db_)) {
+        endMainOnly();
         return commit ? ErrorCodeString(1000 + SQLITE_ABORT, QStringLiteral("The transaction was rolled back"))
                       : ErrorCodeString();
+    }
     if (commit) {
         ErrorCodeString result = this->commit();
         if (result.errorCode == 0)
@@ -1056,6 +1126,7 @@ ErrorCodeString SqliteConnection::rollBack()
     ErrorCodeString result;
     for (int attempt = 0; attempt < kRollBackAttempts && !sqlite3_get_autocommit(db_); ++attempt)
         result = exec("ROLLBACK;");
+    endMainOnly();
     return sqlite3_get_autocommit(db_) ? ErrorCodeString() : result;
 }
 
@@ -1071,6 +1142,7 @@ ErrorCodeString SqliteConnection::commit()
     ErrorCodeString result = companion_ ? companion_->beforeCommit(db_) : ErrorCodeString();
     if (result.errorCode == 0)
         result = exec("COMMIT;");
+    endMainOnly();
     if (companion_)
         companion_->ended(result.errorCode == 0);
     const bool replay = replayable_ && result.errorCode != 0 && sqlite3_get_autocommit(db_);
@@ -1123,6 +1195,7 @@ ErrorCodeString SqliteConnection::saveWithoutCompanion(const SqlBatch& statement
         if (result.errorCode == 0)
             result = exec("COMMIT;");
     }
+    endMainOnly();
     companion_->ended(result.errorCode == 0);
     if (result.errorCode != 0)
         rollBack();
@@ -1173,9 +1246,9 @@ bool SqliteConnection::readersBusy() const
     return FileTraffic::instance().readersBusy(fileName_, this);
 }
 
-void SqliteConnection::readerRequests(QSet<quint64>* busy, QSet<quint64>* open) const
+void SqliteConnection::readerRequests(QSet<quint64>* busy, QSet<quint64>* open, bool companionOnly) const
 {
-    FileTraffic::instance().readerRequests(fileName_, this, busy, open);
+    FileTraffic::instance().readerRequests(fileName_, this, busy, open, companionOnly);
 }
 
 quint64 SqliteConnection::newRequest()
@@ -1260,6 +1333,8 @@ bool SqliteConnection::companionConfirmed()
     if (!db_ || !companion_ || !companion_->attached())
         return false;
     const bool outside = sqlite3_get_autocommit(db_);
+    readsCompanion_ = true;
+    const auto read = qScopeGuard([this] { readsCompanion_ = false; });
     for (;;) {
         const int interrupts = interruptsSoFar();
         if (outside && exec("BEGIN TRANSACTION;").errorCode != 0)
@@ -1286,9 +1361,13 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
         // Deferred transactions begun before this builder was there end
         // first (the later ones take the write lock at their start), and
         // writers that wait for the lock go first.
+        // Known as running before it asks: a writer that begins after it
+        // takes both locks, one that began before holds the piece back.
         for (int waited = 0;; ++waited) {
+            inPiece_ = true;
             if (FileTraffic::instance().mayBeginPiece(fileName_))
                 break;
+            inPiece_ = false;
             if (waited >= kBuilderWaitMs)
                 return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("database is locked"));
             sqlite3_sleep(1);

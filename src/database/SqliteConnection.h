@@ -55,8 +55,13 @@ public:
     // A reader of this file that gives way to writers is running a statement.
     bool readersBusy() const;
     // The requests of the file's readers that give way: of those that run
-    // a statement now (`busy`) and of all of them (`open`).
-    void readerRequests(QSet<quint64>* busy, QSet<quint64>* open) const;
+    // a statement now (`busy`; with `companionOnly`, one that may read the
+    // companion) and of all of them (`open`).
+    void readerRequests(QSet<quint64>* busy, QSet<quint64>* open, bool companionOnly = false) const;
+    // A builder's connection: its pieces take the companion's write lock
+    // and only a read lock on the file itself, so that a reader of the file
+    // alone never waits for them (nor they for it).
+    bool piecesSpareFile() const;
     // A reader's statements serve `request` from now, as one search
     // (newRequest()); each connection has one of its own until then.
     void setRequest(quint64 request) { request_ = request; }
@@ -190,8 +195,17 @@ private:
     bool readsOnly(const SqlBatch& batch);
     // Begins a write transaction. With the companion attached, kelm.db's
     // write lock alone (the companion's is taken when a statement writes
-    // it); otherwise `otherwise`.
-    ErrorCodeString beginWrite(const char* otherwise);
+    // it), or both while a builder's piece runs; otherwise `otherwise`.
+    // `piece`: a builder's piece, which takes the companion's write lock
+    // and kelm.db's read lock.
+    ErrorCodeString beginWrite(const char* otherwise, bool piece = false);
+    // A statement that takes `schema`'s write lock and writes nothing, in
+    // `text` (empty when the schema has no table).
+    void pickLock(const char* schema, QString* text);
+    // Runs a statement of pickLock() in the open transaction: SQLite's code.
+    int takeLock(const QString& text, ErrorCodeString* error);
+    // Ends the count of beginMainOnly(), once the transaction is over.
+    void endMainOnly();
     // One statement in a transaction of its own.
     ErrorCodeString runAlone(const SqlStatement& statement, const RowOutput& out);
     ErrorCodeString runStatement(const SqlStatement& statement, const RowOutput& out);
@@ -223,6 +237,7 @@ private:
     bool runsPiece() const override;
     bool giveWay() override;
     quint64 request() const override { return request_; }
+    bool readsCompanion() const override { return readsCompanion_; }
 
     static int busyWait(void* self, int attempts);
     static int progress(void* self);
@@ -241,8 +256,15 @@ private:
     bool hooked_ = false;
     // The file's companion; none on a defensive connection.
     std::unique_ptr<CompanionFile> companion_;
-    // A statement that takes kelm.db's write lock and writes nothing.
+    // A statement that takes kelm.db's write lock and writes nothing, and
+    // one that takes the companion's.
     QString mainLock_;
+    QString companionLock_;
+    // The open write transaction holds kelm.db's write lock without the
+    // companion's (FileTraffic::beginMainOnly()).
+    bool mainOnly_ = false;
+    // A reader's statement may read the companion (a search batch).
+    std::atomic<bool> readsCompanion_{false};
     // Interrupts asked for so far (and stops of the cancel check), under
     // interruptMutex_ with the interrupt itself.
     int interruptsSoFar() const;

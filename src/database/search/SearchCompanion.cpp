@@ -104,6 +104,11 @@ bool SearchCompanion::attach(sqlite3* db)
     return attached_ && !readOnly_;
 }
 
+QString SearchCompanion::schemaName() const
+{
+    return SearchSql::schema();
+}
+
 namespace {
 
 ErrorCodeString syncSearchFile(sqlite3* db, bool synced)

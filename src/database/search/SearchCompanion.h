@@ -24,6 +24,7 @@ public:
     void opened(sqlite3* db, const QByteArray& fileName, bool readOnly) override;
     bool attach(sqlite3* db) override;
     bool attached() const override { return attached_; }
+    QString schemaName() const override;
     void begun(sqlite3* db) override;
     void rowChanged(int op, const char* table, qint64 rowid) override;
     void savepoint() override { saved_ = changed_; }

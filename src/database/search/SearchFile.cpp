@@ -1,5 +1,7 @@
 #include "database/search/SearchFile.h"
 
+#include "database/FileTraffic.h"
+
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
 
@@ -431,7 +433,19 @@ ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, con
     ErrorCodeString result = exec(db, QStringLiteral("BEGIN IMMEDIATE"));
     if (result.errorCode != 0)
         return result;
+    // A piece of the making holds the search file's lock alone: a journal
+    // it writes meanwhile looks hot.
+    FileTraffic& traffic = FileTraffic::instance();
+    const int pieces = traffic.piecesEnded(fileName);
+    const bool pieceBefore = traffic.pieceRuns(fileName);
     const SearchFileCheck::Look look = SearchFileCheck::look(path, mainPath);
+    if (look.hotJournal && (pieceBefore || traffic.pieceRuns(fileName) || traffic.piecesEnded(fileName) != pieces)) {
+        // Looked at again once the piece is done.
+        exec(db, QStringLiteral("COMMIT"));
+        for (int waited = 0; waited < 10000 && traffic.pieceRuns(fileName); ++waited)
+            sqlite3_sleep(1);
+        return ErrorCodeString();
+    }
     QString done;
     // Another connection may have replaced it already.
     const bool still = look.id == id && !look.missing && (!looked || !look.problem.isEmpty());
