@@ -18,6 +18,10 @@
 // bench_search_make [meters (1000000)] [--keep FOLDER]
 //
 // --keep copies the made kelm.db and its search file into FOLDER.
+//
+// What the making's longest statements were, and what the slowest save
+// waited for, are printed too: the time from a statement's start to the next
+// one's on the same thread (a COMMIT's is its commit and the pause after it).
 
 #include "ItemListing.h"
 #include "Listing.h"
@@ -41,10 +45,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -105,6 +113,64 @@ bool saveAfter(DatabaseHandle& db)
     return ok;
 }
 
+// The time from each statement's start to the next one's on its thread.
+struct StatementTimes
+{
+    QMutex mutex;
+    QElapsedTimer clock;
+    QHash<QThread*, QPair<qint64, QString>> last;
+    // The builder's longest, longest first.
+    QVector<QPair<qint64, QString>> longest;
+    // The saving thread's longest since mark().
+    QThread* saver = nullptr;
+    QPair<qint64, QString> saveLongest;
+
+    void started(const QString& sql)
+    {
+        QMutexLocker lock(&mutex);
+        QThread* thread = QThread::currentThread();
+        const qint64 now = clock.elapsed();
+        const auto it = last.constFind(thread);
+        if (it != last.constEnd())
+            took(thread, now - it->first, it->second);
+        last.insert(thread, qMakePair(now, sql.left(140)));
+    }
+    void took(QThread* thread, qint64 ms, const QString& sql)
+    {
+        if (thread->objectName() == QLatin1String("builder")) {
+            longest.append(qMakePair(ms, sql));
+            std::sort(longest.begin(), longest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            if (longest.size() > 8)
+                longest.resize(8);
+        } else if (thread == saver && ms > saveLongest.first) {
+            saveLongest = qMakePair(ms, sql);
+        }
+    }
+    void mark()
+    {
+        QMutexLocker lock(&mutex);
+        saver = QThread::currentThread();
+        saveLongest = qMakePair(qint64(-1), QString());
+        last.remove(saver);
+    }
+    // The save's longest, its last statement counted to now.
+    QPair<qint64, QString> saveEnded()
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = last.constFind(saver);
+        if (it != last.constEnd())
+            took(saver, clock.elapsed() - it->first, it->second);
+        last.remove(saver);
+        return saveLongest;
+    }
+};
+
+StatementTimes& statementTimes()
+{
+    static StatementTimes times;
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,6 +206,11 @@ int main(int argc, char** argv)
         if (!MixedFill::saveMeters(plain, MixedFill::shareOf(meters)))
             return 1;
     }
+    statementTimes().clock.start();
+    SqliteConnection::setStatementHook([](SqliteConnection&, const QString& sql) {
+        if (!sql.startsWith(QLatin1String("read ")))
+            statementTimes().started(sql);
+    });
     registerKelmCoreMetaTypes();
     SearchFileReport::setWatched(QStringLiteral("making and saves meanwhile"));
     auto* core = new KelmCore();
@@ -155,6 +226,8 @@ int main(int argc, char** argv)
     const QString name = LocalSearch::build().name;
     DatabaseHandle db(path);
     qint64 longestSave = 0;
+    qint64 longestSaveWaited = 0;
+    QPair<qint64, QString> longestSaveStatement;
     int saves = 0;
     int failed = 0;
     const qint64 waitsBefore = SqliteConnection::waitsForPiecesMade();
@@ -168,9 +241,17 @@ int main(int argc, char** argv)
         meter.insertedBy = QStringLiteral("bench");
         meter.insertedDateTime = QDateTime::currentDateTimeUtc();
         QElapsedTimer save;
+        const qint64 waited = SqliteConnection::waitsForPiecesMade();
+        statementTimes().mark();
         save.start();
         const ErrorCodeString saved = db.saveMeter(meter);
-        longestSave = qMax(longestSave, save.elapsed());
+        const qint64 ms = save.elapsed();
+        const QPair<qint64, QString> slowest = statementTimes().saveEnded();
+        if (ms > longestSave) {
+            longestSave = ms;
+            longestSaveWaited = SqliteConnection::waitsForPiecesMade() - waited;
+            longestSaveStatement = slowest;
+        }
         if (saved.errorCode != 0) {
             ++failed;
             std::printf("a save failed during the making, after %lld ms: %s\n", static_cast<long long>(save.elapsed()),
@@ -178,7 +259,14 @@ int main(int argc, char** argv)
         }
     }
     const double madeS = started.nsecsElapsed() / 1e9 - loginMs / 1e3;
+    SqliteConnection::setStatementHook(nullptr);
     SearchFileReport::setWatched(QString());
+    std::printf("the making's longest statements (to the next one's start):\n");
+    for (const auto& t : qAsConst(statementTimes().longest))
+        std::printf("  %6lld ms  %s\n", static_cast<long long>(t.first), qPrintable(t.second));
+    std::printf("the slowest save, %lld ms: %lld ms waited for pieces; its longest statement %lld ms: %s\n",
+                static_cast<long long>(longestSave), static_cast<long long>(longestSaveWaited),
+                static_cast<long long>(longestSaveStatement.first), qPrintable(longestSaveStatement.second));
     std::printf("search file made in the background in %.1f s after the login; longest piece (write lock held) %lld ms; "
                 "%d saves meanwhile, %d failed, the longest %lld ms; %lld ms waited by saves for pieces\n",
                 madeS, static_cast<long long>(BackgroundBuilder::longestStepMsOfAll()), saves,

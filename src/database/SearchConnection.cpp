@@ -106,6 +106,11 @@ int SearchConnection::structuresMade()
     return ensureOpen().errorCode == 0 ? connection_->structuresMade() : 0;
 }
 
+bool SearchConnection::makingRuns()
+{
+    return ensureOpen().errorCode == 0 && FileTraffic::instance().makingRuns(connection_->fileName());
+}
+
 ErrorCodeString SearchConnection::ensureOpen()
 {
     if (connection_ && fileIdentity() != openedFile_)

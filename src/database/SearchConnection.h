@@ -45,6 +45,9 @@ public:
     // it on first use): a count that moved tells a search read from the
     // templates that the tables may serve it now.
     int structuresMade();
+    // A builder of this process makes a structure of the file now (opens
+    // it on first use).
+    bool makingRuns();
     // While `made` is not negative, run() stops, with code kTablesMade, once
     // structuresMade() is no longer `made`; -1 for no watch. A watched read
     // that a builder's piece waits for stops and waits for the making's end.

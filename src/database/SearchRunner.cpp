@@ -99,6 +99,7 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
         Request request = asked;
         request.prepare = nullptr;
         const bool local = connection.hasLocalSearch();
+        request.making = !local && connection.makingRuns();
         asked.prepare(request, local);
         if (!local)
             connection.setTablesWatch(made);
@@ -107,6 +108,7 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
             // The search tables went, or are no longer this file's: the templates.
             request = asked;
             request.prepare = nullptr;
+            request.making = connection.makingRuns();
             asked.prepare(request, false);
             connection.setTablesWatch(made);
             out = runParts(request, generation, false);

@@ -43,6 +43,9 @@ public:
         // When set, called first on the search thread with whether the file
         // has the local search tables; it fills in the four above.
         std::function<void(Request& request, bool localSearch)> prepare;
+        // Set for prepare: the search tables are being made meanwhile (a
+        // read from the templates then competes with the making).
+        bool making = false;
     };
 
     struct Result

@@ -9,6 +9,7 @@
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "database/SearchConnection.h"
+#include "database/SqliteConnection.h"
 #include "database/UntrustedDatabaseCheck.h"
 #include "database/search/SearchFunctions.h"
 #include "database/search/SearchUpkeep.h"
@@ -22,8 +23,10 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include <sqlite3.h>
@@ -2266,6 +2269,81 @@ private slots:
                  0);
         QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 60000);
         const QString difference = compare(db, kMeters, {"%%", "%m%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // A piece of the making writes the search file alone, under kelm.db's
+    // read lock: a search read from the templates (kelm.db alone) goes on
+    // beside the pieces, which commit meanwhile, and is never stopped or
+    // held for them.
+    void piecesGoOnBesideATemplateSearch()
+    {
+        const QString path = copies.nextCopy();
+        LocalSearch::useSearchFile(path);
+        DatabaseHandle db(path);
+        BackgroundBuilder::setStepAmount(5);
+        BackgroundBuilder::setSearchGraceMs(1);
+        BackgroundBuilder::hold();
+        std::atomic<int> starts{0};
+        SqliteConnection::setStatementHook([&starts](SqliteConnection&, const QString& sql) {
+            if (sql.contains(QLatin1String("4000000000")))
+                ++starts;
+        });
+        const auto restore = qScopeGuard([] {
+            SqliteConnection::setStatementHook(nullptr);
+            BackgroundBuilder::setStepAmount(0);
+            BackgroundBuilder::setSearchGraceMs(0);
+            BackgroundBuilder::release();
+        });
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        // The making under way, its first kind's tables made.
+        qint64 from = BackgroundBuilder::stepsMade();
+        BackgroundBuilder::hold(3);
+        QTRY_COMPARE_WITH_TIMEOUT(BackgroundBuilder::stepsMade(), from + 3, 20000);
+        QVERIFY(builder.percent() >= 0 && builder.percent() < 100);
+
+        // A count that runs until it is stopped, as a long one on the
+        // templates of a large file.
+        std::atomic<bool> stop{false};
+        ErrorCodeString result;
+        std::unique_ptr<QThread> reader(QThread::create([&] {
+            SearchConnection search(path);
+            search.setTablesWatch(search.structuresMade());
+            search.setCancelCheck([&stop] { return stop.load(); });
+            KeyValueArray rows;
+            result = search.run(SqlStatement(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                                            "FROM c WHERE x < 4000000000) SELECT (SELECT count(*) "
+                                                            "FROM \"Meter\") + max(x) * 0 AS numRecords FROM c")),
+                                &rows);
+        }));
+        reader->start();
+        const auto joined = qScopeGuard([&] {
+            stop = true;
+            reader->wait();
+        });
+        SqliteConnection probe;
+        probe.setYieldsToWriters(true);
+        QCOMPARE(probe.open(path, true, false).errorCode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(starts.load() == 1 && probe.readersBusy(), 10000);
+
+        from = BackgroundBuilder::stepsMade();
+        const qint64 waits = BackgroundBuilder::searchWaits();
+        BackgroundBuilder::hold(6);
+        QTRY_COMPARE_WITH_TIMEOUT(BackgroundBuilder::stepsMade(), from + 6, 20000);
+        // Its one statement still runs: no piece stopped it, none waited.
+        QCOMPARE(starts.load(), 1);
+        QVERIFY(probe.readersBusy());
+        QVERIFY(!reader->isFinished());
+        QCOMPARE(BackgroundBuilder::searchWaits(), waits);
+        stop = true;
+        QVERIFY(reader->wait(20000));
+        QCOMPARE(result.errorCode, 1000 + SQLITE_INTERRUPT);
+        QCOMPARE(starts.load(), 1);
+
+        BackgroundBuilder::release();
+        QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 60000);
+        const QString difference = compare(db, kMeters, {"%%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 

@@ -30,7 +30,7 @@ DatabaseTableQuery DatabaseTablePaging::placed(DatabaseTableQuery query, qint64 
     return query;
 }
 
-bool DatabaseTablePaging::pageBeforeCount(const DatabaseTableQuery& query) const
+bool DatabaseTablePaging::pageBeforeCount(const DatabaseTableQuery& query, bool making) const
 {
-    return count && (firstPage || page <= 1) && !query.pageNeedsCount();
+    return count && (firstPage || page <= 1) && ((making && !query.localSearch) || !query.pageNeedsCount());
 }

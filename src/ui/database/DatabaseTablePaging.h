@@ -24,6 +24,9 @@ public:
     // `query` with the count found and the page placed within it.
     DatabaseTableQuery placed(DatabaseTableQuery query, qint64 found) const;
     // The page can come before its count: it is page 1 whatever the count
-    // finds, and its statement does not depend on it.
-    bool pageBeforeCount(const DatabaseTableQuery& query) const;
+    // finds, and its statement does not depend on it. `making`: the search
+    // tables are being made, so the template answers; its first page then
+    // comes first (it does not depend on the count, and the count of a
+    // large file takes long beside the making).
+    bool pageBeforeCount(const DatabaseTableQuery& query, bool making = false) const;
 };

@@ -263,7 +263,7 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
         if (paging.count)
             r.count = q.countStatement();
         // Page 1, asked as if nothing were counted yet.
-        r.pageFirst = paging.pageBeforeCount(q);
+        r.pageFirst = paging.pageBeforeCount(q, r.making);
         r.page = [paging, q, first = r.pageFirst](const KeyValueArray& counted) {
             if (!paging.count)
                 return q.pageStatement();

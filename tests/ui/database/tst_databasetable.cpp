@@ -7,13 +7,17 @@
 #include "ui/database/DatabaseTableQuery.h"
 #include "ui/database/u_DatabaseTable.h"
 
+#include "database/BackgroundBuilder.h"
 #include "database/BuildProgress.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "records/DbText.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScopeGuard>
@@ -252,6 +256,57 @@ private slots:
         QCOMPARE(pages.last().at(1).toInt(), maxPage);
         QVERIFY(!table.isCounting());
         QCOMPARE(pageCount.text(), QStringLiteral("of %1").arg(maxPage));
+    }
+
+    // While the search file is being made the template answers, and a new
+    // search shows its first page before its count (held here) in any
+    // order (from the file this order's page waits for its count); the
+    // count follows.
+    void templatePageComesFirstWhileTheFileIsMade()
+    {
+        const QString copy = meterCopies.nextCopy();
+        const QString folder = meterCopies.filePath(QFileInfo(copy).baseName());
+        QVERIFY(!copy.isEmpty() && QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
+        QVERIFY(QFile::rename(copy, path));
+        LocalSearch::useSearchFile(path);
+        const DatabaseTableQuery q = MeterSearchFiles::query(QStringLiteral("%M-001%"), false, 10,
+                                                             QStringLiteral("Last Test Date"));
+        const CountFirst expected = countFirst(path, q);
+        QCOMPARE(expected.found, 10);
+        BackgroundBuilder::setStepAmount(1);
+        BackgroundBuilder::hold();
+        // (After the builder: the progress it left shows no more.)
+        const auto restore = qScopeGuard([] {
+            BackgroundBuilder::release();
+            BackgroundBuilder::setStepAmount(0);
+            BuildProgress::instance().report(LocalSearch::build().name, 100);
+        });
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        const qint64 from = BackgroundBuilder::stepsMade();
+        BackgroundBuilder::hold(2);
+        QTRY_COMPARE_WITH_TIMEOUT(BackgroundBuilder::stepsMade(), from + 2, 20000);
+        QVERIFY(builder.percent() >= 0 && builder.percent() < 100);
+
+        u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
+        CountGate gate;
+        table.setCountGate(gate.hold());
+        auto letGo = qScopeGuard([&] { gate.go.release(100); });
+        QSignalSpy finished(&table, &u_DatabaseTable::dbSearchFinished);
+        QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
+        configureFor(table, q);
+        QTRY_VERIFY_WITH_TIMEOUT(pages.count() == 1 && gate.held.load() == 1, 20000);
+        QCOMPARE(shownRecords(table), expected.rows);
+        QVERIFY(table.isCounting());
+        QCOMPARE(finished.count(), 0);
+        gate.go.release();
+        QVERIFY(waitForSearches());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(table.getLastError().errorCode, 0);
+        QCOMPARE(table.getNumRecords(), expected.found);
+        QCOMPARE(shownRecords(table), expected.rows);
+        QVERIFY(builder.percent() < 100);
     }
 
     // A page asked for while a page shown first waits for its count is
