@@ -101,6 +101,11 @@ bool SearchConnection::hasLocalSearch()
     return ensureOpen().errorCode == 0 && connection_->companionConfirmed();
 }
 
+bool SearchConnection::hasLocalSearchInPart()
+{
+    return ensureOpen().errorCode == 0 && connection_->companionConfirmed(true);
+}
+
 int SearchConnection::structuresMade()
 {
     return ensureOpen().errorCode == 0 ? connection_->structuresMade() : 0;

@@ -41,6 +41,9 @@ public:
     ErrorCodeString run(const SqlStatement& statement, KeyValueArray* rows, bool searchTables = false);
     // The file carries the local search tables (opens it on first use).
     bool hasLocalSearch();
+    // The same, or (while they are made) some of them are made already,
+    // each serving the reads of it.
+    bool hasLocalSearchInPart();
     // Makings of the file's search tables that ended whole so far (opens
     // it on first use): a count that moved tells a search read from the
     // templates that the tables may serve it now.

@@ -98,7 +98,7 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
         const int made = connection.structuresMade();
         Request request = asked;
         request.prepare = nullptr;
-        const bool local = connection.hasLocalSearch();
+        const bool local = connection.hasLocalSearchInPart();
         request.making = !local && connection.makingRuns();
         asked.prepare(request, local);
         if (!local)

@@ -916,9 +916,11 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise, bool piece)
         // A search file without a table yet: its first write makes page 1
         // (its journal then looks hot), so kelm.db's lock stands for it.
         const bool onCompanion = piece && !companionLock_.isEmpty();
-        const bool both = writer && !companionLock_.isEmpty() && !mainOnly_
-                          && !FileTraffic::instance().beginMainOnly(fileName_);
-        mainOnly_ = writer && !both;
+        bool both = false;
+        if (writer && !companionLock_.isEmpty() && !mainOnly_) {
+            mainOnly_ = FileTraffic::instance().beginMainOnly(fileName_);
+            both = !mainOnly_;
+        }
         const QString& first = onCompanion ? companionLock_ : mainLock_;
         if (first.isEmpty())
             break;
@@ -1019,7 +1021,12 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
         return ErrorCodeString(CompanionFile::kNotConfirmed, QStringLiteral("The search tables are not confirmed"));
     };
     const auto interrupted = [] { return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted")); };
-    if (confirm && (!(companion_ && companion_->confirmed(db_)) || stopped())) {
+    QStringList texts;
+    if (confirm && known) {
+        for (const SqlStatement& statement : *known)
+            texts << statement.sql;
+    }
+    if (confirm && (!(companion_ && companion_->confirmed(db_, texts)) || stopped())) {
         if (nested) {
             exec("ROLLBACK TO kelm_batch;");
             exec("RELEASE kelm_batch;");
@@ -1327,7 +1334,7 @@ bool SqliteConnection::giveWay()
     return true;
 }
 
-bool SqliteConnection::companionConfirmed()
+bool SqliteConnection::companionConfirmed(bool part)
 {
     attachCompanion();
     if (!db_ || !companion_ || !companion_->attached())
@@ -1339,7 +1346,7 @@ bool SqliteConnection::companionConfirmed()
         const int interrupts = interruptsSoFar();
         if (outside && exec("BEGIN TRANSACTION;").errorCode != 0)
             return false;
-        const bool present = companion_->confirmed(db_);
+        const bool present = companion_->confirmed(db_, QStringList(), part);
         // A read: a COMMIT an interrupt stopped is rolled back, not left open.
         if (outside && exec("COMMIT;").errorCode != 0)
             rollBack();

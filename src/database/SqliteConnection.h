@@ -154,8 +154,9 @@ public:
     ErrorCodeString backupTo(const QString& path);
 
     // The file's companion (the user's search file) is attached and may
-    // be read, asked in a read transaction of its own.
-    bool companionConfirmed();
+    // be read (with `part`, one of its parts at least, while it is made),
+    // asked in a read transaction of its own.
+    bool companionConfirmed(bool part = false);
     // One piece of `build` in a write transaction of its own.
     ErrorCodeString runBuildStep(const StepBuild& build, int amount, bool resume, StepBuild::Progress* progress);
     // A connection that never attaches a companion (to a copy of the

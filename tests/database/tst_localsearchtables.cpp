@@ -2347,6 +2347,58 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // The browser's kinds are made first, and each serves its searches once
+    // made while the others are made: the meters' search reads the search
+    // file (equal to its template) while a kind of results is not made.
+    void aKindMadeServesItsSearchesWhileOthersAreMade()
+    {
+        const QString path = copies.nextCopy();
+        LocalSearch::useSearchFile(path);
+        DatabaseHandle db(path);
+        BackgroundBuilder::setStepAmount(5);
+        BackgroundBuilder::hold();
+        const auto restore = qScopeGuard([] {
+            BackgroundBuilder::setStepAmount(0);
+            BackgroundBuilder::release();
+        });
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        const auto done = [&db](const QString& tag) {
+            KeyValueArray rows;
+            db.querySqlite3(SqlStatement(QStringLiteral("SELECT \"done\" FROM \"kelm_search\".\"kelm_search_make\" "
+                                                        "WHERE \"tag\" = '%1'")
+                                             .arg(tag)),
+                            &rows);
+            return rows.size() == 1 ? rows.first().value(QStringLiteral("done")).toInt() : -1;
+        };
+        // A piece at a time, until the meters are made.
+        for (int piece = 0; piece < 2000 && done(QStringLiteral("mi")) != 2; ++piece) {
+            const qint64 from = BackgroundBuilder::stepsMade();
+            BackgroundBuilder::hold(1);
+            QTRY_COMPARE_WITH_TIMEOUT(BackgroundBuilder::stepsMade(), from + 1, 20000);
+        }
+        QCOMPARE(done(QStringLiteral("mi")), 2);
+        QVERIFY(done(QStringLiteral("mr")) != 2);
+        QVERIFY(!db.hasLocalSearch());
+        // A save meanwhile reaches the meters' tables.
+        QCOMPARE(db.saveMeter(newMeter(QStringLiteral("BESIDE-1"), 1)).errorCode, 0);
+
+        SearchConnection search(path);
+        QVERIFY(!search.hasLocalSearch());
+        QVERIFY(search.hasLocalSearchInPart());
+        KeyValueArray rows;
+        const DatabaseTableQuery meters = queryOf(kMeterItems, QStringLiteral("%BESIDE%"), true);
+        QCOMPARE(search.run(meters.countStatement(), &rows, true).errorCode, 0);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("numRecords")), QStringLiteral("1"));
+        // A kind not made yet: the template runs instead.
+        const DatabaseTableQuery results = queryOf(kMeters, QStringLiteral("%%"), true);
+        QCOMPARE(search.run(results.countStatement(), &rows, true).errorCode, int(LocalSearch::kNotConfirmed));
+        const QString difference = compare(db, kMeterItems, {"%%", "%beside%", "%M-00%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QVERIFY(builder.percent() < 100);
+    }
+
     // Rows written by something that did not keep the tables are folded in
     // at the next start.
     void refilledWhenStale()

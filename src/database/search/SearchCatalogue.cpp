@@ -736,6 +736,21 @@ const SearchCatalogue::Kind* SearchCatalogue::kindForTemplate(const QString& tex
     return nullptr;
 }
 
+QStringList SearchCatalogue::tagsRead(const QStringList& statements)
+{
+    QStringList tags;
+    for (const Kind& k : kinds()) {
+        const QString prefix = QStringLiteral("kelm_%1_").arg(k.tag);
+        for (const QString& s : statements) {
+            if (s.contains(prefix)) {
+                tags << k.tag;
+                break;
+            }
+        }
+    }
+    return tags;
+}
+
 bool SearchCatalogue::watched(const char* table)
 {
     static const QSet<QByteArray> names = [] {

@@ -69,6 +69,8 @@ public:
     static const Kind* kindForTemplate(const QString& text);
     // Tables whose in-place changes matter to the search tables.
     static bool watched(const char* table);
+    // The tags of the kinds whose tables the statements name.
+    static QStringList tagsRead(const QStringList& statements);
     // The watched tables, sorted: their row counts tell whether something
     // wrote without keeping the search tables.
     static QStringList countedTables();

@@ -301,7 +301,7 @@ void SearchCompanion::ended(bool committed)
         BackgroundBuilder::wakeFile(fileName_);
 }
 
-bool SearchCompanion::confirmed(sqlite3* db)
+bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads, bool part)
 {
     if (!attached_)
         return false;
@@ -346,6 +346,10 @@ bool SearchCompanion::confirmed(sqlite3* db)
         return false;
     }
     if (SearchFile::present(db, counter, own))
+        return true;
+    // While it is made, each kind made serves the reads of it alone.
+    if ((part || !reads.isEmpty())
+        && SearchFile::madeInPart(db, counter, own, part ? QStringList() : SearchCatalogue::tagsRead(reads)))
         return true;
     // Whole, but not paired: made again. (Without kelm.db's counter no
     // making could pair it.)

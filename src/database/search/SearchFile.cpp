@@ -478,6 +478,31 @@ bool SearchFile::present(sqlite3* db, qint64 counter, qint64 own)
            && SearchFile::paired(db, counter) && SearchFile::ownKept(db, own);
 }
 
+bool SearchFile::madeInPart(sqlite3* db, qint64 counter, qint64 own, const QStringList& tags)
+{
+    if (!tableExists(db, stateTable()) || !tableExists(db, makeTable()) || tableExists(db, stateTable(), SearchSql::mainSchema())
+        || !SearchFile::paired(db, counter) || !SearchFile::ownKept(db, own))
+        return false;
+    if (tags.isEmpty()) {
+        qint64 made = 0;
+        return run(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"done\" = 2").arg(inSearch(makeTable())), {}, &made)
+                       .errorCode
+                   == 0
+               && made > 0;
+    }
+    for (const QString& tag : tags) {
+        qint64 done = -1;
+        bool had = false;
+        if (run(db, QStringLiteral("SELECT \"done\" FROM %1 WHERE \"tag\" = '%2'").arg(inSearch(makeTable()), tag), {},
+                &done, &had)
+                    .errorCode
+                != 0
+            || !had || done != 2)
+            return false;
+    }
+    return true;
+}
+
 qint64 SearchFile::fileCounter(sqlite3* db)
 {
     // A read of kelm.db takes the lock that the caller's transaction keeps.

@@ -76,6 +76,9 @@ public:
     // (fileCounter()), and the file's own change counter is `own`
     // (ownCounter()): searches may read them.
     static bool present(sqlite3* db, qint64 counter, qint64 own);
+    // Being made, paired as present() is, with the kinds of `tags` made
+    // (none: one kind at least).
+    static bool madeInPart(sqlite3* db, qint64 counter, qint64 own, const QStringList& tags);
     // kelm.db's change counter as its file holds it, read under the lock
     // of the caller's transaction (a read of kelm.db takes one when it has
     // none yet); -1 when the file has none to read or is not in rollback-

@@ -193,6 +193,26 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
                : exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 2 WHERE \"tag\" = '%1'").arg(k.tag));
 }
 
+// The kinds in the order they are made: the browser's first (meters
+// foremost), whose pages a user opens first, and each of which serves its
+// searches once made while the others are made.
+const QVector<const Kind*>& makingOrder()
+{
+    static const QVector<const Kind*> order = [] {
+        QVector<const Kind*> out;
+        for (const Kind& k : SearchCatalogue::kinds()) {
+            if (!k.markers)
+                out << &k;
+        }
+        for (const Kind& k : SearchCatalogue::kinds()) {
+            if (k.markers)
+                out << &k;
+        }
+        return out;
+    }();
+    return order;
+}
+
 ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progress* out)
 {
     *out = StepBuild::Progress();
@@ -272,7 +292,8 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         out->whole = true;
         return ErrorCodeString();
     }
-    for (const Kind& k : SearchCatalogue::kinds()) {
+    for (const Kind* kind : makingOrder()) {
+        const Kind& k = *kind;
         const int done = kindDone(db, k);
         if (done == 2)
             continue;
