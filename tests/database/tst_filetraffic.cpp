@@ -32,9 +32,12 @@ struct FakeConnection : FileTraffic::Participant
     bool open = true;
     bool running = false;
     bool piece = false;
+    // A reader that may read the search file.
+    bool companion = true;
     int interrupted = 0;
 
     bool runsStatement() const override { return running; }
+    bool readsCompanion() const override { return companion; }
     bool runsPiece() const override { return piece; }
     bool giveWay() override
     {
@@ -200,6 +203,11 @@ private slots:
         QTest::newRow("two wait, one has it") << QStringList{"wait a", "wait a", "got a"} << false;
         QTest::newRow("deferred ended, writer waits") << QStringList{"defer a", "end a", "wait a"} << false;
         QTest::newRow("another file's") << QStringList{"defer b", "wait b"} << true;
+        // A writer that holds kelm.db's lock alone, not the search file's.
+        QTest::newRow("main-only open") << QStringList{"main a"} << false;
+        QTest::newRow("main-only ended") << QStringList{"main a", "done a"} << true;
+        QTest::newRow("two main-only, one ended") << QStringList{"main a", "main a", "done a"} << false;
+        QTest::newRow("another file's main-only") << QStringList{"main b"} << true;
     }
 
     void builderMayBeginPiece()
@@ -217,10 +225,57 @@ private slots:
                 traffic.endDeferred(file);
             else if (what == QLatin1String("wait"))
                 traffic.beginWaiting(file);
+            else if (what == QLatin1String("main"))
+                QVERIFY(traffic.beginMainOnly(file));
+            else if (what == QLatin1String("done"))
+                traffic.endMainOnly(file);
             else
                 traffic.endWaiting(file);
         }
         QCOMPARE(traffic.mayBeginPiece("a"), mayBegin);
+    }
+
+    // A piece that holds no write lock on the file itself stops, and gives
+    // its grace to, only the readers that may read the search file; one
+    // that holds it, every reader.
+    void pieceSparesReadersOfTheFileAlone()
+    {
+        Scene s(QStringLiteral("ra* ra* ba*"));
+        s.connections[1]->companion = false;
+        FakeConnection* piece = s.connections[2].get();
+        QCOMPARE(s.traffic.lockBusy("a", piece, true, true), FileTraffic::Wait::Counted);
+        QCOMPARE(s.interrupted(), QStringLiteral("0"));
+        QVERIFY(s.traffic.pieceWaitsFor(s.connections[0].get()));
+        QVERIFY(!s.traffic.pieceWaitsFor(s.connections[1].get()));
+        QSet<quint64> busy;
+        s.traffic.readerRequests("a", piece, &busy, nullptr, true);
+        QCOMPARE(busy, QSet<quint64>{s.connections[0]->request()});
+        QCOMPARE(s.traffic.lockBusy("a", piece, true, false), FileTraffic::Wait::Counted);
+        QCOMPARE(s.interrupted(), QStringLiteral("0 1"));
+    }
+
+    // While a builder's piece of the file runs (its lock is the search
+    // file's) a writer takes both locks: nothing is counted as main-only.
+    void mainOnlyBesideAPiece_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<bool>("mainOnly");
+        QTest::newRow("no builder") << "ra*" << true;
+        QTest::newRow("builder between pieces") << "ba" << true;
+        QTest::newRow("builder in a piece") << "ba*" << false;
+        QTest::newRow("another file's piece") << "bb*" << true;
+    }
+
+    void mainOnlyBesideAPiece()
+    {
+        QFETCH(QString, scene);
+        QFETCH(bool, mainOnly);
+        Scene s(scene);
+        QCOMPARE(s.traffic.beginMainOnly("a"), mainOnly);
+        QCOMPARE(s.traffic.mayBeginPiece("a"), !mainOnly);
+        if (mainOnly)
+            s.traffic.endMainOnly("a");
+        QVERIFY(s.traffic.mayBeginPiece("a"));
     }
 
     // The builder (the scene's last connection, of file "a") lets running
