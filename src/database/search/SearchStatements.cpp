@@ -20,8 +20,8 @@ constexpr int kTiesProbed = 64;
 
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
-// work a text); LIKE after kelm_has with ${SEARCH_PIECE}; IS NOT NULL for a
-// pattern every text matches ("%").
+// work a text); kelm_like, LIKE where a text holds ${SEARCH_PIECE}; IS NOT
+// NULL for a pattern every text matches ("%").
 enum class Compare { Like, Literal, Piece, Every };
 
 Compare compareOf(bool everyText, SearchStatements::Text text)
@@ -33,22 +33,21 @@ Compare compareOf(bool everyText, SearchStatements::Text text)
                                                    : Compare::Like;
 }
 
+// kelm_like's escape: none, or the template's '\' (finish()).
+const QString kEscapeSlot = QStringLiteral("/* escape */ ''");
+
 // The condition that one of `columns` matches.
 QString anyOf(const QStringList& columns, Compare compare, const QString& alias = QString())
 {
     QStringList any;
     for (const QString& c : columns)
         any << alias + q(c);
-    if (compare == Compare::Literal || compare == Compare::Piece) {
-        // One call a column: the columns after the first that matches are
-        // not read, as with LIKE.
-        QStringList each;
-        for (const QString& c : any)
-            each << (compare == Compare::Literal
-                         ? QStringLiteral("kelm_has(${SEARCH_LITERAL}, %1)").arg(c)
-                         : QStringLiteral("(kelm_has(${SEARCH_PIECE}, %1) AND %1 LIKE ${SEARCH_STR})").arg(c));
-        return each.join(QStringLiteral(" OR "));
-    }
+    // One call for every column: it costs less than one a column.
+    if (compare == Compare::Literal)
+        return QStringLiteral("kelm_has(${SEARCH_LITERAL}, %1)").arg(any.join(QStringLiteral(", ")));
+    // LIKE on the texts that hold the piece.
+    if (compare == Compare::Piece)
+        return QStringLiteral("kelm_like(${SEARCH_STR}, %1, ${SEARCH_PIECE}, %2)").arg(kEscapeSlot, any.join(QStringLiteral(", ")));
     const QString term = compare == Compare::Every ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" LIKE ${SEARCH_STR}");
     return any.join(term + QStringLiteral(" OR ")) + term;
 }
@@ -158,8 +157,10 @@ QString orderBy(const Kind& k)
 // "\" as its escape and lists no deleted items.
 QString finish(const Kind& k, QString sql)
 {
-    if (k.escape)
+    if (k.escape) {
         sql.replace(QStringLiteral("LIKE ${SEARCH_STR}"), QStringLiteral("LIKE ${SEARCH_STR} ESCAPE '\\'"));
+        sql.replace(kEscapeSlot, QStringLiteral("'\\'"));
+    }
     if (!k.markers) {
         sql.replace(QStringLiteral("${CRITERIA_ALL}"), QStringLiteral("1"));
         sql.replace(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), QStringLiteral("0"));

@@ -15,10 +15,10 @@ public:
     using Kind = SearchCatalogue::Kind;
 
     // How the rows' texts are read against the search besides LIKE
-    // ${SEARCH_STR} alone: Literal, kelm_has(${SEARCH_LITERAL}, column) in
-    // its place (a "%text%" pattern without wildcards); Piece, kelm_has with
-    // ${SEARCH_PIECE} (a run of the pattern's characters every match holds)
-    // before the LIKE.
+    // ${SEARCH_STR} alone: Literal, kelm_has(${SEARCH_LITERAL}, columns) in
+    // its place (a "%text%" pattern without wildcards); Piece, kelm_like,
+    // the LIKE only on the texts that hold ${SEARCH_PIECE} (a run of the
+    // pattern's characters every match holds).
     enum class Text { Pattern, Literal, Piece };
     // How a page reads its order's index of (value, key): Plain, as SQLite
     // reads it for ${ASC_DESC} (backwards for a descending order, each
