@@ -2321,6 +2321,24 @@ private slots:
         QVERIFY(db.getTableSchema(QStringLiteral("kelm_ct_row")).first().value(QStringLiteral("name")) == QLatin1String("seq"));
         difference = compare(db, kCts, {"%%", "%ct%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // So are those of the layout before the index of the ranks with the
+        // texts: the index is there again, and the first order walks it.
+        const LocalSearch::Kind* cts = kindOf(kCts);
+        QVERIFY(cts);
+        const SqlStatement texts(QStringLiteral("SELECT COUNT(*) AS n FROM kelm_search.sqlite_master WHERE type = 'index' AND name = ?"),
+                                 {cts->textsIndex()});
+        KeyValueArray found;
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DROP INDEX kelm_search.\"%1\"").arg(cts->textsIndex())), nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(db.querySqlite3(texts, &found).errorCode, 0);
+        QCOMPARE(found.first().value(QStringLiteral("n")), QStringLiteral("0"));
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        found.clear();
+        QCOMPARE(db.querySqlite3(texts, &found).errorCode, 0);
+        QCOMPARE(found.first().value(QStringLiteral("n")), QStringLiteral("1"));
+        difference = compare(db, kCts, {"%%", "%ct%", "%c_-0%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     // A save goes through when the search tables cannot follow it: they are
