@@ -350,8 +350,12 @@ QString SearchStatements::orderTies(const Kind& k, bool byDate)
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings)
 {
     const Compare compare = compareOf(everyText, text);
-    const QString scan = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 AND %3 AND %4%5)")
-                             .arg(rowRef(k), kShown, inRange(k), matchOf(k, compare), extra(filtered));
+    // Without the owner's condition, the rows are read on the ranks' index
+    // with the texts: it holds all a count tests, in fewer pages.
+    const QString scan = QStringLiteral("(SELECT COUNT(*) FROM %1%2 WHERE %3 AND %4 AND %5%6)")
+                             .arg(rowRef(k),
+                                  filtered ? QString() : QStringLiteral(" INDEXED BY ") + q(k.textsIndex()), kShown,
+                                  inRange(k), matchOf(k, compare), extra(filtered));
     // A piece's postings when they are few, their rows' texts tested on
     // the ranks' index with the texts.
     const QString postings =
@@ -396,8 +400,8 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                             "(SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM \"total\") - "
                             "(SELECT COUNT(*) FROM \"odd\") + %2")
                  .arg(every, otherRows);
-    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 WHERE %3) ELSE %4 END")
-                 .arg(every, row, anyOf(k.searchable, compare), scan);
+    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %5 WHERE %3) ELSE %4 END")
+                 .arg(every, row, anyOf(k.searchable, compare), scan, q(k.textsIndex()));
     // Made only when that way is asked; "few" is a share of the rows'
     // numbers, one step where a count of the rows reads them all.
     const QString withs =
