@@ -296,7 +296,14 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         }
         return r.errorCode != 0 ? r : makingProgress(db, out);
     }
-    // Every kind made: the tables are whole, with the statistics' mark.
+    // Every kind made: the tables are whole, with the statistics' mark. A
+    // kind ranked by a version without the index of the ranks with the
+    // texts gets it now.
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        r = SearchSchema::indexTexts(db, k);
+        if (r.errorCode != 0)
+            return r;
+    }
     r = SearchFile::keepStats(db);
     if (r.errorCode == 0)
         r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(SearchFile::makeTable())));
