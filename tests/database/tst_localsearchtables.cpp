@@ -1293,9 +1293,11 @@ private slots:
         QVERIFY(counted.first().contains(QStringLiteral("orderTies")));
     }
 
-    // A text the index cannot find, in the ranks' order: the walk reads its
-    // rows' numbers on the ranks' index and each row by its number, never
-    // every row first (a Bloom filter) nor through another index.
+    // A text the index cannot find, in the ranks' order: the walk tests the
+    // texts on the ranks' index with the texts alone (covering) and reads a
+    // row by its number only when it matches, never every row first (a
+    // Bloom filter), nor through another index, nor each row of the ranks'
+    // own index.
     void firstOrderWalksTheRanks_data()
     {
         QTest::addColumn<QString>("listing");
@@ -1312,7 +1314,9 @@ private slots:
         DatabaseHandle* made = seededSearch();
         QVERIFY(made);
         DatabaseHandle& db = *made;
-        for (const QString& pattern : {QStringLiteral("%m%"), QStringLiteral("%M_00%")}) {
+        // Two texts without a run the index finds, one with (its postings).
+        for (const QString& pattern : {QStringLiteral("%m%"), QStringLiteral("%M_00%"), QStringLiteral("%M-00_1%")}) {
+            const bool postings = pattern == QLatin1String("%M-00_1%");
             DatabaseTableQuery q = queryOf(l, pattern, true);
             q.orderColumn = rankColumnOf(l);
             q.descending = true;
@@ -1320,11 +1324,26 @@ private slots:
             const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
             QCOMPARE(planned.errorCode, 0);
             const QString shown = details.join(QLatin1Char('\n'));
-            QVERIFY2(!details.filter(QStringLiteral("USING COVERING INDEX ") + kind->rankIndex()).isEmpty(), qPrintable(shown));
+            // The run's postings are counted on the index, and each posting's
+            // texts found on the ranks' index with the texts by its rank;
+            // without such a run the index is not read.
+            const QString byRank = QStringLiteral("USING INDEX %1 (rank=?").arg(kind->textsIndex());
+            QCOMPARE(!details.filter(kind->table("fts")).isEmpty(), postings);
+            QVERIFY2(!details.filter(byRank).isEmpty() == postings, qPrintable(shown));
+            const QStringList counted = QueryPlan::of(db, q.countStatement(), &planned);
+            QCOMPARE(planned.errorCode, 0);
+            QVERIFY2(!postings || !counted.filter(QStringLiteral("USING COVERING INDEX %1 (rank=?").arg(kind->textsIndex())).isEmpty(),
+                     qPrintable(counted.join(QLatin1Char('\n'))));
+            QCOMPARE(!counted.filter(kind->table("fts")).isEmpty(), postings);
+            QVERIFY2(!details.filter(QStringLiteral("SCAN %1 USING COVERING INDEX %2").arg(kind->table("row"), kind->textsIndex()))
+                          .isEmpty(),
+                     qPrintable(shown));
+            QVERIFY2(details.filter(kind->rankIndex()).isEmpty(), qPrintable(shown));
             QVERIFY2(!details.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")).isEmpty(),
                      qPrintable(shown));
             QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
-            QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).isEmpty(), qPrintable(shown));
+            QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).size() == (postings ? 1 : 0),
+                     qPrintable(shown));
         }
     }
 
@@ -2432,6 +2451,24 @@ private slots:
         QVERIFY(db.getTableSchema(QStringLiteral("kelm_ct_row")).first().value(QStringLiteral("name")) == QLatin1String("seq"));
         difference = compare(db, kCts, {"%%", "%ct%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // So are those of the layout before the index of the ranks with the
+        // texts: the index is there again, and the first order walks it.
+        const LocalSearch::Kind* cts = kindOf(kCts);
+        QVERIFY(cts);
+        const SqlStatement texts(QStringLiteral("SELECT COUNT(*) AS n FROM kelm_search.sqlite_master WHERE type = 'index' AND name = ?"),
+                                 {cts->textsIndex()});
+        KeyValueArray found;
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DROP INDEX kelm_search.\"%1\"").arg(cts->textsIndex())), nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(db.querySqlite3(texts, &found).errorCode, 0);
+        QCOMPARE(found.first().value(QStringLiteral("n")), QStringLiteral("0"));
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        found.clear();
+        QCOMPARE(db.querySqlite3(texts, &found).errorCode, 0);
+        QCOMPARE(found.first().value(QStringLiteral("n")), QStringLiteral("1"));
+        difference = compare(db, kCts, {"%%", "%ct%", "%c_-0%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     // A save goes through when the search tables cannot follow it: they are
@@ -2496,6 +2533,30 @@ private slots:
         const QString difference = compare(db, kMeterItems, {"%acme%", "%works%", "%other%", "%m-0001%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QVERIFY(listed(db, kMeterItems, QStringLiteral("%acme%")).size() > 0);
+    }
+
+    // A pattern with a run of 3 characters or more is paged and counted
+    // from that run's postings when they stand for few rows (a run in two
+    // meters' rows), else from the rows (one in every other row): both are the
+    // template's, with and without the run's rows in the page.
+    void patternsBesideRareAndCommonRuns()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"Meter\" SET \"meterManufacturer\" = "
+                                                             "CASE WHEN \"meterSerial\" IN (SELECT \"meterSerial\" FROM \"Meter\" GROUP BY "
+                                                             "\"meterSerial\" HAVING MAX(\"insertedDateTime\") AND \"dirty\" = 0 "
+                                                             "ORDER BY \"meterSerial\" LIMIT 2) "
+                                                             "THEN 'Other' ELSE 'Acme Works' END")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const QStringList rare{"%oth_r%", "%_THER", "%O%her%", "%other_%", "%th_r%zzz%"};
+        const QStringList common{"%acm_ w%", "%ME WO_KS", "%cme%x%", "%e w_rks%"};
+        const QString difference = compare(db, kMeterItems, rare + common, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QVERIFY(listed(db, kMeterItems, QStringLiteral("%oth_r%")).size() > 0);
+        QVERIFY(listed(db, kMeterItems, QStringLiteral("%acm_ w%")).size() > 16 * listed(db, kMeterItems, QStringLiteral("%oth_r%")).size());
     }
 
     // Rows saved one by one into one place of the first order, each just

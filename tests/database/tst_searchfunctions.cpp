@@ -111,6 +111,17 @@ private slots:
                  QVariant(QStringLiteral("no row")));
         QCOMPARE(value("SELECT COUNT(*) FROM t WHERE kelm_has(" + literal + ", v)"),
                  value("SELECT COUNT(*) FROM t WHERE v LIKE '%' || " + literal + " || '%'"));
+        // Several texts at once: any of them, whatever the others and
+        // wherever it stands.
+        const QVariant dash = value("SELECT '-' LIKE '%' || " + literal + " || '%'");
+        for (const QByteArray& others : {QByteArray("NULL, '-', "), QByteArray("NULL, "), QByteArray("")}) {
+            const int any = found || (others.contains('-') && dash.toInt() == 1) ? 1 : 0;
+            QCOMPARE(value("SELECT kelm_has(" + literal + ", " + others + text + ")").toInt(), any);
+            QCOMPARE(value("SELECT kelm_has(" + literal + ", " + text + ", " + others + "NULL)").toInt(), any);
+        }
+        QCOMPARE(value("SELECT COUNT(*) FROM t WHERE kelm_has(" + literal + ", NULL, v, 2.5, v)"),
+                 value("SELECT COUNT(*) FROM t WHERE v LIKE '%' || " + literal + " || '%' OR 2.5 LIKE '%' || " + literal
+                       + " || '%'"));
     }
 
     // Numbers met again in one statement give what their texts gave.
@@ -141,6 +152,58 @@ private slots:
     void nullLiteral()
     {
         QVERIFY(value("SELECT kelm_has(NULL, 'a')").isNull());
+        QVERIFY(value("SELECT kelm_like(NULL, '', 'a', 'a')").isNull());
+        QVERIFY(value("SELECT kelm_like('%a%', '', NULL, 'a')").isNull());
+    }
+
+    // kelm_like(pattern, escape, piece, texts...) against LIKE over each
+    // text, with the pattern's longest plain run as the piece: wildcards,
+    // escapes, case, non-ASCII letters, NUL in the pattern and the texts,
+    // numbers, blobs and NULL.
+    void likeSameAsLike_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<QByteArray>("piece");
+        QTest::addColumn<bool>("escaped");
+        QTest::newRow("one character between") << QByteArray("'%M_00012%'") << QByteArray("'00012'") << false;
+        QTest::newRow("any run between") << QByteArray("'%M-0%Z%'") << QByteArray("'M-0'") << false;
+        QTest::newRow("anchored start") << QByteArray("'sav_%'") << QByteArray("'sav'") << false;
+        QTest::newRow("anchored end") << QByteArray("'%_THER'") << QByteArray("'THER'") << false;
+        QTest::newRow("escaped wildcard") << QByteArray("'%t\\%2%'") << QByteArray("'t%2'") << true;
+        QTest::newRow("escaped underscore") << QByteArray("'%a\\_b%'") << QByteArray("'a_b'") << true;
+        QTest::newRow("backslash unescaped") << QByteArray("'%t\\%2%'") << QByteArray("'2'") << false;
+        QTest::newRow("non-ASCII") << QByteArray("'%ÄHL%R%'") << QByteArray("'ÄHL'") << false;
+        QTest::newRow("non-ASCII, other case") << QByteArray("'%ähl_r%'") << QByteArray("'ähl'") << false;
+        QTest::newRow("NUL in the pattern") << QByteArray("CAST(X'256D25006125' AS TEXT)") << QByteArray("'m'") << false;
+        QTest::newRow("number") << QByteArray("'%2._%'") << QByteArray("'2.'") << false;
+        QTest::newRow("exponent") << QByteArray("'%e+_%'") << QByteArray("'e+'") << false;
+    }
+
+    void likeSameAsLike()
+    {
+        QFETCH(QByteArray, pattern);
+        QFETCH(QByteArray, piece);
+        QFETCH(bool, escaped);
+        QCOMPARE(value("DROP TABLE IF EXISTS l"), QVariant(QStringLiteral("no row")));
+        QCOMPARE(value("CREATE TABLE l (a, b)"), QVariant(QStringLiteral("no row")));
+        QCOMPARE(value("INSERT INTO l VALUES ('xM-00012', NULL), ('m-0 z', 'M-0001'), ('M900012', 2.5), ('save', 'SAV'), "
+                       "('oTHER', 'other'), ('t%2', 't\\x2'), ('a_b', 'axb'), ('ZÄHLER', 'zähler'), ('ähler', 1e+25), "
+                       "(CAST(X'6D61' AS TEXT), CAST(X'4D00615A' AS TEXT)), (X'4D2D30315A', 20), (NULL, NULL), "
+                       "(2.25, 'e+2')"),
+                 QVariant(QStringLiteral("no row")));
+        const QByteArray esc = escaped ? " ESCAPE '\\'" : "";
+        const QByteArray escArg = escaped ? "'\\'" : "''";
+        for (const QByteArray& column : {QByteArray("a"), QByteArray("b")}) {
+            QCOMPARE(value("SELECT COUNT(*) FROM l WHERE kelm_like(" + pattern + ", " + escArg + ", " + piece + ", " + column
+                           + ")"),
+                     value("SELECT COUNT(*) FROM l WHERE " + column + " LIKE " + pattern + esc));
+        }
+        const QVariant either = value("SELECT COUNT(*) FROM l WHERE a LIKE " + pattern + esc + " OR b LIKE " + pattern + esc);
+        QCOMPARE(value("SELECT COUNT(*) FROM l WHERE kelm_like(" + pattern + ", " + escArg + ", " + piece + ", a, b)"), either);
+        QCOMPARE(value("SELECT COUNT(*) FROM l WHERE kelm_like(" + pattern + ", " + escArg + ", " + piece + ", b, NULL, a)"),
+                 either);
+        // Something matches, in most rows.
+        QVERIFY(either.toInt() > 0);
     }
 };
 

@@ -149,53 +149,106 @@ bool holds(const Literal& literal, const unsigned char* text, int bytes)
     return false;
 }
 
-// kelm_has(literal, text): 1 when the text is LIKE '%literal%' (a literal
-// without wildcards or escapes), else 0; NULL for a NULL literal, 0 for a
-// NULL text.
-void has(sqlite3_context* context, int, sqlite3_value** argv)
+// Whether `value` is LIKE '%literal%'; `blobsMatch` as LIKE reads blobs.
+bool valueHolds(Literal& literal, sqlite3_value* value, bool blobsMatch)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    // Kept between the rows of one statement.
-    auto* kept = static_cast<Literal*>(sqlite3_get_auxdata(context, 0));
-    Literal made;
-    if (!kept) {
-        made = literalOf(argv[0]);
-        sqlite3_set_auxdata(context, 0, new Literal(made), [](void* p) { delete static_cast<Literal*>(p); });
-    }
-    Literal* literal = kept ? kept : &made;
-    const int type = sqlite3_value_type(argv[1]);
-    // As LIKE does in this build of SQLite.
-    const bool blobsMatch = sqlite3_user_data(context) != nullptr;
-    if (type == SQLITE_NULL || (!literal->inNumbers && (type == SQLITE_INTEGER || type == SQLITE_FLOAT))
-        || (type == SQLITE_BLOB && !blobsMatch)) {
-        sqlite3_result_int(context, 0);
-        return;
-    }
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL || (!literal.inNumbers && (type == SQLITE_INTEGER || type == SQLITE_FLOAT))
+        || (type == SQLITE_BLOB && !blobsMatch))
+        return false;
     std::unordered_map<std::uint64_t, bool>* seen = nullptr;
     std::uint64_t bits = 0;
     if (type == SQLITE_INTEGER) {
-        seen = &literal->integers;
-        bits = std::uint64_t(sqlite3_value_int64(argv[1]));
+        seen = &literal.integers;
+        bits = std::uint64_t(sqlite3_value_int64(value));
     } else if (type == SQLITE_FLOAT) {
-        seen = &literal->reals;
-        const double d = sqlite3_value_double(argv[1]);
+        seen = &literal.reals;
+        const double d = sqlite3_value_double(value);
         std::memcpy(&bits, &d, sizeof bits);
     }
     if (seen) {
         const auto it = seen->find(bits);
-        if (it != seen->end()) {
-            sqlite3_result_int(context, it->second ? 1 : 0);
-            return;
-        }
+        if (it != seen->end())
+            return it->second;
     }
-    const unsigned char* text = sqlite3_value_text(argv[1]);
-    const bool found = text && holds(*literal, text, sqlite3_value_bytes(argv[1]));
+    const unsigned char* text = sqlite3_value_text(value);
+    const bool found = text && holds(literal, text, sqlite3_value_bytes(value));
     constexpr size_t kNumbersKept = 4096;
     if (seen && seen->size() < kNumbersKept)
         seen->emplace(bits, found);
+    return found;
+}
+
+// kelm_has(literal, text, ...): 1 when one of the texts is LIKE
+// '%literal%' (a literal without wildcards or escapes), else 0; NULL for
+// a NULL literal, 0 for NULL texts. One call for a row's columns costs
+// less than a call a column.
+void has(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (argc < 2 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    // Kept between the rows of one statement.
+    auto* literal = static_cast<Literal*>(sqlite3_get_auxdata(context, 0));
+    if (!literal) {
+        sqlite3_set_auxdata(context, 0, new Literal(literalOf(argv[0])), [](void* p) { delete static_cast<Literal*>(p); });
+        literal = static_cast<Literal*>(sqlite3_get_auxdata(context, 0));
+        // Not kept (out of memory): made for this call alone.
+        if (!literal) {
+            Literal made = literalOf(argv[0]);
+            bool found = false;
+            for (int i = 1; i < argc && !found; ++i)
+                found = valueHolds(made, argv[i], sqlite3_user_data(context) != nullptr);
+            sqlite3_result_int(context, found ? 1 : 0);
+            return;
+        }
+    }
+    // As LIKE does in this build of SQLite.
+    const bool blobsMatch = sqlite3_user_data(context) != nullptr;
+    bool found = false;
+    for (int i = 1; i < argc && !found; ++i)
+        found = valueHolds(*literal, argv[i], blobsMatch);
+    sqlite3_result_int(context, found ? 1 : 0);
+}
+
+// kelm_like(pattern, escape, piece, text, ...): 1 when one of the texts is
+// LIKE the pattern (with ESCAPE `escape` when that is not ''), else 0; the
+// piece is a run of the pattern's plain characters, which every text it
+// matches holds, so only texts that hold it are compared. NULL for a NULL
+// pattern or piece, 0 for NULL texts.
+void like(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (argc < 4 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    auto* piece = static_cast<Literal*>(sqlite3_get_auxdata(context, 2));
+    if (!piece) {
+        sqlite3_set_auxdata(context, 2, new Literal(literalOf(argv[2])), [](void* p) { delete static_cast<Literal*>(p); });
+        piece = static_cast<Literal*>(sqlite3_get_auxdata(context, 2));
+        if (!piece) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+    }
+    const unsigned char* pattern = sqlite3_value_text(argv[0]);
+    const unsigned char* escape = sqlite3_value_text(argv[1]);
+    if (!pattern || !escape) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    // LIKE's ESCAPE is one character; this is the program's own ''.
+    const unsigned esc = escape[0] == '\\' ? '\\' : 0;
+    const bool blobsMatch = sqlite3_user_data(context) != nullptr;
+    bool found = false;
+    for (int i = 3; i < argc && !found; ++i) {
+        if (!valueHolds(*piece, argv[i], blobsMatch))
+            continue;
+        const unsigned char* text = sqlite3_value_text(argv[i]);
+        found = text
+                && sqlite3_strlike(reinterpret_cast<const char*>(pattern), reinterpret_cast<const char*>(text), esc) == 0;
+    }
     sqlite3_result_int(context, found ? 1 : 0);
 }
 
@@ -207,7 +260,10 @@ void SearchFunctions::registerFunctions(sqlite3* db)
                                &fold, nullptr, nullptr, nullptr);
     // Any non-null pointer: LIKE reads blobs as texts.
     static int blobsMatch = 0;
-    sqlite3_create_function_v2(db, "kelm_has", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+    sqlite3_create_function_v2(db, "kelm_has", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
                                sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS") ? nullptr : &blobsMatch, &has,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "kelm_like", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                               sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS") ? nullptr : &blobsMatch, &like,
                                nullptr, nullptr, nullptr);
 }

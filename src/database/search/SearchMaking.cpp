@@ -185,6 +185,8 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
         qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
         return remakeOne(db, k);
     }
+    if (r.errorCode == 0)
+        r = SearchSchema::indexTexts(db, k);
     if (r.errorCode != 0)
         return r;
     r = SearchSchema::analyze(db, k);
@@ -303,7 +305,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
                 if (r.errorCode != 0)
                     return r;
             }
-            r = SearchSchema::createKindTables(db, k);
+            r = SearchSchema::createKindTables(db, k, false);
             if (r.errorCode == 0)
                 r = exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 1, \"last\" = NULL, \"made\" = 0 "
                                             "WHERE \"tag\" = '%1'")
@@ -315,7 +317,14 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         }
         return r.errorCode != 0 ? r : makingProgress(db, out);
     }
-    // Every kind made: the tables are whole, with the statistics' mark.
+    // Every kind made: the tables are whole, with the statistics' mark. A
+    // kind ranked by a version without the index of the ranks with the
+    // texts gets it now.
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        r = SearchSchema::indexTexts(db, k);
+        if (r.errorCode != 0)
+            return r;
+    }
     r = SearchFile::keepStats(db);
     if (r.errorCode == 0)
         r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(SearchFile::makeTable())));

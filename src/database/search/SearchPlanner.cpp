@@ -48,6 +48,14 @@ SearchStatements::Text textOf(const SearchCatalogue::Kind& k, const QString& sea
                                                             : SearchStatements::Text::Piece;
 }
 
+// A pattern whose run of plain characters the index finds (3 characters
+// or more): its postings may be read in place of the rows.
+bool piecePostings(const SearchCatalogue::Kind& k, const QString& searchString)
+{
+    const QVariant piece = SearchPlanner::pieceOf(k, searchString);
+    return !piece.isNull() && piece.toString().toUcs4().size() >= 3;
+}
+
 // How a page reads its order's one sort index: a descending order but the
 // first column's is walked a value at a time, each value's rows by key
 // ascending (the templates' ties), or, when the count found few rows a
@@ -155,7 +163,7 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
     const Path path = pathOf(k, search.searchString);
     if (path != Path::Index)
         return SearchStatements::countByScan(k, path == Path::Everything, search.filtered,
-                                             textOf(k, search.searchString));
+                                             textOf(k, search.searchString), piecePostings(k, search.searchString));
     const QString count = SearchStatements::countByIndex(k, search.filtered);
     // The page that follows the count reads its order's index one way or
     // the other by the ties at the order's top.
@@ -189,7 +197,8 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
                                                    byRank ? kRowsPerRankWalked
                                                    : down ? kDownCost * kRowsPerWalked
                                                           : kRowsPerWalked,
-                                                   byRank ? SearchStatements::Read::Ranks : read);
+                                                   byRank ? SearchStatements::Read::Ranks : read,
+                                                   piecePostings(k, search.searchString));
     }
     case PageWay::Walk:
         break;

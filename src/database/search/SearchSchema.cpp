@@ -37,7 +37,21 @@ QString SearchSchema::orderTableSql(const Kind& k)
         .arg(inSearch(k.table("order")));
 }
 
-ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k)
+QString SearchSchema::textsIndexSql(const Kind& k)
+{
+    QStringList texts;
+    for (const QString& c : k.searchable)
+        texts << q(c);
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"rank\", \"hidden\", \"jd\", %3)")
+        .arg(inSearch(k.textsIndex()), q(k.table("row")), texts.join(QStringLiteral(", ")));
+}
+
+ErrorCodeString SearchSchema::indexTexts(sqlite3* db, const Kind& k)
+{
+    return exec(db, textsIndexSql(k));
+}
+
+ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool withTexts)
 {
     QStringList columns;
     for (const QString& c : k.columns)
@@ -68,6 +82,8 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k)
                .arg(inSearch(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
     // By rank, with what a count of the rows found checks.
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rank\", \"hidden\", \"jd\")").arg(inSearch(k.rankIndex()), q(k.table("row")));
+    if (withTexts)
+        sql << textsIndexSql(k);
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
                .arg(inSearch(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
     for (const QString& c : k.columns)
@@ -101,11 +117,29 @@ QStringList SearchSchema::allTables(sqlite3* db, const QString& schema, bool mar
     return names;
 }
 
+namespace {
+
+// Whether the search file holds the index of the program's name `name`.
+bool indexExists(sqlite3* db, const QString& name)
+{
+    qint64 found = 0;
+    return run(db, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'index' AND name = '%2'")
+                       .arg(q(SearchSql::schema()), name),
+               {}, &found)
+                   .errorCode
+               == 0
+           && found > 0;
+}
+
+} // namespace
+
 bool SearchSchema::currentLayout(sqlite3* db, const Kind& k)
 {
+    // The layout before this one had no index of the ranks with the texts:
+    // such a kind is made again once.
     return tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"))
            && hasColumn(db, k.table("row"), QStringLiteral("rank")) && tableExists(db, k.table("fts"))
-           && !tableExists(db, k.table("val"));
+           && !tableExists(db, k.table("val")) && indexExists(db, k.textsIndex());
 }
 
 bool SearchSchema::earlierLayout(sqlite3* db)

@@ -21,8 +21,14 @@ public:
     // A kind's rows in its first order, while they are ranked.
     static QString orderTableSql(const Kind& k);
     // The kind's tables, empty, with their indexes: they are filled a few
-    // items at a time afterwards.
-    static ErrorCodeString createKindTables(sqlite3* db, const Kind& k);
+    // items at a time afterwards. Without `withTexts`, the index of the
+    // ranks with the texts is left for indexTexts().
+    static ErrorCodeString createKindTables(sqlite3* db, const Kind& k, bool withTexts = true);
+    // The index of the ranks with the searched texts, made once the kind
+    // is ranked: made in one sort its pages are full, where kept through
+    // the ranking they were half empty and a walk read twice the pages.
+    static QString textsIndexSql(const Kind& k);
+    static ErrorCodeString indexTexts(sqlite3* db, const Kind& k);
     // The trigram index's columns, c0 to cN, one per searched column.
     static QStringList indexColumns(const Kind& k);
     // The search tables in `schema`, to drop; with the mark when `mark`.

@@ -20,8 +20,8 @@ constexpr int kTiesProbed = 64;
 
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
-// work a text); LIKE after kelm_has with ${SEARCH_PIECE}; IS NOT NULL for a
-// pattern every text matches ("%").
+// work a text); kelm_like, LIKE where a text holds ${SEARCH_PIECE}; IS NOT
+// NULL for a pattern every text matches ("%").
 enum class Compare { Like, Literal, Piece, Every };
 
 Compare compareOf(bool everyText, SearchStatements::Text text)
@@ -33,22 +33,21 @@ Compare compareOf(bool everyText, SearchStatements::Text text)
                                                    : Compare::Like;
 }
 
+// kelm_like's escape: none, or the template's '\' (finish()).
+const QString kEscapeSlot = QStringLiteral("/* escape */ ''");
+
 // The condition that one of `columns` matches.
 QString anyOf(const QStringList& columns, Compare compare, const QString& alias = QString())
 {
     QStringList any;
     for (const QString& c : columns)
         any << alias + q(c);
-    if (compare == Compare::Literal || compare == Compare::Piece) {
-        // One call a column: the columns after the first that matches are
-        // not read, as with LIKE.
-        QStringList each;
-        for (const QString& c : any)
-            each << (compare == Compare::Literal
-                         ? QStringLiteral("kelm_has(${SEARCH_LITERAL}, %1)").arg(c)
-                         : QStringLiteral("(kelm_has(${SEARCH_PIECE}, %1) AND %1 LIKE ${SEARCH_STR})").arg(c));
-        return each.join(QStringLiteral(" OR "));
-    }
+    // One call for every column: it costs less than one a column.
+    if (compare == Compare::Literal)
+        return QStringLiteral("kelm_has(${SEARCH_LITERAL}, %1)").arg(any.join(QStringLiteral(", ")));
+    // LIKE on the texts that hold the piece.
+    if (compare == Compare::Piece)
+        return QStringLiteral("kelm_like(${SEARCH_STR}, %1, ${SEARCH_PIECE}, %2)").arg(kEscapeSlot, any.join(QStringLiteral(", ")));
     const QString term = compare == Compare::Every ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" LIKE ${SEARCH_STR}");
     return any.join(term + QStringLiteral(" OR ")) + term;
 }
@@ -63,8 +62,31 @@ QString matchOf(const Kind& k, Compare compare, const QString& alias = QString()
 // The typed text as a phrase of the index, folded as the indexed texts
 // are, in the first column alone when ${CRITERIA_ALL} is 0. Over valid
 // UTF-8 the phrase finds exactly the texts LIKE '%text%' finds.
-const QString kPhrase = QStringLiteral("CASE WHEN ${CRITERIA_ALL} = 0 THEN 'c0 : ' ELSE '' END || '\"' || "
-                                       "replace(kelm_fold(${SEARCH_LITERAL}), '\"', '\"\"') || '\"'");
+QString phraseOf(const QString& marker)
+{
+    return QStringLiteral("CASE WHEN ${CRITERIA_ALL} = 0 THEN 'c0 : ' ELSE '' END || '\"' || "
+                          "replace(kelm_fold(%1), '\"', '\"\"') || '\"'")
+        .arg(marker);
+}
+
+const QString kPhrase = phraseOf(QStringLiteral("${SEARCH_LITERAL}"));
+// A pattern's run of plain characters (${SEARCH_PIECE}) as a phrase: the
+// rows it finds hold every row the pattern matches.
+const QString kPiecePhrase = phraseOf(QStringLiteral("${SEARCH_PIECE}"));
+
+// The rows a piece's postings may stand for at most, one a posting: a
+// posting read costs a seek, a few rows of a walk.
+constexpr int kRowsPerPosting = 16;
+
+// Whether the piece's postings are few enough to be read in place of the
+// rows: counted on the index, up to the share of the rows.
+QString fewPostings(const Kind& k)
+{
+    const QString cap = QStringLiteral("((SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2 + 1)")
+                            .arg(q(k.table("row")), QString::number(kRowsPerPosting));
+    return QStringLiteral("((SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH %2 LIMIT %3)) < %3)")
+        .arg(q(k.table("fts")), kPiecePhrase, cap);
+}
 
 const QString kShown = QStringLiteral("\"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS})");
 
@@ -135,8 +157,10 @@ QString orderBy(const Kind& k)
 // "\" as its escape and lists no deleted items.
 QString finish(const Kind& k, QString sql)
 {
-    if (k.escape)
+    if (k.escape) {
         sql.replace(QStringLiteral("LIKE ${SEARCH_STR}"), QStringLiteral("LIKE ${SEARCH_STR} ESCAPE '\\'"));
+        sql.replace(kEscapeSlot, QStringLiteral("'\\'"));
+    }
     if (!k.markers) {
         sql.replace(QStringLiteral("${CRITERIA_ALL}"), QStringLiteral("1"));
         sql.replace(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), QStringLiteral("0"));
@@ -240,7 +264,7 @@ QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStrin
 // page's rows, else the page of `rest` (the matching rows in the page's
 // order).
 QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
-               const QString& rest)
+               const QString& rest, const QString& rankFilter = QString(), const QString& postings = QString())
 {
     const QString order = orderBy(k);
     const bool down = read == SearchStatements::Read::Values;
@@ -254,20 +278,35 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
         // number: a row's columns are read only as the filter needs them.
         // The number is a range of one: on an equality SQLite would first
         // read every row into a Bloom filter.
-        byRank ? QStringLiteral("SELECT %3.* FROM (SELECT \"seq\" FROM %5 INDEXED BY %2 ORDER BY \"rank\" LIMIT %4) "
+        // With `rankFilter`, the ranks' index with the texts: only the rows
+        // it passes are read.
+        byRank ? QStringLiteral("SELECT %3.* FROM (SELECT \"seq\" FROM %5 INDEXED BY %2%6 ORDER BY \"rank\" LIMIT %4) "
                                 "AS \"kelm_w\" CROSS JOIN %1 NOT INDEXED ON %3.\"seq\" >= \"kelm_w\".\"seq\" AND %3.\"seq\" <= "
                                 "\"kelm_w\".\"seq\"")
-                     .arg(rowRef(k), q(k.rankIndex()), rowName(k), budget, q(k.table("row")))
+                     .arg(rowRef(k), q(rankFilter.isEmpty() ? k.rankIndex() : k.textsIndex()), rowName(k), budget,
+                          q(k.table("row")), rankFilter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + rankFilter)
         : down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
         : read == SearchStatements::Read::Backwards && !byDate
             ? rowsBack(k, QString(), budget)
             : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
                   .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
-    const QString walked = QStringLiteral("WITH %1\"walked\" AS MATERIALIZED (SELECT * FROM (%2) AS %3 WHERE %4 "
-                                          "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) ")
+    // With `postings` (the matches in the order, from a piece's postings),
+    // those when they are few, else the walk.
+    const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_few\")");
+    const QString walkedRows =
+        postings.isEmpty()
+            ? QStringLiteral("SELECT * FROM (%1) AS %2 WHERE %3 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}").arg(first, rowName(k), filter)
+            : QStringLiteral("SELECT * FROM (%1 LIMIT CASE WHEN %4 THEN ${LIMIT_NUM} + ${OFFSET_NUM} ELSE 0 END) UNION ALL "
+                             "SELECT * FROM (SELECT * FROM (%2) AS %3 WHERE %5 LIMIT CASE WHEN %4 THEN 0 ELSE "
+                             "${LIMIT_NUM} + ${OFFSET_NUM} END)")
+                  .arg(postings, first, rowName(k), few, filter);
+    const QString walked = QStringLiteral("WITH %1%2\"walked\" AS MATERIALIZED (%3) ")
                                .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
                                          : QString(),
-                                    first, rowName(k), filter);
+                                    postings.isEmpty() ? QString()
+                                                       : QStringLiteral("\"kelm_few\" (\"few\") AS MATERIALIZED (SELECT %1), ")
+                                                             .arg(fewPostings(k)),
+                                    walkedRows);
     const QString filled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
     const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
                                           .arg(filled, oddRows(k, filter, QStringLiteral(" AND ") + filled))
@@ -308,14 +347,30 @@ QString SearchStatements::orderTies(const Kind& k, bool byDate)
                          .arg(c, q(k.table("row")), from, QString::number(kTiesProbed)));
 }
 
-QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text)
+QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings)
 {
     const Compare compare = compareOf(everyText, text);
-    const QString scan = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 AND %3 AND %4%5)")
-                             .arg(rowRef(k), kShown, inRange(k), matchOf(k, compare), extra(filtered));
+    // Without the owner's condition, the rows are read on the ranks' index
+    // with the texts: it holds all a count tests, in fewer pages.
+    const QString scan = QStringLiteral("(SELECT COUNT(*) FROM %1%2 WHERE %3 AND %4 AND %5%6)")
+                             .arg(rowRef(k),
+                                  filtered ? QString() : QStringLiteral(" INDEXED BY ") + q(k.textsIndex()), kShown,
+                                  inRange(k), matchOf(k, compare), extra(filtered));
+    // A piece's postings when they are few, their rows' texts tested on
+    // the ranks' index with the texts.
+    const QString postings =
+        QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" WHERE %1 "
+                       "MATCH %5 AND %6 AND %7 AND %8%9)")
+            .arg(q(k.table("fts")), rowRef(k), q(k.textsIndex()), rowName(k), kPiecePhrase, kShown,
+                 inRange(k, rowName(k) + QLatin1Char('.')), matchOf(k, compare, rowName(k) + QLatin1Char('.')),
+                 extra(filtered));
+    const auto guarded = [&](const QString& count) {
+        return piecePostings ? QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(fewPostings(k), postings, count)
+                             : count;
+    };
     const QString index = k.sortIndex(k.searchable.first());
     if (filtered || index.isEmpty())
-        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(scan, listedRows(k)));
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(guarded(scan), listedRows(k)));
     const QString row = q(k.table("row"));
     const QString every = everyRowCounts(k);
     const QString first = anyOf(k.searchable.mid(0, 1), compare);
@@ -345,8 +400,8 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                             "(SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM \"total\") - "
                             "(SELECT COUNT(*) FROM \"odd\") + %2")
                  .arg(every, otherRows);
-    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 WHERE %3) ELSE %4 END")
-                 .arg(every, row, anyOf(k.searchable, compare), scan);
+    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %5 WHERE %3) ELSE %4 END")
+                 .arg(every, row, anyOf(k.searchable, compare), scan, q(k.textsIndex()));
     // Made only when that way is asked; "few" is a share of the rows'
     // numbers, one step where a count of the rows reads them all.
     const QString withs =
@@ -354,7 +409,7 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                        "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %4 FROM %1), \"odd\" AS MATERIALIZED "
                        "(SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1 LIMIT (SELECT \"n\" FROM \"few\") + 1) ")
             .arg(row, q(index), first, QString::number(kOddShare));
-    return finish(k, QStringLiteral("%1SELECT %2 AS \"numRecords\", %3").arg(withs, count, listedRows(k)));
+    return finish(k, QStringLiteral("%1SELECT %2 AS \"numRecords\", %3").arg(withs, guarded(count), listedRows(k)));
 }
 
 QString SearchStatements::pageByPostings(const Kind& k, bool filtered)
@@ -410,13 +465,25 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
 }
 
 QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                            Read read)
+                                            Read read, bool piecePostings)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     // A walk of every row in the ranks' order, as a LIKE scan of rows kept
-    // in that order reads them: its matches are the page, however few.
-    if (read == Read::Ranks && rowsPerWalked <= 1)
-        return walkOr(k, byDate, filter, QStringLiteral("-1"), read, QStringLiteral("SELECT * FROM \"walked\""));
+    // in that order reads them: its matches are the page, however few. The
+    // shown rows in range whose texts match are found on the ranks' index
+    // with the texts, each read by its number; or, when a piece's postings
+    // are few, on those (in the ranks' order too).
+    if (read == Read::Ranks && rowsPerWalked <= 1) {
+        const QString fts = q(k.table("fts"));
+        const QString postings =
+            // Each posting's texts are tested on that index before its row is read.
+            piecePostings ? QStringLiteral("SELECT %1.* FROM %2 CROSS JOIN %3 INDEXED BY %6 ON %1.\"rank\" = %2.\"rowid\" "
+                                           "WHERE %2 MATCH %4 AND %5 ORDER BY %2.\"rowid\"")
+                                .arg(rowName(k), fts, rowRef(k), kPiecePhrase, filter, q(k.textsIndex()))
+                          : QString();
+        return walkOr(k, byDate, filter, QStringLiteral("-1"), read, QStringLiteral("SELECT * FROM \"walked\""),
+                      walkFilter(k, compareOf(false, text), false), postings);
+    }
     const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
                                .arg(q(k.table("row")), QString::number(qMax<qint64>(1, rowsPerWalked)));
     // Every row read in turn, the matches sorted.

@@ -15,10 +15,10 @@ public:
     using Kind = SearchCatalogue::Kind;
 
     // How the rows' texts are read against the search besides LIKE
-    // ${SEARCH_STR} alone: Literal, kelm_has(${SEARCH_LITERAL}, column) in
-    // its place (a "%text%" pattern without wildcards); Piece, kelm_has with
-    // ${SEARCH_PIECE} (a run of the pattern's characters every match holds)
-    // before the LIKE.
+    // ${SEARCH_STR} alone: Literal, kelm_has(${SEARCH_LITERAL}, columns) in
+    // its place (a "%text%" pattern without wildcards); Piece, kelm_like,
+    // the LIKE only on the texts that hold ${SEARCH_PIECE} (a run of the
+    // pattern's characters every match holds).
     enum class Text { Pattern, Literal, Piece };
     // How a page reads its order's index of (value, key): Plain, as SQLite
     // reads it for ${ASC_DESC} (backwards for a descending order, each
@@ -39,8 +39,11 @@ public:
     // day); NULL when no row has a value there.
     static QString orderTies(const Kind& k, bool byDate);
     // The count of any other search: the rows read and compared
-    // (`everyText`: a pattern that every text matches, "%").
-    static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern);
+    // (`everyText`: a pattern that every text matches, "%"). With
+    // `piecePostings` (a Piece text whose run has 3 characters or more),
+    // the rows of the run's postings instead when those are few.
+    static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern,
+                               bool piecePostings = false);
     // A page of the index's postings, in rank order (the listing's first
     // order).
     static QString pageByPostings(const Kind& k, bool filtered);
@@ -58,7 +61,10 @@ public:
     // The page of a walk of one in `rowsPerWalked` of the order's rows when
     // they hold the page's rows, else of every row read and the matches
     // sorted; for a text the index cannot find. In the ranks' order
-    // (Read::Ranks) with `rowsPerWalked` 1, the walk of every row alone.
+    // (Read::Ranks) with `rowsPerWalked` 1, the walk of every row alone, on
+    // the ranks' index with the texts; there with `piecePostings` (as for
+    // countByScan), the run's postings in place of the walk when they are
+    // few.
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                     Read read = Read::Plain);
+                                     Read read = Read::Plain, bool piecePostings = false);
 };
