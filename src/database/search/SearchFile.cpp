@@ -2,6 +2,7 @@
 
 #include "database/FileTraffic.h"
 
+#include "database/search/SearchCatalogue.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
 
@@ -499,6 +500,12 @@ bool SearchFile::madeInPart(sqlite3* db, qint64 counter, qint64 own, const QStri
                 != 0
             || !had || done != 2)
             return false;
+        // A kind ranked by an earlier version lacks this layout's indexes
+        // until the making ends.
+        for (const SearchCatalogue::Kind& k : SearchCatalogue::kinds()) {
+            if (k.tag == tag && !SearchSchema::currentLayout(db, k))
+                return false;
+        }
     }
     return true;
 }
