@@ -57,6 +57,8 @@ QString imported(int i)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Its connections get the search, as the program's do.
+    LocalSearch::registerSearch();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments().mid(1);
     const int stored = args.size() > 0 ? std::max(5002, args.at(0).toInt()) : 200000;

@@ -27,9 +27,11 @@ namespace {
 
 // The index's rowid and texts of the rows picked by `rows` that have ranks,
 // folded as LIKE folds them.
-QString indexedTexts(const Kind& k, const QString& rows)
+QString indexedTexts(const Kind& k, const QString& rows, bool deleting = false)
 {
     QStringList texts{SearchUpkeep::indexRowid()};
+    if (deleting)
+        texts.prepend(QStringLiteral("'delete'"));
     for (const QString& c : k.searchable)
         texts << QStringLiteral("kelm_fold(CAST(%1 AS TEXT))").arg(q(c));
     // The rank is not a way to the rows ("+"): on statistics of a table that
@@ -65,11 +67,13 @@ ErrorCodeString SearchUpkeep::indexRows(sqlite3* db, const Kind& k, const QStrin
 namespace {
 
 // Takes the rows picked by `rows` that have ranks out of the index, with
-// the texts they were added with (the index keeps none).
+// the texts they were added with (the index keeps none). In the index's
+// order: a rowid below the one written before has the index write what it
+// holds as a segment of its own (and merge others), a segment a row.
 QString unindexRows(const Kind& k, const QString& rows)
 {
-    return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) SELECT 'delete', * FROM (%3)")
-        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTexts(k, rows));
+    return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) %3 ORDER BY +\"rank\"")
+        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTexts(k, rows, true));
 }
 
 // Removes the rows listed in temp.kelm_ls_keys, and their texts from the
