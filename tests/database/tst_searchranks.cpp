@@ -281,6 +281,24 @@ private slots:
         QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), 440);
         QVERIFY(moved > 0);
     }
+
+    // Once the kind is made its trigram index merges nothing on its own,
+    // in steps the size of a few saves' work: the saves merge it as they
+    // write, so that its segments (a search reads each) stay few.
+    void savesMergeTheIndex()
+    {
+        const QString segments = QStringLiteral("SELECT COUNT(DISTINCT \"segid\") AS \"n\" FROM \"kelm_mi_fts_idx\"");
+        qint64 most = 0;
+        for (int j = 0; j < 400; ++j) {
+            QCOMPARE(db->saveMeter(meter(QStringLiteral("M-0000700-%1").arg(j, 4, 10, QLatin1Char('0')))).errorCode, 0);
+            most = qMax(most, value(segments));
+        }
+        QCOMPARE(value(QStringLiteral("SELECT \"v\" AS \"n\" FROM \"kelm_mi_fts_config\" WHERE \"k\" = 'automerge'")), 0);
+        // Left to itself, a level of 64 at once; here 32 at most.
+        QVERIFY2(most <= 40, qPrintable(QString::number(most)));
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000700-")), 400);
+        QCOMPARE(outOfOrder(), 0);
+    }
 };
 
 KELM_TEST_GUILESS_MAIN(TestSearchRanks)

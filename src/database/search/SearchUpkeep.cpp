@@ -6,6 +6,7 @@
 #include "database/search/SearchSql.h"
 
 #include <QDebug>
+#include <QMutex>
 #include <QPair>
 #include <QVector>
 
@@ -196,6 +197,162 @@ const QString kRanksInDoubt = QStringLiteral("Search tables: ranks out of their 
 ErrorCodeString ranksOutOfOrder(const Kind& k, const QString& what)
 {
     return ErrorCodeString(1000 + SQLITE_CORRUPT, kRanksInDoubt + k.tag + QStringLiteral(": ") + what);
+}
+
+} // namespace
+
+namespace {
+
+// The trigram index merges its segments in steps of 64 pages times its
+// levels, each in the save that reaches the step: tens of milliseconds in
+// one save of many. Once a kind is made it merges nothing on its own; each
+// save merges for the pages written since the last step, at the same rate,
+// in steps a quarter the size.
+constexpr qint64 kMergeStep = 16;
+// The steps one save takes at most (one that wrote more, an import, leaves
+// the rest to the index's own merging of a crowded level).
+constexpr qint64 kMostMergeSteps = 64;
+
+// The index's levels and the leaf pages its segments hold, from its
+// structure record: a 4-byte cookie, then varints (levels, segments, a
+// counter, and for each level the segments being merged, its segments and
+// for each their id, first and last page). False for a record of another
+// layout: the index then merges on its own.
+bool indexPages(sqlite3* db, const Kind& k, qint64* levels, qint64* pages)
+{
+    const QByteArray sql =
+        QStringLiteral("SELECT \"block\" FROM %1 WHERE \"id\" = 10").arg(inSearch(k.table("fts") + QStringLiteral("_data"))).toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
+        return false;
+    Stmt stmt(raw);
+    if (sqlite3_step(raw) != SQLITE_ROW || sqlite3_column_type(raw, 0) != SQLITE_BLOB)
+        return false;
+    const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(raw, 0));
+    const int n = sqlite3_column_bytes(raw, 0);
+    int i = 4;
+    bool bad = false;
+    const auto varint = [&]() -> quint64 {
+        quint64 x = 0;
+        for (int bytes = 0; bytes < 9; ++bytes) {
+            if (i >= n) {
+                bad = true;
+                return 0;
+            }
+            const unsigned char c = p[i++];
+            if (bytes == 8)
+                return (x << 8) | c;
+            x = (x << 7) | (c & 0x7f);
+            if (!(c & 0x80))
+                return x;
+        }
+        return x;
+    };
+    // A level count of a byte: the layout after the cookie is this one.
+    if (n < 5 || p[4] >= 0x80)
+        return false;
+    const quint64 nLevel = varint();
+    const quint64 nSegment = varint();
+    varint();
+    quint64 segments = 0;
+    qint64 sum = 0;
+    for (quint64 l = 0; l < nLevel && !bad; ++l) {
+        varint();
+        const quint64 nSeg = varint();
+        for (quint64 g = 0; g < nSeg && !bad; ++g) {
+            varint();
+            const quint64 first = varint();
+            const quint64 last = varint();
+            if (last + 1 < first)
+                bad = true;
+            sum += qint64(last + 1 - first);
+            ++segments;
+        }
+    }
+    if (bad || i != n || segments != nSegment)
+        return false;
+    *levels = qint64(nLevel);
+    *pages = sum;
+    return true;
+}
+
+// By file and kind: the index's pages at the last save, and those gained
+// since its last merge.
+struct Gained
+{
+    qint64 pages = 0, since = 0;
+};
+struct GainedPages
+{
+    QMutex mutex;
+    QHash<QString, Gained> byKind;
+};
+GainedPages& gainedPages()
+{
+    static GainedPages gained;
+    return gained;
+}
+
+// Turns the index's own merging off, once: the saves merge (below) a level
+// once it holds kMergeAt segments; the index itself merges a level of
+// kCrisisAt at once, where the saves fall behind.
+constexpr int kMergeAt = 16;
+constexpr int kCrisisAt = 64;
+ErrorCodeString ownMerging(sqlite3* db, const Kind& k)
+{
+    qint64 levels = 0;
+    qint64 pages = 0;
+    if (!indexPages(db, k, &levels, &pages))
+        return ErrorCodeString();
+    qint64 automerge = -1;
+    bool found = false;
+    ErrorCodeString r = run(db, QStringLiteral("SELECT \"v\" FROM %1 WHERE \"k\" = 'automerge'")
+                                    .arg(inSearch(k.table("fts") + QStringLiteral("_config"))),
+                            {}, &automerge, &found);
+    if (r.errorCode != 0 || (found && automerge == 0))
+        return r;
+    const QString set = QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('%2', %3)");
+    for (const auto& option : {qMakePair(QStringLiteral("usermerge"), kMergeAt), qMakePair(QStringLiteral("crisismerge"), kCrisisAt),
+                               qMakePair(QStringLiteral("automerge"), 0)}) {
+        r = exec(db, set.arg(q(k.table("fts")), option.first).arg(option.second));
+        if (r.errorCode != 0)
+            return r;
+    }
+    return r;
+}
+
+// Merges for the pages the index gained since the last merge (a merge
+// gains none: what it writes replaces what it read).
+ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k)
+{
+    qint64 levels = 0;
+    qint64 pages = 0;
+    if (!indexPages(db, k, &levels, &pages))
+        return ErrorCodeString();
+    const QString key = QString::fromUtf8(sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData()))
+                        + QLatin1Char('/') + k.tag;
+    qint64 steps = 0;
+    {
+        GainedPages& gained = gainedPages();
+        QMutexLocker lock(&gained.mutex);
+        auto it = gained.byKind.find(key);
+        if (it == gained.byKind.end()) {
+            gained.byKind.insert(key, Gained{pages, 0});
+            return ErrorCodeString();
+        }
+        it->since += qMax<qint64>(0, pages - it->pages);
+        it->pages = pages;
+        steps = qMin(kMostMergeSteps, it->since / kMergeStep);
+        it->since -= steps * kMergeStep;
+        // What one save cannot take is not handed to the next ones.
+        if (steps == kMostMergeSteps)
+            it->since = qMin(it->since, kMergeStep - 1);
+    }
+    if (steps <= 0)
+        return ErrorCodeString();
+    return exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
+                        .arg(q(k.table("fts")))
+                        .arg(steps * kMergeStep * qMax<qint64>(1, levels)));
 }
 
 } // namespace
@@ -857,8 +1014,13 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         // In a savepoint of its own: a kind found in doubt is left as it
         // was, to be made again, and the others are kept.
         r = exec(db, QStringLiteral("SAVEPOINT kelm_search_kind"));
+        const bool ranked = !making || kindDone(db, k) == 2;
+        if (r.errorCode == 0 && ranked)
+            r = ownMerging(db, k);
         if (r.errorCode == 0)
-            r = redoItems(db, k, !making || kindDone(db, k) == 2);
+            r = redoItems(db, k, ranked);
+        if (r.errorCode == 0 && ranked)
+            r = mergeAsWritten(db, k);
         if (ranksInDoubt(r)) {
             qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
             r = exec(db, QStringLiteral("ROLLBACK TO kelm_search_kind"));
