@@ -270,8 +270,9 @@ private slots:
             QVERIFY(before > 0);
             QCOMPARE(db->saveMeter(meter(spot(200) + QStringLiteral("-%1").arg(j, 3, 10, QLatin1Char('0')))).errorCode, 0);
             const qint64 movedNow = LocalSearch::reranked() - reranked;
-            // The rows out, and the rows in at their ranks.
-            QVERIFY2(value(segments) - before <= 2, qPrintable(QStringLiteral("save %1, %2 rows moved").arg(j).arg(movedNow)));
+            // The rows out, the rows in at their ranks, and the output of
+            // a merge the save took a step of.
+            QVERIFY2(value(segments) - before <= 3, qPrintable(QStringLiteral("save %1, %2 rows moved").arg(j).arg(movedNow)));
             moved += movedNow;
             mostMoved = qMax(mostMoved, movedNow);
         }

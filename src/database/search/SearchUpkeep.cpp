@@ -205,10 +205,11 @@ namespace {
 
 // The trigram index merges its segments in steps of 64 pages times its
 // levels, each in the save that reaches the step: tens of milliseconds in
-// one save of many. Once a kind is made it merges nothing on its own; each
-// save merges for the pages written since the last step, at the same rate,
-// in steps a quarter the size.
-constexpr qint64 kMergeStep = 16;
+// one save of many. Once a kind is made it merges nothing on its own; a
+// save merges half a page a level for each page the index gained, in steps
+// of kMergeStep pages gained: levels of 16 segments (kMergeAt) need fewer
+// merges than its own levels of 4.
+constexpr qint64 kMergeStep = 32;
 // The steps one save takes at most (one that wrote more, an import, leaves
 // the rest to the index's own merging of a crowded level).
 constexpr qint64 kMostMergeSteps = 64;
@@ -220,12 +221,11 @@ constexpr qint64 kMostMergeSteps = 64;
 // layout: the index then merges on its own.
 bool indexPages(sqlite3* db, const Kind& k, qint64* levels, qint64* pages)
 {
-    const QByteArray sql =
-        QStringLiteral("SELECT \"block\" FROM %1 WHERE \"id\" = 10").arg(inSearch(k.table("fts") + QStringLiteral("_data"))).toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
+    const Stmt stmt =
+        prepare(db, QStringLiteral("SELECT \"block\" FROM %1 WHERE \"id\" = 10").arg(inSearch(k.table("fts") + QStringLiteral("_data"))));
+    if (!stmt)
         return false;
-    Stmt stmt(raw);
+    sqlite3_stmt* raw = stmt.get();
     if (sqlite3_step(raw) != SQLITE_ROW || sqlite3_column_type(raw, 0) != SQLITE_BLOB)
         return false;
     const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(raw, 0));
@@ -300,16 +300,14 @@ constexpr int kMergeAt = 16;
 constexpr int kCrisisAt = 64;
 ErrorCodeString ownMerging(sqlite3* db, const Kind& k)
 {
-    qint64 levels = 0;
-    qint64 pages = 0;
-    if (!indexPages(db, k, &levels, &pages))
-        return ErrorCodeString();
     qint64 automerge = -1;
     bool found = false;
     ErrorCodeString r = run(db, QStringLiteral("SELECT \"v\" FROM %1 WHERE \"k\" = 'automerge'")
                                     .arg(inSearch(k.table("fts") + QStringLiteral("_config"))),
                             {}, &automerge, &found);
-    if (r.errorCode != 0 || (found && automerge == 0))
+    qint64 levels = 0;
+    qint64 pages = 0;
+    if (r.errorCode != 0 || (found && automerge == 0) || !indexPages(db, k, &levels, &pages))
         return r;
     const QString set = QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('%2', %3)");
     for (const auto& option : {qMakePair(QStringLiteral("usermerge"), kMergeAt), qMakePair(QStringLiteral("crisismerge"), kCrisisAt),
@@ -352,7 +350,7 @@ ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k)
         return ErrorCodeString();
     return exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
                         .arg(q(k.table("fts")))
-                        .arg(steps * kMergeStep * qMax<qint64>(1, levels)));
+                        .arg(steps * kMergeStep * qMax<qint64>(2, levels) / 2));
 }
 
 } // namespace
