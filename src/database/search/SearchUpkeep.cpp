@@ -305,9 +305,7 @@ ErrorCodeString ownMerging(sqlite3* db, const Kind& k)
     ErrorCodeString r = run(db, QStringLiteral("SELECT \"v\" FROM %1 WHERE \"k\" = 'automerge'")
                                     .arg(inSearch(k.table("fts") + QStringLiteral("_config"))),
                             {}, &automerge, &found);
-    qint64 levels = 0;
-    qint64 pages = 0;
-    if (r.errorCode != 0 || (found && automerge == 0) || !indexPages(db, k, &levels, &pages))
+    if (r.errorCode != 0 || (found && automerge == 0))
         return r;
     const QString set = QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('%2', %3)");
     for (const auto& option : {qMakePair(QStringLiteral("usermerge"), kMergeAt), qMakePair(QStringLiteral("crisismerge"), kCrisisAt),
@@ -330,24 +328,30 @@ ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k)
     const QString key = QString::fromUtf8(sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData()))
                         + QLatin1Char('/') + k.tag;
     qint64 steps = 0;
+    // The index's own merging is looked at where the index is new to this
+    // process, has fewer pages (merged, or made again) or is merged now.
+    bool look = false;
     {
         GainedPages& gained = gainedPages();
         QMutexLocker lock(&gained.mutex);
         auto it = gained.byKind.find(key);
         if (it == gained.byKind.end()) {
-            gained.byKind.insert(key, Gained{pages, 0});
-            return ErrorCodeString();
+            it = gained.byKind.insert(key, Gained{pages, 0});
+            look = true;
+        } else {
+            look = pages < it->pages;
+            it->since += qMax<qint64>(0, pages - it->pages);
+            it->pages = pages;
         }
-        it->since += qMax<qint64>(0, pages - it->pages);
-        it->pages = pages;
         steps = qMin(kMostMergeSteps, it->since / kMergeStep);
         it->since -= steps * kMergeStep;
         // What one save cannot take is not handed to the next ones.
         if (steps == kMostMergeSteps)
             it->since = qMin(it->since, kMergeStep - 1);
     }
-    if (steps <= 0)
-        return ErrorCodeString();
+    const ErrorCodeString r = look || steps > 0 ? ownMerging(db, k) : ErrorCodeString();
+    if (r.errorCode != 0 || steps <= 0)
+        return r;
     return exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
                         .arg(q(k.table("fts")))
                         .arg(steps * kMergeStep * qMax<qint64>(2, levels) / 2));
@@ -1013,8 +1017,6 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         // was, to be made again, and the others are kept.
         r = exec(db, QStringLiteral("SAVEPOINT kelm_search_kind"));
         const bool ranked = !making || kindDone(db, k) == 2;
-        if (r.errorCode == 0 && ranked)
-            r = ownMerging(db, k);
         if (r.errorCode == 0)
             r = redoItems(db, k, ranked);
         if (r.errorCode == 0 && ranked)
