@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -57,6 +58,8 @@ QString imported(int i)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Its connections get the search, as the program's do.
+    LocalSearch::registerSearch();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments().mid(1);
     const int stored = args.size() > 0 ? std::max(5002, args.at(0).toInt()) : 200000;
@@ -152,6 +155,14 @@ int main(int argc, char** argv)
         }
     }
     const BenchTimes::Spread spread = BenchTimes::spreadOf(saveMs);
+    {
+        QVector<double> worst = saveMs;
+        std::sort(worst.begin(), worst.end(), std::greater<double>());
+        std::printf("  the slowest single saves, ms:");
+        for (int i = 0; i < 10 && i < worst.size(); ++i)
+            std::printf(" %.1f", worst.at(i));
+        std::printf("\n");
+    }
     std::printf("  single saves: median %.2f ms, 90th percentile %.2f ms, slowest %.2f ms (save %d, %lld rows "
                 "ranked again), slowest / median %.1f x\n",
                 spread.median, spread.p90, saveMs.at(slowest), slowest + 1, slowestMoved,
@@ -176,8 +187,9 @@ int main(int argc, char** argv)
         const SearchFigures plain = search.measure(meters.query(ItemListing::patternOf(typed), false));
         const bool alike = ours.sameAs(plain) && !ours.fromTemplate;
         same = same && alike;
-        std::printf("  \"%s\": %lld found, %s%s\n", qPrintable(typed), ours.found,
-                    alike ? "as the template" : "NOT as the template", ours.fromTemplate ? " (ran the template)" : "");
+        std::printf("  \"%s\": %lld found, %s%s, count and first page %.1f ms, the template's %.1f ms\n", qPrintable(typed),
+                    ours.found, alike ? "as the template" : "NOT as the template",
+                    ours.fromTemplate ? " (ran the template)" : "", ours.ms(), plain.ms());
     }
     std::printf("  the search file still paired: %s\n", user.searchPaired() ? "yes" : "no");
     user.closeBuilder();

@@ -242,6 +242,64 @@ private slots:
         QCOMPARE(foundInIndex(QStringLiteral("M-00005")), kSaves + 102);
         QCOMPARE(foundInIndexAtAll(QStringLiteral("M-00005")), kSaves + 102);
     }
+
+    // Single saves going on rising among an import's rows, packed: the
+    // saves that give rows other ranks take them out of the index and put
+    // them back each in one pass of its order, a segment each, where rows
+    // taken out in another order cost the index a segment a row.
+    void movedRowsWriteFewSegments()
+    {
+        QVector<Meter> batch;
+        for (int i = 0; i < 400; ++i)
+            batch << meter(spot(i));
+        QCOMPARE(db->saveMeters(batch).errorCode, 0);
+        // Segments are kept as written: none merged by the index itself.
+        for (const QString& option : {QStringLiteral("'automerge', 0"), QStringLiteral("'crisismerge', 1000")}) {
+            QCOMPARE(db->querySqlite3(QStringLiteral("INSERT INTO \"kelm_mi_fts\" (\"kelm_mi_fts\", \"rank\") VALUES (%1)")
+                                          .arg(option),
+                                      nullptr)
+                         .errorCode,
+                     0);
+        }
+        const QString segments = QStringLiteral("SELECT COUNT(DISTINCT \"segid\") AS \"n\" FROM \"kelm_mi_fts_idx\"");
+        qint64 moved = 0;
+        qint64 mostMoved = 0;
+        for (int j = 0; j < 40; ++j) {
+            const qint64 reranked = LocalSearch::reranked();
+            const qint64 before = value(segments);
+            QVERIFY(before > 0);
+            QCOMPARE(db->saveMeter(meter(spot(200) + QStringLiteral("-%1").arg(j, 3, 10, QLatin1Char('0')))).errorCode, 0);
+            const qint64 movedNow = LocalSearch::reranked() - reranked;
+            // The rows out, the rows in at their ranks, and the output of
+            // a merge the save took a step of.
+            QVERIFY2(value(segments) - before <= 3, qPrintable(QStringLiteral("save %1, %2 rows moved").arg(j).arg(movedNow)));
+            moved += movedNow;
+            mostMoved = qMax(mostMoved, movedNow);
+        }
+        QVERIFY(mostMoved >= 8);
+        QCOMPARE(outOfOrder(), 0);
+        QCOMPARE(foundInIndex(spot(200) + QLatin1Char('-')), 40);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), 440);
+        QVERIFY(moved > 0);
+    }
+
+    // Once the kind is made its trigram index merges nothing on its own,
+    // in steps the size of a few saves' work: the saves merge it as they
+    // write, so that its segments (a search reads each) stay few.
+    void savesMergeTheIndex()
+    {
+        const QString segments = QStringLiteral("SELECT COUNT(DISTINCT \"segid\") AS \"n\" FROM \"kelm_mi_fts_idx\"");
+        qint64 most = 0;
+        for (int j = 0; j < 400; ++j) {
+            QCOMPARE(db->saveMeter(meter(QStringLiteral("M-0000700-%1").arg(j, 4, 10, QLatin1Char('0')))).errorCode, 0);
+            most = qMax(most, value(segments));
+        }
+        QCOMPARE(value(QStringLiteral("SELECT \"v\" AS \"n\" FROM \"kelm_mi_fts_config\" WHERE \"k\" = 'automerge'")), 0);
+        // Left to itself, a level of 64 at once; here 32 at most.
+        QVERIFY2(most <= 40, qPrintable(QString::number(most)));
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000700-")), 400);
+        QCOMPARE(outOfOrder(), 0);
+    }
 };
 
 KELM_TEST_GUILESS_MAIN(TestSearchRanks)

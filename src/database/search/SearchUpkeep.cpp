@@ -6,6 +6,7 @@
 #include "database/search/SearchSql.h"
 
 #include <QDebug>
+#include <QMutex>
 #include <QPair>
 #include <QVector>
 
@@ -27,9 +28,11 @@ namespace {
 
 // The index's rowid and texts of the rows picked by `rows` that have ranks,
 // folded as LIKE folds them.
-QString indexedTexts(const Kind& k, const QString& rows)
+QString indexedTexts(const Kind& k, const QString& rows, bool deleting = false)
 {
     QStringList texts{SearchUpkeep::indexRowid()};
+    if (deleting)
+        texts.prepend(QStringLiteral("'delete'"));
     for (const QString& c : k.searchable)
         texts << QStringLiteral("kelm_fold(CAST(%1 AS TEXT))").arg(q(c));
     // The rank is not a way to the rows ("+"): on statistics of a table that
@@ -65,11 +68,13 @@ ErrorCodeString SearchUpkeep::indexRows(sqlite3* db, const Kind& k, const QStrin
 namespace {
 
 // Takes the rows picked by `rows` that have ranks out of the index, with
-// the texts they were added with (the index keeps none).
+// the texts they were added with (the index keeps none). In the index's
+// order: a rowid below the one written before has the index write what it
+// holds as a segment of its own (and merge others), a segment a row.
 QString unindexRows(const Kind& k, const QString& rows)
 {
-    return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) SELECT 'delete', * FROM (%3)")
-        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTexts(k, rows));
+    return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) %3 ORDER BY +\"rank\"")
+        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTexts(k, rows, true));
 }
 
 // Removes the rows listed in temp.kelm_ls_keys, and their texts from the
@@ -192,6 +197,164 @@ const QString kRanksInDoubt = QStringLiteral("Search tables: ranks out of their 
 ErrorCodeString ranksOutOfOrder(const Kind& k, const QString& what)
 {
     return ErrorCodeString(1000 + SQLITE_CORRUPT, kRanksInDoubt + k.tag + QStringLiteral(": ") + what);
+}
+
+} // namespace
+
+namespace {
+
+// The trigram index merges its segments in steps of 64 pages times its
+// levels, each in the save that reaches the step: tens of milliseconds in
+// one save of many. Once a kind is made it merges nothing on its own; a
+// save merges half a page a level for each page the index gained, in steps
+// of kMergeStep pages gained: levels of 16 segments (kMergeAt) need fewer
+// merges than its own levels of 4.
+constexpr qint64 kMergeStep = 32;
+// The steps one save takes at most (one that wrote more, an import, leaves
+// the rest to the index's own merging of a crowded level).
+constexpr qint64 kMostMergeSteps = 64;
+
+// The index's levels and the leaf pages its segments hold, from its
+// structure record: a 4-byte cookie, then varints (levels, segments, a
+// counter, and for each level the segments being merged, its segments and
+// for each their id, first and last page). False for a record of another
+// layout: the index then merges on its own.
+bool indexPages(sqlite3* db, const Kind& k, qint64* levels, qint64* pages)
+{
+    const Stmt stmt =
+        prepare(db, QStringLiteral("SELECT \"block\" FROM %1 WHERE \"id\" = 10").arg(inSearch(k.table("fts") + QStringLiteral("_data"))));
+    if (!stmt)
+        return false;
+    sqlite3_stmt* raw = stmt.get();
+    if (sqlite3_step(raw) != SQLITE_ROW || sqlite3_column_type(raw, 0) != SQLITE_BLOB)
+        return false;
+    const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(raw, 0));
+    const int n = sqlite3_column_bytes(raw, 0);
+    int i = 4;
+    bool bad = false;
+    const auto varint = [&]() -> quint64 {
+        quint64 x = 0;
+        for (int bytes = 0; bytes < 9; ++bytes) {
+            if (i >= n) {
+                bad = true;
+                return 0;
+            }
+            const unsigned char c = p[i++];
+            if (bytes == 8)
+                return (x << 8) | c;
+            x = (x << 7) | (c & 0x7f);
+            if (!(c & 0x80))
+                return x;
+        }
+        return x;
+    };
+    // A level count of a byte: the layout after the cookie is this one.
+    if (n < 5 || p[4] >= 0x80)
+        return false;
+    const quint64 nLevel = varint();
+    const quint64 nSegment = varint();
+    varint();
+    quint64 segments = 0;
+    qint64 sum = 0;
+    for (quint64 l = 0; l < nLevel && !bad; ++l) {
+        varint();
+        const quint64 nSeg = varint();
+        for (quint64 g = 0; g < nSeg && !bad; ++g) {
+            varint();
+            const quint64 first = varint();
+            const quint64 last = varint();
+            if (last + 1 < first)
+                bad = true;
+            sum += qint64(last + 1 - first);
+            ++segments;
+        }
+    }
+    if (bad || i != n || segments != nSegment)
+        return false;
+    *levels = qint64(nLevel);
+    *pages = sum;
+    return true;
+}
+
+// By file and kind: the index's pages at the last save, and those gained
+// since its last merge.
+struct Gained
+{
+    qint64 pages = 0, since = 0;
+};
+struct GainedPages
+{
+    QMutex mutex;
+    QHash<QString, Gained> byKind;
+};
+GainedPages& gainedPages()
+{
+    static GainedPages gained;
+    return gained;
+}
+
+// Turns the index's own merging off, once: the saves merge (below) a level
+// once it holds kMergeAt segments; the index itself merges a level of
+// kCrisisAt at once, where the saves fall behind.
+constexpr int kMergeAt = 16;
+constexpr int kCrisisAt = 64;
+ErrorCodeString ownMerging(sqlite3* db, const Kind& k)
+{
+    qint64 automerge = -1;
+    bool found = false;
+    ErrorCodeString r = run(db, QStringLiteral("SELECT \"v\" FROM %1 WHERE \"k\" = 'automerge'")
+                                    .arg(inSearch(k.table("fts") + QStringLiteral("_config"))),
+                            {}, &automerge, &found);
+    if (r.errorCode != 0 || (found && automerge == 0))
+        return r;
+    const QString set = QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('%2', %3)");
+    for (const auto& option : {qMakePair(QStringLiteral("usermerge"), kMergeAt), qMakePair(QStringLiteral("crisismerge"), kCrisisAt),
+                               qMakePair(QStringLiteral("automerge"), 0)}) {
+        r = exec(db, set.arg(q(k.table("fts")), option.first).arg(option.second));
+        if (r.errorCode != 0)
+            return r;
+    }
+    return r;
+}
+
+// Merges for the pages the index gained since the last merge (a merge
+// gains none: what it writes replaces what it read).
+ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k)
+{
+    qint64 levels = 0;
+    qint64 pages = 0;
+    if (!indexPages(db, k, &levels, &pages))
+        return ErrorCodeString();
+    const QString key = QString::fromUtf8(sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData()))
+                        + QLatin1Char('/') + k.tag;
+    qint64 steps = 0;
+    // The index's own merging is looked at where the index is new to this
+    // process, has fewer pages (merged, or made again) or is merged now.
+    bool look = false;
+    {
+        GainedPages& gained = gainedPages();
+        QMutexLocker lock(&gained.mutex);
+        auto it = gained.byKind.find(key);
+        if (it == gained.byKind.end()) {
+            it = gained.byKind.insert(key, Gained{pages, 0});
+            look = true;
+        } else {
+            look = pages < it->pages;
+            it->since += qMax<qint64>(0, pages - it->pages);
+            it->pages = pages;
+        }
+        steps = qMin(kMostMergeSteps, it->since / kMergeStep);
+        it->since -= steps * kMergeStep;
+        // What one save cannot take is not handed to the next ones.
+        if (steps == kMostMergeSteps)
+            it->since = qMin(it->since, kMergeStep - 1);
+    }
+    const ErrorCodeString r = look || steps > 0 ? ownMerging(db, k) : ErrorCodeString();
+    if (r.errorCode != 0 || steps <= 0)
+        return r;
+    return exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
+                        .arg(q(k.table("fts")))
+                        .arg(steps * kMergeStep * qMax<qint64>(2, levels) / 2));
 }
 
 } // namespace
@@ -853,8 +1016,11 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         // In a savepoint of its own: a kind found in doubt is left as it
         // was, to be made again, and the others are kept.
         r = exec(db, QStringLiteral("SAVEPOINT kelm_search_kind"));
+        const bool ranked = !making || kindDone(db, k) == 2;
         if (r.errorCode == 0)
-            r = redoItems(db, k, !making || kindDone(db, k) == 2);
+            r = redoItems(db, k, ranked);
+        if (r.errorCode == 0 && ranked)
+            r = mergeAsWritten(db, k);
         if (ranksInDoubt(r)) {
             qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
             r = exec(db, QStringLiteral("ROLLBACK TO kelm_search_kind"));
