@@ -185,8 +185,6 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
         qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
         return remakeOne(db, k);
     }
-    if (r.errorCode == 0)
-        r = SearchSchema::indexTexts(db, k);
     if (r.errorCode != 0)
         return r;
     r = SearchSchema::analyze(db, k);
@@ -305,7 +303,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
                 if (r.errorCode != 0)
                     return r;
             }
-            r = SearchSchema::createKindTables(db, k, false);
+            r = SearchSchema::createKindTables(db, k);
             if (r.errorCode == 0)
                 r = exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 1, \"last\" = NULL, \"made\" = 0 "
                                             "WHERE \"tag\" = '%1'")
