@@ -1400,6 +1400,9 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
         result = exec("COMMIT;");
     if (result.errorCode != 0)
         rollBack();
+    // A piece run by a writer (a making in one pass) holds no other piece
+    // back once it ends.
+    endMainOnly();
     if (companion_)
         companion_->ended(result.errorCode == 0);
     return result;

@@ -685,6 +685,22 @@ private slots:
         QCOMPARE(result.countRows.value(0).value(QStringLiteral("numRecords")), QStringLiteral("10"));
     }
 
+    // A making run in one pass on a writer's connection holds no piece back
+    // once it ends: the file's builder finds it whole while that
+    // connection stays open.
+    void aMakingInOnePassHoldsNoPieceBack()
+    {
+        TemplateDatabaseCopies copies;
+        const QString path = userFileWithout(copies, 40);
+        QVERIFY(!path.isEmpty());
+        DatabaseHandle db(path);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 20000);
+        QVERIFY(db.hasLocalSearch());
+    }
+
     // A making that cannot begin (kelm.db turned to WAL mode by another
     // program, which keeps it open so) is logged once, however often the
     // searches wake the builder, and says that the searches use their

@@ -1335,7 +1335,11 @@ private slots:
             QVERIFY2(!postings || !counted.filter(QStringLiteral("USING COVERING INDEX %1 (rank=?").arg(kind->textsIndex())).isEmpty(),
                      qPrintable(counted.join(QLatin1Char('\n'))));
             QCOMPARE(!counted.filter(kind->table("fts")).isEmpty(), postings);
-            QVERIFY2(!details.filter(QStringLiteral("SCAN %1 USING COVERING INDEX %2").arg(kind->table("row"), kind->textsIndex()))
+            // Walked from its first rank (the index holds the ranked rows).
+            QVERIFY2(!details
+                          .filter(QRegularExpression(QStringLiteral("^(SCAN %1 USING COVERING INDEX %2|SEARCH %1 USING "
+                                                                    "COVERING INDEX %2 \\(rank>\\?\\))$")
+                                                         .arg(kind->table("row"), kind->textsIndex())))
                           .isEmpty(),
                      qPrintable(shown));
             QVERIFY2(details.filter(kind->rankIndex()).isEmpty(), qPrintable(shown));

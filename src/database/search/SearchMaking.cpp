@@ -145,6 +145,35 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
     return r.errorCode != 0 ? r : SearchUpkeep::redoItems(db, k, false);
 }
 
+// Ranks the rows of places `from` (excluded) to `to` in the kind's order,
+// one at a time in that order: the ranks' index with the texts takes them
+// at its end, in ascending rank. (An UPDATE ... FROM the order visits the
+// rows by their numbers, against the ranks, and left that index's pages
+// half empty.)
+ErrorCodeString rankInOrder(sqlite3* db, const Kind& k, qint64 from, qint64 to)
+{
+    const QString pick = QStringLiteral("SELECT \"pos\", \"seq\" FROM %1 WHERE \"pos\" > ?1 AND \"pos\" <= ?2 ORDER BY \"pos\"")
+                             .arg(q(k.table("order")));
+    const QString give = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row")));
+    const Stmt picked = prepare(db, pick);
+    if (!picked)
+        return failure(db, pick);
+    const Stmt given = prepare(db, give);
+    if (!given)
+        return failure(db, give);
+    sqlite3_bind_int64(picked.get(), 1, from);
+    sqlite3_bind_int64(picked.get(), 2, to);
+    int rc;
+    while ((rc = sqlite3_step(picked.get())) == SQLITE_ROW) {
+        sqlite3_bind_int64(given.get(), 1, sqlite3_column_int64(picked.get(), 0) * SearchUpkeep::kRankGap);
+        sqlite3_bind_int64(given.get(), 2, sqlite3_column_int64(picked.get(), 1));
+        if (sqlite3_step(given.get()) != SQLITE_DONE)
+            return failure(db, give);
+        sqlite3_reset(given.get());
+    }
+    return rc == SQLITE_DONE ? ErrorCodeString() : failure(db, pick);
+}
+
 // Ranks and indexes the next `amount` rows of a kind in its order, spaced
 // evenly; then the rows saved since the order was taken, between their
 // neighbours. The kind is then made.
@@ -160,11 +189,7 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
         return r;
     if (last < most) {
         const qint64 to = qMin(most, last + qMax(1, amount));
-        r = run(db, QStringLiteral("UPDATE %1 SET \"rank\" = o.\"pos\" * %3 FROM %2 o WHERE o.\"pos\" > ?1 AND o.\"pos\" <= ?2 "
-                                   "AND %1.\"seq\" = o.\"seq\"")
-                        .arg(q(k.table("row")), q(k.table("order")))
-                        .arg(SearchUpkeep::kRankGap),
-                {last, to});
+        r = rankInOrder(db, k, last, to);
         if (r.errorCode == 0)
             r = SearchUpkeep::indexRows(db, k,
                                         QStringLiteral("\"rank\" > %1 AND \"rank\" <= %2")
@@ -185,8 +210,6 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
         qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
         return remakeOne(db, k);
     }
-    if (r.errorCode == 0)
-        r = SearchSchema::indexTexts(db, k);
     if (r.errorCode != 0)
         return r;
     r = SearchSchema::analyze(db, k);
@@ -305,7 +328,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
                 if (r.errorCode != 0)
                     return r;
             }
-            r = SearchSchema::createKindTables(db, k, false);
+            r = SearchSchema::createKindTables(db, k);
             if (r.errorCode == 0)
                 r = exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 1, \"last\" = NULL, \"made\" = 0 "
                                             "WHERE \"tag\" = '%1'")

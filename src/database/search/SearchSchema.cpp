@@ -42,7 +42,8 @@ QString SearchSchema::textsIndexSql(const Kind& k)
     QStringList texts;
     for (const QString& c : k.searchable)
         texts << q(c);
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"rank\", \"hidden\", \"jd\", %3)")
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"rank\", \"hidden\", \"jd\", %3) "
+                          "WHERE \"rank\" IS NOT NULL")
         .arg(inSearch(k.textsIndex()), q(k.table("row")), texts.join(QStringLiteral(", ")));
 }
 
@@ -51,7 +52,7 @@ ErrorCodeString SearchSchema::indexTexts(sqlite3* db, const Kind& k)
     return exec(db, textsIndexSql(k));
 }
 
-ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool withTexts)
+ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k)
 {
     QStringList columns;
     for (const QString& c : k.columns)
@@ -82,8 +83,7 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool 
                .arg(inSearch(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
     // By rank, with what a count of the rows found checks.
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rank\", \"hidden\", \"jd\")").arg(inSearch(k.rankIndex()), q(k.table("row")));
-    if (withTexts)
-        sql << textsIndexSql(k);
+    sql << textsIndexSql(k);
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
                .arg(inSearch(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
     for (const QString& c : k.columns)

@@ -21,12 +21,14 @@ public:
     // A kind's rows in its first order, while they are ranked.
     static QString orderTableSql(const Kind& k);
     // The kind's tables, empty, with their indexes: they are filled a few
-    // items at a time afterwards. Without `withTexts`, the index of the
-    // ranks with the texts is left for indexTexts().
-    static ErrorCodeString createKindTables(sqlite3* db, const Kind& k, bool withTexts = true);
-    // The index of the ranks with the searched texts, made once the kind
-    // is ranked: made in one sort its pages are full, where kept through
-    // the ranking they were half empty and a walk read twice the pages.
+    // items at a time afterwards.
+    static ErrorCodeString createKindTables(sqlite3* db, const Kind& k);
+    // The index of the ranks with the searched texts, of the ranked rows
+    // only: the ranking's pieces give ranks in ascending order, so its
+    // rows are appended and its pages stay full (an index of every row
+    // took each row first under a NULL rank, and was left half empty).
+    // A statement that reads it says "rank" IS NOT NULL, or compares the
+    // rank. indexTexts() gives it to a kind ranked without it.
     static QString textsIndexSql(const Kind& k);
     static ErrorCodeString indexTexts(sqlite3* db, const Kind& k);
     // The trigram index's columns, c0 to cN, one per searched column.

@@ -89,6 +89,9 @@ QString fewPostings(const Kind& k)
 }
 
 const QString kShown = QStringLiteral("\"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS})");
+// What a statement says to read the ranks' index with the texts, which
+// holds the ranked rows only (at rest, every row).
+const QString kRanked = QStringLiteral("\"rank\" IS NOT NULL");
 
 // The date range on the rows of `alias` ("" or "x."); rows without a date
 // are in it for kinds that count them as dated at its start; every row is
@@ -284,7 +287,8 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
                                 "AS \"kelm_w\" CROSS JOIN %1 NOT INDEXED ON %3.\"seq\" >= \"kelm_w\".\"seq\" AND %3.\"seq\" <= "
                                 "\"kelm_w\".\"seq\"")
                      .arg(rowRef(k), q(rankFilter.isEmpty() ? k.rankIndex() : k.textsIndex()), rowName(k), budget,
-                          q(k.table("row")), rankFilter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + rankFilter)
+                          q(k.table("row")), rankFilter.isEmpty() ? QString()
+                                              : QStringLiteral(" WHERE %1 AND (%2)").arg(kRanked, rankFilter))
         : down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
         : read == SearchStatements::Read::Backwards && !byDate
             ? rowsBack(k, QString(), budget)
@@ -354,13 +358,14 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     // with the texts: it holds all a count tests, in fewer pages.
     const QString scan = QStringLiteral("(SELECT COUNT(*) FROM %1%2 WHERE %3 AND %4 AND %5%6)")
                              .arg(rowRef(k),
-                                  filtered ? QString() : QStringLiteral(" INDEXED BY ") + q(k.textsIndex()), kShown,
+                                  filtered ? QString() : QStringLiteral(" INDEXED BY ") + q(k.textsIndex()),
+                                  filtered ? kShown : kRanked + QStringLiteral(" AND ") + kShown,
                                   inRange(k), matchOf(k, compare), extra(filtered));
     // A piece's postings when they are few, their rows' texts tested on
     // the ranks' index with the texts.
     const QString postings =
         QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" WHERE %1 "
-                       "MATCH %5 AND %6 AND %7 AND %8%9)")
+                       "MATCH %5 AND %4.\"rank\" IS NOT NULL AND %6 AND %7 AND %8%9)")
             .arg(q(k.table("fts")), rowRef(k), q(k.textsIndex()), rowName(k), kPiecePhrase, kShown,
                  inRange(k, rowName(k) + QLatin1Char('.')), matchOf(k, compare, rowName(k) + QLatin1Char('.')),
                  extra(filtered));
@@ -400,8 +405,9 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                             "(SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM \"total\") - "
                             "(SELECT COUNT(*) FROM \"odd\") + %2")
                  .arg(every, otherRows);
-    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %5 WHERE %3) ELSE %4 END")
-                 .arg(every, row, anyOf(k.searchable, compare), scan, q(k.textsIndex()));
+    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %5 WHERE %6 AND (%3)) "
+                            "ELSE %4 END")
+                 .arg(every, row, anyOf(k.searchable, compare), scan, q(k.textsIndex()), kRanked);
     // Made only when that way is asked; "few" is a share of the rows'
     // numbers, one step where a count of the rows reads them all.
     const QString withs =
@@ -478,8 +484,8 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
         const QString postings =
             // Each posting's texts are tested on that index before its row is read.
             piecePostings ? QStringLiteral("SELECT %1.* FROM %2 CROSS JOIN %3 INDEXED BY %6 ON %1.\"rank\" = %2.\"rowid\" "
-                                           "WHERE %2 MATCH %4 AND %5 ORDER BY %2.\"rowid\"")
-                                .arg(rowName(k), fts, rowRef(k), kPiecePhrase, filter, q(k.textsIndex()))
+                                           "WHERE %2 MATCH %4 AND %1.%7 AND %5 ORDER BY %2.\"rowid\"")
+                                .arg(rowName(k), fts, rowRef(k), kPiecePhrase, filter, q(k.textsIndex()), kRanked)
                           : QString();
         return walkOr(k, byDate, filter, QStringLiteral("-1"), read, QStringLiteral("SELECT * FROM \"walked\""),
                       walkFilter(k, compareOf(false, text), false), postings);
