@@ -191,17 +191,14 @@ void has(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
     // Kept between the rows of one statement.
     auto* literal = static_cast<Literal*>(sqlite3_get_auxdata(context, 0));
+    Literal made;
     if (!literal) {
         sqlite3_set_auxdata(context, 0, new Literal(literalOf(argv[0])), [](void* p) { delete static_cast<Literal*>(p); });
         literal = static_cast<Literal*>(sqlite3_get_auxdata(context, 0));
         // Not kept (out of memory): made for this call alone.
         if (!literal) {
-            Literal made = literalOf(argv[0]);
-            bool found = false;
-            for (int i = 1; i < argc && !found; ++i)
-                found = valueHolds(made, argv[i], sqlite3_user_data(context) != nullptr);
-            sqlite3_result_int(context, found ? 1 : 0);
-            return;
+            made = literalOf(argv[0]);
+            literal = &made;
         }
     }
     // As LIKE does in this build of SQLite.
