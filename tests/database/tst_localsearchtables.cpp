@@ -2420,6 +2420,14 @@ private slots:
         const QString difference = compare(db, kMeterItems, {"%%", "%beside%", "%M-00%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QVERIFY(builder.percent() < 100);
+        // Made by an earlier version, without this layout's indexes: it
+        // serves nothing until the making's end gives them.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DROP INDEX \"kelm_search\".\"kelm_mi_row_texts\"")), nullptr)
+                     .errorCode,
+                 0);
+        SearchConnection later(path);
+        QVERIFY(later.hasLocalSearchInPart());
+        QCOMPARE(later.run(meters.countStatement(), &rows, true).errorCode, int(LocalSearch::kNotConfirmed));
     }
 
     // Rows written by something that did not keep the tables are folded in
