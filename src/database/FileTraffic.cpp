@@ -1,6 +1,5 @@
 #include "database/FileTraffic.h"
 
-#include <QDeadlineTimer>
 #include <QMutexLocker>
 
 FileTraffic& FileTraffic::instance()
@@ -187,14 +186,6 @@ void FileTraffic::waitForPieceEnd(const Participant* reader, const std::function
     // Stopped outside a piece (a builder's opening), it waits for none.
     while (waitedFor_.contains(reader) && pieceRunsLocked(file) && !(stop && stop()))
         settled_.wait(&mutex_, 1000);
-}
-
-void FileTraffic::waitWhilePieceRuns(const QByteArray& file, int ms)
-{
-    QMutexLocker lock(&mutex_);
-    QDeadlineTimer deadline(ms);
-    while (pieceRunsLocked(file) && !deadline.hasExpired())
-        settled_.wait(&mutex_, deadline);
 }
 
 void FileTraffic::setGraced(const QByteArray& file, const QSet<quint64>& requests)

@@ -115,8 +115,6 @@ public:
     // Waits until no piece waits for `reader` (or `stop`, asked under the
     // traffic's lock, answers true).
     void waitForPieceEnd(const Participant* reader, const std::function<bool()>& stop);
-    // Waits while a builder's piece on the file runs, `ms` at most.
-    void waitWhilePieceRuns(const QByteArray& file, int ms);
     // The requests whose searches had their grace from the file's builder.
     void setGraced(const QByteArray& file, const QSet<quint64>& requests);
     bool graced(const QByteArray& file, quint64 request) const;

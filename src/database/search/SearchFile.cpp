@@ -443,7 +443,8 @@ ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, con
     if (look.hotJournal && (pieceBefore || traffic.pieceRuns(fileName) || traffic.piecesEnded(fileName) != pieces)) {
         // Looked at again once the piece is done.
         exec(db, QStringLiteral("COMMIT"));
-        traffic.waitWhilePieceRuns(fileName, 10000);
+        for (int waited = 0; waited < 10000 && traffic.pieceRuns(fileName); ++waited)
+            sqlite3_sleep(1);
         return ErrorCodeString();
     }
     QString done;
