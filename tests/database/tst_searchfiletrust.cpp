@@ -60,6 +60,8 @@ QString valueOf(const QString& path, const QString& sql)
     QString value;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        // The program's builder may be committing to it.
+        sqlite3_busy_timeout(db, 10000);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
         if (stmt && sqlite3_step(stmt) == SQLITE_ROW)
