@@ -1,5 +1,6 @@
 #include "database/SearchConnection.h"
 
+#include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "database/SqliteConnection.h"
 
@@ -114,6 +115,20 @@ int SearchConnection::structuresMade()
 bool SearchConnection::makingRuns()
 {
     return ensureOpen().errorCode == 0 && FileTraffic::instance().makingRuns(connection_->fileName());
+}
+
+QStringList SearchConnection::mainIndexes()
+{
+    KeyValueArray rows;
+    const SqlStatement names(QStringLiteral("SELECT \"name\" FROM main.\"sqlite_master\" WHERE \"type\" = 'index' "
+                                            "AND substr(\"name\", 1, length(?1)) = ?1"),
+                             {DatabaseHandle::localIndexPrefix()});
+    QStringList out;
+    if (run(names, &rows).errorCode != 0)
+        return out;
+    for (const KeyValues& row : qAsConst(rows))
+        out << row.value(QStringLiteral("name"));
+    return out;
 }
 
 ErrorCodeString SearchConnection::ensureOpen()

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QtGlobal>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -51,6 +52,9 @@ public:
     // A builder of this process makes a structure of the file now (opens
     // it on first use).
     bool makingRuns();
+    // The names of kelm.db's own indexes (DatabaseHandle::localIndexPrefix());
+    // none when they cannot be read.
+    QStringList mainIndexes();
     // While `made` is not negative, run() stops, with code kTablesMade, once
     // structuresMade() is no longer `made`; -1 for no watch. A watched read
     // that a builder's piece waits for stops and waits for the making's end.

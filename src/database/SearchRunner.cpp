@@ -100,6 +100,8 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
         request.prepare = nullptr;
         const bool local = connection.hasLocalSearchInPart();
         request.making = !local && connection.makingRuns();
+        if (request.making)
+            request.mainIndexes = connection.mainIndexes();
         asked.prepare(request, local);
         if (!local)
             connection.setTablesWatch(made);
@@ -109,6 +111,8 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
             request = asked;
             request.prepare = nullptr;
             request.making = connection.makingRuns();
+            if (request.making)
+                request.mainIndexes = connection.mainIndexes();
             asked.prepare(request, false);
             connection.setTablesWatch(made);
             out = runParts(request, generation, false);

@@ -21,6 +21,35 @@ QString latestRowOf(const QString& table, const QString& column, const QString& 
         .arg(q(table), q(column), value);
 }
 
+// The expressions of a comma-separated list, split at its commas outside
+// parentheses and quotes.
+QStringList expressionsOf(const QString& list)
+{
+    QStringList out;
+    int depth = 0;
+    QChar quote;
+    int from = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        const QChar c = list.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            out << list.mid(from, i - from).trimmed();
+            from = i + 1;
+        }
+    }
+    if (!list.trimmed().isEmpty())
+        out << list.mid(from).trimmed();
+    return out;
+}
+
 // Items whose latest result is one of the rowids, and the items of the rows
 // now stored under them.
 QString resultWatch(const QString& tag, const QString& table)
@@ -389,6 +418,23 @@ Kind::Watch resultsWatch(const Kind& k, const QString& results, const QString& s
             QStringLiteral("SELECT w.%1 FROM %2 w WHERE w.%3 IS NOT %4").arg(q(idColumn), q(k.table("row")), q(column), value)};
 }
 
+void setStreamDated(Kind& k, const QString& column, const QString& table, const QString& dateColumn)
+{
+    k.streamDated = column;
+    k.streamDatedTable = table;
+    k.streamDatedColumn = dateColumn;
+}
+
+// A streamed row finds each dependency's latest revision from "m", where
+// the search tables keep it in i."dep<n>row".
+void streamDependencies(Kind& k, const QVector<QPair<QString, QString>>& tables, const QStringList& columns)
+{
+    for (int d = 0; d < tables.size(); ++d)
+        k.streamJoins.replace(QStringLiteral("i.\"dep%1row\"").arg(d + 1),
+                              latestRowOf(tables.at(d).first, tables.at(d).second,
+                                          QStringLiteral("m.") + q(columns.at(d))));
+}
+
 // Items of the browser: the latest revision of each, listed only when it is
 // not deleted. `rowCols` are the shown columns, `rowValues` their values
 // over the latest revision "m" of the items "i".
@@ -419,6 +465,10 @@ Kind browserItems(const QString& tag, const QString& templateName, const QString
                                "SELECT m.\"recordKey\", 0, %2, 1, %3 FROM %4 i INNER JOIN %5 m ON m.\"recordKey\" = i.\"rid\" "
                                "%6 WHERE ${ITEMS} AND m.\"insertedDateTime\" AND m.\"dirty\" = 0")
                     .arg(names.join(QStringLiteral(", ")), jd, values, q(k.table("item")), q(source), joins);
+    k.streamValues = expressionsOf(values);
+    k.streamJoins = joins;
+    k.streamIndex = DatabaseHandle::localIndexPrefix() + source + QLatin1Char('_') + serialColumn;
+    k.streamDate = jd;
     // A revision written, or the latest one changed or gone.
     k.watches = {
         {source, QStringLiteral("SELECT %1 FROM %2 WHERE \"rowid\" IN (SELECT \"r\" FROM temp.\"kelm_ls_rowids\") "
@@ -445,6 +495,7 @@ Kind meterItems()
                        "m.\"meterKh\" || '/' || m.\"meterKt\", m.\"meterTA\", m.\"meterClass\", m.\"meterAccuracyClass\", %1")
             .arg(last),
         QString(), QStringLiteral("COALESCE(julianday(m.\"insertedDateTime\"), 0)"));
+    setStreamDated(k, QStringLiteral("Last Test Date"), QStringLiteral("MeterSequenceResult"), QStringLiteral("endTime"));
     // A result written moves its meter's last test; one gone or changed
     // shows as a last test that no longer holds.
     k.watches.append(resultsWatch(k, QStringLiteral("MeterSequenceResult"), QStringLiteral("meterSerial"), false,
@@ -621,9 +672,11 @@ Kind meterSiteItems()
                              "AND mt.\"insertedDateTime\""),
         QStringLiteral("COALESCE(julianday(m.\"insertedDateTime\"), 0)"));
     k.dependencies = 2;
-    k.itemFill = itemsWithDependencies(
-        k, {{QStringLiteral("Site"), QStringLiteral("siteName")}, {QStringLiteral("Meter"), QStringLiteral("meterSerial")}},
-        QStringList{"siteName", "meterSerial"});
+    const QVector<QPair<QString, QString>> dependencies{{QStringLiteral("Site"), QStringLiteral("siteName")},
+                                                        {QStringLiteral("Meter"), QStringLiteral("meterSerial")}};
+    k.itemFill = itemsWithDependencies(k, dependencies, QStringList{"siteName", "meterSerial"});
+    streamDependencies(k, dependencies, QStringList{"siteName", "meterSerial"});
+    setStreamDated(k, QStringLiteral("Last Visit"), QStringLiteral("MeterStationSequenceResult"), QStringLiteral("endTime"));
     k.watches.append({QStringLiteral("Site"), dependencyWatch(k.tag, 1, QStringLiteral("Site"), QStringLiteral("siteName")),
                       QString()});
     k.watches.append(
@@ -669,6 +722,9 @@ Kind evseChargerItems()
     k.dependencies = 1;
     k.itemFill = itemsWithDependencies(k, {{QStringLiteral("Site"), QStringLiteral("siteName")}},
                                        QStringList{"siteName"});
+    streamDependencies(k, {{QStringLiteral("Site"), QStringLiteral("siteName")}}, QStringList{"siteName"});
+    setStreamDated(k, QStringLiteral("Latest Test Date"), QStringLiteral("EvseSequenceResult"),
+                   QStringLiteral("insertedDateTime"));
     k.watches.append({QStringLiteral("Site"), dependencyWatch(k.tag, 1, QStringLiteral("Site"), QStringLiteral("siteName")),
                       QString()});
     // Ports now under a charger's latest revision redo it; one removed or

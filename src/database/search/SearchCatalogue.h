@@ -51,6 +51,24 @@ public:
         // range lists them all.
         bool dateRange = true;
 
+        // The template's rows read straight from kelm.db (for a page in the
+        // first order while the search tables are not there): each shown
+        // column's value over an item's latest revision "m", found on the
+        // index of the source table by item ("streamIndex"), with the joins
+        // the values need. Empty for a kind whose rows are not one a latest
+        // revision.
+        QStringList streamValues;
+        QString streamJoins;
+        QString streamIndex;
+        // A column that holds a date of another table's rows: it matches a
+        // pattern only when one of that table's dates does, which is asked
+        // once, so that the column's value is not made for every row.
+        QString streamDated;
+        QString streamDatedTable;
+        QString streamDatedColumn;
+        // The date the template's range is on, over "m".
+        QString streamDate;
+
         // "item", "row", "fts", "order"; also the parts of an earlier layout
         // ("val", "link", "cnt", "pack"), which are only found and dropped.
         QString table(const char* part) const;

@@ -207,6 +207,13 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
                                       read, textOf(k, search.searchString));
 }
 
+QString SearchPlanner::streamedPageSql(const Kind& k, const Search& search, const QStringList& columns)
+{
+    if (search.filtered || k.markers || !k.dateRange || search.order != k.rankColumn)
+        return QString();
+    return SearchStatements::pageStreamed(k, columns, search.descending);
+}
+
 void SearchPlanner::setSortUpTo(qint64 rows)
 {
     sortUpTo = rows;

@@ -57,6 +57,10 @@ public:
     static bool pageNeedsCount(const Kind& k, const Search& search);
     static QString countSql(const Kind& k, const Search& search);
     static QString pageSql(const Kind& k, const Search& search);
+    // The template's page read straight from kelm.db
+    // (SearchStatements::pageStreamed) for a page in the kind's first
+    // order, either way, without an owner's condition; "" for any other.
+    static QString streamedPageSql(const Kind& k, const Search& search, const QStringList& columns);
     // The rows of the order a WalkOrSorted page walks before it sorts.
     static qint64 walkRowsOf(const Search& search, bool down = false);
 

@@ -65,6 +65,13 @@ public:
     // the ranks' index with the texts; there with `piecePostings` (as for
     // countByScan), the run's postings in place of the walk when they are
     // few.
+    // A page of the template's rows in its first order read straight from
+    // kelm.db (Kind::streamValues), without the search tables: the items'
+    // index walked in order, each revision kept when it is its item's
+    // latest, listed and matching, until the page is full. `columns` are
+    // the page's (${COLUMNS_LIST} as the template names them); "" when one
+    // is not the kind's or the kind has no such form.
+    static QString pageStreamed(const Kind& k, const QStringList& columns, bool descending);
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
                                      Read read = Read::Plain, bool piecePostings = false);
 };

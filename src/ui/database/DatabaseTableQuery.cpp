@@ -109,11 +109,31 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
     return t.build();
 }
 
+SqlStatement DatabaseTableQuery::buildStreamed() const
+{
+    if (mainIndexes.isEmpty() || !markerValues.isEmpty())
+        return SqlStatement();
+    const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(sqlTemplate);
+    if (!kind || !mainIndexes.contains(kind->streamIndex))
+        return SqlStatement();
+    const QString sql = SearchPlanner::streamedPageSql(*kind, plannerSearchOf(*this), queryColumns);
+    if (sql.isEmpty())
+        return SqlStatement();
+    SqlTemplate t(sql);
+    fill(t, false);
+    return t.build();
+}
+
 SqlStatement DatabaseTableQuery::build(bool count) const
 {
     const SqlStatement local = buildLocal(count);
     if (!local.isEmpty())
         return local;
+    if (!count) {
+        const SqlStatement streamed = buildStreamed();
+        if (!streamed.isEmpty())
+            return streamed;
+    }
     SqlTemplate t(sqlTemplate);
     fill(t, count);
     return t.build();

@@ -44,6 +44,12 @@ public:
     // that count gave them ("orderTies"); negative while unknown.
     double orderTies = -1;
 
+    // kelm.db's own indexes, when its search tables are being made: a page
+    // of an item listing in its first order is then read straight off the
+    // items' index (the template's rows, without making them all first),
+    // where that index is among them.
+    QStringList mainIndexes;
+
     // The search pattern is one the listing's LIKE takes: a longer one
     // (a paste, say) is not searched for.
     bool searchFits() const;
@@ -71,5 +77,8 @@ private:
     // The count or page from the search tables; empty when they do not
     // cover this template and its settings.
     SqlStatement buildLocal(bool count) const;
+    // The template's page read straight from kelm.db; empty when it does
+    // not have that form.
+    SqlStatement buildStreamed() const;
     void fill(class SqlTemplate& t, bool count) const;
 };

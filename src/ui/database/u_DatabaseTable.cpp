@@ -260,6 +260,7 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
     request.prepare = [paging, asked = query](SearchRunner::Request& r, bool localSearch) {
         DatabaseTableQuery q = asked;
         q.localSearch = localSearch;
+        q.mainIndexes = r.mainIndexes;
         if (paging.count)
             r.count = q.countStatement();
         // Page 1, asked as if nothing were counted yet.
