@@ -1099,6 +1099,53 @@ private slots:
         LocalSearch::setWalkRows(-1);
     }
 
+    // A page of an item listing in its first order read straight off
+    // kelm.db's index of the items (while the search file is made) gives
+    // the template's rows in its order, over the seed's revisions, deleted
+    // items and sites, ties and dates, on every page and either way.
+    void streamedPagesSameAsTheTemplates_data()
+    {
+        QTest::addColumn<QString>("listing");
+        for (const Listing* l : {&kMeterItems, &kSiteItems, &kChargerItems})
+            QTest::newRow(qPrintable(l->name)) << l->name;
+    }
+
+    void streamedPagesSameAsTheTemplates()
+    {
+        QFETCH(QString, listing);
+        const Listing& l = listingNamed(listing);
+        DatabaseHandle db(copies.nextCopy());
+        KeyValueArray names;
+        QCOMPARE(db.querySqlite3(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"), &names).errorCode, 0);
+        QStringList indexes;
+        for (const KeyValues& r : qAsConst(names))
+            indexes << r.value(QStringLiteral("name"));
+        int pagesWithRows = 0;
+        for (const QString& pattern : {"%%", "%a%", "%M-00%", "%Site%", "%2021-01%", "%\\%%", "%\\_%", "%_-%",
+                                       "%o'%", "%ü%", "%nothing like it%"}) {
+            for (bool descending : {false, true}) {
+                for (int pageNumber : {1, 2, 3}) {
+                    DatabaseTableQuery q = queryOf(l, pattern, false);
+                    q.descending = descending;
+                    q.recordsPerPage = 7;
+                    q.currentPage = pageNumber;
+                    const SqlStatement plain = q.pageStatement();
+                    q.mainIndexes = indexes;
+                    const SqlStatement streamed = q.pageStatement();
+                    QVERIFY2(streamed.sql != plain.sql, qPrintable(streamed.sql));
+                    KeyValueArray fromTemplate;
+                    QCOMPARE(db.querySqlite3(plain, &fromTemplate).errorCode, 0);
+                    KeyValueArray fromIndex;
+                    QCOMPARE(db.querySqlite3(streamed, &fromIndex).errorCode, 0);
+                    QVERIFY2(fromIndex == fromTemplate,
+                             qPrintable(QStringLiteral("%1 %2 page %3").arg(pattern).arg(descending).arg(pageNumber)));
+                    pagesWithRows += !fromTemplate.isEmpty();
+                }
+            }
+        }
+        QVERIFY(pagesWithRows >= 20);
+    }
+
     void sameAsTheTemplates_data()
     {
         QTest::addColumn<QString>("listing");

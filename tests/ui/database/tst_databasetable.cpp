@@ -11,6 +11,7 @@
 #include "database/BuildProgress.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
+#include "database/SqliteConnection.h"
 #include "records/DbText.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QMutex>
 
 #include <thread>
 
@@ -261,19 +264,47 @@ private slots:
     // While the search file is being made the template answers, and a new
     // search shows its first page before its count (held here) in any
     // order (from the file this order's page waits for its count); the
-    // count follows.
+    // count follows. In the listing's first order, on a file with its
+    // local indexes, the page is read straight off the serials' index.
+    void templatePageComesFirstWhileTheFileIsMade_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("indexes");
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("another order") << "Last Test Date" << true << false;
+        QTest::newRow("first order") << "Meter Serial" << true << true;
+        QTest::newRow("first order, no local indexes") << "Meter Serial" << false << false;
+    }
+
     void templatePageComesFirstWhileTheFileIsMade()
     {
+        QFETCH(QString, order);
+        QFETCH(bool, indexes);
+        QFETCH(bool, streamed);
         const QString copy = meterCopies.nextCopy();
         const QString folder = meterCopies.filePath(QFileInfo(copy).baseName());
         QVERIFY(!copy.isEmpty() && QDir().mkpath(folder));
         const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
         QVERIFY(QFile::rename(copy, path));
+        if (indexes) {
+            DatabaseHandle db(path);
+            QCOMPARE(db.createLocalIndexes().errorCode, 0);
+        }
         LocalSearch::useSearchFile(path);
-        const DatabaseTableQuery q = MeterSearchFiles::query(QStringLiteral("%M-001%"), false, 10,
-                                                             QStringLiteral("Last Test Date"));
+        const DatabaseTableQuery q = MeterSearchFiles::query(QStringLiteral("%M-001%"), false, 10, order);
         const CountFirst expected = countFirst(path, q);
         QCOMPARE(expected.found, 10);
+        // The search thread's statements that read the serials' index.
+        QMutex seenMutex;
+        int walks = 0;
+        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+            if (QThread::currentThread()->objectName() != QLatin1String("search")
+                || !sql.contains(QLatin1String("INDEXED BY \"kelm_idx_Meter_meterSerial\"")))
+                return;
+            QMutexLocker lock(&seenMutex);
+            ++walks;
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
         BackgroundBuilder::setStepAmount(1);
         BackgroundBuilder::hold();
         // (After the builder: the progress it left shows no more.)
@@ -298,6 +329,10 @@ private slots:
         configureFor(table, q);
         QTRY_VERIFY_WITH_TIMEOUT(pages.count() == 1 && gate.held.load() == 1, 20000);
         QCOMPARE(shownRecords(table), expected.rows);
+        {
+            QMutexLocker lock(&seenMutex);
+            QCOMPARE(walks > 0, streamed);
+        }
         QVERIFY(table.isCounting());
         QCOMPARE(finished.count(), 0);
         gate.go.release();
