@@ -121,7 +121,8 @@ QStringList SearchConnection::mainIndexes()
 {
     KeyValueArray rows;
     const SqlStatement names(QStringLiteral("SELECT \"name\" FROM main.\"sqlite_master\" WHERE \"type\" = 'index' "
-                                            "AND substr(\"name\", 1, length(?1)) = ?1"),
+                                            "AND substr(\"name\", 1, length(?1)) = ?1 "
+                                            "AND EXISTS (SELECT 1 FROM pragma_function_list WHERE \"name\" = 'kelm_has')"),
                              {DatabaseHandle::localIndexPrefix()});
     QStringList out;
     if (run(names, &rows).errorCode != 0)

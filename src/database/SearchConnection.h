@@ -53,7 +53,8 @@ public:
     // it on first use).
     bool makingRuns();
     // The names of kelm.db's own indexes (DatabaseHandle::localIndexPrefix());
-    // none when they cannot be read.
+    // none when they cannot be read or the search's functions are not
+    // there (a connection without the search).
     QStringList mainIndexes();
     // While `made` is not negative, run() stops, with code kTablesMade, once
     // structuresMade() is no longer `made`; -1 for no watch. A watched read

@@ -100,7 +100,7 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
         request.prepare = nullptr;
         const bool local = connection.hasLocalSearchInPart();
         request.making = !local && connection.makingRuns();
-        if (request.making)
+        if (!local)
             request.mainIndexes = connection.mainIndexes();
         asked.prepare(request, local);
         if (!local)
@@ -111,8 +111,7 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
             request = asked;
             request.prepare = nullptr;
             request.making = connection.makingRuns();
-            if (request.making)
-                request.mainIndexes = connection.mainIndexes();
+            request.mainIndexes = connection.mainIndexes();
             asked.prepare(request, false);
             connection.setTablesWatch(made);
             out = runParts(request, generation, false);

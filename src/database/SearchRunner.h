@@ -46,8 +46,8 @@ public:
         // Set for prepare: the search tables are being made meanwhile (a
         // read from the templates then competes with the making).
         bool making = false;
-        // Set for prepare while `making`: kelm.db's own indexes
-        // (SearchConnection::mainIndexes()).
+        // Set for prepare when the search tables do not answer: kelm.db's
+        // own indexes (SearchConnection::mainIndexes()).
         QStringList mainIndexes;
     };
 

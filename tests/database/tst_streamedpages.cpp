@@ -205,6 +205,9 @@ private slots:
         QTest::newRow("window bounds") << "%EDGE%" << false << 10 << 1 << 30 << 40
                                        << QStringList{"EDGE-1", "EDGE-2"};
         QTest::newRow("window of one day") << "%%" << true << 10 << 1 << 20 << 20 << QStringList{"LATE-1"};
+        QTest::newRow("typed text in a number's text") << "%2.5%" << false << 100 << 1 << -1 << -1 << all;
+        QTest::newRow("typed text in a made text") << "%1.8/1.%" << true << 3 << 1 << -1 << -1
+                                                   << QStringList(down.mid(0, 3));
         QTest::newRow("empty columns") << "%NULLS%" << false << 10 << 1 << -1 << -1 << QStringList{"NULLS-1"};
         QTest::newRow("Demand Capable of an empty column") << "No" << false << 10 << 1 << -1 << -1
                                                            << QStringList{"NULLS-1"};
@@ -253,18 +256,26 @@ private slots:
     // The streamed page walks the serials' index in the page's order and
     // stops with the page: no sort, nothing made whole first. A change that
     // loses that form (or this kind's form) shows here.
+    // A typed text ("%text%") is looked for in a row's values in one call.
     void pageWalksTheSerialsIndex_data()
     {
+        QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("descending");
-        QTest::newRow("ascending") << false;
-        QTest::newRow("descending") << true;
+        QTest::addColumn<bool>("oneCall");
+        QTest::newRow("typed text") << "%M-0001%" << false << true;
+        QTest::newRow("typed text, descending") << "%M-0001%" << true << true;
+        QTest::newRow("pattern") << "%M_0001%" << false << false;
+        QTest::newRow("pattern, descending") << "M-0001%" << true << false;
     }
 
     void pageWalksTheSerialsIndex()
     {
+        QFETCH(QString, pattern);
         QFETCH(bool, descending);
-        DatabaseTableQuery q = query(QStringLiteral("%M-0001%"), descending, 20, 1);
+        QFETCH(bool, oneCall);
+        DatabaseTableQuery q = query(pattern, descending, 20, 1);
         q.mainIndexes = indexes;
+        QCOMPARE(q.pageStatement().sql.contains(QLatin1String("kelm_has(")), oneCall);
         ErrorCodeString error;
         const QStringList plan = QueryPlan::of(*db, q.pageStatement(), &error);
         QCOMPARE(error.errorCode, 0);

@@ -211,7 +211,9 @@ QString SearchPlanner::streamedPageSql(const Kind& k, const Search& search, cons
 {
     if (search.filtered || k.markers || !k.dateRange || search.order != k.rankColumn)
         return QString();
-    return SearchStatements::pageStreamed(k, columns, search.descending);
+    return SearchStatements::pageStreamed(k, columns, search.descending,
+                                          literalOf(k, search.searchString).isNull() ? SearchStatements::Text::Pattern
+                                                                                     : SearchStatements::Text::Literal);
 }
 
 void SearchPlanner::setSortUpTo(qint64 rows)

@@ -498,7 +498,7 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     return walkOr(k, byDate, filter, budget, read, scanned);
 }
 
-QString SearchStatements::pageStreamed(const Kind& k, const QStringList& columns, bool descending)
+QString SearchStatements::pageStreamed(const Kind& k, const QStringList& columns, bool descending, Text text)
 {
     if (k.streamValues.size() != k.columns.size() || k.streamIndex.isEmpty() || k.streamDate.isEmpty())
         return QString();
@@ -528,17 +528,26 @@ QString SearchStatements::pageStreamed(const Kind& k, const QStringList& columns
     const QString latest = QStringLiteral("m.\"rowid\" = (SELECT \"r\" FROM (SELECT x.\"rowid\" AS \"r\", "
                                           "MAX(x.\"insertedDateTime\") FROM %1 x WHERE x.%2 = %3))")
                                .arg(q(k.sourceTable), q(k.itemColumn), item);
-    QStringList any;
+    QStringList values;
     QString dated;
     for (const QString& c : k.searchable) {
         const QString value = valueOf(c);
         if (value.isEmpty())
             return QString();
         if (c == k.streamDated && !k.streamDatedTable.isEmpty())
-            dated = QStringLiteral("(EXISTS (SELECT 1 FROM %1 WHERE %2%3) AND %4 AND %5%3)")
+            dated = QStringLiteral("(EXISTS (SELECT 1 FROM %1 WHERE %2%3) AND %4 AND (%5)%3)")
                         .arg(q(k.streamDatedTable), q(k.streamDatedColumn), like, latest, value);
         else
-            any << value + like;
+            values << value;
+    }
+    QStringList any;
+    if (text == Text::Literal && !values.isEmpty()) {
+        // The typed text of a "%text%" pattern, looked for in every value
+        // in one call.
+        any << QStringLiteral("kelm_has(${SEARCH_LITERAL}, %1)").arg(values.join(QStringLiteral(", ")));
+    } else {
+        for (const QString& v : qAsConst(values))
+            any << QLatin1Char('(') + v + QLatin1Char(')') + like;
     }
     // The dated column last: it is made only for the rows nothing else
     // matched, and only when one of its table's dates matches at all.

@@ -70,8 +70,10 @@ public:
     // index walked in order, each revision kept when it is its item's
     // latest, listed and matching, until the page is full. `columns` are
     // the page's (${COLUMNS_LIST} as the template names them); "" when one
-    // is not the kind's or the kind has no such form.
-    static QString pageStreamed(const Kind& k, const QStringList& columns, bool descending);
+    // is not the kind's or the kind has no such form. A Literal text is
+    // compared as for the search tables (kelm_has), any other as Pattern.
+    static QString pageStreamed(const Kind& k, const QStringList& columns, bool descending,
+                                Text text = Text::Pattern);
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
                                      Read read = Read::Plain, bool piecePostings = false);
 };

@@ -85,7 +85,9 @@ DatabaseTableQuery DatabaseTableQuery::counted(const KeyValueArray& rows, qint64
 bool DatabaseTableQuery::pageNeedsCount() const
 {
     const LocalSearch::Kind* kind = localKindOf(*this);
-    return !kind || SearchPlanner::pageNeedsCount(*kind, plannerSearchOf(*this));
+    if (!kind)
+        return buildStreamed().isEmpty();
+    return SearchPlanner::pageNeedsCount(*kind, plannerSearchOf(*this));
 }
 
 SqlStatement DatabaseTableQuery::buildLocal(bool count) const
@@ -120,6 +122,7 @@ SqlStatement DatabaseTableQuery::buildStreamed() const
     if (sql.isEmpty())
         return SqlStatement();
     SqlTemplate t(sql);
+    t.value(QStringLiteral("${SEARCH_LITERAL}"), SearchPlanner::literalOf(*kind, searchString));
     fill(t, false);
     return t.build();
 }

@@ -44,10 +44,10 @@ public:
     // that count gave them ("orderTies"); negative while unknown.
     double orderTies = -1;
 
-    // kelm.db's own indexes, when its search tables are being made: a page
+    // kelm.db's own indexes, while its search tables do not answer: a page
     // of an item listing in its first order is then read straight off the
     // items' index (the template's rows, without making them all first),
-    // where that index is among them.
+    // where that index is among them, and needs no count first.
     QStringList mainIndexes;
 
     // The search pattern is one the listing's LIKE takes: a longer one
@@ -60,8 +60,9 @@ public:
     // listing's rows and the order's ties.
     DatabaseTableQuery counted(const KeyValueArray& rows, qint64 found) const;
     // The page's statement is chosen from the count's rows; always for a
-    // template (its page is asked with the rows found), never for a page
-    // from the search tables in the listing's first order or of a text the
+    // template (its page is asked with the rows found) but one read
+    // straight off the items' index (mainIndexes), never for a page from
+    // the search tables in the listing's first order or of a text the
     // index does not find.
     bool pageNeedsCount() const;
 
