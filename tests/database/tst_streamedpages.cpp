@@ -149,6 +149,9 @@ private slots:
         QVERIFY(meter("NULLS-1", stamp(50), 0,
                       {{"meterUtilitySerial", QVariant()}, {"meterComSerial", QVariant()}, {"hasDemand", QVariant()},
                        {"meterManufacturer", QVariant()}, {"meterModel", QVariant()}}));
+        // Kh / Kt of two numbers, and of a text and a number.
+        QVERIFY(meter("KH-1", stamp(55), 0, {{"meterKh", 7.25}, {"meterKt", 3.5}}));
+        QVERIFY(meter("KH-2", stamp(55), 0, {{"meterKh", "7.25x"}, {"meterKt", 3.5}}));
         // Wildcards as plain characters.
         QVERIFY(meter("50%_off", stamp(60), 0));
         QVERIFY(meter("50x_off", stamp(60), 0));
@@ -186,7 +189,7 @@ private slots:
         QTest::addColumn<QStringList>("expected");
 
         const QStringList all{"50%_off", "50%xoff", "50x_off", "BADDATE-1", "EDGE-1", "EDGE-2", "EDGE-3",
-                              "LATE-1", "NULLS-1", "P-00", "P-01", "P-02", "P-03",
+                              "KH-1", "KH-2", "LATE-1", "NULLS-1", "P-00", "P-01", "P-02", "P-03",
                               "P-04", "P-05", "P-06", "P-07", "P-08", "P-09",
                               "P-10", "P-11", "TESTED-1", "TESTED-2", "TIE-1"};
         QStringList down = all;
@@ -208,6 +211,12 @@ private slots:
         QTest::newRow("typed text in a number's text") << "%2.5%" << false << 100 << 1 << -1 << -1 << all;
         QTest::newRow("typed text in a made text") << "%1.8/1.%" << true << 3 << 1 << -1 << -1
                                                    << QStringList(down.mid(0, 3));
+        QTest::newRow("typed text in one of two joined values") << "%7.25%" << false << 10 << 1 << -1 << -1
+                                                                << QStringList{"KH-1", "KH-2"};
+        QTest::newRow("typed text in the second joined value") << "%3.5%" << true << 10 << 1 << -1 << -1
+                                                               << QStringList{"KH-2", "KH-1"};
+        QTest::newRow("typed text across the separator") << "%25/3%" << false << 10 << 1 << -1 << -1
+                                                         << QStringList{"KH-1"};
         QTest::newRow("empty columns") << "%NULLS%" << false << 10 << 1 << -1 << -1 << QStringList{"NULLS-1"};
         QTest::newRow("Demand Capable of an empty column") << "No" << false << 10 << 1 << -1 << -1
                                                            << QStringList{"NULLS-1"};

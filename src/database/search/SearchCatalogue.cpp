@@ -496,6 +496,8 @@ Kind meterItems()
             .arg(last),
         QString(), QStringLiteral("COALESCE(julianday(m.\"insertedDateTime\"), 0)"));
     setStreamDated(k, QStringLiteral("Last Test Date"), QStringLiteral("MeterSequenceResult"), QStringLiteral("endTime"));
+    k.streamJoined.append({QStringLiteral("Kh / Kt"), QStringLiteral("/"), QStringLiteral("m.\"meterKh\""),
+                           QStringLiteral("m.\"meterKt\"")});
     // A result written moves its meter's last test; one gone or changed
     // shows as a last test that no longer holds.
     k.watches.append(resultsWatch(k, QStringLiteral("MeterSequenceResult"), QStringLiteral("meterSerial"), false,

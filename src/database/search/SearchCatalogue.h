@@ -68,6 +68,17 @@ public:
         QString streamDatedColumn;
         // The date the template's range is on, over "m".
         QString streamDate;
+        // A shown column that joins two values with a separator: a typed
+        // text without the separator is in it only when it is in one of
+        // them, so two numbers need not be made a text for every row.
+        struct Joined
+        {
+            QString column;
+            QString separator;
+            QString first;
+            QString second;
+        };
+        QVector<Joined> streamJoined;
 
         // "item", "row", "fts", "order"; also the parts of an earlier layout
         // ("val", "link", "cnt", "pack"), which are only found and dropped.

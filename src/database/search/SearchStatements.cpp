@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 using SearchSql::q;
 using Kind = SearchCatalogue::Kind;
 
@@ -529,22 +531,35 @@ QString SearchStatements::pageStreamed(const Kind& k, const QStringList& columns
                                           "MAX(x.\"insertedDateTime\") FROM %1 x WHERE x.%2 = %3))")
                                .arg(q(k.sourceTable), q(k.itemColumn), item);
     QStringList values;
+    QStringList joined;
     QString dated;
     for (const QString& c : k.searchable) {
         const QString value = valueOf(c);
         if (value.isEmpty())
             return QString();
-        if (c == k.streamDated && !k.streamDatedTable.isEmpty())
+        const auto join = std::find_if(k.streamJoined.begin(), k.streamJoined.end(),
+                                       [&c](const Kind::Joined& j) { return j.column == c; });
+        if (c == k.streamDated && !k.streamDatedTable.isEmpty()) {
             dated = QStringLiteral("(EXISTS (SELECT 1 FROM %1 WHERE %2%3) AND %4 AND (%5)%3)")
                         .arg(q(k.streamDatedTable), q(k.streamDatedColumn), like, latest, value);
-        else
+        } else if (text == Text::Literal && join != k.streamJoined.end()) {
+            // Two numbers hold no NUL, so LIKE reads the joined text whole.
+            joined << QStringLiteral("CASE WHEN instr(${SEARCH_LITERAL}, '%1') = 0 "
+                                     "AND typeof(%2) IN ('integer', 'real') AND typeof(%3) IN ('integer', 'real') "
+                                     "THEN kelm_has(${SEARCH_LITERAL}, %2, %3) ELSE kelm_has(${SEARCH_LITERAL}, %4) END")
+                          .arg(QString(join->separator).replace(QLatin1Char('\''), QStringLiteral("''")), join->first,
+                               join->second, value);
+        } else {
             values << value;
+        }
     }
     QStringList any;
-    if (text == Text::Literal && !values.isEmpty()) {
+    if (text == Text::Literal) {
         // The typed text of a "%text%" pattern, looked for in every value
         // in one call.
-        any << QStringLiteral("kelm_has(${SEARCH_LITERAL}, %1)").arg(values.join(QStringLiteral(", ")));
+        if (!values.isEmpty())
+            any << QStringLiteral("kelm_has(${SEARCH_LITERAL}, %1)").arg(values.join(QStringLiteral(", ")));
+        any << joined;
     } else {
         for (const QString& v : qAsConst(values))
             any << QLatin1Char('(') + v + QLatin1Char(')') + like;
