@@ -243,6 +243,41 @@ private slots:
         QCOMPARE(foundInIndexAtAll(QStringLiteral("M-00005")), kSaves + 102);
     }
 
+    // Imports of rising serials packed into one place, then single saves
+    // going on rising among their rows, each just above the one saved
+    // before: no save moves more than a bounded number of rows, however
+    // many came before it, and the rows moved in all stay near one a save.
+    void singleSavesAmongImportsMoveFew()
+    {
+        constexpr int kImports = 8;
+        constexpr int kImport = 500;
+        for (int b = 0; b < kImports; ++b) {
+            QVector<Meter> batch;
+            for (int i = 0; i < kImport; ++i)
+                batch << meter(spot(b * kImport + i));
+            QCOMPARE(db->saveMeters(batch).errorCode, 0);
+        }
+        const QString among = spot(kImports * kImport / 2);
+        constexpr int kSaves = 400;
+        const qint64 start = LocalSearch::reranked();
+        qint64 most = 0;
+        int mostAt = 0;
+        for (int j = 0; j < kSaves; ++j) {
+            const qint64 reranked = LocalSearch::reranked();
+            QCOMPARE(db->saveMeter(meter(among + QStringLiteral("-%1").arg(j, 4, 10, QLatin1Char('0')))).errorCode, 0);
+            if (LocalSearch::reranked() - reranked > most) {
+                most = LocalSearch::reranked() - reranked;
+                mostAt = j;
+            }
+        }
+        QVERIFY2(most <= 200, qPrintable(QStringLiteral("%1 rows moved by save %2").arg(most).arg(mostAt)));
+        QVERIFY2(LocalSearch::reranked() - start <= 3 * kSaves, qPrintable(QString::number(LocalSearch::reranked() - start)));
+        QVERIFY(db->hasLocalSearch());
+        QCOMPARE(outOfOrder(), 0);
+        QCOMPARE(foundInIndex(among + QLatin1Char('-')), kSaves);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), kImports * kImport + kSaves);
+    }
+
     // Single saves going on rising among an import's rows, packed: the
     // saves that give rows other ranks take them out of the index and put
     // them back each in one pass of its order, a segment each, where rows
