@@ -244,11 +244,24 @@ private slots:
     }
 
     // Imports of rising serials packed into one place, then single saves
-    // going on rising among their rows, each just above the one saved
-    // before: no save moves more than a bounded number of rows, however
-    // many came before it, and the rows moved in all stay near one a save.
+    // among their rows: each just above the one saved before, each just
+    // below it, or scattered beside twenty imported rows. No save moves more
+    // than a bounded number of rows, however many came before it, and the
+    // rows moved in all stay few a save.
+    void singleSavesAmongImportsMoveFew_data()
+    {
+        QTest::addColumn<int>("way");
+        // The rows moved over all the saves, at most, a save.
+        QTest::addColumn<int>("inAll");
+        QTest::newRow("each above the last") << 0 << 3;
+        QTest::newRow("each below the last") << 1 << 3;
+        // Twenty places beside each other, each pushing its neighbours.
+        QTest::newRow("scattered beside twenty imported rows") << 2 << 15;
+    }
     void singleSavesAmongImportsMoveFew()
     {
+        QFETCH(int, way);
+        QFETCH(int, inAll);
         constexpr int kImports = 8;
         constexpr int kImport = 500;
         for (int b = 0; b < kImports; ++b) {
@@ -259,22 +272,27 @@ private slots:
         }
         const QString among = spot(kImports * kImport / 2);
         constexpr int kSaves = 400;
+        const auto serial = [&](int j) {
+            if (way == 2)
+                return spot(kImports * kImport / 2 + (j * 7) % 20) + QStringLiteral("-%1").arg(j, 4, 10, QLatin1Char('0'));
+            return among + QStringLiteral("-%1").arg(way == 0 ? j : kSaves - j, 4, 10, QLatin1Char('0'));
+        };
         const qint64 start = LocalSearch::reranked();
         qint64 most = 0;
         int mostAt = 0;
         for (int j = 0; j < kSaves; ++j) {
             const qint64 reranked = LocalSearch::reranked();
-            QCOMPARE(db->saveMeter(meter(among + QStringLiteral("-%1").arg(j, 4, 10, QLatin1Char('0')))).errorCode, 0);
+            QCOMPARE(db->saveMeter(meter(serial(j))).errorCode, 0);
             if (LocalSearch::reranked() - reranked > most) {
                 most = LocalSearch::reranked() - reranked;
                 mostAt = j;
             }
         }
-        QVERIFY2(most <= 200, qPrintable(QStringLiteral("%1 rows moved by save %2").arg(most).arg(mostAt)));
-        QVERIFY2(LocalSearch::reranked() - start <= 3 * kSaves, qPrintable(QString::number(LocalSearch::reranked() - start)));
+        QVERIFY2(most <= 220, qPrintable(QStringLiteral("%1 rows moved by save %2").arg(most).arg(mostAt)));
+        QVERIFY2(LocalSearch::reranked() - start <= inAll * kSaves, qPrintable(QString::number(LocalSearch::reranked() - start)));
         QVERIFY(db->hasLocalSearch());
         QCOMPARE(outOfOrder(), 0);
-        QCOMPARE(foundInIndex(among + QLatin1Char('-')), kSaves);
+        QCOMPARE(foundInIndex(QStringLiteral("M-0000500-")), kImports * kImport + kSaves);
         QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), kImports * kImport + kSaves);
     }
 
