@@ -185,12 +185,14 @@ constexpr qint64 kRankGap = SearchUpkeep::kRankGap;
 // making's gap takes 2^16 of them.
 constexpr qint64 kRankStep = kRankGap >> 16;
 // A window inside a making's gap makes room when it holds a row every this
-// many ranks at most (its rows then end up 3 ranks apart at least).
-constexpr qint64 kRankSparse = 6;
+// many ranks at most (its rows then end up a rank apart at least).
+constexpr qint64 kRankSparse = 3;
 // Ranks stay inside (-kRankBound, kRankBound).
 constexpr qint64 kRankBound = qint64(1) << 61;
 
 std::atomic<qint64> rerankedRows{0};
+// The rows this thread's saves gave other ranks.
+thread_local qint64 movedHere = 0;
 
 const QString kRanksInDoubt = QStringLiteral("Search tables: ranks out of their order in ");
 
@@ -318,8 +320,10 @@ ErrorCodeString ownMerging(sqlite3* db, const Kind& k)
 }
 
 // Merges for the pages the index gained since the last merge (a merge
-// gains none: what it writes replaces what it read).
-ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k)
+// gains none: what it writes replaces what it read). A save that gave rows
+// other ranks (`moved`) leaves its steps to the next save: the two costs
+// are not paid by one save.
+ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k, bool moved)
 {
     qint64 levels = 0;
     qint64 pages = 0;
@@ -343,7 +347,7 @@ ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k)
             it->since += qMax<qint64>(0, pages - it->pages);
             it->pages = pages;
         }
-        steps = qMin(kMostMergeSteps, it->since / kMergeStep);
+        steps = moved ? 0 : qMin(kMostMergeSteps, it->since / kMergeStep);
         it->since -= steps * kMergeStep;
         // What one save cannot take is not handed to the next ones.
         if (steps == kMostMergeSteps)
@@ -424,13 +428,164 @@ ErrorCodeString setRanks(sqlite3* db, const Kind& k, const QVector<QPair<qint64,
     return ErrorCodeString();
 }
 
-// Makes room in the gap (before, after) for `m` rows: the ranked rows of
-// the smallest aligned window around it that is sparse enough move evenly
-// to its ends, and leave at least half of it to the gap. A window inside a
-// making's gap may hold a row every few ranks (kRankSparse), so that rows
-// saved into a run packed kRankStep apart move only the rows near them,
-// not the whole run; a wider one, a row every 8 * kRankStep ranks at most. The moved rows
-// leave the index and are listed in temp.kelm_ls_ranked to enter it again.
+// Gives the rows (seq, rank) their new ranks. They leave the index (but
+// those an earlier widening of the save took out already) and are listed
+// in temp.kelm_ls_ranked to enter it again.
+ErrorCodeString moveRows(sqlite3* db, const Kind& k, const QVector<QPair<qint64, qint64>>& moved)
+{
+    const QString picked = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_spread\")");
+    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\""));
+    sqlite3_stmt* raw = nullptr;
+    if (r.errorCode == 0
+        && sqlite3_prepare_v2(db, "INSERT INTO temp.\"kelm_ls_spread\" (\"seq\") VALUES (?1)", -1, &raw, nullptr) != SQLITE_OK)
+        return failure(db, QStringLiteral("spread"));
+    {
+        Stmt stmt(raw);
+        for (const auto& mv : qAsConst(moved)) {
+            sqlite3_bind_int64(raw, 1, mv.first);
+            if (sqlite3_step(raw) != SQLITE_DONE)
+                return failure(db, QStringLiteral("spread"));
+            sqlite3_reset(raw);
+        }
+    }
+    // Rows moved by an earlier widening are out of the index already.
+    if (r.errorCode == 0)
+        r = exec(db, unindexRows(k, picked + QStringLiteral(" AND \"seq\" NOT IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")")));
+    if (r.errorCode != 0)
+        return r;
+    r = setRanks(db, k, moved);
+    if (r.errorCode != 0)
+        return r;
+    rerankedRows += moved.size();
+    movedHere += moved.size();
+    return execEach(db, {QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM "
+                                        "temp.\"kelm_ls_spread\""),
+                         QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\"")});
+}
+
+// A push moves this many rows at most, and makes room for the rows and
+// kRoomAhead more saved one by one beside them (kRankStep apart). A pushed
+// row ends up kPushedApart ranks from the one pushed before it.
+constexpr int kMostPushed = 256;
+constexpr qint64 kRoomAhead = 32;
+constexpr qint64 kPushedApart = 2;
+
+// Makes room in the gap (before, after) for `m` rows by pushing the rows
+// nearest it away on either side: each pushed row keeps kPushedApart from
+// the one pushed before it, and the push stops at the first row that has
+// that room already. Rows saved since the last push (kRankStep apart) give
+// room where they are; rows packed by a push move again only when pushed.
+// Of the pushes that make the room, the one that moves the fewest rows;
+// *made is false where none makes it with kMostPushed rows. A save then
+// moves a bounded number of rows where the old rows near the gap have room
+// to give, however many saves went into the gap before.
+ErrorCodeString pushAside(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m, bool* made)
+{
+    *made = false;
+    struct Side
+    {
+        // The rows from the gap's neighbour outwards (seq, rank), and the
+        // most room a push of the first x of them makes.
+        QVector<QPair<qint64, qint64>> rows;
+        QVector<qint64> room;
+    };
+    Side sides[2];
+    const QString row = q(k.table("row"));
+    const QString nearest[2] = {
+        QStringLiteral("SELECT \"seq\", \"rank\" FROM %1 WHERE \"rank\" <= ?1 ORDER BY \"rank\" DESC LIMIT ?2").arg(row),
+        QStringLiteral("SELECT \"seq\", \"rank\" FROM %1 WHERE \"rank\" > ?1 ORDER BY \"rank\" ASC LIMIT ?2").arg(row)};
+    for (int side = 0; side < 2; ++side) {
+        Side& s = sides[side];
+        const Stmt stmt = prepare(db, nearest[side]);
+        if (!stmt)
+            return failure(db, nearest[side]);
+        sqlite3_stmt* raw = stmt.get();
+        sqlite3_bind_int64(raw, 1, before);
+        sqlite3_bind_int64(raw, 2, kMostPushed + 1);
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+            s.rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_int64(raw, 1)});
+        if (rc != SQLITE_DONE)
+            return failure(db, nearest[side]);
+        // The neighbours first (none ranked between them), then each row
+        // farther out than the one before.
+        const qint64 neighbour = side == 0 ? before : after;
+        if (s.rows.isEmpty() || s.rows.first().second != neighbour)
+            return ranksOutOfOrder(k, QStringLiteral("a gap's neighbours"));
+        for (int i = 1; i < s.rows.size(); ++i) {
+            const qint64 step = s.rows.at(i).second - s.rows.at(i - 1).second;
+            if (side == 0 ? step >= 0 : step <= 0)
+                return ranksOutOfOrder(k, QStringLiteral("the rows beside a gap"));
+        }
+        // Pushing the first x rows leaves the next one (or the end of the
+        // ranks) where it is.
+        s.room.append(0);
+        for (int x = 1; x <= kMostPushed && x <= s.rows.size(); ++x) {
+            const qint64 stays = x < s.rows.size() ? s.rows.at(x).second : side == 0 ? -kRankBound : kRankBound;
+            const qint64 room = (side == 0 ? neighbour - stays : stays - neighbour) - kPushedApart * x;
+            s.room.append(qMax(s.room.last(), room));
+        }
+    }
+    // The fewest rows whose push makes `want` ranks between the neighbours.
+    const auto fewest = [&](qint64 want, int* xs, int* ys) {
+        const qint64 need = want - (after - before);
+        int best = -1;
+        for (int x = 0, y = sides[1].room.size() - 1; x < sides[0].room.size(); ++x) {
+            while (y > 0 && sides[0].room.at(x) + sides[1].room.at(y - 1) >= need)
+                --y;
+            if (sides[0].room.at(x) + sides[1].room.at(y) >= need && x + y <= kMostPushed && (best < 0 || x + y < best)) {
+                best = x + y;
+                *xs = x;
+                *ys = y;
+            }
+        }
+        return best >= 0;
+    };
+    int xs = 0, ys = 0;
+    qint64 want = kRankStep * (2 * (m + 1) + kRoomAhead);
+    if (!fewest(want, &xs, &ys))
+        return ErrorCodeString();
+    // The push before the gap takes what it can of the room wanted, the
+    // one after it the rest.
+    const qint64 need = want - (after - before);
+    const qint64 pushed[2] = {qMin(need, sides[0].room.at(xs)), need - qMin(need, sides[0].room.at(xs))};
+    QVector<QPair<qint64, qint64>> moved;
+    qint64 edges[2] = {before, after};
+    for (int side = 0; side < 2; ++side) {
+        const Side& s = sides[side];
+        const qint64 away = side == 0 ? -1 : 1;
+        QVector<QPair<qint64, qint64>> ranks;
+        qint64 rank = s.rows.first().second + away * pushed[side];
+        for (int i = 0; i < s.rows.size() && pushed[side] > 0; ++i) {
+            if (i > 0) {
+                rank += away * kPushedApart;
+                if (away * (rank - s.rows.at(i).second) <= 0)
+                    break;
+            }
+            ranks.append({s.rows.at(i).first, rank});
+        }
+        if (ranks.size() > (side == 0 ? xs : ys) || (!ranks.isEmpty() && qAbs(ranks.last().second) >= kRankBound))
+            return ranksOutOfOrder(k, QStringLiteral("a push made no room"));
+        if (!ranks.isEmpty())
+            edges[side] = ranks.first().second;
+        // Moved in the ranks' order.
+        if (side == 0)
+            std::reverse(ranks.begin(), ranks.end());
+        moved += ranks;
+    }
+    if (edges[1] - edges[0] < want)
+        return ranksOutOfOrder(k, QStringLiteral("a push made no room"));
+    *made = true;
+    return moveRows(db, k, moved);
+}
+
+// Makes room in the gap (before, after) for `m` rows: pushAside() where it
+// can; else the ranked rows of the smallest aligned window around it that
+// is sparse enough move evenly to its ends, and leave at least half of it
+// to the gap. A window inside a making's gap may hold a row every few
+// ranks (kRankSparse), so that rows saved into a run packed kRankStep apart
+// move only the rows near them, not the whole run; a wider one, a row every
+// 8 * kRankStep ranks at most. The moved rows go through moveRows().
 // The gap between two ranked rows that unranked rows go into, with their
 // number.
 struct Gap
@@ -442,6 +597,14 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
 {
     if (before >= after)
         return ranksOutOfOrder(k, QStringLiteral("a gap's neighbours"));
+    // A save into one gap between two ranked rows pushes the rows nearest
+    // it aside, where that moves few.
+    if (others.isEmpty() && before > -kRankBound && after < kRankBound) {
+        bool made = false;
+        const ErrorCodeString r = pushAside(db, k, before, after, m, &made);
+        if (r.errorCode != 0 || made)
+            return r;
+    }
     // The window holds the other crowded gaps close to this one too: the
     // rows of a save between many others are made room for at once.
     qint64 first = before, last = after;
@@ -595,33 +758,7 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
         if (ranked != p || rankedLate != n || newAfter - newBefore <= m)
             return ranksOutOfOrder(k, QStringLiteral("a widening made no room"));
     }
-    const QString picked = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_spread\")");
-    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\""));
-    sqlite3_stmt* raw = nullptr;
-    if (r.errorCode == 0
-        && sqlite3_prepare_v2(db, "INSERT INTO temp.\"kelm_ls_spread\" (\"seq\") VALUES (?1)", -1, &raw, nullptr) != SQLITE_OK)
-        return failure(db, QStringLiteral("spread"));
-    {
-        Stmt stmt(raw);
-        for (const auto& mv : qAsConst(moved)) {
-            sqlite3_bind_int64(raw, 1, mv.first);
-            if (sqlite3_step(raw) != SQLITE_DONE)
-                return failure(db, QStringLiteral("spread"));
-            sqlite3_reset(raw);
-        }
-    }
-    // Rows moved by an earlier widening are out of the index already.
-    if (r.errorCode == 0)
-        r = exec(db, unindexRows(k, picked + QStringLiteral(" AND \"seq\" NOT IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")")));
-    if (r.errorCode != 0)
-        return r;
-    r = setRanks(db, k, moved);
-    if (r.errorCode != 0)
-        return r;
-    rerankedRows += moved.size();
-    return execEach(db, {QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM "
-                                        "temp.\"kelm_ls_spread\""),
-                         QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\"")});
+    return moveRows(db, k, moved);
 }
 
 } // namespace
@@ -1017,10 +1154,11 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         // was, to be made again, and the others are kept.
         r = exec(db, QStringLiteral("SAVEPOINT kelm_search_kind"));
         const bool ranked = !making || kindDone(db, k) == 2;
+        const qint64 movedBefore = movedHere;
         if (r.errorCode == 0)
             r = redoItems(db, k, ranked);
         if (r.errorCode == 0 && ranked)
-            r = mergeAsWritten(db, k);
+            r = mergeAsWritten(db, k, movedHere != movedBefore);
         if (ranksInDoubt(r)) {
             qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
             r = exec(db, QStringLiteral("ROLLBACK TO kelm_search_kind"));
