@@ -18,6 +18,10 @@ constexpr int kOddShare = 16;
 // rows a value holds there.
 constexpr int kTiesProbed = 64;
 
+// The values a column may hold at most for a count to test each value once
+// in place of each row's.
+constexpr int kFewValues = 64;
+
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
 // work a text); kelm_like, LIKE where a text holds ${SEARCH_PIECE}; IS NOT
@@ -351,6 +355,56 @@ QString SearchStatements::orderTies(const Kind& k, bool byDate)
                          .arg(c, q(k.table("row")), from, QString::number(kTiesProbed)));
 }
 
+namespace {
+
+// A count of every row over every column, from a column of few texts
+// (kind, form, maker): each of its values is tested once, a seek a value,
+// and when the values that match hold nearly every row the count is the
+// rows less those of the others, plus those of them that match in another
+// column. Only texts, compared byte for byte on the column's sort index: a
+// value stands for exactly its rows (2 and 2.0 are equal there, and not to
+// LIKE). Made with the CTEs of `withs`, each only when its branch is asked.
+QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, QStringList* withs)
+{
+    const QString row = q(k.table("row"));
+    QString branches;
+    for (int i = 1; i < k.searchable.size(); ++i) {
+        const QString index = k.sortIndex(k.searchable.at(i));
+        if (index.isEmpty())
+            continue;
+        const QString c = q(k.searchable.at(i));
+        const QString values = q(QStringLiteral("kelm_column%1_values").arg(i));
+        const QString odd = q(QStringLiteral("kelm_column%1_odd").arg(i));
+        const QString matches = anyOf(QStringList{QStringLiteral("kelm_v")}, compare);
+        // The column's values, each a seek on its index, up to one more
+        // than are few.
+        *withs << QStringLiteral("%1 (\"kelm_v\") AS MATERIALIZED (WITH RECURSIVE \"kelm_walk\" (\"kelm_v\") AS "
+                                 "(SELECT (SELECT MIN(%2) FROM %3 INDEXED BY %4) UNION ALL SELECT (SELECT MIN(%2) FROM %3 "
+                                 "INDEXED BY %4 WHERE %2 > \"kelm_walk\".\"kelm_v\") FROM \"kelm_walk\" WHERE "
+                                 "\"kelm_walk\".\"kelm_v\" IS NOT NULL LIMIT %5) SELECT \"kelm_v\" FROM \"kelm_walk\" "
+                                 "WHERE \"kelm_v\" IS NOT NULL)")
+                      .arg(values, c, row, q(index), QString::number(kFewValues + 2));
+        // The rows of the values that do not match and those without one,
+        // up to one more than are few.
+        *withs << QStringLiteral("%1 AS MATERIALIZED (SELECT \"seq\" FROM (SELECT \"kelm_v\" FROM %2 WHERE (%3) IS NOT 1) "
+                                 "AS \"kelm_x\" CROSS JOIN %4 INDEXED BY %5 ON %6 >= \"kelm_x\".\"kelm_v\" AND %6 <= "
+                                 "\"kelm_x\".\"kelm_v\" UNION ALL SELECT \"seq\" FROM %4 INDEXED BY %5 WHERE %6 IS NULL "
+                                 "LIMIT (SELECT \"n\" FROM \"few\") + 1)")
+                      .arg(odd, values, matches, row, q(index), c);
+        QStringList others = k.searchable;
+        others.removeAt(i);
+        branches += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND (SELECT COUNT(*) FROM %2) <= %3 AND NOT EXISTS "
+                                   "(SELECT 1 FROM %2 WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS (SELECT 1 FROM %2 "
+                                   "WHERE %4) AND (SELECT COUNT(*) FROM %5) <= (SELECT \"n\" FROM \"few\") THEN "
+                                   "(SELECT \"n\" FROM \"total\") - (SELECT COUNT(*) FROM %5) + (SELECT COUNT(*) FROM %6 "
+                                   "WHERE \"seq\" IN %5 AND (%7))")
+                        .arg(every, values, QString::number(kFewValues), matches, odd, row, anyOf(others, compare));
+    }
+    return branches;
+}
+
+} // namespace
+
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings)
 {
     const Compare compare = compareOf(everyText, text);
@@ -392,6 +446,8 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     if (k.markers)
         count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4)")
                      .arg(every, row, q(index), first);
+    QStringList withs;
+    count += fewValuesCounts(k, compare, every, &withs);
     // Every column asked: when nearly every first text matches (a start the
     // serials share), the rows less those whose first text does not, read
     // on its sort index, plus those of them that match in another column.
@@ -410,12 +466,13 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                  .arg(every, row, anyOf(k.searchable, compare), scan, q(k.textsIndex()), kRanked);
     // Made only when that way is asked; "few" is a share of the rows'
     // numbers, one step where a count of the rows reads them all.
-    const QString withs =
-        QStringLiteral("WITH \"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
-                       "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %4 FROM %1), \"odd\" AS MATERIALIZED "
-                       "(SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1 LIMIT (SELECT \"n\" FROM \"few\") + 1) ")
-            .arg(row, q(index), first, QString::number(kOddShare));
-    return finish(k, QStringLiteral("%1SELECT %2 AS \"numRecords\", %3").arg(withs, guarded(count), listedRows(k)));
+    withs.prepend(QStringLiteral("\"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
+                                 "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %4 FROM %1), \"odd\" AS MATERIALIZED "
+                                 "(SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1 LIMIT (SELECT \"n\" FROM "
+                                 "\"few\") + 1)")
+                      .arg(row, q(index), first, QString::number(kOddShare)));
+    return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3")
+                         .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k)));
 }
 
 QString SearchStatements::pageByPostings(const Kind& k, bool filtered)
