@@ -405,7 +405,60 @@ QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, QS
 
 } // namespace
 
-QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings)
+namespace {
+
+// The rows of the first column whose text `first` does not match, on its
+// sort index; with `asciiChars`, outside the ranges of the texts that
+// start with the typed text in any case (each of which holds it): those
+// ranges are stepped over, and only the rows between them are compared.
+// `letters` has a bit for each of its characters that is a letter, the
+// first character's the highest.
+QString firstMisses(const Kind& k, const QString& index, const QString& first, int asciiChars, int letters)
+{
+    const QString row = q(k.table("row"));
+    const QString c = q(k.searchable.first());
+    if (asciiChars < 1 || asciiChars > 2)
+        return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1").arg(row, q(index), first);
+    // The typed text in each case, in the order of the texts they start:
+    // an upper case letter sorts before its lower case, so the first
+    // letter's case counts most.
+    const QString lit = QStringLiteral("${SEARCH_LITERAL}");
+    QVector<int> letterAt;
+    for (int i = 0; i < asciiChars; ++i)
+        if (letters & (1 << (asciiChars - 1 - i)))
+            letterAt << i;
+    QStringList starts;
+    for (int variant = 0; variant < (1 << letterAt.size()); ++variant) {
+        QStringList chars;
+        for (int i = 0; i < asciiChars; ++i) {
+            const QString ch = QStringLiteral("substr(%1, %2, 1)").arg(lit, QString::number(i + 1));
+            const int bit = letterAt.indexOf(i);
+            chars << (bit < 0 ? ch
+                              : QStringLiteral("%1(%2)").arg(variant & (1 << (letterAt.size() - 1 - bit))
+                                                                 ? QStringLiteral("lower")
+                                                                 : QStringLiteral("upper"),
+                                                             ch));
+        }
+        starts << chars.join(QStringLiteral(" || "));
+    }
+    // A text that starts with `s` sorts from `s` to `s` and a byte 0xFF
+    // (in no UTF-8 text).
+    const auto end = [](const QString& s) { return QStringLiteral("(%1 || CAST(X'FF' AS TEXT))").arg(s); };
+    const QString part = QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4) IS NOT 1");
+    QStringList parts;
+    parts << QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 IS NULL").arg(row, q(index), c);
+    parts << part.arg(row, q(index), QStringLiteral("%1 < (%2)").arg(c, starts.first()), first);
+    for (int i = 0; i + 1 < starts.size(); ++i)
+        parts << part.arg(row, q(index), QStringLiteral("%1 >= %2 AND %1 < (%3)").arg(c, end(starts.at(i)), starts.at(i + 1)),
+                          first);
+    parts << part.arg(row, q(index), QStringLiteral("%1 >= %2").arg(c, end(starts.last())), first);
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+} // namespace
+
+QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
+                                      int asciiChars, int letters)
 {
     const Compare compare = compareOf(everyText, text);
     // Without the owner's condition, the rows are read on the ranks' index
@@ -467,10 +520,10 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     // Made only when that way is asked; "few" is a share of the rows'
     // numbers, one step where a count of the rows reads them all.
     withs.prepend(QStringLiteral("\"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
-                                 "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %4 FROM %1), \"odd\" AS MATERIALIZED "
-                                 "(SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1 LIMIT (SELECT \"n\" FROM "
-                                 "\"few\") + 1)")
-                      .arg(row, q(index), first, QString::number(kOddShare)));
+                                 "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %3 FROM %1), \"odd\" AS MATERIALIZED "
+                                 "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1)")
+                      .arg(row, firstMisses(k, index, first, compare == Compare::Literal ? asciiChars : 0, letters),
+                           QString::number(kOddShare)));
     return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3")
                          .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k)));
 }
