@@ -184,7 +184,7 @@ int main(int argc, char** argv)
     for (const QString& typed : {QString(), QStringLiteral("M-0005000-"), among, among + QStringLiteral("-0001"),
                                  QStringLiteral("M-00050"), QStringLiteral("5000-0"), QStringLiteral("00_-")}) {
         const SearchFigures ours = search.measure(meters.query(ItemListing::patternOf(typed), true));
-        const SearchFigures plain = search.measure(meters.query(ItemListing::patternOf(typed), false));
+        const SearchFigures plain = search.measure(meters.query(ItemListing::patternOf(typed), false), false);
         const bool alike = ours.sameAs(plain) && !ours.fromTemplate;
         same = same && alike;
         std::printf("  \"%s\": %lld found, %s%s, count and first page %.1f ms, the template's %.1f ms\n", qPrintable(typed),

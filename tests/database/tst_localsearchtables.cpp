@@ -1564,6 +1564,153 @@ private slots:
         QCOMPARE(counts("%_%", 0, true), rows - 1);
     }
 
+    // A short typed text that nearly every first text holds: the first
+    // texts that start with it, in any case, are stepped over on the first
+    // column's sort index, and only those between (before, after, a "x-M"
+    // that holds it later, a "Mü", none) are compared. Each count equals
+    // the rows' own LIKE over every column (every row counts).
+    void countsPastTheFirstTextsThatStartWithIt()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"MeterSequenceResult\" SET \"endTime\" = "
+                                                             "'2021-02-03 04:05:06.000' WHERE \"endTime\" IS NULL OR "
+                                                             "julianday(\"endTime\") IS NULL")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
+                                     "UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Meter Serial\" = CASE WHEN \"seq\" % 20 "
+                                     "<> 0 THEN CASE \"seq\" % 3 WHEN 0 THEN 'M-' WHEN 1 THEN 'm-' ELSE 'M-A' END ELSE CASE "
+                                     "(\"seq\" / 20) % 6 WHEN 0 THEN 'L-' WHEN 1 THEN 'N-' WHEN 2 THEN 'x-M' WHEN 3 THEN "
+                                     "'Mü-' WHEN 4 THEN '-m' ELSE 'MZ' END END || \"seq\"")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        const auto query = [&](const QString& pattern) {
+            DatabaseTableQuery q = queryOf(kMeters, pattern, true);
+            q.startDate = QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+            q.endDate = QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
+            q.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = 1;
+            q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = 1;
+            return q;
+        };
+        const auto rowsWhere = [&](const QString& condition) {
+            KeyValueArray rows;
+            const ErrorCodeString e = db.querySqlite3(
+                SqlStatement(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_search\".\"kelm_mr_row\" WHERE %1")
+                                 .arg(condition)),
+                &rows);
+            return e.errorCode == 0 && rows.size() == 1 ? rows.first().value(QStringLiteral("n")).toLongLong() : -1;
+        };
+        const auto liked = [&](const QString& pattern) {
+            QStringList any;
+            for (const QString& c : {"Meter Serial", "Performed By", "Service", "Test Device", "Tolerance",
+                                     "Average Error", "Pass / Fail"})
+                any << QStringLiteral("\"%1\" LIKE '%2'").arg(c, pattern);
+            return rowsWhere(any.join(QStringLiteral(" OR ")));
+        };
+        const qint64 rows = rowsWhere(QStringLiteral("1"));
+        for (const QString& t : {QStringLiteral("%m%"), QStringLiteral("%M-%"), QStringLiteral("%-%")}) {
+            const qint64 missing = rowsWhere(QStringLiteral("(\"Meter Serial\" LIKE '%1') IS NOT 1").arg(t));
+            QVERIFY2(missing > 0 && missing <= rows / 16, qPrintable(t));
+        }
+        for (const QString& start : {"L-", "N-", "x-M", "Mü-", "-m", "MZ"})
+            QVERIFY2(rowsWhere(QStringLiteral("\"Meter Serial\" GLOB '%1*'").arg(start)) > 0, qPrintable(start));
+        // The ASCII texts of 1 or 2 characters step over the ranges.
+        QVERIFY(query(QStringLiteral("%m%")).countStatement().sql.contains(QLatin1String("X'FF'")));
+        QVERIFY(!query(QStringLiteral("%ü%")).countStatement().sql.contains(QLatin1String("X'FF'")));
+        const QStringList patterns{"%m%", "%M%", "%M-%", "%m-%", "%-m%", "%-%", "%a%", "%ma%", "%ü%", "%0%", "%x%",
+                                   "%1%", "%_%", "%zz%"};
+        for (const QString& t : patterns) {
+            const qint64 counted = count(db, query(t));
+            QVERIFY2(counted == liked(t), qPrintable(QStringLiteral("%1: %2, LIKE %3").arg(t, QString::number(counted),
+                                                                                            QString::number(liked(t)))));
+        }
+        // A text whose first character has no case ("-m"), and a row copy
+        // without a first text.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Meter Serial\" "
+                                                             "= CASE WHEN \"Meter Serial\" GLOB 'MZ*' THEN NULL ELSE '-' || "
+                                                             "\"Meter Serial\" END")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        const qint64 missing = rowsWhere(QStringLiteral("(\"Meter Serial\" LIKE '%-m%') IS NOT 1"));
+        QVERIFY(missing > 0 && missing <= rows / 16);
+        for (const QString& t : {QStringLiteral("%-m%"), QStringLiteral("%m%"), QStringLiteral("%-%")})
+            QCOMPARE(count(db, query(t)), liked(t));
+    }
+
+    // A column of few texts that nearly every row's text matches counts the
+    // rows from its values, less the rows of the values that miss or of
+    // none, plus those of them that match in another column; a column of
+    // numbers is not read so (2 and 2.0 are one value on its index, not
+    // to LIKE). Each count equals the template's, or the rows' own LIKE.
+    void countsFromAColumnOfFewTexts()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
+                                     "UPDATE \"MeterSequenceResult\" SET \"endTime\" = CASE WHEN \"endTime\" IS NULL OR "
+                                     "julianday(\"endTime\") IS NULL THEN '2021-02-03 04:05:06.000' ELSE \"endTime\" END, "
+                                     "\"service\" = CASE \"rowid\" % 40 WHEN 0 THEN '' WHEN 1 THEN 'Demand' ELSE "
+                                     "'Energy' END, \"insertedBy\" = CASE WHEN \"rowid\" % 80 = 0 THEN 'Eve' ELSE \"insertedBy\" END")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const auto query = [&](const QString& pattern, bool local) {
+            DatabaseTableQuery q = queryOf(kMeters, pattern, local);
+            q.startDate = QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+            q.endDate = QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
+            q.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = 1;
+            q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = 1;
+            return q;
+        };
+        const auto rowsWhere = [&](const QString& condition) {
+            KeyValueArray rows;
+            const ErrorCodeString e = db.querySqlite3(
+                SqlStatement(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_search\".\"kelm_mr_row\" WHERE %1")
+                                 .arg(condition)),
+                &rows);
+            return e.errorCode == 0 && rows.size() == 1 ? rows.first().value(QStringLiteral("n")).toLongLong() : -1;
+        };
+        const qint64 rows = rowsWhere(QStringLiteral("1"));
+        QVERIFY(rows > 40);
+        // "en" misses the Demand rows and those of an empty service, "e" only
+        // the latter, which match in another column; "y" and "zz" as well.
+        QVERIFY(query(QStringLiteral("%en%"), true).countStatement().sql.contains(QLatin1String("kelm_column3_odd")));
+        for (const QString& t : {QStringLiteral("%en%"), QStringLiteral("%e%")}) {
+            const qint64 missing = rowsWhere(QStringLiteral("(\"Service\" LIKE '%1') IS NOT 1").arg(t));
+            QVERIFY2(missing > 0 && missing <= rows / 16, qPrintable(t));
+        }
+        QVERIFY(rowsWhere(QStringLiteral("(\"Service\" LIKE '%e%') IS NOT 1 AND \"Performed By\" LIKE '%e%'")) > 0);
+        for (const QString& t : {"%en%", "%e%", "%y%", "%EN%", "%zz%", "%_n%", "%d%"}) {
+            const qint64 expected = count(db, query(t, false));
+            QVERIFY(expected >= 0);
+            QCOMPARE(count(db, query(t, true)), expected);
+        }
+        // Rows without a service miss; numbers equal on the index, their
+        // texts not: 7.0 first, 7 in a few rows.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
+                                     "UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = CASE WHEN \"seq\" % 30 "
+                                     "= 0 THEN NULL ELSE \"Service\" END, \"Performed By\" = CASE WHEN \"meterSequenceResultKey\" "
+                                     "= (SELECT MIN(\"meterSequenceResultKey\") FROM \"kelm_search\".\"kelm_mr_row\") THEN 7.0 WHEN "
+                                     "\"seq\" % 20 = 0 THEN 7 ELSE 7.0 END")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        for (const QString& t : {QStringLiteral("%7.%"), QStringLiteral("%en%")}) {
+            QStringList any;
+            for (const QString& c : {"Meter Serial", "Performed By", "Service", "Test Device", "Tolerance",
+                                     "Average Error", "Pass / Fail"})
+                any << QStringLiteral("\"%1\" LIKE '%2'").arg(c, t);
+            const qint64 liked = rowsWhere(any.join(QStringLiteral(" OR ")));
+            QVERIFY2(liked > 0 && liked < rows,
+                     qPrintable(QStringLiteral("%1: %2 of %3").arg(t, QString::number(liked), QString::number(rows))));
+            QCOMPARE(count(db, query(t, true)), liked);
+        }
+    }
+
     // Every write path brings the tables up to date in its own transaction:
     // the next search shows the change, as the template does.
     void freshAfterWrites()

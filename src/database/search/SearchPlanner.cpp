@@ -56,6 +56,23 @@ bool piecePostings(const SearchCatalogue::Kind& k, const QString& searchString)
     return !piece.isNull() && piece.toString().toUcs4().size() >= 3;
 }
 
+// The characters of a Literal text when it has 1 or 2, all ASCII, else
+// 0; `letters` a bit for each that is a letter, the first's the highest.
+int asciiCharsOf(const SearchCatalogue::Kind& k, const QString& searchString, int* letters)
+{
+    *letters = 0;
+    const QString literal = SearchPlanner::literalOf(k, searchString).toString();
+    if (literal.isEmpty() || literal.size() > 2)
+        return 0;
+    for (const QChar c : literal) {
+        if (c.unicode() == 0 || c.unicode() >= 0x80)
+            return 0;
+        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        *letters = (*letters << 1) | (letter ? 1 : 0);
+    }
+    return literal.size();
+}
+
 // How a page reads its order's one sort index: a descending order but the
 // first column's is walked a value at a time, each value's rows by key
 // ascending (the templates' ties), or, when the count found few rows a
@@ -161,9 +178,13 @@ bool SearchPlanner::pageNeedsCount(const Kind& k, const Search& search)
 QString SearchPlanner::countSql(const Kind& k, const Search& search)
 {
     const Path path = pathOf(k, search.searchString);
-    if (path != Path::Index)
+    if (path != Path::Index) {
+        int letters = 0;
+        const int asciiChars = asciiCharsOf(k, search.searchString, &letters);
         return SearchStatements::countByScan(k, path == Path::Everything, search.filtered,
-                                             textOf(k, search.searchString), piecePostings(k, search.searchString));
+                                             textOf(k, search.searchString), piecePostings(k, search.searchString),
+                                             asciiChars, letters);
+    }
     const QString count = SearchStatements::countByIndex(k, search.filtered);
     // The page that follows the count reads its order's index one way or
     // the other by the ties at the order's top.

@@ -20,6 +20,10 @@ constexpr int kOddShare = 16;
 // rows a value holds there.
 constexpr int kTiesProbed = 64;
 
+// The values a column may hold at most for a count to test each value once
+// in place of each row's.
+constexpr int kFewValues = 64;
+
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
 // work a text); kelm_like, LIKE where a text holds ${SEARCH_PIECE}; IS NOT
@@ -353,7 +357,110 @@ QString SearchStatements::orderTies(const Kind& k, bool byDate)
                          .arg(c, q(k.table("row")), from, QString::number(kTiesProbed)));
 }
 
-QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings)
+namespace {
+
+// A count of every row over every column, from a column of few texts
+// (kind, form, maker): each of its values is tested once, a seek a value,
+// and when the values that match hold nearly every row the count is the
+// rows less those of the others, plus those of them that match in another
+// column. Only texts, compared byte for byte on the column's sort index: a
+// value stands for exactly its rows (2 and 2.0 are equal there, and not to
+// LIKE). Made with the CTEs of `withs`, each only when its branch is asked.
+QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, QStringList* withs)
+{
+    const QString row = q(k.table("row"));
+    QString branches;
+    for (int i = 1; i < k.searchable.size(); ++i) {
+        const QString index = k.sortIndex(k.searchable.at(i));
+        if (index.isEmpty())
+            continue;
+        const QString c = q(k.searchable.at(i));
+        const QString values = q(QStringLiteral("kelm_column%1_values").arg(i));
+        const QString odd = q(QStringLiteral("kelm_column%1_odd").arg(i));
+        const QString matches = anyOf(QStringList{QStringLiteral("kelm_v")}, compare);
+        // The column's values, each a seek on its index, up to one more
+        // than are few.
+        *withs << QStringLiteral("%1 (\"kelm_v\") AS MATERIALIZED (WITH RECURSIVE \"kelm_walk\" (\"kelm_v\") AS "
+                                 "(SELECT (SELECT MIN(%2) FROM %3 INDEXED BY %4) UNION ALL SELECT (SELECT MIN(%2) FROM %3 "
+                                 "INDEXED BY %4 WHERE %2 > \"kelm_walk\".\"kelm_v\") FROM \"kelm_walk\" WHERE "
+                                 "\"kelm_walk\".\"kelm_v\" IS NOT NULL LIMIT %5) SELECT \"kelm_v\" FROM \"kelm_walk\" "
+                                 "WHERE \"kelm_v\" IS NOT NULL)")
+                      .arg(values, c, row, q(index), QString::number(kFewValues + 2));
+        // The rows of the values that do not match and those without one,
+        // up to one more than are few.
+        *withs << QStringLiteral("%1 AS MATERIALIZED (SELECT \"seq\" FROM (SELECT \"kelm_v\" FROM %2 WHERE (%3) IS NOT 1) "
+                                 "AS \"kelm_x\" CROSS JOIN %4 INDEXED BY %5 ON %6 >= \"kelm_x\".\"kelm_v\" AND %6 <= "
+                                 "\"kelm_x\".\"kelm_v\" UNION ALL SELECT \"seq\" FROM %4 INDEXED BY %5 WHERE %6 IS NULL "
+                                 "LIMIT (SELECT \"n\" FROM \"few\") + 1)")
+                      .arg(odd, values, matches, row, q(index), c);
+        QStringList others = k.searchable;
+        others.removeAt(i);
+        branches += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND (SELECT COUNT(*) FROM %2) <= %3 AND NOT EXISTS "
+                                   "(SELECT 1 FROM %2 WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS (SELECT 1 FROM %2 "
+                                   "WHERE %4) AND (SELECT COUNT(*) FROM %5) <= (SELECT \"n\" FROM \"few\") THEN "
+                                   "(SELECT \"n\" FROM \"total\") - (SELECT COUNT(*) FROM %5) + (SELECT COUNT(*) FROM %6 "
+                                   "WHERE \"seq\" IN %5 AND (%7))")
+                        .arg(every, values, QString::number(kFewValues), matches, odd, row, anyOf(others, compare));
+    }
+    return branches;
+}
+
+} // namespace
+
+namespace {
+
+// The rows of the first column whose text `first` does not match, on its
+// sort index; with `asciiChars`, outside the ranges of the texts that
+// start with the typed text in any case (each of which holds it): those
+// ranges are stepped over, and only the rows between them are compared.
+// `letters` has a bit for each of its characters that is a letter, the
+// first character's the highest.
+QString firstMisses(const Kind& k, const QString& index, const QString& first, int asciiChars, int letters)
+{
+    const QString row = q(k.table("row"));
+    const QString c = q(k.searchable.first());
+    if (asciiChars < 1 || asciiChars > 2)
+        return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1").arg(row, q(index), first);
+    // The typed text in each case, in the order of the texts they start:
+    // an upper case letter sorts before its lower case, so the first
+    // letter's case counts most.
+    const QString lit = QStringLiteral("${SEARCH_LITERAL}");
+    QVector<int> letterAt;
+    for (int i = 0; i < asciiChars; ++i)
+        if (letters & (1 << (asciiChars - 1 - i)))
+            letterAt << i;
+    QStringList starts;
+    for (int variant = 0; variant < (1 << letterAt.size()); ++variant) {
+        QStringList chars;
+        for (int i = 0; i < asciiChars; ++i) {
+            const QString ch = QStringLiteral("substr(%1, %2, 1)").arg(lit, QString::number(i + 1));
+            const int bit = letterAt.indexOf(i);
+            chars << (bit < 0 ? ch
+                              : QStringLiteral("%1(%2)").arg(variant & (1 << (letterAt.size() - 1 - bit))
+                                                                 ? QStringLiteral("lower")
+                                                                 : QStringLiteral("upper"),
+                                                             ch));
+        }
+        starts << chars.join(QStringLiteral(" || "));
+    }
+    // A text that starts with `s` sorts from `s` to `s` and a byte 0xFF
+    // (in no UTF-8 text).
+    const auto end = [](const QString& s) { return QStringLiteral("(%1 || CAST(X'FF' AS TEXT))").arg(s); };
+    const QString part = QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4) IS NOT 1");
+    QStringList parts;
+    parts << QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 IS NULL").arg(row, q(index), c);
+    parts << part.arg(row, q(index), QStringLiteral("%1 < (%2)").arg(c, starts.first()), first);
+    for (int i = 0; i + 1 < starts.size(); ++i)
+        parts << part.arg(row, q(index), QStringLiteral("%1 >= %2 AND %1 < (%3)").arg(c, end(starts.at(i)), starts.at(i + 1)),
+                          first);
+    parts << part.arg(row, q(index), QStringLiteral("%1 >= %2").arg(c, end(starts.last())), first);
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+} // namespace
+
+QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
+                                      int asciiChars, int letters)
 {
     const Compare compare = compareOf(everyText, text);
     // Without the owner's condition, the rows are read on the ranks' index
@@ -394,6 +501,8 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     if (k.markers)
         count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4)")
                      .arg(every, row, q(index), first);
+    QStringList withs;
+    count += fewValuesCounts(k, compare, every, &withs);
     // Every column asked: when nearly every first text matches (a start the
     // serials share), the rows less those whose first text does not, read
     // on its sort index, plus those of them that match in another column.
@@ -412,12 +521,13 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                  .arg(every, row, anyOf(k.searchable, compare), scan, q(k.textsIndex()), kRanked);
     // Made only when that way is asked; "few" is a share of the rows'
     // numbers, one step where a count of the rows reads them all.
-    const QString withs =
-        QStringLiteral("WITH \"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
-                       "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %4 FROM %1), \"odd\" AS MATERIALIZED "
-                       "(SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1 LIMIT (SELECT \"n\" FROM \"few\") + 1) ")
-            .arg(row, q(index), first, QString::number(kOddShare));
-    return finish(k, QStringLiteral("%1SELECT %2 AS \"numRecords\", %3").arg(withs, guarded(count), listedRows(k)));
+    withs.prepend(QStringLiteral("\"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
+                                 "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %3 FROM %1), \"odd\" AS MATERIALIZED "
+                                 "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1)")
+                      .arg(row, firstMisses(k, index, first, compare == Compare::Literal ? asciiChars : 0, letters),
+                           QString::number(kOddShare)));
+    return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3")
+                         .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k)));
 }
 
 QString SearchStatements::pageByPostings(const Kind& k, bool filtered)

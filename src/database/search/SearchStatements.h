@@ -41,9 +41,12 @@ public:
     // The count of any other search: the rows read and compared
     // (`everyText`: a pattern that every text matches, "%"). With
     // `piecePostings` (a Piece text whose run has 3 characters or more),
-    // the rows of the run's postings instead when those are few.
+    // the rows of the run's postings instead when those are few. With
+    // `asciiChars` (1 or 2: a Literal text of that many ASCII characters;
+    // `letters` a bit for each that is a letter, the first's the highest),
+    // the first texts that start with it are not read one by one.
     static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern,
-                               bool piecePostings = false);
+                               bool piecePostings = false, int asciiChars = 0, int letters = 0);
     // A page of the index's postings, in rank order (the listing's first
     // order).
     static QString pageByPostings(const Kind& k, bool filtered);
