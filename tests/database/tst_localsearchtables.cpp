@@ -753,6 +753,28 @@ class TestLocalSearchTables : public QObject
         return q;
     }
 
+    // Every row of the listing, deleted ones too, at any date.
+    DatabaseTableQuery everyRowOf(const Listing& listing, const QString& pattern, bool local) const
+    {
+        DatabaseTableQuery q = queryOf(listing, pattern, local);
+        q.startDate = QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+        q.endDate = QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
+        q.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = 1;
+        q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = 1;
+        return q;
+    }
+
+    // The meter results' search rows that meet `condition`; -1 on an error.
+    static qint64 resultRowsWhere(DatabaseHandle& db, const QString& condition)
+    {
+        KeyValueArray rows;
+        const ErrorCodeString e = db.querySqlite3(
+            SqlStatement(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_search\".\"kelm_mr_row\" WHERE %1")
+                             .arg(condition)),
+            &rows);
+        return e.errorCode == 0 && rows.size() == 1 ? rows.first().value(QStringLiteral("n")).toLongLong() : -1;
+    }
+
     static const LocalSearch::Kind* kindOf(const Listing& listing)
     {
         return LocalSearch::kindForTemplate(
@@ -1587,22 +1609,8 @@ private slots:
                                  nullptr)
                      .errorCode,
                  0);
-        const auto query = [&](const QString& pattern) {
-            DatabaseTableQuery q = queryOf(kMeters, pattern, true);
-            q.startDate = QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
-            q.endDate = QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
-            q.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = 1;
-            q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = 1;
-            return q;
-        };
-        const auto rowsWhere = [&](const QString& condition) {
-            KeyValueArray rows;
-            const ErrorCodeString e = db.querySqlite3(
-                SqlStatement(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_search\".\"kelm_mr_row\" WHERE %1")
-                                 .arg(condition)),
-                &rows);
-            return e.errorCode == 0 && rows.size() == 1 ? rows.first().value(QStringLiteral("n")).toLongLong() : -1;
-        };
+        const auto query = [&](const QString& pattern) { return everyRowOf(kMeters, pattern, true); };
+        const auto rowsWhere = [&](const QString& condition) { return resultRowsWhere(db, condition); };
         const auto liked = [&](const QString& pattern) {
             QStringList any;
             for (const QString& c : {"Meter Serial", "Performed By", "Service", "Test Device", "Tolerance",
@@ -1658,22 +1666,8 @@ private slots:
                      .errorCode,
                  0);
         QCOMPARE(db.createLocalSearch().errorCode, 0);
-        const auto query = [&](const QString& pattern, bool local) {
-            DatabaseTableQuery q = queryOf(kMeters, pattern, local);
-            q.startDate = QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
-            q.endDate = QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
-            q.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = 1;
-            q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = 1;
-            return q;
-        };
-        const auto rowsWhere = [&](const QString& condition) {
-            KeyValueArray rows;
-            const ErrorCodeString e = db.querySqlite3(
-                SqlStatement(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_search\".\"kelm_mr_row\" WHERE %1")
-                                 .arg(condition)),
-                &rows);
-            return e.errorCode == 0 && rows.size() == 1 ? rows.first().value(QStringLiteral("n")).toLongLong() : -1;
-        };
+        const auto query = [&](const QString& pattern, bool local) { return everyRowOf(kMeters, pattern, local); };
+        const auto rowsWhere = [&](const QString& condition) { return resultRowsWhere(db, condition); };
         const qint64 rows = rowsWhere(QStringLiteral("1"));
         QVERIFY(rows > 40);
         // "en" misses the Demand rows and those of an empty service, "e" only
