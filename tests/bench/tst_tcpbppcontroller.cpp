@@ -54,8 +54,10 @@ private slots:
 
 void TestTcpBppController::connectWhereNothingListens()
 {
-    TcpBppController controller(address(1));
-    QCOMPARE(controller.description(), QStringLiteral("TcpBppController - 127.40.2.1"));
+    // Another copy of the suite may hold the address: the next free one is ours.
+    const QString claimed = address(1);
+    TcpBppController controller(claimed);
+    QCOMPARE(controller.description(), QStringLiteral("TcpBppController - ") + claimed);
     Replies replies;
     QElapsedTimer elapsed;
     elapsed.start();
