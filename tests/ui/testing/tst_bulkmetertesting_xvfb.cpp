@@ -1,4 +1,5 @@
 #include "app/KelmCore.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
@@ -55,9 +56,15 @@ private slots:
         u_BulkMeterTesting::registerPage();
         ScriptedPromptService prompts;
 
-        const QVector<BoardSetup> boards{{"127.130.1.1", "SP-7", "SeriesParallelUnit"},
-                                       {"127.130.1.2", "TP-7", "ThreePhaseUnit"},
-                                       {"127.130.1.3", "SG-7", "SinglePhaseUnit"}};
+        // Another copy of the suite may hold an address: the boards listen
+        // where the claims put them, and the scan looks there.
+        QVector<BoardSetup> boards{{"127.130.1.1", "SP-7", "SeriesParallelUnit"},
+                                   {"127.130.1.2", "TP-7", "ThreePhaseUnit"},
+                                   {"127.130.1.3", "SG-7", "SinglePhaseUnit"}};
+        for (BoardSetup& board : boards) {
+            board.address = LoopbackClaim::claim(board.address);
+            QVERIFY(!board.address.isEmpty());
+        }
         // Each board answers from a thread of its own while this one paints.
         std::vector<std::unique_ptr<FakeOnThread<FakeVorel>>> fakes;
         for (const BoardSetup& board : boards) {

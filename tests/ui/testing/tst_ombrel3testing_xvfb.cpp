@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 #include "instruments/ombrel3/JsonOmbrel3.h"
+#include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeOmbrel3.h"
@@ -62,7 +63,10 @@ private slots:
 
         // A set in the second test of a run of "o3 Ratio" on CT-200.
         // The set answers from a thread of its own while this one paints.
-        const QString setAddress = QStringLiteral("127.126.1.1");
+        // Another copy of the suite may hold the address: the set listens
+        // where the claim puts it, and the core asks there.
+        const QString setAddress = LoopbackClaim::claim(QStringLiteral("127.126.1.1"));
+        QVERIFY(!setAddress.isEmpty());
         FakeOnThread<FakeOmbrel3> ombrel(setAddress);
         const Sequence sequence = Ombrel3TestingSeed::ratioSequence();
         const QJsonArray results =
