@@ -473,16 +473,28 @@ ErrorCodeString SearchFile::dropFromMainFile(sqlite3* db)
     return dropIn(db, SearchSql::mainSchema(), true);
 }
 
+namespace {
+
+// Looked up in the schemas SQLite holds once the pair was read in this
+// transaction: that read brought both files' schemas up to date, and the
+// transaction's locks keep them so. Outside one, sqlite_master is read.
+bool standing(sqlite3* db, const QString& name, const QString& schema = SearchSql::schema())
+{
+    return sqlite3_get_autocommit(db) ? tableExists(db, name, schema) : tableKnown(db, name, schema);
+}
+
+} // namespace
+
 bool SearchFile::present(sqlite3* db, qint64 counter, qint64 own)
 {
-    return tableExists(db, stateTable()) && !tableExists(db, makeTable()) && !tableExists(db, stateTable(), SearchSql::mainSchema())
-           && SearchFile::paired(db, counter) && SearchFile::ownKept(db, own);
+    return SearchFile::paired(db, counter) && SearchFile::ownKept(db, own) && standing(db, stateTable())
+           && !standing(db, makeTable()) && !standing(db, stateTable(), SearchSql::mainSchema());
 }
 
 bool SearchFile::madeInPart(sqlite3* db, qint64 counter, qint64 own, const QStringList& tags)
 {
-    if (!tableExists(db, stateTable()) || !tableExists(db, makeTable()) || tableExists(db, stateTable(), SearchSql::mainSchema())
-        || !SearchFile::paired(db, counter) || !SearchFile::ownKept(db, own))
+    if (!SearchFile::paired(db, counter) || !SearchFile::ownKept(db, own) || !standing(db, stateTable())
+        || !standing(db, makeTable()) || standing(db, stateTable(), SearchSql::mainSchema()))
         return false;
     if (tags.isEmpty()) {
         qint64 made = 0;
