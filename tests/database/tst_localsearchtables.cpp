@@ -2616,6 +2616,15 @@ private slots:
         SearchConnection later(path);
         QVERIFY(later.hasLocalSearchInPart());
         QCOMPARE(later.run(meters.countStatement(), &rows, true).errorCode, int(LocalSearch::kNotConfirmed));
+        // The same connections, whose schemas held the making's table, find
+        // the file whole once the builder's connection ends the making.
+        BackgroundBuilder::release();
+        QTRY_VERIFY_WITH_TIMEOUT(search.hasLocalSearch(), 60000);
+        QVERIFY(later.hasLocalSearch());
+        KeyValueArray whole;
+        QCOMPARE(later.run(meters.countStatement(), &whole, true).errorCode, 0);
+        QCOMPARE(whole.size(), 1);
+        QCOMPARE(whole.first().value(QStringLiteral("numRecords")), QStringLiteral("1"));
     }
 
     // Rows written by something that did not keep the tables are folded in
