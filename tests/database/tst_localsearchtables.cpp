@@ -753,6 +753,16 @@ class TestLocalSearchTables : public QObject
         return q;
     }
 
+    // Gives the meter results without a readable end one, so that every
+    // row has a date in range.
+    static ErrorCodeString datedEveryEnd(DatabaseHandle& db)
+    {
+        return db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"MeterSequenceResult\" SET \"endTime\" = "
+                                                           "'2021-02-03 04:05:06.000' WHERE \"endTime\" IS NULL OR "
+                                                           "julianday(\"endTime\") IS NULL")),
+                               nullptr);
+    }
+
     // Every row of the listing, deleted ones too, at any date.
     DatabaseTableQuery everyRowOf(const Listing& listing, const QString& pattern, bool local) const
     {
@@ -1526,12 +1536,7 @@ private slots:
     void countsWhenEveryRowCounts()
     {
         DatabaseHandle db(copies.nextCopy());
-        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"MeterSequenceResult\" SET \"endTime\" = "
-                                                             "'2021-02-03 04:05:06.000' WHERE \"endTime\" IS NULL OR "
-                                                             "julianday(\"endTime\") IS NULL")),
-                                 nullptr)
-                     .errorCode,
-                 0);
+        QCOMPARE(datedEveryEnd(db).errorCode, 0);
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         const auto counts = [&](const QString& pattern, int criteria, bool local) {
             DatabaseTableQuery q = queryOf(kMeters, pattern, local);
@@ -1594,12 +1599,7 @@ private slots:
     void countsPastTheFirstTextsThatStartWithIt()
     {
         DatabaseHandle db(copies.nextCopy());
-        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"MeterSequenceResult\" SET \"endTime\" = "
-                                                             "'2021-02-03 04:05:06.000' WHERE \"endTime\" IS NULL OR "
-                                                             "julianday(\"endTime\") IS NULL")),
-                                 nullptr)
-                     .errorCode,
-                 0);
+        QCOMPARE(datedEveryEnd(db).errorCode, 0);
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
                                      "UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Meter Serial\" = CASE WHEN \"seq\" % 20 "
