@@ -123,6 +123,22 @@ void configureFor(u_DatabaseTable& table, const DatabaseTableQuery& q)
     table.setUpdatesPaused(false);
 }
 
+// The counts of `table` that follow a page shown first, held until the
+// test lets them go, and its searches and pages watched.
+struct HeldCounts
+{
+    explicit HeldCounts(u_DatabaseTable& table)
+        : finished(&table, &u_DatabaseTable::dbSearchFinished), pages(&table, &u_DatabaseTable::dbPageChanged)
+    {
+        table.setCountGate(gate.hold());
+    }
+    ~HeldCounts() { gate.go.release(100); }
+
+    CountGate gate;
+    QSignalSpy finished;
+    QSignalSpy pages;
+};
+
 // The count and the page of `q` run one after the other on the template,
 // the page placed by the count.
 struct CountFirst
@@ -225,29 +241,25 @@ private slots:
         QCOMPARE(expected.rows.size(), qMin(expected.found, 10));
 
         u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
-        CountGate gate;
-        table.setCountGate(gate.hold());
-        auto letGo = qScopeGuard([&] { gate.go.release(100); });
-        QSignalSpy finished(&table, &u_DatabaseTable::dbSearchFinished);
-        QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
+        HeldCounts held(table);
         QLabel pageCount;
         table.showPageCountIn(&pageCount);
         configureFor(table, q);
         QVERIFY(table.isCounting());
         QCOMPARE(pageCount.text(), QString::fromUtf8("of \u2026"));
         if (pageFirst) {
-            QTRY_VERIFY_WITH_TIMEOUT(pages.count() == 1 && gate.held.load() == 1, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(held.pages.count() == 1 && held.gate.held.load() == 1, 20000);
             QCOMPARE(shownRecords(table), expected.rows);
             QVERIFY(table.isSearching());
             QVERIFY(table.isCounting());
             QCOMPARE(pageCount.text(), QString::fromUtf8("of \u2026"));
-            QCOMPARE(finished.count(), 0);
+            QCOMPARE(held.finished.count(), 0);
             QCOMPARE(table.getNumRecords(), 0);
-            gate.go.release();
+            held.gate.go.release();
         }
         QVERIFY(waitForSearches());
-        QCOMPARE(gate.held.load(), pageFirst ? 1 : 0);
-        QCOMPARE(finished.count(), 1);
+        QCOMPARE(held.gate.held.load(), pageFirst ? 1 : 0);
+        QCOMPARE(held.finished.count(), 1);
         QCOMPARE(table.getLastError().errorCode, 0);
         QCOMPARE(table.getNumRecords(), expected.found);
         QCOMPARE(table.getCurrentPage(), 1);
@@ -255,8 +267,8 @@ private slots:
         QCOMPARE(table.currentQuery().foundCount, qint64(expected.found));
         const int maxPage = DatabaseTablePaging::maxPage(expected.found, 10);
         QCOMPARE(table.getMaxPage(), maxPage);
-        QCOMPARE(pages.last().at(0).toInt(), 1);
-        QCOMPARE(pages.last().at(1).toInt(), maxPage);
+        QCOMPARE(held.pages.last().at(0).toInt(), 1);
+        QCOMPARE(held.pages.last().at(1).toInt(), maxPage);
         QVERIFY(!table.isCounting());
         QCOMPARE(pageCount.text(), QStringLiteral("of %1").arg(maxPage));
     }
@@ -266,6 +278,7 @@ private slots:
     // order (from the file this order's page waits for its count); the
     // count follows. In the listing's first order, on a file with its
     // local indexes, the page is read straight off the serials' index.
+
     void templatePageComesFirstWhileTheFileIsMade_data()
     {
         QTest::addColumn<QString>("order");
@@ -321,23 +334,19 @@ private slots:
         QVERIFY(builder.percent() >= 0 && builder.percent() < 100);
 
         u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
-        CountGate gate;
-        table.setCountGate(gate.hold());
-        auto letGo = qScopeGuard([&] { gate.go.release(100); });
-        QSignalSpy finished(&table, &u_DatabaseTable::dbSearchFinished);
-        QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
+        HeldCounts held(table);
         configureFor(table, q);
-        QTRY_VERIFY_WITH_TIMEOUT(pages.count() == 1 && gate.held.load() == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(held.pages.count() == 1 && held.gate.held.load() == 1, 20000);
         QCOMPARE(shownRecords(table), expected.rows);
         {
             QMutexLocker lock(&seenMutex);
             QCOMPARE(walks > 0, streamed);
         }
         QVERIFY(table.isCounting());
-        QCOMPARE(finished.count(), 0);
-        gate.go.release();
+        QCOMPARE(held.finished.count(), 0);
+        held.gate.go.release();
         QVERIFY(waitForSearches());
-        QCOMPARE(finished.count(), 1);
+        QCOMPARE(held.finished.count(), 1);
         QCOMPARE(table.getLastError().errorCode, 0);
         QCOMPARE(table.getNumRecords(), expected.found);
         QCOMPARE(shownRecords(table), expected.rows);
@@ -347,6 +356,7 @@ private slots:
     // A page asked for while a page shown first waits for its count is
     // placed by a new count, the held count dropped: a page beyond the rows
     // found ends on the last one. Asked again, the page shown counts first.
+
     void pageAskedBeforeTheCountIsPlacedByANewCount()
     {
         const QString path = meterFile();
@@ -360,37 +370,33 @@ private slots:
         QVERIFY(waitForSearches());
         QCOMPARE(table.getCurrentPage(), 4);
 
-        CountGate gate;
-        table.setCountGate(gate.hold());
-        auto letGo = qScopeGuard([&] { gate.go.release(100); });
-        QSignalSpy finished(&table, &u_DatabaseTable::dbSearchFinished);
-        QSignalSpy pages(&table, &u_DatabaseTable::dbPageChanged);
+        HeldCounts held(table);
         table.setSearchString(QStringLiteral("%M-001%"));
-        QTRY_VERIFY_WITH_TIMEOUT(pages.count() == 1 && gate.held.load() == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(held.pages.count() == 1 && held.gate.held.load() == 1, 20000);
         QCOMPARE(table.getCurrentPage(), 1);
         table.setPage(3);
         QVERIFY(table.isSearching());
-        gate.go.release();
+        held.gate.go.release();
         QVERIFY(waitForSearches());
-        QCOMPARE(gate.held.load(), 1);
-        QCOMPARE(finished.count(), 1);
+        QCOMPARE(held.gate.held.load(), 1);
+        QCOMPARE(held.finished.count(), 1);
         QCOMPARE(table.getNumRecords(), 10);
         QCOMPARE(table.getCurrentPage(), 1);
-        QCOMPARE(pages.last().at(1).toInt(), 1);
+        QCOMPARE(held.pages.last().at(1).toInt(), 1);
         DatabaseTableQuery found = all;
         found.searchString = QStringLiteral("%M-001%");
         QCOMPARE(shownRecords(table), countFirst(path, found).rows);
 
         // The last page of the whole list, refreshed, is counted first.
         table.setSearchString(QStringLiteral("%%"));
-        QTRY_COMPARE_WITH_TIMEOUT(gate.held.load(), 2, 20000);
-        gate.go.release();
+        QTRY_COMPARE_WITH_TIMEOUT(held.gate.held.load(), 2, 20000);
+        held.gate.go.release();
         QVERIFY(waitForSearches());
         table.setPage(4);
         QVERIFY(waitForSearches());
         table.setPage(4);
         QVERIFY(waitForSearches());
-        QCOMPARE(gate.held.load(), 2);
+        QCOMPARE(held.gate.held.load(), 2);
         QCOMPARE(table.getCurrentPage(), 4);
         DatabaseTableQuery last = all;
         last.currentPage = 4;
