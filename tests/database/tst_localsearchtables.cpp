@@ -12,6 +12,7 @@
 #include "database/SqliteConnection.h"
 #include "database/UntrustedDatabaseCheck.h"
 #include "database/search/SearchFunctions.h"
+#include "database/search/SearchStatements.h"
 #include "database/search/SearchUpkeep.h"
 #include "records/Ct.h"
 #include "records/EvseCharger.h"
@@ -1703,6 +1704,75 @@ private slots:
                      qPrintable(QStringLiteral("%1: %2 of %3").arg(t, QString::number(liked), QString::number(rows))));
             QCOMPARE(count(db, query(t, true)), liked);
         }
+    }
+
+    // A count or a walk that reads every row reads a column of few texts
+    // only when one of its values may match (kelm_unmatched, asked once a
+    // statement); a walk in the ranks' order asks only past its first 512
+    // rows. Over about 1,000 results whose one "Zeta" service lies past those rows,
+    // every count and page equals the template's; the function gives 0 for
+    // a value that matches in any case or way, for numbers and for more
+    // values than it tests.
+    void columnsWhoseValuesMissAreNotRead()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(datedEveryEnd(db).errorCode, 0);
+        const auto run = [&](const QString& sql) { return db.querySqlite3(SqlStatement(sql), nullptr).errorCode == 0; };
+        const auto sourceRows = [&] {
+            KeyValueArray rows;
+            db.querySqlite3(SqlStatement(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"MeterSequenceResult\"")), &rows);
+            return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("n")).toLongLong();
+        };
+        for (int copy = 1; sourceRows() < 1400; ++copy)
+            QVERIFY(run(QStringLiteral("CREATE TEMP TABLE \"kelm_grow\" AS SELECT * FROM \"MeterSequenceResult\"; "
+                                       "UPDATE \"kelm_grow\" SET \"recordKey\" = \"recordKey\" + %2 * 1000000, "
+                                       "\"sequenceResultId\" = \"sequenceResultId\" || '-%1'; INSERT INTO "
+                                       "\"MeterSequenceResult\" SELECT * FROM \"kelm_grow\"; DROP TABLE \"kelm_grow\"")
+                            .arg(copy)
+                            .arg(1 << (copy - 1))));
+        // The oldest result listed: a clean latest revision.
+        QVERIFY(run(QStringLiteral("UPDATE \"MeterSequenceResult\" SET \"service\" = CASE WHEN \"recordKey\" = (SELECT "
+                                   "r.\"recordKey\" FROM \"MeterSequenceResult\" r WHERE r.\"dirty\" = 0 AND NOT EXISTS "
+                                   "(SELECT 1 FROM \"MeterSequenceResult\" o WHERE o.\"sequenceResultId\" = "
+                                   "r.\"sequenceResultId\" AND o.\"insertedDateTime\" > r.\"insertedDateTime\") ORDER BY "
+                                   "julianday(r.\"endTime\"), r.\"recordKey\" LIMIT 1) THEN 'Zeta' WHEN \"recordKey\" % 2 = 0 "
+                                   "THEN 'Energy' ELSE 'Demand' END")));
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const qint64 before = resultRowsWhere(db, QStringLiteral("\"rank\" < (SELECT \"rank\" FROM \"kelm_search\".\"kelm_mr_row\" "
+                                                                 "WHERE \"Service\" = 'Zeta')"));
+        QVERIFY2(before >= 512, qPrintable(QString::number(before)));
+        QVERIFY(everyRowOf(kMeters, QStringLiteral("%ze%"), true).countStatement().sql.contains(QLatin1String("kelm_unmatched")));
+        const QString difference =
+            compare(db, kMeters, {"%zeta%", "%ze%", "%ZE_A%", "%z%t%", "%zz%", "%energy%", "%en%gy%", "%M-0%Z%"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+        const auto unmatched = [&](int column, SearchStatements::Text text, const QString& pattern, const QVariant& piece) {
+            KeyValueArray rows;
+            const ErrorCodeString e = db.querySqlite3(
+                SqlStatement(QStringLiteral("SELECT kelm_unmatched('mr', ?, ?, ?, ?) AS \"u\""),
+                             {column, int(text), pattern, piece}),
+                &rows);
+            return e.errorCode == 0 && rows.size() == 1 ? rows.first().value(QStringLiteral("u")).toInt() : -1;
+        };
+        using Text = SearchStatements::Text;
+        const int service = 2;
+        QCOMPARE(unmatched(service, Text::Literal, QStringLiteral("%zz%"), QStringLiteral("zz")), 1);
+        QCOMPARE(unmatched(service, Text::Literal, QStringLiteral("%ZET%"), QStringLiteral("ZET")), 0);
+        QCOMPARE(unmatched(service, Text::Piece, QStringLiteral("%ze_a%"), QStringLiteral("ze")), 0);
+        QCOMPARE(unmatched(service, Text::Piece, QStringLiteral("%zz_a%"), QStringLiteral("zz")), 1);
+        QCOMPARE(unmatched(service, Text::Pattern, QStringLiteral("%z%t%"), QVariant()), 0);
+        QCOMPARE(unmatched(service, Text::Pattern, QStringLiteral("%z%z%"), QVariant()), 1);
+        // The first column is always read.
+        QCOMPARE(unmatched(0, Text::Literal, QStringLiteral("%zz%"), QStringLiteral("zz")), 0);
+        // A number among the texts; more values than are tested.
+        QVERIFY(run(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = 7.0 WHERE \"seq\" = (SELECT "
+                                   "MAX(\"seq\") FROM \"kelm_search\".\"kelm_mr_row\")")));
+        QCOMPARE(unmatched(service, Text::Literal, QStringLiteral("%zz%"), QStringLiteral("zz")), 0);
+        QVERIFY(run(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = 'S-' || \"seq\"")));
+        QCOMPARE(unmatched(service, Text::Literal, QStringLiteral("%zz%"), QStringLiteral("zz")), 0);
+        QVERIFY(run(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = 'S-' || (\"seq\" % 128)")));
+        QCOMPARE(unmatched(service, Text::Literal, QStringLiteral("%zz%"), QStringLiteral("zz")), 1);
+        QCOMPARE(unmatched(service, Text::Literal, QStringLiteral("%S-12%"), QStringLiteral("S-12")), 0);
     }
 
     // Every write path brings the tables up to date in its own transaction:

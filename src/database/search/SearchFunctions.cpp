@@ -1,5 +1,8 @@
 #include "database/search/SearchFunctions.h"
 
+#include "database/search/SearchCatalogue.h"
+#include "database/search/SearchStatements.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -249,6 +252,55 @@ void like(sqlite3_context* context, int argc, sqlite3_value** argv)
     sqlite3_result_int(context, found ? 1 : 0);
 }
 
+// kelm_unmatched(tag, column, text, pattern, piece): 1 when the searched
+// column `column` of the search tables of kind `tag` holds few values, all
+// texts, none of which the search matches (`text` how a row's texts are
+// compared: SearchStatements::Text; `piece` its piece or typed text), else
+// 0. Asked once a statement (constant arguments): its reads are the
+// statement's, and their errors (an interrupt, damage) are its errors.
+void unmatched(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (argc != 5 || sqlite3_value_type(argv[0]) != SQLITE_TEXT || sqlite3_value_type(argv[1]) != SQLITE_INTEGER
+        || sqlite3_value_type(argv[2]) != SQLITE_INTEGER || sqlite3_value_type(argv[3]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const QString tag = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    const int text = sqlite3_value_int(argv[2]);
+    const SearchCatalogue::Kind* kind = nullptr;
+    for (const SearchCatalogue::Kind& k : SearchCatalogue::kinds())
+        if (k.tag == tag)
+            kind = &k;
+    const auto how = static_cast<SearchStatements::Text>(text);
+    if (!kind || text < 0 || text > int(SearchStatements::Text::Piece)
+        || (how != SearchStatements::Text::Pattern && sqlite3_value_type(argv[4]) == SQLITE_NULL)) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const QByteArray sql = SearchStatements::unmatchedValues(*kind, sqlite3_value_int(argv[1]), how).toUtf8();
+    if (sql.isEmpty()) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    sqlite3* db = sqlite3_context_db_handle(context);
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), sql.size(), &statement, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_value(statement, 1, argv[3]);
+    // A pattern compared as it is has no piece.
+    if (rc == SQLITE_OK && sqlite3_bind_parameter_count(statement) > 1)
+        rc = sqlite3_bind_value(statement, 2, argv[4]);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        sqlite3_result_int(context, sqlite3_column_int(statement, 0) == 1 ? 1 : 0);
+    } else {
+        sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+        sqlite3_result_error_code(context, rc == SQLITE_DONE ? SQLITE_ERROR : rc);
+    }
+    sqlite3_finalize(statement);
+}
+
 } // namespace
 
 void SearchFunctions::registerFunctions(sqlite3* db)
@@ -263,4 +315,6 @@ void SearchFunctions::registerFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "kelm_like", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
                                sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS") ? nullptr : &blobsMatch, &like,
                                nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "kelm_unmatched", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                               &unmatched, nullptr, nullptr, nullptr);
 }

@@ -24,6 +24,13 @@ constexpr int kTiesProbed = 64;
 // in place of each row's.
 constexpr int kFewValues = 64;
 
+// The rows spread over the row numbers a count looks at before it reads
+// the rows whose text in one column misses, and how many of those rows it
+// stops at: those it reads are worth it only when they are few (a share
+// kOddShare of the rows); the sample finds the columns that miss in many.
+constexpr int kSampled = 256;
+constexpr int kSampleShare = kOddShare / 2;
+
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
 // work a text); kelm_like, LIKE where a text holds ${SEARCH_PIECE}; IS NOT
@@ -42,12 +49,9 @@ Compare compareOf(bool everyText, SearchStatements::Text text)
 // kelm_like's escape: none, or the template's '\' (finish()).
 const QString kEscapeSlot = QStringLiteral("/* escape */ ''");
 
-// The condition that one of `columns` matches.
-QString anyOf(const QStringList& columns, Compare compare, const QString& alias = QString())
+// The condition that one of `terms` (the texts compared) matches.
+QString anyOfTerms(const QStringList& any, Compare compare)
 {
-    QStringList any;
-    for (const QString& c : columns)
-        any << alias + q(c);
     // One call for every column: it costs less than one a column.
     if (compare == Compare::Literal)
         return QStringLiteral("kelm_has(${SEARCH_LITERAL}, %1)").arg(any.join(QStringLiteral(", ")));
@@ -58,11 +62,74 @@ QString anyOf(const QStringList& columns, Compare compare, const QString& alias 
     return any.join(term + QStringLiteral(" OR ")) + term;
 }
 
+// The condition that one of `columns` matches.
+QString anyOf(const QStringList& columns, Compare compare, const QString& alias = QString())
+{
+    QStringList any;
+    for (const QString& c : columns)
+        any << alias + q(c);
+    return anyOfTerms(any, compare);
+}
+
+// The values a column may hold at most for kelm_unmatched to test each.
+constexpr int kUnmatchedValues = 128;
+
+// As anyOf over every searched column, where each but the first is left
+// out (NULL) when kelm_unmatched finds that none of its values matches:
+// called with constant arguments, it is asked once a statement, before
+// the rows are read, and a row then reads only the columns that may match.
+QString anyOfSearched(const Kind& k, Compare compare, const QString& alias = QString())
+{
+    if (compare == Compare::Every)
+        return anyOf(k.searchable, compare, alias);
+    const int how = int(compare == Compare::Literal ? SearchStatements::Text::Literal
+                        : compare == Compare::Piece ? SearchStatements::Text::Piece
+                                                    : SearchStatements::Text::Pattern);
+    const QString second = compare == Compare::Literal ? QStringLiteral("${SEARCH_LITERAL}")
+                           : compare == Compare::Piece ? QStringLiteral("${SEARCH_PIECE}")
+                                                       : QStringLiteral("NULL");
+    QStringList any;
+    for (int i = 0; i < k.searchable.size(); ++i) {
+        const QString c = alias + q(k.searchable.at(i));
+        if (i == 0 || k.sortIndex(k.searchable.at(i)).isEmpty())
+            any << c;
+        else
+            any << QStringLiteral("CASE WHEN kelm_unmatched('%1', %2, %3, ${SEARCH_STR}, %4) = 0 THEN %5 END")
+                       .arg(k.tag)
+                       .arg(i)
+                       .arg(how)
+                       .arg(second, c);
+    }
+    return anyOfTerms(any, compare);
+}
+
+// A column's values, each once, in the order of its sort index, a seek
+// each, up to `limit`.
+QString valuesWalk(const Kind& k, const QString& column, int limit)
+{
+    const QString c = q(column);
+    const QString row = q(k.table("row"));
+    const QString index = q(k.sortIndex(column));
+    return QStringLiteral("WITH RECURSIVE \"kelm_walk\" (\"kelm_v\") AS (SELECT (SELECT MIN(%1) FROM %2 INDEXED BY %3) "
+                          "UNION ALL SELECT (SELECT MIN(%1) FROM %2 INDEXED BY %3 WHERE %1 > \"kelm_walk\".\"kelm_v\") "
+                          "FROM \"kelm_walk\" WHERE \"kelm_walk\".\"kelm_v\" IS NOT NULL LIMIT %4) SELECT \"kelm_v\" FROM "
+                          "\"kelm_walk\" WHERE \"kelm_v\" IS NOT NULL")
+        .arg(c, row, index, QString::number(limit));
+}
+
 // The template's search condition over the row table's columns.
 QString matchOf(const Kind& k, Compare compare, const QString& alias = QString())
 {
     return QStringLiteral("((${CRITERIA_ALL} = 0 AND %1) OR (${CRITERIA_ALL} = 1 AND (%2)))")
         .arg(anyOf(k.searchable.mid(0, 1), compare, alias), anyOf(k.searchable, compare, alias));
+}
+
+// matchOf, each column but the first read only when one of its values may
+// match (anyOfSearched).
+QString matchOfSearched(const Kind& k, Compare compare, const QString& alias = QString())
+{
+    return QStringLiteral("((${CRITERIA_ALL} = 0 AND %1) OR (${CRITERIA_ALL} = 1 AND (%2)))")
+        .arg(anyOf(k.searchable.mid(0, 1), compare, alias), anyOfSearched(k, compare, alias));
 }
 
 // The typed text as a phrase of the index, folded as the indexed texts
@@ -177,11 +244,18 @@ QString finish(const Kind& k, QString sql)
     return sql;
 }
 
-// What a walk of the rows tests on each.
-QString walkFilter(const Kind& k, Compare compare, bool filtered)
+// What a walk of the rows tests on each; `searched`: each column but the
+// first read only when one of its values may match (matchOfSearched),
+// which is asked before the rows are read: for the walks that read many.
+QString walkFilter(const Kind& k, Compare compare, bool filtered, bool searched = false)
 {
-    return QStringLiteral("%1 AND %2 AND %3%4").arg(kShown, inRange(k), matchOf(k, compare), extra(filtered));
+    return QStringLiteral("%1 AND %2 AND %3%4")
+        .arg(kShown, inRange(k), searched ? matchOfSearched(k, compare) : matchOf(k, compare), extra(filtered));
 }
+
+// The rows of the ranks' order a walk reads as they are before it asks
+// which columns may match: a page found among them costs no more.
+constexpr int kRanksBeforeSearched = 512;
 
 // The texts of the dates from the range's first day to its last.
 const QString kFirstDay =
@@ -272,8 +346,33 @@ QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStrin
 // The page of a walk of the order's first `budget` rows when they hold the
 // page's rows, else the page of `rest` (the matching rows in the page's
 // order).
+// The numbers of the rows of the ranks' order; with `rankFilter`, those
+// it passes, on the ranks' index with the texts. With `searched` (the same
+// filter asking which columns may match), the first rows are read with
+// `rankFilter` and the others with `searched`, which is asked only when
+// the walk gets past them.
+QString ranksWalked(const Kind& k, const QString& rankFilter, const QString& searched)
+{
+    const QString row = q(k.table("row"));
+    if (rankFilter.isEmpty())
+        return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 ORDER BY \"rank\"").arg(row, q(k.rankIndex()));
+    const QString texts = q(k.textsIndex());
+    if (searched.isEmpty())
+        return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4) ORDER BY \"rank\"")
+            .arg(row, texts, kRanked, rankFilter);
+    // The last of the first ranks, or the highest rank there can be.
+    const QString bound = QStringLiteral("COALESCE((SELECT \"rank\" FROM %1 INDEXED BY %2 WHERE %3 ORDER BY \"rank\" "
+                                         "LIMIT 1 OFFSET %4), 9223372036854775807)")
+                              .arg(row, texts, kRanked, QString::number(kRanksBeforeSearched - 1));
+    return QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND \"rank\" <= %4 AND (%5) "
+                          "ORDER BY \"rank\") UNION ALL SELECT * FROM (SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND "
+                          "\"rank\" > %4 AND (%6) ORDER BY \"rank\")")
+        .arg(row, texts, kRanked, bound, rankFilter, searched);
+}
+
 QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
-               const QString& rest, const QString& rankFilter = QString(), const QString& postings = QString())
+               const QString& rest, const QString& rankFilter = QString(), const QString& postings = QString(),
+               const QString& rankFilterSearched = QString())
 {
     const QString order = orderBy(k);
     const bool down = read == SearchStatements::Read::Values;
@@ -289,12 +388,10 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
         // read every row into a Bloom filter.
         // With `rankFilter`, the ranks' index with the texts: only the rows
         // it passes are read.
-        byRank ? QStringLiteral("SELECT %3.* FROM (SELECT \"seq\" FROM %5 INDEXED BY %2%6 ORDER BY \"rank\" LIMIT %4) "
+        byRank ? QStringLiteral("SELECT %3.* FROM (%2 LIMIT %4) "
                                 "AS \"kelm_w\" CROSS JOIN %1 NOT INDEXED ON %3.\"seq\" >= \"kelm_w\".\"seq\" AND %3.\"seq\" <= "
                                 "\"kelm_w\".\"seq\"")
-                     .arg(rowRef(k), q(rankFilter.isEmpty() ? k.rankIndex() : k.textsIndex()), rowName(k), budget,
-                          q(k.table("row")), rankFilter.isEmpty() ? QString()
-                                              : QStringLiteral(" WHERE %1 AND (%2)").arg(kRanked, rankFilter))
+                     .arg(rowRef(k), ranksWalked(k, rankFilter, rankFilterSearched), rowName(k), budget)
         : down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
         : read == SearchStatements::Read::Backwards && !byDate
             ? rowsBack(k, QString(), budget)
@@ -359,6 +456,14 @@ QString SearchStatements::orderTies(const Kind& k, bool byDate)
 
 namespace {
 
+// The sample (kelm_sample) of the rows whose `condition` is not 1 is few.
+QString fewInTheSample(const QString& condition)
+{
+    return QStringLiteral("(SELECT COUNT(*) FROM \"kelm_sample\" WHERE (%1) IS NOT 1) * %2 <= (SELECT COUNT(*) FROM "
+                          "\"kelm_sample\")")
+        .arg(condition, QString::number(kSampleShare));
+}
+
 // A count of every row over every column, from a column of few texts
 // (kind, form, maker): each of its values is tested once, a seek a value,
 // and when the values that match hold nearly every row the count is the
@@ -380,12 +485,8 @@ QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, QS
         const QString matches = anyOf(QStringList{QStringLiteral("kelm_v")}, compare);
         // The column's values, each a seek on its index, up to one more
         // than are few.
-        *withs << QStringLiteral("%1 (\"kelm_v\") AS MATERIALIZED (WITH RECURSIVE \"kelm_walk\" (\"kelm_v\") AS "
-                                 "(SELECT (SELECT MIN(%2) FROM %3 INDEXED BY %4) UNION ALL SELECT (SELECT MIN(%2) FROM %3 "
-                                 "INDEXED BY %4 WHERE %2 > \"kelm_walk\".\"kelm_v\") FROM \"kelm_walk\" WHERE "
-                                 "\"kelm_walk\".\"kelm_v\" IS NOT NULL LIMIT %5) SELECT \"kelm_v\" FROM \"kelm_walk\" "
-                                 "WHERE \"kelm_v\" IS NOT NULL)")
-                      .arg(values, c, row, q(index), QString::number(kFewValues + 2));
+        *withs << QStringLiteral("%1 (\"kelm_v\") AS MATERIALIZED (%2)")
+                      .arg(values, valuesWalk(k, k.searchable.at(i), kFewValues + 2));
         // The rows of the values that do not match and those without one,
         // up to one more than are few.
         *withs << QStringLiteral("%1 AS MATERIALIZED (SELECT \"seq\" FROM (SELECT \"kelm_v\" FROM %2 WHERE (%3) IS NOT 1) "
@@ -397,10 +498,11 @@ QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, QS
         others.removeAt(i);
         branches += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND (SELECT COUNT(*) FROM %2) <= %3 AND NOT EXISTS "
                                    "(SELECT 1 FROM %2 WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS (SELECT 1 FROM %2 "
-                                   "WHERE %4) AND (SELECT COUNT(*) FROM %5) <= (SELECT \"n\" FROM \"few\") THEN "
+                                   "WHERE %4) AND %8 AND (SELECT COUNT(*) FROM %5) <= (SELECT \"n\" FROM \"few\") THEN "
                                    "(SELECT \"n\" FROM \"total\") - (SELECT COUNT(*) FROM %5) + (SELECT COUNT(*) FROM %6 "
                                    "WHERE \"seq\" IN %5 AND (%7))")
-                        .arg(every, values, QString::number(kFewValues), matches, odd, row, anyOf(others, compare));
+                        .arg(every, values, QString::number(kFewValues), matches, odd, row, anyOf(others, compare),
+                             fewInTheSample(anyOf(k.searchable.mid(i, 1), compare)));
     }
     return branches;
 }
@@ -469,7 +571,7 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                              .arg(rowRef(k),
                                   filtered ? QString() : QStringLiteral(" INDEXED BY ") + q(k.textsIndex()),
                                   filtered ? kShown : kRanked + QStringLiteral(" AND ") + kShown,
-                                  inRange(k), matchOf(k, compare), extra(filtered));
+                                  inRange(k), matchOfSearched(k, compare), extra(filtered));
     // A piece's postings when they are few, their rows' texts tested on
     // the ranks' index with the texts.
     const QString postings =
@@ -512,20 +614,24 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
         others.isEmpty() ? QStringLiteral("0")
                          : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
                                .arg(row, anyOf(others, compare));
-    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND (SELECT COUNT(*) FROM \"odd\") <= "
+    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND %3 AND (SELECT COUNT(*) FROM \"odd\") <= "
                             "(SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM \"total\") - "
                             "(SELECT COUNT(*) FROM \"odd\") + %2")
-                 .arg(every, otherRows);
+                 .arg(every, otherRows, fewInTheSample(first));
     count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %5 WHERE %6 AND (%3)) "
                             "ELSE %4 END")
-                 .arg(every, row, anyOf(k.searchable, compare), scan, q(k.textsIndex()), kRanked);
+                 .arg(every, row, anyOfSearched(k, compare), scan, q(k.textsIndex()), kRanked);
     // Made only when that way is asked; "few" is a share of the rows'
     // numbers, one step where a count of the rows reads them all.
+    // The sample: the rows of kSampled numbers spread evenly over them.
     withs.prepend(QStringLiteral("\"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
                                  "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %3 FROM %1), \"odd\" AS MATERIALIZED "
-                                 "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1)")
+                                 "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1), \"kelm_sample\" AS MATERIALIZED (SELECT * "
+                                 "FROM %1 WHERE \"seq\" IN (WITH RECURSIVE \"kelm_at\" (\"i\") AS (SELECT 1 UNION ALL "
+                                 "SELECT \"i\" + 1 FROM \"kelm_at\" WHERE \"i\" < %4) SELECT \"i\" * (SELECT "
+                                 "MAX(COALESCE(MAX(\"seq\"), 0) / %4, 1) FROM %1) FROM \"kelm_at\"))")
                       .arg(row, firstMisses(k, index, first, compare == Compare::Literal ? asciiChars : 0, letters),
-                           QString::number(kOddShare)));
+                           QString::number(kOddShare), QString::number(kSampled)));
     return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3")
                          .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k)));
 }
@@ -600,13 +706,16 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
                                 .arg(rowName(k), fts, rowRef(k), kPiecePhrase, filter, q(k.textsIndex()), kRanked)
                           : QString();
         return walkOr(k, byDate, filter, QStringLiteral("-1"), read, QStringLiteral("SELECT * FROM \"walked\""),
-                      walkFilter(k, compareOf(false, text), false), postings);
+                      walkFilter(k, compareOf(false, text), false), postings,
+                      walkFilter(k, compareOf(false, text), false, true));
     }
     const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
                                .arg(q(k.table("row")), QString::number(qMax<qint64>(1, rowsPerWalked)));
-    // Every row read in turn, the matches sorted.
+    // Every row read in turn, the matches sorted; asked only once the walk
+    // gave up.
     const QString scanned = QStringLiteral("SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4")
-                                .arg(rowName(k), rowRef(k), filter, orderBy(k));
+                                .arg(rowName(k), rowRef(k), walkFilter(k, compareOf(false, text), filtered, true),
+                                     orderBy(k));
     return walkOr(k, byDate, filter, budget, read, scanned);
 }
 
@@ -685,4 +794,21 @@ QString SearchStatements::pageStreamed(const Kind& k, const QStringList& columns
                           "ORDER BY %8 %9, m.\"recordKey\" %9 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
         .arg(shown.join(QStringLiteral(", ")), q(k.sourceTable), q(k.streamIndex), k.streamJoins,
              any.join(QStringLiteral(" OR ")), latest, k.streamDate, item, direction);
+}
+
+QString SearchStatements::unmatchedValues(const Kind& k, int column, Text text)
+{
+    if (column < 1 || column >= k.searchable.size() || k.sortIndex(k.searchable.at(column)).isEmpty())
+        return QString();
+    const Compare compare = compareOf(false, text);
+    // Blobs and numbers are not taken: 7 and 7.0 are one value of the index
+    // and two texts to LIKE.
+    QString sql = finish(k, QStringLiteral("SELECT COUNT(*) <= %1 AND NOT EXISTS (SELECT 1 FROM \"kelm_values\" WHERE "
+                                           "typeof(\"kelm_v\") <> 'text' OR (%2) IS NOT 0) FROM \"kelm_values\"")
+                                .arg(QString::number(kUnmatchedValues), anyOf(QStringList{QStringLiteral("kelm_v")}, compare)));
+    sql.replace(QStringLiteral("${SEARCH_STR}"), QStringLiteral("?1"));
+    sql.replace(QStringLiteral("${SEARCH_PIECE}"), QStringLiteral("?2"));
+    sql.replace(QStringLiteral("${SEARCH_LITERAL}"), QStringLiteral("?2"));
+    return QStringLiteral("WITH \"kelm_values\" (\"kelm_v\") AS MATERIALIZED (%1) %2")
+        .arg(valuesWalk(k, k.searchable.at(column), kUnmatchedValues + 2), sql);
 }

@@ -77,6 +77,11 @@ public:
     // compared as for the search tables (kelm_has), any other as Pattern.
     static QString pageStreamed(const Kind& k, const QStringList& columns, bool descending,
                                 Text text = Text::Pattern);
+    // kelm_unmatched's statement: 1 when the kind's searched column
+    // `column` (not the first) holds few values, all texts, none of which a
+    // row's text compared as `text` matches (?1 the pattern, ?2 its piece
+    // or its typed text), else 0; "" when the column has no sort index.
+    static QString unmatchedValues(const Kind& k, int column, Text text);
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
                                      Read read = Read::Plain, bool piecePostings = false);
 };
