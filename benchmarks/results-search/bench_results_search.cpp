@@ -28,7 +28,8 @@
 // - LIKE: a plain LIKE scan of the listing's rows (LikePeer);
 // with the ratios ours / bare and ours / LIKE (the whole search, then the
 // count alone), and DIFFERENT when a peer's count or first page is not
-// ours. Ours and the peers are medians of a few runs. The limit per search
+// ours. Ours and the peers are measured in turn in three rounds of a few
+// runs each; each time is the median of its rounds. The limit per search
 // is 50 ms.
 //
 // --order COLUMN (and --ascending) orders every page by that column
@@ -65,6 +66,8 @@
 namespace {
 
 constexpr double kLimitMs = 50.0;
+// The rounds of ours and its peers a search is measured in.
+constexpr int kRounds = 3;
 constexpr int kPerPage = 20;
 
 
@@ -300,7 +303,16 @@ int main(int argc, char** argv)
             return;
         const QString pattern = QLatin1Char('%') + typed + QLatin1Char('%');
         const Listing& listing = listings[sites];
-        const SearchFigures page = ours.measure(listing.query(pattern, true));
+        // Ours and its peers in turn, in rounds: the machine's pace changes
+        // over seconds, and each time is the median of its rounds.
+        QVector<SearchFigures> ourRounds, bareRounds, likeRounds;
+        for (int round = 0; round < kRounds; ++round) {
+            ourRounds << ours.measure(listing.query(pattern, true));
+            const PeerComparison::Peers r = peers.measure(listing, typed, pattern);
+            bareRounds << r.bare;
+            likeRounds << r.like;
+        }
+        const SearchFigures page = SearchFigures::medianOf(ourRounds);
         QVector<qint64> shown;
         for (const QStringList& row : page.rows)
             shown << row.last().toLongLong();
@@ -316,7 +328,9 @@ int main(int argc, char** argv)
         floor.count = -2;
         if (!otherOrder)
             floor = floorSearch(user.db(), sites, pattern, &floorKeys);
-        const PeerComparison::Peers p = peers.measure(listing, typed, pattern);
+        PeerComparison::Peers p;
+        p.bare = SearchFigures::medianOf(bareRounds);
+        p.like = SearchFigures::medianOf(likeRounds);
         line(label, page, part, floor, otherOrder || floorKeys == shown, peers.text(page, p, typed));
         allOk = allOk && page.found >= 0 && page.ms() <= kLimitMs && (part.count < 0 || part.count == page.found);
         slowest = qMax(slowest, page.ms());

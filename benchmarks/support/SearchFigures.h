@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QStringList>
 #include <QVector>
 
@@ -21,4 +23,29 @@ struct SearchFigures
     bool ran() const { return countMs >= 0 && pageMs >= 0; }
     double ms() const { return ran() ? countMs + pageMs : -1; }
     bool sameAs(const SearchFigures& o) const { return found >= 0 && found == o.found && rows == o.rows; }
+
+    // The first round's rows and counts with the median of each time over
+    // the rounds that ran; the first round when one did not.
+    static SearchFigures medianOf(const QVector<SearchFigures>& rounds)
+    {
+        if (rounds.isEmpty())
+            return SearchFigures();
+        SearchFigures f = rounds.first();
+        QVector<double> counts, pages, firsts;
+        for (const SearchFigures& r : rounds) {
+            if (!r.ran())
+                return f;
+            counts << r.countMs;
+            pages << r.pageMs;
+            firsts << r.firstMs;
+        }
+        const auto median = [](QVector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.at(v.size() / 2);
+        };
+        f.countMs = median(counts);
+        f.pageMs = median(pages);
+        f.firstMs = median(firsts);
+        return f;
+    }
 };
