@@ -343,9 +343,6 @@ QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStrin
         .arg(columns, fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered), orderBy(k));
 }
 
-// The page of a walk of the order's first `budget` rows when they hold the
-// page's rows, else the page of `rest` (the matching rows in the page's
-// order).
 // The numbers of the rows of the ranks' order; with `rankFilter`, those
 // it passes, on the ranks' index with the texts. With `searched` (the same
 // filter asking which columns may match), the first rows are read with
@@ -370,6 +367,9 @@ QString ranksWalked(const Kind& k, const QString& rankFilter, const QString& sea
         .arg(row, texts, kRanked, bound, rankFilter, searched);
 }
 
+// The page of a walk of the order's first `budget` rows when they hold the
+// page's rows, else the page of `rest` (the matching rows in the page's
+// order).
 QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
                const QString& rest, const QString& rankFilter = QString(), const QString& postings = QString(),
                const QString& rankFilterSearched = QString())
