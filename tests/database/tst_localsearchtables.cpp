@@ -1650,6 +1650,50 @@ private slots:
             QCOMPARE(count(db, query(t)), liked(t));
     }
 
+    // A typed text of 3 characters or more that nearly every first text
+    // starts with, in some case, is counted as the rows less those whose
+    // first text misses, read between the ranges of those that start with
+    // it. Each count equals the template's, over every column and over the
+    // first alone, for such texts, texts held later in the first texts, in
+    // another column, or by few rows.
+    void indexCountsPastTheFirstTextsThatStartWithIt()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(datedEveryEnd(db).errorCode, 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"MeterSequenceResult\" SET \"meterSerial\" = "
+                                                             "CASE WHEN \"rowid\" % 40 <> 0 THEN 'M-0001' ELSE "
+                                                             "\"meterSerial\" END, \"insertedBy\" = CASE WHEN "
+                                                             "\"rowid\" % 80 = 0 THEN 'M-0001 crew' ELSE "
+                                                             "\"insertedBy\" END")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        const auto rowsWhere = [&](const QString& condition) { return resultRowsWhere(db, condition); };
+        const qint64 rows = rowsWhere(QStringLiteral("1"));
+        const qint64 missing = rowsWhere(QStringLiteral("(\"Meter Serial\" LIKE '%m-000%') IS NOT 1"));
+        QVERIFY2(missing > 0 && missing <= rows / 16, qPrintable(QString::number(missing)));
+        QVERIFY(rowsWhere(QStringLiteral("(\"Meter Serial\" LIKE '%m-000%') IS NOT 1 AND \"Performed By\" LIKE "
+                                         "'%m-000%'")) > 0);
+        QVERIFY(everyRowOf(kMeters, QStringLiteral("%m-000%"), true).countStatement().sql.contains(QLatin1String("X'FF'")));
+        QVERIFY(!everyRowOf(kMeters, QStringLiteral("%m-00ü%"), true).countStatement().sql.contains(QLatin1String("X'FF'")));
+        for (const QString& t : {"%m-000%", "%M-0001%", "%-0001%", "%0001%", "%m-0002%", "%001 crew%", "%M-00ü%"}) {
+            for (int criteria = 0; criteria < 2; ++criteria) {
+                const auto counted = [&](bool local) {
+                    DatabaseTableQuery q = everyRowOf(kMeters, t, local);
+                    q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
+                    return count(db, q);
+                };
+                const qint64 expected = counted(false);
+                QVERIFY(expected >= 0);
+                QVERIFY2(counted(true) == expected, qPrintable(QStringLiteral("%1 (%2): %3, template %4")
+                                                                   .arg(t, QString::number(criteria),
+                                                                        QString::number(counted(true)),
+                                                                        QString::number(expected))));
+            }
+        }
+    }
+
     // A column of few texts that nearly every row's text matches counts the
     // rows from its values, less the rows of the values that miss or of
     // none, plus those of them that match in another column; a column of

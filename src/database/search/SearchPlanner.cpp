@@ -56,19 +56,30 @@ bool piecePostings(const SearchCatalogue::Kind& k, const QString& searchString)
     return !piece.isNull() && piece.toString().toUcs4().size() >= 3;
 }
 
-// The characters of a Literal text when it has 1 or 2, all ASCII, else
-// 0; `letters` a bit for each that is a letter, the first's the highest.
-int asciiCharsOf(const SearchCatalogue::Kind& k, const QString& searchString, int* letters)
+// The letters a typed text may hold for the texts that start with it to be
+// stepped over: one range of the sort index for each way of writing them.
+constexpr int kStartLetters = 4;
+
+// The characters of a Literal text when it has 1 to `most`, all ASCII, of
+// which kStartLetters at most are letters, else 0; `letters` a bit for each
+// that is a letter, the first's the highest.
+int asciiCharsOf(const SearchCatalogue::Kind& k, const QString& searchString, int* letters, int most)
 {
     *letters = 0;
     const QString literal = SearchPlanner::literalOf(k, searchString).toString();
-    if (literal.isEmpty() || literal.size() > 2)
+    if (literal.isEmpty() || literal.size() > most)
         return 0;
+    int count = 0;
     for (const QChar c : literal) {
         if (c.unicode() == 0 || c.unicode() >= 0x80)
             return 0;
         const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        count += letter ? 1 : 0;
         *letters = (*letters << 1) | (letter ? 1 : 0);
+    }
+    if (count > kStartLetters) {
+        *letters = 0;
+        return 0;
     }
     return literal.size();
 }
@@ -180,12 +191,14 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
     const Path path = pathOf(k, search.searchString);
     if (path != Path::Index) {
         int letters = 0;
-        const int asciiChars = asciiCharsOf(k, search.searchString, &letters);
+        const int asciiChars = asciiCharsOf(k, search.searchString, &letters, 2);
         return SearchStatements::countByScan(k, path == Path::Everything, search.filtered,
                                              textOf(k, search.searchString), piecePostings(k, search.searchString),
                                              asciiChars, letters);
     }
-    const QString count = SearchStatements::countByIndex(k, search.filtered);
+    int letters = 0;
+    const int asciiChars = asciiCharsOf(k, search.searchString, &letters, SearchStatements::kStartChars);
+    const QString count = SearchStatements::countByIndex(k, search.filtered, asciiChars, letters);
     // The page that follows the count reads its order's index one way or
     // the other by the ties at the order's top.
     Search unknown = search;

@@ -427,21 +427,6 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
 
 } // namespace
 
-QString SearchStatements::countByIndex(const Kind& k, bool filtered)
-{
-    const QString fts = q(k.table("fts"));
-    // The rows found, shown and in range, their ranks read on the ranks'
-    // index; none is read when every row counts.
-    const QString joined = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" "
-                                          "WHERE %1 MATCH %5 AND %6 AND %7%8)")
-                               .arg(fts, rowRef(k), q(k.rankIndex()), rowName(k), kPhrase, kShown,
-                                    inRange(k, rowName(k) + QLatin1Char('.')), extra(filtered));
-    const QString count =
-        filtered ? joined
-                 : QStringLiteral("CASE WHEN %1 THEN (SELECT COUNT(*) FROM %2 WHERE %2 MATCH %3) ELSE %4 END")
-                       .arg(everyRowCounts(k), fts, kPhrase, joined);
-    return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(count, listedRows(k)));
-}
 
 QString SearchStatements::orderTies(const Kind& k, bool byDate)
 {
@@ -521,7 +506,7 @@ QString firstMisses(const Kind& k, const QString& index, const QString& first, i
 {
     const QString row = q(k.table("row"));
     const QString c = q(k.searchable.first());
-    if (asciiChars < 1 || asciiChars > 2)
+    if (asciiChars < 1 || asciiChars > SearchStatements::kStartChars)
         return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1").arg(row, q(index), first);
     // The typed text in each case, in the order of the texts they start:
     // an upper case letter sorts before its lower case, so the first
@@ -560,6 +545,73 @@ QString firstMisses(const Kind& k, const QString& index, const QString& first, i
 }
 
 } // namespace
+
+namespace {
+
+// The CTEs of the rows whose first text misses ("odd", up to one more than
+// "few"), as firstMisses reads them, and of the sample (kelm_sample): the
+// rows of kSampled numbers spread evenly over them. Made only when a way
+// that reads them is asked; "few" is a share of the rows' numbers, one
+// step where a count of the rows reads them all.
+QString oddWiths(const Kind& k, const QString& index, const QString& first, int asciiChars, int letters)
+{
+    const QString row = q(k.table("row"));
+    return QStringLiteral("\"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
+                          "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %3 FROM %1), \"odd\" AS MATERIALIZED "
+                          "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1), \"kelm_sample\" AS MATERIALIZED (SELECT * "
+                          "FROM %1 WHERE \"seq\" IN (WITH RECURSIVE \"kelm_at\" (\"i\") AS (SELECT 1 UNION ALL "
+                          "SELECT \"i\" + 1 FROM \"kelm_at\" WHERE \"i\" < %4) SELECT \"i\" * (SELECT "
+                          "MAX(COALESCE(MAX(\"seq\"), 0) / %4, 1) FROM %1) FROM \"kelm_at\"))")
+        .arg(row, firstMisses(k, index, first, asciiChars, letters), QString::number(kOddShare),
+             QString::number(kSampled));
+}
+
+// When every row counts and nearly every first text matches (a start the
+// serials share), the rows less those whose first text does not (oddWiths),
+// plus, every column asked, those of them that match in another column;
+// `firstAlone`: the first column alone asked. The others are read only
+// when they are few.
+QString oddBranch(const Kind& k, const QString& every, const QString& first, Compare compare, bool firstAlone)
+{
+    const QStringList others = k.searchable.mid(1);
+    const QString otherRows =
+        firstAlone || others.isEmpty()
+            ? QStringLiteral("0")
+            : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
+                  .arg(q(k.table("row")), anyOf(others, compare));
+    return QStringLiteral(" WHEN ${CRITERIA_ALL} = %4 AND %1 AND %3 AND (SELECT COUNT(*) FROM \"odd\") <= "
+                          "(SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM \"total\") - "
+                          "(SELECT COUNT(*) FROM \"odd\") + %2")
+        .arg(every, otherRows, fewInTheSample(first), firstAlone ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+} // namespace
+
+QString SearchStatements::countByIndex(const Kind& k, bool filtered, int asciiChars, int letters)
+{
+    const QString fts = q(k.table("fts"));
+    // The rows found, shown and in range, their ranks read on the ranks'
+    // index; none is read when every row counts.
+    const QString joined = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" "
+                                          "WHERE %1 MATCH %5 AND %6 AND %7%8)")
+                               .arg(fts, rowRef(k), q(k.rankIndex()), rowName(k), kPhrase, kShown,
+                                    inRange(k, rowName(k) + QLatin1Char('.')), extra(filtered));
+    if (filtered)
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(joined, listedRows(k)));
+    const QString every = everyRowCounts(k);
+    const QString all = QStringLiteral(" WHEN %1 THEN (SELECT COUNT(*) FROM %2 WHERE %2 MATCH %3) ELSE %4 END")
+                            .arg(every, fts, kPhrase, joined);
+    const QString index = k.sortIndex(k.searchable.first());
+    if (asciiChars < 1 || index.isEmpty())
+        return finish(k, QStringLiteral("SELECT CASE%1 AS \"numRecords\", %2").arg(all, listedRows(k)));
+    // A typed text that nearly every first text starts with: the texts that
+    // start with it are stepped over on the first column's sort index.
+    const QString first = anyOf(k.searchable.mid(0, 1), Compare::Literal);
+    const QString odd = (k.markers ? oddBranch(k, every, first, Compare::Literal, true) : QString())
+                        + oddBranch(k, every, first, Compare::Literal, false);
+    return finish(k, QStringLiteral("WITH %1 SELECT CASE%2%3 AS \"numRecords\", %4")
+                         .arg(oddWiths(k, index, first, asciiChars, letters), odd, all, listedRows(k)));
+}
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
                                       int asciiChars, int letters)
@@ -605,33 +657,11 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                      .arg(every, row, q(index), first);
     QStringList withs;
     count += fewValuesCounts(k, compare, every, &withs);
-    // Every column asked: when nearly every first text matches (a start the
-    // serials share), the rows less those whose first text does not, read
-    // on its sort index, plus those of them that match in another column.
-    // The others are read whole only when they are few.
-    const QStringList others = k.searchable.mid(1);
-    const QString otherRows =
-        others.isEmpty() ? QStringLiteral("0")
-                         : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
-                               .arg(row, anyOf(others, compare));
-    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND %3 AND (SELECT COUNT(*) FROM \"odd\") <= "
-                            "(SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM \"total\") - "
-                            "(SELECT COUNT(*) FROM \"odd\") + %2")
-                 .arg(every, otherRows, fewInTheSample(first));
+    count += oddBranch(k, every, first, compare, false);
     count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %5 WHERE %6 AND (%3)) "
                             "ELSE %4 END")
                  .arg(every, row, anyOfSearched(k, compare), scan, q(k.textsIndex()), kRanked);
-    // Made only when that way is asked; "few" is a share of the rows'
-    // numbers, one step where a count of the rows reads them all.
-    // The sample: the rows of kSampled numbers spread evenly over them.
-    withs.prepend(QStringLiteral("\"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
-                                 "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %3 FROM %1), \"odd\" AS MATERIALIZED "
-                                 "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1), \"kelm_sample\" AS MATERIALIZED (SELECT * "
-                                 "FROM %1 WHERE \"seq\" IN (WITH RECURSIVE \"kelm_at\" (\"i\") AS (SELECT 1 UNION ALL "
-                                 "SELECT \"i\" + 1 FROM \"kelm_at\" WHERE \"i\" < %4) SELECT \"i\" * (SELECT "
-                                 "MAX(COALESCE(MAX(\"seq\"), 0) / %4, 1) FROM %1) FROM \"kelm_at\"))")
-                      .arg(row, firstMisses(k, index, first, compare == Compare::Literal ? asciiChars : 0, letters),
-                           QString::number(kOddShare), QString::number(kSampled)));
+    withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? asciiChars : 0, letters));
     return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3")
                          .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k)));
 }

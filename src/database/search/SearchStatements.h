@@ -30,10 +30,16 @@ public:
     // each row read by its number (a page of a text the index cannot find).
     enum class Read { Plain, Values, Backwards, Ranks };
 
+    // The most characters of a typed text whose starts a count steps over on
+    // the first column's sort index (`asciiChars`, below).
+    static constexpr int kStartChars = 24;
     // The count ("numRecords") of the rows the trigram index finds for a
     // typed text of 3 characters or more, and the rows of the listing
-    // ("listedRows", about), as every count gives them.
-    static QString countByIndex(const Kind& k, bool filtered);
+    // ("listedRows", about), as every count gives them. With `asciiChars`
+    // (an ASCII typed text of that many characters, as for countByScan),
+    // the rows less those whose first text misses when nearly every first
+    // text holds it.
+    static QString countByIndex(const Kind& k, bool filtered, int asciiChars = 0, int letters = 0);
     // The rows a value holds, about, at the top of the descending order
     // (${ORDER_BY_COLUMN} on ${SORT_INDEX}; `byDate`: from the range's last
     // day); NULL when no row has a value there.
