@@ -28,7 +28,7 @@ constexpr int kFewValues = 64;
 // the rows whose text in one column misses, and how many of those rows it
 // stops at: those it reads are worth it only when they are few (a share
 // kOddShare of the rows); the sample finds the columns that miss in many.
-constexpr int kSampled = 256;
+constexpr int kSampled = 64;
 constexpr int kSampleShare = kOddShare / 2;
 
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
