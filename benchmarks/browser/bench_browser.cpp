@@ -25,8 +25,9 @@
 // - LIKE: a plain LIKE scan of the listing's rows (LikePeer);
 // with the ratios ours / bare and ours / LIKE (the whole search, then the
 // count alone), and DIFFERENT when a peer's count or first page is not
-// ours. The limit per search (count + page) is 50 ms. Each figure is the
-// median of five runs (of fewer when they take over a second), in
+// ours. The limit per search (count + page) is 50 ms. Ours and its peers
+// are taken in turn in three rounds of five runs each (fewer when they take
+// over a second); each figure is the median of its rounds' medians, in
 // milliseconds. A closing line per file gives the slowest search of each
 // way and the slowest ratios.
 //
@@ -303,9 +304,9 @@ void measureKind(DatabaseHandle& db, OurSearch& ours, PeerComparison& peers, con
             continue;
         const QString pattern = ItemListing::patternOf(typed);
         const DatabaseTableQuery q = listing.query(pattern, true);
-        const SearchFigures tables = ours.measure(q);
+        SearchFigures tables;
+        const PeerComparison::Peers p = peers.measureInTurn(ours, q, listing, typed, pattern, &tables, withPeers);
         const SearchFigures templ = withTemplate ? ours.measure(q, false) : SearchFigures();
-        const PeerComparison::Peers p = withPeers ? peers.measure(listing, typed, pattern) : PeerComparison::Peers();
         const SqlStatement floor(
             QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" LIKE ? ESCAPE '\\' GROUP BY \"%2\" "
                            "HAVING MAX(\"insertedDateTime\") AND \"dirty\" = 0 ORDER BY \"%2\" DESC LIMIT ?")

@@ -66,8 +66,6 @@
 namespace {
 
 constexpr double kLimitMs = 50.0;
-// The rounds of ours and its peers a search is measured in.
-constexpr int kRounds = 3;
 constexpr int kPerPage = 20;
 
 
@@ -303,16 +301,8 @@ int main(int argc, char** argv)
             return;
         const QString pattern = QLatin1Char('%') + typed + QLatin1Char('%');
         const Listing& listing = listings[sites];
-        // Ours and its peers in turn, in rounds: the machine's pace changes
-        // over seconds, and each time is the median of its rounds.
-        QVector<SearchFigures> ourRounds, bareRounds, likeRounds;
-        for (int round = 0; round < kRounds; ++round) {
-            ourRounds << ours.measure(listing.query(pattern, true));
-            const PeerComparison::Peers r = peers.measure(listing, typed, pattern);
-            bareRounds << r.bare;
-            likeRounds << r.like;
-        }
-        const SearchFigures page = SearchFigures::medianOf(ourRounds);
+        SearchFigures page;
+        const PeerComparison::Peers p = peers.measureInTurn(ours, listing.query(pattern, true), listing, typed, pattern, &page);
         QVector<qint64> shown;
         for (const QStringList& row : page.rows)
             shown << row.last().toLongLong();
@@ -328,9 +318,6 @@ int main(int argc, char** argv)
         floor.count = -2;
         if (!otherOrder)
             floor = floorSearch(user.db(), sites, pattern, &floorKeys);
-        PeerComparison::Peers p;
-        p.bare = SearchFigures::medianOf(bareRounds);
-        p.like = SearchFigures::medianOf(likeRounds);
         line(label, page, part, floor, otherOrder || floorKeys == shown, peers.text(page, p, typed));
         allOk = allOk && page.found >= 0 && page.ms() <= kLimitMs && (part.count < 0 || part.count == page.found);
         slowest = qMax(slowest, page.ms());

@@ -43,6 +43,29 @@ PeerComparison::Peers PeerComparison::measure(const Listing& page, const QString
     return p;
 }
 
+PeerComparison::Peers PeerComparison::measureInTurn(OurSearch& ours, const DatabaseTableQuery& q, const Listing& page,
+                                                   const QString& typed, const QString& pattern, SearchFigures* our,
+                                                   bool withPeers)
+{
+    constexpr int kRounds = 3;
+    QVector<SearchFigures> ourRounds, bareRounds, likeRounds;
+    for (int round = 0; round < kRounds; ++round) {
+        ourRounds << ours.measure(q);
+        if (!withPeers)
+            continue;
+        const Peers r = measure(page, typed, pattern);
+        bareRounds << r.bare;
+        likeRounds << r.like;
+    }
+    *our = SearchFigures::medianOf(ourRounds);
+    Peers p;
+    if (withPeers) {
+        p.bare = SearchFigures::medianOf(bareRounds);
+        p.like = SearchFigures::medianOf(likeRounds);
+    }
+    return p;
+}
+
 QString PeerComparison::header()
 {
     return QStringLiteral("| %1 %2 %3 %4 | %5 %6 %7 %8 %9")
@@ -123,8 +146,8 @@ void PeerComparison::printKeystrokes(OurSearch& ours, const Listing& page, const
                 qPrintable(header()));
     for (const QString& t : typed) {
         const QString pattern = patternOf(t);
-        const SearchFigures f = ours.measure(page.query(pattern, true));
-        const Peers p = measure(page, t, pattern);
+        SearchFigures f;
+        const Peers p = measureInTurn(ours, page.query(pattern, true), page, t, pattern, &f);
         std::printf("%-12s %-16s %9.1f %8.1f %8lld%s %s\n", qPrintable(page.label),
                     qPrintable(t.isEmpty() ? QStringLiteral("(all)") : t), f.countMs, f.pageMs, f.found,
                     f.fromTemplate ? " (template)" : "", qPrintable(text(f, p, t)));

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class DatabaseTableQuery;
 class OurSearch;
 
 // The peers of our searches on one kelm.db, in the same process on the same
@@ -37,6 +38,11 @@ public:
     bool add(const Listing& listing, qint64 searchFileBytes = -1, double madeS = -1);
     // The peers' figures for the page `page` of a listing added.
     Peers measure(const Listing& page, const QString& typed, const QString& pattern);
+    // Ours for `q` (in `our`) and, with `withPeers`, the peers' figures,
+    // taken in turn in rounds: the machine's pace changes over seconds, and
+    // each time is the median of its rounds.
+    Peers measureInTurn(OurSearch& ours, const DatabaseTableQuery& q, const Listing& page, const QString& typed,
+                        const QString& pattern, SearchFigures* our, bool withPeers = true);
     // The peers' part of a line beside `ours`, counting its ratios in.
     QString text(const SearchFigures& ours, const Peers& peers, const QString& typed);
     static QString header();
