@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -638,9 +639,14 @@ private slots:
         QCOMPARE(KelmCoreTestAccess::savedUnits(*core).size(), 1);
 
         // Another instrument found at the address replaces the registered one.
+        // The address stays this process's in between: a suite beside this
+        // one cannot take it.
+        LoopbackClaim::forListening(address);
         f.parts.reset();
         AnyFake other = makeFake("Dallix", address, "Dallix", 0, "1.4.11r", "");
-        QVERIFY(other.start());
+        const bool started = other.start();
+        LoopbackClaim::release(address);
+        QVERIFY(started);
         KelmCoreTestAccess::reconnect(*core, id);
         QVERIFY(QTest::qWaitFor([&] { return KelmCoreTestAccess::reconnecting(*core).isEmpty(); }, 5000));
         const DeviceId now = core->findDevIdByIp(address);
@@ -867,8 +873,17 @@ private slots:
                 i.setFault(FakeInstrument::Fault::NoReply);
                 i.clearRequests();
             });
-        if (first == QLatin1String("gone"))
+        // Gone, its address stays this process's with nothing listening: a
+        // fake of a suite beside this one must not answer there.
+        const bool gone = first == QLatin1String("gone");
+        if (gone) {
+            LoopbackClaim::forListening(oldIp);
             a.parts.reset();
+        }
+        const auto held = qScopeGuard([&] {
+            if (gone)
+                LoopbackClaim::release(oldIp);
+        });
         LogCapture log;
         QVERIFY(scan({newIp}).isOk());
         if (silent) {
