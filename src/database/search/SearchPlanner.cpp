@@ -15,10 +15,9 @@ std::atomic<qint64> walkRows{-1};
 // twice a sorted one, so a walk that gives up costs about half the sort.
 constexpr qint64 kFoundPerWalked = 4;
 // A text the index cannot find: the share of the order's rows its page
-// walks before it reads every row and sorts the matches. A walked row is
-// read whole by its key, about six rows of that scan (which reads only the
-// texts that may match), so a walk that gives up adds about a tenth.
-constexpr qint64 kRowsPerWalked = 64;
+// walks before it reads every row and sorts the matches; a walked row costs
+// a few rows of a scan.
+constexpr qint64 kRowsPerWalked = 16;
 // The same walk in the ranks' order, on the ranks' index, reads every row
 // until the page is found, as a LIKE scan of the rows in that order does: a
 // walked row costs under twice a row of a scan, where a walk that gave up
