@@ -741,15 +741,11 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     }
     const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
                                .arg(q(k.table("row")), QString::number(qMax<qint64>(1, rowsPerWalked)));
-    // Every row's texts read in turn on the ranks' index with the texts,
-    // asked only once the walk gave up; the rows that pass read by their
-    // numbers, and the matches sorted.
-    const QString scanned =
-        QStringLiteral("SELECT %1.* FROM (SELECT \"seq\" FROM %2 INDEXED BY %3 WHERE %4 AND (%5)) AS \"kelm_s\" "
-                       "CROSS JOIN %6 NOT INDEXED ON %1.\"seq\" >= \"kelm_s\".\"seq\" AND %1.\"seq\" <= "
-                       "\"kelm_s\".\"seq\" WHERE %7%8")
-            .arg(rowName(k), q(k.table("row")), q(k.textsIndex()), kRanked,
-                 walkFilter(k, compareOf(false, text), false, true), rowRef(k), filter, orderBy(k));
+    // Every row read in turn, the matches sorted; asked only once the walk
+    // gave up.
+    const QString scanned = QStringLiteral("SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4")
+                                .arg(rowName(k), rowRef(k), walkFilter(k, compareOf(false, text), filtered, true),
+                                     orderBy(k));
     return walkOr(k, byDate, filter, budget, read, scanned);
 }
 
