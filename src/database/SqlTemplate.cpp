@@ -77,32 +77,49 @@ int markerLength(const QString& text, int pos)
     return i + 1 - pos;
 }
 
+// A character build() looks at: it may start a marker, a literal or a
+// comment.
+bool isSpecial(QChar c)
+{
+    return c == QLatin1Char('$') || c == QLatin1Char('\'') || c == QLatin1Char('-') || c == QLatin1Char('/');
+}
+
 } // namespace
 
-SqlStatement SqlTemplate::build() const
+namespace {
+
+// A run of the text: copied as it stands, or a marker (its name and, when
+// nobody set it, the text it stays as).
+struct Piece
 {
-    SqlStatement out;
-    const QString& t = text_;
+    int from = 0;
+    int length = 0;
+    QString marker;
+};
+
+// The text cut into plain runs and markers. Markers inside comments and
+// other string literals are part of the plain runs.
+QVector<Piece> piecesOf(const QString& t)
+{
+    QVector<Piece> pieces;
     const int n = t.size();
-    out.sql.reserve(n + 64);
-    int i = 0;
-    auto emitFill = [&out](const SqlStatement& fill) {
-        out.sql += fill.sql;
-        out.params += fill.params;
+    int plainFrom = 0;
+    const auto marker = [&](int from, int length, const QString& name) {
+        if (from > plainFrom)
+            pieces.append(Piece{plainFrom, from - plainFrom, QString()});
+        pieces.append(Piece{from, length, name});
+        plainFrom = from + length;
     };
+    int i = 0;
     while (i < n) {
         const QChar c = t.at(i);
         // '${NAME}': the quotes go with the marker.
         if (c == QLatin1Char('\'')) {
             const int len = markerLength(t, i + 1);
             if (len > 0 && i + 1 + len < n && t.at(i + 1 + len) == QLatin1Char('\'')) {
-                const QString name = t.mid(i + 1, len);
-                const auto it = fills_.constFind(name);
-                if (it != fills_.constEnd()) {
-                    emitFill(it.value());
-                    i += len + 2;
-                    continue;
-                }
+                marker(i, len + 2, t.mid(i + 1, len));
+                i += len + 2;
+                continue;
             }
             // Any other literal is copied whole ('' inside stays).
             int j = i + 1;
@@ -116,37 +133,85 @@ SqlStatement SqlTemplate::build() const
                 }
                 ++j;
             }
-            out.sql += t.midRef(i, qMin(j + 1, n) - i);
             i = j + 1;
             continue;
         }
         if (c == QLatin1Char('-') && i + 1 < n && t.at(i + 1) == QLatin1Char('-')) {
-            int j = t.indexOf(QLatin1Char('\n'), i);
-            j = j < 0 ? n : j;
-            out.sql += t.midRef(i, j - i);
-            i = j;
+            const int j = t.indexOf(QLatin1Char('\n'), i);
+            i = j < 0 ? n : j;
             continue;
         }
         if (c == QLatin1Char('/') && i + 1 < n && t.at(i + 1) == QLatin1Char('*')) {
-            int j = t.indexOf(QLatin1String("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            out.sql += t.midRef(i, j - i);
-            i = j;
+            const int j = t.indexOf(QLatin1String("*/"), i + 2);
+            i = j < 0 ? n : j + 2;
             continue;
         }
         if (c == QLatin1Char('$')) {
             const int len = markerLength(t, i);
             if (len > 0) {
-                const auto it = fills_.constFind(t.mid(i, len));
-                if (it != fills_.constEnd()) {
-                    emitFill(it.value());
-                    i += len;
-                    continue;
-                }
+                marker(i, len, t.mid(i, len));
+                i += len;
+                continue;
             }
         }
-        out.sql += c;
         ++i;
+        while (i < n && !isSpecial(t.at(i)))
+            ++i;
+    }
+    if (n > plainFrom)
+        pieces.append(Piece{plainFrom, n - plainFrom, QString()});
+    return pieces;
+}
+
+// Texts this long or longer are cut once per thread and kept: the
+// statements built for the search tables run to several kilobytes and
+// come again and again.
+constexpr int kKeptFrom = 256;
+constexpr int kKeptTexts = 64;
+
+struct Kept
+{
+    // Holds the text's data, so that no other text can have its address.
+    QString text;
+    QVector<Piece> pieces;
+};
+
+const QVector<Piece>& keptPiecesOf(const QString& t, QVector<Piece>* own)
+{
+    if (t.size() < kKeptFrom) {
+        *own = piecesOf(t);
+        return *own;
+    }
+    thread_local QHash<const QChar*, Kept> kept;
+    const auto it = kept.constFind(t.constData());
+    if (it != kept.constEnd() && it->text.size() == t.size())
+        return it->pieces;
+    if (kept.size() >= kKeptTexts)
+        kept.clear();
+    Kept& k = kept[t.constData()];
+    k.text = t;
+    k.pieces = piecesOf(t);
+    return k.pieces;
+}
+
+} // namespace
+
+SqlStatement SqlTemplate::build() const
+{
+    SqlStatement out;
+    const QString& t = text_;
+    out.sql.reserve(t.size() + 64);
+    QVector<Piece> own;
+    for (const Piece& p : keptPiecesOf(t, &own)) {
+        if (!p.marker.isEmpty()) {
+            const auto it = fills_.constFind(p.marker);
+            if (it != fills_.constEnd()) {
+                out.sql += it.value().sql;
+                out.params += it.value().params;
+                continue;
+            }
+        }
+        out.sql += t.midRef(p.from, p.length);
     }
     return out;
 }

@@ -1351,15 +1351,18 @@ private slots:
             }
             ErrorCodeString planned;
             const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
+            // The whole list walks the order's index; in the ranks' order,
+            // the ranks' index with the texts.
+            const QString walked = order == kind->rankColumn ? kind->textsIndex() : sortIndex;
             QVERIFY2(pattern != QLatin1String("%%")
-                         || !details.filter(QStringLiteral("USING INDEX ") + sortIndex + QLatin1Char(' ')).isEmpty()
-                         || !details.filter(QStringLiteral("USING COVERING INDEX ") + sortIndex + QLatin1Char(' ')).isEmpty(),
+                         || !details.filter(QStringLiteral("USING INDEX ") + walked + QLatin1Char(' ')).isEmpty()
+                         || !details.filter(QStringLiteral("USING COVERING INDEX ") + walked + QLatin1Char(' ')).isEmpty(),
                      qPrintable(details.join(QLatin1Char('\n'))));
             // The rows read backwards on the order's index sort only each
             // value's ties, the rows without a value not at all (in the
             // ranks' order a text the index finds is paged by its postings,
-            // one it cannot find walks the ranks' index).
-            if (ties > 0 && !(order == kind->rankColumn && pattern != QLatin1String("%%")))
+            // one it cannot find and the whole list walk the ranks' index).
+            if (ties > 0 && order != kind->rankColumn)
                 QVERIFY2(!details.filter(QStringLiteral("RIGHT PART OF ORDER BY")).isEmpty(),
                          qPrintable(details.join(QLatin1Char('\n'))));
         }

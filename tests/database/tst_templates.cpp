@@ -85,22 +85,43 @@ private slots:
     }
     void cleanup() { db.reset(); }
 
+    void fillingMarkers_data()
+    {
+        // Long texts are cut once and kept: each build must still follow
+        // its own fills.
+        QTest::addColumn<QString>("padding");
+        QTest::newRow("short") << QString();
+        QTest::newRow("long, kept") << QString(400, QLatin1Char(' '));
+    }
+
     void fillingMarkers()
     {
-        const SqlStatement s = SqlTemplate(QStringLiteral(
-                                               "-- ${TABLE_NAME} in a comment\n"
-                                               "SELECT '${A}', ${A}, '${B}x', ${TABLE_NAME}.* FROM ${TABLE_NAME} "
-                                               "WHERE k = '${A}' /* ${A} */ ORDER BY ${COL} ${DIR} ${UNSET}"))
-                                   .value(QStringLiteral("${A}"), 5)
-                                   .identifier(QStringLiteral("${TABLE_NAME}"), QStringLiteral("It\"em"))
-                                   .identifier(QStringLiteral("${COL}"), QStringLiteral("itemId"))
-                                   .direction(QStringLiteral("${DIR}"), QStringLiteral("desc; DROP TABLE Item"))
-                                   .value(QStringLiteral("${B}"), 1)
-                                   .build();
-        QCOMPARE(s.sql, QStringLiteral("-- ${TABLE_NAME} in a comment\n"
-                                       "SELECT ?, ?, '${B}x', \"It\"\"em\".* FROM \"It\"\"em\" "
-                                       "WHERE k = ? /* ${A} */ ORDER BY \"itemId\" ASC ${UNSET}"));
-        QCOMPARE(s.params, (QVector<QVariant>{5, 5, 5}));
+        QFETCH(QString, padding);
+        const QString text = QStringLiteral("-- ${TABLE_NAME} in a comment\n"
+                                            "SELECT '${A}', ${A}, '${B}x', ${TABLE_NAME}.* FROM ${TABLE_NAME} "
+                                            "WHERE k = '${A}' /* ${A} */ ORDER BY ${COL} ${DIR} ${UNSET}")
+                             + padding + QStringLiteral("$ '${A}");
+        for (int round = 0; round < 3; ++round) {
+            // The third round's text is the same, held elsewhere.
+            SqlTemplate t(round < 2 ? text : QString(text.constData(), text.size()));
+            t.value(QStringLiteral("${A}"), 5 + round)
+                .identifier(QStringLiteral("${TABLE_NAME}"), QStringLiteral("It\"em"))
+                .identifier(QStringLiteral("${COL}"), QStringLiteral("itemId"))
+                .direction(QStringLiteral("${DIR}"), QStringLiteral("desc; DROP TABLE Item"))
+                .value(QStringLiteral("${B}"), 1);
+            if (round == 1)
+                t.fragment(QStringLiteral("${UNSET}"), SqlStatement(QStringLiteral("LIMIT ?"), {7}));
+            const SqlStatement s = t.build();
+            QCOMPARE(s.sql, QStringLiteral("-- ${TABLE_NAME} in a comment\n"
+                                           "SELECT ?, ?, '${B}x', \"It\"\"em\".* FROM \"It\"\"em\" "
+                                           "WHERE k = ? /* ${A} */ ORDER BY \"itemId\" ASC %1")
+                                .arg(round == 1 ? QStringLiteral("LIMIT ?") : QStringLiteral("${UNSET}"))
+                                + padding + QStringLiteral("$ '${A}"));
+            QVector<QVariant> params{5 + round, 5 + round, 5 + round};
+            if (round == 1)
+                params << 7;
+            QCOMPARE(s.params, params);
+        }
     }
 
     void unsetMarkerIsRefused()

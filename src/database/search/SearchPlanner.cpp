@@ -2,9 +2,13 @@
 
 #include "database/search/SearchStatements.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QVector>
 
 #include <atomic>
+#include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -82,6 +86,33 @@ int asciiCharsOf(const SearchCatalogue::Kind& k, const QString& searchString, in
         return 0;
     }
     return literal.size();
+}
+
+// A statement's text depends on its kind and its way's arguments alone,
+// and building it costs about what reading a first page does: each text is
+// made once and kept (a few hundred at most).
+constexpr int kKeptTexts = 512;
+
+QString keptText(const SearchCatalogue::Kind& k, const char* way, std::initializer_list<qint64> args,
+                 const std::function<QString()>& make)
+{
+    static QMutex mutex;
+    static QHash<QString, QString> kept;
+    QString key = k.tag + QLatin1Char('|') + QLatin1String(way);
+    for (const qint64 a : args)
+        key += QLatin1Char('|') + QString::number(a);
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = kept.constFind(key);
+        if (it != kept.constEnd())
+            return it.value();
+    }
+    const QString text = make();
+    QMutexLocker lock(&mutex);
+    if (kept.size() >= kKeptTexts)
+        kept.clear();
+    kept.insert(key, text);
+    return text;
 }
 
 // How a page reads its order's one sort index: a descending order but the
@@ -192,21 +223,27 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
     if (path != Path::Index) {
         int letters = 0;
         const int asciiChars = asciiCharsOf(k, search.searchString, &letters, 2);
-        return SearchStatements::countByScan(k, path == Path::Everything, search.filtered,
-                                             textOf(k, search.searchString), piecePostings(k, search.searchString),
-                                             asciiChars, letters);
+        const bool every = path == Path::Everything;
+        const SearchStatements::Text text = textOf(k, search.searchString);
+        const bool postings = piecePostings(k, search.searchString);
+        return keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, asciiChars, letters}, [&] {
+            return SearchStatements::countByScan(k, every, search.filtered, text, postings, asciiChars, letters);
+        });
     }
     int letters = 0;
     const int asciiChars = asciiCharsOf(k, search.searchString, &letters, SearchStatements::kStartChars);
-    const QString count = SearchStatements::countByIndex(k, search.filtered, asciiChars, letters);
     // The page that follows the count reads its order's index one way or
     // the other by the ties at the order's top.
     Search unknown = search;
     unknown.orderTies = -1;
-    if (readOf(k, unknown) != SearchStatements::Read::Values || k.sortIndex(search.order).isEmpty())
-        return count;
-    return count + QStringLiteral(", ") + SearchStatements::orderTies(k, search.order == k.dateColumn)
-           + QStringLiteral(" AS \"orderTies\"");
+    const bool ties = readOf(k, unknown) == SearchStatements::Read::Values && !k.sortIndex(search.order).isEmpty();
+    const bool byDate = search.order == k.dateColumn;
+    return keptText(k, "countByIndex", {search.filtered, asciiChars, letters, ties, byDate}, [&] {
+        const QString count = SearchStatements::countByIndex(k, search.filtered, asciiChars, letters);
+        if (!ties)
+            return count;
+        return count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate) + QStringLiteral(" AS \"orderTies\"");
+    });
 }
 
 
@@ -218,27 +255,38 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     // walk that gives up costs no more than it did, and one that fills the
     // page costs less (no seeks).
     const bool down = read != SearchStatements::Read::Plain;
+    const bool filtered = search.filtered;
     switch (pageWayOf(k, search)) {
     case PageWay::Postings:
-        return SearchStatements::pageByPostings(k, search.filtered);
+        return keptText(k, "pageByPostings", {filtered}, [&] { return SearchStatements::pageByPostings(k, filtered); });
     case PageWay::Sorted:
-        return SearchStatements::pageSorted(k, search.filtered);
-    case PageWay::WalkOrSorted:
-        return SearchStatements::pageWalkOrSorted(k, byDate, search.filtered, walkRowsOf(search, down), read);
+        return keptText(k, "pageSorted", {filtered}, [&] { return SearchStatements::pageSorted(k, filtered); });
+    case PageWay::WalkOrSorted: {
+        const qint64 rows = walkRowsOf(search, down);
+        return keptText(k, "pageWalkOrSorted", {byDate, filtered, rows, qint64(read)},
+                        [&] { return SearchStatements::pageWalkOrSorted(k, byDate, filtered, rows, read); });
+    }
     case PageWay::WalkOrScanned: {
         const bool byRank = search.order == k.rankColumn && search.descending;
-        return SearchStatements::pageWalkOrScanned(k, byDate, search.filtered, textOf(k, search.searchString),
-                                                   byRank ? kRowsPerRankWalked
-                                                   : down ? kDownCost * kRowsPerWalked
-                                                          : kRowsPerWalked,
-                                                   byRank ? SearchStatements::Read::Ranks : read,
-                                                   piecePostings(k, search.searchString));
+        const SearchStatements::Text text = textOf(k, search.searchString);
+        const qint64 rows = byRank ? kRowsPerRankWalked : down ? kDownCost * kRowsPerWalked : kRowsPerWalked;
+        const SearchStatements::Read how = byRank ? SearchStatements::Read::Ranks : read;
+        const bool postings = piecePostings(k, search.searchString);
+        return keptText(k, "pageWalkOrScanned", {byDate, filtered, qint64(text), rows, qint64(how), postings}, [&] {
+            return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how, postings);
+        });
     }
     case PageWay::Walk:
         break;
     }
-    return SearchStatements::pageWalk(k, byDate, pathOf(k, search.searchString) == Path::Everything, search.filtered,
-                                      read, textOf(k, search.searchString));
+    const bool every = pathOf(k, search.searchString) == Path::Everything;
+    const SearchStatements::Text text = textOf(k, search.searchString);
+    // The ranks' order walks the ranks' index, as a LIKE scan of rows kept
+    // in that order reads them.
+    const SearchStatements::Read how =
+        search.order == k.rankColumn && search.descending ? SearchStatements::Read::Ranks : read;
+    return keptText(k, "pageWalk", {byDate, every, filtered, qint64(how), qint64(text)},
+                    [&] { return SearchStatements::pageWalk(k, byDate, every, filtered, how, text); });
 }
 
 QString SearchPlanner::streamedPageSql(const Kind& k, const Search& search, const QStringList& columns)

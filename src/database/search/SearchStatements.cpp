@@ -30,6 +30,13 @@ constexpr int kFewValues = 64;
 // kOddShare of the rows); the sample finds the columns that miss in many.
 constexpr int kSampled = 64;
 constexpr int kSampleShare = kOddShare / 2;
+// A page of a text the index cannot find counts its matches as few when
+// at most one in this many sampled rows match: its walk is short, and once
+// it gave up only the rows that pass on the ranks' index with the texts are
+// read (a row read by its number costs a few rows of a scan).
+constexpr int kFewMatchesShare = 32;
+// The share of the order's rows a walk reads then.
+constexpr int kRowsPerFewWalked = 256;
 
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
@@ -367,12 +374,15 @@ QString ranksWalked(const Kind& k, const QString& rankFilter, const QString& sea
         .arg(row, texts, kRanked, bound, rankFilter, searched);
 }
 
+// The walk's matches fill the page (walkOr's "walked").
+const QString kWalkFilled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
+
 // The page of a walk of the order's first `budget` rows when they hold the
 // page's rows, else the page of `rest` (the matching rows in the page's
 // order).
 QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
                const QString& rest, const QString& rankFilter = QString(), const QString& postings = QString(),
-               const QString& rankFilterSearched = QString())
+               const QString& rankFilterSearched = QString(), const QString& withs = QString())
 {
     const QString order = orderBy(k);
     const bool down = read == SearchStatements::Read::Values;
@@ -407,14 +417,14 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
                              "SELECT * FROM (SELECT * FROM (%2) AS %3 WHERE %5 LIMIT CASE WHEN %4 THEN 0 ELSE "
                              "${LIMIT_NUM} + ${OFFSET_NUM} END)")
                   .arg(postings, first, rowName(k), few, filter);
-    const QString walked = QStringLiteral("WITH %1%2\"walked\" AS MATERIALIZED (%3) ")
+    const QString walked = QStringLiteral("WITH %1%2%4\"walked\" AS MATERIALIZED (%3) ")
                                .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
                                          : QString(),
                                     postings.isEmpty() ? QString()
                                                        : QStringLiteral("\"kelm_few\" (\"few\") AS MATERIALIZED (SELECT %1), ")
                                                              .arg(fewPostings(k)),
-                                    walkedRows);
-    const QString filled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
+                                    walkedRows, withs);
+    const QString filled = kWalkFilled;
     const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
                                           .arg(filled, oddRows(k, filter, QStringLiteral(" AND ") + filled))
                                     : QStringLiteral("SELECT * FROM \"walked\" WHERE %1").arg(filled);
@@ -440,6 +450,16 @@ QString SearchStatements::orderTies(const Kind& k, bool byDate)
 }
 
 namespace {
+
+// kSampled of the rows, their numbers spread evenly over them: a seek each
+// (no index, which a condition on the sample could have chosen).
+QString sampledRows(const Kind& k)
+{
+    return QStringLiteral("SELECT * FROM %1 NOT INDEXED WHERE \"seq\" IN (WITH RECURSIVE \"kelm_at\" (\"i\") AS (SELECT 1 UNION "
+                          "ALL SELECT \"i\" + 1 FROM \"kelm_at\" WHERE \"i\" < %2) SELECT \"i\" * (SELECT "
+                          "MAX(COALESCE(MAX(\"seq\"), 0) / %2, 1) FROM %1) FROM \"kelm_at\")")
+        .arg(q(k.table("row")), QString::number(kSampled));
+}
 
 // The sample (kelm_sample) of the rows whose `condition` is not 1 is few.
 QString fewInTheSample(const QString& condition)
@@ -558,12 +578,8 @@ QString oddWiths(const Kind& k, const QString& index, const QString& first, int 
     const QString row = q(k.table("row"));
     return QStringLiteral("\"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
                           "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %3 FROM %1), \"odd\" AS MATERIALIZED "
-                          "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1), \"kelm_sample\" AS MATERIALIZED (SELECT * "
-                          "FROM %1 WHERE \"seq\" IN (WITH RECURSIVE \"kelm_at\" (\"i\") AS (SELECT 1 UNION ALL "
-                          "SELECT \"i\" + 1 FROM \"kelm_at\" WHERE \"i\" < %4) SELECT \"i\" * (SELECT "
-                          "MAX(COALESCE(MAX(\"seq\"), 0) / %4, 1) FROM %1) FROM \"kelm_at\"))")
-        .arg(row, firstMisses(k, index, first, asciiChars, letters), QString::number(kOddShare),
-             QString::number(kSampled));
+                          "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1), \"kelm_sample\" AS MATERIALIZED (%4)")
+        .arg(row, firstMisses(k, index, first, asciiChars, letters), QString::number(kOddShare), sampledRows(k));
 }
 
 // When every row counts and nearly every first text matches (a start the
@@ -685,6 +701,11 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
     const QString row = rowRef(k);
     const QString order = orderBy(k);
     const QString filter = walkFilter(k, compareOf(everyText, text), filtered);
+    // In the ranks' order, the ranks' index with the texts: only the rows
+    // it passes are read, until the page is full.
+    if (read == Read::Ranks)
+        return walkOr(k, byDate, filter, QStringLiteral("-1"), read, QStringLiteral("SELECT * FROM \"walked\""),
+                      walkFilter(k, compareOf(everyText, text), false));
     if (read == Read::Backwards && !byDate)
         return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
                              .arg(rowsBack(k, filter, QStringLiteral("${LIMIT_NUM} + ${OFFSET_NUM}")), rowName(k), order));
@@ -739,14 +760,33 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
                       walkFilter(k, compareOf(false, text), false), postings,
                       walkFilter(k, compareOf(false, text), false, true));
     }
-    const QString budget = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2")
-                               .arg(q(k.table("row")), QString::number(qMax<qint64>(1, rowsPerWalked)));
-    // Every row read in turn, the matches sorted; asked only once the walk
-    // gave up.
-    const QString scanned = QStringLiteral("SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4")
-                                .arg(rowName(k), rowRef(k), walkFilter(k, compareOf(false, text), filtered, true),
-                                     orderBy(k));
-    return walkOr(k, byDate, filter, budget, read, scanned);
+    // A sample of the rows says whether the matches are few. When they are,
+    // the walk reads a far smaller share of the order's rows (a walk that
+    // gives up costs more than the scan after it saves) and, once it gave
+    // up, the texts are tested on the ranks' index with the texts and only
+    // the rows that pass are read; else every row is read in turn. The
+    // matches are sorted.
+    const QString sampled =
+        QStringLiteral("\"kelm_sampled\" (\"few\") AS MATERIALIZED (SELECT (SELECT COUNT(*) FROM (%1) WHERE %2) * %3 "
+                       "<= (SELECT COUNT(*) FROM (%1))), ")
+            .arg(sampledRows(k), walkFilter(k, compareOf(false, text), false), QString::number(kFewMatchesShare));
+    const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_sampled\")");
+    const QString rows = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1)").arg(q(k.table("row")));
+    const QString budget = QStringLiteral("CASE WHEN %1 THEN %2 / %3 ELSE %2 / %4 END")
+                               .arg(few, rows, QString::number(kRowsPerFewWalked),
+                                    QString::number(qMax<qint64>(1, rowsPerWalked)));
+    // (A limit is reckoned once, before any row is read: 0 reads none.)
+    const QString scanned =
+        QStringLiteral("SELECT * FROM (SELECT * FROM (SELECT %1.* FROM (SELECT \"seq\" FROM %3 INDEXED BY %4 WHERE %5 "
+                       "AND (%6)) AS \"kelm_w\" CROSS JOIN %2 NOT INDEXED ON %1.\"seq\" >= \"kelm_w\".\"seq\" AND "
+                       "%1.\"seq\" <= \"kelm_w\".\"seq\" WHERE %8 LIMIT CASE WHEN %11 THEN 0 WHEN %7 THEN -1 ELSE 0 END) "
+                       "UNION ALL SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %9 LIMIT CASE WHEN %11 OR %7 THEN 0 "
+                       "ELSE -1 END))%10")
+            .arg(rowName(k), rowRef(k), q(k.table("row")), q(k.textsIndex()), kRanked,
+                 walkFilter(k, compareOf(false, text), false, true), few, filter,
+                 walkFilter(k, compareOf(false, text), filtered, true))
+            .arg(orderBy(k), kWalkFilled);
+    return walkOr(k, byDate, filter, budget, read, scanned, QString(), QString(), QString(), sampled);
 }
 
 QString SearchStatements::pageStreamed(const Kind& k, const QStringList& columns, bool descending, Text text)
