@@ -9,10 +9,12 @@
 // stored meters. With --steps, the statements of the last single saves
 // that stepped most; with --trace, every statement of them in order, with
 // its steps, sorts, automatic indexes, whether it was prepared for that
-// run, and its query plan, and the pages the save wrote.
+// run, and its query plan, and the pages the save wrote. With --searches,
+// then the meters page's searches on the file so grown (one revision a
+// meter), each typed text beside the bare peer and the LIKE scan.
 //
 // bench_userimport [stored meters (10000)] [imported meters (20000)] [single saves and reads (200)] [--steps]
-//                  [--trace]
+//                  [--trace] [--searches]
 
 #include "BenchTimes.h"
 #include "MixedFill.h"
@@ -22,6 +24,12 @@
 #include "import/VorelDataImporter.h"
 #include "records/Meter.h"
 #include "records/MeterSequenceResult.h"
+#ifdef KELM_BENCH_ITEMS
+#include "ItemListing.h"
+#include "OurSearch.h"
+#include "PeerComparison.h"
+#include "ui/database/browser/ItemKind.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -265,6 +273,7 @@ int main(int argc, char** argv)
     tracing = args.removeAll(QStringLiteral("--trace")) > 0;
     stepClock.start();
     const bool printStepCounts = args.removeAll(QStringLiteral("--steps")) > 0 || tracing;
+    const bool searches = args.removeAll(QStringLiteral("--searches")) > 0;
     if (printStepCounts)
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchConnection));
     const int stored = args.size() > 0 ? std::max(1, args.at(0).toInt()) : 10000;
@@ -366,6 +375,22 @@ int main(int argc, char** argv)
     printSpread("one saveMeterSequenceResult", resultSaves);
     std::printf("  the search file still paired: %s\n", user.searchPaired() ? "yes" : "no");
     user.printSizes();
+    if (searches) {
+#ifdef KELM_BENCH_ITEMS
+        // The meters page on the file as the imports left it.
+        if (!root.mkpath(QStringLiteral("peers")))
+            return 1;
+        PeerComparison peers(user.path(), root.filePath(QStringLiteral("peers")));
+        const Listing meters = ItemListing::of(ItemKind::meters());
+        if (!peers.add(meters, user.searchFileBytes()))
+            return 1;
+        OurSearch ours(user.path());
+        std::printf("the meters page's searches, ours beside the peers (ms):\n");
+        peers.printKeystrokes(ours, meters, ItemListing::typedOf(ItemKind::meters()), &ItemListing::patternOf);
+#else
+        std::printf("--searches: built without the items page\n");
+#endif
+    }
     user.closeBuilder();
     return 0;
 }

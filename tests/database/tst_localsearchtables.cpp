@@ -1351,9 +1351,10 @@ private slots:
             }
             ErrorCodeString planned;
             const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
-            // The whole list walks the order's index; in the ranks' order,
-            // the ranks' index with the texts.
-            const QString walked = order == kind->rankColumn ? kind->textsIndex() : sortIndex;
+            // The whole list walks the order's index; in the ranks' order
+            // but the first column's, the ranks' index with the texts.
+            const QString walked =
+                order == kind->rankColumn && order != kind->columns.first() ? kind->textsIndex() : sortIndex;
             QVERIFY2(pattern != QLatin1String("%%")
                          || !details.filter(QStringLiteral("USING INDEX ") + walked + QLatin1Char(' ')).isEmpty()
                          || !details.filter(QStringLiteral("USING COVERING INDEX ") + walked + QLatin1Char(' ')).isEmpty(),
@@ -1681,6 +1682,43 @@ private slots:
         QVERIFY(everyRowOf(kMeters, QStringLiteral("%m-000%"), true).countStatement().sql.contains(QLatin1String("X'FF'")));
         QVERIFY(!everyRowOf(kMeters, QStringLiteral("%m-00ü%"), true).countStatement().sql.contains(QLatin1String("X'FF'")));
         for (const QString& t : {"%m-000%", "%M-0001%", "%-0001%", "%0001%", "%m-0002%", "%001 crew%", "%M-00ü%"}) {
+            for (int criteria = 0; criteria < 2; ++criteria) {
+                const auto counted = [&](bool local) {
+                    DatabaseTableQuery q = everyRowOf(kMeters, t, local);
+                    q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
+                    return count(db, q);
+                };
+                const qint64 expected = counted(false);
+                QVERIFY(expected >= 0);
+                QVERIFY2(counted(true) == expected, qPrintable(QStringLiteral("%1 (%2): %3, template %4")
+                                                                   .arg(t, QString::number(criteria),
+                                                                        QString::number(counted(true)),
+                                                                        QString::number(expected))));
+            }
+        }
+    }
+
+    // When nearly every first text holds a short typed text but too many
+    // miss to be read apart, the count reads the other columns where the
+    // first misses: each count equals the template's.
+    void countsReadOtherColumnsWhereTheFirstMisses()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(datedEveryEnd(db).errorCode, 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"MeterSequenceResult\" SET \"meterSerial\" = "
+                                                             "CASE WHEN \"rowid\" % 11 <> 0 THEN 'M-0001' ELSE 'M-0002' END, "
+                                                             "\"insertedBy\" = CASE WHEN \"rowid\" % 22 = 0 THEN 'crew 1' "
+                                                             "ELSE \"insertedBy\" END")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        const auto rowsWhere = [&](const QString& condition) { return resultRowsWhere(db, condition); };
+        const qint64 rows = rowsWhere(QStringLiteral("1"));
+        const qint64 missing = rowsWhere(QStringLiteral("(\"Meter Serial\" LIKE '%1%') IS NOT 1"));
+        QVERIFY2(missing > rows / 16 && missing <= rows / 8, qPrintable(QStringLiteral("%1 of %2").arg(missing).arg(rows)));
+        QVERIFY(rowsWhere(QStringLiteral("(\"Meter Serial\" LIKE '%1%') IS NOT 1 AND \"Performed By\" LIKE '%1%'")) > 0);
+        for (const QString& t : {"%1%", "%01%", "%m-%", "%2%", "%x%"}) {
             for (int criteria = 0; criteria < 2; ++criteria) {
                 const auto counted = [&](bool local) {
                     DatabaseTableQuery q = everyRowOf(kMeters, t, local);

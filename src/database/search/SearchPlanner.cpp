@@ -282,9 +282,10 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     const bool every = pathOf(k, search.searchString) == Path::Everything;
     const SearchStatements::Text text = textOf(k, search.searchString);
     // The ranks' order walks the ranks' index, as a LIKE scan of rows kept
-    // in that order reads them.
-    const SearchStatements::Read how =
-        search.order == k.rankColumn && search.descending ? SearchStatements::Read::Ranks : read;
+    // in that order reads them, unless its own sort index gives it as it is.
+    const SearchStatements::Read how = search.order == k.rankColumn && search.descending && down
+                                           ? SearchStatements::Read::Ranks
+                                           : read;
     return keptText(k, "pageWalk", {byDate, every, filtered, qint64(how), qint64(text)},
                     [&] { return SearchStatements::pageWalk(k, byDate, every, filtered, how, text); });
 }

@@ -85,10 +85,11 @@ constexpr int kUnmatchedValues = 128;
 // out (NULL) when kelm_unmatched finds that none of its values matches:
 // called with constant arguments, it is asked once a statement, before
 // the rows are read, and a row then reads only the columns that may match.
-QString anyOfSearched(const Kind& k, Compare compare, const QString& alias = QString())
+// `from`: the columns from that one on.
+QString anyOfSearched(const Kind& k, Compare compare, const QString& alias = QString(), int from = 0)
 {
     if (compare == Compare::Every)
-        return anyOf(k.searchable, compare, alias);
+        return anyOf(k.searchable.mid(from), compare, alias);
     const int how = int(compare == Compare::Literal ? SearchStatements::Text::Literal
                         : compare == Compare::Piece ? SearchStatements::Text::Piece
                                                     : SearchStatements::Text::Pattern);
@@ -96,7 +97,7 @@ QString anyOfSearched(const Kind& k, Compare compare, const QString& alias = QSt
                            : compare == Compare::Piece ? QStringLiteral("${SEARCH_PIECE}")
                                                        : QStringLiteral("NULL");
     QStringList any;
-    for (int i = 0; i < k.searchable.size(); ++i) {
+    for (int i = from; i < k.searchable.size(); ++i) {
         const QString c = alias + q(k.searchable.at(i));
         if (i == 0 || k.sortIndex(k.searchable.at(i)).isEmpty())
             any << c;
@@ -674,6 +675,14 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     QStringList withs;
     count += fewValuesCounts(k, compare, every, &withs);
     count += oddBranch(k, every, first, compare, false);
+    // When nearly every first text matches but too many miss to be read
+    // apart, the other columns are read only where the first misses: one
+    // call for all of them costs about twice as much there.
+    if (k.searchable.size() > 1)
+        count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND %2 THEN (SELECT COUNT(*) FROM %3 INDEXED BY %4 "
+                                "WHERE %5 AND (%6 OR %7))")
+                     .arg(every, fewInTheSample(first), row, q(k.textsIndex()), kRanked, first,
+                          anyOfSearched(k, compare, QString(), 1));
     count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %5 WHERE %6 AND (%3)) "
                             "ELSE %4 END")
                  .arg(every, row, anyOfSearched(k, compare), scan, q(k.textsIndex()), kRanked);
