@@ -764,6 +764,27 @@ class TestLocalSearchTables : public QObject
                                nullptr);
     }
 
+    // Each text's count of every meter result, over every column and over
+    // the first alone, equals the template's.
+    void countsAsTheTemplate(DatabaseHandle& db, const QStringList& texts) const
+    {
+        for (const QString& t : texts) {
+            for (int criteria = 0; criteria < 2; ++criteria) {
+                const auto counted = [&](bool local) {
+                    DatabaseTableQuery q = everyRowOf(kMeters, t, local);
+                    q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
+                    return count(db, q);
+                };
+                const qint64 expected = counted(false);
+                QVERIFY(expected >= 0);
+                QVERIFY2(counted(true) == expected, qPrintable(QStringLiteral("%1 (%2): %3, template %4")
+                                                                   .arg(t, QString::number(criteria),
+                                                                        QString::number(counted(true)),
+                                                                        QString::number(expected))));
+            }
+        }
+    }
+
     // Every row of the listing, deleted ones too, at any date.
     DatabaseTableQuery everyRowOf(const Listing& listing, const QString& pattern, bool local) const
     {
@@ -1654,85 +1675,54 @@ private slots:
             QCOMPARE(count(db, query(t)), liked(t));
     }
 
-    // A typed text of 3 characters or more that nearly every first text
-    // starts with, in some case, is counted as the rows less those whose
-    // first text misses, read between the ranges of those that start with
-    // it. Each count equals the template's, over every column and over the
-    // first alone, for such texts, texts held later in the first texts, in
-    // another column, or by few rows.
-    void indexCountsPastTheFirstTextsThatStartWithIt()
+    // When nearly every first text holds the typed text, the count is
+    // every row less those whose first text misses (read between the
+    // ranges of those that start with it), plus those of them that match in
+    // another column; when too many miss for that, the other columns are
+    // read only where the first misses. Each count equals the template's,
+    // over every column and over the first alone, for such texts, texts held
+    // later in the first texts, in another column, or by few rows.
+    void countsWhereNearlyEveryFirstTextMatches_data()
     {
-        DatabaseHandle db(copies.nextCopy());
-        QCOMPARE(datedEveryEnd(db).errorCode, 0);
-        QCOMPARE(db.createLocalSearch().errorCode, 0);
-        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"MeterSequenceResult\" SET \"meterSerial\" = "
-                                                             "CASE WHEN \"rowid\" % 40 <> 0 THEN 'M-0001' ELSE "
-                                                             "\"meterSerial\" END, \"insertedBy\" = CASE WHEN "
-                                                             "\"rowid\" % 80 = 0 THEN 'M-0001 crew' ELSE "
-                                                             "\"insertedBy\" END")),
-                                 nullptr)
-                     .errorCode,
-                 0);
-        const auto rowsWhere = [&](const QString& condition) { return resultRowsWhere(db, condition); };
-        const qint64 rows = rowsWhere(QStringLiteral("1"));
-        const qint64 missing = rowsWhere(QStringLiteral("(\"Meter Serial\" LIKE '%m-000%') IS NOT 1"));
-        QVERIFY2(missing > 0 && missing <= rows / 16, qPrintable(QString::number(missing)));
-        QVERIFY(rowsWhere(QStringLiteral("(\"Meter Serial\" LIKE '%m-000%') IS NOT 1 AND \"Performed By\" LIKE "
-                                         "'%m-000%'")) > 0);
-        QVERIFY(everyRowOf(kMeters, QStringLiteral("%m-000%"), true).countStatement().sql.contains(QLatin1String("X'FF'")));
-        QVERIFY(!everyRowOf(kMeters, QStringLiteral("%m-00ü%"), true).countStatement().sql.contains(QLatin1String("X'FF'")));
-        for (const QString& t : {"%m-000%", "%M-0001%", "%-0001%", "%0001%", "%m-0002%", "%001 crew%", "%M-00ü%"}) {
-            for (int criteria = 0; criteria < 2; ++criteria) {
-                const auto counted = [&](bool local) {
-                    DatabaseTableQuery q = everyRowOf(kMeters, t, local);
-                    q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
-                    return count(db, q);
-                };
-                const qint64 expected = counted(false);
-                QVERIFY(expected >= 0);
-                QVERIFY2(counted(true) == expected, qPrintable(QStringLiteral("%1 (%2): %3, template %4")
-                                                                   .arg(t, QString::number(criteria),
-                                                                        QString::number(counted(true)),
-                                                                        QString::number(expected))));
-            }
-        }
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("missed");
+        QTest::addColumn<bool>("manyMiss");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("index count past the texts that start with it")
+            << QStringLiteral("\"meterSerial\" = CASE WHEN \"rowid\" % 40 <> 0 THEN 'M-0001' ELSE \"meterSerial\" END, "
+                              "\"insertedBy\" = CASE WHEN \"rowid\" % 80 = 0 THEN 'M-0001 crew' ELSE \"insertedBy\" END")
+            << QStringLiteral("%m-000%") << false
+            << QStringList{"%m-000%", "%M-0001%", "%-0001%", "%0001%", "%m-0002%", "%001 crew%", "%M-00ü%"};
+        QTest::newRow("other columns where the first misses")
+            << QStringLiteral("\"meterSerial\" = CASE WHEN \"rowid\" % 11 <> 0 THEN 'M-0001' ELSE 'M-0002' END, "
+                              "\"insertedBy\" = CASE WHEN \"rowid\" % 22 = 0 THEN 'crew 1' ELSE \"insertedBy\" END")
+            << QStringLiteral("%1%") << true << QStringList{"%1%", "%01%", "%m-%", "%2%", "%x%"};
     }
 
-    // When nearly every first text holds a short typed text but too many
-    // miss to be read apart, the count reads the other columns where the
-    // first misses: each count equals the template's.
-    void countsReadOtherColumnsWhereTheFirstMisses()
+    void countsWhereNearlyEveryFirstTextMatches()
     {
+        QFETCH(QString, set);
+        QFETCH(QString, missed);
+        QFETCH(bool, manyMiss);
+        QFETCH(QStringList, texts);
         DatabaseHandle db(copies.nextCopy());
         QCOMPARE(datedEveryEnd(db).errorCode, 0);
         QCOMPARE(db.createLocalSearch().errorCode, 0);
-        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"MeterSequenceResult\" SET \"meterSerial\" = "
-                                                             "CASE WHEN \"rowid\" % 11 <> 0 THEN 'M-0001' ELSE 'M-0002' END, "
-                                                             "\"insertedBy\" = CASE WHEN \"rowid\" % 22 = 0 THEN 'crew 1' "
-                                                             "ELSE \"insertedBy\" END")),
-                                 nullptr)
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"MeterSequenceResult\" SET ") + set), nullptr)
                      .errorCode,
                  0);
         const auto rowsWhere = [&](const QString& condition) { return resultRowsWhere(db, condition); };
         const qint64 rows = rowsWhere(QStringLiteral("1"));
-        const qint64 missing = rowsWhere(QStringLiteral("(\"Meter Serial\" LIKE '%1%') IS NOT 1"));
-        QVERIFY2(missing > rows / 16 && missing <= rows / 8, qPrintable(QStringLiteral("%1 of %2").arg(missing).arg(rows)));
-        QVERIFY(rowsWhere(QStringLiteral("(\"Meter Serial\" LIKE '%1%') IS NOT 1 AND \"Performed By\" LIKE '%1%'")) > 0);
-        for (const QString& t : {"%1%", "%01%", "%m-%", "%2%", "%x%"}) {
-            for (int criteria = 0; criteria < 2; ++criteria) {
-                const auto counted = [&](bool local) {
-                    DatabaseTableQuery q = everyRowOf(kMeters, t, local);
-                    q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
-                    return count(db, q);
-                };
-                const qint64 expected = counted(false);
-                QVERIFY(expected >= 0);
-                QVERIFY2(counted(true) == expected, qPrintable(QStringLiteral("%1 (%2): %3, template %4")
-                                                                   .arg(t, QString::number(criteria),
-                                                                        QString::number(counted(true)),
-                                                                        QString::number(expected))));
-            }
+        const QString firstMisses = QStringLiteral("(\"Meter Serial\" LIKE '%1') IS NOT 1").arg(missed);
+        const qint64 missing = rowsWhere(firstMisses);
+        QVERIFY2(manyMiss ? missing > rows / 16 && missing <= rows / 8 : missing > 0 && missing <= rows / 16,
+                 qPrintable(QStringLiteral("%1 of %2").arg(missing).arg(rows)));
+        QVERIFY(rowsWhere(firstMisses + QStringLiteral(" AND \"Performed By\" LIKE '%1'").arg(missed)) > 0);
+        if (!manyMiss) {
+            QVERIFY(everyRowOf(kMeters, missed, true).countStatement().sql.contains(QLatin1String("X'FF'")));
+            QVERIFY(!everyRowOf(kMeters, QStringLiteral("%m-00ü%"), true).countStatement().sql.contains(QLatin1String("X'FF'")));
         }
+        countsAsTheTemplate(db, texts);
     }
 
     // A column of few texts that nearly every row's text matches counts the
