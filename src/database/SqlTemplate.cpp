@@ -84,10 +84,6 @@ bool isSpecial(QChar c)
     return c == QLatin1Char('$') || c == QLatin1Char('\'') || c == QLatin1Char('-') || c == QLatin1Char('/');
 }
 
-} // namespace
-
-namespace {
-
 // A run of the text: copied as it stands, or a marker (its name and, when
 // nobody set it, the text it stays as).
 struct Piece

@@ -764,27 +764,6 @@ class TestLocalSearchTables : public QObject
                                nullptr);
     }
 
-    // Each text's count of every meter result, over every column and over
-    // the first alone, equals the template's.
-    void countsAsTheTemplate(DatabaseHandle& db, const QStringList& texts) const
-    {
-        for (const QString& t : texts) {
-            for (int criteria = 0; criteria < 2; ++criteria) {
-                const auto counted = [&](bool local) {
-                    DatabaseTableQuery q = everyRowOf(kMeters, t, local);
-                    q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
-                    return count(db, q);
-                };
-                const qint64 expected = counted(false);
-                QVERIFY(expected >= 0);
-                QVERIFY2(counted(true) == expected, qPrintable(QStringLiteral("%1 (%2): %3, template %4")
-                                                                   .arg(t, QString::number(criteria),
-                                                                        QString::number(counted(true)),
-                                                                        QString::number(expected))));
-            }
-        }
-    }
-
     // Every row of the listing, deleted ones too, at any date.
     DatabaseTableQuery everyRowOf(const Listing& listing, const QString& pattern, bool local) const
     {
@@ -1722,7 +1701,21 @@ private slots:
             QVERIFY(everyRowOf(kMeters, missed, true).countStatement().sql.contains(QLatin1String("X'FF'")));
             QVERIFY(!everyRowOf(kMeters, QStringLiteral("%m-00ü%"), true).countStatement().sql.contains(QLatin1String("X'FF'")));
         }
-        countsAsTheTemplate(db, texts);
+        for (const QString& t : qAsConst(texts)) {
+            for (int criteria = 0; criteria < 2; ++criteria) {
+                const auto counted = [&](bool local) {
+                    DatabaseTableQuery q = everyRowOf(kMeters, t, local);
+                    q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
+                    return count(db, q);
+                };
+                const qint64 expected = counted(false);
+                QVERIFY(expected >= 0);
+                QVERIFY2(counted(true) == expected, qPrintable(QStringLiteral("%1 (%2): %3, template %4")
+                                                                   .arg(t, QString::number(criteria),
+                                                                        QString::number(counted(true)),
+                                                                        QString::number(expected))));
+            }
+        }
     }
 
     // A column of few texts that nearly every row's text matches counts the

@@ -221,6 +221,16 @@ QString rowName(const Kind& k)
     return k.alias.isEmpty() ? QStringLiteral("r") : q(k.alias);
 }
 
+// The rows whose numbers ("seq") `numbers` gives, in its order, each read by
+// its number. The number is a range of one: on an equality SQLite would
+// first read every row into a Bloom filter.
+QString rowsByNumber(const Kind& k, const QString& numbers)
+{
+    return QStringLiteral("SELECT %3.* FROM (%2) AS \"kelm_w\" CROSS JOIN %1 NOT INDEXED ON %3.\"seq\" >= "
+                          "\"kelm_w\".\"seq\" AND %3.\"seq\" <= \"kelm_w\".\"seq\"")
+        .arg(rowRef(k), numbers, rowName(k));
+}
+
 QString extra(bool filtered)
 {
     return filtered ? QStringLiteral(" ${EXT_CONDITION}") : QString();
@@ -395,14 +405,9 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
     const QString first =
         // The budget's rows read on the index alone, then each row by its
         // number: a row's columns are read only as the filter needs them.
-        // The number is a range of one: on an equality SQLite would first
-        // read every row into a Bloom filter.
         // With `rankFilter`, the ranks' index with the texts: only the rows
         // it passes are read.
-        byRank ? QStringLiteral("SELECT %3.* FROM (%2 LIMIT %4) "
-                                "AS \"kelm_w\" CROSS JOIN %1 NOT INDEXED ON %3.\"seq\" >= \"kelm_w\".\"seq\" AND %3.\"seq\" <= "
-                                "\"kelm_w\".\"seq\"")
-                     .arg(rowRef(k), ranksWalked(k, rankFilter, rankFilterSearched), rowName(k), budget)
+        byRank ? rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched) + QStringLiteral(" LIMIT ") + budget)
         : down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
         : read == SearchStatements::Read::Backwards && !byDate
             ? rowsBack(k, QString(), budget)
@@ -425,7 +430,7 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
                                                        : QStringLiteral("\"kelm_few\" (\"few\") AS MATERIALIZED (SELECT %1), ")
                                                              .arg(fewPostings(k)),
                                     walkedRows, withs);
-    const QString filled = kWalkFilled;
+    const QString& filled = kWalkFilled;
     const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
                                           .arg(filled, oddRows(k, filter, QStringLiteral(" AND ") + filled))
                                     : QStringLiteral("SELECT * FROM \"walked\" WHERE %1").arg(filled);
@@ -785,16 +790,15 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
                                .arg(few, rows, QString::number(kRowsPerFewWalked),
                                     QString::number(qMax<qint64>(1, rowsPerWalked)));
     // (A limit is reckoned once, before any row is read: 0 reads none.)
+    const QString passing = rowsByNumber(k, QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4)")
+                                                .arg(q(k.table("row")), q(k.textsIndex()), kRanked,
+                                                     walkFilter(k, compareOf(false, text), false, true)));
     const QString scanned =
-        QStringLiteral("SELECT * FROM (SELECT * FROM (SELECT %1.* FROM (SELECT \"seq\" FROM %3 INDEXED BY %4 WHERE %5 "
-                       "AND (%6)) AS \"kelm_w\" CROSS JOIN %2 NOT INDEXED ON %1.\"seq\" >= \"kelm_w\".\"seq\" AND "
-                       "%1.\"seq\" <= \"kelm_w\".\"seq\" WHERE %8 LIMIT CASE WHEN %11 THEN 0 WHEN %7 THEN -1 ELSE 0 END) "
-                       "UNION ALL SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %9 LIMIT CASE WHEN %11 OR %7 THEN 0 "
-                       "ELSE -1 END))%10")
-            .arg(rowName(k), rowRef(k), q(k.table("row")), q(k.textsIndex()), kRanked,
-                 walkFilter(k, compareOf(false, text), false, true), few, filter,
-                 walkFilter(k, compareOf(false, text), filtered, true))
-            .arg(orderBy(k), kWalkFilled);
+        QStringLiteral("SELECT * FROM (SELECT * FROM (%3 WHERE %5 LIMIT CASE WHEN %8 THEN 0 WHEN %4 THEN -1 ELSE 0 END) "
+                       "UNION ALL SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %6 LIMIT CASE WHEN %8 OR %4 THEN 0 "
+                       "ELSE -1 END))%7")
+            .arg(rowName(k), rowRef(k), passing, few, filter, walkFilter(k, compareOf(false, text), filtered, true),
+                 orderBy(k), kWalkFilled);
     return walkOr(k, byDate, filter, budget, read, scanned, QString(), QString(), QString(), sampled);
 }
 
