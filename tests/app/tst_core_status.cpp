@@ -1,3 +1,4 @@
+#include "app/DeviceId.h"
 #include "app/KelmCore.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/fennick/JsonFennick.h"
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <memory>
 
 // Reaches the core's private state; the core befriends it.
@@ -279,9 +281,15 @@ private slots:
     {
         QVector<std::shared_ptr<FakeOnThread<FakeVorel>>> fakes;
         QStringList addresses;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
             addresses.append(freshIp());
-            fakes.append(std::make_shared<FakeOnThread<FakeVorel>>(addresses.last()));
+        // A claim that gave way to a suite beside this one can come out of
+        // order: the fakes are numbered in address order.
+        std::sort(addresses.begin(), addresses.end(), [](const QString& a, const QString& b) {
+            return DeviceId::ipv4Value(a) < DeviceId::ipv4Value(b);
+        });
+        for (const QString& address : qAsConst(addresses)) {
+            fakes.append(std::make_shared<FakeOnThread<FakeVorel>>(address));
             QVERIFY(startOnThread(*fakes.last()));
         }
         // Registered in reverse; the order asked follows the addresses.
