@@ -85,11 +85,11 @@ bool BarePeer::page(const Listing& asked, const QString& typed, QVector<QStringL
                       QStringLiteral("f.\"rowid\""), {phrase(typed), asked.perPage}, rows);
 }
 
-SearchFigures BarePeer::measure(const Listing& asked, const QString& typed)
+SearchFigures BarePeer::measure(const Listing& asked, const QString& typed, bool pageFirst)
 {
     if (!serves(typed))
         return SearchFigures();
     return file_.measure(
         asked, [&] { return count(typed); }, [&](QVector<QStringList>* rows) { return page(asked, typed, rows); },
-        "bare peer");
+        "bare peer", pageFirst);
 }

@@ -29,7 +29,7 @@ public:
     static bool serves(const QString& typed);
     // The count and the first page of the listing's page for `typed`;
     // nothing run when it does not serve the text.
-    SearchFigures measure(const Listing& page, const QString& typed);
+    SearchFigures measure(const Listing& page, const QString& typed, bool pageFirst = false);
 
 private:
     qint64 count(const QString& typed);

@@ -28,9 +28,9 @@ bool LikePeer::page(const Listing& asked, const QString& pattern, QVector<QStrin
                       QStringLiteral("r.\"rank\""), {pattern, asked.perPage}, rows);
 }
 
-SearchFigures LikePeer::measure(const Listing& asked, const QString& pattern)
+SearchFigures LikePeer::measure(const Listing& asked, const QString& pattern, bool pageFirst)
 {
     return file_.measure(
         asked, [&] { return count(pattern); }, [&](QVector<QStringList>* rows) { return page(asked, pattern, rows); },
-        "LIKE peer");
+        "LIKE peer", pageFirst);
 }

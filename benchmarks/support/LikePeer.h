@@ -16,7 +16,7 @@ public:
     LikePeer(PeerFile& file, const Listing& listing);
 
     // The count and the first page for the page's LIKE `pattern`.
-    SearchFigures measure(const Listing& page, const QString& pattern);
+    SearchFigures measure(const Listing& page, const QString& pattern, bool pageFirst = false);
 
 private:
     QString condition() const;

@@ -33,13 +33,14 @@ bool PeerComparison::add(const Listing& listing, qint64 searchFileBytes, double 
     return true;
 }
 
-PeerComparison::Peers PeerComparison::measure(const Listing& page, const QString& typed, const QString& pattern)
+PeerComparison::Peers PeerComparison::measure(const Listing& page, const QString& typed, const QString& pattern,
+                                              bool pageFirst)
 {
     Peers p;
     if (bare_.contains(page.label))
-        p.bare = bare_.value(page.label)->measure(page, typed);
+        p.bare = bare_.value(page.label)->measure(page, typed, pageFirst);
     if (like_.contains(page.label))
-        p.like = like_.value(page.label)->measure(page, pattern);
+        p.like = like_.value(page.label)->measure(page, pattern, pageFirst);
     return p;
 }
 
@@ -53,7 +54,8 @@ PeerComparison::Peers PeerComparison::measureInTurn(OurSearch& ours, const Datab
         ourRounds << ours.measure(q);
         if (!withPeers)
             continue;
-        const Peers r = measure(page, typed, pattern);
+        // In the order ours ran: the page first when it needs no count.
+        const Peers r = measure(page, typed, pattern, ourRounds.last().pageFirst);
         bareRounds << r.bare;
         likeRounds << r.like;
     }

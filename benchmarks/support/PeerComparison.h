@@ -36,8 +36,9 @@ public:
     // and time beside the search file's (`searchFileBytes` as a whole
     // file, made in `madeS`; not printed when negative).
     bool add(const Listing& listing, qint64 searchFileBytes = -1, double madeS = -1);
-    // The peers' figures for the page `page` of a listing added.
-    Peers measure(const Listing& page, const QString& typed, const QString& pattern);
+    // The peers' figures for the page `page` of a listing added, each page
+    // timed before its count with `pageFirst`.
+    Peers measure(const Listing& page, const QString& typed, const QString& pattern, bool pageFirst = false);
     // Ours for `q` (in `our`) and, with `withPeers`, the peers' figures,
     // taken in turn in rounds: the machine's pace changes over seconds, and
     // each time is the median of its rounds.

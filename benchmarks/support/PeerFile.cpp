@@ -160,7 +160,8 @@ bool PeerFile::page(const Listing& listing, const Listing& asked, const QString&
 }
 
 SearchFigures PeerFile::measure(const Listing& asked, const std::function<qint64()>& count,
-                                const std::function<bool(QVector<QStringList>*)>& read, const char* peer)
+                                const std::function<bool(QVector<QStringList>*)>& readPage, const char* peer,
+                                bool pageFirst)
 {
     SearchFigures f;
     f.found = count();
@@ -168,9 +169,32 @@ SearchFigures PeerFile::measure(const Listing& asked, const std::function<qint64
         std::printf("%s: %s\n", peer, qPrintable(error_));
         return SearchFigures();
     }
-    f.countMs = BenchTimes::medianMs([&] { return count() == f.found; });
-    f.pageMs =
-        BenchTimes::medianMs([&] { return read(&f.rows) && f.rows.size() == qMin<qint64>(asked.perPage, f.found); });
+    // A count and its page each time, in the order a new search runs them
+    // (and ours are timed): a page timed after pages would find what it
+    // reads where the one before left it.
+    QVector<double> counts, pages;
+    double total = 0;
+    const auto timedCount = [&] {
+        QElapsedTimer t;
+        t.start();
+        const bool same = count() == f.found;
+        counts << t.nsecsElapsed() / 1e6;
+        return same;
+    };
+    const auto timedPage = [&] {
+        QElapsedTimer t;
+        t.start();
+        const bool read = readPage(&f.rows) && f.rows.size() == qMin<qint64>(asked.perPage, f.found);
+        pages << t.nsecsElapsed() / 1e6;
+        return read;
+    };
+    for (int i = 0; i < 5 && (i == 0 || total <= 1000); ++i) {
+        if (pageFirst ? !timedPage() || !timedCount() : !timedCount() || !timedPage())
+            return f;
+        total += counts.last() + pages.last();
+    }
+    f.countMs = BenchTimes::spreadOf(counts).median;
+    f.pageMs = BenchTimes::spreadOf(pages).median;
     return f;
 }
 

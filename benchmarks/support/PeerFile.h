@@ -46,9 +46,11 @@ public:
     bool page(const Listing& listing, const Listing& page, const QString& sql, const QString& inDefault,
               const QVariantList& values, QVector<QStringList>* rows);
     // Counts once, then gives the medians of `count` and `read` (the
-    // first page of `page`); `peer` names it in an error.
+    // first page of `page`), the page after its count each time, or before
+    // it with `pageFirst` (as ours run); `peer` names it in an error.
     SearchFigures measure(const Listing& page, const std::function<qint64()>& count,
-                          const std::function<bool(QVector<QStringList>*)>& read, const char* peer);
+                          const std::function<bool(QVector<QStringList>*)>& read, const char* peer,
+                          bool pageFirst = false);
 
     // Runs every statement of `sql` with `values` bound to each.
     bool run(const QString& sql, const QVariantList& values = {},

@@ -19,6 +19,8 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -384,8 +386,10 @@ void SqliteConnection::close()
     }
     if (db_ && companion_ && sqlite3_get_autocommit(db_))
         companion_->closing(db_);
-    // The companion's statements go before the connection.
+    // The companion's statements go before the connection, and any made
+    // since the cache was cleared.
     companion_.reset();
+    clearCache();
     sqlite3* db = nullptr;
     {
         QMutexLocker lock(&interruptMutex_);
@@ -397,6 +401,10 @@ void SqliteConnection::close()
 
 void SqliteConnection::clearCache()
 {
+    for (sqlite3_stmt*& s : control_) {
+        sqlite3_finalize(s);
+        s = nullptr;
+    }
     for (sqlite3_stmt* s : qAsConst(cache_))
         sqlite3_finalize(s);
     cache_.clear();
@@ -490,8 +498,30 @@ ErrorCodeString SqliteConnection::lastError() const
     return ErrorCodeString(1000 + (sqlite3_errcode(db_) & 0xFF), QString::fromUtf8(sqlite3_errmsg(db_)));
 }
 
+namespace {
+
+// The texts of SqliteConnection::control_: the statements around every
+// read and save, whose parsing was a share of a short read.
+const char* const kControlTexts[] = {"BEGIN TRANSACTION;", "BEGIN IMMEDIATE TRANSACTION;", "COMMIT;", "ROLLBACK;"};
+
+} // namespace
+
 ErrorCodeString SqliteConnection::exec(const char* sql)
 {
+    static_assert(std::size(kControlTexts) == sizeof(control_) / sizeof(control_[0]), "one statement a text");
+    for (size_t i = 0; i < std::size(kControlTexts); ++i) {
+        if (std::strcmp(sql, kControlTexts[i]) != 0)
+            continue;
+        if (!control_[i] && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &control_[i], nullptr) != SQLITE_OK) {
+            sqlite3_finalize(control_[i]);
+            control_[i] = nullptr;
+            break;
+        }
+        const int rc = sqlite3_step(control_[i]);
+        const ErrorCodeString error = rc == SQLITE_DONE ? ErrorCodeString() : lastError();
+        sqlite3_reset(control_[i]);
+        return error;
+    }
     char* message = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
     if (rc == SQLITE_OK)

@@ -294,6 +294,8 @@ private:
     QHash<const void*, sqlite3_stmt*> byTextData_;
     // Characters of the texts in cache_.
     qint64 cachedLength_ = 0;
+    // exec()'s transaction statements, prepared once (kControlTexts).
+    sqlite3_stmt* control_[4] = {};
     // UTF-8 of the ASCII texts bound by one step, reused between steps.
     QByteArray bound_;
     // The open write transaction's statements, and their values, while

@@ -1783,7 +1783,8 @@ private slots:
     // values than it tests.
     void columnsWhoseValuesMissAreNotRead()
     {
-        DatabaseHandle db(copies.nextCopy());
+        const QString path = copies.nextCopy();
+        DatabaseHandle db(path);
         QCOMPARE(datedEveryEnd(db).errorCode, 0);
         const auto run = [&](const QString& sql) { return db.querySqlite3(SqlStatement(sql), nullptr).errorCode == 0; };
         const auto sourceRows = [&] {
@@ -1814,10 +1815,14 @@ private slots:
             compare(db, kMeters, {"%zeta%", "%ze%", "%ZE_A%", "%z%t%", "%zz%", "%energy%", "%en%gy%", "%M-0%Z%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
-        const auto unmatched = [&](int column, SearchStatements::Text text, const QString& pattern, const QVariant& piece) {
+        // `read`: asked in a statement that reads the tables, as the searches
+        // ask it, where an answer may be kept.
+        const auto unmatched = [&](int column, SearchStatements::Text text, const QString& pattern, const QVariant& piece,
+                                   bool read = false) {
             KeyValueArray rows;
             const ErrorCodeString e = db.querySqlite3(
-                SqlStatement(QStringLiteral("SELECT kelm_unmatched('mr', ?, ?, ?, ?) AS \"u\""),
+                SqlStatement(QStringLiteral("SELECT kelm_unmatched('mr', ?, ?, ?, ?) AS \"u\"")
+                                 + (read ? QStringLiteral(" FROM \"kelm_search\".\"kelm_mr_row\" LIMIT 1") : QString()),
                              {column, int(text), pattern, piece}),
                 &rows);
             return e.errorCode == 0 && rows.size() == 1 ? rows.first().value(QStringLiteral("u")).toInt() : -1;
@@ -1841,6 +1846,30 @@ private slots:
         QVERIFY(run(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = 'S-' || (\"seq\" % 128)")));
         QCOMPARE(unmatched(service, Text::Literal, QStringLiteral("%zz%"), QStringLiteral("zz")), 1);
         QCOMPARE(unmatched(service, Text::Literal, QStringLiteral("%S-12%"), QStringLiteral("S-12")), 0);
+        // An answer is asked again once the column may have changed: in a
+        // write of this connection, and after another's commit.
+        const auto oneValue = [](const QString& value) {
+            return QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = '%1' WHERE \"seq\" = (SELECT "
+                                  "MIN(\"seq\") FROM \"kelm_search\".\"kelm_mr_row\")")
+                .arg(value);
+        };
+        const auto zz = [&] { return unmatched(service, Text::Literal, QStringLiteral("%zz%"), QStringLiteral("zz"), true); };
+        QCOMPARE(zz(), 1);
+        QCOMPARE(db.runInTransaction([&] {
+                     if (!run(oneValue(QStringLiteral("zz"))))
+                         return ErrorCodeString(1, QStringLiteral("not written"));
+                     return zz() == 0 ? ErrorCodeString(1, QStringLiteral("as written, to be undone"))
+                                      : ErrorCodeString(2, QStringLiteral("an answer from before the write"));
+                 }).errorCode,
+                 1);
+        QCOMPARE(zz(), 1);
+        {
+            DatabaseHandle other(path);
+            QCOMPARE(other.querySqlite3(SqlStatement(oneValue(QStringLiteral("zz"))), nullptr).errorCode, 0);
+        }
+        QCOMPARE(zz(), 0);
+        QVERIFY(run(oneValue(QStringLiteral("S-1"))));
+        QCOMPARE(zz(), 1);
     }
 
     // Every write path brings the tables up to date in its own transaction:

@@ -318,6 +318,7 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
             const QByteArray uri = uriOf(path, readOnly);
             sqlite3_bind_text(raw, 1, uri.constData(), uri.size(), SQLITE_TRANSIENT);
             const bool attachedNow = sqlite3_step(raw) == SQLITE_DONE;
+            SearchSql::forgetAnswers(db);
             // SQLite refuses a file of another text encoding, or no database
             // at all, before anything of it is read: such a file is not the
             // program's. Any other failure is tried again later.
@@ -421,6 +422,7 @@ bool SearchFile::leaveWal(sqlite3* db, QString* why)
 
 ErrorCodeString SearchFile::detach(sqlite3* db)
 {
+    SearchSql::forgetAnswers(db);
     return exec(db, QStringLiteral("DETACH DATABASE %1").arg(q(SearchSql::schema())));
 }
 

@@ -41,16 +41,56 @@ void StmtDeleter::operator()(sqlite3_stmt* s) const
 
 namespace {
 
-// Statements kept of one connection, by their text.
+// What the files held when an answer was kept: each schema's transaction
+// state and data version. A schema no statement has read in the open
+// transaction may show an old version; its state then differs from the
+// answer's, which was kept once the answer's statement had read it.
+struct Stamp
+{
+    int mainState = -1;
+    unsigned mainVersion = 0;
+    int searchState = -1;
+    unsigned searchVersion = 0;
+
+    bool operator==(const Stamp& o) const
+    {
+        return mainState == o.mainState && mainVersion == o.mainVersion && searchState == o.searchState
+               && searchVersion == o.searchVersion;
+    }
+};
+
+// Statements kept of one connection, by their text, and answers.
 struct Kept
 {
     QHash<QString, sqlite3_stmt*> statements;
     QSet<QString> scripts;
+    QHash<QByteArray, int> answers;
+    Stamp stamp;
 };
 
 // Texts made of parts that change (numbers written in) would fill it up:
 // past this many, statements are no longer kept.
 constexpr int kMostKept = 400;
+
+// Answers kept at most, and the longest question kept.
+constexpr int kMostAnswers = 256;
+constexpr int kLongestQuestion = 4096;
+
+// False in a write transaction (of any schema) or outside a transaction.
+bool stampOf(sqlite3* db, Stamp* stamp)
+{
+    if (sqlite3_txn_state(db, nullptr) != SQLITE_TXN_READ)
+        return false;
+    const QByteArray search = schema().toUtf8();
+    stamp->mainState = sqlite3_txn_state(db, "main");
+    stamp->searchState = sqlite3_txn_state(db, search.constData());
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &stamp->mainVersion) != SQLITE_OK)
+        return false;
+    if (stamp->searchState >= 0
+        && sqlite3_file_control(db, search.constData(), SQLITE_FCNTL_DATA_VERSION, &stamp->searchVersion) != SQLITE_OK)
+        return false;
+    return true;
+}
 
 // Never destroyed: a connection can close during the exit's destructors,
 // after statics made later than its owner are gone.
@@ -64,6 +104,12 @@ QHash<sqlite3*, Kept*>& keptOf()
 {
     static auto* kept = new QHash<sqlite3*, Kept*>;
     return *kept;
+}
+
+Kept* keptIn(sqlite3* db)
+{
+    QMutexLocker lock(&keptMutex());
+    return keptOf().value(db);
 }
 
 bool blank(const char* tail)
@@ -103,11 +149,7 @@ Stmt prepare(sqlite3* db, const QString& sql, bool* script)
 {
     if (script)
         *script = false;
-    Kept* kept = nullptr;
-    {
-        QMutexLocker lock(&keptMutex());
-        kept = keptOf().value(db);
-    }
+    Kept* kept = keptIn(db);
     // Only the connection's own thread uses its statements.
     if (kept) {
         if (script && kept->scripts.contains(sql)) {
@@ -141,6 +183,38 @@ Stmt prepare(sqlite3* db, const QString& sql, bool* script)
         return Stmt(raw);
     kept->statements.insert(sql, raw);
     return Stmt(raw, StmtDeleter{true});
+}
+
+bool answered(sqlite3* db, const QByteArray& question, int* answer)
+{
+    Kept* kept = keptIn(db);
+    Stamp now;
+    if (!kept || kept->answers.isEmpty() || !stampOf(db, &now) || !(now == kept->stamp))
+        return false;
+    const auto it = kept->answers.constFind(question);
+    if (it == kept->answers.constEnd())
+        return false;
+    *answer = *it;
+    return true;
+}
+
+void keepAnswer(sqlite3* db, const QByteArray& question, int answer)
+{
+    Kept* kept = keptIn(db);
+    Stamp now;
+    if (!kept || question.size() > kLongestQuestion || !stampOf(db, &now))
+        return;
+    if (!(now == kept->stamp) || kept->answers.size() >= kMostAnswers) {
+        kept->answers.clear();
+        kept->stamp = now;
+    }
+    kept->answers.insert(question, answer);
+}
+
+void forgetAnswers(sqlite3* db)
+{
+    if (Kept* kept = keptIn(db))
+        kept->answers.clear();
 }
 
 ErrorCodeString failure(sqlite3* db, const QString& sql)

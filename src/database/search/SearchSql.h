@@ -44,6 +44,15 @@ void dropStatements(sqlite3* db);
 // more statements after the first (then nothing is returned or kept).
 Stmt prepare(sqlite3* db, const QString& sql, bool* script = nullptr);
 
+// Answers of the search's own functions that read the tables
+// (kelm_unmatched), by their question, on a connection whose statements
+// are kept. An answer holds while no write is open and the files read
+// stay as they were (their data versions); attaching or detaching the
+// search file forgets them all.
+bool answered(sqlite3* db, const QByteArray& question, int* answer);
+void keepAnswer(sqlite3* db, const QByteArray& question, int answer);
+void forgetAnswers(sqlite3* db);
+
 ErrorCodeString failure(sqlite3* db, const QString& sql);
 ErrorCodeString exec(sqlite3* db, const QString& sql);
 // Runs one statement with integer parameters; the first column of its

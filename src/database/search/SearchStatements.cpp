@@ -271,6 +271,16 @@ QString walkFilter(const Kind& k, Compare compare, bool filtered, bool searched 
         .arg(kShown, inRange(k), searched ? matchOfSearched(k, compare) : matchOf(k, compare), extra(filtered));
 }
 
+// What is left to test of a row the ranks' index with the texts passed
+// (walkFilter less `filtered`'s condition): that condition, or nothing.
+QString passedFilter(bool filtered)
+{
+    return filtered ? QStringLiteral("1") + extra(true) : QString();
+}
+
+// The first ranks a page of the postings tests as a walk would.
+constexpr int kRanksBeforePostings = 64;
+
 // The rows of the ranks' order a walk reads as they are before it asks
 // which columns may match: a page found among them costs no more.
 constexpr int kRanksBeforeSearched = 512;
@@ -390,7 +400,9 @@ const QString kWalkFilled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >=
 
 // The page of a walk of the order's first `budget` rows when they hold the
 // page's rows, else the page of `rest` (the matching rows in the page's
-// order).
+// order). `filter`: what each row the walk reads must pass (when given).
+// With no `rest`, the walk reads every row (no budget) and its matches are
+// the page.
 QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
                const QString& rest, const QString& rankFilter = QString(), const QString& postings = QString(),
                const QString& rankFilterSearched = QString(), const QString& withs = QString())
@@ -398,6 +410,14 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
     const QString order = orderBy(k);
     const bool down = read == SearchStatements::Read::Values;
     const bool byRank = read == SearchStatements::Read::Ranks;
+    // The page's rows by their numbers, as the ranks' index with the texts
+    // passes them, sorted: nothing else to test.
+    if (rest.isEmpty() && byRank && postings.isEmpty() && filter.isEmpty() && withs.isEmpty())
+        return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                             .arg(rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched)
+                                                      + QStringLiteral(" LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}")),
+                                  rowName(k), order));
+    const QString tested = filter.isEmpty() ? QStringLiteral("1") : filter;
     // The ranks' order holds every date in turn.
     const bool byDate = dateOrder && !byRank;
     // The first rows of the order, the matches among them up to the page's
@@ -418,21 +438,28 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
     const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_few\")");
     const QString walkedRows =
         postings.isEmpty()
-            ? QStringLiteral("SELECT * FROM (%1) AS %2 WHERE %3 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}").arg(first, rowName(k), filter)
+            ? QStringLiteral("SELECT * FROM (%1) AS %2 WHERE %3 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}").arg(first, rowName(k), tested)
             : QStringLiteral("SELECT * FROM (%1 LIMIT CASE WHEN %4 THEN ${LIMIT_NUM} + ${OFFSET_NUM} ELSE 0 END) UNION ALL "
                              "SELECT * FROM (SELECT * FROM (%2) AS %3 WHERE %5 LIMIT CASE WHEN %4 THEN 0 ELSE "
                              "${LIMIT_NUM} + ${OFFSET_NUM} END)")
-                  .arg(postings, first, rowName(k), few, filter);
+                  .arg(postings, first, rowName(k), few, tested);
+    const QString fewWith = postings.isEmpty()
+                                ? QString()
+                                : QStringLiteral("\"kelm_few\" (\"few\") AS MATERIALIZED (SELECT %1), ").arg(fewPostings(k));
+    // The matches sorted, as they come: no walk's end to look at.
+    if (rest.isEmpty() && !down) {
+        const QString ctes = fewWith + withs;
+        return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2) AS %3%4 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                             .arg(ctes.isEmpty() ? QString() : QStringLiteral("WITH ") + ctes.chopped(2) + QLatin1Char(' '),
+                                  walkedRows, rowName(k), order));
+    }
     const QString walked = QStringLiteral("WITH %1%2%4\"walked\" AS MATERIALIZED (%3) ")
                                .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
                                          : QString(),
-                                    postings.isEmpty() ? QString()
-                                                       : QStringLiteral("\"kelm_few\" (\"few\") AS MATERIALIZED (SELECT %1), ")
-                                                             .arg(fewPostings(k)),
-                                    walkedRows, withs);
+                                    fewWith, walkedRows, withs);
     const QString& filled = kWalkFilled;
     const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
-                                          .arg(filled, oddRows(k, filter, QStringLiteral(" AND ") + filled))
+                                          .arg(filled, oddRows(k, tested, QStringLiteral(" AND ") + filled))
                                     : QStringLiteral("SELECT * FROM \"walked\" WHERE %1").arg(filled);
     // A limit of 0 leaves the rest unread.
     return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2 UNION ALL SELECT * FROM (%3 "
@@ -698,11 +725,26 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
 
 QString SearchStatements::pageByPostings(const Kind& k, bool filtered)
 {
+    // The first ranks are tested on the ranks' index with the texts, as a
+    // LIKE scan would read them: a page found there needs no postings. The
+    // postings give the rest, past the last of them.
+    const QString row = q(k.table("row"));
+    const QString texts = q(k.textsIndex());
     const QString fts = q(k.table("fts"));
-    return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM %1 CROSS JOIN %2 ON %3.\"rank\" = %1.\"rowid\" "
-                                    "WHERE %1 MATCH %4 AND %5 AND %6%7 ORDER BY %1.\"rowid\" "
-                                    "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
-                         .arg(fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered)));
+    const QString bound = QStringLiteral("COALESCE((SELECT \"rank\" FROM %1 INDEXED BY %2 WHERE %3 ORDER BY \"rank\" "
+                                         "LIMIT 1 OFFSET %4), 9223372036854775807)")
+                              .arg(row, texts, kRanked, QString::number(kRanksBeforePostings - 1));
+    const QString walked =
+        rowsByNumber(k, QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND \"rank\" <= %4 AND (%5) "
+                                       "ORDER BY \"rank\"")
+                            .arg(row, texts, kRanked, bound, walkFilter(k, Compare::Literal, false)))
+        + (filtered ? QStringLiteral(" WHERE 1") + extra(true) : QString());
+    const QString posted = QStringLiteral("SELECT %3.* FROM %1 CROSS JOIN %2 ON %3.\"rank\" = %1.\"rowid\" WHERE %1 MATCH %4 "
+                                          "AND %1.\"rowid\" > %5 AND %6 AND %7%8 ORDER BY %1.\"rowid\"")
+                               .arg(fts, rowRef(k), rowName(k), kPhrase, bound, kShown, inRange(k), extra(filtered));
+    return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (SELECT * FROM (%1) UNION ALL SELECT * FROM (%2) "
+                                    "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) AS %3%4 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(walked, posted, rowName(k), orderBy(k)));
 }
 
 QString SearchStatements::pageSorted(const Kind& k, bool filtered)
@@ -718,7 +760,7 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
     // In the ranks' order, the ranks' index with the texts: only the rows
     // it passes are read, until the page is full.
     if (read == Read::Ranks)
-        return walkOr(k, byDate, filter, QStringLiteral("-1"), read, QStringLiteral("SELECT * FROM \"walked\""),
+        return walkOr(k, byDate, passedFilter(filtered), QStringLiteral("-1"), read, QString(),
                       walkFilter(k, compareOf(everyText, text), false));
     if (read == Read::Backwards && !byDate)
         return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
@@ -770,7 +812,7 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
                                            "WHERE %2 MATCH %4 AND %1.%7 AND %5 ORDER BY %2.\"rowid\"")
                                 .arg(rowName(k), fts, rowRef(k), kPiecePhrase, filter, q(k.textsIndex()), kRanked)
                           : QString();
-        return walkOr(k, byDate, filter, QStringLiteral("-1"), read, QStringLiteral("SELECT * FROM \"walked\""),
+        return walkOr(k, byDate, passedFilter(filtered), QStringLiteral("-1"), read, QString(),
                       walkFilter(k, compareOf(false, text), false), postings,
                       walkFilter(k, compareOf(false, text), false, true));
     }

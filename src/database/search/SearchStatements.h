@@ -53,8 +53,8 @@ public:
     // the first texts that start with it are not read one by one.
     static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern,
                                bool piecePostings = false, int asciiChars = 0, int letters = 0);
-    // A page of the index's postings, in rank order (the listing's first
-    // order).
+    // A page in rank order (the listing's first order): the first ranks
+    // tested as a walk tests them, then the index's postings past them.
     static QString pageByPostings(const Kind& k, bool filtered);
     // A page of the rows the index finds, sorted in the page's order.
     static QString pageSorted(const Kind& k, bool filtered);
