@@ -321,7 +321,7 @@ void measureKind(DatabaseHandle& db, OurSearch& ours, PeerComparison& peers, con
                        .arg(ours.pageMs(q, OurSearch::Way::Walk), 8, 'f', 1)
                        .arg(ours.pageMs(q, OurSearch::Way::Sorted), 8, 'f', 1);
         const bool same = tables.found >= 0 && (!withTemplate || tables.found == templ.found);
-        std::printf("%-15s %-14s %-14s %9.1f %9.1f %8.1f%s %-4s %8lld%s | %9.1f %9.1f %8lld%s | %8.1f %s%s\n",
+        std::printf("%-15s %-14s %-14s %9.1f %9.2f %8.2f%s %-4s %8lld%s | %9.1f %9.1f %8lld%s | %8.1f %s%s\n",
                     qPrintable(label), qPrintable(text), qPrintable(typed.isEmpty() ? QStringLiteral("(all)") : typed),
                     tables.countMs, tables.pageMs, tables.firstMs, tables.pageFirst ? "p" : " ", ok ? "ok" : "SLOW",
                     tables.found,

@@ -212,7 +212,7 @@ void line(const QString& label, const SearchFigures& page, const Timing& part, c
                                                          .arg(floor.rows, 3)
                                                          .arg(sameRows ? QString() : QStringLiteral(" OTHER ROWS"))
                                                          .toUtf8();
-    std::printf("%-32s %8.1f %8.1f %8.1f ms %8lld rows %s%s | %s | %s %s\n", qPrintable(label), page.countMs,
+    std::printf("%-32s %8.1f %8.2f %8.2f ms %8lld rows %s%s | %s | %s %s\n", qPrintable(label), page.countMs,
                 page.pageMs, page.firstMs, page.found, page.found >= 0 && page.ms() <= kLimitMs ? "ok  " : "SLOW",
                 page.fromTemplate ? " (template)" : "", templateText.constData(), floorText.constData(),
                 qPrintable(peers));

@@ -91,7 +91,7 @@ QString PeerComparison::text(const SearchFigures& ours, const Peers& p, const QS
         different_ += same ? 0 : 1;
         bare = QStringLiteral("| %1 %2 %3 %4x%5")
                    .arg(p.bare.countMs, 9, 'f', 1)
-                   .arg(p.bare.pageMs, 8, 'f', 1)
+                   .arg(p.bare.pageMs, 8, 'f', 2)
                    .arg(p.bare.found, 8)
                    .arg(r, 8, 'f', 2)
                    .arg(same ? QString() : QStringLiteral(" DIFFERENT"));
@@ -110,7 +110,7 @@ QString PeerComparison::text(const SearchFigures& ours, const Peers& p, const QS
         const double countRatio = BenchTimes::ratio(ours.countMs, p.like.countMs);
         like = QStringLiteral("| %1 %2 %3 %4x %5x%6")
                    .arg(p.like.countMs, 9, 'f', 1)
-                   .arg(p.like.pageMs, 8, 'f', 1)
+                   .arg(p.like.pageMs, 8, 'f', 2)
                    .arg(p.like.found, 8)
                    .arg(BenchTimes::ratio(ours.ms(), p.like.ms()), 8, 'f', 2)
                    .arg(countRatio, 7, 'f', 2)
@@ -150,7 +150,7 @@ void PeerComparison::printKeystrokes(OurSearch& ours, const Listing& page, const
         const QString pattern = patternOf(t);
         SearchFigures f;
         const Peers p = measureInTurn(ours, page.query(pattern, true), page, t, pattern, &f);
-        std::printf("%-12s %-16s %9.1f %8.1f %8lld%s %s\n", qPrintable(page.label),
+        std::printf("%-12s %-16s %9.1f %8.2f %8lld%s %s\n", qPrintable(page.label),
                     qPrintable(t.isEmpty() ? QStringLiteral("(all)") : t), f.countMs, f.pageMs, f.found,
                     f.fromTemplate ? " (template)" : "", qPrintable(text(f, p, t)));
     }
