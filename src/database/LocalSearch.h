@@ -52,4 +52,8 @@ public:
     static void setSortUpTo(qint64 rows) { SearchPlanner::setSortUpTo(rows); }
     // The rows such a page walks before it sorts (SearchPlanner::setWalkRows).
     static void setWalkRows(qint64 rows) { SearchPlanner::setWalkRows(rows); }
+    // The rows up to which a count of a text the index cannot find reads
+    // them all (SearchPlanner::setRowsAlwaysScanned).
+    static constexpr qint64 kRowsAlwaysScanned = SearchPlanner::kRowsAlwaysScanned;
+    static void setRowsAlwaysScanned(qint64 rows) { SearchPlanner::setRowsAlwaysScanned(rows); }
 };

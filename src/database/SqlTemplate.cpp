@@ -21,6 +21,26 @@ SqlTemplate& SqlTemplate::values(const QString& marker, const QVector<QVariant>&
     return *this;
 }
 
+namespace {
+
+// `name` in double quotes, each of its own doubled.
+void appendQuoted(QString& out, const QString& name)
+{
+    out += QLatin1Char('"');
+    if (!name.contains(QLatin1Char('"'))) {
+        out += name;
+    } else {
+        for (const QChar c : name) {
+            out += c;
+            if (c == QLatin1Char('"'))
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+} // namespace
+
 SqlTemplate& SqlTemplate::identifier(const QString& marker, const QString& name)
 {
     fills_.insert(marker, SqlStatement(quoteIdentifier(name)));
@@ -33,11 +53,17 @@ SqlTemplate& SqlTemplate::identifiers(const QString& marker, const QStringList& 
         fills_.insert(marker, SqlStatement(QStringLiteral("*")));
         return *this;
     }
-    QStringList quoted;
-    quoted.reserve(names.size());
+    int size = 0;
     for (const QString& n : names)
-        quoted.append(quoteIdentifier(n));
-    fills_.insert(marker, SqlStatement(quoted.join(QStringLiteral(", "))));
+        size += n.size() + 4;
+    QString list;
+    list.reserve(size);
+    for (const QString& n : names) {
+        if (!list.isEmpty())
+            list += QLatin1String(", ");
+        appendQuoted(list, n);
+    }
+    fills_.insert(marker, SqlStatement(list));
     return *this;
 }
 
@@ -56,9 +82,10 @@ SqlTemplate& SqlTemplate::fragment(const QString& marker, const SqlStatement& sq
 
 QString SqlTemplate::quoteIdentifier(const QString& name)
 {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+    QString q;
+    q.reserve(name.size() + 2);
+    appendQuoted(q, name);
+    return q;
 }
 
 namespace {

@@ -1123,6 +1123,10 @@ class TestLocalSearchTables : public QObject
 private slots:
     void initTestCase()
     {
+        // The seed's tables are small enough for every count to read all
+        // their rows: the ways around that are tried here but where a test
+        // sets it.
+        LocalSearch::setRowsAlwaysScanned(0);
         QVERIFY(copies.prepare([](DatabaseHandle& db) { return db.createLocalIndexes().errorCode == 0 && seed(db); }));
     }
 
@@ -1130,6 +1134,7 @@ private slots:
     {
         LocalSearch::setSortUpTo(0);
         LocalSearch::setWalkRows(-1);
+        LocalSearch::setRowsAlwaysScanned(0);
     }
 
     // A page of an item listing in its first order read straight off
@@ -1185,18 +1190,21 @@ private slots:
         QTest::addColumn<int>("sortUpTo");
         QTest::addColumn<int>("walkRows");
         QTest::addColumn<bool>("rankingWrites");
+        QTest::addColumn<qint64>("rowsScanned");
+        const qint64 scanned = LocalSearch::kRowsAlwaysScanned;
         for (const Listing* l : kListings) {
             const QString listing = l->name;
             // Pages in other orders than the first: the walk that never
             // gives up; sorted always; the defaults; sorted up to 5 rows
             // found, and above a walk of 10 rows before the sort. Then the
             // defaults on a file made with writes during every kind's
-            // ranking.
-            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << (1 << 30) << false;
-            QTest::newRow(qPrintable(listing + " sorted")) << listing << (1 << 30) << -1 << false;
-            QTest::newRow(qPrintable(listing + " defaults")) << listing << 0 << -1 << false;
-            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << 10 << false;
-            QTest::newRow(qPrintable(listing + " ranked beside writes")) << listing << 0 << -1 << true;
+            // ranking. The counts the defaults make of the seed's few rows
+            // read them all; the others' go around that.
+            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << (1 << 30) << false << qint64(0);
+            QTest::newRow(qPrintable(listing + " sorted")) << listing << (1 << 30) << -1 << false << qint64(0);
+            QTest::newRow(qPrintable(listing + " defaults")) << listing << 0 << -1 << false << scanned;
+            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << 10 << false << qint64(0);
+            QTest::newRow(qPrintable(listing + " ranked beside writes")) << listing << 0 << -1 << true << scanned;
         }
     }
 
@@ -1206,8 +1214,10 @@ private slots:
         QFETCH(int, sortUpTo);
         QFETCH(int, walkRows);
         QFETCH(bool, rankingWrites);
+        QFETCH(qint64, rowsScanned);
         LocalSearch::setSortUpTo(sortUpTo);
         LocalSearch::setWalkRows(walkRows);
+        LocalSearch::setRowsAlwaysScanned(rowsScanned);
         const QString path = copies.nextCopy();
         DatabaseHandle db(path);
         const auto seeded = onSeededCopy(!rankingWrites);

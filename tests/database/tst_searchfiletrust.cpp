@@ -623,6 +623,28 @@ private slots:
         QCOMPARE(remade.rows, expected);
     }
 
+    // Another program writes the search file alone between two searches of
+    // one connection (its rows, not the pair): the second search gives the
+    // template's rows, not the file's.
+    void outsideWriteOfTheSearchFileBetweenSearches()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString pattern = QStringLiteral("%OUTSIDE-EDIT%");
+        SearchRunner runner(path);
+        QVector<bool> asked;
+        QCOMPARE(search(runner, pattern, nullptr, &asked).rows.size(), 0);
+        QCOMPARE(asked, QVector<bool>{true});
+        QVERIFY(outside(LocalSearch::searchFileOf(path),
+                        QStringLiteral("UPDATE \"kelm_mi_row\" SET \"Meter Serial\" = 'OUTSIDE-EDIT'")));
+        asked.clear();
+        const SearchRunner::Result after = search(runner, pattern, nullptr, &asked);
+        QCOMPARE(after.error.toString(), ErrorCodeString().toString());
+        QCOMPARE(asked, QVector<bool>{false});
+        QCOMPARE(after.rows.size(), 0);
+        QCOMPARE(after.countRows.value(0).value(QStringLiteral("numRecords")).toInt(), 0);
+    }
+
     // An interrupt (a newer search, or a save or a builder's piece waiting
     // for the file) that stops a read of a search makes the search run
     // again. What the stopped read answered never counts: not a look for

@@ -98,7 +98,7 @@ private slots:
     {
         QFETCH(QString, padding);
         const QString text = QStringLiteral("-- ${TABLE_NAME} in a comment\n"
-                                            "SELECT '${A}', ${A}, '${B}x', ${TABLE_NAME}.* FROM ${TABLE_NAME} "
+                                            "SELECT '${A}', ${A}, '${B}x', ${TABLE_NAME}.*, ${COLS} FROM ${TABLE_NAME} "
                                             "WHERE k = '${A}' /* ${A} */ ORDER BY ${COL} ${DIR} ${UNSET}")
                              + padding + QStringLiteral("$ '${A}");
         for (int round = 0; round < 3; ++round) {
@@ -107,13 +107,14 @@ private slots:
             t.value(QStringLiteral("${A}"), 5 + round)
                 .identifier(QStringLiteral("${TABLE_NAME}"), QStringLiteral("It\"em"))
                 .identifier(QStringLiteral("${COL}"), QStringLiteral("itemId"))
+                .identifiers(QStringLiteral("${COLS}"), {QStringLiteral("a\"b"), QString(), QStringLiteral("c")})
                 .direction(QStringLiteral("${DIR}"), QStringLiteral("desc; DROP TABLE Item"))
                 .value(QStringLiteral("${B}"), 1);
             if (round == 1)
                 t.fragment(QStringLiteral("${UNSET}"), SqlStatement(QStringLiteral("LIMIT ?"), {7}));
             const SqlStatement s = t.build();
             QCOMPARE(s.sql, QStringLiteral("-- ${TABLE_NAME} in a comment\n"
-                                           "SELECT ?, ?, '${B}x', \"It\"\"em\".* FROM \"It\"\"em\" "
+                                           "SELECT ?, ?, '${B}x', \"It\"\"em\".*, \"a\"\"b\", \"\", \"c\" FROM \"It\"\"em\" "
                                            "WHERE k = ? /* ${A} */ ORDER BY \"itemId\" ASC %1")
                                 .arg(round == 1 ? QStringLiteral("LIMIT ?") : QStringLiteral("${UNSET}"))
                                 + padding + QStringLiteral("$ '${A}"));

@@ -25,6 +25,7 @@ void SearchCompanion::opened(sqlite3* db, const QByteArray& fileName, bool readO
     attached_ = false;
     attachedId_ = SearchFileCheck::Id();
     ownSchemaVersion_ = -1;
+    wholeCounter_ = -1;
     counterAtBegin_ = -1;
     ownAtBegin_ = -1;
     handsOff_ = false;
@@ -98,6 +99,7 @@ bool SearchCompanion::attach(sqlite3* db)
         BackgroundBuilder::wakeFile(fileName_);
     attached_ = SearchFile::attached(db);
     ownSchemaVersion_ = -1;
+    wholeCounter_ = -1;
     statsChecked_ = false;
     // Its schema is checked at once: a file of an earlier layout is
     // emptied before anything reads or writes it, and made again.
@@ -345,8 +347,18 @@ bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads, bool part
         BackgroundBuilder::wakeFile(fileName_);
         return false;
     }
-    if (SearchFile::present(db, counter, own))
+    // (In a write transaction its own writes may have changed it meanwhile.)
+    if (!writing && counter >= 0 && counter == wholeCounter_ && own == wholeOwn_ && SearchFile::bootId() == wholeBoot_)
         return true;
+    wholeCounter_ = -1;
+    if (SearchFile::present(db, counter, own)) {
+        if (!writing) {
+            wholeCounter_ = counter;
+            wholeOwn_ = own;
+            wholeBoot_ = SearchFile::bootId();
+        }
+        return true;
+    }
     // While it is made, each kind made serves the reads of it alone.
     if ((part || !reads.isEmpty())
         && SearchFile::madeInPart(db, counter, own, part ? QStringList() : SearchCatalogue::tagsRead(reads)))

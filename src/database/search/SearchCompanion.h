@@ -76,6 +76,12 @@ private:
     // The search file's schema cookie when its schema was last found the
     // program's own.
     int ownSchemaVersion_ = -1;
+    // The counters (kelm.db's and the file's own) and boot id at which a
+    // read last found the pair whole: a commit to either file raises its
+    // counter, so at the same counters it is whole still. -1: not found.
+    qint64 wholeCounter_ = -1;
+    qint64 wholeOwn_ = -1;
+    QString wholeBoot_;
     // The search tables are to be made again once the open transaction
     // commits: a failed catch-up dropped them, or they are not the file's.
     bool dropped_ = false;

@@ -14,6 +14,8 @@ namespace {
 
 std::atomic<qint64> sortUpTo{0};
 std::atomic<qint64> walkRows{-1};
+// Some 1 ms at 1,000 rows for the ways around the scan, against 0.2 ms.
+std::atomic<qint64> rowsAlwaysScanned{SearchPlanner::kRowsAlwaysScanned};
 
 // The walk's budget: a share of the rows found. A walked row costs about
 // twice a sorted one, so a walk that gives up costs about half the sort.
@@ -226,9 +228,12 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
         const bool every = path == Path::Everything;
         const SearchStatements::Text text = textOf(k, search.searchString);
         const bool postings = piecePostings(k, search.searchString);
-        return keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, asciiChars, letters}, [&] {
-            return SearchStatements::countByScan(k, every, search.filtered, text, postings, asciiChars, letters);
-        });
+        const qint64 scanned = rowsAlwaysScanned.load();
+        return keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, asciiChars, letters, scanned},
+                        [&] {
+                            return SearchStatements::countByScan(k, every, search.filtered, text, postings, asciiChars,
+                                                                 letters, scanned);
+                        });
     }
     int letters = 0;
     const int asciiChars = asciiCharsOf(k, search.searchString, &letters, SearchStatements::kStartChars);
@@ -307,4 +312,9 @@ void SearchPlanner::setSortUpTo(qint64 rows)
 void SearchPlanner::setWalkRows(qint64 rows)
 {
     walkRows = rows;
+}
+
+void SearchPlanner::setRowsAlwaysScanned(qint64 rows)
+{
+    rowsAlwaysScanned = rows;
 }

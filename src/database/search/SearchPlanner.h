@@ -70,4 +70,8 @@ public:
     // The rows a WalkOrSorted page walks, whatever the counts; negative:
     // as walkRowsOf reckons them (the default).
     static void setWalkRows(qint64 rows);
+    // The rows up to which a count of a text the index cannot find reads
+    // every row (default kRowsAlwaysScanned; 0: never).
+    static constexpr qint64 kRowsAlwaysScanned = 2048;
+    static void setRowsAlwaysScanned(qint64 rows);
 };

@@ -663,7 +663,7 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int asciiCh
 }
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
-                                      int asciiChars, int letters)
+                                      int asciiChars, int letters, qint64 rowsScanned)
 {
     const Compare compare = compareOf(everyText, text);
     // Without the owner's condition, the rows are read on the ranks' index
@@ -704,6 +704,9 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     if (k.markers)
         count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4)")
                      .arg(every, row, q(index), first);
+    if (rowsScanned > 0)
+        count += QStringLiteral(" WHEN (SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) <= %2 THEN %3")
+                     .arg(row, QString::number(rowsScanned), scan);
     QStringList withs;
     count += fewValuesCounts(k, compare, every, &withs);
     count += oddBranch(k, every, first, compare, false);

@@ -50,9 +50,12 @@ public:
     // the rows of the run's postings instead when those are few. With
     // `asciiChars` (1 or 2: a Literal text of that many ASCII characters;
     // `letters` a bit for each that is a letter, the first's the highest),
-    // the first texts that start with it are not read one by one.
+    // the first texts that start with it are not read one by one. Up to
+    // `rowsScanned` rows (the table's last number) all are read and
+    // compared: the ways around that cost more on so few.
     static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern,
-                               bool piecePostings = false, int asciiChars = 0, int letters = 0);
+                               bool piecePostings = false, int asciiChars = 0, int letters = 0,
+                               qint64 rowsScanned = 0);
     // A page in rank order (the listing's first order): the first ranks
     // tested as a walk tests them, then the index's postings past them.
     static QString pageByPostings(const Kind& k, bool filtered);
