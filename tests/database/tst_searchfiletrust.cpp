@@ -12,7 +12,6 @@
 #include "database/LocalSearch.h"
 #include "database/SearchRunner.h"
 #include "database/SqliteConnection.h"
-#include "database/StaleSuperJournals.h"
 #include "database/search/SearchFile.h"
 #include "records/Meter.h"
 
@@ -435,7 +434,7 @@ private slots:
     // write and changes nothing. A save writes both files' journals, and
     // (but for the first after a clean close, which is synced) no
     // super-journal: the search file is unsynced. The search file's
-    // journal stays between saves, its header zeroed: not hot.
+    // journal goes with each commit.
     void readsWriteNoJournal_data()
     {
         QTest::addColumn<QString>("read");
@@ -482,9 +481,43 @@ private slots:
         QVERIFY2(again.contains(QStringLiteral("kelm-search.db-journal")), qPrintable(again.join(' ')));
         QVERIFY2(again.filter(QStringLiteral("kelm.db-mj")).isEmpty(), qPrintable(again.join(' ')));
         const QString journal = LocalSearch::searchFileOf(path) + QStringLiteral("-journal");
-        QVERIFY(QFileInfo(journal).isFile());
-        QVERIFY(!StaleSuperJournals::hasHotJournal(LocalSearch::searchFileOf(path)));
+        QVERIFY(!QFileInfo::exists(journal));
         QVERIFY(db.hasLocalSearch());
+    }
+
+    // A journal that an older version kept between saves (its header
+    // zeroed, old pages after it) is not hot: the file serves as it is,
+    // and the next save takes the journal away.
+    void keptJournalOfAnOlderVersion()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        const QString journal = searchFile + QStringLiteral("-journal");
+        {
+            DatabaseHandle db(path);
+            BackgroundBuilder builder(path, LocalSearch::build());
+            builder.start();
+            QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        }
+        QFile kept(journal);
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write(QByteArray(512, '\0') + QByteArray(8192, char(0xab)));
+        kept.close();
+        const ino_t inode = lookAt(searchFile).st_ino;
+
+        DatabaseHandle db(path);
+        QVERIFY(db.hasLocalSearch());
+        const DatabaseTableQuery q = MeterSearchFiles::query(QStringLiteral("%M-00%"), true);
+        QCOMPARE(count(db, q), 40);
+        QCOMPARE(page(db, q).size(), 40);
+        QVERIFY(db.hasLocalSearch());
+        QVERIFY(QFileInfo(journal).isFile());
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVED"), 90)).errorCode, 0);
+        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%M-SAVED%"), true)), 1);
+        QVERIFY(db.hasLocalSearch());
+        QCOMPARE(lookAt(searchFile).st_ino, inode);
     }
 
     // A search file last written in another boot may have lost pages that
@@ -1047,7 +1080,7 @@ private slots:
         QCOMPARE(again.error.toString(), ErrorCodeString().toString());
         QCOMPARE(again.rows, expected);
         QCOMPARE(again.countRows.value(0).value(QStringLiteral("numRecords")).toInt(), 300);
-        // Set aside with its journal, which stays between saves.
+        // Set aside, with its journal if one stood beside it.
         const QStringList aside = entriesOf(folder).filter(QStringLiteral("kelm-search.db.foreign-"));
         QCOMPARE(aside.size() - aside.filter(QRegularExpression(QStringLiteral("-journal$"))).size(), setAside ? 1 : 0);
         QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE stat LIKE '1000000000%' "

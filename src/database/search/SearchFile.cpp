@@ -349,20 +349,18 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
                 }
                 *id = look.id;
                 // The page cache of the main file's size. A rollback
-                // journal, kept between commits with its header zeroed (not
-                // hot, as a deleted one), so that a save does not make and
-                // remove a file; past 1 MiB (a save's is some 200 KiB), cut
-                // back after the commit. Unsynced, so that a commit of
-                // both files needs no super-journal: each file commits on
-                // its own, and a kill between kelm.db's commit and this
-                // file's leaves the two unpaired, so the file is made
-                // again. A power cut can also leave a file whose pair row
+                // journal removed at each commit: every read opens a
+                // journal that stands beside the file, to see whether it
+                // is hot, and reads far outnumber saves. Unsynced, so that
+                // a commit of both files needs no super-journal: each file
+                // commits on its own, and a kill between kelm.db's commit
+                // and this file's leaves the two unpaired, so the file is
+                // made again. A power cut can also leave a file whose pair row
                 // made it to disk without the rows before it, but the pair
                 // holds only in the boot that wrote it, or after a synced
                 // commit marked it closed clean (see paired()). Without a
                 // boot id the file is synced as kelm.db.
-                return exec(db, QStringLiteral("PRAGMA %1.cache_size = -65536; PRAGMA %1.journal_mode = PERSIST; "
-                                               "PRAGMA %1.journal_size_limit = 1048576%2")
+                return exec(db, QStringLiteral("PRAGMA %1.cache_size = -65536; PRAGMA %1.journal_mode = DELETE%2")
                                     .arg(q(SearchSql::schema()),
                                          unsynced() ? QStringLiteral("; PRAGMA %1.synchronous = OFF").arg(q(SearchSql::schema()))
                                                     : QString()));
@@ -565,8 +563,7 @@ bool SearchFile::written(sqlite3* db, const QString& schema)
     if (sqlite3_txn_state(db, name.constData()) != SQLITE_TXN_WRITE)
         return false;
     // A file's journal is open once a page of it is written, and its
-    // header holds the page size from then on. A journal kept between
-    // commits stays open, its header zeroed.
+    // header holds the page size from then on.
     sqlite3_file* journal = nullptr;
     if (sqlite3_file_control(db, name.constData(), SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal
         || !journal->pMethods)

@@ -144,23 +144,29 @@ QString SearchFileCheck::fileProblem(const QString& path, bool* missing, bool* h
     if (hot)
         *hot = false;
     const QByteArray name = nameOf(path);
-    struct stat st;
-    if (::lstat(name.constData(), &st) != 0) {
-        *missing = errno == ENOENT;
-        return *missing ? QString()
-                        : QStringLiteral("it cannot be looked at: ") + QString::fromLocal8Bit(std::strerror(errno));
+    // A journal comes and goes with each commit of its file: one that went
+    // or came back as it was looked at is looked at again.
+    for (int tries = 1;; ++tries) {
+        struct stat st;
+        if (::lstat(name.constData(), &st) != 0) {
+            *missing = errno == ENOENT;
+            return *missing ? QString()
+                            : QStringLiteral("it cannot be looked at: ") + QString::fromLocal8Bit(std::strerror(errno));
+        }
+        bool nameOnly = false;
+        const QString problem = statProblem(st, &nameOnly);
+        if (!problem.isEmpty() || !hot)
+            return problem;
+        const int fd = openRegular(path, &st);
+        if (fd >= 0) {
+            unsigned char first = 0;
+            *hot = ::pread(fd, &first, 1, 0) == 1 && first != 0;
+            ::close(fd);
+            return QString();
+        }
+        if (tries == 4)
+            return QStringLiteral("it cannot be opened, or it changed as it was looked at");
     }
-    bool nameOnly = false;
-    const QString problem = statProblem(st, &nameOnly);
-    if (!problem.isEmpty() || !hot)
-        return problem;
-    const int fd = openRegular(path, &st);
-    if (fd < 0)
-        return QStringLiteral("it cannot be opened, or it changed as it was looked at");
-    unsigned char first = 0;
-    *hot = ::pread(fd, &first, 1, 0) == 1 && first != 0;
-    ::close(fd);
-    return QString();
 }
 
 int SearchFileCheck::openRegular(const QString& path, const struct stat* looked)

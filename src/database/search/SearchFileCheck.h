@@ -51,8 +51,10 @@ public:
     // link, not a regular file, of more than one name, another user's, or
     // one the user cannot write; `hot`, when given, is set when its first
     // byte is not zero (a journal's header not zeroed). Opened without
-    // blocking (a FIFO may stand there) and without following a link.
-    // Empty when it is missing (`missing` set) or may be.
+    // blocking (a FIFO may stand there) and without following a link, and
+    // looked at again when it went or changed meanwhile (a commit makes
+    // and removes its journal). Empty when it is missing (`missing` set)
+    // or may be.
     static QString fileProblem(const QString& path, bool* missing, bool* hot = nullptr);
     // A descriptor (to close) of the regular file at `path`, opened for
     // reading without following a link or blocking, and checked to be the
