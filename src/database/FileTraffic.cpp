@@ -102,6 +102,12 @@ void FileTraffic::endWaiting(const QByteArray& file)
         waiting_.remove(file);
 }
 
+bool FileTraffic::writerWaits(const QByteArray& file) const
+{
+    QMutexLocker lock(&mutex_);
+    return waiting_.value(file) > 0;
+}
+
 bool FileTraffic::beginMainOnly(const QByteArray& file)
 {
     QMutexLocker lock(&mutex_);

@@ -87,6 +87,8 @@ public:
     // A writer waits for the write lock, until it has it or gave up.
     void beginWaiting(const QByteArray& file);
     void endWaiting(const QByteArray& file);
+    // A writer waits for a lock of the file.
+    bool writerWaits(const QByteArray& file) const;
     // A writer's transaction that takes the file's write lock alone, not
     // its companion's (written, the companion's is taken then): false, with
     // nothing counted, while a builder's piece runs (whose lock is the

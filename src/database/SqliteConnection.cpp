@@ -255,6 +255,10 @@ constexpr int kWriterWaitMs = 2000;
 std::atomic<int> writerWaitMs{kWriterWaitMs};
 // A builder gives up a piece after this and tries it again later.
 constexpr int kBuilderWaitMs = 1000;
+// A piece that waited this long, while a writer of this process waits, gives
+// way to it: the holder is then not a reader of this process (they let go
+// at once) but another program or the writer itself.
+constexpr int kPieceGivesWayMs = 50;
 // Tries of a ROLLBACK that interrupts stopped (each comes at most once a
 // millisecond).
 constexpr int kRollBackAttempts = 100;
@@ -265,6 +269,37 @@ struct StatementHooks
     QMutex mutex;
     SqliteConnection::StatementHook hook;
 };
+
+// A writer of the file is known as waiting while it tries for a lock (or
+// gave up), so that a builder lets it in before its next piece.
+class WriterWaits
+{
+public:
+    explicit WriterWaits(const QByteArray* file)
+        : file_(file)
+    {
+        if (file_)
+            FileTraffic::instance().beginWaiting(*file_);
+    }
+    ~WriterWaits()
+    {
+        if (file_)
+            FileTraffic::instance().endWaiting(*file_);
+    }
+    WriterWaits(const WriterWaits&) = delete;
+    WriterWaits& operator=(const WriterWaits&) = delete;
+
+private:
+    const QByteArray* file_;
+};
+
+// The lock the connection holds on one of its files (SQLITE_LOCK_*), -1
+// when the file does not say.
+int lockOf(sqlite3* db, const char* schema)
+{
+    int lock = -1;
+    return sqlite3_file_control(db, schema, SQLITE_FCNTL_LOCKSTATE, &lock) == SQLITE_OK ? lock : -1;
+}
 
 StatementHooks& statementHooks()
 {
@@ -460,6 +495,10 @@ int SqliteConnection::busyWait(void* self, int attempts)
     // nobody.
     const bool reader = c.yields_ || c.readOnly_;
     if (c.waited_ >= (reader ? kReaderWaitMs : c.builds_ ? kBuilderWaitMs : writerWaitMs.load()))
+        return 0;
+    // A piece that waits for another program, or for the lock of a writer
+    // that waits for it, holds up the writer: it gives way.
+    if (c.builds_ && c.waited_ >= kPieceGivesWayMs && FileTraffic::instance().writerWaits(c.fileName_))
         return 0;
     if (!reader) {
         // A writer: readers of this process that give way stop their
@@ -902,30 +941,10 @@ bool SqliteConnection::piecesSpareFile() const
     return builds_ && companion_ && companion_->attached();
 }
 
-ErrorCodeString SqliteConnection::beginWrite(const char* otherwise, bool piece)
+ErrorCodeString SqliteConnection::beginWrite(const char* otherwise, bool piece, bool companionAside)
 {
     const bool attached = companion_ && companion_->attached();
-    // Known as waiting until it has the lock (or gave up), so that a
-    // builder lets it in before its next piece.
-    struct Waiting
-    {
-        const QByteArray* file = nullptr;
-        explicit Waiting(const QByteArray* f)
-            : file(f)
-        {
-            if (!file)
-                return;
-            FileTraffic::instance().beginWaiting(*file);
-        }
-        ~Waiting()
-        {
-            if (!file)
-                return;
-            FileTraffic::instance().endWaiting(*file);
-        }
-        Waiting(const Waiting&) = delete;
-        Waiting& operator=(const Waiting&) = delete;
-    } waiting(!builds_ && !yields_ && !readOnly_ ? &fileName_ : nullptr);
+    const WriterWaits waiting(!builds_ && !yields_ && !readOnly_ ? &fileName_ : nullptr);
     // A builder's piece takes the companion's write lock, and kelm.db's
     // read lock (it reads kelm.db, and its commit writes the companion
     // alone): readers of kelm.db alone go on beside it. A writer takes
@@ -949,7 +968,7 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise, bool piece)
         bool both = false;
         if (writer && !companionLock_.isEmpty() && !mainOnly_) {
             mainOnly_ = FileTraffic::instance().beginMainOnly(fileName_);
-            both = !mainOnly_;
+            both = !mainOnly_ && !companionAside;
         }
         const QString& first = onCompanion ? companionLock_ : mainLock_;
         if (first.isEmpty())
@@ -960,8 +979,17 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise, bool piece)
             return result;
         }
         int rc = takeLock(first, &result);
-        if (rc == SQLITE_DONE && both)
+        if (rc == SQLITE_DONE && both) {
             rc = takeLock(companionLock_, &result);
+            // Its lock held past the wait (by another program: a piece's
+            // waits do not count): the save goes on without its part, and
+            // it is made again after, rather than the save failing.
+            if ((rc & 0xFF) == SQLITE_BUSY && !piece && !sqlite3_get_autocommit(db_)) {
+                companion_->begun(db_);
+                companion_->standAside();
+                return ErrorCodeString();
+            }
+        }
         if (rc == SQLITE_DONE && onCompanion)
             rc = takeLock(QStringLiteral("SELECT 1 FROM main.sqlite_master LIMIT 1"), &result);
         if (rc == SQLITE_DONE) {
@@ -1177,16 +1205,28 @@ void SqliteConnection::rowChanged(void* self, int op, const char* dbName, const 
 ErrorCodeString SqliteConnection::commit()
 {
     ErrorCodeString result = companion_ ? companion_->beforeCommit(db_) : ErrorCodeString();
-    if (result.errorCode == 0)
+    if (result.errorCode == 0) {
+        // Its wait for the exclusive locks holds back a builder's next piece.
+        const WriterWaits waiting(!builds_ && !yields_ && !readOnly_ ? &fileName_ : nullptr);
         result = exec("COMMIT;");
+    }
+    // A COMMIT that had kelm.db's exclusive lock (SQLite takes it first) and
+    // waited in vain for the companion's (another program reads it) is
+    // rolled back and runs again without its part; one that waited for
+    // kelm.db's fails, as ever.
+    const bool held = result.errorCode == 1000 + SQLITE_BUSY && !sqlite3_get_autocommit(db_) && companion_
+                      && companion_->attached() && lockOf(db_, "main") == SQLITE_LOCK_EXCLUSIVE
+                      && lockOf(db_, companion_->schemaName().toUtf8().constData()) < SQLITE_LOCK_EXCLUSIVE;
     endMainOnly();
     if (companion_)
         companion_->ended(result.errorCode == 0);
-    const bool replay = replayable_ && result.errorCode != 0 && sqlite3_get_autocommit(db_);
+    const bool replay = replayable_ && result.errorCode != 0 && (sqlite3_get_autocommit(db_) || held);
     replayable_ = false;
     SqlBatch statements;
     statements.swap(replay_);
     replayed_ = 0;
+    if (replay && held)
+        rollBack();
     return replay ? saveWithoutCompanion(statements, result) : result;
 }
 
@@ -1218,7 +1258,7 @@ ErrorCodeString SqliteConnection::saveWithoutCompanion(const SqlBatch& statement
     // companion as it was (unpaired by this commit, it is made again).
     qWarning().noquote() << "Search tables left out of a save, to be made again: their part of it failed:"
                          << failure.toString();
-    ErrorCodeString result = beginWrite("BEGIN IMMEDIATE TRANSACTION;");
+    ErrorCodeString result = beginWrite("BEGIN IMMEDIATE TRANSACTION;", false, true);
     if (result.errorCode != 0)
         return result;
     companion_->standAside();

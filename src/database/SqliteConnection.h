@@ -198,8 +198,9 @@ private:
     // write lock alone (the companion's is taken when a statement writes
     // it), or both while a builder's piece runs; otherwise `otherwise`.
     // `piece`: a builder's piece, which takes the companion's write lock
-    // and kelm.db's read lock.
-    ErrorCodeString beginWrite(const char* otherwise, bool piece = false);
+    // and kelm.db's read lock. `companionAside`: a transaction that leaves
+    // the companion as it is takes kelm.db's write lock alone.
+    ErrorCodeString beginWrite(const char* otherwise, bool piece = false, bool companionAside = false);
     // A statement that takes `schema`'s write lock and writes nothing, in
     // `text` (empty when the schema has no table).
     void pickLock(const char* schema, QString* text);
@@ -218,8 +219,9 @@ private:
     // Attaches the companion when it is due, between transactions.
     void attachCompanion();
     // The companion's upkeep, then COMMIT; when that failed and SQLite
-    // rolled the transaction back, the transaction again without the
-    // companion's part (saveWithoutCompanion()).
+    // rolled the transaction back, or it waited in vain for the companion's
+    // lock alone, the transaction again without the companion's part
+    // (saveWithoutCompanion()).
     ErrorCodeString commit();
     // A write transaction begins (`write`): its statements are kept while
     // the companion is attached, so that a failure of its part of the

@@ -1329,6 +1329,50 @@ private slots:
         QVERIFY(now.st_ino == 0 || (S_ISREG(now.st_mode) && now.st_uid == ::geteuid()));
     }
 
+    // Another program that reads the search file, or holds its write lock,
+    // past the writer's wait fails no save: each save stores its row
+    // without the search tables' part, the searches give the template's
+    // rows meanwhile, and once it lets go the file is made again.
+    void anotherProgramHoldsTheSearchFile_data()
+    {
+        QTest::addColumn<QString>("hold");
+        QTest::newRow("reads it") << "BEGIN";
+        QTest::newRow("holds its write lock") << "BEGIN IMMEDIATE";
+    }
+
+    void anotherProgramHoldsTheSearchFile()
+    {
+        QFETCH(QString, hold);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        DatabaseHandle db(path);
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 30000);
+        SqliteConnection::setWriterWaitMs(300);
+        const auto restore = qScopeGuard([] { SqliteConnection::setWriterWaitMs(0); });
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(LocalSearch::searchFileOf(path)).constData(), &other,
+                                 SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        const auto close = qScopeGuard([&] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, hold.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+        const DatabaseTableQuery stored = MeterSearchFiles::query(QStringLiteral("%M-HELD%"), false);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-HELD-%1").arg(i), 90 + i)).errorCode, 0);
+            QCOMPARE(count(db, stored), i + 1);
+            QVERIFY(!db.hasLocalSearch());
+        }
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 30000);
+        const DatabaseTableQuery searched = MeterSearchFiles::query(QStringLiteral("%M-HELD%"), true);
+        QVERIFY(searched.countStatement().sql.contains(QLatin1String("kelm_")));
+        QCOMPARE(count(db, searched), 3);
+        QCOMPARE(page(db, searched).size(), 3);
+    }
+
     // A failure of the search file's part of a save never fails the save:
     // each write of the upkeep fails once (SQLite then rolls the whole
     // transaction back), on a file made again before each save; each save
