@@ -1332,16 +1332,20 @@ private slots:
     // Another program that reads the search file, or holds its write lock,
     // past the writer's wait fails no save: each save stores its row
     // without the search tables' part, the searches give the template's
-    // rows meanwhile, and once it lets go the file is made again.
-    void anotherProgramHoldsTheSearchFile_data()
+    // rows meanwhile, and once it lets go the file is made again. One that
+    // reads kelm.db fails the save as ever, and the search file stays.
+    void anotherProgramHoldsAFile_data()
     {
+        QTest::addColumn<bool>("searchFile");
         QTest::addColumn<QString>("hold");
-        QTest::newRow("reads it") << "BEGIN";
-        QTest::newRow("holds its write lock") << "BEGIN IMMEDIATE";
+        QTest::newRow("reads the search file") << true << "BEGIN";
+        QTest::newRow("holds the search file's write lock") << true << "BEGIN IMMEDIATE";
+        QTest::newRow("reads kelm.db") << false << "BEGIN";
     }
 
-    void anotherProgramHoldsTheSearchFile()
+    void anotherProgramHoldsAFile()
     {
+        QFETCH(bool, searchFile);
         QFETCH(QString, hold);
         const QString path = userFile();
         QVERIFY(!path.isEmpty());
@@ -1350,27 +1354,38 @@ private slots:
         builder.start();
         QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 30000);
+        struct stat made = {};
+        QCOMPARE(::stat(QFile::encodeName(LocalSearch::searchFileOf(path)).constData(), &made), 0);
         SqliteConnection::setWriterWaitMs(300);
         const auto restore = qScopeGuard([] { SqliteConnection::setWriterWaitMs(0); });
         sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(LocalSearch::searchFileOf(path)).constData(), &other,
-                                 SQLITE_OPEN_READWRITE, nullptr),
-                 SQLITE_OK);
+        const QString held = searchFile ? LocalSearch::searchFileOf(path) : path;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(held).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         const auto close = qScopeGuard([&] { sqlite3_close(other); });
         QCOMPARE(sqlite3_exec(other, hold.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
         const DatabaseTableQuery stored = MeterSearchFiles::query(QStringLiteral("%M-HELD%"), false);
+        LogCapture log;
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-HELD-%1").arg(i), 90 + i)).errorCode, 0);
-            QCOMPARE(count(db, stored), i + 1);
-            QVERIFY(!db.hasLocalSearch());
+            const ErrorCodeString saved = db.saveMeter(SyncFixtures::meter(QStringLiteral("M-HELD-%1").arg(i), 90 + i));
+            QCOMPARE(saved.errorCode, searchFile ? 0 : 1000 + SQLITE_BUSY);
+            QCOMPARE(count(db, stored), searchFile ? i + 1 : 0);
+            QCOMPARE(db.hasLocalSearch(), !searchFile);
+            // kelm.db's lock: not tried again without the search tables.
+            QCOMPARE(log.contains(QStringLiteral("Search tables left out of a save")), searchFile && hold == "BEGIN");
         }
         QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        if (!searchFile) {
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-HELD-0"), 90)).errorCode, 0);
+            struct stat now = {};
+            QCOMPARE(::stat(QFile::encodeName(LocalSearch::searchFileOf(path)).constData(), &now), 0);
+            QCOMPARE(now.st_ino, made.st_ino);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 30000);
         const DatabaseTableQuery searched = MeterSearchFiles::query(QStringLiteral("%M-HELD%"), true);
         QVERIFY(searched.countStatement().sql.contains(QLatin1String("kelm_")));
-        QCOMPARE(count(db, searched), 3);
-        QCOMPARE(page(db, searched).size(), 3);
+        QCOMPARE(count(db, searched), searchFile ? 3 : 1);
+        QCOMPARE(page(db, searched).size(), searchFile ? 3 : 1);
     }
 
     // A failure of the search file's part of a save never fails the save:
