@@ -1366,6 +1366,7 @@ private slots:
         QCOMPARE(sqlite3_exec(other, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
         const DatabaseTableQuery stored = MeterSearchFiles::query(QStringLiteral("%M-HELD%"), false);
         LogCapture log;
+        const qint64 waitsBefore = SqliteConnection::waitsForPiecesMade();
         for (int i = 0; i < 3; ++i) {
             const ErrorCodeString saved = db.saveMeter(SyncFixtures::meter(QStringLiteral("M-HELD-%1").arg(i), 90 + i));
             QCOMPARE(saved.errorCode, searchFile ? 0 : 1000 + SQLITE_BUSY);
@@ -1374,6 +1375,11 @@ private slots:
             // kelm.db's lock: not tried again without the search tables.
             QCOMPARE(log.contains(QStringLiteral("Search tables left out of a save")), searchFile && hold == "BEGIN");
         }
+        // A piece that the other program holds up gives way to the saves
+        // (about 50 steps each), rather than holding them to its own end
+        // (about 1,000).
+        QVERIFY2(SqliteConnection::waitsForPiecesMade() - waitsBefore < 450,
+                 qPrintable(QString::number(SqliteConnection::waitsForPiecesMade() - waitsBefore)));
         QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
         if (!searchFile) {
             QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-HELD-0"), 90)).errorCode, 0);
