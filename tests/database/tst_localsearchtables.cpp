@@ -1387,6 +1387,53 @@ private slots:
         QVERIFY(counted.first().contains(QStringLiteral("orderTies")));
     }
 
+    // A text the index finds that most rows hold, in an order of a searched
+    // column but the ranks': once its short walk gives up, the page reads
+    // the ranks' index with the texts in turn (covering, the order's column
+    // on it) and then the last value's ties on the order's index, never the
+    // postings; a text few rows hold is still sorted from its postings.
+    void manyMatchesReadTheTexts_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<QString>("order");
+        for (const Listing* l : kListings) {
+            const LocalSearch::Kind* kind = kindOf(*l);
+            QVERIFY(kind);
+            for (const QString& order : kind->searchable) {
+                if (order != kind->rankColumn && order != kind->dateColumn)
+                    QTest::newRow(qPrintable(l->name + QStringLiteral(" by ") + order)) << l->name << order;
+            }
+        }
+    }
+
+    void manyMatchesReadTheTexts()
+    {
+        QFETCH(QString, listing);
+        QFETCH(QString, order);
+        const Listing& l = listingNamed(listing);
+        const LocalSearch::Kind* kind = kindOf(l);
+        QVERIFY(kind);
+        DatabaseHandle* made = seededSearch();
+        QVERIFY(made);
+        DatabaseHandle& db = *made;
+        for (const bool many : {true, false}) {
+            DatabaseTableQuery q = queryOf(l, QStringLiteral("%met%"), true);
+            q.orderColumn = order;
+            q.descending = true;
+            q.listedRows = 3000;
+            q.foundCount = many ? 1000 : 999;
+            ErrorCodeString planned;
+            const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
+            QCOMPARE(planned.errorCode, 0);
+            const QString shown = details.join(QLatin1Char('\n'));
+            const QRegularExpression texts(QStringLiteral("^(SCAN|SEARCH) %1 USING COVERING INDEX %2( \\(rank>\\?\\))?$")
+                                               .arg(kind->table("row"), kind->textsIndex()));
+            QVERIFY2(details.filter(texts).isEmpty() != many, qPrintable(shown));
+            QVERIFY2(details.filter(kind->table("fts")).isEmpty() == many, qPrintable(shown));
+            QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
+        }
+    }
+
     // A text the index cannot find, in the ranks' order: the walk tests the
     // texts on the ranks' index with the texts alone (covering) and reads a
     // row by its number only when it matches, never every row first (a

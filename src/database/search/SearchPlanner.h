@@ -39,8 +39,9 @@ public:
     // pattern of "%" alone (the whole list).
     enum class Path { Index, Scan, Everything };
     // WalkOrSorted: the walk of a budget of the order's rows when it fills
-    // the page, else the sorted rows; WalkOrScanned: else every row read
-    // and the matches sorted (a text the index cannot find).
+    // the page, else the sorted rows (when they are many, in an order of a
+    // searched column, every row's texts read in turn); WalkOrScanned: else
+    // every row read and the matches sorted (a text the index cannot find).
     enum class PageWay { Postings, Sorted, Walk, WalkOrSorted, WalkOrScanned };
 
     // The typed text of a "%text%" search without wildcards in it; NULL for

@@ -791,11 +791,41 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
                          .arg(row, canonDays(k), filter, order, oddRows(k, filter, QString())));
 }
 
-QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, Read read)
+QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, Read read,
+                                           bool textsScanned)
 {
     const QString filter = walkFilter(k, Compare::Literal, filtered);
-    return walkOr(k, byDate, filter, QString::number(qMax<qint64>(0, walkRows)), read,
-                  sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")));
+    const QString budget = QString::number(qMax<qint64>(0, walkRows));
+    if (!textsScanned)
+        return walkOr(k, byDate, filter, budget, read, sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")));
+    // The matches are many: each read by its rank through the postings costs
+    // more than reading every row's texts on the ranks' index with the
+    // texts, which holds the order's column. The best values kept there
+    // give the page's rows, but for those of the last value kept, whose
+    // ties go by the key (not on that index): they are read on the order's
+    // index.
+    const QString row = q(k.table("row"));
+    const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
+    // The first column first: most rows then read no other, and a column
+    // none of whose values match is not read (anyOfSearched).
+    const QString first = anyOf(k.searchable.mid(0, 1), Compare::Literal);
+    const QString texts = k.searchable.size() > 1
+                              ? QStringLiteral("(%1 OR (${CRITERIA_ALL} = 1 AND %2))")
+                                    .arg(first, anyOfSearched(k, Compare::Literal, QString(), 1))
+                              : first;
+    const QString tested = QStringLiteral("%1 AND %2 AND %3").arg(kShown, inRange(k), texts);
+    const QString best = QStringLiteral("\"kelm_best\" AS MATERIALIZED (SELECT %1 AS \"kelm_v\", \"seq\" FROM %2 INDEXED BY "
+                                        "%3 WHERE %4 AND %5 ORDER BY %1 ${ASC_DESC} LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}), ")
+                             .arg(c, row, q(k.textsIndex()), kRanked, tested);
+    const QString last = QStringLiteral("(SELECT \"kelm_v\" FROM \"kelm_best\" ORDER BY \"kelm_v\" ${ASC_DESC} LIMIT 1 "
+                                        "OFFSET (SELECT COUNT(*) - 1 FROM \"kelm_best\"))");
+    const QString kept =
+        rowsByNumber(k, QStringLiteral("SELECT \"seq\" FROM \"kelm_best\" WHERE \"kelm_v\" IS NOT %1").arg(last));
+    const QString ties = QStringLiteral("SELECT %1.* FROM %2 ${SORT_INDEX} WHERE %3 IS %4 AND %1.%5 AND %6")
+                             .arg(rowName(k), rowRef(k), c, last, kRanked, tested);
+    const QString rest =
+        QStringLiteral("SELECT * FROM (%1 UNION ALL %2) AS %3%4").arg(kept, ties, rowName(k), orderBy(k));
+    return walkOr(k, byDate, filter, budget, read, rest, QString(), QString(), QString(), best);
 }
 
 QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,

@@ -67,9 +67,13 @@ public:
                             Text text = Text::Pattern);
     // The page of a walk of the order's first `walkRows` rows when they hold
     // the page's rows, else the sorted page; for a text the index finds
-    // (${SEARCH_LITERAL} compared as a Literal text is).
+    // (${SEARCH_LITERAL} compared as a Literal text is). With `textsScanned`
+    // (the matches are many, the order's column is searched, no owner's
+    // condition, not the date order), the sorted page is taken from the
+    // ranks' index with the texts read in turn rather than from the
+    // postings.
     static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows,
-                                    Read read = Read::Plain);
+                                    Read read = Read::Plain, bool textsScanned = false);
     // The page of a walk of one in `rowsPerWalked` of the order's rows when
     // they hold the page's rows, else of every row read and the matches
     // sorted; for a text the index cannot find. In the ranks' order
