@@ -40,10 +40,6 @@ constexpr double kSeekRows = 3;
 // its rank through the postings (a seek each) costs more than reading every
 // row's texts on the ranks' index with the texts in turn.
 constexpr qint64 kRowsPerManyMatches = 3;
-// With the matches that many, a walk of this many rows a match of the page
-// finds them when they are spread over the order; one that gives up costs a
-// share of that read of the texts.
-constexpr qint64 kWalkedPerManyMatch = 64;
 
 // Rows a value at most, at the top of a descending order, for its index to
 // be read backwards and each value's ties sorted rather than walked a value
@@ -276,14 +272,12 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     case PageWay::Sorted:
         return keptText(k, "pageSorted", {filtered}, [&] { return SearchStatements::pageSorted(k, filtered); });
     case PageWay::WalkOrSorted: {
-        // Many matches, in an order of a searched column: the texts are read
-        // in turn, after a walk of a few rows a match of the page.
+        // Many matches, in an order of a searched column: past the walk, the
+        // texts are read in turn. (The walk stays as long: a run of rows
+        // that match nothing often comes first, the newest ones.)
         const bool many = !filtered && !byDate && k.searchable.contains(search.order) && search.listed > 0
                           && search.found * kRowsPerManyMatches >= search.listed;
-        qint64 rows = walkRowsOf(search, down);
-        if (many && walkRows.load() < 0)
-            rows = qMin(rows, qMax<qint64>(1, search.pageEnd) * kWalkedPerManyMatch * search.listed
-                                  / qMax<qint64>(1, search.found));
+        const qint64 rows = walkRowsOf(search, down);
         return keptText(k, "pageWalkOrSorted", {byDate, filtered, rows, qint64(read), many},
                         [&] { return SearchStatements::pageWalkOrSorted(k, byDate, filtered, rows, read, many); });
     }
