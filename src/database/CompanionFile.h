@@ -42,8 +42,10 @@ public:
     virtual bool attached() const = 0;
     // The schema name it is attached under.
     virtual QString schemaName() const = 0;
-    // A write transaction took its lock; nothing is written yet.
-    virtual void begun(sqlite3* db) = 0;
+    // A write transaction took its lock; nothing is written yet. `aside`:
+    // it leaves the companion as it is (standAside()) and does not look at
+    // it, whose lock it does not hold (a piece may be committing it).
+    virtual void begun(sqlite3* db, bool aside = false) = 0;
     // A row of the main file was inserted, updated or deleted.
     virtual void rowChanged(int op, const char* table, qint64 rowid) = 0;
     // A savepoint begins, or its changes are rolled back.

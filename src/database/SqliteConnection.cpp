@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -255,6 +256,10 @@ constexpr int kWriterWaitMs = 2000;
 std::atomic<int> writerWaitMs{kWriterWaitMs};
 // A builder gives up a piece after this and tries it again later.
 constexpr int kBuilderWaitMs = 1000;
+// After another program held the companion's lock past a save's wait, the
+// saves of this long go on without its part at once, rather than each
+// waiting as long again (the companion is made again after anyway).
+constexpr qint64 kCompanionHeldMs = 5000;
 // A piece that waited this long, while a writer of this process waits, gives
 // way to it: the holder is then not a reader of this process (they let go
 // at once) but another program or the writer itself.
@@ -871,14 +876,24 @@ void SqliteConnection::attachCompanion()
     // Only between transactions.
     if (!db_ || !companion_ || !sqlite3_get_autocommit(db_) || !companion_->attach(db_))
         return;
+    // Attached again: whoever held it before is looked at anew.
+    companionHeldAt_ = 0;
     if (beginWrite("BEGIN IMMEDIATE TRANSACTION;").errorCode != 0)
         return;
     ErrorCodeString guarded = companion_->guard(db_, true);
     if (guarded.errorCode == 0)
         guarded = companion_->beforeOwnCommit(db_);
-    const ErrorCodeString ended = exec(guarded.errorCode == 0 ? "COMMIT;" : "ROLLBACK;");
+    ErrorCodeString ended = guarded;
+    if (guarded.errorCode == 0) {
+        const WriterWaits waiting(!builds_ && !yields_ && !readOnly_ ? &fileName_ : nullptr);
+        ended = exec("COMMIT;");
+    }
+    // A COMMIT that gave up (another program reads the search file) leaves
+    // the transaction open, with kelm.db's lock: rolled back.
+    if (ended.errorCode != 0)
+        rollBack();
     endMainOnly();
-    companion_->ended(guarded.errorCode == 0 && ended.errorCode == 0);
+    companion_->ended(ended.errorCode == 0);
 }
 
 bool SqliteConnection::readsOnly(const SqlBatch& batch)
@@ -945,6 +960,7 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise, bool piece, 
 {
     const bool attached = companion_ && companion_->attached();
     const WriterWaits waiting(!builds_ && !yields_ && !readOnly_ ? &fileName_ : nullptr);
+    const bool heldOfLate = !companionAside && companionHeldOfLate();
     // A builder's piece takes the companion's write lock, and kelm.db's
     // read lock (it reads kelm.db, and its commit writes the companion
     // alone): readers of kelm.db alone go on beside it. A writer takes
@@ -968,7 +984,7 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise, bool piece, 
         bool both = false;
         if (writer && !companionLock_.isEmpty() && !mainOnly_) {
             mainOnly_ = FileTraffic::instance().beginMainOnly(fileName_);
-            both = !mainOnly_ && !companionAside;
+            both = !mainOnly_ && !companionAside && !heldOfLate;
         }
         const QString& first = onCompanion ? companionLock_ : mainLock_;
         if (first.isEmpty())
@@ -985,15 +1001,16 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise, bool piece, 
             // waits do not count): the save goes on without its part, and
             // it is made again after, rather than the save failing.
             if ((rc & 0xFF) == SQLITE_BUSY && !piece && !sqlite3_get_autocommit(db_)) {
-                companion_->begun(db_);
-                companion_->standAside();
+                noteCompanionHeld();
+                companion_->begun(db_, true);
                 return ErrorCodeString();
             }
         }
         if (rc == SQLITE_DONE && onCompanion)
             rc = takeLock(QStringLiteral("SELECT 1 FROM main.sqlite_master LIMIT 1"), &result);
         if (rc == SQLITE_DONE) {
-            companion_->begun(db_);
+            // Without the companion's lock beside a piece: its part left out.
+            companion_->begun(db_, writer && (companionAside || heldOfLate));
             return ErrorCodeString();
         }
         rollBack();
@@ -1225,6 +1242,8 @@ ErrorCodeString SqliteConnection::commit()
     SqlBatch statements;
     statements.swap(replay_);
     replayed_ = 0;
+    if (held)
+        noteCompanionHeld();
     if (replay && held)
         rollBack();
     return replay ? saveWithoutCompanion(statements, result) : result;
@@ -1250,6 +1269,26 @@ void SqliteConnection::keepForReplay(const SqlStatement& statement)
         return;
     }
     replay_.append(statement);
+}
+
+namespace {
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+bool SqliteConnection::companionHeldOfLate() const
+{
+    return companionHeldAt_ != 0 && steadyMs() - companionHeldAt_ < kCompanionHeldMs;
+}
+
+void SqliteConnection::noteCompanionHeld()
+{
+    companionHeldAt_ = qMax<qint64>(1, steadyMs());
 }
 
 ErrorCodeString SqliteConnection::saveWithoutCompanion(const SqlBatch& statements, const ErrorCodeString& failure)

@@ -266,6 +266,13 @@ private:
     // The open write transaction holds kelm.db's write lock without the
     // companion's (FileTraffic::beginMainOnly()).
     bool mainOnly_ = false;
+    // When another program last held the companion's lock past a save's
+    // wait (the steady clock, ms; 0: never): the saves just after go on
+    // without its part at once.
+    qint64 companionHeldAt_ = 0;
+    // A save begins without the companion's part, its lock held of late.
+    bool companionHeldOfLate() const;
+    void noteCompanionHeld();
     // A reader's statement may read the companion (a search batch).
     std::atomic<bool> readsCompanion_{false};
     // Interrupts asked for so far (and stops of the cancel check), under

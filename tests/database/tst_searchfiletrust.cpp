@@ -1388,6 +1388,9 @@ private slots:
             QCOMPARE(now.st_ino, made.st_ino);
         }
         QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 30000);
+        // Made again in its place: nothing of it looked hot meanwhile, so
+        // nothing was set aside.
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList({QStringLiteral("*.foreign-*")}, QDir::Files), QStringList());
         const DatabaseTableQuery searched = MeterSearchFiles::query(QStringLiteral("%M-HELD%"), true);
         QVERIFY(searched.countStatement().sql.contains(QLatin1String("kelm_")));
         QCOMPARE(count(db, searched), searchFile ? 3 : 1);

@@ -122,8 +122,15 @@ ErrorCodeString syncSearchFile(sqlite3* db, bool synced)
 
 } // namespace
 
-void SearchCompanion::begun(sqlite3* db)
+void SearchCompanion::begun(sqlite3* db, bool aside)
 {
+    if (aside) {
+        counterAtBegin_ = -1;
+        ownAtBegin_ = -1;
+        synced_ = false;
+        standAside();
+        return;
+    }
     counterAtBegin_ = attached_ ? SearchFile::fileCounter(db) : -1;
     ownAtBegin_ = -1;
     handsOff_ = false;

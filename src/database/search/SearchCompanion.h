@@ -25,7 +25,7 @@ public:
     bool attach(sqlite3* db) override;
     bool attached() const override { return attached_; }
     QString schemaName() const override;
-    void begun(sqlite3* db) override;
+    void begun(sqlite3* db, bool aside = false) override;
     void rowChanged(int op, const char* table, qint64 rowid) override;
     void savepoint() override { saved_ = changed_; }
     void rolledBackToSavepoint() override { changed_ = saved_; }
