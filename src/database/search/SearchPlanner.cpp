@@ -287,9 +287,12 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
         const qint64 rows = byRank ? kRowsPerRankWalked : down ? kDownCost * kRowsPerWalked : kRowsPerWalked;
         const SearchStatements::Read how = byRank ? SearchStatements::Read::Ranks : read;
         const bool postings = piecePostings(k, search.searchString);
-        return keptText(k, "pageWalkOrScanned", {byDate, filtered, qint64(text), rows, qint64(how), postings}, [&] {
-            return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how, postings);
-        });
+        const qint64 scanned = rowsAlwaysScanned.load();
+        return keptText(k, "pageWalkOrScanned", {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned},
+                        [&] {
+                            return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how, postings,
+                                                                       scanned);
+                        });
     }
     case PageWay::Walk:
         break;

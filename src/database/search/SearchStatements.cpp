@@ -829,7 +829,7 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
 }
 
 QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                            Read read, bool piecePostings)
+                                            Read read, bool piecePostings, qint64 rowsScanned)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     // A walk of every row in the ranks' order, as a LIKE scan of rows kept
@@ -861,9 +861,14 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
             .arg(sampledRows(k), walkFilter(k, compareOf(false, text), false), QString::number(kFewMatchesShare));
     const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_sampled\")");
     const QString rows = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1)").arg(q(k.table("row")));
-    const QString budget = QStringLiteral("CASE WHEN %1 THEN %2 / %3 ELSE %2 / %4 END")
+    // Where the matches are not few, a small table's walk may read every
+    // row: a share of it cannot fill a page, and every row walked costs
+    // little more than every row read.
+    const QString small = rowsScanned > 0 ? QStringLiteral("%1 <= %2").arg(rows, QString::number(rowsScanned))
+                                          : QStringLiteral("0");
+    const QString budget = QStringLiteral("CASE WHEN %1 THEN %2 / %3 WHEN %5 THEN %2 ELSE %2 / %4 END")
                                .arg(few, rows, QString::number(kRowsPerFewWalked),
-                                    QString::number(qMax<qint64>(1, rowsPerWalked)));
+                                    QString::number(qMax<qint64>(1, rowsPerWalked)), small);
     // (A limit is reckoned once, before any row is read: 0 reads none.)
     const QString passing = rowsByNumber(k, QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4)")
                                                 .arg(q(k.table("row")), q(k.textsIndex()), kRanked,

@@ -95,6 +95,9 @@ public:
     // row's text compared as `text` matches (?1 the pattern, ?2 its piece
     // or its typed text), else 0; "" when the column has no sort index.
     static QString unmatchedValues(const Kind& k, int column, Text text);
+    // `rowsScanned`: up to that many rows (by the last row number), a walk
+    // whose sample does not say the matches are few may read every row (0:
+    // never; not in the ranks' walk).
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                     Read read = Read::Plain, bool piecePostings = false);
+                                     Read read = Read::Plain, bool piecePostings = false, qint64 rowsScanned = 0);
 };
