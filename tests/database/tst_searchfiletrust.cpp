@@ -1126,6 +1126,33 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("Search file emptied")), 0);
     }
 
+    // The attach that makes the statistics again cannot commit while
+    // another program reads the search file: it is rolled back, and the
+    // saves after it commit (before, its transaction stayed open and a
+    // save ran inside it, never committed, lost when the handle closed).
+    void attachThatCannotCommitLosesNoSave()
+    {
+        const QString path = MeterSearchFiles::userFile(varied);
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        QVERIFY(changeSearchFile(searchFile, QStringLiteral("absurd"), true));
+        SqliteConnection::setWriterWaitMs(300);
+        const auto restore = qScopeGuard([] { SqliteConnection::setWriterWaitMs(0); });
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(searchFile).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const auto close = qScopeGuard([&] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+        const DatabaseTableQuery stored = MeterSearchFiles::query(QStringLiteral("%M-AFTER-ATTACH%"), false);
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-AFTER-ATTACH"), 71)).errorCode, 0);
+            QCOMPARE(count(db, stored), 1);
+        }
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        DatabaseHandle db(path);
+        QCOMPARE(count(db, stored), 1);
+    }
+
     // A read of the search tables that fails runs the template in its
     // place. A statement's own error (a pattern LIKE refuses, a number or a
     // value too big) keeps the file as it is; only damage (a malformed
