@@ -885,7 +885,7 @@ void SqliteConnection::attachCompanion()
         guarded = companion_->beforeOwnCommit(db_);
     ErrorCodeString ended = guarded;
     if (guarded.errorCode == 0) {
-        const WriterWaits waiting(!builds_ && !yields_ && !readOnly_ ? &fileName_ : nullptr);
+        const WriterWaits waiting(writerFile());
         ended = exec("COMMIT;");
     }
     // A COMMIT that gave up (another program reads the search file) leaves
@@ -951,6 +951,11 @@ void SqliteConnection::endMainOnly()
     FileTraffic::instance().endMainOnly(fileName_);
 }
 
+const QByteArray* SqliteConnection::writerFile() const
+{
+    return !builds_ && !yields_ && !readOnly_ ? &fileName_ : nullptr;
+}
+
 bool SqliteConnection::piecesSpareFile() const
 {
     return builds_ && companion_ && companion_->attached();
@@ -959,7 +964,7 @@ bool SqliteConnection::piecesSpareFile() const
 ErrorCodeString SqliteConnection::beginWrite(const char* otherwise, bool piece, bool companionAside)
 {
     const bool attached = companion_ && companion_->attached();
-    const WriterWaits waiting(!builds_ && !yields_ && !readOnly_ ? &fileName_ : nullptr);
+    const WriterWaits waiting(writerFile());
     const bool heldOfLate = !companionAside && companionHeldOfLate();
     // A builder's piece takes the companion's write lock, and kelm.db's
     // read lock (it reads kelm.db, and its commit writes the companion
@@ -967,7 +972,7 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise, bool piece, 
     // kelm.db's lock, and the companion's too while a piece may run: a
     // companion it had read first could not wait for a piece's lock when
     // it comes to write it.
-    const bool writer = attached && !builds_ && !yields_ && !readOnly_;
+    const bool writer = attached && writerFile();
     piece = piece && attached;
     const QByteArray companionSchema = attached ? companion_->schemaName().toUtf8() : QByteArray();
     // A write transaction on both files would make every commit one of two
@@ -1224,7 +1229,7 @@ ErrorCodeString SqliteConnection::commit()
     ErrorCodeString result = companion_ ? companion_->beforeCommit(db_) : ErrorCodeString();
     if (result.errorCode == 0) {
         // Its wait for the exclusive locks holds back a builder's next piece.
-        const WriterWaits waiting(!builds_ && !yields_ && !readOnly_ ? &fileName_ : nullptr);
+        const WriterWaits waiting(writerFile());
         result = exec("COMMIT;");
     }
     // A COMMIT that had kelm.db's exclusive lock (SQLite takes it first) and

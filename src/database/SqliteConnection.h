@@ -208,6 +208,9 @@ private:
     int takeLock(const QString& text, ErrorCodeString* error);
     // Ends the count of beginMainOnly(), once the transaction is over.
     void endMainOnly();
+    // The file's name for FileTraffic's count of waiting writers, on a
+    // writer's connection; null on a reader's or builder's.
+    const QByteArray* writerFile() const;
     // One statement in a transaction of its own.
     ErrorCodeString runAlone(const SqlStatement& statement, const RowOutput& out);
     ErrorCodeString runStatement(const SqlStatement& statement, const RowOutput& out);

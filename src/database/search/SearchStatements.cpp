@@ -140,6 +140,16 @@ QString matchOfSearched(const Kind& k, Compare compare, const QString& alias = Q
         .arg(anyOf(k.searchable.mid(0, 1), compare, alias), anyOfSearched(k, compare, alias));
 }
 
+// matchOfSearched with the first column tested first, apart: a row whose
+// first text matches reads no other column.
+QString matchOfFirstFirst(const Kind& k, Compare compare)
+{
+    const QString first = anyOf(k.searchable.mid(0, 1), compare);
+    if (k.searchable.size() < 2)
+        return first;
+    return QStringLiteral("(%1 OR (${CRITERIA_ALL} = 1 AND %2))").arg(first, anyOfSearched(k, compare, QString(), 1));
+}
+
 // The typed text as a phrase of the index, folded as the indexed texts
 // are, in the first column alone when ${CRITERIA_ALL} is 0. Over valid
 // UTF-8 the phrase finds exactly the texts LIKE '%text%' finds.
@@ -806,14 +816,8 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
     // index.
     const QString row = q(k.table("row"));
     const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
-    // The first column first: most rows then read no other, and a column
-    // none of whose values match is not read (anyOfSearched).
-    const QString first = anyOf(k.searchable.mid(0, 1), Compare::Literal);
-    const QString texts = k.searchable.size() > 1
-                              ? QStringLiteral("(%1 OR (${CRITERIA_ALL} = 1 AND %2))")
-                                    .arg(first, anyOfSearched(k, Compare::Literal, QString(), 1))
-                              : first;
-    const QString tested = QStringLiteral("%1 AND %2 AND %3").arg(kShown, inRange(k), texts);
+    const QString tested =
+        QStringLiteral("%1 AND %2 AND %3").arg(kShown, inRange(k), matchOfFirstFirst(k, Compare::Literal));
     const QString best = QStringLiteral("\"kelm_best\" AS MATERIALIZED (SELECT %1 AS \"kelm_v\", \"seq\" FROM %2 INDEXED BY "
                                         "%3 WHERE %4 AND %5 ORDER BY %1 ${ASC_DESC} LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}), ")
                              .arg(c, row, q(k.textsIndex()), kRanked, tested);
