@@ -502,10 +502,8 @@ int SqliteConnection::busyWait(void* self, int attempts)
     if (c.waited_ >= (reader ? kReaderWaitMs : c.builds_ ? kBuilderWaitMs : writerWaitMs.load()))
         return 0;
     // A piece that waits for another program, or for the lock of a writer
-    // that waits for it, holds up the writer: it gives way. (One that waits
-    // for the program's readers waits on: they let go.)
-    if (c.builds_ && c.waited_ >= kPieceGivesWayMs && FileTraffic::instance().writerWaits(c.fileName_)
-        && !FileTraffic::instance().readersBusy(c.fileName_, &c))
+    // that waits for it, holds up the writer: it gives way.
+    if (c.builds_ && c.waited_ >= kPieceGivesWayMs && FileTraffic::instance().writerWaits(c.fileName_))
         return 0;
     if (!reader) {
         // A writer: readers of this process that give way stop their
