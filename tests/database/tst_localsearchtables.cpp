@@ -1278,6 +1278,43 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // Many matches (a fifth of the rows or more), in an order of a searched
+    // column: their walk reads a small share of the rows, as every row's
+    // texts are read after it, yet fills the page when the matches are
+    // spread evenly; it is never longer than the walk before a sort.
+    void manyMatchesWalkAShortShare_data()
+    {
+        QTest::addColumn<qint64>("found");
+        QTest::addColumn<qint64>("listed");
+        QTest::addColumn<qint64>("pageEnd");
+        QTest::newRow("half of 200,000") << qint64(100000) << qint64(200000) << qint64(20);
+        QTest::newRow("nearly all of 1,010,000") << qint64(1000000) << qint64(1010000) << qint64(20);
+        QTest::newRow("a fifth of 200,000") << qint64(40000) << qint64(200000) << qint64(20);
+        QTest::newRow("a third of 3,000, page 50") << qint64(1000) << qint64(3000) << qint64(50);
+        QTest::newRow("half of 200,000, page 100") << qint64(100000) << qint64(200000) << qint64(2000);
+    }
+
+    void manyMatchesWalkAShortShare()
+    {
+        QFETCH(qint64, found);
+        QFETCH(qint64, listed);
+        QFETCH(qint64, pageEnd);
+        SearchPlanner::Search search;
+        search.found = found;
+        search.listed = listed;
+        search.pageEnd = pageEnd;
+        for (const bool down : {false, true}) {
+            const qint64 budget = SearchPlanner::manyWalkRowsOf(search, down);
+            QVERIFY(budget <= SearchPlanner::walkRowsOf(search, down));
+            // One match every listed / found rows: the page is in the budget.
+            QVERIFY2(budget * found / listed >= qMin(pageEnd, SearchPlanner::walkRowsOf(search, down) * found / listed),
+                     qPrintable(QString::number(budget)));
+            // A first page's walk that gives up read at most a small share.
+            if (pageEnd <= 50)
+                QVERIFY2(budget * 16 <= listed || budget <= 4 * pageEnd * listed / found, qPrintable(QString::number(budget)));
+        }
+    }
+
     // Each column has one sort index, (value, key). A descending page on a
     // value that many rows share (a day's batch, the rows never tested, a
     // model) walks the values one at a time, each value's rows in the keys'
@@ -1421,7 +1458,7 @@ private slots:
             q.orderColumn = order;
             q.descending = true;
             q.listedRows = 3000;
-            q.foundCount = many ? 1000 : 999;
+            q.foundCount = many ? 600 : 599;
             ErrorCodeString planned;
             const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
             QCOMPARE(planned.errorCode, 0);

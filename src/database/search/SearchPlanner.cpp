@@ -39,7 +39,17 @@ constexpr double kSeekRows = 3;
 // Matches at least one in this many of the listing's rows: reading each by
 // its rank through the postings (a seek each) costs more than reading every
 // row's texts on the ranks' index with the texts in turn.
-constexpr qint64 kRowsPerManyMatches = 3;
+constexpr qint64 kRowsPerManyMatches = 5;
+// Past the walk, those texts cost a sixth to a tenth of a walked row each:
+// a walk of many matches reads at most this share of the rows, so that one
+// that gives up adds about a tenth to the read of the texts, and still
+// passes a run of new rows that match nothing at the order's top. It fills
+// the page long before when the matches are spread (a fifth of the rows or
+// more); when they stand together far in, no share of a walk finds them.
+constexpr qint64 kRowsPerManyWalked = 64;
+// A walk of many matches spread evenly fills the page within this many
+// times the rows it needs on average.
+constexpr qint64 kManyWalkSpread = 4;
 
 // Rows a value at most, at the top of a descending order, for its index to
 // be read backwards and each value's ties sorted rather than walked a value
@@ -219,6 +229,16 @@ qint64 SearchPlanner::walkRowsOf(const Search& search, bool down)
     return qint64(share / cost);
 }
 
+qint64 SearchPlanner::manyWalkRowsOf(const Search& search, bool down)
+{
+    const qint64 rows = walkRowsOf(search, down);
+    if (walkRows.load() >= 0 || search.found <= 0)
+        return rows;
+    const double spread = double(kManyWalkSpread) * double(qMax<qint64>(1, search.pageEnd)) * double(search.listed)
+                          / double(search.found);
+    return qMin(rows, qMax(search.listed / kRowsPerManyWalked, qint64(qMin(spread, double(rows)))));
+}
+
 bool SearchPlanner::pageNeedsCount(const Kind& k, const Search& search)
 {
     return pathOf(k, search.searchString) == Path::Index && !(search.order == k.rankColumn && search.descending);
@@ -277,7 +297,7 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
         // that match nothing often comes first, the newest ones.)
         const bool many = !filtered && !byDate && k.searchable.contains(search.order) && search.listed > 0
                           && search.found * kRowsPerManyMatches >= search.listed;
-        const qint64 rows = walkRowsOf(search, down);
+        const qint64 rows = many ? manyWalkRowsOf(search, down) : walkRowsOf(search, down);
         return keptText(k, "pageWalkOrSorted", {byDate, filtered, rows, qint64(read), many},
                         [&] { return SearchStatements::pageWalkOrSorted(k, byDate, filtered, rows, read, many); });
     }

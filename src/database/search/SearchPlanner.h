@@ -64,6 +64,10 @@ public:
     static QString streamedPageSql(const Kind& k, const Search& search, const QStringList& columns);
     // The rows of the order a WalkOrSorted page walks before it sorts.
     static qint64 walkRowsOf(const Search& search, bool down = false);
+    // The same walk when the matches are many (a fifth of the rows or
+    // more), in an order of a searched column: the texts read after it cost
+    // about the LIKE scan, so it is kept short.
+    static qint64 manyWalkRowsOf(const Search& search, bool down = false);
 
     // Rows found up to which a page in another order than the first sorts
     // them without a walk (default 0); above, it walks first.

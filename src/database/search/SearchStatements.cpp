@@ -818,8 +818,12 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
     const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
     const QString tested =
         QStringLiteral("%1 AND %2 AND %3").arg(kShown, inRange(k), matchOfFirstFirst(k, Compare::Literal));
-    const QString best = QStringLiteral("\"kelm_best\" AS MATERIALIZED (SELECT %1 AS \"kelm_v\", \"seq\" FROM %2 INDEXED BY "
-                                        "%3 WHERE %4 AND %5 ORDER BY %1 ${ASC_DESC} LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}), ")
+    // (The best values are a query of their own, not flattened into the
+    // kept rows: kept straight, each match's row was made before it was
+    // compared with the best so far, a fifth of the read.)
+    const QString best = QStringLiteral("\"kelm_best\" AS MATERIALIZED (SELECT * FROM (SELECT %1 AS \"kelm_v\", \"seq\" "
+                                        "FROM %2 INDEXED BY %3 WHERE %4 AND %5 ORDER BY %1 ${ASC_DESC} "
+                                        "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) LIMIT -1), ")
                              .arg(c, row, q(k.textsIndex()), kRanked, tested);
     const QString last = QStringLiteral("(SELECT \"kelm_v\" FROM \"kelm_best\" ORDER BY \"kelm_v\" ${ASC_DESC} LIMIT 1 "
                                         "OFFSET (SELECT COUNT(*) - 1 FROM \"kelm_best\"))");
