@@ -862,10 +862,10 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // gives up costs more than the scan after it saves) and, once it gave
     // up, the texts are tested on the ranks' index with the texts and only
     // the rows that pass are read; else every row is read in turn. The
-    // matches are sorted.
+    // matches are sorted. (The sample's rows are read once for both counts.)
     const QString sampled =
-        QStringLiteral("\"kelm_sampled\" (\"few\") AS MATERIALIZED (SELECT (SELECT COUNT(*) FROM (%1) WHERE %2) * %3 "
-                       "<= (SELECT COUNT(*) FROM (%1))), ")
+        QStringLiteral("\"kelm_sampled\" (\"few\") AS MATERIALIZED (SELECT COALESCE(SUM((%2) IS 1), 0) * %3 "
+                       "<= COUNT(*) FROM (%1)), ")
             .arg(sampledRows(k), walkFilter(k, compareOf(false, text), false), QString::number(kFewMatchesShare));
     const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_sampled\")");
     const QString rows = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1)").arg(q(k.table("row")));
