@@ -1153,6 +1153,53 @@ private slots:
         QCOMPARE(count(db, stored), 1);
     }
 
+    // A builder's piece stops the file's readers whenever it waits for a
+    // lock, at any of their statements, several in a row too. A reader
+    // stopped so in its first look at the search file reads the file once
+    // asked again. (One stopped as it asked whether the file was attached
+    // took it for none; one whose DETACH was stopped kept a file it had not
+    // checked; one whose check's COMMIT was stopped stayed in that
+    // transaction: none of them looked at the file again.)
+    void readerStoppedAnywhereReadsTheFile_data()
+    {
+        QTest::addColumn<int>("inARow");
+        QTest::newRow("one statement") << 1;
+        QTest::newRow("two statements in a row") << 2;
+    }
+
+    void readerStoppedAnywhereReadsTheFile()
+    {
+        QFETCH(int, inARow);
+        const QString path = MeterSearchFiles::userFile(varied);
+        QVERIFY(!path.isEmpty());
+        std::atomic<int> seen{0};
+        std::atomic<int> stopFrom{-1};
+        SqliteConnection::setStatementHook([&](SqliteConnection& connection, const QString& sql) {
+            if (sql.startsWith(QLatin1String("read ")))
+                return;
+            const int at = seen++ - stopFrom.load();
+            if (stopFrom.load() >= 0 && at >= 0 && at < inARow)
+                connection.interrupt();
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        int statements = 0;
+        {
+            SearchConnection connection(path);
+            QVERIFY(connection.hasLocalSearch());
+            statements = seen.load();
+        }
+        QVERIFY(statements >= 5);
+        for (int n = 0; n < statements; ++n) {
+            seen = 0;
+            stopFrom = n;
+            SearchConnection connection(path);
+            connection.hasLocalSearch();
+            QVERIFY(seen.load() > n);
+            stopFrom = -1;
+            QVERIFY2(connection.hasLocalSearch(), qPrintable(QStringLiteral("stopped from statement %1").arg(n)));
+        }
+    }
+
     // A read of the search tables that fails runs the template in its
     // place. A statement's own error (a pattern LIKE refuses, a number or a
     // value too big) keeps the file as it is; only damage (a malformed

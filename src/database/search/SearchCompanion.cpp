@@ -82,7 +82,9 @@ bool SearchCompanion::attach(sqlite3* db)
         if (!retry_ && now == triedId_ && (readOnly_ || !SearchFileCheck::doubted(now)))
             return false;
     }
-    if (SearchFile::attached(db))
+    // One that a failed attach left attached (its DETACH stopped too) goes
+    // first.
+    if (SearchFile::attached(db) && SearchFile::detach(db).errorCode != 0)
         return false;
     tried_ = true;
     triedId_ = SearchFileCheck::idOf(path_);
@@ -97,7 +99,8 @@ bool SearchCompanion::attach(sqlite3* db)
     // makes it.
     if ((result.errorCode != 0 && readOnly_ && !triedId_.isNull()) || replaced)
         BackgroundBuilder::wakeFile(fileName_);
-    attached_ = SearchFile::attached(db);
+    // Attached only once it passed the checks (`attachedId_` set).
+    attached_ = !attachedId_.isNull() && SearchFile::attached(db);
     ownSchemaVersion_ = -1;
     wholeCounter_ = -1;
     statsChecked_ = false;

@@ -218,15 +218,17 @@ int SearchFile::searchFileGeneration()
 
 bool SearchFile::attached(sqlite3* db)
 {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_database_list WHERE name = 'kelm_search'", -1, &raw, nullptr)
-        != SQLITE_OK)
-        return false;
-    Stmt stmt(raw);
-    return sqlite3_step(raw) == SQLITE_ROW;
+    // Asked of the connection, not by a statement, which an interrupt (a
+    // builder's piece stops the file's readers at any time) or a lock
+    // could fail: a file attached is never taken for none.
+    return sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData()) != nullptr;
 }
 
 namespace {
+
+// Tries of the ROLLBACK that ends a transaction whose COMMIT an interrupt
+// stopped (a builder's piece interrupts at most once a millisecond).
+constexpr int kEndAttempts = 100;
 
 // The search file's name as a URI that SQLite opens as it stands, without
 // making it: a file gone meanwhile is not made at what took its name.
@@ -269,7 +271,12 @@ QString examine(sqlite3* db, bool* passing)
         SearchFile::ownCounter(db, &problem);
     if (problem.isEmpty())
         problem = SearchSchema::notOwn(db, passing);
+    // A COMMIT that an interrupt stopped leaves the transaction open, with
+    // the files' read locks, and nothing attaches between transactions:
+    // rolled back, tried again as often as an interrupt stops that too.
     exec(db, QStringLiteral("COMMIT"));
+    for (int attempt = 0; attempt < kEndAttempts && !sqlite3_get_autocommit(db); ++attempt)
+        exec(db, QStringLiteral("ROLLBACK"));
     return problem;
 }
 
