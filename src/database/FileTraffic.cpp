@@ -2,6 +2,21 @@
 
 #include <QMutexLocker>
 
+#include <chrono>
+
+namespace {
+
+// A wait for a piece told this long ago still stands.
+constexpr qint64 kPieceAwaitedMs = 50;
+
+} // namespace
+
+qint64 FileTraffic::steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 FileTraffic& FileTraffic::instance()
 {
     static FileTraffic* traffic = new FileTraffic;
@@ -61,8 +76,10 @@ FileTraffic::Wait FileTraffic::lockBusy(const QByteArray& file, Participant* wai
         return Wait::Busy;
     if (!builder) {
         for (const Builder& other : qAsConst(builders_)) {
-            if (other.file == file && other.connection->runsPiece())
+            if (other.file == file && other.connection->runsPiece()) {
+                pieceAwaitedAt_.insert(file, steadyMs());
                 return Wait::ForPiece;
+            }
         }
     }
     return Wait::Counted;
@@ -102,10 +119,20 @@ void FileTraffic::endWaiting(const QByteArray& file)
         waiting_.remove(file);
 }
 
-bool FileTraffic::writerWaits(const QByteArray& file) const
+void FileTraffic::awaitPiece(const QByteArray& file)
 {
     QMutexLocker lock(&mutex_);
-    return waiting_.value(file) > 0;
+    pieceAwaitedAt_.insert(file, steadyMs());
+}
+
+bool FileTraffic::pieceAwaited(const QByteArray& file) const
+{
+    QMutexLocker lock(&mutex_);
+    if (waiting_.value(file) > 0)
+        return true;
+    // Its steps are 1 ms apart, more on a busy machine.
+    const auto at = pieceAwaitedAt_.constFind(file);
+    return at != pieceAwaitedAt_.constEnd() && steadyMs() - *at <= kPieceAwaitedMs;
 }
 
 bool FileTraffic::beginMainOnly(const QByteArray& file)

@@ -87,8 +87,13 @@ public:
     // A writer waits for the write lock, until it has it or gave up.
     void beginWaiting(const QByteArray& file);
     void endWaiting(const QByteArray& file);
-    // A writer waits for a lock of the file.
-    bool writerWaits(const QByteArray& file) const;
+    // A connection of this process waits for the end of a builder's piece
+    // on the file (a writer, or a read that the piece's commit holds up),
+    // as it told at its last step (pieceAwaited()).
+    void awaitPiece(const QByteArray& file);
+    bool pieceAwaited(const QByteArray& file) const;
+    // The steady clock, in ms.
+    static qint64 steadyMs();
     // A writer's transaction that takes the file's write lock alone, not
     // its companion's (written, the companion's is taken then): false, with
     // nothing counted, while a builder's piece runs (whose lock is the
@@ -170,6 +175,9 @@ private:
     // Writers waiting for the write lock of each file: a builder begins no
     // piece while one waits.
     QHash<QByteArray, int> waiting_;
+    // When a connection last stepped waiting for a piece, by file (steady
+    // clock, ms).
+    QHash<QByteArray, qint64> pieceAwaitedAt_;
     // Makings that ended (whole or stopped), by file.
     QHash<QByteArray, int> made_;
     // Files whose builder's piece waits for readers to let go, and those

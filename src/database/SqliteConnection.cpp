@@ -502,8 +502,10 @@ int SqliteConnection::busyWait(void* self, int attempts)
     if (c.waited_ >= (reader ? kReaderWaitMs : c.builds_ ? kBuilderWaitMs : writerWaitMs.load()))
         return 0;
     // A piece that waits for another program, or for the lock of a writer
-    // that waits for it, holds up the writer: it gives way.
-    if (c.builds_ && c.waited_ >= kPieceGivesWayMs && FileTraffic::instance().writerWaits(c.fileName_))
+    // that waits for it, holds up the writer, or a read of the program that
+    // its commit holds up (the main connection's look at the search file):
+    // it gives way.
+    if (c.builds_ && c.waited_ >= kPieceGivesWayMs && FileTraffic::instance().pieceAwaited(c.fileName_))
         return 0;
     if (!reader) {
         // A writer: readers of this process that give way stop their
@@ -528,6 +530,7 @@ int SqliteConnection::busyWait(void* self, int attempts)
     } else if (!c.yields_ && FileTraffic::instance().pieceRuns(c.fileName_)) {
         // A read-only connection waits out a builder's piece as a writer
         // does, uncounted, but stops no search for it.
+        FileTraffic::instance().awaitPiece(c.fileName_);
         ++waitsForPieces;
     } else {
         ++c.waited_;
@@ -1276,24 +1279,14 @@ void SqliteConnection::keepForReplay(const SqlStatement& statement)
     replay_.append(statement);
 }
 
-namespace {
-
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
-
 bool SqliteConnection::companionHeldOfLate() const
 {
-    return companionHeldAt_ != 0 && steadyMs() - companionHeldAt_ < kCompanionHeldMs;
+    return companionHeldAt_ != 0 && FileTraffic::steadyMs() - companionHeldAt_ < kCompanionHeldMs;
 }
 
 void SqliteConnection::noteCompanionHeld()
 {
-    companionHeldAt_ = qMax<qint64>(1, steadyMs());
+    companionHeldAt_ = qMax<qint64>(1, FileTraffic::steadyMs());
 }
 
 ErrorCodeString SqliteConnection::saveWithoutCompanion(const SqlBatch& statements, const ErrorCodeString& failure)

@@ -1454,6 +1454,15 @@ private slots:
         // (about 1,000).
         QVERIFY2(SqliteConnection::waitsForPiecesMade() - waitsBefore < 450,
                  qPrintable(QString::number(SqliteConnection::waitsForPiecesMade() - waitsBefore)));
+        // And to the program's looks at the search file, which such a
+        // piece's commit holds up, while the builder tries again.
+        for (int i = 0; searchFile && i < 10; ++i) {
+            const qint64 before = SqliteConnection::waitsForPiecesMade();
+            QVERIFY(!db.hasLocalSearch());
+            QVERIFY2(SqliteConnection::waitsForPiecesMade() - before < 450,
+                     qPrintable(QString::number(SqliteConnection::waitsForPiecesMade() - before)));
+            QTest::qWait(20);
+        }
         QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
         if (!searchFile) {
             QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-HELD-0"), 90)).errorCode, 0);
