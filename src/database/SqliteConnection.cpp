@@ -19,7 +19,6 @@
 #include <sqlite3.h>
 
 #include <charconv>
-#include <chrono>
 #include <cstring>
 #include <iterator>
 #include <memory>

@@ -236,7 +236,7 @@ qint64 SearchPlanner::manyWalkRowsOf(const Search& search, bool down)
         return rows;
     const double spread = double(kManyWalkSpread) * double(qMax<qint64>(1, search.pageEnd)) * double(search.listed)
                           / double(search.found);
-    return qMin(rows, qMax(search.listed / kRowsPerManyWalked, qint64(qMin(spread, double(rows)))));
+    return qMin(rows, qMax(search.listed / kRowsPerManyWalked, qint64(spread)));
 }
 
 bool SearchPlanner::pageNeedsCount(const Kind& k, const Search& search)
@@ -292,9 +292,8 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     case PageWay::Sorted:
         return keptText(k, "pageSorted", {filtered}, [&] { return SearchStatements::pageSorted(k, filtered); });
     case PageWay::WalkOrSorted: {
-        // Many matches, in an order of a searched column: past the walk, the
-        // texts are read in turn. (The walk stays as long: a run of rows
-        // that match nothing often comes first, the newest ones.)
+        // Many matches, in an order of a searched column: past a short walk,
+        // the texts are read in turn.
         const bool many = !filtered && !byDate && k.searchable.contains(search.order) && search.listed > 0
                           && search.found * kRowsPerManyMatches >= search.listed;
         const qint64 rows = many ? manyWalkRowsOf(search, down) : walkRowsOf(search, down);
