@@ -506,6 +506,10 @@ int SqliteConnection::busyWait(void* self, int attempts)
     // it gives way.
     if (c.builds_ && c.waited_ >= kPieceGivesWayMs && FileTraffic::instance().pieceAwaited(c.fileName_))
         return 0;
+    // A writer's large transaction wants to write pages before its commit:
+    // it goes on without.
+    if (!reader && !c.builds_ && c.wantsSpillLock())
+        return 0;
     if (!reader) {
         // A writer: readers of this process that give way stop their
         // statements, which frees the file for this one. Asked at every
@@ -537,6 +541,20 @@ int SqliteConnection::busyWait(void* self, int attempts)
     // 1 ms steps, so a freed lock is taken at once.
     sqlite3_sleep(1);
     return 1;
+}
+
+bool SqliteConnection::wantsSpillLock() const
+{
+    // Every file of the transaction is written, and no COMMIT runs (a
+    // COMMIT puts SQLite back in autocommit mode before it takes its
+    // locks): the lock wanted is the exclusive one that writing a full
+    // cache's pages before the commit takes. Busy, SQLite keeps the pages
+    // in memory; waited for, a reader of another program would cost the
+    // whole wait at every page the cache cannot take.
+    if (!db_ || sqlite3_get_autocommit(db_) || sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE)
+        return false;
+    return !companion_ || !companion_->attached()
+           || sqlite3_txn_state(db_, companion_->schemaName().toUtf8().constData()) == SQLITE_TXN_WRITE;
 }
 
 ErrorCodeString SqliteConnection::lastError() const
@@ -1156,7 +1174,8 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
             exec("RELEASE kelm_batch;");
             if (companion_)
                 companion_->rolledBackToSavepoint();
-            replay_.resize(qMin(replay_.size(), replayedBefore));
+            if (!replay_.truncate(replayedBefore))
+                dropReplay();
         }
         return result;
     }
@@ -1210,8 +1229,7 @@ ErrorCodeString SqliteConnection::rollBack()
     // An interrupt that lands as the ROLLBACK starts stops it too (a reader
     // is interrupted at every try a writer makes for the lock it holds):
     // asked again, so that no transaction and its lock stay open.
-    replayable_ = false;
-    replay_.clear();
+    dropReplay();
     ErrorCodeString result;
     for (int attempt = 0; attempt < kRollBackAttempts && !sqlite3_get_autocommit(db_); ++attempt)
         result = exec("ROLLBACK;");
@@ -1246,9 +1264,8 @@ ErrorCodeString SqliteConnection::commit()
         companion_->ended(result.errorCode == 0);
     const bool replay = replayable_ && result.errorCode != 0 && (sqlite3_get_autocommit(db_) || held);
     replayable_ = false;
-    SqlBatch statements;
-    statements.swap(replay_);
-    replayed_ = 0;
+    ReplayLog statements = std::move(replay_);
+    replay_ = ReplayLog();
     if (held)
         noteCompanionHeld();
     if (replay && held)
@@ -1259,23 +1276,21 @@ ErrorCodeString SqliteConnection::commit()
 void SqliteConnection::startReplay(bool write)
 {
     replay_.clear();
-    replayed_ = 0;
     replayable_ = write && companion_ && companion_->attached();
 }
 
 void SqliteConnection::keepForReplay(const SqlStatement& statement)
 {
-    if (!replayable_)
-        return;
-    // The values are shared with the caller's statements; past the bound
-    // a failure of the companion fails the save, as it did before.
-    replayed_ += 1 + statement.params.size();
-    if (replayed_ > kReplayValues) {
-        replayable_ = false;
-        replay_.clear();
-        return;
-    }
-    replay_.append(statement);
+    // A statement the log cannot keep (its file failed): a failure of the
+    // companion then fails the save.
+    if (replayable_ && !replay_.append(statement))
+        dropReplay();
+}
+
+void SqliteConnection::dropReplay()
+{
+    replayable_ = false;
+    replay_.clear();
 }
 
 bool SqliteConnection::companionHeldOfLate() const
@@ -1288,7 +1303,7 @@ void SqliteConnection::noteCompanionHeld()
     companionHeldAt_ = qMax<qint64>(1, FileTraffic::steadyMs());
 }
 
-ErrorCodeString SqliteConnection::saveWithoutCompanion(const SqlBatch& statements, const ErrorCodeString& failure)
+ErrorCodeString SqliteConnection::saveWithoutCompanion(const ReplayLog& statements, const ErrorCodeString& failure)
 {
     // SQLite rolled the whole transaction back: it runs again, leaving the
     // companion as it was (unpaired by this commit, it is made again).
@@ -1298,11 +1313,7 @@ ErrorCodeString SqliteConnection::saveWithoutCompanion(const SqlBatch& statement
     if (result.errorCode != 0)
         return result;
     companion_->standAside();
-    for (const SqlStatement& statement : statements) {
-        result = runStatement(statement, RowOutput());
-        if (result.errorCode != 0)
-            break;
-    }
+    result = statements.forEach([this](const SqlStatement& statement) { return runStatement(statement, RowOutput()); });
     if (result.errorCode == 0) {
         result = companion_->beforeCommit(db_);
         if (result.errorCode == 0)

@@ -3,6 +3,7 @@
 #include "core/ErrorCodeString.h"
 #include "database/CompanionFile.h"
 #include "database/FileTraffic.h"
+#include "database/ReplayLog.h"
 #include "database/SqlStatement.h"
 #include "database/StepBuild.h"
 #include "records/DbRow.h"
@@ -219,6 +220,8 @@ private:
                          const RowOutput& out);
     sqlite3_stmt* cached(const QString& sql, ErrorCodeString& error);
     ErrorCodeString lastError() const;
+    // A lock wanted inside a write transaction is a cache spill's.
+    bool wantsSpillLock() const;
     // Attaches the companion when it is due, between transactions.
     void attachCompanion();
     // The companion's upkeep, then COMMIT; when that failed and SQLite
@@ -231,7 +234,8 @@ private:
     // commit never costs the save.
     void startReplay(bool write);
     void keepForReplay(const SqlStatement& statement);
-    ErrorCodeString saveWithoutCompanion(const SqlBatch& statements, const ErrorCodeString& failure);
+    void dropReplay();
+    ErrorCodeString saveWithoutCompanion(const ReplayLog& statements, const ErrorCodeString& failure);
     // Ends the open transaction, if any; the last ROLLBACK's error when it stays open.
     ErrorCodeString rollBack();
     static void rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid);
@@ -310,10 +314,8 @@ private:
     sqlite3_stmt* control_[4] = {};
     // UTF-8 of the ASCII texts bound by one step, reused between steps.
     QByteArray bound_;
-    // The open write transaction's statements, and their values, while
-    // `replayable_` (see startReplay()).
-    SqlBatch replay_;
-    qint64 replayed_ = 0;
+    // The open write transaction's statements while `replayable_` (see
+    // startReplay()).
+    ReplayLog replay_;
     bool replayable_ = false;
-    static constexpr qint64 kReplayValues = 500000;
 };

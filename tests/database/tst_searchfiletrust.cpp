@@ -11,6 +11,7 @@
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "database/SearchRunner.h"
+#include "database/ReplayLog.h"
 #include "database/SqliteConnection.h"
 #include "database/search/SearchFile.h"
 #include "records/Meter.h"
@@ -1478,6 +1479,105 @@ private slots:
         QVERIFY(searched.countStatement().sql.contains(QLatin1String("kelm_")));
         QCOMPARE(count(db, searched), searchFile ? 3 : 1);
         QCOMPARE(page(db, searched).size(), searchFile ? 3 : 1);
+    }
+
+    // A save larger than the statements kept in memory to run it again
+    // (here 200 values) fails no save either while another program reads
+    // the search file: the rest are kept in a file. So for a batch, for
+    // results whose statements are made as they run, and for a transaction
+    // whose savepoint was undone (its statements are not run again).
+    void largeSaveWhileAnotherProgramReads_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::newRow("a batch of meters") << "batch";
+        QTest::newRow("results made as they run") << "results";
+        QTest::newRow("a transaction, a savepoint undone") << "transaction";
+        // Its pages of the search file past that file's cache (32 KiB),
+        // which SQLite would write before the commit, under the file's
+        // exclusive lock: not waited for at each page.
+        QTest::newRow("a batch past the search file's cache") << "past the cache";
+    }
+
+    void largeSaveWhileAnotherProgramReads()
+    {
+        QFETCH(QString, save);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const bool pastCache = save == QLatin1String("past the cache");
+        if (pastCache)
+            SearchFile::setCacheKiB(32);
+        ReplayLog::setMemoryValues(200);
+        SqliteConnection::setWriterWaitMs(300);
+        const auto restore = qScopeGuard([] {
+            SearchFile::setCacheKiB(0);
+            ReplayLog::setMemoryValues(0);
+            SqliteConnection::setWriterWaitMs(0);
+        });
+        DatabaseHandle db(path);
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 30000);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(LocalSearch::searchFileOf(path)).constData(), &other,
+                                 SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        const auto close = qScopeGuard([&] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+        const auto meters = [](const QString& prefix, int n) {
+            QVector<Meter> list;
+            for (int i = 0; i < n; ++i)
+                list << SyncFixtures::meter(QStringLiteral("%1-%2").arg(prefix).arg(i, 2, 10, QLatin1Char('0')), 100 + i);
+            return list;
+        };
+        LogCapture log;
+        // Meters the save stored (results come without theirs).
+        int stored = 30;
+        QElapsedTimer clock;
+        clock.start();
+        if (save == QLatin1String("batch")) {
+            QCOMPARE(db.saveMeters(meters(QStringLiteral("M-BIG"), 30)).errorCode, 0);
+        } else if (pastCache) {
+            stored = 90;
+            QCOMPARE(db.saveMeters(meters(QStringLiteral("M-BIG"), 90)).errorCode, 0);
+            // The wait at its commit, the save again, and no wait at each
+            // page (each as long as the writer's wait).
+            QVERIFY2(clock.elapsed() < 15 * 300, qPrintable(QString::number(clock.elapsed())));
+        } else if (save == QLatin1String("results")) {
+            QVector<MeterSequenceResult> results;
+            for (const Meter& meter : meters(QStringLiteral("M-BIG"), 30))
+                results << SyncFixtures::result(meter, 200 + results.size(), 2);
+            QCOMPARE(db.saveMeterSequenceResult(results).errorCode, 0);
+            QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"MeterSequenceResult\"")), QStringLiteral("30"));
+            stored = 0;
+        } else {
+            stored = 40;
+            const ErrorCodeString saved = db.runInTransaction([&] {
+                ErrorCodeString r = db.saveMeters(meters(QStringLiteral("M-BIG"), 20));
+                // Statements run, then a failure: undone to its savepoint.
+                // A text first kept there is kept again after it.
+                const QString model = QStringLiteral("UPDATE \"Meter\" SET \"meterModel\" = ? WHERE \"meterSerial\" = ?");
+                SqlBatch undone{SqlStatement(model, {QStringLiteral("UNDONE"), QStringLiteral("M-BIG-00")})};
+                for (const Meter& meter : meters(QStringLiteral("M-UNDONE"), 10))
+                    undone << DatabaseHandle::genInsertQuery(meter);
+                undone << SqlStatement(QStringLiteral("INSERT INTO \"NoSuchTable\" VALUES (1)"));
+                if (r.errorCode == 0 && db.querySqlite3(undone, nullptr).errorCode == 0)
+                    r = ErrorCodeString(3, QStringLiteral("the undone batch ran"));
+                if (r.errorCode == 0)
+                    r = db.saveMeters(meters(QStringLiteral("M-BIGB"), 20));
+                if (r.errorCode == 0)
+                    r = db.querySqlite3(SqlStatement(model, {QStringLiteral("KEPT"), QStringLiteral("M-BIG-01")}), nullptr);
+                return r;
+            });
+            QCOMPARE(saved.errorCode, 0);
+            QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%M-UNDONE%"), false)), 0);
+            QCOMPARE(valueOf(path, QStringLiteral("SELECT group_concat(m, '/') FROM (SELECT \"meterModel\" AS m FROM \"Meter\" "
+                                                  "WHERE \"meterSerial\" IN ('M-BIG-00', 'M-BIG-01') ORDER BY \"meterSerial\")")),
+                     SyncFixtures::meter(QStringLiteral("M-BIG-00"), 100).meterModel + QStringLiteral("/KEPT"));
+        }
+        QCOMPARE(log.count(QStringLiteral("Search tables left out of a save")), 1);
+        QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%M-BIG%"), false)), stored);
+        QVERIFY(!db.hasLocalSearch());
     }
 
     // A failure of the search file's part of a save never fails the save:

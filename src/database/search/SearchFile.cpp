@@ -37,6 +37,9 @@ SearchFiles& searchFiles()
     return files;
 }
 
+constexpr int kSearchCacheKiB = 65536;
+std::atomic<int> searchCacheKiB{kSearchCacheKiB};
+
 // The names a file is known by: as given, absolute, and with its links resolved.
 QStringList namesOf(const QString& path)
 {
@@ -367,10 +370,11 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
                 // holds only in the boot that wrote it, or after a synced
                 // commit marked it closed clean (see paired()). Without a
                 // boot id the file is synced as kelm.db.
-                return exec(db, QStringLiteral("PRAGMA %1.cache_size = -65536; PRAGMA %1.journal_mode = DELETE%2")
+                return exec(db, QStringLiteral("PRAGMA %1.cache_size = -%3; PRAGMA %1.journal_mode = DELETE%2")
                                     .arg(q(SearchSql::schema()),
                                          unsynced() ? QStringLiteral("; PRAGMA %1.synchronous = OFF").arg(q(SearchSql::schema()))
-                                                    : QString()));
+                                                    : QString())
+                                    .arg(searchCacheKiB.load()));
             }
             detach(db);
         }
@@ -423,6 +427,11 @@ bool SearchFile::leaveWal(sqlite3* db, QString* why)
                          << "its search file to be made again"
                          << (unpaired.errorCode != 0 ? unpaired.toString() : QString());
     return true;
+}
+
+void SearchFile::setCacheKiB(int kib)
+{
+    searchCacheKiB = kib > 0 ? kib : kSearchCacheKiB;
 }
 
 ErrorCodeString SearchFile::detach(sqlite3* db)
