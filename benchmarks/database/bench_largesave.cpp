@@ -133,7 +133,10 @@ int main(int argc, char** argv)
     double median[4];
     for (int peer = 0; peer < 4; ++peer) {
         median[peer] = BenchTimes::spreadOf(ms[peer]).median;
-        std::printf("  %-45s median %9.1f ms\n", names[peer], median[peer]);
+        QStringList each;
+        for (const double t : qAsConst(ms[peer]))
+            each << QString::number(t, 'f', 0);
+        std::printf("  %-45s median %9.1f ms (%s)\n", names[peer], median[peer], qPrintable(each.join(QStringLiteral(", "))));
     }
     std::printf("  as the program keeps them / in memory: %.2f x; search file read: %.2f x\n",
                 BenchTimes::ratio(median[1], median[0]), BenchTimes::ratio(median[3], median[2]));
