@@ -452,7 +452,7 @@ bool ReplayLog::truncate(int size)
     return s.file.resize(end) && s.file.seek(end);
 }
 
-ErrorCodeString ReplayLog::forEach(const std::function<ErrorCodeString(const SqlStatement&)>& run) const
+ErrorCodeString ReplayLog::forEach(const std::function<ErrorCodeString(const SqlStatement&)>& run)
 {
     for (const SqlStatement& statement : memory_) {
         const ErrorCodeString result = run(statement);

@@ -25,8 +25,9 @@ public:
     int size() const;
     // Back to an earlier size: a savepoint's statements were undone.
     bool truncate(int size);
-    // Hands each statement to `run` in order until one fails.
-    ErrorCodeString forEach(const std::function<ErrorCodeString(const SqlStatement&)>& run) const;
+    // Hands each statement to `run` in order until one fails (the file is
+    // written out and read back).
+    ErrorCodeString forEach(const std::function<ErrorCodeString(const SqlStatement&)>& run);
     // Statements kept in memory; the rest are in the file.
     int inMemory() const;
 

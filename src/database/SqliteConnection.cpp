@@ -1303,7 +1303,7 @@ void SqliteConnection::noteCompanionHeld()
     companionHeldAt_ = qMax<qint64>(1, FileTraffic::steadyMs());
 }
 
-ErrorCodeString SqliteConnection::saveWithoutCompanion(const ReplayLog& statements, const ErrorCodeString& failure)
+ErrorCodeString SqliteConnection::saveWithoutCompanion(ReplayLog& statements, const ErrorCodeString& failure)
 {
     // SQLite rolled the whole transaction back: it runs again, leaving the
     // companion as it was (unpaired by this commit, it is made again).

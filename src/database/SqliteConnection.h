@@ -235,7 +235,7 @@ private:
     void startReplay(bool write);
     void keepForReplay(const SqlStatement& statement);
     void dropReplay();
-    ErrorCodeString saveWithoutCompanion(const ReplayLog& statements, const ErrorCodeString& failure);
+    ErrorCodeString saveWithoutCompanion(ReplayLog& statements, const ErrorCodeString& failure);
     // Ends the open transaction, if any; the last ROLLBACK's error when it stays open.
     ErrorCodeString rollBack();
     static void rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid);

@@ -36,7 +36,7 @@ QString differenceOf(const SqlStatement& a, const SqlStatement& b)
     return QString();
 }
 
-SqlBatch kept(const ReplayLog& log)
+SqlBatch kept(ReplayLog& log)
 {
     SqlBatch out;
     const ErrorCodeString read = log.forEach([&](const SqlStatement& s) {
