@@ -1751,44 +1751,63 @@ private slots:
     // When nearly every first text holds the typed text, the count is
     // every row less those whose first text misses (read between the
     // ranges of those that start with it), plus those of them that match in
-    // another column; when too many miss for that, the other columns are
-    // read only where the first misses. Each count equals the template's,
-    // over every column and over the first alone, for such texts, texts held
-    // later in the first texts, in another column, or by few rows.
+    // another column; when too many miss for that but at most a quarter, the
+    // other columns are read only where the first misses. Each count equals
+    // the template's, over every column and over the first alone, every row
+    // counted or not, for such texts, texts held later in the first texts,
+    // in another column, or by few rows.
     void countsWhereNearlyEveryFirstTextMatches_data()
     {
         QTest::addColumn<QString>("set");
         QTest::addColumn<QString>("missed");
-        QTest::addColumn<bool>("manyMiss");
+        // The rows whose first text misses: more than one in `missedOver`
+        // (0: any), at most one in `missedUpTo`.
+        QTest::addColumn<int>("missedOver");
+        QTest::addColumn<int>("missedUpTo");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("index count past the texts that start with it")
             << QStringLiteral("\"meterSerial\" = CASE WHEN \"rowid\" % 40 <> 0 THEN 'M-0001' ELSE \"meterSerial\" END, "
                               "\"insertedBy\" = CASE WHEN \"rowid\" % 80 = 0 THEN 'M-0001 crew' ELSE \"insertedBy\" END")
-            << QStringLiteral("%m-000%") << false
+            << QStringLiteral("%m-000%") << 0 << 16
             << QStringList{"%m-000%", "%M-0001%", "%-0001%", "%0001%", "%m-0002%", "%001 crew%", "%M-00ü%"};
         QTest::newRow("other columns where the first misses")
             << QStringLiteral("\"meterSerial\" = CASE WHEN \"rowid\" % 11 <> 0 THEN 'M-0001' ELSE 'M-0002' END, "
                               "\"insertedBy\" = CASE WHEN \"rowid\" % 22 = 0 THEN 'crew 1' ELSE \"insertedBy\" END")
-            << QStringLiteral("%1%") << true << QStringList{"%1%", "%01%", "%m-%", "%2%", "%x%"};
+            << QStringLiteral("%1%") << 16 << 8 << QStringList{"%1%", "%01%", "%m-%", "%2%", "%x%"};
+        QTest::newRow("a fifth of the first texts miss")
+            << QStringLiteral("\"meterSerial\" = CASE WHEN \"rowid\" % 5 = 1 THEN 'M-0002' ELSE 'M-0001' END, "
+                              "\"insertedBy\" = CASE WHEN \"rowid\" % 10 = 6 THEN 'crew 1' ELSE \"insertedBy\" END")
+            << QStringLiteral("%1%") << 8 << 4 << QStringList{"%1%", "%01%", "%m-%", "%2%", "%x%"};
     }
 
     void countsWhereNearlyEveryFirstTextMatches()
     {
         QFETCH(QString, set);
         QFETCH(QString, missed);
-        QFETCH(bool, manyMiss);
+        QFETCH(int, missedOver);
+        QFETCH(int, missedUpTo);
         QFETCH(QStringList, texts);
+        const bool manyMiss = missedOver > 0;
         DatabaseHandle db(copies.nextCopy());
         QCOMPARE(datedEveryEnd(db).errorCode, 0);
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"MeterSequenceResult\" SET ") + set), nullptr)
                      .errorCode,
                  0);
+        // Some rows past the range of the page's dates.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"MeterSequenceResult\" SET \"endTime\" = "
+                                                             "'2040-01-01 00:00:00.000' WHERE \"rowid\" % 7 = 3")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        DatabaseTableQuery upTo2030 = everyRowOf(kMeters, QStringLiteral("%%"), false);
+        upTo2030.endDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+        QVERIFY(count(db, upTo2030) < count(db, everyRowOf(kMeters, QStringLiteral("%%"), false)));
         const auto rowsWhere = [&](const QString& condition) { return resultRowsWhere(db, condition); };
         const qint64 rows = rowsWhere(QStringLiteral("1"));
         const QString firstMisses = QStringLiteral("(\"Meter Serial\" LIKE '%1') IS NOT 1").arg(missed);
         const qint64 missing = rowsWhere(firstMisses);
-        QVERIFY2(manyMiss ? missing > rows / 16 && missing <= rows / 8 : missing > 0 && missing <= rows / 16,
+        QVERIFY2(missing > (manyMiss ? rows / missedOver : 0) && missing <= rows / missedUpTo,
                  qPrintable(QStringLiteral("%1 of %2").arg(missing).arg(rows)));
         QVERIFY(rowsWhere(firstMisses + QStringLiteral(" AND \"Performed By\" LIKE '%1'").arg(missed)) > 0);
         if (!manyMiss) {
@@ -1796,10 +1815,13 @@ private slots:
             QVERIFY(!everyRowOf(kMeters, QStringLiteral("%m-00ü%"), true).countStatement().sql.contains(QLatin1String("X'FF'")));
         }
         for (const QString& t : qAsConst(texts)) {
-            for (int criteria = 0; criteria < 2; ++criteria) {
+            for (int criteria = 0; criteria < 4; ++criteria) {
                 const auto counted = [&](bool local) {
+                    // Then up to 2030, which leaves some rows out.
                     DatabaseTableQuery q = everyRowOf(kMeters, t, local);
-                    q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
+                    if (criteria >= 2)
+                        q.endDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+                    q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria % 2;
                     return count(db, q);
                 };
                 const qint64 expected = counted(false);

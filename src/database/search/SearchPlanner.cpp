@@ -268,8 +268,9 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
     unknown.orderTies = -1;
     const bool ties = readOf(k, unknown) == SearchStatements::Read::Values && !k.sortIndex(search.order).isEmpty();
     const bool byDate = search.order == k.dateColumn;
-    return keptText(k, "countByIndex", {search.filtered, asciiChars, letters, ties, byDate}, [&] {
-        const QString count = SearchStatements::countByIndex(k, search.filtered, asciiChars, letters);
+    const qint64 scanned = rowsAlwaysScanned.load();
+    return keptText(k, "countByIndex", {search.filtered, asciiChars, letters, ties, byDate, scanned}, [&] {
+        const QString count = SearchStatements::countByIndex(k, search.filtered, asciiChars, letters, scanned);
         if (!ties)
             return count;
         return count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate) + QStringLiteral(" AS \"orderTies\"");

@@ -30,6 +30,12 @@ constexpr int kFewValues = 64;
 // kOddShare of the rows); the sample finds the columns that miss in many.
 constexpr int kSampled = 64;
 constexpr int kSampleShare = kOddShare / 2;
+// A count that tests the first column apart reads no other column of a row
+// whose first text matches, and calls twice for one that misses: it costs
+// less than one call for every column while at most a quarter of the
+// sampled rows' first texts miss (a sixth: about half the time; half: about
+// 1.6 times).
+constexpr int kFirstFirstShare = 4;
 // A page of a text the index cannot find counts its matches as few when
 // at most one in this many sampled rows match: its walk is short, and once
 // it gave up only the rows that pass on the ranks' index with the texts are
@@ -504,12 +510,13 @@ QString sampledRows(const Kind& k)
         .arg(q(k.table("row")), QString::number(kSampled));
 }
 
-// The sample (kelm_sample) of the rows whose `condition` is not 1 is few.
-QString fewInTheSample(const QString& condition)
+// The sample (kelm_sample) of the rows whose `condition` is not 1 is few:
+// at most one in `share`.
+QString fewInTheSample(const QString& condition, int share = kSampleShare)
 {
     return QStringLiteral("(SELECT COUNT(*) FROM \"kelm_sample\" WHERE (%1) IS NOT 1) * %2 <= (SELECT COUNT(*) FROM "
                           "\"kelm_sample\")")
-        .arg(condition, QString::number(kSampleShare));
+        .arg(condition, QString::number(share));
 }
 
 // A count of every row over every column, from a column of few texts
@@ -646,9 +653,37 @@ QString oddBranch(const Kind& k, const QString& every, const QString& first, Com
 
 } // namespace
 
-QString SearchStatements::countByIndex(const Kind& k, bool filtered, int asciiChars, int letters)
+namespace {
+
+// The rows shown and in range that pass `match`. Without the owner's
+// condition, read on the ranks' index with the texts: it holds all a count
+// tests, in fewer pages.
+QString rowsCounted(const Kind& k, bool filtered, const QString& match)
+{
+    return QStringLiteral("(SELECT COUNT(*) FROM %1%2 WHERE %3 AND %4 AND %5%6)")
+        .arg(rowRef(k), filtered ? QString() : QStringLiteral(" INDEXED BY ") + q(k.textsIndex()),
+             filtered ? kShown : kRanked + QStringLiteral(" AND ") + kShown, inRange(k), match, extra(filtered));
+}
+
+// A count's branch for a table of up to `rowsScanned` rows (its last
+// number): every row read and compared, as a LIKE scan does; the ways
+// around that cost more on so few. None for 0.
+QString smallTableCount(const Kind& k, bool filtered, const QString& match, qint64 rowsScanned)
+{
+    if (rowsScanned <= 0)
+        return QString();
+    return QStringLiteral(" WHEN (SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) <= %2 THEN %3")
+        .arg(q(k.table("row")), QString::number(rowsScanned), rowsCounted(k, filtered, match));
+}
+
+} // namespace
+
+QString SearchStatements::countByIndex(const Kind& k, bool filtered, int asciiChars, int letters, qint64 rowsScanned)
 {
     const QString fts = q(k.table("fts"));
+    // Each row found by the index costs a seek: on a small table, dearer
+    // than reading every row once a few hundred match.
+    const QString small = smallTableCount(k, filtered, matchOfFirstFirst(k, Compare::Literal), rowsScanned);
     // The rows found, shown and in range, their ranks read on the ranks'
     // index; none is read when every row counts.
     const QString joined = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" "
@@ -656,33 +691,29 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int asciiCh
                                .arg(fts, rowRef(k), q(k.rankIndex()), rowName(k), kPhrase, kShown,
                                     inRange(k, rowName(k) + QLatin1Char('.')), extra(filtered));
     if (filtered)
-        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(joined, listedRows(k)));
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2")
+                             .arg(small.isEmpty() ? joined : QStringLiteral("CASE%1 ELSE %2 END").arg(small, joined),
+                                  listedRows(k)));
     const QString every = everyRowCounts(k);
     const QString all = QStringLiteral(" WHEN %1 THEN (SELECT COUNT(*) FROM %2 WHERE %2 MATCH %3) ELSE %4 END")
                             .arg(every, fts, kPhrase, joined);
     const QString index = k.sortIndex(k.searchable.first());
     if (asciiChars < 1 || index.isEmpty())
-        return finish(k, QStringLiteral("SELECT CASE%1 AS \"numRecords\", %2").arg(all, listedRows(k)));
+        return finish(k, QStringLiteral("SELECT CASE%1%2 AS \"numRecords\", %3").arg(small, all, listedRows(k)));
     // A typed text that nearly every first text starts with: the texts that
     // start with it are stepped over on the first column's sort index.
     const QString first = anyOf(k.searchable.mid(0, 1), Compare::Literal);
     const QString odd = (k.markers ? oddBranch(k, every, first, Compare::Literal, true) : QString())
                         + oddBranch(k, every, first, Compare::Literal, false);
-    return finish(k, QStringLiteral("WITH %1 SELECT CASE%2%3 AS \"numRecords\", %4")
-                         .arg(oddWiths(k, index, first, asciiChars, letters), odd, all, listedRows(k)));
+    return finish(k, QStringLiteral("WITH %1 SELECT CASE%2%3%4 AS \"numRecords\", %5")
+                         .arg(oddWiths(k, index, first, asciiChars, letters), small, odd, all, listedRows(k)));
 }
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
                                       int asciiChars, int letters, qint64 rowsScanned)
 {
     const Compare compare = compareOf(everyText, text);
-    // Without the owner's condition, the rows are read on the ranks' index
-    // with the texts: it holds all a count tests, in fewer pages.
-    const QString scan = QStringLiteral("(SELECT COUNT(*) FROM %1%2 WHERE %3 AND %4 AND %5%6)")
-                             .arg(rowRef(k),
-                                  filtered ? QString() : QStringLiteral(" INDEXED BY ") + q(k.textsIndex()),
-                                  filtered ? kShown : kRanked + QStringLiteral(" AND ") + kShown,
-                                  inRange(k), matchOfSearched(k, compare), extra(filtered));
+    const QString scan = rowsCounted(k, filtered, matchOfSearched(k, compare));
     // A piece's postings when they are few, their rows' texts tested on
     // the ranks' index with the texts.
     const QString postings =
@@ -714,23 +745,22 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     if (k.markers)
         count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4)")
                      .arg(every, row, q(index), first);
-    if (rowsScanned > 0)
-        count += QStringLiteral(" WHEN (SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) <= %2 THEN %3")
-                     .arg(row, QString::number(rowsScanned), scan);
+    count += smallTableCount(k, false, matchOfFirstFirst(k, compare), rowsScanned);
     QStringList withs;
     count += fewValuesCounts(k, compare, every, &withs);
     count += oddBranch(k, every, first, compare, false);
-    // When nearly every first text matches but too many miss to be read
-    // apart, the other columns are read only where the first misses: one
-    // call for all of them costs about twice as much there.
+    // When most first texts match but too many miss to be read apart, the
+    // other columns are read only where the first misses.
     if (k.searchable.size() > 1)
         count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND %2 THEN (SELECT COUNT(*) FROM %3 INDEXED BY %4 "
                                 "WHERE %5 AND (%6 OR %7))")
-                     .arg(every, fewInTheSample(first), row, q(k.textsIndex()), kRanked, first,
+                     .arg(every, fewInTheSample(first, kFirstFirstShare), row, q(k.textsIndex()), kRanked, first,
                           anyOfSearched(k, compare, QString(), 1));
+    // Else the same two ways, each row's shown and dates tested too.
     count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %5 WHERE %6 AND (%3)) "
-                            "ELSE %4 END")
-                 .arg(every, row, anyOfSearched(k, compare), scan, q(k.textsIndex()), kRanked);
+                            "WHEN %7 THEN %8 ELSE %4 END")
+                 .arg(every, row, anyOfSearched(k, compare), scan, q(k.textsIndex()), kRanked,
+                      fewInTheSample(first, kFirstFirstShare), rowsCounted(k, false, matchOfFirstFirst(k, compare)));
     withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? asciiChars : 0, letters));
     return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3")
                          .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k)));

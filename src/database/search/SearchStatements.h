@@ -38,8 +38,10 @@ public:
     // ("listedRows", about), as every count gives them. With `asciiChars`
     // (an ASCII typed text of that many characters, as for countByScan),
     // the rows less those whose first text misses when nearly every first
-    // text holds it.
-    static QString countByIndex(const Kind& k, bool filtered, int asciiChars = 0, int letters = 0);
+    // text holds it. Up to `rowsScanned` rows (the table's last number) all
+    // are read and compared, as for countByScan.
+    static QString countByIndex(const Kind& k, bool filtered, int asciiChars = 0, int letters = 0,
+                                qint64 rowsScanned = 0);
     // The rows a value holds, about, at the top of the descending order
     // (${ORDER_BY_COLUMN} on ${SORT_INDEX}; `byDate`: from the range's last
     // day); NULL when no row has a value there.
