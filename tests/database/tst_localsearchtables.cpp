@@ -1755,7 +1755,7 @@ private slots:
     // other columns are read only where the first misses. Each count equals
     // the template's, over every column and over the first alone, every row
     // counted or not, for such texts, texts held later in the first texts,
-    // in another column, or by few rows.
+    // in another column, or by few rows; so do the pages.
     void countsWhereNearlyEveryFirstTextMatches_data()
     {
         QTest::addColumn<QString>("set");
@@ -1832,6 +1832,12 @@ private slots:
                                                                         QString::number(expected))));
             }
         }
+        // The pages of a text nearly every row holds, in every order, past
+        // a walk that gives up: the rows' texts are read in turn, the first
+        // column tested apart.
+        LocalSearch::setWalkRows(0);
+        const QString pages = compare(db, kMeters, {QStringLiteral("%M-00%")}, true);
+        QVERIFY2(pages.isEmpty(), qPrintable(pages));
     }
 
     // A column of few texts that nearly every row's text matches counts the
