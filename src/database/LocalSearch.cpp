@@ -18,6 +18,8 @@ QString LocalSearch::searchFileOf(const QString& dbPath)
 
 void LocalSearch::registerSearch()
 {
+    // Where the process's start has not already.
+    SqliteConnection::prepareLibrary();
     CompanionFile::setMaker([] { return std::make_unique<SearchCompanion>(); });
 }
 

@@ -1331,6 +1331,17 @@ qint64 SqliteConnection::waitsForPiecesMade()
     return waitsForPieces.load();
 }
 
+bool SqliteConnection::prepareLibrary()
+{
+    // Every temporary table a statement materializes (the CTEs of a search)
+    // has a page cache of its own, and SQLite's first allocation for a cache
+    // is 20 pages at once. Where the allocator has given that memory back to
+    // the system since, the statement pays a page fault for each page: a
+    // small count took 3 to 5 times as long.
+    static const bool prepared = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+    return prepared;
+}
+
 void SqliteConnection::setWriterWaitMs(int ms)
 {
     writerWaitMs = ms > 0 ? ms : kWriterWaitMs;

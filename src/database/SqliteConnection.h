@@ -102,6 +102,10 @@ public:
     // The waits (1 ms steps) of writers for a builder's piece so far, which
     // do not count against their time-out.
     static qint64 waitsForPiecesMade();
+    // Sets up SQLite for the process: at the process's start, before
+    // SQLite's first use (later it changes nothing and says false). Each
+    // page cache takes its pages one at a time as they are used.
+    static bool prepareLibrary();
     // Test switch: about how long (ms) a writer waits for a lock outside a
     // builder's pieces; 0 for the default (2 s).
     static void setWriterWaitMs(int ms);

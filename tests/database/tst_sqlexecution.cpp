@@ -39,6 +39,28 @@ class TestSqlExecution : public QObject
 {
     Q_OBJECT
 private slots:
+    // Set up at the process's start (the tests' main, as the program's): a
+    // new page cache takes its pages as they are used, not 20 at once, which
+    // a statement's temporary tables paid for in page faults.
+    void pageCachesTakePagesAsUsed()
+    {
+        QVERIFY(SqliteConnection::prepareLibrary());
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+        const auto closing = qScopeGuard([&] { sqlite3_close(db); });
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE t (x); INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_int64 before = 0;
+        sqlite3_int64 highest = 0;
+        QCOMPARE(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &before, &highest, 1), SQLITE_OK);
+        // A temporary table of one row.
+        QCOMPARE(sqlite3_exec(db, "WITH a AS MATERIALIZED (SELECT x FROM t) SELECT * FROM a", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_int64 now = 0;
+        QCOMPARE(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &highest, 0), SQLITE_OK);
+        // 20 pages of 4 KiB at once are over 80 KiB.
+        QVERIFY2(highest - before < 40 * 1024, qPrintable(QString::number(highest - before)));
+    }
+
     void init()
     {
         QVERIFY(dir.isValid());

@@ -4,6 +4,7 @@
 #include "app/KelmCoreWiring.h"
 #include "core/DataFolderPath.h"
 #include "core/MessageLogger.h"
+#include "database/SqliteConnection.h"
 #include "instruments/types/Version.h"
 #include "ui/shell/FontSubstitutions.h"
 #include "ui/shell/PromptService.h"
@@ -20,6 +21,7 @@
 
 void KelmworksProgram::prepareProcess()
 {
+    SqliteConnection::prepareLibrary();
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
