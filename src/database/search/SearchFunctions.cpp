@@ -126,15 +126,27 @@ bool holds(const Literal& literal, const unsigned char* text, int bytes)
         const auto* p = reinterpret_cast<const unsigned char*>(literal.bytes.data());
         if (n == 0)
             return true;
+        const void* nul = std::memchr(text, 0, size_t(bytes));
+        const unsigned char* end = nul ? static_cast<const unsigned char*>(nul) : text + bytes;
+        if (size_t(end - text) < n)
+            return false;
+        // The last byte a match can start at.
+        const unsigned char* last = end - n;
         const unsigned char first = p[0];
-        const unsigned char firstUp = first >= 'a' && first <= 'z' ? first - ('a' - 'A') : first;
-        const unsigned char* end = text + bytes;
-        for (const unsigned char* z = text; z + n <= end; ++z) {
-            const unsigned char c = *z;
-            if (c == 0)
-                return false;
-            if (c != first && c != firstUp)
-                continue;
+        // A letter (lower case in the literal) in either case: the two
+        // differ in one bit. Any other byte only as itself.
+        const bool letter = first >= 'a' && first <= 'z';
+        for (const unsigned char* z = text; z <= last; ++z) {
+            if (letter) {
+                while (z <= last && (*z | 0x20) != first)
+                    ++z;
+                if (z > last)
+                    return false;
+            } else {
+                z = static_cast<const unsigned char*>(std::memchr(z, first, size_t(last - z) + 1));
+                if (!z)
+                    return false;
+            }
             size_t i = 1;
             while (i < n && lower(z[i]) == p[i])
                 ++i;

@@ -226,6 +226,17 @@ QString everyRowCounts(const Kind& k)
                               : none.arg(QStringLiteral("\"jd\" IS NULL")));
 }
 
+// `select` (rows that pass %1, as many as its limit where %2 holds, else
+// none) twice: the rows' texts alone compared when every row counts
+// (`match`), else with their own tests too (`tested`). Each row read costs
+// about a third less without them.
+QString whenEveryRow(const Kind& k, const QString& select, const QString& match, const QString& tested)
+{
+    const QString every = everyRowCounts(k);
+    return select.arg(match, every) + QStringLiteral(" UNION ALL ")
+           + select.arg(tested, QStringLiteral("(%1) IS NOT 1").arg(every));
+}
+
 // The row table, under the name an owner's extra condition uses.
 QString rowRef(const Kind& k)
 {
@@ -672,8 +683,15 @@ QString smallTableCount(const Kind& k, bool filtered, const QString& match, qint
 {
     if (rowsScanned <= 0)
         return QString();
+    const QString row = q(k.table("row"));
+    // When every row counts, only the texts are compared.
+    const QString count = filtered ? rowsCounted(k, true, match)
+                                   : QStringLiteral("CASE WHEN %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4 "
+                                                    "AND %5) ELSE %6 END")
+                                         .arg(everyRowCounts(k), row, q(k.textsIndex()), kRanked, match,
+                                              rowsCounted(k, false, match));
     return QStringLiteral(" WHEN (SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) <= %2 THEN %3")
-        .arg(q(k.table("row")), QString::number(rowsScanned), rowsCounted(k, filtered, match));
+        .arg(row, QString::number(rowsScanned), count);
 }
 
 } // namespace
@@ -846,15 +864,17 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
     // index.
     const QString row = q(k.table("row"));
     const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
-    const QString tested =
-        QStringLiteral("%1 AND %2 AND %3").arg(kShown, inRange(k), matchOfFirstFirst(k, Compare::Literal));
+    const QString match = matchOfFirstFirst(k, Compare::Literal);
+    const QString tested = QStringLiteral("%1 AND %2 AND %3").arg(kShown, inRange(k), match);
     // (The best values are a query of their own, not flattened into the
     // kept rows: kept straight, each match's row was made before it was
     // compared with the best so far, a fifth of the read.)
-    const QString best = QStringLiteral("\"kelm_best\" AS MATERIALIZED (SELECT * FROM (SELECT %1 AS \"kelm_v\", \"seq\" "
-                                        "FROM %2 INDEXED BY %3 WHERE %4 AND %5 ORDER BY %1 ${ASC_DESC} "
-                                        "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) LIMIT -1), ")
-                             .arg(c, row, q(k.textsIndex()), kRanked, tested);
+    const QString bestOf = QStringLiteral("SELECT * FROM (SELECT %3 AS \"kelm_v\", \"seq\" FROM %4 INDEXED BY %5 WHERE %6 "
+                                          "AND %1 ORDER BY %3 ${ASC_DESC} LIMIT CASE WHEN %2 THEN ${LIMIT_NUM} + "
+                                          "${OFFSET_NUM} ELSE 0 END)")
+                               .arg(QStringLiteral("%1"), QStringLiteral("%2"), c, row, q(k.textsIndex()), kRanked);
+    const QString best = QStringLiteral("\"kelm_best\" AS MATERIALIZED (%1 LIMIT -1), ")
+                             .arg(whenEveryRow(k, bestOf, match, tested));
     const QString last = QStringLiteral("(SELECT \"kelm_v\" FROM \"kelm_best\" ORDER BY \"kelm_v\" ${ASC_DESC} LIMIT 1 "
                                         "OFFSET (SELECT COUNT(*) - 1 FROM \"kelm_best\"))");
     const QString kept =
@@ -908,9 +928,13 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
                                .arg(few, rows, QString::number(kRowsPerFewWalked),
                                     QString::number(qMax<qint64>(1, rowsPerWalked)), small);
     // (A limit is reckoned once, before any row is read: 0 reads none.)
-    const QString passing = rowsByNumber(k, QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4)")
-                                                .arg(q(k.table("row")), q(k.textsIndex()), kRanked,
-                                                     walkFilter(k, compareOf(false, text), false, true)));
+    const QString passed = QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %3 INDEXED BY %4 WHERE %5 AND (%1) "
+                                          "LIMIT CASE WHEN %2 THEN -1 ELSE 0 END)")
+                               .arg(QStringLiteral("%1"), QStringLiteral("%2"), q(k.table("row")), q(k.textsIndex()),
+                                    kRanked);
+    const QString passing =
+        rowsByNumber(k, whenEveryRow(k, passed, matchOfSearched(k, compareOf(false, text)),
+                                     walkFilter(k, compareOf(false, text), false, true)));
     const QString scanned =
         QStringLiteral("SELECT * FROM (SELECT * FROM (%3 WHERE %5 LIMIT CASE WHEN %8 THEN 0 WHEN %4 THEN -1 ELSE 0 END) "
                        "UNION ALL SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %6 LIMIT CASE WHEN %8 OR %4 THEN 0 "
