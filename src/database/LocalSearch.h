@@ -56,4 +56,8 @@ public:
     // them all (SearchPlanner::setRowsAlwaysScanned).
     static constexpr qint64 kRowsAlwaysScanned = SearchPlanner::kRowsAlwaysScanned;
     static void setRowsAlwaysScanned(qint64 rows) { SearchPlanner::setRowsAlwaysScanned(rows); }
+    // The first ranks a page in the first order tests before it reads the
+    // index's postings (SearchPlanner::setRanksBeforePostings).
+    static constexpr qint64 kRanksBeforePostings = SearchPlanner::kRanksBeforePostings;
+    static void setRanksBeforePostings(qint64 ranks) { SearchPlanner::setRanksBeforePostings(ranks); }
 };

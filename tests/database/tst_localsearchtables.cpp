@@ -723,6 +723,10 @@ QStringList planLines(sqlite3* raw, const QString& statement)
     return lines;
 }
 
+// The first ranks a page in the first order tests before the postings,
+// in the tests on the seed's few rows (the default is a few hundred).
+constexpr qint64 kSeedRanksBeforePostings = 8;
+
 } // namespace
 
 class TestLocalSearchTables : public QObject
@@ -1127,6 +1131,9 @@ private slots:
         // their rows: the ways around that are tried here but where a test
         // sets it.
         LocalSearch::setRowsAlwaysScanned(0);
+        // Nor do their first pages need the postings past a few hundred
+        // ranks: they are read past the first few here.
+        LocalSearch::setRanksBeforePostings(kSeedRanksBeforePostings);
         QVERIFY(copies.prepare([](DatabaseHandle& db) { return db.createLocalIndexes().errorCode == 0 && seed(db); }));
     }
 
@@ -1135,6 +1142,7 @@ private slots:
         LocalSearch::setSortUpTo(0);
         LocalSearch::setWalkRows(-1);
         LocalSearch::setRowsAlwaysScanned(0);
+        LocalSearch::setRanksBeforePostings(kSeedRanksBeforePostings);
     }
 
     // A page of an item listing in its first order read straight off
@@ -1191,7 +1199,10 @@ private slots:
         QTest::addColumn<int>("walkRows");
         QTest::addColumn<bool>("rankingWrites");
         QTest::addColumn<qint64>("rowsScanned");
+        QTest::addColumn<qint64>("ranksBeforePostings");
         const qint64 scanned = LocalSearch::kRowsAlwaysScanned;
+        const qint64 ranks = LocalSearch::kRanksBeforePostings;
+        const qint64 few = kSeedRanksBeforePostings;
         for (const Listing* l : kListings) {
             const QString listing = l->name;
             // Pages in other orders than the first: the walk that never
@@ -1199,12 +1210,14 @@ private slots:
             // found, and above a walk of 10 rows before the sort. Then the
             // defaults on a file made with writes during every kind's
             // ranking. The counts the defaults make of the seed's few rows
-            // read them all; the others' go around that.
-            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << (1 << 30) << false << qint64(0);
-            QTest::newRow(qPrintable(listing + " sorted")) << listing << (1 << 30) << -1 << false << qint64(0);
-            QTest::newRow(qPrintable(listing + " defaults")) << listing << 0 << -1 << false << scanned;
-            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << 10 << false << qint64(0);
-            QTest::newRow(qPrintable(listing + " ranked beside writes")) << listing << 0 << -1 << true << scanned;
+            // read them all, and their first pages need no postings; the
+            // others' go around that.
+            QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << (1 << 30) << false << qint64(0) << few;
+            QTest::newRow(qPrintable(listing + " sorted")) << listing << (1 << 30) << -1 << false << qint64(0) << few;
+            QTest::newRow(qPrintable(listing + " defaults")) << listing << 0 << -1 << false << scanned << ranks;
+            QTest::newRow(qPrintable(listing + " share")) << listing << 5 << 10 << false << qint64(0) << few;
+            QTest::newRow(qPrintable(listing + " ranked beside writes")) << listing << 0 << -1 << true << scanned
+                                                                         << ranks;
         }
     }
 
@@ -1215,9 +1228,11 @@ private slots:
         QFETCH(int, walkRows);
         QFETCH(bool, rankingWrites);
         QFETCH(qint64, rowsScanned);
+        QFETCH(qint64, ranksBeforePostings);
         LocalSearch::setSortUpTo(sortUpTo);
         LocalSearch::setWalkRows(walkRows);
         LocalSearch::setRowsAlwaysScanned(rowsScanned);
+        LocalSearch::setRanksBeforePostings(ranksBeforePostings);
         const QString path = copies.nextCopy();
         DatabaseHandle db(path);
         const auto seeded = onSeededCopy(!rankingWrites);

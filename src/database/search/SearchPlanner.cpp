@@ -16,6 +16,7 @@ std::atomic<qint64> sortUpTo{0};
 std::atomic<qint64> walkRows{-1};
 // Some 1 ms at 1,000 rows for the ways around the scan, against 0.2 ms.
 std::atomic<qint64> rowsAlwaysScanned{SearchPlanner::kRowsAlwaysScanned};
+std::atomic<qint64> ranksBeforePostings{SearchPlanner::kRanksBeforePostings};
 
 // The walk's budget: a share of the rows found. A walked row costs about
 // twice a sorted one, so a walk that gives up costs about half the sort.
@@ -288,8 +289,11 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     const bool down = read != SearchStatements::Read::Plain;
     const bool filtered = search.filtered;
     switch (pageWayOf(k, search)) {
-    case PageWay::Postings:
-        return keptText(k, "pageByPostings", {filtered}, [&] { return SearchStatements::pageByPostings(k, filtered); });
+    case PageWay::Postings: {
+        const qint64 ranks = ranksBeforePostings.load();
+        return keptText(k, "pageByPostings", {filtered, ranks},
+                        [&] { return SearchStatements::pageByPostings(k, filtered, ranks); });
+    }
     case PageWay::Sorted:
         return keptText(k, "pageSorted", {filtered}, [&] { return SearchStatements::pageSorted(k, filtered); });
     case PageWay::WalkOrSorted: {
@@ -350,4 +354,9 @@ void SearchPlanner::setWalkRows(qint64 rows)
 void SearchPlanner::setRowsAlwaysScanned(qint64 rows)
 {
     rowsAlwaysScanned = rows;
+}
+
+void SearchPlanner::setRanksBeforePostings(qint64 ranks)
+{
+    ranksBeforePostings = qMax<qint64>(1, ranks);
 }

@@ -79,4 +79,11 @@ public:
     // every row (default kRowsAlwaysScanned; 0: never).
     static constexpr qint64 kRowsAlwaysScanned = 2048;
     static void setRowsAlwaysScanned(qint64 rows);
+    // The first ranks a page in the first order tests as a walk would
+    // before it reads the index's postings past them (at least 1): a few
+    // hundred cost less than looking the postings up (about 0.14 ms at
+    // 10,000 rows), so that a page past a run of new rows that match
+    // nothing is found without them.
+    static constexpr qint64 kRanksBeforePostings = 256;
+    static void setRanksBeforePostings(qint64 ranks);
 };

@@ -305,9 +305,6 @@ QString passedFilter(bool filtered)
     return filtered ? QStringLiteral("1") + extra(true) : QString();
 }
 
-// The first ranks a page of the postings tests as a walk would.
-constexpr int kRanksBeforePostings = 64;
-
 // The rows of the ranks' order a walk reads as they are before it asks
 // which columns may match: a page found among them costs no more.
 constexpr int kRanksBeforeSearched = 512;
@@ -784,7 +781,7 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                          .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k)));
 }
 
-QString SearchStatements::pageByPostings(const Kind& k, bool filtered)
+QString SearchStatements::pageByPostings(const Kind& k, bool filtered, qint64 ranks)
 {
     // The first ranks are tested on the ranks' index with the texts, as a
     // LIKE scan would read them: a page found there needs no postings. The
@@ -794,7 +791,7 @@ QString SearchStatements::pageByPostings(const Kind& k, bool filtered)
     const QString fts = q(k.table("fts"));
     const QString bound = QStringLiteral("COALESCE((SELECT \"rank\" FROM %1 INDEXED BY %2 WHERE %3 ORDER BY \"rank\" "
                                          "LIMIT 1 OFFSET %4), 9223372036854775807)")
-                              .arg(row, texts, kRanked, QString::number(kRanksBeforePostings - 1));
+                              .arg(row, texts, kRanked, QString::number(qMax<qint64>(1, ranks) - 1));
     const QString walked =
         rowsByNumber(k, QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND \"rank\" <= %4 AND (%5) "
                                        "ORDER BY \"rank\"")
