@@ -791,7 +791,7 @@ QString SearchStatements::pageByPostings(const Kind& k, bool filtered, qint64 ra
     const QString fts = q(k.table("fts"));
     const QString bound = QStringLiteral("COALESCE((SELECT \"rank\" FROM %1 INDEXED BY %2 WHERE %3 ORDER BY \"rank\" "
                                          "LIMIT 1 OFFSET %4), 9223372036854775807)")
-                              .arg(row, texts, kRanked, QString::number(qMax<qint64>(1, ranks) - 1));
+                              .arg(row, texts, kRanked, QString::number(ranks - 1));
     const QString walked =
         rowsByNumber(k, QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND \"rank\" <= %4 AND (%5) "
                                        "ORDER BY \"rank\"")

@@ -59,7 +59,8 @@ public:
                                bool piecePostings = false, int asciiChars = 0, int letters = 0,
                                qint64 rowsScanned = 0);
     // A page in rank order (the listing's first order): the first `ranks`
-    // ranks tested as a walk tests them, then the index's postings past them.
+    // ranks (at least 1) tested as a walk tests them, then the index's
+    // postings past them.
     static QString pageByPostings(const Kind& k, bool filtered, qint64 ranks);
     // A page of the rows the index finds, sorted in the page's order.
     static QString pageSorted(const Kind& k, bool filtered);
