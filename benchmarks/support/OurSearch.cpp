@@ -5,6 +5,7 @@
 #include "ui/database/DatabaseTableQuery.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <limits>
@@ -21,14 +22,24 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
     const bool pageFirst = !q.pageNeedsCount();
     QElapsedTimer t;
     page->clear();
+    // A request as the table's search thread makes it, whose looks at the
+    // file before its first statement count in that statement's time.
+    t.start();
+    connection.beginRequest();
+    const auto ended = qScopeGuard([this] { connection.endRequest(); });
+    connection.structuresMade();
+    if (local && !connection.mayHaveLocalSearch()) {
+        *found = -2;
+        return false;
+    }
     if (pageFirst) {
-        t.start();
         if (connection.run(q.counted(KeyValueArray(), -1).pageStatement(), page, local).errorCode != 0)
             return false;
         *pageMs = t.nsecsElapsed() / 1e6;
         *firstMs = *pageMs;
     }
-    t.start();
+    if (pageFirst)
+        t.restart();
     KeyValueArray counted;
     const ErrorCodeString c = connection.run(q.countStatement(), &counted, local);
     bool read = false;

@@ -68,9 +68,8 @@ public:
     virtual void ended(bool committed) = 0;
     // In the open transaction: the companion may be read by `reads` (the
     // statements a read runs; none: any of it). While it is being made the
-    // parts made already serve the reads of them alone; `part`: one of its
-    // parts at least may be read.
-    virtual bool confirmed(sqlite3* db, const QStringList& reads = QStringList(), bool part = false) = 0;
+    // parts made already serve the reads of them alone.
+    virtual bool confirmed(sqlite3* db, const QStringList& reads = QStringList()) = 0;
     // A read found it not confirmed.
     virtual void notConfirmed() = 0;
     // A read of it failed (other than by an interrupt) in `statement`: it

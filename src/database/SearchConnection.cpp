@@ -102,9 +102,9 @@ bool SearchConnection::hasLocalSearch()
     return ensureOpen().errorCode == 0 && connection_->companionConfirmed();
 }
 
-bool SearchConnection::hasLocalSearchInPart()
+bool SearchConnection::mayHaveLocalSearch()
 {
-    return ensureOpen().errorCode == 0 && connection_->companionConfirmed(true);
+    return ensureOpen().errorCode == 0 && connection_->companionAttached();
 }
 
 int SearchConnection::structuresMade()

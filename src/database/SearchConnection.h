@@ -42,9 +42,10 @@ public:
     ErrorCodeString run(const SqlStatement& statement, KeyValueArray* rows, bool searchTables = false);
     // The file carries the local search tables (opens it on first use).
     bool hasLocalSearch();
-    // The same, or (while they are made) some of them are made already,
-    // each serving the reads of it.
-    bool hasLocalSearchInPart();
+    // The search file is attached, so a search may read its tables: a read
+    // that finds them not confirmed gives LocalSearch::kNotConfirmed, before
+    // anything of it ran. (Asked without a transaction.)
+    bool mayHaveLocalSearch();
     // Makings of the file's search tables that ended whole so far (opens
     // it on first use): a count that moved tells a search read from the
     // templates that the tables may serve it now.

@@ -98,7 +98,10 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
         const int made = connection.structuresMade();
         Request request = asked;
         request.prepare = nullptr;
-        const bool local = connection.hasLocalSearchInPart();
+        // The search tables are tried whenever the file is attached: a read
+        // that finds them not confirmed runs nothing, and the templates
+        // follow.
+        const bool local = connection.mayHaveLocalSearch();
         request.making = !local && connection.makingRuns();
         if (!local)
             request.mainIndexes = connection.mainIndexes();

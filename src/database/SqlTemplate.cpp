@@ -1,5 +1,7 @@
 #include "database/SqlTemplate.h"
 
+#include <QVarLengthArray>
+
 SqlTemplate::SqlTemplate(const QString& text)
     : text_(text)
 {
@@ -111,26 +113,40 @@ bool isSpecial(QChar c)
     return c == QLatin1Char('$') || c == QLatin1Char('\'') || c == QLatin1Char('-') || c == QLatin1Char('/');
 }
 
-// A run of the text: copied as it stands, or a marker (its name and, when
-// nobody set it, the text it stays as).
+// A run of the text: copied as it stands, or a marker (the index of its
+// name among the cut's names; the run is the text it stays as when nobody
+// set it).
 struct Piece
 {
     int from = 0;
     int length = 0;
-    QString marker;
+    int marker = -1;
+};
+
+// A text cut into plain runs and markers, with each marker's name once.
+struct Cut
+{
+    QVector<Piece> pieces;
+    QStringList names;
 };
 
 // The text cut into plain runs and markers. Markers inside comments and
 // other string literals are part of the plain runs.
-QVector<Piece> piecesOf(const QString& t)
+Cut cutOf(const QString& t)
 {
-    QVector<Piece> pieces;
+    Cut cut;
+    QVector<Piece>& pieces = cut.pieces;
     const int n = t.size();
     int plainFrom = 0;
     const auto marker = [&](int from, int length, const QString& name) {
         if (from > plainFrom)
-            pieces.append(Piece{plainFrom, from - plainFrom, QString()});
-        pieces.append(Piece{from, length, name});
+            pieces.append(Piece{plainFrom, from - plainFrom, -1});
+        int index = cut.names.indexOf(name);
+        if (index < 0) {
+            index = cut.names.size();
+            cut.names << name;
+        }
+        pieces.append(Piece{from, length, index});
         plainFrom = from + length;
     };
     int i = 0;
@@ -182,8 +198,8 @@ QVector<Piece> piecesOf(const QString& t)
             ++i;
     }
     if (n > plainFrom)
-        pieces.append(Piece{plainFrom, n - plainFrom, QString()});
-    return pieces;
+        pieces.append(Piece{plainFrom, n - plainFrom, -1});
+    return cut;
 }
 
 // Texts this long or longer are cut once per thread and kept: the
@@ -196,45 +212,94 @@ struct Kept
 {
     // Holds the text's data, so that no other text can have its address.
     QString text;
-    QVector<Piece> pieces;
+    Cut cut;
+    // The text last built from it, and the texts its markers were filled
+    // with (and which were): built again alike, it gives that same text,
+    // which a connection finds among its statements without comparing it.
+    bool wasBuilt = false;
+    QString built;
+    QVector<QString> builtWith;
+    QVector<bool> builtSet;
 };
 
-const QVector<Piece>& keptPiecesOf(const QString& t, QVector<Piece>* own)
+// The cut of `t`; `kept` is set to where it is kept, else to nullptr.
+const Cut& keptCutOf(const QString& t, Cut* own, Kept** kept)
 {
+    *kept = nullptr;
     if (t.size() < kKeptFrom) {
-        *own = piecesOf(t);
+        *own = cutOf(t);
         return *own;
     }
-    thread_local QHash<const QChar*, Kept> kept;
-    const auto it = kept.constFind(t.constData());
-    if (it != kept.constEnd() && it->text.size() == t.size())
-        return it->pieces;
-    if (kept.size() >= kKeptTexts)
-        kept.clear();
-    Kept& k = kept[t.constData()];
+    thread_local QHash<const QChar*, Kept> texts;
+    const auto it = texts.find(t.constData());
+    if (it != texts.end() && it->text.size() == t.size()) {
+        *kept = &it.value();
+        return it->cut;
+    }
+    if (texts.size() >= kKeptTexts)
+        texts.clear();
+    Kept& k = texts[t.constData()];
     k.text = t;
-    k.pieces = piecesOf(t);
-    return k.pieces;
+    k.cut = cutOf(t);
+    *kept = &k;
+    return k.cut;
 }
 
 } // namespace
 
 SqlStatement SqlTemplate::build() const
 {
-    SqlStatement out;
     const QString& t = text_;
-    out.sql.reserve(t.size() + 64);
-    QVector<Piece> own;
-    for (const Piece& p : keptPiecesOf(t, &own)) {
-        if (!p.marker.isEmpty()) {
-            const auto it = fills_.constFind(p.marker);
-            if (it != fills_.constEnd()) {
-                out.sql += it.value().sql;
-                out.params += it.value().params;
-                continue;
-            }
+    Cut own;
+    Kept* kept = nullptr;
+    const Cut& cut = keptCutOf(t, &own, &kept);
+    // Each name looked up once.
+    const int names = cut.names.size();
+    QVarLengthArray<const SqlStatement*, 32> filled(names);
+    for (int i = 0; i < names; ++i) {
+        const auto it = fills_.constFind(cut.names.at(i));
+        filled[i] = it == fills_.constEnd() ? nullptr : &it.value();
+    }
+    const auto fillOf = [&](const Piece& p) { return p.marker < 0 ? nullptr : filled[p.marker]; };
+    SqlStatement out;
+    int values = 0;
+    for (const Piece& p : cut.pieces) {
+        if (const SqlStatement* fill = fillOf(p))
+            values += fill->params.size();
+    }
+    out.params.reserve(values);
+    for (const Piece& p : cut.pieces) {
+        if (const SqlStatement* fill = fillOf(p))
+            out.params += fill->params;
+    }
+    bool same = kept && kept->wasBuilt;
+    for (int i = 0; same && i < names; ++i)
+        same = kept->builtSet.at(i) == (filled[i] != nullptr) && (!filled[i] || kept->builtWith.at(i) == filled[i]->sql);
+    if (same) {
+        out.sql = kept->built;
+        return out;
+    }
+    int length = 0;
+    for (const Piece& p : cut.pieces) {
+        const SqlStatement* fill = fillOf(p);
+        length += fill ? fill->sql.size() : p.length;
+    }
+    out.sql.reserve(length);
+    for (const Piece& p : cut.pieces) {
+        if (const SqlStatement* fill = fillOf(p))
+            out.sql += fill->sql;
+        else
+            out.sql += t.midRef(p.from, p.length);
+    }
+    if (kept) {
+        kept->wasBuilt = true;
+        kept->built = out.sql;
+        kept->builtWith.resize(names);
+        kept->builtSet.resize(names);
+        for (int i = 0; i < names; ++i) {
+            kept->builtSet[i] = filled[i] != nullptr;
+            kept->builtWith[i] = filled[i] ? filled[i]->sql : QString();
         }
-        out.sql += t.midRef(p.from, p.length);
     }
     return out;
 }

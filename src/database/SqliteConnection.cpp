@@ -1462,7 +1462,13 @@ bool SqliteConnection::giveWay()
     return true;
 }
 
-bool SqliteConnection::companionConfirmed(bool part)
+bool SqliteConnection::companionAttached()
+{
+    attachCompanion();
+    return db_ && companion_ && companion_->attached();
+}
+
+bool SqliteConnection::companionConfirmed()
 {
     attachCompanion();
     if (!db_ || !companion_ || !companion_->attached())
@@ -1474,7 +1480,7 @@ bool SqliteConnection::companionConfirmed(bool part)
         const int interrupts = interruptsSoFar();
         if (outside && exec("BEGIN TRANSACTION;").errorCode != 0)
             return false;
-        const bool present = companion_->confirmed(db_, QStringList(), part);
+        const bool present = companion_->confirmed(db_);
         // A read: a COMMIT an interrupt stopped is rolled back, not left open.
         if (outside && exec("COMMIT;").errorCode != 0)
             rollBack();

@@ -159,9 +159,11 @@ public:
     ErrorCodeString backupTo(const QString& path);
 
     // The file's companion (the user's search file) is attached and may
-    // be read (with `part`, one of its parts at least, while it is made),
-    // asked in a read transaction of its own.
-    bool companionConfirmed(bool part = false);
+    // be read, asked in a read transaction of its own.
+    bool companionConfirmed();
+    // The file's companion is attached (no transaction: whether it may be
+    // read is known only in one).
+    bool companionAttached();
     // One piece of `build` in a write transaction of its own.
     ErrorCodeString runBuildStep(const StepBuild& build, int amount, bool resume, StepBuild::Progress* progress);
     // A connection that never attaches a companion (to a copy of the

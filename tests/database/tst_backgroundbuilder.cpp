@@ -671,11 +671,13 @@ private slots:
             QMutexLocker lock(mutex.get());
             return *ways;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(asked(), QVector<bool>{false}, 10000);
+        // The search tables are tried first, found not whole before any
+        // read of them: the template.
+        QTRY_COMPARE_WITH_TIMEOUT(asked(), (QVector<bool>{true, false}), 10000);
         BackgroundBuilder::release();
         QVERIFY(finished.wait(30000));
         QCOMPARE(builder.percent(), 100);
-        QCOMPARE(asked(), (QVector<bool>{false, true}));
+        QCOMPARE(asked(), (QVector<bool>{true, false, true}));
         const auto result = finished.first().first().value<SearchRunner::Result>();
         QCOMPARE(result.error.toString(), ErrorCodeString().toString());
         DatabaseHandle db(path);

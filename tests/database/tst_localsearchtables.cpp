@@ -2900,7 +2900,7 @@ private slots:
 
         SearchConnection search(path);
         QVERIFY(!search.hasLocalSearch());
-        QVERIFY(search.hasLocalSearchInPart());
+        QVERIFY(search.mayHaveLocalSearch());
         KeyValueArray rows;
         const DatabaseTableQuery meters = queryOf(kMeterItems, QStringLiteral("%BESIDE%"), true);
         QCOMPARE(search.run(meters.countStatement(), &rows, true).errorCode, 0);
@@ -2918,7 +2918,7 @@ private slots:
                      .errorCode,
                  0);
         SearchConnection later(path);
-        QVERIFY(later.hasLocalSearchInPart());
+        QVERIFY(later.mayHaveLocalSearch());
         QCOMPARE(later.run(meters.countStatement(), &rows, true).errorCode, int(LocalSearch::kNotConfirmed));
         // The same connections, whose schemas held the making's table, find
         // the file whole once the builder's connection ends the making.

@@ -547,7 +547,7 @@ private slots:
         QVector<bool> asked;
         const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
         QCOMPARE(result.error.errorCode, 0);
-        QCOMPARE(asked, QVector<bool>{clean});
+        QCOMPARE(asked, clean ? QVector<bool>{true} : (QVector<bool>{true, false}));
         DatabaseHandle db(path);
         const KeyValueArray expected = page(db, MeterSearchFiles::query(pattern, false));
         QCOMPARE(expected.size(), 10);
@@ -636,7 +636,9 @@ private slots:
         } else {
             QVERIFY(outside(path, sql));
             after = search(runner, pattern, nullptr, &asked);
-            QCOMPARE(asked, QVector<bool>{false});
+            // Made for the search tables too, which were found not this
+            // file's before anything read them.
+            QCOMPARE(asked, (QVector<bool>{true, false}));
         }
         QCOMPARE(after.error.errorCode, 0);
         DatabaseHandle db(path);
@@ -674,7 +676,7 @@ private slots:
         asked.clear();
         const SearchRunner::Result after = search(runner, pattern, nullptr, &asked);
         QCOMPARE(after.error.toString(), ErrorCodeString().toString());
-        QCOMPARE(asked, QVector<bool>{false});
+        QCOMPARE(asked, (QVector<bool>{true, false}));
         QCOMPARE(after.rows.size(), 0);
         QCOMPARE(after.countRows.value(0).value(QStringLiteral("numRecords")).toInt(), 0);
     }
@@ -775,7 +777,7 @@ private slots:
             SearchRunner runner(path);
             QVector<bool> asked;
             const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
-            QCOMPARE(asked, QVector<bool>{false});
+            QCOMPARE(asked, (QVector<bool>{true, false}));
             QCOMPARE(result.rows.size(), 1);
         }
         LogCapture log;
@@ -1366,7 +1368,9 @@ private slots:
             QVector<bool> asked;
             const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
             QCOMPARE(result.error.toString(), ErrorCodeString().toString());
-            QCOMPARE(asked, QVector<bool>{false});
+            // Attached before, it is tried and found in doubt before any read
+            // of it; else it was never attached.
+            QCOMPARE(asked, attached ? (QVector<bool>{true, false}) : QVector<bool>{false});
             QCOMPARE(result.rows.size(), 1);
             QCOMPARE(result.rows.first().value(QStringLiteral("Meter Serial")), QStringLiteral("M-0001"));
         }

@@ -125,6 +125,15 @@ private slots:
         }
     }
 
+    // A long text without markers, built again from where it is kept, is
+    // still the text.
+    void keptTextWithoutMarkers()
+    {
+        const QString text = QStringLiteral("SELECT 1") + QString(400, QLatin1Char(' '));
+        for (int round = 0; round < 2; ++round)
+            QCOMPARE(SqlTemplate(text).build().sql, text);
+    }
+
     void unsetMarkerIsRefused()
     {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("DB_ERR: 1001: unrecognized token")));

@@ -313,7 +313,7 @@ void SearchCompanion::ended(bool committed)
         BackgroundBuilder::wakeFile(fileName_);
 }
 
-bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads, bool part)
+bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads)
 {
     if (!attached_)
         return false;
@@ -370,8 +370,7 @@ bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads, bool part
         return true;
     }
     // While it is made, each kind made serves the reads of it alone.
-    if ((part || !reads.isEmpty())
-        && SearchFile::madeInPart(db, counter, own, part ? QStringList() : SearchCatalogue::tagsRead(reads)))
+    if (!reads.isEmpty() && SearchFile::madeInPart(db, counter, own, SearchCatalogue::tagsRead(reads)))
         return true;
     // Whole, but not paired: made again. (Without kelm.db's counter no
     // making could pair it.)

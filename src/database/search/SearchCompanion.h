@@ -34,7 +34,7 @@ public:
     ErrorCodeString beforeOwnCommit(sqlite3* db) override;
     void standAside() override;
     void ended(bool committed) override;
-    bool confirmed(sqlite3* db, const QStringList& reads, bool part) override;
+    bool confirmed(sqlite3* db, const QStringList& reads) override;
     void notConfirmed() override;
     void failed(sqlite3* db, const ErrorCodeString& error, const QString& statement) override;
     // After commits that wrote the search file: a synced commit sets its
