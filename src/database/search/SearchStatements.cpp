@@ -36,6 +36,11 @@ constexpr int kSampleShare = kOddShare / 2;
 // sampled rows' first texts miss (a sixth: about half the time; half: about
 // 1.6 times).
 constexpr int kFirstFirstShare = 4;
+// The read of every row's texts for a page's best values tests the first
+// column apart while at least one in this many sampled rows' first texts
+// match; below, one call for every column costs less (about a tenth where
+// none matches, against a seventh more where half do).
+constexpr int kFirstOftenShare = 8;
 // A page of a text the index cannot find counts its matches as few when
 // at most one in this many sampled rows match: its walk is short, and once
 // it gave up only the rows that pass on the ranks' index with the texts are
@@ -861,23 +866,36 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
     // index.
     const QString row = q(k.table("row"));
     const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
-    const QString match = matchOfFirstFirst(k, Compare::Literal);
-    const QString tested = QStringLiteral("%1 AND %2 AND %3").arg(kShown, inRange(k), match);
+    // A row whose first text matches reads no other column, where the
+    // sample's first texts match often; where they seldom do, every column
+    // in one call costs less than the first apart.
+    const QString firstFirst = matchOfFirstFirst(k, Compare::Literal);
+    const QString oneCall = matchOfSearched(k, Compare::Literal);
+    const auto tested = [&](const QString& match) {
+        return QStringLiteral("%1 AND %2 AND %3").arg(kShown, inRange(k), match);
+    };
+    const QString often = QStringLiteral("(SELECT \"often\" FROM \"kelm_first\")");
     // (The best values are a query of their own, not flattened into the
     // kept rows: kept straight, each match's row was made before it was
     // compared with the best so far, a fifth of the read.)
-    const QString bestOf = QStringLiteral("SELECT * FROM (SELECT %3 AS \"kelm_v\", \"seq\" FROM %4 INDEXED BY %5 WHERE %6 "
-                                          "AND %1 ORDER BY %3 ${ASC_DESC} LIMIT CASE WHEN %2 THEN ${LIMIT_NUM} + "
-                                          "${OFFSET_NUM} ELSE 0 END)")
-                               .arg(QStringLiteral("%1"), QStringLiteral("%2"), c, row, q(k.textsIndex()), kRanked);
-    const QString best = QStringLiteral("\"kelm_best\" AS MATERIALIZED (%1 LIMIT -1), ")
-                             .arg(whenEveryRow(k, bestOf, match, tested));
+    const auto bestOf = [&](const QString& when) {
+        return QStringLiteral("SELECT * FROM (SELECT %3 AS \"kelm_v\", \"seq\" FROM %4 INDEXED BY %5 WHERE %6 "
+                              "AND %1 ORDER BY %3 ${ASC_DESC} LIMIT CASE WHEN %2 AND %7 THEN ${LIMIT_NUM} + "
+                              "${OFFSET_NUM} ELSE 0 END)")
+            .arg(QStringLiteral("%1"), QStringLiteral("%2"), c, row, q(k.textsIndex()), kRanked, when);
+    };
+    const QString best =
+        QStringLiteral("\"kelm_first\" (\"often\") AS MATERIALIZED (SELECT COALESCE(SUM((%1) IS 1), 0) * %2 >= "
+                       "COUNT(*) FROM (%3)), \"kelm_best\" AS MATERIALIZED (%4 UNION ALL %5 LIMIT -1), ")
+            .arg(anyOf(k.searchable.mid(0, 1), Compare::Literal), QString::number(kFirstOftenShare), sampledRows(k),
+                 whenEveryRow(k, bestOf(often), firstFirst, tested(firstFirst)),
+                 whenEveryRow(k, bestOf(QStringLiteral("NOT ") + often), oneCall, tested(oneCall)));
     const QString last = QStringLiteral("(SELECT \"kelm_v\" FROM \"kelm_best\" ORDER BY \"kelm_v\" ${ASC_DESC} LIMIT 1 "
                                         "OFFSET (SELECT COUNT(*) - 1 FROM \"kelm_best\"))");
     const QString kept =
         rowsByNumber(k, QStringLiteral("SELECT \"seq\" FROM \"kelm_best\" WHERE \"kelm_v\" IS NOT %1").arg(last));
     const QString ties = QStringLiteral("SELECT %1.* FROM %2 ${SORT_INDEX} WHERE %3 IS %4 AND %1.%5 AND %6")
-                             .arg(rowName(k), rowRef(k), c, last, kRanked, tested);
+                             .arg(rowName(k), rowRef(k), c, last, kRanked, tested(firstFirst));
     const QString rest =
         QStringLiteral("SELECT * FROM (%1 UNION ALL %2) AS %3%4").arg(kept, ties, rowName(k), orderBy(k));
     return walkOr(k, byDate, filter, budget, read, rest, QString(), QString(), QString(), best);
