@@ -262,12 +262,6 @@ SqlStatement SqlTemplate::build() const
     }
     const auto fillOf = [&](const Piece& p) { return p.marker < 0 ? nullptr : filled[p.marker]; };
     SqlStatement out;
-    int values = 0;
-    for (const Piece& p : cut.pieces) {
-        if (const SqlStatement* fill = fillOf(p))
-            values += fill->params.size();
-    }
-    out.params.reserve(values);
     for (const Piece& p : cut.pieces) {
         if (const SqlStatement* fill = fillOf(p))
             out.params += fill->params;
