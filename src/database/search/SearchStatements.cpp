@@ -400,6 +400,16 @@ QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStrin
         .arg(columns, fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered), orderBy(k));
 }
 
+// The last of the first `ranks` ranks, or the highest rank there can be;
+// counted on the ranks' own index (the ranked rows' narrowest), which holds
+// the same ranks as the one with the texts.
+QString lastOfFirstRanks(const Kind& k, qint64 ranks)
+{
+    return QStringLiteral("COALESCE((SELECT \"rank\" FROM %1 INDEXED BY %2 WHERE %3 ORDER BY \"rank\" LIMIT 1 OFFSET "
+                          "%4), 9223372036854775807)")
+        .arg(q(k.table("row")), q(k.rankIndex()), kRanked, QString::number(ranks - 1));
+}
+
 // The numbers of the rows of the ranks' order; with `rankFilter`, those
 // it passes, on the ranks' index with the texts. With `searched` (the same
 // filter asking which columns may match), the first rows are read with
@@ -414,10 +424,7 @@ QString ranksWalked(const Kind& k, const QString& rankFilter, const QString& sea
     if (searched.isEmpty())
         return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4) ORDER BY \"rank\"")
             .arg(row, texts, kRanked, rankFilter);
-    // The last of the first ranks, or the highest rank there can be.
-    const QString bound = QStringLiteral("COALESCE((SELECT \"rank\" FROM %1 INDEXED BY %2 WHERE %3 ORDER BY \"rank\" "
-                                         "LIMIT 1 OFFSET %4), 9223372036854775807)")
-                              .arg(row, texts, kRanked, QString::number(kRanksBeforeSearched - 1));
+    const QString bound = lastOfFirstRanks(k, kRanksBeforeSearched);
     return QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND \"rank\" <= %4 AND (%5) "
                           "ORDER BY \"rank\") UNION ALL SELECT * FROM (SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND "
                           "\"rank\" > %4 AND (%6) ORDER BY \"rank\")")
@@ -794,9 +801,7 @@ QString SearchStatements::pageByPostings(const Kind& k, bool filtered, qint64 ra
     const QString row = q(k.table("row"));
     const QString texts = q(k.textsIndex());
     const QString fts = q(k.table("fts"));
-    const QString bound = QStringLiteral("COALESCE((SELECT \"rank\" FROM %1 INDEXED BY %2 WHERE %3 ORDER BY \"rank\" "
-                                         "LIMIT 1 OFFSET %4), 9223372036854775807)")
-                              .arg(row, texts, kRanked, QString::number(ranks - 1));
+    const QString bound = lastOfFirstRanks(k, ranks);
     const QString walked =
         rowsByNumber(k, QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND \"rank\" <= %4 AND (%5) "
                                        "ORDER BY \"rank\"")
