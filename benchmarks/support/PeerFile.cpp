@@ -30,6 +30,8 @@ PeerFile::PeerFile(const QString& dbPath, const QString& dir) : dir_(dir)
 
 PeerFile::~PeerFile()
 {
+    for (sqlite3_stmt* stmt : qAsConst(kept_))
+        sqlite3_finalize(stmt);
     sqlite3_close(db_);
 }
 
@@ -232,9 +234,13 @@ bool PeerFile::run(const QString& sql, const QVariantList& values, const std::fu
 {
     if (!db_)
         return false;
+    const auto kept = kept_.constFind(sql);
+    if (kept != kept_.constEnd())
+        return step(*kept, values, row);
     const QByteArray text = sql.toUtf8();
     const char* tail = text.constData();
     while (tail && *tail) {
+        const char* at = tail;
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db_, tail, -1, &stmt, &tail) != SQLITE_OK) {
             error_ = QString::fromUtf8(sqlite3_errmsg(db_));
@@ -242,20 +248,34 @@ bool PeerFile::run(const QString& sql, const QVariantList& values, const std::fu
         }
         if (!stmt)
             continue;
-        for (int i = 0; i < values.size() && i < sqlite3_bind_parameter_count(stmt); ++i)
-            bind(stmt, i + 1, values.at(i), false);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            if (row)
-                row(stmt);
+        // A read that is the whole text is kept prepared for its next run,
+        // as the program keeps its statements.
+        if (at == text.constData() && QByteArray(tail).trimmed().isEmpty() && sqlite3_stmt_readonly(stmt)) {
+            kept_.insert(sql, stmt);
+            return step(stmt, values, row);
         }
+        const bool ran = step(stmt, values, row);
         sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE) {
-            error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+        if (!ran)
             return false;
-        }
     }
     return true;
+}
+
+bool PeerFile::step(sqlite3_stmt* stmt, const QVariantList& values, const std::function<void(sqlite3_stmt*)>& row)
+{
+    for (int i = 0; i < values.size() && i < sqlite3_bind_parameter_count(stmt); ++i)
+        bind(stmt, i + 1, values.at(i), false);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (row)
+            row(stmt);
+    }
+    if (rc != SQLITE_DONE)
+        error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
 }
 
 QStringList PeerFile::cellsOf(sqlite3_stmt* st, int columns)

@@ -3,6 +3,7 @@
 #include "Listing.h"
 #include "SearchFigures.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -52,7 +53,8 @@ public:
                           const std::function<bool(QVector<QStringList>*)>& read, const char* peer,
                           bool pageFirst = false);
 
-    // Runs every statement of `sql` with `values` bound to each.
+    // Runs every statement of `sql` with `values` bound to each; a read that
+    // is the whole text is kept prepared for its next run.
     bool run(const QString& sql, const QVariantList& values = {},
              const std::function<void(sqlite3_stmt*)>& row = {});
     // A row's cells as the program reads them into texts.
@@ -62,9 +64,12 @@ public:
 
 private:
     bool copy(const Listing& listing);
+    bool step(sqlite3_stmt* stmt, const QVariantList& values, const std::function<void(sqlite3_stmt*)>& row);
     static bool bind(sqlite3_stmt* stmt, int i, const QVariant& v, bool numbersAsText);
 
     sqlite3* db_ = nullptr;
+    // The reads run again, by their texts.
+    QHash<QString, sqlite3_stmt*> kept_;
     QString dir_;
     QString error_;
 };
