@@ -1489,8 +1489,9 @@ private slots:
     // A text the index cannot find, in the ranks' order: the walk tests the
     // texts on the ranks' index with the texts alone (covering) and reads a
     // row by its number only when it matches, never every row first (a
-    // Bloom filter), nor through another index, nor each row of the ranks'
-    // own index.
+    // Bloom filter), nor through another index; the ranks' own index gives
+    // the last of the first ranks alone. A text the index finds is paged by
+    // its postings, each page's row read once.
     void firstOrderWalksTheRanks_data()
     {
         QTest::addColumn<QString>("listing");
@@ -1535,13 +1536,33 @@ private slots:
                                                          .arg(kind->table("row"), kind->textsIndex())))
                           .isEmpty(),
                      qPrintable(shown));
-            QVERIFY2(details.filter(kind->rankIndex()).isEmpty(), qPrintable(shown));
+            // The ranks' own index gives the last of the first ranks alone.
+            const QString boundOnly = QStringLiteral("SEARCH %1 USING COVERING INDEX %2 (rank>?)")
+                                          .arg(kind->table("row"), kind->rankIndex());
+            for (const QString& line : details.filter(kind->rankIndex()))
+                QVERIFY2(line == boundOnly, qPrintable(shown));
             QVERIFY2(!details.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")).isEmpty(),
                      qPrintable(shown));
             QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
             QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).size() == (postings ? 1 : 0),
                      qPrintable(shown));
         }
+        // A text the index finds, paged by its postings: the union gives
+        // the rows' numbers alone (each posting's on the ranks' index with
+        // the texts), and the page's rows are read once, past it.
+        DatabaseTableQuery q = queryOf(l, QStringLiteral("%met%"), true);
+        q.orderColumn = rankColumnOf(l);
+        q.descending = true;
+        ErrorCodeString planned;
+        const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
+        QCOMPARE(planned.errorCode, 0);
+        const QString shown = details.join(QLatin1Char('\n'));
+        QVERIFY2(!details.filter(kind->table("fts")).isEmpty(), qPrintable(shown));
+        QVERIFY2(!details.filter(QStringLiteral("USING COVERING INDEX %1 (rank=?").arg(kind->textsIndex())).isEmpty(),
+                 qPrintable(shown));
+        QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).isEmpty(), qPrintable(shown));
+        QVERIFY2(details.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")).size() == 1,
+                 qPrintable(shown));
     }
 
     // An owner's extra condition (the CT listing limited to device models)

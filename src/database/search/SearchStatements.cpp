@@ -256,11 +256,11 @@ QString rowName(const Kind& k)
 // The rows whose numbers ("seq") `numbers` gives, in its order, each read by
 // its number. The number is a range of one: on an equality SQLite would
 // first read every row into a Bloom filter.
-QString rowsByNumber(const Kind& k, const QString& numbers)
+QString rowsByNumber(const Kind& k, const QString& numbers, const QString& columns = QStringLiteral("*"))
 {
-    return QStringLiteral("SELECT %3.* FROM (%2) AS \"kelm_w\" CROSS JOIN %1 NOT INDEXED ON %3.\"seq\" >= "
+    return QStringLiteral("SELECT %3.%4 FROM (%2) AS \"kelm_w\" CROSS JOIN %1 NOT INDEXED ON %3.\"seq\" >= "
                           "\"kelm_w\".\"seq\" AND %3.\"seq\" <= \"kelm_w\".\"seq\"")
-        .arg(rowRef(k), numbers, rowName(k));
+        .arg(rowRef(k), numbers, rowName(k), columns);
 }
 
 QString extra(bool filtered)
@@ -802,17 +802,22 @@ QString SearchStatements::pageByPostings(const Kind& k, bool filtered, qint64 ra
     const QString texts = q(k.textsIndex());
     const QString fts = q(k.table("fts"));
     const QString bound = lastOfFirstRanks(k, ranks);
+    // Both give the rows' numbers, in the ranks' order: the page's rows
+    // are read once, past the limit (not carried through the union).
+    const QString first = QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND \"rank\" <= %4 AND (%5) "
+                                         "ORDER BY \"rank\"")
+                              .arg(row, texts, kRanked, bound, walkFilter(k, Compare::Literal, false));
+    // The listing's own condition reads each row.
     const QString walked =
-        rowsByNumber(k, QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND \"rank\" <= %4 AND (%5) "
-                                       "ORDER BY \"rank\"")
-                            .arg(row, texts, kRanked, bound, walkFilter(k, Compare::Literal, false)))
-        + (filtered ? QStringLiteral(" WHERE 1") + extra(true) : QString());
-    const QString posted = QStringLiteral("SELECT %3.* FROM %1 CROSS JOIN %2 ON %3.\"rank\" = %1.\"rowid\" WHERE %1 MATCH %4 "
-                                          "AND %1.\"rowid\" > %5 AND %6 AND %7%8 ORDER BY %1.\"rowid\"")
+        filtered ? rowsByNumber(k, first, QStringLiteral("\"seq\"")) + QStringLiteral(" WHERE 1") + extra(true) : first;
+    const QString posted = QStringLiteral("SELECT %3.\"seq\" FROM %1 CROSS JOIN %2 ON %3.\"rank\" = %1.\"rowid\" WHERE %1 "
+                                          "MATCH %4 AND %1.\"rowid\" > %5 AND %6 AND %7%8 ORDER BY %1.\"rowid\"")
                                .arg(fts, rowRef(k), rowName(k), kPhrase, bound, kShown, inRange(k), extra(filtered));
-    return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (SELECT * FROM (%1) UNION ALL SELECT * FROM (%2) "
-                                    "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) AS %3%4 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
-                         .arg(walked, posted, rowName(k), orderBy(k)));
+    return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(rowsByNumber(k, QStringLiteral("SELECT * FROM (%1) UNION ALL SELECT * FROM (%2) LIMIT "
+                                                             "${LIMIT_NUM} + ${OFFSET_NUM}")
+                                                  .arg(walked, posted)),
+                              rowName(k), orderBy(k)));
 }
 
 QString SearchStatements::pageSorted(const Kind& k, bool filtered)
