@@ -803,6 +803,18 @@ class TestLocalSearchTables : public QObject
         return kind ? kind->rankColumn : QString();
     }
 
+    // The search of `pattern` in the listing's first order and its page's
+    // plan (`planned` the plan's error).
+    DatabaseTableQuery firstOrderPlan(DatabaseHandle& db, const Listing& listing, const QString& pattern,
+                                      QStringList* details, ErrorCodeString* planned) const
+    {
+        DatabaseTableQuery q = queryOf(listing, pattern, true);
+        q.orderColumn = rankColumnOf(listing);
+        q.descending = true;
+        *details = QueryPlan::of(db, q.pageStatement(), planned);
+        return q;
+    }
+
     // Rows of the listing's search table whose ranks are not in its first
     // order (twins, of one key, by their ranks), or that have none; -1
     // when the count fails.
@@ -1511,11 +1523,9 @@ private slots:
         // Two texts without a run the index finds, one with (its postings).
         for (const QString& pattern : {QStringLiteral("%m%"), QStringLiteral("%M_00%"), QStringLiteral("%M-00_1%")}) {
             const bool postings = pattern == QLatin1String("%M-00_1%");
-            DatabaseTableQuery q = queryOf(l, pattern, true);
-            q.orderColumn = rankColumnOf(l);
-            q.descending = true;
+            QStringList details;
             ErrorCodeString planned;
-            const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
+            const DatabaseTableQuery q = firstOrderPlan(db, l, pattern, &details, &planned);
             QCOMPARE(planned.errorCode, 0);
             const QString shown = details.join(QLatin1Char('\n'));
             // The run's postings are counted on the index, and each posting's
@@ -1550,11 +1560,9 @@ private slots:
         // A text the index finds, paged by its postings: the union gives
         // the rows' numbers alone (each posting's on the ranks' index with
         // the texts), and the page's rows are read once, past it.
-        DatabaseTableQuery q = queryOf(l, QStringLiteral("%met%"), true);
-        q.orderColumn = rankColumnOf(l);
-        q.descending = true;
+        QStringList details;
         ErrorCodeString planned;
-        const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
+        firstOrderPlan(db, l, QStringLiteral("%met%"), &details, &planned);
         QCOMPARE(planned.errorCode, 0);
         const QString shown = details.join(QLatin1Char('\n'));
         QVERIFY2(!details.filter(kind->table("fts")).isEmpty(), qPrintable(shown));
