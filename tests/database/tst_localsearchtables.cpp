@@ -1938,6 +1938,47 @@ private slots:
                      qPrintable(QStringLiteral("%1: %2 of %3").arg(t, QString::number(liked), QString::number(rows))));
             QCOMPARE(count(db, query(t, true)), liked);
         }
+        // A page in the order of that column: 7.0 and 7 are one value on
+        // its index, so their rows are not taken as one text's. Each page of
+        // 7 as the rows' own LIKE gives it.
+        for (const QString& t : {QStringLiteral("%7.%"), QStringLiteral("%7%"), QStringLiteral("%en%")}) {
+            QStringList any;
+            for (const QString& c : {"Meter Serial", "Performed By", "Service", "Test Device", "Tolerance",
+                                     "Average Error", "Pass / Fail"})
+                any << QStringLiteral("\"%1\" LIKE '%2'").arg(c, t);
+            for (const QString& order : {QStringLiteral("Performed By"), QStringLiteral("Service")}) {
+                for (bool descending : {false, true}) {
+                    DatabaseTableQuery local = query(t, true);
+                    local.orderColumn = order;
+                    local.descending = descending;
+                    local.recordsPerPage = 7;
+                    const qint64 liked = rowsWhere(any.join(QStringLiteral(" OR ")));
+                    for (int p : {1, 2, int((liked + 6) / 7), int((liked + 6) / 7) + 1}) {
+                        local.currentPage = p;
+                        QStringList got;
+                        for (const KeyValues& row : page(db, local))
+                            got << row.value(QStringLiteral("meterSequenceResultKey"));
+                        KeyValueArray rows;
+                        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
+                                                     "SELECT \"meterSequenceResultKey\" AS \"k\" FROM "
+                                                     "\"kelm_search\".\"kelm_mr_row\" WHERE %1 ORDER BY \"%2\" %3, "
+                                                     "\"meterSequenceResultKey\" LIMIT 7 OFFSET %4")
+                                                     .arg(any.join(QStringLiteral(" OR ")), order,
+                                                          descending ? "DESC" : "ASC", QString::number((p - 1) * 7))),
+                                                 &rows)
+                                     .errorCode,
+                                 0);
+                        QStringList expected;
+                        for (const KeyValues& row : rows)
+                            expected << row.value(QStringLiteral("k"));
+                        QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 by %2 %3, page %4: %5 against %6")
+                                                                 .arg(t, order, descending ? "DESC" : "ASC")
+                                                                 .arg(p)
+                                                                 .arg(got.join(','), expected.join(','))));
+                    }
+                }
+            }
+        }
     }
 
     // A count or a walk that reads every row reads a column of few texts

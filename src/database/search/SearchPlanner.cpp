@@ -312,10 +312,12 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
         const SearchStatements::Read how = byRank ? SearchStatements::Read::Ranks : read;
         const bool postings = piecePostings(k, search.searchString);
         const qint64 scanned = rowsAlwaysScanned.load();
-        return keptText(k, "pageWalkOrScanned", {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned},
-                        [&] {
+        const bool valued = !byDate && !byRank && k.searchable.contains(search.order)
+                            && search.order != k.searchable.first() && !k.sortIndex(search.order).isEmpty();
+        return keptText(k, "pageWalkOrScanned",
+                        {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned, valued}, [&] {
                             return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how, postings,
-                                                                       scanned);
+                                                                       scanned, valued);
                         });
     }
     case PageWay::Walk:

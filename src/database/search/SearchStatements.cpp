@@ -123,17 +123,20 @@ QString anyOfSearched(const Kind& k, Compare compare, const QString& alias = QSt
 }
 
 // A column's values, each once, in the order of its sort index, a seek
-// each, up to `limit`.
-QString valuesWalk(const Kind& k, const QString& column, int limit)
+// each, up to `limit`; `column` as the statement names it, `indexed` the
+// index's clause ("INDEXED BY ...").
+QString valuesWalkOn(const Kind& k, const QString& column, const QString& indexed, int limit)
 {
-    const QString c = q(column);
-    const QString row = q(k.table("row"));
-    const QString index = q(k.sortIndex(column));
-    return QStringLiteral("WITH RECURSIVE \"kelm_walk\" (\"kelm_v\") AS (SELECT (SELECT MIN(%1) FROM %2 INDEXED BY %3) "
-                          "UNION ALL SELECT (SELECT MIN(%1) FROM %2 INDEXED BY %3 WHERE %1 > \"kelm_walk\".\"kelm_v\") "
+    return QStringLiteral("WITH RECURSIVE \"kelm_walk\" (\"kelm_v\") AS (SELECT (SELECT MIN(%1) FROM %2 %3) "
+                          "UNION ALL SELECT (SELECT MIN(%1) FROM %2 %3 WHERE %1 > \"kelm_walk\".\"kelm_v\") "
                           "FROM \"kelm_walk\" WHERE \"kelm_walk\".\"kelm_v\" IS NOT NULL LIMIT %4) SELECT \"kelm_v\" FROM "
                           "\"kelm_walk\" WHERE \"kelm_v\" IS NOT NULL")
-        .arg(c, row, index, QString::number(limit));
+        .arg(column, q(k.table("row")), indexed, QString::number(limit));
+}
+
+QString valuesWalk(const Kind& k, const QString& column, int limit)
+{
+    return valuesWalkOn(k, q(column), QStringLiteral("INDEXED BY ") + q(k.sortIndex(column)), limit);
 }
 
 // The template's search condition over the row table's columns.
@@ -911,8 +914,102 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
     return walkOr(k, byDate, filter, budget, read, rest, QString(), QString(), QString(), best);
 }
 
+namespace {
+
+// The page of a text the index cannot find, in the order of a searched
+// column (not the first) of few values, all texts, one of which at least
+// holds the text: every row of such a value matches, so its first rows on
+// the order's index are the page's, and only the rows of the other values
+// (and those without one) that come before the last of them are tested,
+// on the ranks' index with the texts, and sorted. Its parts, each for
+// pageWalkOrScanned's union: the CTEs (`withs`), whether the order's
+// values allow it (`ok`), the rows of the values that hold the text
+// (`held`) and those of the others (`others`, tested by `filter` once
+// read).
+struct ValuedPage {
+    QString withs, ok, held, others;
+};
+
+ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descending)
+{
+    const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
+    const QString row = q(k.table("row"));
+    ValuedPage v;
+    // The order's values, each a seek on its index, up to one more than
+    // are few; those that hold the text.
+    const QString values = valuesWalkOn(k, c, QStringLiteral("${SORT_INDEX}"), kFewValues + 2);
+    const QString held = QStringLiteral("(%1 IN \"kelm_held\")");
+    // Only texts, compared byte for byte on the order's index: a value
+    // stands for exactly its rows. Every column is searched.
+    v.ok = QStringLiteral("(SELECT \"ok\" FROM \"kelm_valued\")");
+    const QString ok = QStringLiteral("${CRITERIA_ALL} = 1 AND (SELECT COUNT(*) FROM \"kelm_ordervalues\") <= %1 AND NOT EXISTS "
+                                      "(SELECT 1 FROM \"kelm_ordervalues\" WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS "
+                                      "(SELECT 1 FROM \"kelm_held\")")
+                           .arg(QString::number(kFewValues));
+    // The held values in the page's order, and the first rows of each, up
+    // to the page's end: the page's rows among them.
+    const QString next = descending ? QStringLiteral("MAX") : QStringLiteral("MIN");
+    const QString beyond = descending ? QStringLiteral("<") : QStringLiteral(">");
+    const QString heldRows =
+        QStringLiteral("WITH RECURSIVE \"kelm_in\" (\"kelm_v\") AS (SELECT (SELECT %1(\"kelm_v\") FROM \"kelm_held\") "
+                       "UNION ALL SELECT (SELECT %1(\"kelm_v\") FROM \"kelm_held\" WHERE \"kelm_v\" %2 \"kelm_in\".\"kelm_v\") "
+                       "FROM \"kelm_in\" WHERE \"kelm_in\".\"kelm_v\" IS NOT NULL) SELECT %3.* FROM \"kelm_in\" CROSS JOIN "
+                       "%4 ${SORT_INDEX} ON %3.%5 >= \"kelm_in\".\"kelm_v\" AND %3.%5 <= \"kelm_in\".\"kelm_v\" WHERE %6 AND "
+                       "%7%8 LIMIT CASE WHEN %9 THEN ${LIMIT_NUM} + ${OFFSET_NUM} ELSE 0 END")
+            .arg(next, beyond, rowName(k), rowRef(k), c, kShown, inRange(k), extra(filtered), v.ok);
+    // The held rows' bound, one row read once (SQLite tests a row's terms
+    // that hold a subquery after the others, here its texts): the last held
+    // row's value, whether they fill the page, and, where a held value
+    // comes before that last one (or they do not fill it), the held value
+    // when there is one.
+    const QString full = QStringLiteral("(SELECT COUNT(*) FROM \"kelm_heldrows\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
+    const QString last =
+        QStringLiteral("(SELECT %1(%2) FROM \"kelm_heldrows\")").arg(descending ? QStringLiteral("MIN") : QStringLiteral("MAX"), c);
+    const QString bound =
+        QStringLiteral("\"kelm_heldbound\" (\"kelm_last\", \"kelm_full\", \"kelm_again\", \"kelm_one\") AS MATERIALIZED "
+                       "(SELECT %1, %2, NOT (%2) OR EXISTS (SELECT 1 FROM \"kelm_held\" WHERE \"kelm_v\" %3 %1), CASE WHEN "
+                       "(SELECT COUNT(*) FROM \"kelm_held\") = 1 THEN (SELECT \"kelm_v\" FROM \"kelm_held\") END), ")
+            .arg(last, full, descending ? QStringLiteral(">") : QStringLiteral("<"));
+    // An other value (or none) comes before the last held row the page
+    // may show; every one when the held rows do not fill the page.
+    const QString before = descending ? QStringLiteral("(NOT \"kelm_b\".\"kelm_full\" OR %1 > \"kelm_b\".\"kelm_last\")")
+                                      : QStringLiteral("(NOT \"kelm_b\".\"kelm_full\" OR %1 < \"kelm_b\".\"kelm_last\" OR "
+                                                       "%1 IS NULL)");
+    const QString othersBefore =
+        QStringLiteral("EXISTS (SELECT 1 FROM \"kelm_heldbound\" AS \"kelm_b\" CROSS JOIN \"kelm_ordervalues\" WHERE %1 IS NOT 1 "
+                       "AND %2 IS 1) OR (EXISTS (SELECT 1 FROM \"kelm_heldbound\" AS \"kelm_b\" WHERE %3 IS 1) AND EXISTS "
+                       "(SELECT 1 FROM %4 ${SORT_INDEX} WHERE %5 IS NULL))")
+            .arg(held.arg(QStringLiteral("\"kelm_v\"")), before.arg(QStringLiteral("\"kelm_v\"")),
+                 before.arg(QStringLiteral("NULL")), row, c);
+    // A row of a held value is not tested again: where no held value comes
+    // before the last held row, "before" leaves them out; else the one held
+    // value is compared as a value, more looked up (a subquery: after the
+    // texts).
+    const QString notHeld = QStringLiteral("(NOT \"kelm_b\".\"kelm_again\" OR \"kelm_b\".\"kelm_one\" IS NULL OR %1 IS NOT "
+                                           "\"kelm_b\".\"kelm_one\") AND (NOT \"kelm_b\".\"kelm_again\" OR \"kelm_b\".\"kelm_one\" "
+                                           "IS NOT NULL OR %2 IS NOT 1)")
+                                .arg(c, held.arg(c));
+    v.withs = QStringLiteral("\"kelm_ordervalues\" (\"kelm_v\") AS MATERIALIZED (%1), \"kelm_held\" (\"kelm_v\") AS "
+                             "MATERIALIZED (SELECT \"kelm_v\" FROM \"kelm_ordervalues\" WHERE (%2) IS 1), \"kelm_valued\" "
+                             "(\"ok\") AS MATERIALIZED (SELECT %3), \"kelm_heldrows\" AS MATERIALIZED (%4), %5")
+                  .arg(values, anyOf(QStringList{QStringLiteral("kelm_v")}, compare), ok, heldRows, bound);
+    v.held = QStringLiteral("SELECT * FROM \"kelm_heldrows\"");
+    // The others' rows on the ranks' index with the texts, only those that
+    // pass read by their numbers.
+    const QString tested =
+        QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM \"kelm_heldbound\" AS \"kelm_b\" CROSS JOIN %1 INDEXED BY %2 WHERE "
+                       "%3 AND %4 IS 1 AND %5 AND (%6) LIMIT CASE WHEN %7 AND (%8) AND (%9) THEN -1 ELSE 0 END)")
+            .arg(row, q(k.textsIndex()), kRanked, before.arg(c), notHeld, QStringLiteral("%1"), v.ok, othersBefore,
+                 QStringLiteral("%2"));
+    v.others = rowsByNumber(k, whenEveryRow(k, tested, matchOfSearched(k, compare),
+                                            walkFilter(k, compare, false, true)));
+    return v;
+}
+
+} // namespace
+
 QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                            Read read, bool piecePostings, qint64 rowsScanned)
+                                            Read read, bool piecePostings, qint64 rowsScanned, bool valuedOrder)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     // A walk of every row in the ranks' order, as a LIKE scan of rows kept
@@ -938,35 +1035,46 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // up, the texts are tested on the ranks' index with the texts and only
     // the rows that pass are read; else every row is read in turn. The
     // matches are sorted. (The sample's rows are read once for both counts.)
+    const Compare compare = compareOf(false, text);
     const QString sampled =
         QStringLiteral("\"kelm_sampled\" (\"few\") AS MATERIALIZED (SELECT COALESCE(SUM((%2) IS 1), 0) * %3 "
                        "<= COUNT(*) FROM (%1)), ")
-            .arg(sampledRows(k), walkFilter(k, compareOf(false, text), false), QString::number(kFewMatchesShare));
+            .arg(sampledRows(k), walkFilter(k, compare, false), QString::number(kFewMatchesShare));
     const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_sampled\")");
+    // In the order of a searched column of few values, once the walk gave
+    // up only the other values' rows before the held ones' are tested: a
+    // short walk, as where the matches are few (one that gives up leaves at
+    // most some 20 times the page's end of the others' matches to read).
+    const ValuedPage valued = valuedOrder ? valuedPage(k, filtered, compare, read != Read::Plain) : ValuedPage();
+    const QString ok = valuedOrder ? valued.ok : QStringLiteral("0");
     const QString rows = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1)").arg(q(k.table("row")));
     // Where the matches are not few, a small table's walk may read every
     // row: a share of it cannot fill a page, and every row walked costs
     // little more than every row read.
     const QString small = rowsScanned > 0 ? QStringLiteral("%1 <= %2").arg(rows, QString::number(rowsScanned))
                                           : QStringLiteral("0");
-    const QString budget = QStringLiteral("CASE WHEN %1 THEN %2 / %3 WHEN %5 THEN %2 ELSE %2 / %4 END")
+    const QString budget = QStringLiteral("CASE WHEN %1 OR %6 THEN %2 / %3 WHEN %5 THEN %2 ELSE %2 / %4 END")
                                .arg(few, rows, QString::number(kRowsPerFewWalked),
-                                    QString::number(qMax<qint64>(1, rowsPerWalked)), small);
+                                    QString::number(qMax<qint64>(1, rowsPerWalked)), small, ok);
     // (A limit is reckoned once, before any row is read: 0 reads none.)
     const QString passed = QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %3 INDEXED BY %4 WHERE %5 AND (%1) "
                                           "LIMIT CASE WHEN %2 THEN -1 ELSE 0 END)")
                                .arg(QStringLiteral("%1"), QStringLiteral("%2"), q(k.table("row")), q(k.textsIndex()),
                                     kRanked);
     const QString passing =
-        rowsByNumber(k, whenEveryRow(k, passed, matchOfSearched(k, compareOf(false, text)),
-                                     walkFilter(k, compareOf(false, text), false, true)));
+        rowsByNumber(k, whenEveryRow(k, passed, matchOfSearched(k, compare), walkFilter(k, compare, false, true)));
+    const QString valuedRows =
+        valuedOrder ? QStringLiteral(" UNION ALL SELECT * FROM (%1 LIMIT CASE WHEN %3 THEN 0 ELSE -1 END) UNION ALL SELECT * "
+                                     "FROM (%2 WHERE %4 LIMIT CASE WHEN %3 THEN 0 ELSE -1 END)")
+                          .arg(valued.held, valued.others, kWalkFilled, filter)
+                    : QString();
     const QString scanned =
-        QStringLiteral("SELECT * FROM (SELECT * FROM (%3 WHERE %5 LIMIT CASE WHEN %8 THEN 0 WHEN %4 THEN -1 ELSE 0 END) "
-                       "UNION ALL SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %6 LIMIT CASE WHEN %8 OR %4 THEN 0 "
-                       "ELSE -1 END))%7")
-            .arg(rowName(k), rowRef(k), passing, few, filter, walkFilter(k, compareOf(false, text), filtered, true),
-                 orderBy(k), kWalkFilled);
-    return walkOr(k, byDate, filter, budget, read, scanned, QString(), QString(), QString(), sampled);
+        QStringLiteral("SELECT * FROM (SELECT * FROM (%3 WHERE %5 LIMIT CASE WHEN %7 OR %8 THEN 0 WHEN %4 THEN -1 ELSE 0 "
+                       "END) UNION ALL SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %6 LIMIT CASE WHEN %7 OR %4 OR "
+                       "%8 THEN 0 ELSE -1 END)")
+            .arg(rowName(k), rowRef(k), passing, few, filter, walkFilter(k, compare, filtered, true), kWalkFilled, ok)
+        + valuedRows + QStringLiteral(")") + orderBy(k);
+    return walkOr(k, byDate, filter, budget, read, scanned, QString(), QString(), QString(), valued.withs + sampled);
 }
 
 QString SearchStatements::pageStreamed(const Kind& k, const QStringList& columns, bool descending, Text text)

@@ -100,7 +100,10 @@ public:
     static QString unmatchedValues(const Kind& k, int column, Text text);
     // `rowsScanned`: up to that many rows (by the last row number), a walk
     // whose sample does not say the matches are few may read every row (0:
-    // never; not in the ranks' walk).
+    // never; not in the ranks' walk). `valuedOrder`: the order is a searched
+    // column other than the first, not the date's (not in the ranks' walk),
+    // whose values, when few, are tested before its rows.
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                     Read read = Read::Plain, bool piecePostings = false, qint64 rowsScanned = 0);
+                                     Read read = Read::Plain, bool piecePostings = false, qint64 rowsScanned = 0,
+                                     bool valuedOrder = false);
 };
