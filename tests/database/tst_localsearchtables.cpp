@@ -779,6 +779,17 @@ class TestLocalSearchTables : public QObject
         return q;
     }
 
+    // The meter results' search rows' condition that one of their searched
+    // columns is LIKE `pattern`.
+    static QString resultsLike(const QString& pattern)
+    {
+        QStringList any;
+        for (const QString& c : {"Meter Serial", "Performed By", "Service", "Test Device", "Tolerance", "Average Error",
+                                 "Pass / Fail"})
+            any << QStringLiteral("\"%1\" LIKE '%2'").arg(c, pattern);
+        return any.join(QStringLiteral(" OR "));
+    }
+
     // The meter results' search rows that meet `condition`; -1 on an error.
     static qint64 resultRowsWhere(DatabaseHandle& db, const QString& condition)
     {
@@ -1754,13 +1765,7 @@ private slots:
                  0);
         const auto query = [&](const QString& pattern) { return everyRowOf(kMeters, pattern, true); };
         const auto rowsWhere = [&](const QString& condition) { return resultRowsWhere(db, condition); };
-        const auto liked = [&](const QString& pattern) {
-            QStringList any;
-            for (const QString& c : {"Meter Serial", "Performed By", "Service", "Test Device", "Tolerance",
-                                     "Average Error", "Pass / Fail"})
-                any << QStringLiteral("\"%1\" LIKE '%2'").arg(c, pattern);
-            return rowsWhere(any.join(QStringLiteral(" OR ")));
-        };
+        const auto liked = [&](const QString& pattern) { return rowsWhere(resultsLike(pattern)); };
         const qint64 rows = rowsWhere(QStringLiteral("1"));
         for (const QString& t : {QStringLiteral("%m%"), QStringLiteral("%M-%"), QStringLiteral("%-%")}) {
             const qint64 missing = rowsWhere(QStringLiteral("(\"Meter Serial\" LIKE '%1') IS NOT 1").arg(t));
@@ -1929,11 +1934,7 @@ private slots:
                      .errorCode,
                  0);
         for (const QString& t : {QStringLiteral("%7.%"), QStringLiteral("%en%")}) {
-            QStringList any;
-            for (const QString& c : {"Meter Serial", "Performed By", "Service", "Test Device", "Tolerance",
-                                     "Average Error", "Pass / Fail"})
-                any << QStringLiteral("\"%1\" LIKE '%2'").arg(c, t);
-            const qint64 liked = rowsWhere(any.join(QStringLiteral(" OR ")));
+            const qint64 liked = rowsWhere(resultsLike(t));
             QVERIFY2(liked > 0 && liked < rows,
                      qPrintable(QStringLiteral("%1: %2 of %3").arg(t, QString::number(liked), QString::number(rows))));
             QCOMPARE(count(db, query(t, true)), liked);
@@ -1942,17 +1943,13 @@ private slots:
         // its index, so their rows are not taken as one text's. Each page of
         // 7 as the rows' own LIKE gives it.
         for (const QString& t : {QStringLiteral("%7.%"), QStringLiteral("%7%"), QStringLiteral("%en%")}) {
-            QStringList any;
-            for (const QString& c : {"Meter Serial", "Performed By", "Service", "Test Device", "Tolerance",
-                                     "Average Error", "Pass / Fail"})
-                any << QStringLiteral("\"%1\" LIKE '%2'").arg(c, t);
             for (const QString& order : {QStringLiteral("Performed By"), QStringLiteral("Service")}) {
                 for (bool descending : {false, true}) {
                     DatabaseTableQuery local = query(t, true);
                     local.orderColumn = order;
                     local.descending = descending;
                     local.recordsPerPage = 7;
-                    const qint64 liked = rowsWhere(any.join(QStringLiteral(" OR ")));
+                    const qint64 liked = rowsWhere(resultsLike(t));
                     for (int p : {1, 2, int((liked + 6) / 7), int((liked + 6) / 7) + 1}) {
                         local.currentPage = p;
                         QStringList got;
@@ -1963,7 +1960,7 @@ private slots:
                                                      "SELECT \"meterSequenceResultKey\" AS \"k\" FROM "
                                                      "\"kelm_search\".\"kelm_mr_row\" WHERE %1 ORDER BY \"%2\" %3, "
                                                      "\"meterSequenceResultKey\" LIMIT 7 OFFSET %4")
-                                                     .arg(any.join(QStringLiteral(" OR ")), order,
+                                                     .arg(resultsLike(t), order,
                                                           descending ? "DESC" : "ASC", QString::number((p - 1) * 7))),
                                                  &rows)
                                      .errorCode,
