@@ -48,6 +48,9 @@ constexpr int kFirstOftenShare = 8;
 constexpr int kFewMatchesShare = 32;
 // The share of the order's rows a walk reads then.
 constexpr int kRowsPerFewWalked = 256;
+// An order's column may hold few values when its values in the sample
+// (kSampled rows) are at most one in this many of its rows.
+constexpr int kSampledPerValue = 8;
 
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
@@ -1036,15 +1039,22 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // the rows that pass are read; else every row is read in turn. The
     // matches are sorted. (The sample's rows are read once for both counts.)
     const Compare compare = compareOf(false, text);
-    const QString sampled =
-        QStringLiteral("\"kelm_sampled\" (\"few\") AS MATERIALIZED (SELECT COALESCE(SUM((%2) IS 1), 0) * %3 "
-                       "<= COUNT(*) FROM (%1)), ")
-            .arg(sampledRows(k), walkFilter(k, compare, false), QString::number(kFewMatchesShare));
-    const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_sampled\")");
     // In the order of a searched column of few values, once the walk gave
     // up only the other values' rows before the held ones' are tested: a
     // short walk, as where the matches are few (one that gives up leaves at
     // most some 20 times the page's end of the others' matches to read).
+    // The sample says whether the values may be few (at most one in
+    // kSampledPerValue of its rows a value): the values themselves are read
+    // only once the walk gave up.
+    const QString sampled =
+        QStringLiteral("\"kelm_sampled\" (\"few\", \"valued\") AS MATERIALIZED (SELECT COALESCE(SUM((%2) IS 1), 0) * %3 "
+                       "<= COUNT(*), %4 FROM (%1)), ")
+            .arg(sampledRows(k), walkFilter(k, compare, false), QString::number(kFewMatchesShare),
+                 valuedOrder ? QStringLiteral("COUNT(DISTINCT ${ORDER_BY_COLUMN}) * %1 <= COUNT(*)")
+                                   .arg(QString::number(kSampledPerValue))
+                             : QStringLiteral("0"));
+    const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_sampled\")");
+    const QString fewValues = QStringLiteral("(SELECT \"valued\" FROM \"kelm_sampled\")");
     const ValuedPage valued = valuedOrder ? valuedPage(k, filtered, compare, read != Read::Plain) : ValuedPage();
     const QString ok = valuedOrder ? valued.ok : QStringLiteral("0");
     const QString rows = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1)").arg(q(k.table("row")));
@@ -1055,7 +1065,7 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
                                           : QStringLiteral("0");
     const QString budget = QStringLiteral("CASE WHEN %1 OR %6 THEN %2 / %3 WHEN %5 THEN %2 ELSE %2 / %4 END")
                                .arg(few, rows, QString::number(kRowsPerFewWalked),
-                                    QString::number(qMax<qint64>(1, rowsPerWalked)), small, ok);
+                                    QString::number(qMax<qint64>(1, rowsPerWalked)), small, fewValues);
     // (A limit is reckoned once, before any row is read: 0 reads none.)
     const QString passed = QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %3 INDEXED BY %4 WHERE %5 AND (%1) "
                                           "LIMIT CASE WHEN %2 THEN -1 ELSE 0 END)")
