@@ -1039,13 +1039,14 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // the rows that pass are read; else every row is read in turn. The
     // matches are sorted. (The sample's rows are read once for both counts.)
     const Compare compare = compareOf(false, text);
-    // In the order of a searched column of few values, once the walk gave
-    // up only the other values' rows before the held ones' are tested: a
-    // short walk, as where the matches are few (one that gives up leaves at
-    // most some 20 times the page's end of the others' matches to read).
-    // The sample says whether the values may be few (at most one in
-    // kSampledPerValue of its rows a value): the values themselves are read
-    // only once the walk gave up.
+    // In the order of a searched column of few values, one of which holds
+    // the text, once the walk gave up only the other values' rows before
+    // the held ones' are tested: a short walk, as where the matches are few
+    // (one that gives up leaves some 20 times the page's end of the others'
+    // matches to read where they are spread). Where no value holds it, the
+    // walk is as long as elsewhere: the rows are read whole after it. The
+    // values are read before the walk only where the sample says they may
+    // be few (at most one in kSampledPerValue of its rows a value).
     const QString sampled =
         QStringLiteral("\"kelm_sampled\" (\"few\", \"valued\") AS MATERIALIZED (SELECT COALESCE(SUM((%2) IS 1), 0) * %3 "
                        "<= COUNT(*), %4 FROM (%1)), ")
@@ -1065,7 +1066,8 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
                                           : QStringLiteral("0");
     const QString budget = QStringLiteral("CASE WHEN %1 OR %6 THEN %2 / %3 WHEN %5 THEN %2 ELSE %2 / %4 END")
                                .arg(few, rows, QString::number(kRowsPerFewWalked),
-                                    QString::number(qMax<qint64>(1, rowsPerWalked)), small, fewValues);
+                                    QString::number(qMax<qint64>(1, rowsPerWalked)), small,
+                                    QStringLiteral("(%1 AND %2)").arg(fewValues, ok));
     // (A limit is reckoned once, before any row is read: 0 reads none.)
     const QString passed = QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %3 INDEXED BY %4 WHERE %5 AND (%1) "
                                           "LIMIT CASE WHEN %2 THEN -1 ELSE 0 END)")
