@@ -48,8 +48,8 @@ constexpr int kFirstOftenShare = 8;
 constexpr int kFewMatchesShare = 32;
 // The share of the order's rows a walk reads then.
 constexpr int kRowsPerFewWalked = 256;
-// An order's column may hold few values when its values in the sample
-// (kSampled rows) are at most one in this many of its rows.
+// An order's column may hold few values when the sample's rows (kSampled)
+// hold at most one of its values in this many of them.
 constexpr int kSampledPerValue = 8;
 
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
@@ -962,9 +962,9 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
             .arg(next, beyond, rowName(k), rowRef(k), c, kShown, inRange(k), extra(filtered), v.ok);
     // The held rows' bound, one row read once (SQLite tests a row's terms
     // that hold a subquery after the others, here its texts): the last held
-    // row's value, whether they fill the page, and, where a held value
-    // comes before that last one (or they do not fill it), the held value
-    // when there is one.
+    // row's value, whether they fill the page, whether rows of a held value
+    // may stand before that bound (a held value before the last one, or a
+    // page they do not fill), and the held value when there is only one.
     const QString full = QStringLiteral("(SELECT COUNT(*) FROM \"kelm_heldrows\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
     const QString last =
         QStringLiteral("(SELECT %1(%2) FROM \"kelm_heldrows\")").arg(descending ? QStringLiteral("MIN") : QStringLiteral("MAX"), c);
