@@ -1939,42 +1939,65 @@ private slots:
                      qPrintable(QStringLiteral("%1: %2 of %3").arg(t, QString::number(liked), QString::number(rows))));
             QCOMPARE(count(db, query(t, true)), liked);
         }
+        // Each page of `t` in an order as the rows' own LIKE gives it.
+        const auto samePages = [&](const QString& t, const QString& order, bool descending) {
+            DatabaseTableQuery local = query(t, true);
+            local.orderColumn = order;
+            local.descending = descending;
+            local.recordsPerPage = 7;
+            const qint64 liked = rowsWhere(resultsLike(t));
+            for (int p : {1, 2, int((liked + 6) / 7), int((liked + 6) / 7) + 1}) {
+                local.currentPage = p;
+                QStringList got;
+                for (const KeyValues& row : page(db, local))
+                    got << row.value(QStringLiteral("meterSequenceResultKey"));
+                KeyValueArray rows;
+                QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
+                                             "SELECT \"meterSequenceResultKey\" AS \"k\" FROM "
+                                             "\"kelm_search\".\"kelm_mr_row\" WHERE %1 ORDER BY \"%2\" %3, "
+                                             "\"meterSequenceResultKey\" LIMIT 7 OFFSET %4")
+                                             .arg(resultsLike(t), order, descending ? "DESC" : "ASC",
+                                                  QString::number((p - 1) * 7))),
+                                         &rows)
+                             .errorCode,
+                         0);
+                QStringList expected;
+                for (const KeyValues& row : rows)
+                    expected << row.value(QStringLiteral("k"));
+                QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 by %2 %3, page %4: %5 against %6")
+                                                         .arg(t, order, descending ? "DESC" : "ASC")
+                                                         .arg(p)
+                                                         .arg(got.join(','), expected.join(','))));
+            }
+        };
         // A page in the order of that column: 7.0 and 7 are one value on
-        // its index, so their rows are not taken as one text's. Each page of
-        // 7 as the rows' own LIKE gives it.
+        // its index, so their rows are not taken as one text's.
         for (const QString& t : {QStringLiteral("%7.%"), QStringLiteral("%7%"), QStringLiteral("%en%")}) {
             for (const QString& order : {QStringLiteral("Performed By"), QStringLiteral("Service")}) {
                 for (bool descending : {false, true}) {
-                    DatabaseTableQuery local = query(t, true);
-                    local.orderColumn = order;
-                    local.descending = descending;
-                    local.recordsPerPage = 7;
-                    const qint64 liked = rowsWhere(resultsLike(t));
-                    for (int p : {1, 2, int((liked + 6) / 7), int((liked + 6) / 7) + 1}) {
-                        local.currentPage = p;
-                        QStringList got;
-                        for (const KeyValues& row : page(db, local))
-                            got << row.value(QStringLiteral("meterSequenceResultKey"));
-                        KeyValueArray rows;
-                        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
-                                                     "SELECT \"meterSequenceResultKey\" AS \"k\" FROM "
-                                                     "\"kelm_search\".\"kelm_mr_row\" WHERE %1 ORDER BY \"%2\" %3, "
-                                                     "\"meterSequenceResultKey\" LIMIT 7 OFFSET %4")
-                                                     .arg(resultsLike(t), order,
-                                                          descending ? "DESC" : "ASC", QString::number((p - 1) * 7))),
-                                                 &rows)
-                                     .errorCode,
-                                 0);
-                        QStringList expected;
-                        for (const KeyValues& row : rows)
-                            expected << row.value(QStringLiteral("k"));
-                        QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 by %2 %3, page %4: %5 against %6")
-                                                                 .arg(t, order, descending ? "DESC" : "ASC")
-                                                                 .arg(p)
-                                                                 .arg(got.join(','), expected.join(','))));
-                    }
+                    samePages(t, order, descending);
+                    if (QTest::currentTestFailed())
+                        return;
                 }
             }
+        }
+        // The other values' rows that match in another column many (more
+        // than an eighth of the rows), none among their first ones: "ne" is
+        // held by Energy, not by Demand, empty or none.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
+                                     "UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = CASE WHEN \"seq\" % 3 = 1 "
+                                     "THEN 'Demand' ELSE \"Service\" END, \"Performed By\" = CASE WHEN \"seq\" > 12 THEN "
+                                     "'Ned' ELSE 'Al' END")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        const qint64 others = rowsWhere(QStringLiteral("(\"Service\" LIKE '%ne%') IS NOT 1 AND \"Performed By\" LIKE '%ne%'"));
+        QVERIFY2(others * 8 > rows && rowsWhere(QStringLiteral("(\"Service\" LIKE '%ne%') IS NOT 1 AND \"seq\" <= 12")) > 0,
+                 qPrintable(QString::number(others)));
+        for (bool descending : {false, true}) {
+            samePages(QStringLiteral("%ne%"), QStringLiteral("Service"), descending);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 

@@ -51,6 +51,12 @@ constexpr int kRowsPerFewWalked = 256;
 // An order's column may hold few values when the sample's rows (kSampled)
 // hold at most one of its values in this many of them.
 constexpr int kSampledPerValue = 8;
+// The other values' matches of a page in such an order are read by their
+// numbers and sorted while at most one sampled row in this many is one;
+// more are met on the order's index in the page's order, where the first
+// up to the page's end are read (an entry passed there costs about an
+// eighth of a row read and sorted).
+constexpr int kRowsPerOtherRead = 8;
 
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
@@ -997,15 +1003,50 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
                              "(\"ok\") AS MATERIALIZED (SELECT %3), \"kelm_heldrows\" AS MATERIALIZED (%4), %5")
                   .arg(values, anyOf(QStringList{QStringLiteral("kelm_v")}, compare), ok, heldRows, bound);
     v.held = QStringLiteral("SELECT * FROM \"kelm_heldrows\"");
-    // The others' rows on the ranks' index with the texts, only those that
-    // pass read by their numbers.
+    // The others' rows are tested on the ranks' index with the texts. Where
+    // the sample shows few that pass, they are read by their numbers; else
+    // they are met on the order's index in the page's order, and only the
+    // first up to the page's end read.
     const QString tested =
         QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM \"kelm_heldbound\" AS \"kelm_b\" CROSS JOIN %1 INDEXED BY %2 WHERE "
                        "%3 AND %4 IS 1 AND %5 AND (%6) LIMIT CASE WHEN %7 AND (%8) AND (%9) THEN -1 ELSE 0 END)")
             .arg(row, q(k.textsIndex()), kRanked, before.arg(c), notHeld, QStringLiteral("%1"), v.ok, othersBefore,
                  QStringLiteral("%2"));
-    v.others = rowsByNumber(k, whenEveryRow(k, tested, matchOfSearched(k, compare),
-                                            walkFilter(k, compare, false, true)));
+    const QString matched = whenEveryRow(k, tested, matchOfSearched(k, compare), walkFilter(k, compare, false, true));
+    // Whether more than one sampled row in kRowsPerOtherRead is one.
+    v.withs += QStringLiteral("\"kelm_othersmany\" (\"many\") AS MATERIALIZED (SELECT COALESCE(SUM((%1) IS 1 AND %2 IS NOT "
+                              "1), 0) * %3 > COUNT(*) FROM (%4)), ")
+                   .arg(walkFilter(k, compare, false), held.arg(c), QString::number(kRowsPerOtherRead), sampledRows(k));
+    // (Where the listing's own condition asks for the rows, every match is
+    // read.)
+    const QString many = filtered ? QStringLiteral("0") : QStringLiteral("(SELECT \"many\" FROM \"kelm_othersmany\")");
+    // Those that pass, a query of its own asked where it is used (nested
+    // in place, the statement would be deeper than SQLite parses).
+    v.withs += QStringLiteral("\"kelm_othermatch\" (\"seq\") AS NOT MATERIALIZED (%1), ").arg(matched);
+    const QString passing = QStringLiteral("\"seq\" IN \"kelm_othermatch\"");
+    const QString otherValues =
+        QStringLiteral("SELECT \"kelm_v\" FROM \"kelm_heldbound\" AS \"kelm_b\" CROSS JOIN \"kelm_ordervalues\" WHERE %1 IS "
+                       "NOT 1 AND %2 IS 1 ORDER BY \"kelm_v\" DESC LIMIT %3")
+            .arg(held.arg(QStringLiteral("\"kelm_v\"")), before.arg(QStringLiteral("\"kelm_v\"")),
+                 QString::number(kFewValues + 2));
+    // Met ascending on the order's index as it stands (the rows without a
+    // value first); descending, the other values before the bound in turn,
+    // the rows of each on that index, then those without one (read
+    // backwards, a value's ties would all be sorted again). Only where
+    // other values' rows may come first: else the walk passes every entry
+    // in vain.
+    const QString limit =
+        QStringLiteral(" LIMIT CASE WHEN %1 AND %2 AND (%3) THEN %4 ELSE 0 END")
+            .arg(many, v.ok, othersBefore, QStringLiteral("${LIMIT_NUM} + ${OFFSET_NUM}"));
+    const QString inOrder =
+        descending ? QStringLiteral("SELECT %1.\"seq\" FROM (%2) AS \"kelm_o\" CROSS JOIN %3 ${SORT_INDEX} ON %1.%4 >= "
+                                    "\"kelm_o\".\"kelm_v\" AND %1.%4 <= \"kelm_o\".\"kelm_v\" WHERE %1.%5 UNION ALL SELECT "
+                                    "\"seq\" FROM %6 ${SORT_INDEX} WHERE %4 IS NULL AND %5%7")
+                         .arg(rowName(k), otherValues, rowRef(k), c, passing, row, limit)
+                   : QStringLiteral("SELECT \"seq\" FROM %1 ${SORT_INDEX} WHERE %2%3%4").arg(row, passing, orderBy(k), limit);
+    v.others = rowsByNumber(k, QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM \"kelm_othermatch\" LIMIT CASE WHEN %1 THEN 0 "
+                                              "ELSE -1 END) UNION ALL SELECT * FROM (%2)")
+                                   .arg(many, inOrder));
     return v;
 }
 
