@@ -984,12 +984,14 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
     const QString before = descending ? QStringLiteral("(NOT \"kelm_b\".\"kelm_full\" OR %1 > \"kelm_b\".\"kelm_last\")")
                                       : QStringLiteral("(NOT \"kelm_b\".\"kelm_full\" OR %1 < \"kelm_b\".\"kelm_last\" OR "
                                                        "%1 IS NULL)");
+    // The other values that come before it.
+    const QString valuesBefore =
+        QStringLiteral("FROM \"kelm_heldbound\" AS \"kelm_b\" CROSS JOIN \"kelm_ordervalues\" WHERE %1 IS NOT 1 AND %2 IS 1")
+            .arg(held.arg(QStringLiteral("\"kelm_v\"")), before.arg(QStringLiteral("\"kelm_v\"")));
     const QString othersBefore =
-        QStringLiteral("EXISTS (SELECT 1 FROM \"kelm_heldbound\" AS \"kelm_b\" CROSS JOIN \"kelm_ordervalues\" WHERE %1 IS NOT 1 "
-                       "AND %2 IS 1) OR (EXISTS (SELECT 1 FROM \"kelm_heldbound\" AS \"kelm_b\" WHERE %3 IS 1) AND EXISTS "
-                       "(SELECT 1 FROM %4 ${SORT_INDEX} WHERE %5 IS NULL))")
-            .arg(held.arg(QStringLiteral("\"kelm_v\"")), before.arg(QStringLiteral("\"kelm_v\"")),
-                 before.arg(QStringLiteral("NULL")), row, c);
+        QStringLiteral("EXISTS (SELECT 1 %1) OR (EXISTS (SELECT 1 FROM \"kelm_heldbound\" AS \"kelm_b\" WHERE %2 IS 1) AND EXISTS "
+                       "(SELECT 1 FROM %3 ${SORT_INDEX} WHERE %4 IS NULL))")
+            .arg(valuesBefore, before.arg(QStringLiteral("NULL")), row, c);
     // A row of a held value is not tested again: where no held value comes
     // before the last held row, "before" leaves them out; else the one held
     // value is compared as a value, more looked up (a subquery: after the
@@ -1013,7 +1015,8 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
             .arg(row, q(k.textsIndex()), kRanked, before.arg(c), notHeld, QStringLiteral("%1"), v.ok, othersBefore,
                  QStringLiteral("%2"));
     const QString matched = whenEveryRow(k, tested, matchOfSearched(k, compare), walkFilter(k, compare, false, true));
-    // Whether more than one sampled row in kRowsPerOtherRead is one.
+    // Whether more than one sampled row in kRowsPerOtherRead is an other
+    // value's match.
     v.withs += QStringLiteral("\"kelm_othersmany\" (\"many\") AS MATERIALIZED (SELECT COALESCE(SUM((%1) IS 1 AND %2 IS NOT "
                               "1), 0) * %3 > COUNT(*) FROM (%4)), ")
                    .arg(walkFilter(k, compare, false), held.arg(c), QString::number(kRowsPerOtherRead), sampledRows(k));
@@ -1025,10 +1028,7 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
     v.withs += QStringLiteral("\"kelm_othermatch\" (\"seq\") AS NOT MATERIALIZED (%1), ").arg(matched);
     const QString passing = QStringLiteral("\"seq\" IN \"kelm_othermatch\"");
     const QString otherValues =
-        QStringLiteral("SELECT \"kelm_v\" FROM \"kelm_heldbound\" AS \"kelm_b\" CROSS JOIN \"kelm_ordervalues\" WHERE %1 IS "
-                       "NOT 1 AND %2 IS 1 ORDER BY \"kelm_v\" DESC LIMIT %3")
-            .arg(held.arg(QStringLiteral("\"kelm_v\"")), before.arg(QStringLiteral("\"kelm_v\"")),
-                 QString::number(kFewValues + 2));
+        QStringLiteral("SELECT \"kelm_v\" %1 ORDER BY \"kelm_v\" DESC LIMIT %2").arg(valuesBefore, QString::number(kFewValues + 2));
     // Met ascending on the order's index as it stands (the rows without a
     // value first); descending, the other values before the bound in turn,
     // the rows of each on that index, then those without one (read
