@@ -7,7 +7,7 @@
 // kelm_has(literal, text) against SQLite's own LIKE '%literal%' on the same
 // texts, with and without ESCAPE '\': case, non-ASCII letters, texts cut at
 // NUL, wildcards and escapes in the texts, NULL, empty texts, numbers and
-// texts that are not valid UTF-8.
+// texts that are not valid UTF-8; the ways of writing a typed text's start.
 class TestSearchFunctions : public QObject
 {
     Q_OBJECT
@@ -204,6 +204,48 @@ private slots:
                  either);
         // Something matches, in most rows.
         QVERIFY(either.toInt() > 0);
+    }
+
+    // kelm_start(text, variant): every way of writing a text's ASCII letters,
+    // in the order of the index (the texts a count steps over come in it).
+    void startsInTheirOrder_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("letters");
+        QTest::newRow("letters and not") << QByteArray("'sA-1'") << 2;
+        QTest::newRow("no letter") << QByteArray("'20-1'") << 0;
+        QTest::newRow("four letters") << QByteArray("'Site'") << 4;
+        QTest::newRow("non-ASCII kept") << QByteArray("'é-a'") << 1;
+        QTest::newRow("empty") << QByteArray("''") << 0;
+    }
+
+    void startsInTheirOrder()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, letters);
+        const auto variant = [&](int v) { return "kelm_start(" + text + ", " + QByteArray::number(v) + ")"; };
+        const int last = (1 << letters) - 1;
+        for (int v = 0; v <= last; ++v) {
+            // The same text but for its letters' case, the same length.
+            QCOMPARE(value("SELECT lower(" + variant(v) + ") = lower(" + text + ") AND length(" + variant(v)
+                           + ") = length(" + text + ")"),
+                     QVariant(1));
+            if (v < last)
+                QCOMPARE(value("SELECT " + variant(v) + " < " + variant(v + 1)), QVariant(1));
+        }
+        QCOMPARE(value("SELECT " + variant(0) + " = upper(" + text + ")"), QVariant(1));
+        QCOMPARE(value("SELECT " + variant(last) + " = lower(" + text + ")"), QVariant(1));
+        // Past either end: the first or the last.
+        QCOMPARE(value("SELECT " + variant(last + 1) + " = " + variant(last) + " AND " + variant(-1) + " = " + variant(0)),
+                 QVariant(1));
+        QCOMPARE(value("SELECT kelm_start(NULL, 0) IS NULL"), QVariant(1));
+    }
+
+    void startsOfOneText()
+    {
+        QCOMPARE(value("SELECT kelm_start('sA-1', 0) = 'SA-1' AND kelm_start('sA-1', 1) = 'Sa-1' AND "
+                       "kelm_start('sA-1', 2) = 'sA-1' AND kelm_start('sA-1', 3) = 'sa-1'"),
+                 QVariant(1));
     }
 };
 

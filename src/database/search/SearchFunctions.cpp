@@ -51,6 +51,37 @@ unsigned char lower(unsigned char c)
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
 
+// kelm_start(text, variant): the text with each ASCII letter's case set by
+// a bit of `variant`, the first letter's the highest (0 upper case, 1
+// lower); a variant past the last is the last. An upper case letter sorts
+// before its lower case, so the texts that start with the variants come in
+// the variants' order. NULL stays NULL.
+void start(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    std::string out(text ? text : "", text ? size_t(sqlite3_value_bytes(argv[0])) : 0);
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const int letters = int(std::count_if(out.begin(), out.end(), isLetter));
+    constexpr int kBits = 62;
+    const sqlite3_int64 last = letters >= kBits ? (sqlite3_int64(1) << kBits) - 1 : (sqlite3_int64(1) << letters) - 1;
+    const sqlite3_int64 variant = std::min(std::max<sqlite3_int64>(0, sqlite3_value_int64(argv[1])), last);
+    int bit = letters;
+    for (char& c : out) {
+        if (!isLetter(c))
+            continue;
+        --bit;
+        if (bit < kBits && ((variant >> bit) & 1))
+            c = char(lower(static_cast<unsigned char>(c)));
+        else if (c >= 'a' && c <= 'z')
+            c = char(c - ('a' - 'A'));
+    }
+    sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 // One character as LIKE reads it: a lead byte takes every continuation
 // byte after it; overlong forms, surrogates and U+FFFE/U+FFFF read as
 // U+FFFD; a stray continuation byte is itself.
@@ -359,6 +390,8 @@ void SearchFunctions::registerFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "kelm_like", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
                                sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS") ? nullptr : &blobsMatch, &like,
                                nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "kelm_start", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                               &start, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "kelm_unmatched", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                                &unmatched, nullptr, nullptr, nullptr);
 }

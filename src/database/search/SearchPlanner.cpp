@@ -82,28 +82,22 @@ bool piecePostings(const SearchCatalogue::Kind& k, const QString& searchString)
 // stepped over: one range of the sort index for each way of writing them.
 constexpr int kStartLetters = 4;
 
-// The characters of a Literal text when it has 1 to `most`, all ASCII, of
-// which kStartLetters at most are letters, else 0; `letters` a bit for each
-// that is a letter, the first's the highest.
-int asciiCharsOf(const SearchCatalogue::Kind& k, const QString& searchString, int* letters, int most)
+// The ways of writing a Literal text of 1 to `most` characters, all
+// ASCII, of which kStartLetters at most are letters: one for each case of
+// each letter (2 to the number of them); else 0.
+int startCasesOf(const SearchCatalogue::Kind& k, const QString& searchString, int most)
 {
-    *letters = 0;
     const QString literal = SearchPlanner::literalOf(k, searchString).toString();
     if (literal.isEmpty() || literal.size() > most)
         return 0;
-    int count = 0;
+    int letters = 0;
     for (const QChar c : literal) {
         if (c.unicode() == 0 || c.unicode() >= 0x80)
             return 0;
         const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-        count += letter ? 1 : 0;
-        *letters = (*letters << 1) | (letter ? 1 : 0);
+        letters += letter ? 1 : 0;
     }
-    if (count > kStartLetters) {
-        *letters = 0;
-        return 0;
-    }
-    return literal.size();
+    return letters > kStartLetters ? 0 : 1 << letters;
 }
 
 // A statement's text depends on its kind and its way's arguments alone,
@@ -249,20 +243,16 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
 {
     const Path path = pathOf(k, search.searchString);
     if (path != Path::Index) {
-        int letters = 0;
-        const int asciiChars = asciiCharsOf(k, search.searchString, &letters, 2);
+        const int cases = startCasesOf(k, search.searchString, 2);
         const bool every = path == Path::Everything;
         const SearchStatements::Text text = textOf(k, search.searchString);
         const bool postings = piecePostings(k, search.searchString);
         const qint64 scanned = rowsAlwaysScanned.load();
-        return keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, asciiChars, letters, scanned},
-                        [&] {
-                            return SearchStatements::countByScan(k, every, search.filtered, text, postings, asciiChars,
-                                                                 letters, scanned);
-                        });
+        return keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, scanned}, [&] {
+            return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, scanned);
+        });
     }
-    int letters = 0;
-    const int asciiChars = asciiCharsOf(k, search.searchString, &letters, SearchStatements::kStartChars);
+    const int cases = startCasesOf(k, search.searchString, SearchStatements::kStartChars);
     // The page that follows the count reads its order's index one way or
     // the other by the ties at the order's top.
     Search unknown = search;
@@ -270,8 +260,8 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
     const bool ties = readOf(k, unknown) == SearchStatements::Read::Values && !k.sortIndex(search.order).isEmpty();
     const bool byDate = search.order == k.dateColumn;
     const qint64 scanned = rowsAlwaysScanned.load();
-    return keptText(k, "countByIndex", {search.filtered, asciiChars, letters, ties, byDate, scanned}, [&] {
-        const QString count = SearchStatements::countByIndex(k, search.filtered, asciiChars, letters, scanned);
+    return keptText(k, "countByIndex", {search.filtered, cases, ties, byDate, scanned}, [&] {
+        const QString count = SearchStatements::countByIndex(k, search.filtered, cases, scanned);
         if (!ties)
             return count;
         return count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate) + QStringLiteral(" AS \"orderTies\"");

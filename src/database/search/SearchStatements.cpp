@@ -599,39 +599,21 @@ QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, QS
 namespace {
 
 // The rows of the first column whose text `first` does not match, on its
-// sort index; with `asciiChars`, outside the ranges of the texts that
-// start with the typed text in any case (each of which holds it): those
-// ranges are stepped over, and only the rows between them are compared.
-// `letters` has a bit for each of its characters that is a letter, the
-// first character's the highest.
-QString firstMisses(const Kind& k, const QString& index, const QString& first, int asciiChars, int letters)
+// sort index; with `startCases` (the ways of writing the typed text, one
+// for each case of each of its letters), outside the ranges of the texts
+// that start with it in any case (each of which holds it): those ranges
+// are stepped over, and only the rows between them are compared. The
+// statement's text depends on the number of cases alone.
+QString firstMisses(const Kind& k, const QString& index, const QString& first, int startCases)
 {
     const QString row = q(k.table("row"));
     const QString c = q(k.searchable.first());
-    if (asciiChars < 1 || asciiChars > SearchStatements::kStartChars)
+    if (startCases < 1)
         return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1").arg(row, q(index), first);
-    // The typed text in each case, in the order of the texts they start:
-    // an upper case letter sorts before its lower case, so the first
-    // letter's case counts most.
-    const QString lit = QStringLiteral("${SEARCH_LITERAL}");
-    QVector<int> letterAt;
-    for (int i = 0; i < asciiChars; ++i)
-        if (letters & (1 << (asciiChars - 1 - i)))
-            letterAt << i;
+    // The typed text in each case, in the order of the texts they start.
     QStringList starts;
-    for (int variant = 0; variant < (1 << letterAt.size()); ++variant) {
-        QStringList chars;
-        for (int i = 0; i < asciiChars; ++i) {
-            const QString ch = QStringLiteral("substr(%1, %2, 1)").arg(lit, QString::number(i + 1));
-            const int bit = letterAt.indexOf(i);
-            chars << (bit < 0 ? ch
-                              : QStringLiteral("%1(%2)").arg(variant & (1 << (letterAt.size() - 1 - bit))
-                                                                 ? QStringLiteral("lower")
-                                                                 : QStringLiteral("upper"),
-                                                             ch));
-        }
-        starts << chars.join(QStringLiteral(" || "));
-    }
+    for (int variant = 0; variant < startCases; ++variant)
+        starts << QStringLiteral("kelm_start(${SEARCH_LITERAL}, %1)").arg(variant);
     // A text that starts with `s` sorts from `s` to `s` and a byte 0xFF
     // (in no UTF-8 text).
     const auto end = [](const QString& s) { return QStringLiteral("(%1 || CAST(X'FF' AS TEXT))").arg(s); };
@@ -655,13 +637,13 @@ namespace {
 // rows of kSampled numbers spread evenly over them. Made only when a way
 // that reads them is asked; "few" is a share of the rows' numbers, one
 // step where a count of the rows reads them all.
-QString oddWiths(const Kind& k, const QString& index, const QString& first, int asciiChars, int letters)
+QString oddWiths(const Kind& k, const QString& index, const QString& first, int startCases)
 {
     const QString row = q(k.table("row"));
     return QStringLiteral("\"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
                           "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %3 FROM %1), \"odd\" AS MATERIALIZED "
                           "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1), \"kelm_sample\" AS MATERIALIZED (%4)")
-        .arg(row, firstMisses(k, index, first, asciiChars, letters), QString::number(kOddShare), sampledRows(k));
+        .arg(row, firstMisses(k, index, first, startCases), QString::number(kOddShare), sampledRows(k));
 }
 
 // When every row counts and nearly every first text matches (a start the
@@ -717,7 +699,7 @@ QString smallTableCount(const Kind& k, bool filtered, const QString& match, qint
 
 } // namespace
 
-QString SearchStatements::countByIndex(const Kind& k, bool filtered, int asciiChars, int letters, qint64 rowsScanned)
+QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCases, qint64 rowsScanned)
 {
     const QString fts = q(k.table("fts"));
     // Each row found by the index costs a seek: on a small table, dearer
@@ -737,7 +719,7 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int asciiCh
     const QString all = QStringLiteral(" WHEN %1 THEN (SELECT COUNT(*) FROM %2 WHERE %2 MATCH %3) ELSE %4 END")
                             .arg(every, fts, kPhrase, joined);
     const QString index = k.sortIndex(k.searchable.first());
-    if (asciiChars < 1 || index.isEmpty())
+    if (startCases < 1 || index.isEmpty())
         return finish(k, QStringLiteral("SELECT CASE%1%2 AS \"numRecords\", %3").arg(small, all, listedRows(k)));
     // A typed text that nearly every first text starts with: the texts that
     // start with it are stepped over on the first column's sort index.
@@ -745,11 +727,11 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int asciiCh
     const QString odd = (k.markers ? oddBranch(k, every, first, Compare::Literal, true) : QString())
                         + oddBranch(k, every, first, Compare::Literal, false);
     return finish(k, QStringLiteral("WITH %1 SELECT CASE%2%3%4 AS \"numRecords\", %5")
-                         .arg(oddWiths(k, index, first, asciiChars, letters), small, odd, all, listedRows(k)));
+                         .arg(oddWiths(k, index, first, startCases), small, odd, all, listedRows(k)));
 }
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
-                                      int asciiChars, int letters, qint64 rowsScanned)
+                                      int startCases, qint64 rowsScanned)
 {
     const Compare compare = compareOf(everyText, text);
     const QString scan = rowsCounted(k, filtered, matchOfSearched(k, compare));
@@ -800,7 +782,7 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                             "WHEN %7 THEN %8 ELSE %4 END")
                  .arg(every, row, anyOfSearched(k, compare), scan, q(k.textsIndex()), kRanked,
                       fewInTheSample(first, kFirstFirstShare), rowsCounted(k, false, matchOfFirstFirst(k, compare)));
-    withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? asciiChars : 0, letters));
+    withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? startCases : 0));
     return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3")
                          .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k)));
 }

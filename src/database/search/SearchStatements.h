@@ -31,17 +31,16 @@ public:
     enum class Read { Plain, Values, Backwards, Ranks };
 
     // The most characters of a typed text whose starts a count steps over on
-    // the first column's sort index (`asciiChars`, below).
+    // the first column's sort index (`startCases`, below).
     static constexpr int kStartChars = 24;
     // The count ("numRecords") of the rows the trigram index finds for a
     // typed text of 3 characters or more, and the rows of the listing
-    // ("listedRows", about), as every count gives them. With `asciiChars`
-    // (an ASCII typed text of that many characters, as for countByScan),
-    // the rows less those whose first text misses when nearly every first
-    // text holds it. Up to `rowsScanned` rows (the table's last number) all
-    // are read and compared, as for countByScan.
-    static QString countByIndex(const Kind& k, bool filtered, int asciiChars = 0, int letters = 0,
-                                qint64 rowsScanned = 0);
+    // ("listedRows", about), as every count gives them. With `startCases`
+    // (an ASCII typed text, as for countByScan), the rows less those whose
+    // first text misses when nearly every first text holds it. Up to
+    // `rowsScanned` rows (the table's last number) all are read and
+    // compared, as for countByScan.
+    static QString countByIndex(const Kind& k, bool filtered, int startCases = 0, qint64 rowsScanned = 0);
     // The rows a value holds, about, at the top of the descending order
     // (${ORDER_BY_COLUMN} on ${SORT_INDEX}; `byDate`: from the range's last
     // day); NULL when no row has a value there.
@@ -50,14 +49,13 @@ public:
     // (`everyText`: a pattern that every text matches, "%"). With
     // `piecePostings` (a Piece text whose run has 3 characters or more),
     // the rows of the run's postings instead when those are few. With
-    // `asciiChars` (1 or 2: a Literal text of that many ASCII characters;
-    // `letters` a bit for each that is a letter, the first's the highest),
-    // the first texts that start with it are not read one by one. Up to
-    // `rowsScanned` rows (the table's last number) all are read and
+    // `startCases` (a Literal text of ASCII characters: the ways of writing
+    // it, one for each case of each of its letters, so 2 to the number of
+    // them), the first texts that start with it are not read one by one.
+    // Up to `rowsScanned` rows (the table's last number) all are read and
     // compared: the ways around that cost more on so few.
     static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern,
-                               bool piecePostings = false, int asciiChars = 0, int letters = 0,
-                               qint64 rowsScanned = 0);
+                               bool piecePostings = false, int startCases = 0, qint64 rowsScanned = 0);
     // A page in rank order (the listing's first order): the first `ranks`
     // ranks (at least 1) tested as a walk tests them, then the index's
     // postings past them.
