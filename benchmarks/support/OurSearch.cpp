@@ -16,6 +16,10 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
                         double* pageMs, double* firstMs)
 {
     DatabaseTableQuery q = asked;
+    // The listing's rows from its count before, as the table keeps them
+    // for the next text's count.
+    if (q.listedRows < 0)
+        q.listedRows = listed_.value(q.sqlTemplate, -1);
     const bool local = q.localSearch;
     // As the table asks a new search: the page first when the count
     // shapes nothing of it.
@@ -53,6 +57,7 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
     }
     *countMs = t.nsecsElapsed() / 1e6;
     q = q.counted(counted, *found);
+    listed_.insert(q.sqlTemplate, q.listedRows);
     if (!pageFirst) {
         t.restart();
         if (connection.run(q.pageStatement(), page, local).errorCode != 0)
@@ -81,6 +86,7 @@ SearchFigures OurSearch::measure(DatabaseTableQuery q, bool fromSearchFile)
         if (!runOnce(q, &f.found, &page, &countMs, &pageMs, &firstMs))
             return SearchFigures();
     }
+    f.onceMs = countMs + pageMs;
     f.pageFirst = !q.pageNeedsCount();
     f.rows = rowsOf(page, q.queryColumns);
     QVector<double> counts{countMs};

@@ -4,6 +4,7 @@
 #include "database/SearchConnection.h"
 #include "records/KeyValues.h"
 
+#include <QHash>
 #include <QString>
 
 class DatabaseTableQuery;
@@ -36,4 +37,6 @@ private:
                  double* firstMs);
 
     SearchConnection connection;
+    // Each listing's rows at its last count, by its template.
+    QHash<QString, qint64> listed_;
 };

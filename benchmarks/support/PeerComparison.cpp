@@ -119,6 +119,11 @@ QString PeerComparison::text(const SearchFigures& ours, const Peers& p, const QS
             slowestLikeCount_ = countRatio;
             slowestLikeText_ = typed.isEmpty() ? QStringLiteral("(all)") : typed;
         }
+        const double onceRatio = BenchTimes::ratio(ours.onceMs, p.like.onceMs);
+        if (ours.onceMs >= 0 && p.like.onceMs > 0 && onceRatio > slowestOnce_) {
+            slowestOnce_ = onceRatio;
+            slowestOnceText_ = typed.isEmpty() ? QStringLiteral("(all)") : typed;
+        }
     }
     return bare + QLatin1Char(' ') + like;
 }
@@ -127,16 +132,21 @@ QString PeerComparison::takeSummary()
 {
     const QString s =
         QStringLiteral("slowest ours / bare peer %1 x (\"%2\", 3 characters or more); slowest count ours / LIKE scan "
-                       "%3 x (\"%4\", 1-2 characters and the whole list); %5 counts or first pages DIFFERENT from ours")
+                       "%3 x (\"%4\", 1-2 characters and the whole list); slowest first search of a text ours / "
+                       "LIKE scan %6 x (\"%7\"); %5 counts or first pages DIFFERENT from ours")
             .arg(slowestBare_, 0, 'f', 2)
             .arg(slowestBareText_)
             .arg(slowestLikeCount_, 0, 'f', 2)
             .arg(slowestLikeText_)
-            .arg(different_);
+            .arg(different_)
+            .arg(slowestOnce_, 0, 'f', 2)
+            .arg(slowestOnceText_);
     slowestBare_ = 0;
     slowestLikeCount_ = 0;
+    slowestOnce_ = 0;
     slowestBareText_.clear();
     slowestLikeText_.clear();
+    slowestOnceText_.clear();
     different_ = 0;
     return s;
 }

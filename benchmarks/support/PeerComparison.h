@@ -20,7 +20,8 @@ class OurSearch;
 // texts: per listing the bare peer (BarePeer) and the LIKE scan (LikePeer)
 // over one copy of its rows, their figures beside ours with the ratios
 // ours / bare peer (3 characters or more) and ours / LIKE scan (every text,
-// the count alone too), and the slowest of those ratios.
+// the count alone too), and the slowest of those ratios and of each text's
+// first search (SearchFigures::onceMs).
 class PeerComparison
 {
 public:
@@ -62,5 +63,8 @@ private:
     QString slowestBareText_;
     double slowestLikeCount_ = 0;
     QString slowestLikeText_;
+    // A text's first search against the LIKE scan's first of it.
+    double slowestOnce_ = 0;
+    QString slowestOnceText_;
     int different_ = 0;
 };

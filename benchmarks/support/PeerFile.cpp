@@ -197,6 +197,7 @@ SearchFigures PeerFile::measure(const Listing& asked, const std::function<qint64
     }
     f.countMs = BenchTimes::spreadOf(counts).median;
     f.pageMs = BenchTimes::spreadOf(pages).median;
+    f.onceMs = counts.first() + pages.first();
     return f;
 }
 

@@ -13,6 +13,9 @@ struct SearchFigures
     // Until the first page shows: the page alone when it comes before its
     // count (`pageFirst`), else count + page.
     double firstMs = -1;
+    // The text's first search, count and page, as a new keystroke meets it
+    // (the statements built and prepared then); the first round's.
+    double onceMs = -1;
     bool pageFirst = false;
     qint64 found = -1;
     // The first page, cell texts in the page's columns.

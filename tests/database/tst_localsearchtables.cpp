@@ -1042,6 +1042,16 @@ class TestLocalSearchTables : public QObject
                                 KeyValueArray countRows;
                                 if (db.querySqlite3(local.countStatement(), &countRows).errorCode != 0)
                                     return what + QStringLiteral(": the count fails");
+                                // A new text's count as the table asks it, the
+                                // listing's rows known from the count before;
+                                // and as if the table had grown since.
+                                for (const qint64 listed : {local.counted(countRows, n).listedRows, qint64(0)}) {
+                                    DatabaseTableQuery known = local;
+                                    known.listedRows = listed;
+                                    if (count(db, known) != n)
+                                        return what + QStringLiteral(": the count with %1 rows listed before differs")
+                                                          .arg(listed);
+                                }
                                 for (int p : qAsConst(pages)) {
                                     local.currentPage = part.currentPage = p;
                                     local.foundCount = part.foundCount = n;
@@ -1234,10 +1244,13 @@ private slots:
             // defaults on a file made with writes during every kind's
             // ranking. The counts the defaults make of the seed's few rows
             // read them all, and their first pages need no postings; the
-            // others' go around that.
+            // others' go around that, but where fewer rows were known (a
+            // table of 5 rows at most read whole).
             QTest::newRow(qPrintable(listing + " walk")) << listing << 0 << (1 << 30) << false << qint64(0) << few;
             QTest::newRow(qPrintable(listing + " sorted")) << listing << (1 << 30) << -1 << false << qint64(0) << few;
             QTest::newRow(qPrintable(listing + " defaults")) << listing << 0 << -1 << false << scanned << ranks;
+            QTest::newRow(qPrintable(listing + " few rows read whole")) << listing << 0 << -1 << false << qint64(5)
+                                                                        << ranks;
             QTest::newRow(qPrintable(listing + " share")) << listing << 5 << 10 << false << qint64(0) << few;
             QTest::newRow(qPrintable(listing + " ranked beside writes")) << listing << 0 << -1 << true << scanned
                                                                          << ranks;

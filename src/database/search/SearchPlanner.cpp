@@ -242,12 +242,22 @@ bool SearchPlanner::pageNeedsCount(const Kind& k, const Search& search)
 QString SearchPlanner::countSql(const Kind& k, const Search& search)
 {
     const Path path = pathOf(k, search.searchString);
+    const qint64 scanned = rowsAlwaysScanned.load();
+    // A table that held few rows at the last count: its count reads every
+    // row, the way the whole statement takes there, asked alone. Its text
+    // is a tenth of the whole's, whose first build and prepare cost ten
+    // times the count itself there. Were the table grown since, the count
+    // is still right, as slow as a LIKE scan, and tells the rows for the
+    // next.
+    const bool fewRows = scanned > 0 && search.listed >= 0 && search.listed <= scanned;
     if (path != Path::Index) {
         const int cases = startCasesOf(k, search.searchString, 2);
         const bool every = path == Path::Everything;
         const SearchStatements::Text text = textOf(k, search.searchString);
+        if (fewRows && !search.filtered && !k.sortIndex(k.searchable.first()).isEmpty())
+            return keptText(k, "countOfFewRows", {every, qint64(text)},
+                            [&] { return SearchStatements::countOfFewRows(k, false, every, text); });
         const bool postings = piecePostings(k, search.searchString);
-        const qint64 scanned = rowsAlwaysScanned.load();
         return keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, scanned}, [&] {
             return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, scanned);
         });
@@ -259,9 +269,10 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
     unknown.orderTies = -1;
     const bool ties = readOf(k, unknown) == SearchStatements::Read::Values && !k.sortIndex(search.order).isEmpty();
     const bool byDate = search.order == k.dateColumn;
-    const qint64 scanned = rowsAlwaysScanned.load();
-    return keptText(k, "countByIndex", {search.filtered, cases, ties, byDate, scanned}, [&] {
-        const QString count = SearchStatements::countByIndex(k, search.filtered, cases, scanned);
+    return keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, scanned, fewRows}, [&] {
+        const QString count =
+            fewRows ? SearchStatements::countOfFewRows(k, search.filtered, false, SearchStatements::Text::Literal)
+                    : SearchStatements::countByIndex(k, search.filtered, cases, scanned);
         if (!ties)
             return count;
         return count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate) + QStringLiteral(" AS \"orderTies\"");

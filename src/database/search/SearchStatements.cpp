@@ -679,22 +679,25 @@ QString rowsCounted(const Kind& k, bool filtered, const QString& match)
              filtered ? kShown : kRanked + QStringLiteral(" AND ") + kShown, inRange(k), match, extra(filtered));
 }
 
+// Every row read and compared with `match`, as a LIKE scan does: on a
+// small table the ways around that cost more.
+QString everyRowCompared(const Kind& k, bool filtered, const QString& match)
+{
+    if (filtered)
+        return rowsCounted(k, true, match);
+    // When every row counts, only the texts are compared.
+    return QStringLiteral("CASE WHEN %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4 AND %5) ELSE %6 END")
+        .arg(everyRowCounts(k), q(k.table("row")), q(k.textsIndex()), kRanked, match, rowsCounted(k, false, match));
+}
+
 // A count's branch for a table of up to `rowsScanned` rows (its last
-// number): every row read and compared, as a LIKE scan does; the ways
-// around that cost more on so few. None for 0.
+// number): everyRowCompared. None for 0.
 QString smallTableCount(const Kind& k, bool filtered, const QString& match, qint64 rowsScanned)
 {
     if (rowsScanned <= 0)
         return QString();
-    const QString row = q(k.table("row"));
-    // When every row counts, only the texts are compared.
-    const QString count = filtered ? rowsCounted(k, true, match)
-                                   : QStringLiteral("CASE WHEN %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4 "
-                                                    "AND %5) ELSE %6 END")
-                                         .arg(everyRowCounts(k), row, q(k.textsIndex()), kRanked, match,
-                                              rowsCounted(k, false, match));
     return QStringLiteral(" WHEN (SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) <= %2 THEN %3")
-        .arg(row, QString::number(rowsScanned), count);
+        .arg(q(k.table("row")), QString::number(rowsScanned), everyRowCompared(k, filtered, match));
 }
 
 } // namespace
@@ -728,6 +731,13 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
                         + oddBranch(k, every, first, Compare::Literal, false);
     return finish(k, QStringLiteral("WITH %1 SELECT CASE%2%3%4 AS \"numRecords\", %5")
                          .arg(oddWiths(k, index, first, startCases), small, odd, all, listedRows(k)));
+}
+
+QString SearchStatements::countOfFewRows(const Kind& k, bool filtered, bool everyText, Text text)
+{
+    return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2")
+                         .arg(everyRowCompared(k, filtered, matchOfFirstFirst(k, compareOf(everyText, text))),
+                              listedRows(k)));
 }
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
