@@ -255,8 +255,8 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
         const bool every = path == Path::Everything;
         const SearchStatements::Text text = textOf(k, search.searchString);
         if (fewRows && !search.filtered && !k.sortIndex(k.searchable.first()).isEmpty())
-            return keptText(k, "countOfFewRows", {every, qint64(text)},
-                            [&] { return SearchStatements::countOfFewRows(k, false, every, text); });
+            return keptText(k, "countOfFewRows", {false, every},
+                            [&] { return SearchStatements::countOfFewRows(k, false, every); });
         const bool postings = piecePostings(k, search.searchString);
         return keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, scanned}, [&] {
             return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, scanned);
@@ -271,7 +271,7 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
     const bool byDate = search.order == k.dateColumn;
     return keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, scanned, fewRows}, [&] {
         const QString count =
-            fewRows ? SearchStatements::countOfFewRows(k, search.filtered, false, SearchStatements::Text::Literal)
+            fewRows ? SearchStatements::countOfFewRows(k, search.filtered, false)
                     : SearchStatements::countByIndex(k, search.filtered, cases, scanned);
         if (!ties)
             return count;

@@ -299,6 +299,11 @@ QString finish(const Kind& k, QString sql)
         sql.replace(QStringLiteral("LIKE ${SEARCH_STR}"), QStringLiteral("LIKE ${SEARCH_STR} ESCAPE '\\'"));
         sql.replace(kEscapeSlot, QStringLiteral("'\\'"));
     }
+    // A statement that compares a column LIKE a bound pattern is compiled
+    // again at its first step after each bind (SQLite looks whether the
+    // pattern lets it read an index): the pattern as an expression, the
+    // same text, keeps it as prepared.
+    sql.replace(QStringLiteral("LIKE ${SEARCH_STR}"), QStringLiteral("LIKE +${SEARCH_STR}"));
     if (!k.markers) {
         sql.replace(QStringLiteral("${CRITERIA_ALL}"), QStringLiteral("1"));
         sql.replace(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), QStringLiteral("0"));
@@ -679,10 +684,14 @@ QString rowsCounted(const Kind& k, bool filtered, const QString& match)
              filtered ? kShown : kRanked + QStringLiteral(" AND ") + kShown, inRange(k), match, extra(filtered));
 }
 
-// Every row read and compared with `match`, as a LIKE scan does: on a
-// small table the ways around that cost more.
-QString everyRowCompared(const Kind& k, bool filtered, const QString& match)
+// Every row read and compared as the template's LIKE scan compares it,
+// each column in turn (`everyText`: "%", each column's text there): on a
+// small table the ways around that (one kelm_has over every column, the
+// look at each column's values for every new text) cost more than they
+// save.
+QString everyRowCompared(const Kind& k, bool filtered, bool everyText)
 {
+    const QString match = matchOf(k, everyText ? Compare::Every : Compare::Like);
     if (filtered)
         return rowsCounted(k, true, match);
     // When every row counts, only the texts are compared.
@@ -692,12 +701,12 @@ QString everyRowCompared(const Kind& k, bool filtered, const QString& match)
 
 // A count's branch for a table of up to `rowsScanned` rows (its last
 // number): everyRowCompared. None for 0.
-QString smallTableCount(const Kind& k, bool filtered, const QString& match, qint64 rowsScanned)
+QString smallTableCount(const Kind& k, bool filtered, bool everyText, qint64 rowsScanned)
 {
     if (rowsScanned <= 0)
         return QString();
     return QStringLiteral(" WHEN (SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) <= %2 THEN %3")
-        .arg(q(k.table("row")), QString::number(rowsScanned), everyRowCompared(k, filtered, match));
+        .arg(q(k.table("row")), QString::number(rowsScanned), everyRowCompared(k, filtered, everyText));
 }
 
 } // namespace
@@ -707,7 +716,7 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
     const QString fts = q(k.table("fts"));
     // Each row found by the index costs a seek: on a small table, dearer
     // than reading every row once a few hundred match.
-    const QString small = smallTableCount(k, filtered, matchOfFirstFirst(k, Compare::Literal), rowsScanned);
+    const QString small = smallTableCount(k, filtered, false, rowsScanned);
     // The rows found, shown and in range, their ranks read on the ranks'
     // index; none is read when every row counts.
     const QString joined = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" "
@@ -733,11 +742,10 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
                          .arg(oddWiths(k, index, first, startCases), small, odd, all, listedRows(k)));
 }
 
-QString SearchStatements::countOfFewRows(const Kind& k, bool filtered, bool everyText, Text text)
+QString SearchStatements::countOfFewRows(const Kind& k, bool filtered, bool everyText)
 {
     return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2")
-                         .arg(everyRowCompared(k, filtered, matchOfFirstFirst(k, compareOf(everyText, text))),
-                              listedRows(k)));
+                         .arg(everyRowCompared(k, filtered, everyText), listedRows(k)));
 }
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
@@ -776,7 +784,7 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     if (k.markers)
         count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4)")
                      .arg(every, row, q(index), first);
-    count += smallTableCount(k, false, matchOfFirstFirst(k, compare), rowsScanned);
+    count += smallTableCount(k, false, everyText, rowsScanned);
     QStringList withs;
     count += fewValuesCounts(k, compare, every, &withs);
     count += oddBranch(k, every, first, compare, false);

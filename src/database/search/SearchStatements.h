@@ -57,10 +57,10 @@ public:
     static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern,
                                bool piecePostings = false, int startCases = 0, qint64 rowsScanned = 0);
     // The count of a table of few rows, as countByScan and countByIndex
-    // give it there (every row read and compared, `text` as for
-    // countByScan), alone: right on a table of any size, and a small text
-    // to prepare.
-    static QString countOfFewRows(const Kind& k, bool filtered, bool everyText, Text text);
+    // give it there (every row read and compared as the template's LIKE
+    // scan compares it; `everyText` as for countByScan), alone: right on a
+    // table of any size, and a small text to prepare.
+    static QString countOfFewRows(const Kind& k, bool filtered, bool everyText);
     // A page in rank order (the listing's first order): the first `ranks`
     // ranks (at least 1) tested as a walk tests them, then the index's
     // postings past them.
