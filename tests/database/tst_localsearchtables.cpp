@@ -3268,6 +3268,76 @@ private slots:
         }
     }
 
+    // A search's statements run again for another text of the same shape as
+    // SQLite prepared them: none is compiled again after a bind (a LIKE of
+    // a bound pattern in a WHERE can be, and a count's whole statement
+    // takes milliseconds to compile). Counts with the listing's rows
+    // unknown and known (few), and the first page.
+    void statementsKeptForTheNextText_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("next");
+        for (const Listing* l : kListings) {
+            QTest::newRow(qPrintable(l->name + " pattern")) << l->name << "%e_e%" << "%a_a%";
+            QTest::newRow(qPrintable(l->name + " short")) << l->name << "%m%" << "%x%";
+            QTest::newRow(qPrintable(l->name + " indexed")) << l->name << "%met%" << "%xyz%";
+        }
+    }
+
+    void statementsKeptForTheNextText()
+    {
+        QFETCH(QString, listing);
+        QFETCH(QString, first);
+        QFETCH(QString, next);
+        LocalSearch::setRowsAlwaysScanned(LocalSearch::kRowsAlwaysScanned);
+        DatabaseHandle* made = seededSearch();
+        QVERIFY(made);
+        sqlite3* raw = upkeepConnection(made->getDbPath());
+        QVERIFY(raw);
+        const auto closing = qScopeGuard([raw] { sqlite3_close(raw); });
+        const Listing& l = listingNamed(listing);
+        const auto run = [raw](sqlite3_stmt* st, const SqlStatement& s) {
+            sqlite3_reset(st);
+            for (int i = 0; i < s.params.size(); ++i) {
+                const QVariant& v = s.params.at(i);
+                const QByteArray text = v.toString().toUtf8();
+                const int rc = v.isNull() ? sqlite3_bind_null(st, i + 1)
+                               : v.userType() == QMetaType::QString
+                                   ? sqlite3_bind_text(st, i + 1, text.constData(), text.size(), SQLITE_TRANSIENT)
+                                   : sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                if (rc != SQLITE_OK)
+                    return false;
+            }
+            int rc = SQLITE_ROW;
+            while (rc == SQLITE_ROW)
+                rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE)
+                qWarning("%s", sqlite3_errmsg(raw));
+            return rc == SQLITE_DONE;
+        };
+        for (int which = 0; which < 3; ++which) {
+            const auto statementOf = [&](const QString& pattern) {
+                DatabaseTableQuery q = queryOf(l, pattern, true);
+                if (which == 1)
+                    q.listedRows = 10;
+                return which == 2 ? q.pageStatement() : q.countStatement();
+            };
+            const SqlStatement a = statementOf(first);
+            const SqlStatement b = statementOf(next);
+            QCOMPARE(b.sql, a.sql);
+            sqlite3_stmt* st = nullptr;
+            const QByteArray sql = a.sql.toUtf8();
+            QVERIFY2(sqlite3_prepare_v2(raw, sql.constData(), sql.size(), &st, nullptr) == SQLITE_OK, sqlite3_errmsg(raw));
+            const auto finalizing = qScopeGuard([st] { sqlite3_finalize(st); });
+            QVERIFY(run(st, a));
+            QVERIFY(run(st, b));
+            QVERIFY(run(st, a));
+            QVERIFY2(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) == 0,
+                     qPrintable(QStringLiteral("statement %1 compiled again").arg(which)));
+        }
+    }
+
     // The rows made again are put beside the rows they replace through the
     // row table's key index, whatever its statistics say of the table of
     // new rows: never by reading the row table through.

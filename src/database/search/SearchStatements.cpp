@@ -299,10 +299,10 @@ QString finish(const Kind& k, QString sql)
         sql.replace(QStringLiteral("LIKE ${SEARCH_STR}"), QStringLiteral("LIKE ${SEARCH_STR} ESCAPE '\\'"));
         sql.replace(kEscapeSlot, QStringLiteral("'\\'"));
     }
-    // A statement that compares a column LIKE a bound pattern is compiled
-    // again at its first step after each bind (SQLite looks whether the
-    // pattern lets it read an index): the pattern as an expression, the
-    // same text, keeps it as prepared.
+    // A statement that compares a column LIKE a bound pattern in its WHERE
+    // can be compiled again at its first step after each bind (SQLite
+    // looks whether the pattern lets it read an index): the pattern as an
+    // expression, the same text, keeps it as prepared.
     sql.replace(QStringLiteral("LIKE ${SEARCH_STR}"), QStringLiteral("LIKE +${SEARCH_STR}"));
     if (!k.markers) {
         sql.replace(QStringLiteral("${CRITERIA_ALL}"), QStringLiteral("1"));
