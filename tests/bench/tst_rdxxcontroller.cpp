@@ -5,11 +5,14 @@
 #include "support/bench/FakeRdStandard.h"
 
 #include <QElapsedTimer>
+#include <QLockFile>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <pty.h>
+#include <unistd.h>
 
 // An RD standard on a pseudo-terminal; no network.
 namespace {
@@ -55,6 +58,7 @@ private slots:
     void lateReplyIsNotTaken();
     void noiseFailsWithinDeadline();
     void portThatCannotOpen();
+    void fakeBesideAnotherProgramsLock();
 };
 
 void TestRDxxController::rdFloatVectors_data()
@@ -381,6 +385,30 @@ void TestRDxxController::portThatCannotOpen()
 {
     RDxxController rd(QStringLiteral("/dev/kelm-no-such-port"));
     QCOMPARE(rd.setKh(1.0, 0), ErrorCodeString(401, QStringLiteral("Failed to open serial port")));
+}
+
+// A program that closed its pseudo-terminal before its port still holds
+// the port's lock a moment: the fake standard opened then passes over that
+// number, so the driver's port opens (beside a second copy of the suite it
+// had failed "Failed to open serial port").
+void TestRDxxController::fakeBesideAnotherProgramsLock()
+{
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    QCOMPARE(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    QString lockName = QString::fromLocal8Bit(name).mid(5);
+    lockName.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QLockFile held(QStringLiteral("/var/lock/LCK..") + lockName);
+    if (!held.tryLock(0))
+        QSKIP("no serial port lock can be taken here");
+    ::close(slave);
+    ::close(master);
+    FakeRdStandard standard;
+    QVERIFY(standard.open());
+    standard.setHandler([](const FakeRdStandard::Request& r) { return FakeRdStandard::ack(r.type); });
+    RDxxController rd(standard.portPath());
+    QCOMPARE(rd.setKh(1.0, 0), ErrorCodeString());
 }
 
 KELM_TEST_GUILESS_MAIN(TestRDxxController)

@@ -1,14 +1,13 @@
 #include "support/bench/FakePulseBoard.h"
 
 #include "support/bench/BppWire.h"
+#include "support/bench/RawPty.h"
 
 #include <QSocketNotifier>
 #include <QtTest>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 FakePulseBoard::FakePulseBoard(QObject* parent)
@@ -29,20 +28,10 @@ bool FakePulseBoard::open()
 {
     if (masterFd >= 0)
         return true;
-    char name[256] = {};
-    if (::openpty(&masterFd, &slaveFd, name, nullptr, nullptr) != 0) {
+    if (!RawPty::open(&masterFd, &slaveFd, &slavePath)) {
         masterFd = slaveFd = -1;
         return false;
     }
-    // Raw bytes both ways; the slave stays open here so that the master
-    // never sees a hang-up between the controller's opens.
-    termios settings{};
-    if (::tcgetattr(slaveFd, &settings) == 0) {
-        ::cfmakeraw(&settings);
-        ::tcsetattr(slaveFd, TCSANOW, &settings);
-    }
-    ::fcntl(masterFd, F_SETFL, ::fcntl(masterFd, F_GETFL) | O_NONBLOCK);
-    slavePath = QString::fromLocal8Bit(name);
     notifier = new QSocketNotifier(masterFd, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &FakePulseBoard::onReadable);
     return true;

@@ -1,11 +1,11 @@
 #include "support/bench/PtyPeer.h"
 
+#include "support/bench/RawPty.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 PtyPeer::~PtyPeer()
@@ -23,20 +23,10 @@ bool PtyPeer::open(Handler h)
 {
     if (masterFd >= 0)
         return true;
-    char name[256] = {};
-    if (::openpty(&masterFd, &slaveFd, name, nullptr, nullptr) != 0) {
+    if (!RawPty::open(&masterFd, &slaveFd, &slavePath)) {
         masterFd = slaveFd = -1;
         return false;
     }
-    // Raw bytes both ways; the slave stays open here so that the master
-    // never sees a hang-up between the driver's opens.
-    termios settings{};
-    if (::tcgetattr(slaveFd, &settings) == 0) {
-        ::cfmakeraw(&settings);
-        ::tcsetattr(slaveFd, TCSANOW, &settings);
-    }
-    ::fcntl(masterFd, F_SETFL, ::fcntl(masterFd, F_GETFL) | O_NONBLOCK);
-    slavePath = QString::fromLocal8Bit(name);
     handler = std::move(h);
     worker = std::thread([this]() { run(); });
     return true;
