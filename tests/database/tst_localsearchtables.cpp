@@ -3338,6 +3338,30 @@ private slots:
         }
     }
 
+    // A table that shows another listing asks that listing's first count as
+    // a new table would: the rows the last count gave were of the listing
+    // before (few of them, the next count of that one reads every row).
+    void anotherListingsCountKnowsNoRows()
+    {
+        LocalSearch::setRowsAlwaysScanned(LocalSearch::kRowsAlwaysScanned);
+        DatabaseHandle* made = seededSearch();
+        QVERIFY(made);
+        const DatabaseTableQuery sites = queryOf(kSites, QStringLiteral("%m%"), true);
+        KeyValueArray rows;
+        QCOMPARE(made->querySqlite3(sites.countStatement(), &rows).errorCode, 0);
+        QCOMPARE(rows.size(), 1);
+        const DatabaseTableQuery counted = sites.counted(rows, rows.first().value(QStringLiteral("numRecords")).toLongLong());
+        QVERIFY(counted.listedRows > 0 && counted.listedRows <= LocalSearch::kRowsAlwaysScanned);
+        QVERIFY(counted.countStatement().sql != sites.countStatement().sql);
+        const QString meters = queryOf(kMeters, QStringLiteral("%m%"), true).sqlTemplate;
+        DatabaseTableQuery fresh = counted;
+        fresh.sqlTemplate = meters;
+        fresh.foundCount = fresh.listedRows = -1;
+        fresh.orderTies = -1;
+        QCOMPARE(counted.forListing(meters).countStatement().sql, fresh.countStatement().sql);
+        QCOMPARE(counted.forListing(sites.sqlTemplate).listedRows, counted.listedRows);
+    }
+
     // The rows made again are put beside the rows they replace through the
     // row table's key index, whatever its statistics say of the table of
     // new rows: never by reading the row table through.

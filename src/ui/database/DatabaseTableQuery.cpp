@@ -82,6 +82,18 @@ DatabaseTableQuery DatabaseTableQuery::counted(const KeyValueArray& rows, qint64
     return q;
 }
 
+DatabaseTableQuery DatabaseTableQuery::forListing(const QString& otherTemplate) const
+{
+    DatabaseTableQuery q = *this;
+    q.sqlTemplate = otherTemplate;
+    if (otherTemplate != sqlTemplate) {
+        q.foundCount = -1;
+        q.listedRows = -1;
+        q.orderTies = -1;
+    }
+    return q;
+}
+
 bool DatabaseTableQuery::pageNeedsCount() const
 {
     const LocalSearch::Kind* kind = localKindOf(*this);

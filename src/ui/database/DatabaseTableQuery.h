@@ -59,6 +59,10 @@ public:
     // The count's rows as a page after it is placed: the rows found, the
     // listing's rows and the order's ties.
     DatabaseTableQuery counted(const KeyValueArray& rows, qint64 found) const;
+    // The same settings over another listing's template: what the last
+    // count told (rows found and listed, the order's ties) was of the
+    // other listing.
+    DatabaseTableQuery forListing(const QString& otherTemplate) const;
     // The page's statement is chosen from the count's rows; always for a
     // template (its page is asked with the rows found) but one read
     // straight off the items' index (mainIndexes), never for a page from

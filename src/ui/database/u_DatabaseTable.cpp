@@ -98,7 +98,7 @@ void u_DatabaseTable::setUpdatesPaused(bool paused)
 
 void u_DatabaseTable::setSqlTemplate(const QString& sql)
 {
-    query.sqlTemplate = sql;
+    query = query.forListing(sql);
     updateNumRecords();
 }
 
