@@ -255,7 +255,7 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
         const bool every = path == Path::Everything;
         const SearchStatements::Text text = textOf(k, search.searchString);
         if (fewRows && !search.filtered && !k.sortIndex(k.searchable.first()).isEmpty())
-            return keptText(k, "countOfFewRows", {false, every},
+            return keptText(k, "countOfFewRows", {every},
                             [&] { return SearchStatements::countOfFewRows(k, false, every); });
         const bool postings = piecePostings(k, search.searchString);
         return keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, scanned}, [&] {
