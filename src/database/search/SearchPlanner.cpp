@@ -248,15 +248,14 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
     // is a tenth of the whole's, whose first build and prepare cost ten
     // times the count itself there. Were the table grown since, the count
     // is still right, as slow as a LIKE scan, and tells the rows for the
-    // next.
+    // next. ("%" has a small statement of its own, right on any table.)
     const bool fewRows = scanned > 0 && search.listed >= 0 && search.listed <= scanned;
     if (path != Path::Index) {
         const int cases = startCasesOf(k, search.searchString, 2);
         const bool every = path == Path::Everything;
         const SearchStatements::Text text = textOf(k, search.searchString);
-        if (fewRows && !search.filtered && !k.sortIndex(k.searchable.first()).isEmpty())
-            return keptText(k, "countOfFewRows", {every},
-                            [&] { return SearchStatements::countOfFewRows(k, false, every); });
+        if (fewRows && !every && !search.filtered && !k.sortIndex(k.searchable.first()).isEmpty())
+            return keptText(k, "countOfFewRows", {}, [&] { return SearchStatements::countOfFewRows(k, false); });
         const bool postings = piecePostings(k, search.searchString);
         return keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, scanned}, [&] {
             return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, scanned);
@@ -271,7 +270,7 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
     const bool byDate = search.order == k.dateColumn;
     return keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, scanned, fewRows}, [&] {
         const QString count =
-            fewRows ? SearchStatements::countOfFewRows(k, search.filtered, false)
+            fewRows ? SearchStatements::countOfFewRows(k, search.filtered)
                     : SearchStatements::countByIndex(k, search.filtered, cases, scanned);
         if (!ties)
             return count;

@@ -685,13 +685,12 @@ QString rowsCounted(const Kind& k, bool filtered, const QString& match)
 }
 
 // Every row read and compared as the template's LIKE scan compares it,
-// each column in turn (`everyText`: "%", each column's text there): on a
-// small table the ways around that (one kelm_has over every column, the
-// look at each column's values for every new text) cost more than they
-// save.
-QString everyRowCompared(const Kind& k, bool filtered, bool everyText)
+// each column in turn: on a small table the ways around that (one kelm_has
+// over every column, the look at each column's values for every new text)
+// cost more than they save.
+QString everyRowCompared(const Kind& k, bool filtered)
 {
-    const QString match = matchOf(k, everyText ? Compare::Every : Compare::Like);
+    const QString match = matchOf(k, Compare::Like);
     if (filtered)
         return rowsCounted(k, true, match);
     // When every row counts, only the texts are compared.
@@ -701,12 +700,43 @@ QString everyRowCompared(const Kind& k, bool filtered, bool everyText)
 
 // A count's branch for a table of up to `rowsScanned` rows (its last
 // number): everyRowCompared. None for 0.
-QString smallTableCount(const Kind& k, bool filtered, bool everyText, qint64 rowsScanned)
+QString smallTableCount(const Kind& k, bool filtered, qint64 rowsScanned)
 {
     if (rowsScanned <= 0)
         return QString();
     return QStringLiteral(" WHEN (SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) <= %2 THEN %3")
-        .arg(q(k.table("row")), QString::number(rowsScanned), everyRowCompared(k, filtered, everyText));
+        .arg(q(k.table("row")), QString::number(rowsScanned), everyRowCompared(k, filtered));
+}
+
+// The count of "%" (every row with a text), the listing's first as its
+// page opens: when every row counts, the rows less those without a first
+// text when those are few (a seek on the first column's sort index), plus
+// those of them with another text; else every row read and tested. Its
+// statement is a tenth of the whole count's, whose first build and prepare
+// cost more than any of its ways here.
+QString everythingCount(const Kind& k, const QString& index)
+{
+    const QString row = q(k.table("row"));
+    const QString first = q(k.searchable.first());
+    const QStringList others = k.searchable.mid(1);
+    const QString match = matchOf(k, Compare::Every);
+    const QString otherRows = others.isEmpty()
+                                  ? QStringLiteral("0")
+                                  : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
+                                        .arg(row, anyOf(others, Compare::Every));
+    QString every = QStringLiteral("CASE");
+    if (k.markers)
+        every += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 THEN (SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 IS NOT NULL)")
+                     .arg(row, q(index), first);
+    every += QStringLiteral(" WHEN (SELECT COUNT(*) FROM \"odd\") <= (SELECT \"n\" FROM \"few\") THEN (SELECT COUNT(*) "
+                            "FROM %1) - (SELECT COUNT(*) FROM \"odd\") + %2 ELSE (SELECT COUNT(*) FROM %1 INDEXED BY %3 "
+                            "WHERE %4 AND %5) END")
+                 .arg(row, otherRows, q(k.textsIndex()), kRanked, match);
+    return QStringLiteral("WITH \"few\" (\"n\") AS MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %1 FROM %2), \"odd\" "
+                          "AS MATERIALIZED (SELECT \"seq\" FROM %2 INDEXED BY %3 WHERE %4 IS NULL LIMIT (SELECT \"n\" "
+                          "FROM \"few\") + 1) SELECT CASE WHEN %5 THEN %6 ELSE %7 END AS \"numRecords\", %8")
+        .arg(QString::number(kOddShare), row, q(index), first, everyRowCounts(k), every,
+             rowsCounted(k, false, match), listedRows(k));
 }
 
 } // namespace
@@ -716,7 +746,7 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
     const QString fts = q(k.table("fts"));
     // Each row found by the index costs a seek: on a small table, dearer
     // than reading every row once a few hundred match.
-    const QString small = smallTableCount(k, filtered, false, rowsScanned);
+    const QString small = smallTableCount(k, filtered, rowsScanned);
     // The rows found, shown and in range, their ranks read on the ranks'
     // index; none is read when every row counts.
     const QString joined = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" "
@@ -742,10 +772,10 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
                          .arg(oddWiths(k, index, first, startCases), small, odd, all, listedRows(k)));
 }
 
-QString SearchStatements::countOfFewRows(const Kind& k, bool filtered, bool everyText)
+QString SearchStatements::countOfFewRows(const Kind& k, bool filtered)
 {
     return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2")
-                         .arg(everyRowCompared(k, filtered, everyText), listedRows(k)));
+                         .arg(everyRowCompared(k, filtered), listedRows(k)));
 }
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
@@ -768,23 +798,18 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     const QString index = k.sortIndex(k.searchable.first());
     if (filtered || index.isEmpty())
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(guarded(scan), listedRows(k)));
+    if (everyText)
+        return finish(k, everythingCount(k, index));
     const QString row = q(k.table("row"));
     const QString every = everyRowCounts(k);
     const QString first = anyOf(k.searchable.mid(0, 1), compare);
     QString count = QStringLiteral("CASE");
-    // When every row counts and has a first text, every row matches "%",
-    // in the first column as in any: the rows are counted on the smallest
-    // index.
-    if (everyText)
-        count += QStringLiteral(" WHEN %1 AND NOT EXISTS (SELECT 1 FROM %2 INDEXED BY %3 WHERE %4 IS NULL) "
-                                "THEN (SELECT COUNT(*) FROM %2)")
-                     .arg(every, row, q(index), q(k.searchable.first()));
-    // Otherwise, when every row counts, only the texts are compared: the
-    // first column's read on its sort index, any column's from the rows.
+    // When every row counts, only the texts are compared: the first
+    // column's read on its sort index, any column's from the rows.
     if (k.markers)
         count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4)")
                      .arg(every, row, q(index), first);
-    count += smallTableCount(k, false, everyText, rowsScanned);
+    count += smallTableCount(k, false, rowsScanned);
     QStringList withs;
     count += fewValuesCounts(k, compare, every, &withs);
     count += oddBranch(k, every, first, compare, false);

@@ -46,7 +46,8 @@ public:
     // day); NULL when no row has a value there.
     static QString orderTies(const Kind& k, bool byDate);
     // The count of any other search: the rows read and compared
-    // (`everyText`: a pattern that every text matches, "%"). With
+    // (`everyText`: a pattern that every text matches, "%", counted by a
+    // small statement of its own where not `filtered`). With
     // `piecePostings` (a Piece text whose run has 3 characters or more),
     // the rows of the run's postings instead when those are few. With
     // `startCases` (a Literal text of ASCII characters: the ways of writing
@@ -58,9 +59,9 @@ public:
                                bool piecePostings = false, int startCases = 0, qint64 rowsScanned = 0);
     // The count of a table of few rows, as countByScan and countByIndex
     // give it there (every row read and compared as the template's LIKE
-    // scan compares it; `everyText` as for countByScan), alone: right on a
-    // table of any size, and a small text to prepare.
-    static QString countOfFewRows(const Kind& k, bool filtered, bool everyText);
+    // scan compares it), alone: right on a table of any size, and a small
+    // text to prepare.
+    static QString countOfFewRows(const Kind& k, bool filtered);
     // A page in rank order (the listing's first order): the first `ranks`
     // ranks (at least 1) tested as a walk tests them, then the index's
     // postings past them.
