@@ -65,6 +65,12 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
         *pageMs = t.nsecsElapsed() / 1e6;
         *firstMs = *countMs + *pageMs;
     }
+    // As the table's search thread does until the user types on (not
+    // timed: the page is shown meanwhile).
+    if (local) {
+        for (const SqlStatement& statement : q.statementsAhead())
+            connection.prepareAhead(statement, true);
+    }
     return page->size() == qMin<qint64>(q.recordsPerPage, *found);
 }
 

@@ -155,6 +155,18 @@ ErrorCodeString SearchConnection::ensureOpen()
     return ErrorCodeString();
 }
 
+ErrorCodeString SearchConnection::prepareAhead(const SqlStatement& statement, bool searchTables)
+{
+    if (statement.sql.isEmpty())
+        return ErrorCodeString();
+    const ErrorCodeString opened = ensureOpen();
+    if (opened.errorCode != 0)
+        return opened;
+    if (isCancelled() || tablesMade())
+        return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted"));
+    return connection_->prepareAhead(statement, searchTables);
+}
+
 ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArray* rows, bool searchTables)
 {
     if (statement.sql.isEmpty())

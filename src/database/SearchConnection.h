@@ -40,6 +40,10 @@ public:
     // its transaction found them whole and this file's (else code
     // LocalSearch::kNotConfirmed).
     ErrorCodeString run(const SqlStatement& statement, KeyValueArray* rows, bool searchTables = false);
+    // Prepares `statement` as run() would read it, without running it, so
+    // that a run of the same text later finds it prepared; once, nothing
+    // when cancelled or stopped.
+    ErrorCodeString prepareAhead(const SqlStatement& statement, bool searchTables);
     // The file carries the local search tables (opens it on first use).
     bool hasLocalSearch();
     // The search file is attached, so a search may read its tables: a read

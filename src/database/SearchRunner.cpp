@@ -5,6 +5,17 @@
 #include <QMutexLocker>
 #include <QThread>
 
+namespace {
+
+std::atomic<qint64> aheadSoFar{0};
+
+} // namespace
+
+qint64 SearchRunner::preparedAhead()
+{
+    return aheadSoFar.load();
+}
+
 SearchRunner::SearchRunner(const QString& dbPath, QObject* parent)
     : QObject(parent)
     , connection(dbPath)
@@ -79,15 +90,24 @@ void SearchRunner::work()
         if (generation != latest.load())
             continue;
         connection.beginRequest();
-        const Result result = runRequest(request, generation);
+        std::function<SqlBatch()> ahead;
+        const Result result = runRequest(request, generation, &ahead);
         connection.endRequest();
         post(result);
+        // Until the next request: a newer one stops it between statements.
+        const SqlBatch statements = ahead && generation == latest.load() ? ahead() : SqlBatch();
+        for (const SqlStatement& statement : statements) {
+            if (generation != latest.load() || connection.prepareAhead(statement, true).errorCode != 0)
+                break;
+            ++aheadSoFar;
+        }
     }
     running = 0;
     connection.close();
 }
 
-SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 generation)
+SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 generation,
+                                              std::function<SqlBatch()>* ahead)
 {
     if (!asked.prepare)
         return runParts(asked, generation, false);
@@ -109,7 +129,9 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
         if (!local)
             connection.setTablesWatch(made);
         Result out = runParts(request, generation, local);
+        bool fromSearchTables = local;
         if (local && out.error.errorCode == LocalSearch::kNotConfirmed) {
+            fromSearchTables = false;
             // The search tables went, or are no longer this file's: the templates.
             request = asked;
             request.prepare = nullptr;
@@ -120,6 +142,8 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
             out = runParts(request, generation, false);
         }
         connection.setTablesWatch(-1);
+        if (fromSearchTables && out.error.errorCode == 0 && request.ahead)
+            *ahead = [made = request.ahead, counted = out.countRows] { return made(counted); };
         if (out.error.errorCode != SearchConnection::kTablesMade)
             return out;
     }

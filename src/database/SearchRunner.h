@@ -49,6 +49,11 @@ public:
         // Set for prepare when the search tables do not answer: kelm.db's
         // own indexes (SearchConnection::mainIndexes()).
         QStringList mainIndexes;
+        // Set by prepare: the statements a next request may ask of the
+        // search tables (those of the text typed on), from this one's
+        // count rows. Prepared once this request is done, while nothing
+        // newer waits: off the wait of the next.
+        std::function<SqlBatch(const KeyValueArray& counted)> ahead;
     };
 
     struct Result
@@ -84,6 +89,8 @@ public:
     // Called on the search thread between a page given first and its count
     // (tests hold the count there).
     void setCountGate(std::function<void()> gate);
+    // The statements prepared ahead (Request::ahead) so far in the process.
+    static qint64 preparedAhead();
 
 signals:
     // The newest request's results: its page first when it asked so, then
@@ -93,8 +100,9 @@ signals:
 
 private:
     void work();
-    // Runs one request on the search thread.
-    Result runRequest(const Request& request, quint64 generation);
+    // Runs one request on the search thread; `ahead` gets what makes the
+    // statements it asks to prepare ahead.
+    Result runRequest(const Request& request, quint64 generation, std::function<SqlBatch()>* ahead);
     // Its statements, those of the search tables when `searchTables`.
     Result runParts(const Request& request, quint64 generation, bool searchTables);
     // Posts `result` to the runner's thread unless a newer request came.

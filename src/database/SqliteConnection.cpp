@@ -762,6 +762,12 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
 
 ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, const RowOutput& out)
 {
+    if (out.prepareOnly) {
+        ErrorCodeString error;
+        if (statement.sql.size() <= kCacheableLength)
+            cached(statement.sql, error);
+        return error;
+    }
     int paramIndex = 0;
     if (statement.sql.size() <= kCacheableLength) {
         ErrorCodeString error;
@@ -862,6 +868,14 @@ ErrorCodeString SqliteConnection::runSearchBatch(const SqlBatch& batch, KeyValue
     RowOutput out;
     out.rows = rows;
     return runBatchesTo(once(batch), out, &batch, true);
+}
+
+ErrorCodeString SqliteConnection::prepareAhead(const SqlStatement& statement, bool searchTables)
+{
+    RowOutput out;
+    out.prepareOnly = true;
+    const SqlBatch batch{statement};
+    return runBatchesTo(once(batch), out, &batch, searchTables);
 }
 
 ErrorCodeString SqliteConnection::runStreamed(const SqlStatement& statement, const RowSink& sink)

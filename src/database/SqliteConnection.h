@@ -135,6 +135,11 @@ public:
     // file the program's own); otherwise, or when they went meanwhile,
     // nothing of it counts and the code is CompanionFile::kNotConfirmed.
     ErrorCodeString runSearchBatch(const SqlBatch& batch, KeyValueArray* rows);
+    // Prepares `statement` into the cache of prepared statements, as
+    // runBatch (runSearchBatch with `searchTables`) would run it, in a
+    // transaction of its own, without running it: a later run of the same
+    // text finds it prepared.
+    ErrorCodeString prepareAhead(const SqlStatement& statement, bool searchTables);
 
     // Gets each row of a query as it is read. The map is one and the same
     // from row to row, its values replaced in place: copy it to keep a row.
@@ -193,6 +198,8 @@ private:
         KeyValueArray* rows = nullptr;
         const RowSink* sink = nullptr;
         const CellSink* cells = nullptr;
+        // The statements are prepared, not run.
+        bool prepareOnly = false;
     };
 
     // `known`: the whole batch, when there is one; a batch that only reads

@@ -3362,6 +3362,47 @@ private slots:
         QCOMPARE(counted.forListing(sites.sqlTemplate).listedRows, counted.listedRows);
     }
 
+    // The statements a search prepares ahead are those the next keystroke
+    // asks: the text typed on by a letter of either case, a digit or a dash
+    // finds its count among them (or is counted as the text before it), and
+    // its first page when that comes before the count, before any count and
+    // with the listing's rows known, few or many.
+    void statementsAheadAreTheNextKeystrokes_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<qint64>("listed");
+        for (const char* pattern : {"%%", "%M%", "%M-%", "%m-0%", "%ST-00%", "%Elm St%"}) {
+            for (const qint64 listed : {qint64(-1), qint64(40), qint64(1000000)})
+                QTest::addRow("%s, %lld rows", pattern, listed) << QString::fromLatin1(pattern) << listed;
+        }
+    }
+    void statementsAheadAreTheNextKeystrokes()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(qint64, listed);
+        LocalSearch::setRowsAlwaysScanned(LocalSearch::kRowsAlwaysScanned);
+        for (const Listing* listing : {&kMeters, &kSites, &kMeterItems}) {
+            DatabaseTableQuery q = queryOf(*listing, pattern, true);
+            q.listedRows = listed;
+            QStringList ahead;
+            for (const SqlStatement& statement : q.statementsAhead())
+                ahead << statement.sql;
+            QVERIFY(!ahead.contains(q.countStatement().sql));
+            for (const char* typed : {"S", "x", "7", "-"}) {
+                DatabaseTableQuery next = q;
+                next.searchString.insert(next.searchString.size() - 1, QLatin1String(typed));
+                const QString what = listing->name + QStringLiteral(": ") + next.searchString;
+                const QString count = next.countStatement().sql;
+                QVERIFY2(count == q.countStatement().sql || ahead.contains(count), qPrintable(what));
+                if (!next.pageNeedsCount())
+                    QVERIFY2(ahead.contains(next.counted(KeyValueArray(), -1).pageStatement().sql), qPrintable(what));
+            }
+        }
+        // Nothing for an exact text, or a query the search tables do not answer.
+        QVERIFY(queryOf(kMeters, QStringLiteral("M-0001"), true).statementsAhead().isEmpty());
+        QVERIFY(queryOf(kMeters, pattern, false).statementsAhead().isEmpty());
+    }
+
     // The rows made again are put beside the rows they replace through the
     // row table's key index, whatever its statistics say of the table of
     // new rows: never by reading the row table through.

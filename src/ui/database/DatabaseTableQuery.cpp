@@ -102,6 +102,34 @@ bool DatabaseTableQuery::pageNeedsCount() const
     return SearchPlanner::pageNeedsCount(*kind, plannerSearchOf(*this));
 }
 
+SqlBatch DatabaseTableQuery::statementsAhead() const
+{
+    SqlBatch ahead;
+    if (!localKindOf(*this) || !searchString.endsWith(QLatin1Char('%')))
+        return ahead;
+    QStringList texts{countStatement().sql};
+    const auto add = [&](const SqlStatement& statement) {
+        if (statement.sql.isEmpty() || texts.contains(statement.sql))
+            return;
+        texts << statement.sql;
+        ahead << statement;
+    };
+    for (const QChar typed : {QLatin1Char('a'), QLatin1Char('0')}) {
+        DatabaseTableQuery next = *this;
+        next.searchString.insert(next.searchString.size() - 1, typed);
+        next.foundCount = -1;
+        next.orderTies = -1;
+        next.currentPage = 1;
+        if (!next.searchFits())
+            continue;
+        add(next.countStatement());
+        // Its first page, when it is asked before the count.
+        if (!next.pageNeedsCount())
+            add(next.pageStatement());
+    }
+    return ahead;
+}
+
 SqlStatement DatabaseTableQuery::buildLocal(bool count) const
 {
     const LocalSearch::Kind* kind = localKindOf(*this);

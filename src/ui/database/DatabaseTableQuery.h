@@ -69,6 +69,14 @@ public:
     // the search tables in the listing's first order or of a text the
     // index does not find.
     bool pageNeedsCount() const;
+    // The statements of the search tables that a keystroke typed on at the
+    // end of the search text asks next, from what this query knows (a
+    // letter, or any other character a count takes as a digit): each
+    // text's count, and its first page where that comes before the count.
+    // Prepared ahead, the first search of each such text finds them made.
+    // None for a text not ending in "%" or a query the search tables do
+    // not answer.
+    SqlBatch statementsAhead() const;
 
     // The order column as used: the one set when it is a query column, else
     // the first query column.

@@ -263,6 +263,11 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
         q.mainIndexes = r.mainIndexes;
         if (paging.count)
             r.count = q.countStatement();
+        // While the user reads the page: the searches of the text typed on.
+        if (paging.count && localSearch)
+            r.ahead = [q](const KeyValueArray& counted) {
+                return (counted.isEmpty() ? q : q.counted(counted, -1)).statementsAhead();
+            };
         // Page 1, asked as if nothing were counted yet.
         r.pageFirst = paging.pageBeforeCount(q, r.making);
         r.page = [paging, q, first = r.pageFirst](const KeyValueArray& counted) {

@@ -11,6 +11,7 @@
 #include "database/BuildProgress.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
+#include "database/SearchRunner.h"
 #include "database/SqliteConnection.h"
 #include "records/DbText.h"
 
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -656,6 +658,54 @@ private slots:
             total += table.columnWidth(c);
         }
         QVERIFY2(total <= table.viewport()->width(), qPrintable(QString::number(total)));
+    }
+
+    // Once a search from the search file is shown, its thread prepares the
+    // statements of the text typed on: the next keystroke (a letter, a
+    // digit, another character) runs its count and its page without
+    // preparing either on the user's wait, and gives the template's rows.
+    void nextKeystrokeIsPreparedAhead_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a letter") << "%S%";
+        QTest::newRow("a digit") << "%3%";
+        QTest::newRow("a dash") << "%-%";
+    }
+    void nextKeystrokeIsPreparedAhead()
+    {
+        QFETCH(QString, typed);
+        const QString path = meterFile();
+        QVERIFY(!path.isEmpty());
+        QMutex seenMutex;
+        QStringList seen;
+        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+            if (QThread::currentThread()->objectName() != QLatin1String("search"))
+                return;
+            QMutexLocker lock(&seenMutex);
+            seen << sql;
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
+        const qint64 ahead = SearchRunner::preparedAhead();
+        configureFor(table, MeterSearchFiles::query(QStringLiteral("%%"), false, 10, QStringLiteral("Meter Serial")));
+        QVERIFY(waitForSearches());
+        QTRY_VERIFY_WITH_TIMEOUT(SearchRunner::preparedAhead() > ahead, 20000);
+        {
+            QMutexLocker lock(&seenMutex);
+            seen.clear();
+        }
+        const DatabaseTableQuery q = MeterSearchFiles::query(typed, false, 10, QStringLiteral("Meter Serial"));
+        const CountFirst expected = countFirst(path, q);
+        table.setSearchString(typed);
+        QVERIFY(waitForSearches());
+        QCOMPARE(table.getLastError().errorCode, 0);
+        QCOMPARE(table.getNumRecords(), expected.found);
+        QCOMPARE(shownRecords(table), expected.rows);
+        QMutexLocker lock(&seenMutex);
+        QVERIFY2(!seen.filter(QRegularExpression(QStringLiteral("numRecords"))).isEmpty(), qPrintable(seen.join(QLatin1Char('\n'))));
+        // SQLite reads the columns of a statement as it prepares it: none.
+        const QStringList prepared = seen.filter(QRegularExpression(QStringLiteral("^read ")));
+        QVERIFY2(prepared.isEmpty(), qPrintable(prepared.join(QLatin1Char('\n'))));
     }
 
     // A newer keystroke replaces a search that runs long: only the newer
