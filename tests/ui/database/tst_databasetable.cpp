@@ -689,7 +689,13 @@ private slots:
         const qint64 ahead = SearchRunner::preparedAhead();
         configureFor(table, MeterSearchFiles::query(QStringLiteral("%%"), false, 10, QStringLiteral("Meter Serial")));
         QVERIFY(waitForSearches());
-        QTRY_VERIFY_WITH_TIMEOUT(SearchRunner::preparedAhead() > ahead, 20000);
+        // Every statement the thread prepares ahead, as the table knows the
+        // listing now (a newer search would stop it).
+        DatabaseTableQuery shown = table.currentQuery();
+        shown.localSearch = true;
+        const int statements = shown.statementsAhead().size();
+        QVERIFY(statements > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(SearchRunner::preparedAhead() - ahead, qint64(statements), 20000);
         {
             QMutexLocker lock(&seenMutex);
             seen.clear();
