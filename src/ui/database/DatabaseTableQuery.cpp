@@ -123,9 +123,10 @@ SqlBatch DatabaseTableQuery::statementsAhead() const
         if (!next.searchFits())
             continue;
         add(next.countStatement());
-        // Its first page, when it is asked before the count.
+        // Its first page, when it is asked before the count (as if nothing
+        // were counted yet).
         if (!next.pageNeedsCount())
-            add(next.pageStatement());
+            add(next.counted(KeyValueArray(), -1).pageStatement());
     }
     return ahead;
 }
