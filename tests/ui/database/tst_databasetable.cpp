@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -712,6 +713,72 @@ private slots:
         // SQLite reads the columns of a statement as it prepares it: none.
         const QStringList prepared = seen.filter(QRegularExpression(QStringLiteral("^read ")));
         QVERIFY2(prepared.isEmpty(), qPrintable(prepared.join(QLatin1Char('\n'))));
+    }
+
+    // A keystroke that comes while the thread prepares the statements ahead
+    // stops them: its search is the next to run, and gives the template's
+    // rows.
+    void keystrokeStopsTheStatementsAhead()
+    {
+        const QString path = meterFile();
+        QVERIFY(!path.isEmpty());
+        // The search thread's statements as they begin; the first statement
+        // ahead is held there (the first BEGIN after the whole list's count).
+        QMutex seenMutex;
+        QStringList seen;
+        QSemaphore held;
+        QSemaphore go;
+        bool counted = false;
+        bool holding = true;
+        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+            if (QThread::currentThread()->objectName() != QLatin1String("search"))
+                return;
+            bool hold = false;
+            {
+                QMutexLocker lock(&seenMutex);
+                seen << sql;
+                counted = counted || sql.contains(QLatin1String("\"numRecords\""));
+                hold = counted && holding && sql.startsWith(QLatin1String("BEGIN"));
+                holding = holding && !hold;
+            }
+            if (hold) {
+                held.release();
+                go.acquire();
+            }
+        });
+        const auto unhook = qScopeGuard([&] {
+            SqliteConnection::setStatementHook(nullptr);
+            go.release();
+        });
+        u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
+        configureFor(table, MeterSearchFiles::query(QStringLiteral("%%"), false, 10, QStringLiteral("Meter Serial")));
+        QVERIFY(waitForSearches());
+        DatabaseTableQuery shown = table.currentQuery();
+        shown.localSearch = true;
+        QVERIFY(shown.statementsAhead().size() > 1);
+        QVERIFY(held.tryAcquire(1, 20000));
+        const DatabaseTableQuery q = MeterSearchFiles::query(QStringLiteral("%S%"), false, 10, QStringLiteral("Meter Serial"));
+        const CountFirst expected = countFirst(path, q);
+        int released = 0;
+        {
+            QMutexLocker lock(&seenMutex);
+            released = seen.size();
+        }
+        table.setSearchString(q.searchString);
+        go.release();
+        QVERIFY(waitForSearches());
+        QCOMPARE(table.getLastError().errorCode, 0);
+        QCOMPARE(table.getNumRecords(), expected.found);
+        QCOMPARE(shownRecords(table), expected.rows);
+        // Between the held statement and the keystroke's first read, one
+        // transaction begins: the keystroke's own.
+        QMutexLocker lock(&seenMutex);
+        int first = released;
+        while (first < seen.size() && !seen.at(first).contains(QLatin1String("'%S%'")))
+            ++first;
+        QVERIFY2(first < seen.size(), qPrintable(seen.mid(released).join(QLatin1Char('\n'))));
+        const QStringList begun = seen.mid(released, first - released).filter(QRegularExpression(QStringLiteral("^BEGIN")));
+        QVERIFY2(begun.size() == 1, qPrintable(seen.mid(released, first - released).join(QLatin1Char('\n'))));
     }
 
     // A newer keystroke replaces a search that runs long: only the newer
