@@ -684,18 +684,22 @@ QString rowsCounted(const Kind& k, bool filtered, const QString& match)
              filtered ? kShown : kRanked + QStringLiteral(" AND ") + kShown, inRange(k), match, extra(filtered));
 }
 
-// Every row read and compared as the template's LIKE scan compares it,
-// each column in turn: on a small table the ways around that (one kelm_has
-// over every column, the look at each column's values for every new text)
-// cost more than they save.
-QString everyRowCompared(const Kind& k, bool filtered)
+// Every row read and compared as the template's LIKE scan compares it
+// (`compare`), each column in turn: on a small table the ways around that
+// (one kelm_has over every column, the look at each column's values for
+// every new text) cost more than they save. `ways` (" WHEN ... THEN ..."):
+// tried first when every row counts.
+QString everyRowCompared(const Kind& k, bool filtered, Compare compare = Compare::Like, const QString& ways = QString())
 {
-    const QString match = matchOf(k, Compare::Like);
+    const QString match = matchOf(k, compare);
     if (filtered)
         return rowsCounted(k, true, match);
     // When every row counts, only the texts are compared.
-    return QStringLiteral("CASE WHEN %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4 AND %5) ELSE %6 END")
-        .arg(everyRowCounts(k), q(k.table("row")), q(k.textsIndex()), kRanked, match, rowsCounted(k, false, match));
+    QString texts = QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND %4)")
+                        .arg(q(k.table("row")), q(k.textsIndex()), kRanked, match);
+    if (!ways.isEmpty())
+        texts = QStringLiteral("CASE%1 ELSE %2 END").arg(ways, texts);
+    return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(everyRowCounts(k), texts, rowsCounted(k, false, match));
 }
 
 // A count's branch for a table of up to `rowsScanned` rows (its last
@@ -719,24 +723,22 @@ QString everythingCount(const Kind& k, const QString& index)
     const QString row = q(k.table("row"));
     const QString first = q(k.searchable.first());
     const QStringList others = k.searchable.mid(1);
-    const QString match = matchOf(k, Compare::Every);
     const QString otherRows = others.isEmpty()
                                   ? QStringLiteral("0")
                                   : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
                                         .arg(row, anyOf(others, Compare::Every));
-    QString every = QStringLiteral("CASE");
+    QString ways;
     if (k.markers)
-        every += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 THEN (SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 IS NOT NULL)")
-                     .arg(row, q(index), first);
-    every += QStringLiteral(" WHEN (SELECT COUNT(*) FROM \"odd\") <= (SELECT \"n\" FROM \"few\") THEN (SELECT COUNT(*) "
-                            "FROM %1) - (SELECT COUNT(*) FROM \"odd\") + %2 ELSE (SELECT COUNT(*) FROM %1 INDEXED BY %3 "
-                            "WHERE %4 AND %5) END")
-                 .arg(row, otherRows, q(k.textsIndex()), kRanked, match);
+        ways += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 THEN (SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 IS NOT NULL)")
+                    .arg(row, q(index), first);
+    ways += QStringLiteral(" WHEN (SELECT COUNT(*) FROM \"odd\") <= (SELECT \"n\" FROM \"few\") THEN (SELECT COUNT(*) "
+                           "FROM %1) - (SELECT COUNT(*) FROM \"odd\") + %2")
+                .arg(row, otherRows);
     return QStringLiteral("WITH \"few\" (\"n\") AS MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %1 FROM %2), \"odd\" "
                           "AS MATERIALIZED (SELECT \"seq\" FROM %2 INDEXED BY %3 WHERE %4 IS NULL LIMIT (SELECT \"n\" "
-                          "FROM \"few\") + 1) SELECT CASE WHEN %5 THEN %6 ELSE %7 END AS \"numRecords\", %8")
-        .arg(QString::number(kOddShare), row, q(index), first, everyRowCounts(k), every,
-             rowsCounted(k, false, match), listedRows(k));
+                          "FROM \"few\") + 1) SELECT %5 AS \"numRecords\", %6")
+        .arg(QString::number(kOddShare), row, q(index), first, everyRowCompared(k, false, Compare::Every, ways),
+             listedRows(k));
 }
 
 } // namespace
