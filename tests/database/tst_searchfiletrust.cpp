@@ -1408,6 +1408,112 @@ private slots:
         QVERIFY(now.st_ino == 0 || (S_ISREG(now.st_mode) && now.st_uid == ::geteuid()));
     }
 
+    // What stands in the journal's name when the search thread prepares
+    // the next keystroke's statements (planted just before) is met as a
+    // search meets it: nothing hangs, the pair is found in doubt and
+    // nothing of the search file is read (a hot journal is never played),
+    // and the next search and the saves go on; the file is set aside with
+    // what was planted, as it was.
+    void statementsAheadMeetWhatStandsInTheJournalsName_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("a hot journal") << "hot";
+        QTest::newRow("a FIFO") << "fifo";
+        QTest::newRow("a folder") << "folder";
+    }
+
+    void statementsAheadMeetWhatStandsInTheJournalsName()
+    {
+        QFETCH(QString, planted);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        const QString journal = searchFile + QStringLiteral("-journal");
+        QByteArray hot;
+        if (planted == QLatin1String("hot")) {
+            hot = hotJournalOf(searchFile, QStringLiteral("M-0001"), QStringLiteral("X-0001"));
+            QVERIFY(!hot.isEmpty());
+        }
+        // The search thread's statements once the journal's name is planted.
+        std::atomic<bool> plantedOk{false};
+        QMutex seenMutex;
+        QStringList seen;
+        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+            if (QThread::currentThread()->objectName() != QLatin1String("search") || !plantedOk)
+                return;
+            QMutexLocker lock(&seenMutex);
+            seen << sql;
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        LogCapture log;
+        const QString pattern = QStringLiteral("%-0001%");
+        SearchRunner runner(path);
+        // Planted by the first search's statements ahead, as they begin.
+        SearchRunner::Request request;
+        request.prepare = [&](SearchRunner::Request& r, bool localSearch) {
+            const DatabaseTableQuery q = MeterSearchFiles::query(pattern, localSearch);
+            r.count = q.countStatement();
+            r.page = [q](const KeyValueArray&) { return q.pageStatement(); };
+            if (!localSearch)
+                return;
+            r.ahead = [&, q](const KeyValueArray& counted) {
+                const QByteArray name = QFile::encodeName(journal);
+                QFile::remove(journal);
+                bool made = false;
+                if (planted == QLatin1String("hot")) {
+                    QFile file(journal);
+                    made = file.open(QIODevice::WriteOnly) && file.write(hot) == hot.size();
+                } else if (planted == QLatin1String("fifo")) {
+                    made = ::mkfifo(name.constData(), 0600) == 0;
+                } else {
+                    made = QDir().mkdir(journal);
+                }
+                plantedOk = made;
+                return q.counted(counted, -1).statementsAhead();
+            };
+        };
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        runner.submit(request);
+        QVERIFY(finished.wait(30000));
+        const auto first = finished.last().first().value<SearchRunner::Result>();
+        QCOMPARE(first.error.toString(), ErrorCodeString().toString());
+        QCOMPARE(first.rows.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(plantedOk.load(), 20000);
+        const struct stat plantedLook = lookAt(journal);
+        // Its transaction ends, having found the pair in doubt before any
+        // read of the search file.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QMutexLocker lock(&seenMutex);
+                return !seen.isEmpty() && seen.last().startsWith(QLatin1String("ROLLBACK"));
+            }(),
+            20000);
+        {
+            QMutexLocker lock(&seenMutex);
+            QVERIFY2(seen.filter(QRegularExpression(QStringLiteral("kelm_mi_"))).isEmpty(), qPrintable(seen.join(QLatin1Char('\n'))));
+        }
+        QVector<bool> asked;
+        const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
+        QCOMPARE(result.error.toString(), ErrorCodeString().toString());
+        QCOMPARE(result.rows.size(), 1);
+        QCOMPARE(result.rows.first().value(QStringLiteral("Meter Serial")), QStringLiteral("M-0001"));
+        {
+            DatabaseHandle db(path);
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVE%1").arg(i), 70 + i)).errorCode, 0);
+        }
+        QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"Meter\" WHERE \"meterSerial\" LIKE 'M-SAVE%'")),
+                 QStringLiteral("3"));
+        QCOMPARE(log.count(QStringLiteral("Search file set aside as kelm-search.db.foreign-")), 1);
+        const QStringList aside = QDir(folder).entryList({QStringLiteral("kelm-search.db.foreign-*-journal")},
+                                                         QDir::AllEntries | QDir::System | QDir::Hidden);
+        QCOMPARE(aside.size(), 1);
+        const struct stat asideLook = lookAt(QDir(folder).filePath(aside.first()));
+        QCOMPARE(asideLook.st_ino, plantedLook.st_ino);
+        QCOMPARE(asideLook.st_size, plantedLook.st_size);
+    }
+
     // Another program that reads the search file, or holds its write lock,
     // past the writer's wait fails no save: each save stores its row
     // without the search tables' part, the searches give the template's
