@@ -97,6 +97,11 @@ quint64 SearchConnection::fileIdentity() const
     return identityOf(dbPath_) * 1000003u ^ identityOf(LocalSearch::searchFileOf(dbPath_));
 }
 
+ErrorCodeString SearchConnection::open()
+{
+    return ensureOpen();
+}
+
 bool SearchConnection::hasLocalSearch()
 {
     return ensureOpen().errorCode == 0 && connection_->companionConfirmed();

@@ -44,6 +44,8 @@ public:
     // that a run of the same text later finds it prepared; once, nothing
     // when cancelled or stopped.
     ErrorCodeString prepareAhead(const SqlStatement& statement, bool searchTables);
+    // Opens the file now, as its first use would; nothing when it is open.
+    ErrorCodeString open();
     // The file carries the local search tables (opens it on first use).
     bool hasLocalSearch();
     // The search file is attached, so a search may read its tables: a read

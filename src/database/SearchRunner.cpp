@@ -22,8 +22,9 @@ SearchRunner::SearchRunner(const QString& dbPath, QObject* parent)
 {
     qRegisterMetaType<SearchRunner::Result>();
     // A statement of a superseded request stops within a few thousand steps,
-    // even when the interrupt came just before it started.
-    connection.setCancelCheck([this] { return running != latest.load(); });
+    // even when the interrupt came just before it started. The opening, which
+    // every request needs, stops only for the runner's end.
+    connection.setCancelCheck([this] { return opening ? stopping.load() : running != latest.load(); });
     thread = QThread::create([this] { work(); });
     thread->setObjectName(QStringLiteral("search"));
     thread->start();
@@ -72,6 +73,10 @@ void SearchRunner::cancel()
 
 void SearchRunner::work()
 {
+    // Opened as the thread starts, while the page that made the runner is
+    // still being set up and shown: off the wait of its first search.
+    connection.open();
+    opening = false;
     for (;;) {
         Request request;
         quint64 generation = 0;

@@ -117,7 +117,9 @@ private:
     quint64 running = 0;
     QMutex mutex;
     QWaitCondition wake;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};
+    // The thread opens the file as it starts (search thread only).
+    bool opening = true;
     bool queued = false;
     Request next;
     quint64 nextGeneration = 0;

@@ -781,6 +781,54 @@ private slots:
         QVERIFY2(begun.size() == 1, qPrintable(seen.mid(released, first - released).join(QLatin1Char('\n'))));
     }
 
+    // The table's search thread opens the file as it starts, before the
+    // table asks anything. A search asked meanwhile waits for the opening
+    // and does not stop it (the search file is attached once), and gives
+    // the template's rows.
+    void fileIsOpenedBeforeTheFirstSearch()
+    {
+        const QString path = meterFile();
+        QVERIFY(!path.isEmpty());
+        // The search thread's statements as they begin; its first is held.
+        QMutex seenMutex;
+        QStringList seen;
+        QSemaphore held;
+        QSemaphore go;
+        bool holding = true;
+        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+            if (QThread::currentThread()->objectName() != QLatin1String("search"))
+                return;
+            bool hold = false;
+            {
+                QMutexLocker lock(&seenMutex);
+                seen << sql;
+                hold = holding;
+                holding = false;
+            }
+            if (hold) {
+                held.release();
+                go.acquire();
+            }
+        });
+        const auto unhook = qScopeGuard([&] {
+            SqliteConnection::setStatementHook(nullptr);
+            go.release();
+        });
+        u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
+        QVERIFY(held.tryAcquire(1, 20000));
+        const DatabaseTableQuery q = MeterSearchFiles::query(QStringLiteral("%%"), false, 10, QStringLiteral("Meter Serial"));
+        const CountFirst expected = countFirst(path, q);
+        configureFor(table, q);
+        go.release();
+        QVERIFY(waitForSearches());
+        QCOMPARE(table.getLastError().errorCode, 0);
+        QCOMPARE(table.getNumRecords(), expected.found);
+        QCOMPARE(shownRecords(table), expected.rows);
+        QMutexLocker lock(&seenMutex);
+        const QStringList attached = seen.filter(QRegularExpression(QStringLiteral("^ATTACH")));
+        QVERIFY2(attached.size() == 1, qPrintable(seen.join(QLatin1Char('\n'))));
+    }
+
     // A newer keystroke replaces a search that runs long: only the newer
     // rows show, the table says it is searching meanwhile, and a save to the
     // file goes through while it runs.
