@@ -1334,11 +1334,14 @@ private slots:
             QCOMPARE(contentOf(played).mid(24, 4), contentOf(searchFile).mid(24, 4));
         }
         const QString pattern = QStringLiteral("%-0001%");
-        SearchRunner runner(path);
+        // A runner opens the file as it starts: one that never had it
+        // attached is made once the journal's name holds what is planted.
+        std::unique_ptr<SearchRunner> runner;
         std::unique_ptr<DatabaseHandle> db;
         if (attached) {
+            runner = std::make_unique<SearchRunner>(path);
             QVector<bool> asked;
-            QCOMPARE(search(runner, pattern, nullptr, &asked).rows.size(), 1);
+            QCOMPARE(search(*runner, pattern, nullptr, &asked).rows.size(), 1);
             QCOMPARE(asked, QVector<bool>{true});
             db = std::make_unique<DatabaseHandle>(path);
             QVERIFY(db->hasLocalSearch());
@@ -1364,9 +1367,11 @@ private slots:
         }
         const struct stat plantedLook = lookAt(journal);
         LogCapture log;
+        if (!runner)
+            runner = std::make_unique<SearchRunner>(path);
         {
             QVector<bool> asked;
-            const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
+            const SearchRunner::Result result = search(*runner, pattern, nullptr, &asked);
             QCOMPARE(result.error.toString(), ErrorCodeString().toString());
             // Attached before, it is tried and found in doubt before any read
             // of it; else it was never attached.
@@ -1389,7 +1394,7 @@ private slots:
             QCOMPARE(count(*db, MeterSearchFiles::query(QStringLiteral("%X-0001%"), true)), 0);
             db.reset();
             QVector<bool> asked;
-            const SearchRunner::Result result = search(runner, pattern, nullptr, &asked);
+            const SearchRunner::Result result = search(*runner, pattern, nullptr, &asked);
             QCOMPARE(asked, QVector<bool>{true});
             QCOMPARE(result.rows.size(), 1);
         }
