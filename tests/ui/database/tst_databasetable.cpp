@@ -30,6 +30,7 @@
 #include <QThread>
 #include <QMutex>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -179,6 +180,52 @@ QStringList shownNames(const u_DatabaseTable& table)
         names << table.getRowData(r).value(0);
     return names;
 }
+
+// Records the search thread's statements as they begin, and holds there the
+// first one `holdsAt` picks (from the statements so far and the one
+// beginning) until go().
+class HeldSearchStatement
+{
+public:
+    using Pick = std::function<bool(const QStringList& seen, const QString& sql)>;
+    explicit HeldSearchStatement(Pick holdsAt)
+    {
+        SqliteConnection::setStatementHook([this, holdsAt](SqliteConnection&, const QString& sql) {
+            if (QThread::currentThread()->objectName() != QLatin1String("search"))
+                return;
+            bool hold = false;
+            {
+                QMutexLocker lock(&mutex);
+                seen_ << sql;
+                hold = holding && holdsAt(seen_, sql);
+                holding = holding && !hold;
+            }
+            if (hold) {
+                held.release();
+                goOn.acquire();
+            }
+        });
+    }
+    ~HeldSearchStatement()
+    {
+        SqliteConnection::setStatementHook(nullptr);
+        goOn.release();
+    }
+    bool waitUntilHeld() { return held.tryAcquire(1, 20000); }
+    void go() { goOn.release(); }
+    QStringList seen() const
+    {
+        QMutexLocker lock(&mutex);
+        return seen_;
+    }
+
+private:
+    mutable QMutex mutex;
+    QStringList seen_;
+    bool holding = true;
+    QSemaphore held;
+    QSemaphore goOn;
+};
 } // namespace
 
 class TestDatabaseTable : public QObject
@@ -722,33 +769,11 @@ private slots:
     {
         const QString path = meterFile();
         QVERIFY(!path.isEmpty());
-        // The search thread's statements as they begin; the first statement
-        // ahead is held there (the first BEGIN after the whole list's count).
-        QMutex seenMutex;
-        QStringList seen;
-        QSemaphore held;
-        QSemaphore go;
-        bool counted = false;
-        bool holding = true;
-        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
-            if (QThread::currentThread()->objectName() != QLatin1String("search"))
-                return;
-            bool hold = false;
-            {
-                QMutexLocker lock(&seenMutex);
-                seen << sql;
-                counted = counted || sql.contains(QLatin1String("\"numRecords\""));
-                hold = counted && holding && sql.startsWith(QLatin1String("BEGIN"));
-                holding = holding && !hold;
-            }
-            if (hold) {
-                held.release();
-                go.acquire();
-            }
-        });
-        const auto unhook = qScopeGuard([&] {
-            SqliteConnection::setStatementHook(nullptr);
-            go.release();
+        // The first statement ahead is held as it begins (the first BEGIN
+        // after the whole list's count).
+        HeldSearchStatement hold([](const QStringList& seen, const QString& sql) {
+            return sql.startsWith(QLatin1String("BEGIN"))
+                   && !seen.filter(QRegularExpression(QStringLiteral("\"numRecords\""))).isEmpty();
         });
         u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
         configureFor(table, MeterSearchFiles::query(QStringLiteral("%%"), false, 10, QStringLiteral("Meter Serial")));
@@ -756,23 +781,19 @@ private slots:
         DatabaseTableQuery shown = table.currentQuery();
         shown.localSearch = true;
         QVERIFY(shown.statementsAhead().size() > 1);
-        QVERIFY(held.tryAcquire(1, 20000));
+        QVERIFY(hold.waitUntilHeld());
         const DatabaseTableQuery q = MeterSearchFiles::query(QStringLiteral("%S%"), false, 10, QStringLiteral("Meter Serial"));
         const CountFirst expected = countFirst(path, q);
-        int released = 0;
-        {
-            QMutexLocker lock(&seenMutex);
-            released = seen.size();
-        }
+        const int released = hold.seen().size();
         table.setSearchString(q.searchString);
-        go.release();
+        hold.go();
         QVERIFY(waitForSearches());
         QCOMPARE(table.getLastError().errorCode, 0);
         QCOMPARE(table.getNumRecords(), expected.found);
         QCOMPARE(shownRecords(table), expected.rows);
         // Between the held statement and the keystroke's first read, one
         // transaction begins: the keystroke's own.
-        QMutexLocker lock(&seenMutex);
+        const QStringList seen = hold.seen();
         int first = released;
         while (first < seen.size() && !seen.at(first).contains(QLatin1String("'%S%'")))
             ++first;
@@ -789,42 +810,18 @@ private slots:
     {
         const QString path = meterFile();
         QVERIFY(!path.isEmpty());
-        // The search thread's statements as they begin; its first is held.
-        QMutex seenMutex;
-        QStringList seen;
-        QSemaphore held;
-        QSemaphore go;
-        bool holding = true;
-        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
-            if (QThread::currentThread()->objectName() != QLatin1String("search"))
-                return;
-            bool hold = false;
-            {
-                QMutexLocker lock(&seenMutex);
-                seen << sql;
-                hold = holding;
-                holding = false;
-            }
-            if (hold) {
-                held.release();
-                go.acquire();
-            }
-        });
-        const auto unhook = qScopeGuard([&] {
-            SqliteConnection::setStatementHook(nullptr);
-            go.release();
-        });
+        HeldSearchStatement hold([](const QStringList&, const QString&) { return true; });
         u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
-        QVERIFY(held.tryAcquire(1, 20000));
+        QVERIFY(hold.waitUntilHeld());
         const DatabaseTableQuery q = MeterSearchFiles::query(QStringLiteral("%%"), false, 10, QStringLiteral("Meter Serial"));
         const CountFirst expected = countFirst(path, q);
         configureFor(table, q);
-        go.release();
+        hold.go();
         QVERIFY(waitForSearches());
         QCOMPARE(table.getLastError().errorCode, 0);
         QCOMPARE(table.getNumRecords(), expected.found);
         QCOMPARE(shownRecords(table), expected.rows);
-        QMutexLocker lock(&seenMutex);
+        const QStringList seen = hold.seen();
         const QStringList attached = seen.filter(QRegularExpression(QStringLiteral("^ATTACH")));
         QVERIFY2(attached.size() == 1, qPrintable(seen.join(QLatin1Char('\n'))));
     }
