@@ -173,6 +173,19 @@ KeyValueArray shownRecords(u_DatabaseTable& table)
     return records;
 }
 
+// How the count and the rows the table shows (without an error) differ
+// from `expected`; empty when they do not.
+QString differenceFrom(u_DatabaseTable& table, const CountFirst& expected)
+{
+    if (table.getLastError().errorCode != 0)
+        return QStringLiteral("failed: ") + table.getLastError().toString();
+    if (table.getNumRecords() != expected.found)
+        return QStringLiteral("counted %1, not %2").arg(table.getNumRecords()).arg(expected.found);
+    if (shownRecords(table) != expected.rows)
+        return QStringLiteral("other rows");
+    return QString();
+}
+
 QStringList shownNames(const u_DatabaseTable& table)
 {
     QStringList names;
@@ -397,9 +410,8 @@ private slots:
         held.gate.go.release();
         QVERIFY(waitForSearches());
         QCOMPARE(held.finished.count(), 1);
-        QCOMPARE(table.getLastError().errorCode, 0);
-        QCOMPARE(table.getNumRecords(), expected.found);
-        QCOMPARE(shownRecords(table), expected.rows);
+        const QString differs = differenceFrom(table, expected);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
         QVERIFY(builder.percent() < 100);
     }
 
@@ -752,9 +764,8 @@ private slots:
         const CountFirst expected = countFirst(path, q);
         table.setSearchString(typed);
         QVERIFY(waitForSearches());
-        QCOMPARE(table.getLastError().errorCode, 0);
-        QCOMPARE(table.getNumRecords(), expected.found);
-        QCOMPARE(shownRecords(table), expected.rows);
+        const QString differs = differenceFrom(table, expected);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
         QMutexLocker lock(&seenMutex);
         QVERIFY2(!seen.filter(QRegularExpression(QStringLiteral("numRecords"))).isEmpty(), qPrintable(seen.join(QLatin1Char('\n'))));
         // SQLite reads the columns of a statement as it prepares it: none.
@@ -788,9 +799,8 @@ private slots:
         table.setSearchString(q.searchString);
         hold.go();
         QVERIFY(waitForSearches());
-        QCOMPARE(table.getLastError().errorCode, 0);
-        QCOMPARE(table.getNumRecords(), expected.found);
-        QCOMPARE(shownRecords(table), expected.rows);
+        const QString differs = differenceFrom(table, expected);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
         // Between the held statement and the keystroke's first read, one
         // transaction begins: the keystroke's own.
         const QStringList seen = hold.seen();
@@ -818,9 +828,8 @@ private slots:
         configureFor(table, q);
         hold.go();
         QVERIFY(waitForSearches());
-        QCOMPARE(table.getLastError().errorCode, 0);
-        QCOMPARE(table.getNumRecords(), expected.found);
-        QCOMPARE(shownRecords(table), expected.rows);
+        const QString differs = differenceFrom(table, expected);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
         const QStringList seen = hold.seen();
         const QStringList attached = seen.filter(QRegularExpression(QStringLiteral("^ATTACH")));
         QVERIFY2(attached.size() == 1, qPrintable(seen.join(QLatin1Char('\n'))));
