@@ -262,6 +262,43 @@ int breakReadsOf(const QString& path)
     return broken;
 }
 
+
+// Puts `planted` in the journal's name, in place of what stands there: a
+// hot journal of the bytes `hot`, a FIFO, a folder, a link to `victim`, a
+// file the user cannot write ("readonly"), or another user's ("other").
+bool plantInJournalsName(const QString& journal, const QString& planted, const QByteArray& hot,
+                         const QString& victim = QString())
+{
+    const QByteArray name = QFile::encodeName(journal);
+    QFile::remove(journal);
+    if (planted == QLatin1String("hot")) {
+        QFile file(journal);
+        return file.open(QIODevice::WriteOnly) && file.write(hot) == hot.size();
+    }
+    if (planted == QLatin1String("fifo"))
+        return ::mkfifo(name.constData(), 0600) == 0;
+    if (planted == QLatin1String("folder"))
+        return QDir().mkdir(journal);
+    if (planted == QLatin1String("link"))
+        return ::symlink(QFile::encodeName(victim).constData(), name.constData()) == 0;
+    QFile file(journal);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    return ::chmod(name.constData(), 0444) == 0
+           && (planted != QLatin1String("other") || ::chown(name.constData(), 54321, 54321) == 0);
+}
+
+// The journal set aside with the search file in `folder`, as the log says
+// once; empty unless exactly one was.
+QString journalSetAside(const QString& folder, const LogCapture& log)
+{
+    const QStringList aside = QDir(folder).entryList({QStringLiteral("kelm-search.db.foreign-*-journal")},
+                                                     QDir::AllEntries | QDir::System | QDir::Hidden);
+    if (aside.size() != 1 || log.count(QStringLiteral("Search file set aside as kelm-search.db.foreign-")) != 1)
+        return QString();
+    return QDir(folder).filePath(aside.first());
+}
 } // namespace
 
 class TestSearchFileTrust : public QObject
@@ -1346,25 +1383,7 @@ private slots:
             db = std::make_unique<DatabaseHandle>(path);
             QVERIFY(db->hasLocalSearch());
         }
-        const QByteArray name = QFile::encodeName(journal);
-        QFile::remove(journal);
-        if (planted == QLatin1String("hot")) {
-            QFile file(journal);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(hot) == hot.size());
-        } else if (planted == QLatin1String("fifo")) {
-            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-        } else if (planted == QLatin1String("folder")) {
-            QVERIFY(QDir().mkdir(journal));
-        } else if (planted == QLatin1String("link")) {
-            QCOMPARE(::symlink(QFile::encodeName(victim).constData(), name.constData()), 0);
-        } else {
-            QFile file(journal);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.close();
-            QCOMPARE(::chmod(name.constData(), 0444), 0);
-            if (planted == QLatin1String("other"))
-                QCOMPARE(::chown(name.constData(), 54321, 54321), 0);
-        }
+        QVERIFY(plantInJournalsName(journal, planted, hot, victim));
         const struct stat plantedLook = lookAt(journal);
         LogCapture log;
         if (!runner)
@@ -1401,11 +1420,9 @@ private slots:
         QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"Meter\" WHERE \"meterSerial\" LIKE 'M-SAVE%'")),
                  QStringLiteral("3"));
         // Set aside with the file, as it was.
-        QCOMPARE(log.count(QStringLiteral("Search file set aside as kelm-search.db.foreign-")), 1);
-        const QStringList aside = QDir(folder).entryList({QStringLiteral("kelm-search.db.foreign-*-journal")},
-                                                         QDir::AllEntries | QDir::System | QDir::Hidden);
-        QCOMPARE(aside.size(), 1);
-        const struct stat asideLook = lookAt(QDir(folder).filePath(aside.first()));
+        const QString aside = journalSetAside(folder, log);
+        QVERIFY(!aside.isEmpty());
+        const struct stat asideLook = lookAt(aside);
         QCOMPARE(asideLook.st_ino, plantedLook.st_ino);
         QCOMPARE(asideLook.st_mode & S_IFMT, plantedLook.st_mode & S_IFMT);
         QCOMPARE(contentOf(victim), victimBefore);
@@ -1463,18 +1480,7 @@ private slots:
             if (!localSearch)
                 return;
             r.ahead = [&, q](const KeyValueArray& counted) {
-                const QByteArray name = QFile::encodeName(journal);
-                QFile::remove(journal);
-                bool made = false;
-                if (planted == QLatin1String("hot")) {
-                    QFile file(journal);
-                    made = file.open(QIODevice::WriteOnly) && file.write(hot) == hot.size();
-                } else if (planted == QLatin1String("fifo")) {
-                    made = ::mkfifo(name.constData(), 0600) == 0;
-                } else {
-                    made = QDir().mkdir(journal);
-                }
-                plantedOk = made;
+                plantedOk = plantInJournalsName(journal, planted, hot);
                 return q.counted(counted, -1).statementsAhead();
             };
         };
@@ -1510,11 +1516,9 @@ private slots:
         }
         QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"Meter\" WHERE \"meterSerial\" LIKE 'M-SAVE%'")),
                  QStringLiteral("3"));
-        QCOMPARE(log.count(QStringLiteral("Search file set aside as kelm-search.db.foreign-")), 1);
-        const QStringList aside = QDir(folder).entryList({QStringLiteral("kelm-search.db.foreign-*-journal")},
-                                                         QDir::AllEntries | QDir::System | QDir::Hidden);
-        QCOMPARE(aside.size(), 1);
-        const struct stat asideLook = lookAt(QDir(folder).filePath(aside.first()));
+        const QString aside = journalSetAside(folder, log);
+        QVERIFY(!aside.isEmpty());
+        const struct stat asideLook = lookAt(aside);
         QCOMPARE(asideLook.st_ino, plantedLook.st_ino);
         QCOMPARE(asideLook.st_size, plantedLook.st_size);
     }
