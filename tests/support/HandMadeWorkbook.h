@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QtEndian>
+
+#include <zlib.h>
+
+// A small .xlsx written part by part: one sheet whose rows are given as the
+// XML of its sheetData, and the shared strings it names. Each part is
+// deflated, so a sheet of long, repetitive text stays a few kilobytes.
+namespace handmadeworkbook {
+
+inline QByteArray deflated(const QByteArray& data)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out(int(deflateBound(&z, uLong(data.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.truncate(int(z.total_out));
+    deflateEnd(&z);
+    return rc == Z_STREAM_END ? out : QByteArray();
+}
+
+inline void put16(QByteArray& out, quint16 v)
+{
+    uchar b[2];
+    qToLittleEndian(v, b);
+    out.append(reinterpret_cast<const char*>(b), 2);
+}
+
+inline void put32(QByteArray& out, quint32 v)
+{
+    uchar b[4];
+    qToLittleEndian(v, b);
+    out.append(reinterpret_cast<const char*>(b), 4);
+}
+
+// A ZIP archive of the parts, each deflated.
+inline QByteArray zip(const QVector<QPair<QByteArray, QByteArray>>& parts)
+{
+    QByteArray out;
+    QByteArray directory;
+    for (const auto& part : parts) {
+        const QByteArray packed = deflated(part.second);
+        const quint32 crc =
+            quint32(crc32(0L, reinterpret_cast<const Bytef*>(part.second.constData()), uInt(part.second.size())));
+        const quint32 offset = quint32(out.size());
+        // Local header, then the central directory's entry.
+        put32(out, 0x04034b50);
+        for (const quint16 v : {quint16(20), quint16(0), quint16(8), quint16(0), quint16(0x5021)})
+            put16(out, v);
+        put32(out, crc);
+        put32(out, quint32(packed.size()));
+        put32(out, quint32(part.second.size()));
+        put16(out, quint16(part.first.size()));
+        put16(out, 0);
+        out += part.first + packed;
+
+        put32(directory, 0x02014b50);
+        for (const quint16 v : {quint16(20), quint16(20), quint16(0), quint16(8), quint16(0), quint16(0x5021)})
+            put16(directory, v);
+        put32(directory, crc);
+        put32(directory, quint32(packed.size()));
+        put32(directory, quint32(part.second.size()));
+        put16(directory, quint16(part.first.size()));
+        for (int i = 0; i < 4; ++i)
+            put16(directory, 0); // extra, comment, disk, internal attributes
+        put32(directory, 0);
+        put32(directory, offset);
+        directory += part.first;
+    }
+    const quint32 directoryOffset = quint32(out.size());
+    out += directory;
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, quint16(parts.size()));
+    put16(out, quint16(parts.size()));
+    put32(out, quint32(directory.size()));
+    put32(out, directoryOffset);
+    put16(out, 0);
+    return out;
+}
+
+inline QByteArray escaped(const QString& text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+// A workbook of the one sheet `sheetName`: `rowsXml` is its sheetData's
+// content; a cell of type "s" names `shared` by index.
+inline QByteArray workbook(const QString& sheetName, const QByteArray& rowsXml, const QStringList& shared = {})
+{
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    QByteArray strings = "<sst xmlns=\"" + main + "\">";
+    for (const QString& s : shared)
+        strings += "<si><t xml:space=\"preserve\">" + escaped(s) + "</t></si>";
+    strings += "</sst>";
+    return zip({
+        {"xl/workbook.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel + "\"><sheets><sheet name=\""
+                                + escaped(sheetName) + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\""
+             + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel
+             + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"" + main + "\"><sheetData>" + rowsXml + "</sheetData></worksheet>"},
+        {"xl/sharedStrings.xml", strings},
+    });
+}
+
+// One row of cells holding inline strings, from column A on.
+inline QByteArray inlineRow(int number, const QStringList& cells)
+{
+    QByteArray out = "<row r=\"" + QByteArray::number(number) + "\">";
+    for (const QString& cell : cells)
+        out += "<c t=\"inlineStr\"><is><t xml:space=\"preserve\">" + escaped(cell) + "</t></is></c>";
+    return out + "</row>";
+}
+
+// A sheet of `cells` cells, 100 to a row, each naming the one shared string
+// of `textBytes` letters: every use is that text again. Its part within
+// 1 MiB stays clear of the archive reader's bound on the compression ratio.
+inline QByteArray sharedStringFlood(const QString& sheetName, int textBytes, int cells)
+{
+    QByteArray rows;
+    for (int done = 0, number = 1; done < cells; ++number) {
+        rows += "<row r=\"" + QByteArray::number(number) + "\">";
+        for (int i = 0; i < 100 && done < cells; ++i, ++done)
+            rows += "<c t=\"s\"><v>0</v></c>";
+        rows += "</row>";
+    }
+    return workbook(sheetName, rows, {QString(textBytes, QLatin1Char('x'))});
+}
+
+inline bool write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+} // namespace handmadeworkbook
