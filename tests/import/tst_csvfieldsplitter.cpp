@@ -11,23 +11,45 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("plain") << QStringLiteral("a, b ,c") << QStringList{"a", " b ", "c"};
-        QTest::newRow("empty line") << QString() << QStringList{""};
-        QTest::newRow("leading and trailing comma") << QStringLiteral(",a,") << QStringList{"", "a", ""};
+        QTest::addColumn<int>("fault");
+        const int none = int(CsvFieldSplitter::Fault::None);
+        const int unclosed = int(CsvFieldSplitter::Fault::Unclosed);
+        const int afterQuote = int(CsvFieldSplitter::Fault::TextAfterQuote);
+        QTest::newRow("plain") << QStringLiteral("a, b ,c") << QStringList{"a", " b ", "c"} << none;
+        QTest::newRow("empty line") << QString() << QStringList{""} << none;
+        QTest::newRow("leading and trailing comma") << QStringLiteral(",a,") << QStringList{"", "a", ""} << none;
         QTest::newRow("quoted comma") << QStringLiteral("\"5 Main Road, Unit 2\",x")
-                                      << QStringList{"5 Main Road, Unit 2", "x"};
-        QTest::newRow("doubled quote") << QStringLiteral("\"a \"\"b\"\" c\",d") << QStringList{"a \"b\" c", "d"};
-        QTest::newRow("only doubled quotes") << QStringLiteral("\"\"\"\"\"\",x") << QStringList{"\"\"", "x"};
-        QTest::newRow("empty quoted") << QStringLiteral("\"\",x") << QStringList{"", "x"};
-        QTest::newRow("text after closing quote") << QStringLiteral("\"a\"b,c") << QStringList{"a", "c"};
-        QTest::newRow("quote inside unquoted") << QStringLiteral("ab\"cd,e") << QStringList{"ab", "e"};
-        QTest::newRow("unterminated quote") << QStringLiteral("a,\"bc,d") << QStringList{"a", "", "d"};
-        QTest::newRow("backslashes kept") << QStringLiteral("D:\\notes\\r,x") << QStringList{"D:\\notes\\r", "x"};
+                                      << QStringList{"5 Main Road, Unit 2", "x"} << none;
+        QTest::newRow("doubled quote") << QStringLiteral("\"a \"\"b\"\" c\",d") << QStringList{"a \"b\" c", "d"}
+                                       << none;
+        QTest::newRow("only doubled quotes") << QStringLiteral("\"\"\"\"\"\",x") << QStringList{"\"\"", "x"} << none;
+        QTest::newRow("empty quoted") << QStringLiteral("\"\",x") << QStringList{"", "x"} << none;
+        QTest::newRow("quoted last, trailing comma") << QStringLiteral("x,\"a\",") << QStringList{"x", "a", ""}
+                                                     << none;
+        QTest::newRow("blanks after closing quote") << QStringLiteral("\"a\" \t,b,\"c\" ") << QStringList{"a", "b", "c"}
+                                                    << none;
+        QTest::newRow("quote inside unquoted") << QStringLiteral("M-1,5\" dial,9S") << QStringList{"M-1", "5\" dial", "9S"}
+                                               << none;
+        QTest::newRow("quotes inside unquoted")
+            << QStringLiteral("37\u00B036'37.8\"N 121\u00B02'17.9\"W,x")
+            << QStringList{QStringLiteral("37\u00B036'37.8\"N 121\u00B02'17.9\"W"), "x"} << none;
+        QTest::newRow("unquoted ending in a quote") << QStringLiteral("a\",b\"") << QStringList{"a\"", "b\""} << none;
+        QTest::newRow("backslashes kept") << QStringLiteral("D:\\notes\\r,x") << QStringList{"D:\\notes\\r", "x"}
+                                          << none;
+        QTest::newRow("text after closing quote") << QStringLiteral("M-1,\"a\"b,9S") << QStringList() << afterQuote;
+        QTest::newRow("quote after closing quote") << QStringLiteral("\"a\" \"b\",c") << QStringList() << afterQuote;
+        QTest::newRow("unterminated quote") << QStringLiteral("a,\"bc,d") << QStringList() << unclosed;
+        QTest::newRow("ends in a doubled quote") << QStringLiteral("a,\"bc\"\"") << QStringList() << unclosed;
     }
     void split()
     {
         QFETCH(QString, line);
-        QTEST(CsvFieldSplitter::split(line), "fields");
+        QFETCH(int, fault);
+        CsvFieldSplitter::Fault found = CsvFieldSplitter::Fault::None;
+        const QStringList fields = CsvFieldSplitter::split(line, std::numeric_limits<int>::max() - 1, &found);
+        QCOMPARE(int(found), fault);
+        if (fault == int(CsvFieldSplitter::Fault::None))
+            QTEST(fields, "fields");
     }
 
     // Splitting stops one field past the bound; quoted commas are not fields.

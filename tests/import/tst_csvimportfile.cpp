@@ -75,7 +75,29 @@ private slots:
         QTest::newRow("quote never closed") << QByteArray("meterSerialNumber,meterForm\n\"M-1,M-2\n") << quoteAt2
                                             << keys << QStringList() << 0;
         QTest::newRow("quote closed on the next line")
-            << QByteArray("meterSerialNumber,meterForm\n\"M-1\nM-2\",9S\n") << quoteAt2 << keys << QStringList() << 0;
+            << QByteArray("meterSerialNumber,meterForm\n\"M-1\nM-2\",9S\n")
+            << QStringLiteral("CSV file does not match expected format.  At line 2 a field runs over more than one "
+                              "line (to line 3). Please check your csv file's formatting.")
+            << keys << QStringList() << 0;
+        QTest::newRow("quote closed two lines on")
+            << QByteArray("meterSerialNumber,meterForm\nM-1,9S\r\nM-2,\"two\r\n\"\"lines\"\"\r\nend\"\r\nM-3,9S\r\n")
+            << QStringLiteral("CSV file does not match expected format.  At line 3 a field runs over more than one "
+                              "line (to line 5). Please check your csv file's formatting.")
+            << keys << QStringList() << 0;
+        const QStringList modelKeys{"meterSerialNumber", "meterModel"};
+        QTest::newRow("quote inside a field")
+            << QByteArray("meterSerialNumber,meterModel,meterForm\nM-1,5\" dial,9S\n") << QString() << modelKeys
+            << QStringList{"M-1", "5\" dial", "9S"} << 1;
+        QTest::newRow("quotes inside a field, unquoted")
+            << QByteArray("meterSerialNumber,meterForm,location_coordinates\n"
+                          "M-1,9S,37\xC2\xB0" "36'37.8\"N 121\xC2\xB0" "2'17.9\"W\n")
+            << QString() << keys << QStringList{"M-1", "9S", QStringLiteral("37\u00B036'37.8\"N 121\u00B02'17.9\"W")}
+            << 1;
+        QTest::newRow("text after a closing quote")
+            << QByteArray("meterSerialNumber,meterModel,meterForm\nM-1,12 box,9S\nM-1,\"a\"b,9S\n")
+            << QStringLiteral("CSV file does not match expected format.  Line 3 holds text after the closing quote of "
+                              "a field. Please check your csv file's formatting.")
+            << modelKeys << QStringList() << 0;
         QTest::newRow("quote never closed in the header")
             << QByteArray("meterSerialNumber,\"meterForm\nM-1,9S\n")
             << QStringLiteral("CSV file does not match expected format.  Line 1 holds a quote that is never closed. "

@@ -1,5 +1,7 @@
+#include "import/tables/HlnCodeFiles.h"
 #include "import/tables/HlnCodeTable.h"
 #include "import/xlsx/XlsxWorkbookReader.h"
+#include "support/HandMadeWorkbook.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -152,9 +154,12 @@ private slots:
                                            "Wire,Kt (electronic test pulse value)\r\n"
                                            "A1,2,S,240,30,7.2,1,1,3,1.8\r\nB2,9,S,120,2.5,1.8,1,3,4,1.8\r\n"
                                            ",,,,,,,,,\r\nZ9,12,,,,,,,,\r\n");
-        QTest::newRow("3 exact") << QStringLiteral("codes.xlsx") << QStringLiteral("digit 3") << QString()
-                                 << QByteArray("Barcode Character,HLN Internal  Meter Data System Code,"
-                                               "Manufacturer Name\r\nG,12.5,\"Maker, Inc.\"\r\nH,7,Other\r\n");
+        // The tables split every line at each comma.
+        QTest::newRow("3 exact, a comma in a cell")
+            << QStringLiteral("codes.xlsx") << QStringLiteral("digit 3")
+            << QStringLiteral("Workbook sheet Digit 3, cell C2, holds a comma, which the meter-code table would read "
+                              "as two fields.")
+            << QByteArray();
         QTest::newRow("later 1-2") << QStringLiteral("latersheet.xlsx") << QStringLiteral("Digit 1-2") << QString()
                                    << QByteArray();
         QTest::newRow("1-2-3 for 3") << QStringLiteral("latersheet.xlsx") << QStringLiteral("Digit 3") << QString()
@@ -194,6 +199,45 @@ private slots:
             QVERIFY(written.contains("Q,1,Q maker"));
     }
 
+    // The table's file holds what the sheet's cells hold, or the update is
+    // refused naming the cell.
+    void workbookCells_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("quote") << QStringLiteral("12\" box") << QString();
+        QTest::newRow("quoted") << QStringLiteral("\"Acme\" Inc") << QString();
+        QTest::newRow("comma") << QStringLiteral("Acme, Inc.")
+                               << QStringLiteral("Workbook sheet Digit 3, cell D3, holds a comma, which the meter-code "
+                                                 "table would read as two fields.");
+        QTest::newRow("line break") << QStringLiteral("Acme\nInc.")
+                                    << QStringLiteral("Workbook sheet Digit 3, cell D3, holds a line break, which the "
+                                                      "meter-code table would read as two rows.");
+    }
+    void workbookCells()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, error);
+        const QString path = dir.filePath(QStringLiteral("cells.xlsx"));
+        const QStringList header{"Barcode Character", "HLN Internal  Meter Data System Code", "Notes",
+                                 "Manufacturer Name"};
+        QVERIFY(handmadeworkbook::write(
+            path, handmadeworkbook::workbook(QStringLiteral("Digit 3"),
+                                             handmadeworkbook::inlineRow(1, header)
+                                                 + handmadeworkbook::inlineRow(2, {"G", "1", "", "Other"})
+                                                 + handmadeworkbook::inlineRow(3, {"H", "2", "", cell}))));
+        HlnCodeTable table;
+        const ErrorCodeString result = table.importDefaultCodes(path, QStringLiteral("Digit 3"));
+        QCOMPARE(result.errorString, error);
+        QCOMPARE(result.errorCode, error.isEmpty() ? 0 : 4);
+        QCOMPARE(QFile::exists(HlnCodeTable::defaultChar3Path()), error.isEmpty());
+        if (!error.isEmpty())
+            return;
+        const HlnCodeFiles::Char3Map codes = HlnCodeFiles::char3(HlnCodeTable::defaultChar3Path()).map;
+        QCOMPARE(codes.value(QStringLiteral("H")).manufacturerName, cell);
+        QCOMPARE(codes.value(QStringLiteral("G")).manufacturerName, QStringLiteral("Other"));
+    }
+
     void hostileWorkbooksRefused_data()
     {
         QTest::addColumn<QString>("workbook");
@@ -218,31 +262,50 @@ private slots:
     void usedRanges_data()
     {
         QTest::addColumn<QString>("workbook");
+        QTest::addColumn<QByteArray>("made");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("lines");
         QTest::addColumn<int>("fields");
+        const QByteArray golden;
         QTest::newRow("XFD1 and row 1,048,577")
-            << QStringLiteral("range_rows.xlsx") << QStringLiteral("Workbook sheet Digit 3 has more than 1048576 rows.")
-            << 0 << 0;
+            << QStringLiteral("range_rows.xlsx") << golden
+            << QStringLiteral("Workbook sheet Digit 3 has more than 1048576 rows.") << 0 << 0;
         QTest::newRow("XFD1 and row 20,001")
-            << QStringLiteral("range_cells.xlsx")
+            << QStringLiteral("range_cells.xlsx") << golden
             << QStringLiteral("Workbook sheet Digit 3 is larger than the limit of 20000000 cells (20001 rows by 16384 "
                               "columns).")
             << 0 << 0;
         QTest::newRow("jumps of 1,048,576 rows")
-            << QStringLiteral("range_jumps.xlsx") << QStringLiteral("Workbook sheet Digit 3 has more than 1048576 rows.")
-            << 0 << 0;
-        QTest::newRow("every row, 3 wide") << QStringLiteral("range_tall.xlsx") << QString() << 1048576 << 3;
-        QTest::newRow("XFD1 and row 1,220") << QStringLiteral("range_wide.xlsx") << QString() << 1220 << 16384;
+            << QStringLiteral("range_jumps.xlsx") << golden
+            << QStringLiteral("Workbook sheet Digit 3 has more than 1048576 rows.") << 0 << 0;
+        QTest::newRow("every row, 3 wide") << QStringLiteral("range_tall.xlsx") << golden << QString() << 1048576 << 3;
+        QTest::newRow("XFD1 and row 1,220") << QStringLiteral("range_wide.xlsx") << golden << QString() << 1220 << 16384;
+        // Cells that all name one shared string of almost 1 MiB: its text
+        // counts at each of them.
+        const int letters = 1048400;
+        QTest::newRow("one string in 2,100 cells")
+            << QStringLiteral("flood.xlsx") << handmadeworkbook::sharedStringFlood(QStringLiteral("Digit 3"), letters, 2100)
+            << QStringLiteral("Workbook sheet Digit 3 holds more than the limit of 256 MiB of text.") << 0 << 0;
+        QTest::newRow("one string in 17 cells of a row")
+            << QStringLiteral("flood.xlsx") << handmadeworkbook::sharedStringFlood(QStringLiteral("Digit 3"), letters, 17)
+            << QStringLiteral("Workbook sheet Digit 3, row 1, holds more than the limit of 16 MiB of text.") << 0 << 0;
     }
     void usedRanges()
     {
         QFETCH(QString, workbook);
+        QFETCH(QByteArray, made);
         QFETCH(QString, error);
         const QString out = dir.filePath(QStringLiteral("range.csv"));
         QFile::remove(out);
-        const ErrorCodeString result =
-            HlnCodeTable::importFromExcel(QFINDTESTDATA(QStringLiteral("golden/") + workbook), QStringLiteral("Digit 3"), out);
+        QString path;
+        if (made.isEmpty()) {
+            path = QFINDTESTDATA(QStringLiteral("golden/") + workbook);
+        } else {
+            QVERIFY2(made.size() < 13 * 1024, QByteArray::number(made.size()));
+            path = dir.filePath(workbook);
+            QVERIFY(handmadeworkbook::write(path, made));
+        }
+        const ErrorCodeString result = HlnCodeTable::importFromExcel(path, QStringLiteral("Digit 3"), out);
         QCOMPARE(result.errorString, error);
         if (!error.isEmpty()) {
             QCOMPARE(result.errorCode, 4);

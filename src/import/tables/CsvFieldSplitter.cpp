@@ -1,52 +1,65 @@
 #include "import/tables/CsvFieldSplitter.h"
 
-QStringList CsvFieldSplitter::split(const QString& line, int maxFields, bool* unterminated)
+namespace {
+
+const QChar quote(QLatin1Char('"'));
+const QChar comma(QLatin1Char(','));
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+} // namespace
+
+int CsvFieldSplitter::closingQuote(const QString& text, int from)
+{
+    const int n = text.size();
+    for (int j = from; j < n; ++j) {
+        if (text.at(j) != quote)
+            continue;
+        if (j + 1 < n && text.at(j + 1) == quote) {
+            ++j;
+            continue;
+        }
+        return j;
+    }
+    return -1;
+}
+
+QStringList CsvFieldSplitter::split(const QString& line, int maxFields, Fault* fault)
 {
     QStringList fields;
     const int n = line.size();
-    const QChar quote(QLatin1Char('"'));
-    const QChar comma(QLatin1Char(','));
     int i = 0;
     while (true) {
         QString field;
         if (i < n && line.at(i) == quote) {
-            int j = i + 1;
-            bool closed = false;
-            while (j < n) {
-                if (line.at(j) == quote) {
-                    if (j + 1 < n && line.at(j + 1) == quote) {
-                        field += quote;
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++j;
-                    break;
-                }
-                field += line.at(j);
-                ++j;
+            const int close = closingQuote(line, i + 1);
+            if (close < 0) {
+                if (fault)
+                    *fault = Fault::Unclosed;
+                break;
             }
-            // An unterminated quote reads as an empty field.
-            if (!closed) {
-                if (unterminated)
-                    *unterminated = true;
-                field.clear();
-                j = i + 1;
+            field = line.mid(i + 1, close - i - 1);
+            field.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            i = close + 1;
+            while (i < n && isBlank(line.at(i)))
+                ++i;
+            if (i < n && line.at(i) != comma) {
+                if (fault)
+                    *fault = Fault::TextAfterQuote;
+                break;
             }
-            i = j;
         } else {
-            int j = i;
-            while (j < n && line.at(j) != comma && line.at(j) != quote)
-                ++j;
+            int j = line.indexOf(comma, i);
+            if (j < 0)
+                j = n;
             field = line.mid(i, j - i);
             i = j;
         }
         fields.append(field);
-        if (fields.size() > maxFields)
-            break;
-        while (i < n && line.at(i) != comma)
-            ++i;
-        if (i >= n)
+        if (fields.size() > maxFields || i >= n)
             break;
         ++i; // past the comma
     }

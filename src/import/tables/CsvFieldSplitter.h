@@ -5,18 +5,31 @@
 
 #include <limits>
 
-// Splits one CSV data line into fields. A field that begins with a double
-// quote runs to the closing quote, commas included, and "" inside it is one
-// quote; text after the closing quote up to the next comma is dropped. An
-// unquoted field runs to the next comma; from a double quote in it up to
-// the next comma is dropped. Nothing is trimmed. A leading comma gives an
-// empty first field and a trailing comma an empty last field.
+// Splits one CSV data line into fields, as spreadsheets write them. A field
+// that begins with a double quote runs to the closing quote, commas
+// included, and "" inside it is one quote; blanks after the closing quote
+// are dropped, other text there is a fault. An unquoted field runs to the
+// next comma, a double quote in it being a character like any other.
+// Nothing else is trimmed. A leading comma gives an empty first field and a
+// trailing comma an empty last field.
 class CsvFieldSplitter
 {
 public:
+    enum class Fault
+    {
+        None,
+        // A quoted field not closed on the line; it may close on a later one.
+        Unclosed,
+        // Text other than blanks between a closing quote and the next comma.
+        TextAfterQuote,
+    };
+
     // Stops after maxFields + 1 fields: a line with more than maxFields
-    // gives that many, and the rest of it is never split. A quote never
-    // closed reads as an empty field and sets `unterminated` when given.
+    // gives that many, and the rest of it is never split. At a fault the
+    // split stops and `fault` is set when given.
     static QStringList split(const QString& line, int maxFields = std::numeric_limits<int>::max() - 1,
-                             bool* unterminated = nullptr);
+                             Fault* fault = nullptr);
+    // Where the quoted field whose text starts at `from` closes: the index
+    // of its closing quote, or -1 when it does not close in `text`.
+    static int closingQuote(const QString& text, int from);
 };

@@ -166,13 +166,10 @@ bool CsvImportFile::readHeader(QStringList& header, ErrorCodeString& error)
         return false;
     if (line.startsWith("\xEF\xBB\xBF"))
         line.remove(0, 3); // the byte-order mark some programs put first
-    bool unterminated = false;
-    header = CsvFieldSplitter::split(dataText(line), maxColumns, &unterminated);
-    if (unterminated) {
-        error = ErrorCodeString(4, QCoreApplication::translate(context_, "CSV file does not match expected format.  "
-                                                                         "Line %1 holds a quote that is never closed. "
-                                                                         "Please check your csv file's formatting.")
-                                       .arg(lineNumber_));
+    CsvFieldSplitter::Fault fault = CsvFieldSplitter::Fault::None;
+    header = CsvFieldSplitter::split(dataText(line), maxColumns, &fault);
+    if (fault != CsvFieldSplitter::Fault::None) {
+        error = fieldFault(fault, lineNumber_);
         return false;
     }
     return true;
@@ -195,7 +192,7 @@ bool CsvImportFile::readRow(const QStringList& header, QStringList& fields, Erro
         return false;
     }
     const int maxFields = maxFieldsUnder(header);
-    bool unterminated = false;
+    CsvFieldSplitter::Fault fault = CsvFieldSplitter::Fault::None;
     if (atEveryComma) {
         // Counted before the split.
         if (line.count(',') >= maxFields) {
@@ -204,17 +201,14 @@ bool CsvImportFile::readRow(const QStringList& header, QStringList& fields, Erro
         }
         fields = dataText(line).split(QLatin1Char(','));
     } else {
-        fields = CsvFieldSplitter::split(dataText(line), maxFields, &unterminated);
+        fields = CsvFieldSplitter::split(dataText(line), maxFields, &fault);
         if (fields.size() > maxFields) {
             error = tooManyFields(number, header, context_);
             return false;
         }
     }
-    if (unterminated) {
-        error = ErrorCodeString(4, QCoreApplication::translate(context_, "CSV file does not match expected format.  "
-                                                                         "Line %1 holds a quote that is never closed. "
-                                                                         "Please check your csv file's formatting.")
-                                       .arg(number));
+    if (fault != CsvFieldSplitter::Fault::None) {
+        error = fieldFault(fault, number);
         return false;
     }
     cells_ += fields.size();
@@ -226,6 +220,34 @@ bool CsvImportFile::readRow(const QStringList& header, QStringList& fields, Erro
         return false;
     }
     return true;
+}
+
+ErrorCodeString CsvImportFile::fieldFault(CsvFieldSplitter::Fault fault, qint64 number)
+{
+    if (fault == CsvFieldSplitter::Fault::TextAfterQuote)
+        return ErrorCodeString(4, QCoreApplication::translate(context_, "CSV file does not match expected format.  "
+                                                                        "Line %1 holds text after the closing quote "
+                                                                        "of a field. Please check your csv file's "
+                                                                        "formatting.")
+                                      .arg(number));
+    // The quoted field goes on at the next line: look for its closing quote.
+    QByteArray line;
+    ErrorCodeString error;
+    while (!atEnd()) {
+        if (!readLine(line, error))
+            return error;
+        if (CsvFieldSplitter::closingQuote(dataText(line), 0) >= 0)
+            return ErrorCodeString(4, QCoreApplication::translate(context_, "CSV file does not match expected "
+                                                                            "format.  At line %1 a field runs over "
+                                                                            "more than one line (to line %2). Please "
+                                                                            "check your csv file's formatting.")
+                                          .arg(number)
+                                          .arg(lineNumber_));
+    }
+    return ErrorCodeString(4, QCoreApplication::translate(context_, "CSV file does not match expected format.  Line "
+                                                                    "%1 holds a quote that is never closed. Please "
+                                                                    "check your csv file's formatting.")
+                                  .arg(number));
 }
 
 QString CsvImportFile::dataText(const QByteArray& line)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
+#include "import/tables/CsvFieldSplitter.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -13,9 +14,10 @@
 // maxFileSize() or a line over maxLineSize() is refused with code 4, and so
 // is a header wider than any import reads, a row with more fields than its
 // header allows, more rows or cells than any import takes, a NUL byte, a
-// quote never closed, and text that is not UTF-8 (UTF-16 named as such),
-// each naming its line (the header is line 1). A line ends at LF, CR LF or
-// a lone CR.
+// quote never closed, a quoted field that runs over more than one line or
+// has text after its closing quote, and text that is not UTF-8 (UTF-16
+// named as such), each naming its line (the header is line 1). A line ends
+// at LF, CR LF or a lone CR.
 class CsvImportFile
 {
 public:
@@ -73,6 +75,9 @@ private:
     // false at the end or on a read error (readError_ set).
     bool fill();
     ErrorCodeString checkText(const QByteArray& line) const;
+    // The refusal of line `number`, split at `fault`. A quote not closed on
+    // its line is looked for on the lines after it, which are read.
+    ErrorCodeString fieldFault(CsvFieldSplitter::Fault fault, qint64 number);
 
     QFile file_;
     QBuffer text_;

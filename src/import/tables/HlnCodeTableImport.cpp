@@ -11,6 +11,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+// The workbook's CSV is read back by the CSV reader.
+static_assert(XlsxWorkbookReader::maxCsvBytes == CsvImportFile::maxFileSize(), "one bound on a CSV file");
+static_assert(XlsxWorkbookReader::maxCsvLineBytes == CsvImportFile::maxLineSize(), "one bound on a CSV line");
+
 namespace {
 
 ErrorCodeString fail(const QString& text)
@@ -99,7 +103,12 @@ ErrorCodeString HlnCodeTable::importFromExcel(const QString& workbookPath, const
     const ErrorCodeString read = reader.readSheet(chosen, rows);
     if (read.errorCode != 0)
         return read;
-    if (!writeFileAtomically(csvPath, XlsxWorkbookReader::toCsv(rows)) || !QFileInfo::exists(csvPath))
+    QByteArray csv;
+    const ErrorCodeString written = XlsxWorkbookReader::toCsv(chosen, rows, csv);
+    if (written.errorCode != 0)
+        return written;
+    rows.clear();
+    if (!writeFileAtomically(csvPath, csv) || !QFileInfo::exists(csvPath))
         return fail(QStringLiteral("Excel export to CSV failed."));
     return ErrorCodeString();
 }

@@ -44,6 +44,47 @@ int columnOf(const QString& ref)
     return letters ? col - 1 : -1;
 }
 
+// "A" for column 0, "AA" for 26.
+QString columnName(int column)
+{
+    QString name;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        name.prepend(QChar('A' + (c - 1) % 26));
+    return name;
+}
+
+qint64 utf8Bytes(const QString& text)
+{
+    qint64 bytes = 0;
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+// A CSV line's bytes besides its text: the commas of `width` fields, CR LF.
+qint64 lineOverhead(int width)
+{
+    return qMax(width - 1, 0) + 2;
+}
+
+ErrorCodeString tooMuchText(const QString& sheetName)
+{
+    return ErrorCodeString(4, QStringLiteral("Workbook sheet %1 holds more than the limit of 256 MiB of text.")
+                                  .arg(sheetName));
+}
+
 QString numberText(const QString& raw)
 {
     bool ok = false;
@@ -75,6 +116,7 @@ ErrorCodeString XlsxWorkbookReader::open(const QString& path)
     names_.clear();
     targets_.clear();
     shared_.clear();
+    sharedBytes_.clear();
     dtdSeen_ = false;
     const ErrorCodeString result = openParts(path);
     notWorkbook_ = result.errorCode != 0 && !zip_.refused() && !dtdSeen_;
@@ -158,6 +200,7 @@ ErrorCodeString XlsxWorkbookReader::readSharedStrings(const QString& part)
             }
         } else if (name == QLatin1String("si")) {
             shared_.append(current);
+            sharedBytes_.append(utf8Bytes(current));
             inItem = false;
         } else if (name == QLatin1String("rPh")) {
             inPhonetic = false;
@@ -185,6 +228,10 @@ ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<
     QString cellType;
     QString value;
     bool inCell = false;
+    // The text of the cells read so far, as toCsv writes it, and of each
+    // cell of the row.
+    qint64 textBytes = 0;
+    QVector<qint64> rowBytes;
     while (next(xml, result, part)) {
         const auto name = xml.name();
         if (xml.isStartElement()) {
@@ -202,6 +249,7 @@ ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<
                 }
                 rowNumber = wanted;
                 row.clear();
+                rowBytes.clear();
             } else if (name == QLatin1String("c")) {
                 const QXmlStreamAttributes a = xml.attributes();
                 const int c = columnOf(a.value(QLatin1String("r")).toString());
@@ -219,10 +267,14 @@ ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<
         } else if (name == QLatin1String("c") && inCell) {
             inCell = false;
             QString text;
+            qint64 bytes = -1;
             if (cellType == QLatin1String("s")) {
                 bool ok = false;
                 const int index = value.toInt(&ok);
-                text = ok ? shared_.value(index) : QString();
+                if (ok && index >= 0 && index < shared_.size()) {
+                    text = shared_.at(index);
+                    bytes = sharedBytes_.at(index);
+                }
             } else if (cellType == QLatin1String("b")) {
                 text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
             } else if (cellType.isEmpty() || cellType == QLatin1String("n")) {
@@ -230,16 +282,30 @@ ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<
             } else {
                 text = value;
             }
-            while (row.size() < column)
+            if (bytes < 0)
+                bytes = utf8Bytes(text);
+            while (row.size() < column) {
                 row.append(QString());
-            if (row.size() == column)
+                rowBytes.append(0);
+            }
+            if (row.size() == column) {
                 row.append(text);
-            else
+                rowBytes.append(bytes);
+            } else {
+                textBytes -= rowBytes.at(column);
                 row[column] = text;
+                rowBytes[column] = bytes;
+            }
+            textBytes += bytes;
+            if (textBytes > maxCsvBytes) {
+                rows.clear();
+                return tooMuchText(sheetName);
+            }
         } else if (name == QLatin1String("row")) {
             // Trailing empty cells do not widen the used range.
             while (!row.isEmpty() && row.last().isEmpty())
                 row.removeLast();
+            rowBytes.resize(row.size());
             width = qMax(width, row.size());
             // The used range ends at the last row that holds a cell.
             if (!row.isEmpty() && qint64(rowNumber) * width > maxCells)
@@ -249,6 +315,11 @@ ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<
                                               .arg(maxCells)
                                               .arg(rowNumber)
                                               .arg(width));
+            // The rows up to this one as CSV lines, as wide as the widest yet.
+            if (!row.isEmpty() && textBytes + qint64(rowNumber) * lineOverhead(width) > maxCsvBytes) {
+                rows.clear();
+                return tooMuchText(sheetName);
+            }
             rows.append(row);
         }
     }
@@ -261,29 +332,49 @@ ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<
     return ErrorCodeString();
 }
 
-QByteArray XlsxWorkbookReader::toCsv(const QVector<QStringList>& rows)
+ErrorCodeString XlsxWorkbookReader::toCsv(const QString& sheetName, const QVector<QStringList>& rows, QByteArray& csv)
 {
+    csv.clear();
     int width = 0;
     for (const QStringList& row : rows)
         width = qMax(width, row.size());
-    QByteArray out;
-    for (const QStringList& row : rows) {
-        QStringList cells;
-        cells.reserve(width);
-        for (const QString& cell : row) {
-            if (cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')) || cell.contains(QLatin1Char('\r'))
-                || cell.contains(QLatin1Char('\n'))) {
-                QString quoted = cell;
-                quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-                cells.append(QLatin1Char('"') + quoted + QLatin1Char('"'));
-            } else {
-                cells.append(cell);
-            }
+    qint64 total = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        qint64 line = lineOverhead(width);
+        const QStringList& row = rows.at(r);
+        for (int c = 0; c < row.size(); ++c) {
+            const QString& cell = row.at(c);
+            const char* refused = nullptr;
+            if (cell.contains(QLatin1Char(',')))
+                refused = "holds a comma, which the meter-code table would read as two fields.";
+            else if (cell.contains(QLatin1Char('\r')) || cell.contains(QLatin1Char('\n')))
+                refused = "holds a line break, which the meter-code table would read as two rows.";
+            if (refused)
+                return ErrorCodeString(4, QStringLiteral("Workbook sheet %1, cell %2%3, %4")
+                                              .arg(sheetName, columnName(c))
+                                              .arg(r + 1)
+                                              .arg(QLatin1String(refused)));
+            line += utf8Bytes(cell);
         }
-        while (cells.size() < width)
-            cells.append(QString());
-        out += cells.join(QLatin1Char(',')).toUtf8();
-        out += "\r\n";
+        if (line - 2 > maxCsvLineBytes)
+            return ErrorCodeString(4, QStringLiteral("Workbook sheet %1, row %2, holds more than the limit of 16 MiB "
+                                                     "of text.")
+                                          .arg(sheetName)
+                                          .arg(r + 1));
+        total += line;
     }
-    return out;
+    if (total > maxCsvBytes)
+        return tooMuchText(sheetName);
+
+    csv.reserve(int(total));
+    for (const QStringList& row : rows) {
+        for (int c = 0; c < width; ++c) {
+            if (c > 0)
+                csv += ',';
+            if (c < row.size())
+                csv += row.at(c).toUtf8();
+        }
+        csv += "\r\n";
+    }
+    return ErrorCodeString();
 }

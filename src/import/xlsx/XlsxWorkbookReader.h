@@ -31,13 +31,21 @@ public:
     // widest row, maxCells cells; a sheet past either is refused.
     static constexpr int maxRows = 1048576;
     static constexpr qint64 maxCells = 20000000;
+    // What the CSV reader of the meter-code tables takes: a sheet whose
+    // rows make a larger CSV (toCsv) is refused as it is read, the text of
+    // a shared string counted at each cell that names it.
+    static constexpr qint64 maxCsvBytes = qint64(256) * 1024 * 1024;
+    static constexpr qint64 maxCsvLineBytes = qint64(16) * 1024 * 1024;
     // The rows of the used range, each without its trailing empty cells.
     ErrorCodeString readSheet(const QString& sheetName, QVector<QStringList>& rows);
 
-    // Rows as CSV lines ended by CR LF, each padded to the widest row as it
-    // is written; a field is quoted only when it holds a comma, a double
-    // quote, CR or LF.
-    static QByteArray toCsv(const QVector<QStringList>& rows);
+    // The rows of sheet `sheetName` as the meter-code tables' CSV: lines
+    // ended by CR LF, each padded to the widest row, fields split at every
+    // comma with no quoting (a double quote is a character like any other).
+    // A cell holding a comma or a line break, which such a file cannot
+    // hold, is refused naming the sheet and the cell, and so is a line or
+    // a file past the bounds above.
+    static ErrorCodeString toCsv(const QString& sheetName, const QVector<QStringList>& rows, QByteArray& csv);
 
 private:
     // Reads to the next element start or end; false at the end, and with
@@ -50,6 +58,7 @@ private:
     QStringList names_;
     QHash<QString, QString> targets_; // sheet name -> part path
     QStringList shared_;
+    QVector<qint64> sharedBytes_; // each shared string's length in UTF-8
     bool notWorkbook_ = false;
     bool dtdSeen_ = false;
 };
