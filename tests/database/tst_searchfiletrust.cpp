@@ -247,19 +247,41 @@ QByteArray hotJournalOf(const QString& searchFile, const QString& from, const QS
     return journal;
 }
 
+// Descriptors that breakReadsOf() replaced, and copies of what they were.
+using BrokenReads = QVector<QPair<int, int>>;
+
 // Every descriptor the process holds on `path` now reads a folder: each
-// read of the file fails with an I/O error, as a failing disk would.
-int breakReadsOf(const QString& path)
+// read of the file fails with an I/O error, as a failing disk would. With
+// `mend`, until mendReads() gives the descriptors back (a passing failure).
+int breakReadsOf(const QString& path, BrokenReads* mend = nullptr)
 {
     const QString file = QFileInfo(path).canonicalFilePath();
     const int folder = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int broken = 0;
     for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
-        if (fd.symLinkTarget() == file && ::dup2(folder, fd.fileName().toInt()) >= 0)
+        if (fd.symLinkTarget() != file)
+            continue;
+        const int n = fd.fileName().toInt();
+        const int copy = mend ? ::fcntl(n, F_DUPFD_CLOEXEC, 0) : -1;
+        if (::dup2(folder, n) >= 0) {
             ++broken;
+            if (copy >= 0)
+                mend->append(qMakePair(n, copy));
+        } else if (copy >= 0) {
+            ::close(copy);
+        }
     }
     ::close(folder);
     return broken;
+}
+
+void mendReads(BrokenReads* broken)
+{
+    for (const auto& fd : qAsConst(*broken)) {
+        ::dup2(fd.second, fd.first);
+        ::close(fd.second);
+    }
+    broken->clear();
 }
 
 
@@ -1256,6 +1278,10 @@ private slots:
             << "SELECT length(zeroblob(2000000000)) FROM \"kelm_search\".\"kelm_mi_row\" LIMIT 1" << false;
         QTest::newRow("random bytes over the row table's pages") << "random" << true;
         QTest::newRow("an I/O error reading the search file") << "io" << true;
+        // A read of both files: the search file's own check finds it whole.
+        QTest::newRow("a malformed page of kelm.db") << "kelm page" << false;
+        // SQLite keeps the search file's errno from a read that was no search's.
+        QTest::newRow("an I/O error of kelm.db after a passing one of the search file") << "kelm io" << false;
     }
 
     void onlyDamageRemovesTheFile()
@@ -1270,13 +1296,29 @@ private slots:
         // Every page of the row table read.
         const QString rows = QStringLiteral("SELECT COUNT(*) AS n FROM \"kelm_search\".\"kelm_mi_row\" NOT INDEXED "
                                             "WHERE \"Model\" <> %1").arg(marker);
+        // And every page of kelm.db's meters.
+        const QString both = QStringLiteral("SELECT (%1) + (SELECT COUNT(*) FROM main.\"Meter\" NOT INDEXED WHERE "
+                                            "\"meterSerial\" <> %2) AS n").arg(rows, marker);
+        const bool ofKelmDb = failure.startsWith(QLatin1String("kelm"));
         if (failure == QLatin1String("random"))
             QVERIFY(changeSearchFile(searchFile, failure, false));
+        // A leaf page of kelm.db's meters zeroed, put back once read.
+        const qint64 damaged = failure == QLatin1String("kelm page")
+                                   ? (pagesOf(path, QStringLiteral("Meter"), QStringLiteral("leaf")).value(0) - 1) * 4096
+                                   : -1;
+        const QByteArray pageBefore = damaged >= 0 ? contentOf(path).mid(int(damaged), 4096) : QByteArray();
+        if (damaged >= 0) {
+            QCOMPARE(pageBefore.size(), 4096);
+            QVERIFY(overwrite(path, damaged, QByteArray(4096, '\0')));
+        }
         std::atomic<int> broken{0};
-        if (failure == QLatin1String("io")) {
-            SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+        BrokenReads mend;
+        const auto mended = qScopeGuard([&] { mendReads(&mend); });
+        if (failure == QLatin1String("io") || failure == QLatin1String("kelm io")) {
+            const QString failing = failure == QLatin1String("io") ? searchFile : path;
+            SqliteConnection::setStatementHook([&, failing](SqliteConnection&, const QString& sql) {
                 if (sql.contains(marker) && broken.load() == 0)
-                    broken = breakReadsOf(searchFile);
+                    broken = breakReadsOf(failing, failure == QLatin1String("io") ? nullptr : &mend);
             });
         }
         const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
@@ -1292,16 +1334,35 @@ private slots:
             QVERIFY2(result.error.errorString.contains(QLatin1String("LIKE or GLOB pattern too complex")),
                      qPrintable(result.error.toString()));
         } else {
-            const QString sql = failure == QLatin1String("random") || failure == QLatin1String("io") ? rows : failure;
+            const QString sql = ofKelmDb                                                             ? both
+                                : failure == QLatin1String("random") || failure == QLatin1String("io") ? rows
+                                                                                                        : failure;
             SearchConnection connection(path);
             QVERIFY(connection.hasLocalSearch());
             KeyValueArray found;
+            if (failure == QLatin1String("kelm io")) {
+                // Through a read of the search file that is no search's.
+                BrokenReads passing;
+                QVERIFY(breakReadsOf(searchFile, &passing) > 0);
+                const ErrorCodeString failed =
+                    connection.run(SqlStatement(QStringLiteral("SELECT COUNT(*) FROM \"kelm_search\".\"kelm_mi_row\" "
+                                                               "NOT INDEXED WHERE \"Model\" <> 'passing'")),
+                                   &found);
+                mendReads(&passing);
+                QCOMPARE(failed.errorCode, 1000 + SQLITE_IOERR);
+                found.clear();
+            }
             QCOMPARE(connection.run(SqlStatement(sql), &found, true).errorCode, LocalSearch::kNotConfirmed);
+            mendReads(&mend);
             QCOMPARE(found.size(), 0);
         }
-        if (failure == QLatin1String("io"))
+        if (damaged >= 0)
+            QVERIFY(overwrite(path, damaged, pageBefore));
+        if (failure.endsWith(QLatin1String("io")))
             QVERIFY(broken.load() > 0);
         SqliteConnection::setStatementHook(nullptr);
+        // The search file's own check said whose the failure is.
+        QCOMPARE(log.count(QStringLiteral("its own check finds its pages whole")), ofKelmDb ? 1 : 0);
         QCOMPARE(log.count(QStringLiteral("Search file in doubt")), removed ? 1 : 0);
         QCOMPARE(log.count(QStringLiteral("Search file kept, the template runs instead")), removed ? 0 : 1);
         // Logged with its statement.

@@ -1,5 +1,7 @@
 #include "database/search/SearchFileCheck.h"
 
+#include "database/search/SearchSchema.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -262,18 +264,41 @@ bool SearchFileCheck::commitUnderWay(sqlite3* db, const char* schema)
     return file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
 }
 
-bool SearchFileCheck::failedIo(sqlite3* db, const char* schema)
+SearchFileCheck::IoErrors SearchFileCheck::ioErrors(sqlite3* db, const char* schema)
 {
-    // SQLite keeps the errno of a file's last failed call.
+    IoErrors out;
     int error = 0;
-    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK && error != 0)
-        return true;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK)
+        out.file = error;
     sqlite3_file* journal = nullptr;
-    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal
-        || !journal->pMethods)
-        return false;
     error = 0;
-    return journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK && error != 0;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal
+        && journal->pMethods && journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK)
+        out.journal = error;
+    return out;
+}
+
+QString SearchFileCheck::pagesProblem(sqlite3* db, const char* schema, bool* unread)
+{
+    *unread = false;
+    const QByteArray sql = QByteArrayLiteral("PRAGMA \"") + QByteArray(schema).replace('"', "\"\"")
+                           + QByteArrayLiteral("\".quick_check(1)");
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+    QString found;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const int code = sqlite3_errcode(db);
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_ROW)
+        return found == QLatin1String("ok") ? QString()
+                                            : QStringLiteral("its pages are not whole: ") + found.simplified();
+    *unread = SearchSchema::passing(code);
+    return QStringLiteral("its pages cannot be read: ") + message;
 }
 
 bool SearchFileCheck::create(const QString& path, const QString& mainPath)
