@@ -312,14 +312,19 @@ bool plantInJournalsName(const QString& journal, const QString& planted, const Q
 }
 
 // The journal set aside with the search file in `folder`, as the log says
-// once; empty unless exactly one was.
-QString journalSetAside(const QString& folder, const LogCapture& log)
+// once; empty unless exactly one was, and `journals` are set aside there
+// in all.
+QString journalSetAside(const QString& folder, const LogCapture& log, int journals = 1)
 {
     const QStringList aside = QDir(folder).entryList({QStringLiteral("kelm-search.db.foreign-*-journal")},
                                                      QDir::AllEntries | QDir::System | QDir::Hidden);
-    if (aside.size() != 1 || log.count(QStringLiteral("Search file set aside as kelm-search.db.foreign-")) != 1)
+    const QStringList told = log.messages().filter(QStringLiteral("Search file set aside as kelm-search.db.foreign-"));
+    if (aside.size() != journals || told.size() != 1)
         return QString();
-    return QDir(folder).filePath(aside.first());
+    const QString name =
+        QRegularExpression(QStringLiteral("set aside as (kelm-search\\.db\\.foreign-[0-9-]+),")).match(told.first()).captured(1);
+    return aside.contains(name + QStringLiteral("-journal")) ? QDir(folder).filePath(name + QStringLiteral("-journal"))
+                                                             : QString();
 }
 } // namespace
 
@@ -1391,20 +1396,28 @@ private slots:
         QTest::addColumn<QString>("planted");
         // Planted while a search and a writer have the file attached.
         QTest::addColumn<bool>("attached");
-        QTest::newRow("a hot journal") << "hot" << false;
-        QTest::newRow("a FIFO") << "fifo" << false;
-        QTest::newRow("a folder") << "folder" << false;
-        QTest::newRow("a link") << "link" << false;
-        QTest::newRow("a file the user cannot write") << "readonly" << false;
-        QTest::newRow("another user's file") << "other" << false;
-        QTest::newRow("a hot journal, planted while attached") << "hot" << true;
-        QTest::newRow("a FIFO, planted while attached") << "fifo" << true;
+        // Planted after it in the file made again, in turn: of what the
+        // earlier turns set aside only what is not the user's own file
+        // (a link, say) stays.
+        QTest::addColumn<QStringList>("later");
+        QTest::newRow("a hot journal") << "hot" << false << QStringList();
+        QTest::newRow("a FIFO") << "fifo" << false << QStringList();
+        QTest::newRow("a folder") << "folder" << false << QStringList();
+        QTest::newRow("a link") << "link" << false << QStringList();
+        QTest::newRow("a file the user cannot write") << "readonly" << false << QStringList();
+        QTest::newRow("another user's file") << "other" << false << QStringList();
+        QTest::newRow("a hot journal, planted while attached") << "hot" << true << QStringList();
+        QTest::newRow("a FIFO, planted while attached") << "fifo" << true << QStringList();
+        QTest::newRow("two hot journals in turn") << "hot" << false << QStringList{"hot"};
+        QTest::newRow("a link, then a hot journal") << "link" << false << QStringList{"hot"};
     }
 
     void journalsNameHoldsSomethingElse()
     {
         QFETCH(QString, planted);
         QFETCH(bool, attached);
+        QFETCH(QStringList, later);
+        const QStringList turns = QStringList{planted} + later;
         if (planted == QLatin1String("other") && ::geteuid() != 0)
             QSKIP("a file of another user is made as root");
         const QString path = userFile();
@@ -1415,22 +1428,6 @@ private slots:
         const QString victim = folder + QStringLiteral("-victim");
         QVERIFY(makeFile(victim, QStringLiteral("CREATE TABLE mail (x); INSERT INTO mail VALUES ('a')")));
         const QByteArray victimBefore = contentOf(victim);
-        QByteArray hot;
-        if (planted == QLatin1String("hot")) {
-            hot = hotJournalOf(searchFile, QStringLiteral("M-0001"), QStringLiteral("X-0001"));
-            QVERIFY(!hot.isEmpty());
-            // Played by SQLite, as it would be: the row changes, the counters do not.
-            const QString played = folder + QStringLiteral("-played.db");
-            QVERIFY(QFile::copy(searchFile, played));
-            QFile copyJournal(played + QStringLiteral("-journal"));
-            QVERIFY(copyJournal.open(QIODevice::WriteOnly) && copyJournal.write(hot) == hot.size());
-            copyJournal.close();
-            QVERIFY(outside(played, QStringLiteral("SELECT 1 FROM \"kelm_mi_row\" LIMIT 1")));
-            QCOMPARE(valueOf(played, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\" "
-                                                    "WHERE \"Meter Serial\" = 'X-0001'")),
-                     QStringLiteral("1"));
-            QCOMPARE(contentOf(played).mid(24, 4), contentOf(searchFile).mid(24, 4));
-        }
         const QString pattern = QStringLiteral("%-0001%");
         // A runner opens the file as it starts: one that never had it
         // attached is made once the journal's name holds what is planted.
@@ -1444,48 +1441,87 @@ private slots:
             db = std::make_unique<DatabaseHandle>(path);
             QVERIFY(db->hasLocalSearch());
         }
-        QVERIFY(plantInJournalsName(journal, planted, hot, victim));
-        const struct stat plantedLook = lookAt(journal);
         LogCapture log;
-        if (!runner)
-            runner = std::make_unique<SearchRunner>(path);
-        {
-            QVector<bool> asked;
-            const SearchRunner::Result result = search(*runner, pattern, nullptr, &asked);
-            QCOMPARE(result.error.toString(), ErrorCodeString().toString());
-            // Attached before, it is tried and found in doubt before any read
-            // of it; else it was never attached.
-            QCOMPARE(asked, attached ? (QVector<bool>{true, false}) : QVector<bool>{false});
-            QCOMPARE(result.rows.size(), 1);
-            QCOMPARE(result.rows.first().value(QStringLiteral("Meter Serial")), QStringLiteral("M-0001"));
-        }
-        {
-            if (!db)
-                db = std::make_unique<DatabaseHandle>(path);
-            QVERIFY(!db->hasLocalSearch());
-            for (int i = 0; i < 3; ++i)
-                QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVE%1").arg(i), 70 + i)).errorCode, 0);
-            QCOMPARE(db->createLocalSearch().errorCode, 0);
-            QVERIFY(db->hasLocalSearch());
-            QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-LATER"), 80)).errorCode, 0);
-            const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
-            QCOMPARE(page(*db, local), page(*db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
-            QCOMPARE(count(*db, local), 44);
-            QCOMPARE(count(*db, MeterSearchFiles::query(QStringLiteral("%X-0001%"), true)), 0);
-            db.reset();
-            QVector<bool> asked;
-            const SearchRunner::Result result = search(*runner, pattern, nullptr, &asked);
-            QCOMPARE(asked, QVector<bool>{true});
-            QCOMPARE(result.rows.size(), 1);
+        struct stat plantedLook;
+        for (int turn = 0; turn < turns.size(); ++turn) {
+            planted = turns.at(turn);
+            QByteArray hot;
+            if (planted == QLatin1String("hot")) {
+                hot = hotJournalOf(searchFile, QStringLiteral("M-0001"), QStringLiteral("X-0001"));
+                QVERIFY(!hot.isEmpty());
+            }
+            if (planted == QLatin1String("hot") && turn == 0) {
+                // Played by SQLite, as it would be: the row changes, the counters do not.
+                const QString played = folder + QStringLiteral("-played.db");
+                QVERIFY(QFile::copy(searchFile, played));
+                QFile copyJournal(played + QStringLiteral("-journal"));
+                QVERIFY(copyJournal.open(QIODevice::WriteOnly) && copyJournal.write(hot) == hot.size());
+                copyJournal.close();
+                QVERIFY(outside(played, QStringLiteral("SELECT 1 FROM \"kelm_mi_row\" LIMIT 1")));
+                QCOMPARE(valueOf(played, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\" "
+                                                        "WHERE \"Meter Serial\" = 'X-0001'")),
+                         QStringLiteral("1"));
+                QCOMPARE(contentOf(played).mid(24, 4), contentOf(searchFile).mid(24, 4));
+            }
+            QVERIFY(plantInJournalsName(journal, planted, hot, victim));
+            plantedLook = lookAt(journal);
+            log.clear();
+            // A runner of an earlier turn has the file made again attached.
+            const bool hadIt = attached || runner;
+            if (!runner)
+                runner = std::make_unique<SearchRunner>(path);
+            {
+                QVector<bool> asked;
+                const SearchRunner::Result result = search(*runner, pattern, nullptr, &asked);
+                QCOMPARE(result.error.toString(), ErrorCodeString().toString());
+                // Attached before, it is tried and found in doubt before any
+                // read of it; else it was never attached.
+                QCOMPARE(asked, hadIt ? (QVector<bool>{true, false}) : QVector<bool>{false});
+                QCOMPARE(result.rows.size(), 1);
+                QCOMPARE(result.rows.first().value(QStringLiteral("Meter Serial")), QStringLiteral("M-0001"));
+            }
+            {
+                if (!db)
+                    db = std::make_unique<DatabaseHandle>(path);
+                QVERIFY(!db->hasLocalSearch());
+                for (int i = 0; i < 3; ++i)
+                    QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVE%1%2").arg(turn).arg(i), 70 + i))
+                                 .errorCode,
+                             0);
+                QCOMPARE(db->createLocalSearch().errorCode, 0);
+                QVERIFY(db->hasLocalSearch());
+                QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-LATER%1").arg(turn), 80)).errorCode, 0);
+                const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
+                QCOMPARE(page(*db, local), page(*db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
+                QCOMPARE(count(*db, local), 40 + 4 * (turn + 1));
+                QCOMPARE(count(*db, MeterSearchFiles::query(QStringLiteral("%X-0001%"), true)), 0);
+                db.reset();
+                QVector<bool> asked;
+                const SearchRunner::Result result = search(*runner, pattern, nullptr, &asked);
+                QCOMPARE(asked, QVector<bool>{true});
+                QCOMPARE(result.rows.size(), 1);
+            }
         }
         QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"Meter\" WHERE \"meterSerial\" LIKE 'M-SAVE%'")),
-                 QStringLiteral("3"));
-        // Set aside with the file, as it was.
-        const QString aside = journalSetAside(folder, log);
+                 QString::number(3 * turns.size()));
+        // Set aside with the file, as it was; of the earlier turns, a link
+        // set aside as it was.
+        const QStringList links = turns.mid(0, turns.size() - 1).filter(QStringLiteral("link"));
+        const QString aside = journalSetAside(folder, log, 1 + links.size());
         QVERIFY(!aside.isEmpty());
         const struct stat asideLook = lookAt(aside);
         QCOMPARE(asideLook.st_ino, plantedLook.st_ino);
         QCOMPARE(asideLook.st_mode & S_IFMT, plantedLook.st_mode & S_IFMT);
+        const QString asideName = QFileInfo(aside).fileName();
+        QStringList left = QDir(folder).entryList({QStringLiteral("kelm-search.db.foreign-*")},
+                                                  QDir::AllEntries | QDir::System | QDir::Hidden);
+        QVERIFY(left.removeOne(asideName.left(asideName.size() - 8)));
+        QVERIFY(left.removeOne(asideName));
+        QCOMPARE(left.size(), links.size());
+        for (const QString& name : qAsConst(left)) {
+            QVERIFY(S_ISLNK(lookAt(QDir(folder).filePath(name)).st_mode));
+            QCOMPARE(QFile::symLinkTarget(QDir(folder).filePath(name)), victim);
+        }
         QCOMPARE(contentOf(victim), victimBefore);
         const struct stat now = lookAt(journal);
         QVERIFY(now.st_ino == 0 || (S_ISREG(now.st_mode) && now.st_uid == ::geteuid()));

@@ -9,12 +9,15 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPair>
+#include <QRegularExpression>
+#include <QVector>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -330,24 +333,76 @@ namespace {
 // journal goes with its own file (`removeOwn`); anything else there (a
 // FIFO, a folder, a link, another user's file) is renamed to the journal's
 // name of `aside`, never followed, emptied or removed.
-void clearJournal(const QString& path, const QString& aside, bool removeOwn)
+// True when it was set aside.
+bool clearJournal(const QString& path, const QString& aside, bool removeOwn)
 {
     const QString journal = SearchFileCheck::journalOf(path);
     bool missing = false;
     const QString problem = SearchFileCheck::fileProblem(journal, &missing);
     if (missing)
-        return;
+        return false;
     if (removeOwn && problem.isEmpty()) {
         ::unlink(nameOf(journal).constData());
-        return;
+        return false;
     }
-    renameNew(nameOf(journal), nameOf(SearchFileCheck::journalOf(aside)));
+    return renameNew(nameOf(journal), nameOf(SearchFileCheck::journalOf(aside)));
 }
 
 QString asideName(const QString& path, int n)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     return path + QStringLiteral(".foreign-") + stamp + (n > 0 ? QStringLiteral("-%1").arg(n) : QString());
+}
+
+// Where a name set aside beside the search file `base` stands among the
+// others: its time stamp and number (asideName()), a journal's as its
+// file's. False for a name of any other shape.
+using AsideKey = QPair<QString, int>;
+bool asideKey(const QRegularExpression& shape, const QString& name, AsideKey* key)
+{
+    const QRegularExpressionMatch m = shape.match(name);
+    if (!m.hasMatch())
+        return false;
+    *key = AsideKey(m.captured(1), m.captured(2).isEmpty() ? 0 : m.captured(2).toInt());
+    return true;
+}
+
+// Of the files and journals set aside beside the search file at `path`,
+// only the newest by name stays (and `kept`, set aside now): each older
+// one goes when lstat() finds it a file the program may take as its own,
+// by its name in that folder. Anything else set aside there (a link, a
+// FIFO, a folder, another user's file) is left as it is.
+void removeOlderAside(const QString& path, const QString& kept)
+{
+    const QFileInfo info(path);
+    const QRegularExpression shape(QStringLiteral("^%1\\.foreign-(\\d{8}-\\d{6})(?:-(\\d{1,2}))?(?:-journal)?$")
+                                       .arg(QRegularExpression::escape(info.fileName())));
+    AsideKey keptKey;
+    if (!asideKey(shape, QFileInfo(kept).fileName(), &keptKey))
+        return;
+    DIR* dir = ::opendir(nameOf(info.path()).constData());
+    if (!dir)
+        return;
+    QVector<QPair<QByteArray, AsideKey>> found;
+    AsideKey newest = keptKey;
+    while (const dirent* entry = ::readdir(dir)) {
+        AsideKey key;
+        if (!asideKey(shape, QFile::decodeName(entry->d_name), &key))
+            continue;
+        found.append(qMakePair(QByteArray(entry->d_name), key));
+        newest = qMax(newest, key);
+    }
+    const int folder = ::dirfd(dir);
+    for (const auto& name : qAsConst(found)) {
+        if (name.second == newest || name.second == keptKey)
+            continue;
+        struct stat st;
+        bool nameOnly = false;
+        if (::fstatat(folder, name.first.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && statProblem(st, &nameOnly).isEmpty())
+            ::unlinkat(folder, name.first.constData(), 0);
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -362,7 +417,8 @@ QString SearchFileCheck::replace(const QString& path, const QString& mainPath, c
             bool missing = false;
             fileProblem(journalOf(aside), &missing);
             if (missing) {
-                clearJournal(path, aside, own && !look.nameOnly);
+                if (clearJournal(path, aside, own && !look.nameOnly))
+                    removeOlderAside(path, aside);
                 break;
             }
         }
@@ -388,6 +444,7 @@ QString SearchFileCheck::replace(const QString& path, const QString& mainPath, c
             // Its journal goes with it: it is of that file.
             clearJournal(path, aside, false);
             create(path, mainPath);
+            removeOlderAside(path, aside);
             return QStringLiteral("set aside as ") + QFileInfo(aside).fileName();
         }
         if (errno != EEXIST)
