@@ -14,7 +14,8 @@ struct stat;
 // program's is moved out of the way by its name, never emptied: a link or
 // a second name of a file loses that name to a new file, any other file
 // is renamed beside kelm.db ("kelm-search.db.foreign-<date and time>",
-// its journal with it). Files that a connection found in doubt are remembered by their
+// its journal with it; of those set aside there only the newest stays).
+// Files that a connection found in doubt are remembered by their
 // device and inode until a writable connection has replaced them.
 class SearchFileCheck
 {
