@@ -247,19 +247,41 @@ QByteArray hotJournalOf(const QString& searchFile, const QString& from, const QS
     return journal;
 }
 
+// Descriptors that breakReadsOf() replaced, and copies of what they were.
+using BrokenReads = QVector<QPair<int, int>>;
+
 // Every descriptor the process holds on `path` now reads a folder: each
-// read of the file fails with an I/O error, as a failing disk would.
-int breakReadsOf(const QString& path)
+// read of the file fails with an I/O error, as a failing disk would. With
+// `mend`, until mendReads() gives the descriptors back (a passing failure).
+int breakReadsOf(const QString& path, BrokenReads* mend = nullptr)
 {
     const QString file = QFileInfo(path).canonicalFilePath();
     const int folder = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int broken = 0;
     for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
-        if (fd.symLinkTarget() == file && ::dup2(folder, fd.fileName().toInt()) >= 0)
+        if (fd.symLinkTarget() != file)
+            continue;
+        const int n = fd.fileName().toInt();
+        const int copy = mend ? ::fcntl(n, F_DUPFD_CLOEXEC, 0) : -1;
+        if (::dup2(folder, n) >= 0) {
             ++broken;
+            if (copy >= 0)
+                mend->append(qMakePair(n, copy));
+        } else if (copy >= 0) {
+            ::close(copy);
+        }
     }
     ::close(folder);
     return broken;
+}
+
+void mendReads(BrokenReads* broken)
+{
+    for (const auto& fd : qAsConst(*broken)) {
+        ::dup2(fd.second, fd.first);
+        ::close(fd.second);
+    }
+    broken->clear();
 }
 
 
@@ -290,14 +312,19 @@ bool plantInJournalsName(const QString& journal, const QString& planted, const Q
 }
 
 // The journal set aside with the search file in `folder`, as the log says
-// once; empty unless exactly one was.
-QString journalSetAside(const QString& folder, const LogCapture& log)
+// once; empty unless exactly one was, and `journals` are set aside there
+// in all.
+QString journalSetAside(const QString& folder, const LogCapture& log, int journals = 1)
 {
     const QStringList aside = QDir(folder).entryList({QStringLiteral("kelm-search.db.foreign-*-journal")},
                                                      QDir::AllEntries | QDir::System | QDir::Hidden);
-    if (aside.size() != 1 || log.count(QStringLiteral("Search file set aside as kelm-search.db.foreign-")) != 1)
+    const QStringList told = log.messages().filter(QStringLiteral("Search file set aside as kelm-search.db.foreign-"));
+    if (aside.size() != journals || told.size() != 1)
         return QString();
-    return QDir(folder).filePath(aside.first());
+    const QString name =
+        QRegularExpression(QStringLiteral("set aside as (kelm-search\\.db\\.foreign-[0-9-]+),")).match(told.first()).captured(1);
+    return aside.contains(name + QStringLiteral("-journal")) ? QDir(folder).filePath(name + QStringLiteral("-journal"))
+                                                             : QString();
 }
 } // namespace
 
@@ -1256,6 +1283,10 @@ private slots:
             << "SELECT length(zeroblob(2000000000)) FROM \"kelm_search\".\"kelm_mi_row\" LIMIT 1" << false;
         QTest::newRow("random bytes over the row table's pages") << "random" << true;
         QTest::newRow("an I/O error reading the search file") << "io" << true;
+        // A read of both files: the search file's own check finds it whole.
+        QTest::newRow("a malformed page of kelm.db") << "kelm page" << false;
+        // SQLite keeps the search file's errno from a read that was no search's.
+        QTest::newRow("an I/O error of kelm.db after a passing one of the search file") << "kelm io" << false;
     }
 
     void onlyDamageRemovesTheFile()
@@ -1270,13 +1301,29 @@ private slots:
         // Every page of the row table read.
         const QString rows = QStringLiteral("SELECT COUNT(*) AS n FROM \"kelm_search\".\"kelm_mi_row\" NOT INDEXED "
                                             "WHERE \"Model\" <> %1").arg(marker);
+        // And every page of kelm.db's meters.
+        const QString both = QStringLiteral("SELECT (%1) + (SELECT COUNT(*) FROM main.\"Meter\" NOT INDEXED WHERE "
+                                            "\"meterSerial\" <> %2) AS n").arg(rows, marker);
+        const bool ofKelmDb = failure.startsWith(QLatin1String("kelm"));
         if (failure == QLatin1String("random"))
             QVERIFY(changeSearchFile(searchFile, failure, false));
+        // A leaf page of kelm.db's meters zeroed, put back once read.
+        const qint64 damaged = failure == QLatin1String("kelm page")
+                                   ? (pagesOf(path, QStringLiteral("Meter"), QStringLiteral("leaf")).value(0) - 1) * 4096
+                                   : -1;
+        const QByteArray pageBefore = damaged >= 0 ? contentOf(path).mid(int(damaged), 4096) : QByteArray();
+        if (damaged >= 0) {
+            QCOMPARE(pageBefore.size(), 4096);
+            QVERIFY(overwrite(path, damaged, QByteArray(4096, '\0')));
+        }
         std::atomic<int> broken{0};
-        if (failure == QLatin1String("io")) {
-            SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+        BrokenReads mend;
+        const auto mended = qScopeGuard([&] { mendReads(&mend); });
+        if (failure == QLatin1String("io") || failure == QLatin1String("kelm io")) {
+            const QString failing = failure == QLatin1String("io") ? searchFile : path;
+            SqliteConnection::setStatementHook([&, failing](SqliteConnection&, const QString& sql) {
                 if (sql.contains(marker) && broken.load() == 0)
-                    broken = breakReadsOf(searchFile);
+                    broken = breakReadsOf(failing, failure == QLatin1String("io") ? nullptr : &mend);
             });
         }
         const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
@@ -1292,16 +1339,35 @@ private slots:
             QVERIFY2(result.error.errorString.contains(QLatin1String("LIKE or GLOB pattern too complex")),
                      qPrintable(result.error.toString()));
         } else {
-            const QString sql = failure == QLatin1String("random") || failure == QLatin1String("io") ? rows : failure;
+            const QString sql = ofKelmDb                                                             ? both
+                                : failure == QLatin1String("random") || failure == QLatin1String("io") ? rows
+                                                                                                        : failure;
             SearchConnection connection(path);
             QVERIFY(connection.hasLocalSearch());
             KeyValueArray found;
+            if (failure == QLatin1String("kelm io")) {
+                // Through a read of the search file that is no search's.
+                BrokenReads passing;
+                QVERIFY(breakReadsOf(searchFile, &passing) > 0);
+                const ErrorCodeString failed =
+                    connection.run(SqlStatement(QStringLiteral("SELECT COUNT(*) FROM \"kelm_search\".\"kelm_mi_row\" "
+                                                               "NOT INDEXED WHERE \"Model\" <> 'passing'")),
+                                   &found);
+                mendReads(&passing);
+                QCOMPARE(failed.errorCode, 1000 + SQLITE_IOERR);
+                found.clear();
+            }
             QCOMPARE(connection.run(SqlStatement(sql), &found, true).errorCode, LocalSearch::kNotConfirmed);
+            mendReads(&mend);
             QCOMPARE(found.size(), 0);
         }
-        if (failure == QLatin1String("io"))
+        if (damaged >= 0)
+            QVERIFY(overwrite(path, damaged, pageBefore));
+        if (failure.endsWith(QLatin1String("io")))
             QVERIFY(broken.load() > 0);
         SqliteConnection::setStatementHook(nullptr);
+        // The search file's own check said whose the failure is.
+        QCOMPARE(log.count(QStringLiteral("its own check finds its pages whole")), ofKelmDb ? 1 : 0);
         QCOMPARE(log.count(QStringLiteral("Search file in doubt")), removed ? 1 : 0);
         QCOMPARE(log.count(QStringLiteral("Search file kept, the template runs instead")), removed ? 0 : 1);
         // Logged with its statement.
@@ -1330,20 +1396,28 @@ private slots:
         QTest::addColumn<QString>("planted");
         // Planted while a search and a writer have the file attached.
         QTest::addColumn<bool>("attached");
-        QTest::newRow("a hot journal") << "hot" << false;
-        QTest::newRow("a FIFO") << "fifo" << false;
-        QTest::newRow("a folder") << "folder" << false;
-        QTest::newRow("a link") << "link" << false;
-        QTest::newRow("a file the user cannot write") << "readonly" << false;
-        QTest::newRow("another user's file") << "other" << false;
-        QTest::newRow("a hot journal, planted while attached") << "hot" << true;
-        QTest::newRow("a FIFO, planted while attached") << "fifo" << true;
+        // Planted after it in the file made again, in turn: of what the
+        // earlier turns set aside only what is not the user's own file
+        // (a link, say) stays.
+        QTest::addColumn<QStringList>("later");
+        QTest::newRow("a hot journal") << "hot" << false << QStringList();
+        QTest::newRow("a FIFO") << "fifo" << false << QStringList();
+        QTest::newRow("a folder") << "folder" << false << QStringList();
+        QTest::newRow("a link") << "link" << false << QStringList();
+        QTest::newRow("a file the user cannot write") << "readonly" << false << QStringList();
+        QTest::newRow("another user's file") << "other" << false << QStringList();
+        QTest::newRow("a hot journal, planted while attached") << "hot" << true << QStringList();
+        QTest::newRow("a FIFO, planted while attached") << "fifo" << true << QStringList();
+        QTest::newRow("two hot journals in turn") << "hot" << false << QStringList{"hot"};
+        QTest::newRow("a link, then a hot journal") << "link" << false << QStringList{"hot"};
     }
 
     void journalsNameHoldsSomethingElse()
     {
         QFETCH(QString, planted);
         QFETCH(bool, attached);
+        QFETCH(QStringList, later);
+        const QStringList turns = QStringList{planted} + later;
         if (planted == QLatin1String("other") && ::geteuid() != 0)
             QSKIP("a file of another user is made as root");
         const QString path = userFile();
@@ -1354,22 +1428,6 @@ private slots:
         const QString victim = folder + QStringLiteral("-victim");
         QVERIFY(makeFile(victim, QStringLiteral("CREATE TABLE mail (x); INSERT INTO mail VALUES ('a')")));
         const QByteArray victimBefore = contentOf(victim);
-        QByteArray hot;
-        if (planted == QLatin1String("hot")) {
-            hot = hotJournalOf(searchFile, QStringLiteral("M-0001"), QStringLiteral("X-0001"));
-            QVERIFY(!hot.isEmpty());
-            // Played by SQLite, as it would be: the row changes, the counters do not.
-            const QString played = folder + QStringLiteral("-played.db");
-            QVERIFY(QFile::copy(searchFile, played));
-            QFile copyJournal(played + QStringLiteral("-journal"));
-            QVERIFY(copyJournal.open(QIODevice::WriteOnly) && copyJournal.write(hot) == hot.size());
-            copyJournal.close();
-            QVERIFY(outside(played, QStringLiteral("SELECT 1 FROM \"kelm_mi_row\" LIMIT 1")));
-            QCOMPARE(valueOf(played, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\" "
-                                                    "WHERE \"Meter Serial\" = 'X-0001'")),
-                     QStringLiteral("1"));
-            QCOMPARE(contentOf(played).mid(24, 4), contentOf(searchFile).mid(24, 4));
-        }
         const QString pattern = QStringLiteral("%-0001%");
         // A runner opens the file as it starts: one that never had it
         // attached is made once the journal's name holds what is planted.
@@ -1383,48 +1441,87 @@ private slots:
             db = std::make_unique<DatabaseHandle>(path);
             QVERIFY(db->hasLocalSearch());
         }
-        QVERIFY(plantInJournalsName(journal, planted, hot, victim));
-        const struct stat plantedLook = lookAt(journal);
         LogCapture log;
-        if (!runner)
-            runner = std::make_unique<SearchRunner>(path);
-        {
-            QVector<bool> asked;
-            const SearchRunner::Result result = search(*runner, pattern, nullptr, &asked);
-            QCOMPARE(result.error.toString(), ErrorCodeString().toString());
-            // Attached before, it is tried and found in doubt before any read
-            // of it; else it was never attached.
-            QCOMPARE(asked, attached ? (QVector<bool>{true, false}) : QVector<bool>{false});
-            QCOMPARE(result.rows.size(), 1);
-            QCOMPARE(result.rows.first().value(QStringLiteral("Meter Serial")), QStringLiteral("M-0001"));
-        }
-        {
-            if (!db)
-                db = std::make_unique<DatabaseHandle>(path);
-            QVERIFY(!db->hasLocalSearch());
-            for (int i = 0; i < 3; ++i)
-                QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVE%1").arg(i), 70 + i)).errorCode, 0);
-            QCOMPARE(db->createLocalSearch().errorCode, 0);
-            QVERIFY(db->hasLocalSearch());
-            QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-LATER"), 80)).errorCode, 0);
-            const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
-            QCOMPARE(page(*db, local), page(*db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
-            QCOMPARE(count(*db, local), 44);
-            QCOMPARE(count(*db, MeterSearchFiles::query(QStringLiteral("%X-0001%"), true)), 0);
-            db.reset();
-            QVector<bool> asked;
-            const SearchRunner::Result result = search(*runner, pattern, nullptr, &asked);
-            QCOMPARE(asked, QVector<bool>{true});
-            QCOMPARE(result.rows.size(), 1);
+        struct stat plantedLook;
+        for (int turn = 0; turn < turns.size(); ++turn) {
+            planted = turns.at(turn);
+            QByteArray hot;
+            if (planted == QLatin1String("hot")) {
+                hot = hotJournalOf(searchFile, QStringLiteral("M-0001"), QStringLiteral("X-0001"));
+                QVERIFY(!hot.isEmpty());
+            }
+            if (planted == QLatin1String("hot") && turn == 0) {
+                // Played by SQLite, as it would be: the row changes, the counters do not.
+                const QString played = folder + QStringLiteral("-played.db");
+                QVERIFY(QFile::copy(searchFile, played));
+                QFile copyJournal(played + QStringLiteral("-journal"));
+                QVERIFY(copyJournal.open(QIODevice::WriteOnly) && copyJournal.write(hot) == hot.size());
+                copyJournal.close();
+                QVERIFY(outside(played, QStringLiteral("SELECT 1 FROM \"kelm_mi_row\" LIMIT 1")));
+                QCOMPARE(valueOf(played, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\" "
+                                                        "WHERE \"Meter Serial\" = 'X-0001'")),
+                         QStringLiteral("1"));
+                QCOMPARE(contentOf(played).mid(24, 4), contentOf(searchFile).mid(24, 4));
+            }
+            QVERIFY(plantInJournalsName(journal, planted, hot, victim));
+            plantedLook = lookAt(journal);
+            log.clear();
+            // A runner of an earlier turn has the file made again attached.
+            const bool hadIt = attached || runner;
+            if (!runner)
+                runner = std::make_unique<SearchRunner>(path);
+            {
+                QVector<bool> asked;
+                const SearchRunner::Result result = search(*runner, pattern, nullptr, &asked);
+                QCOMPARE(result.error.toString(), ErrorCodeString().toString());
+                // Attached before, it is tried and found in doubt before any
+                // read of it; else it was never attached.
+                QCOMPARE(asked, hadIt ? (QVector<bool>{true, false}) : QVector<bool>{false});
+                QCOMPARE(result.rows.size(), 1);
+                QCOMPARE(result.rows.first().value(QStringLiteral("Meter Serial")), QStringLiteral("M-0001"));
+            }
+            {
+                if (!db)
+                    db = std::make_unique<DatabaseHandle>(path);
+                QVERIFY(!db->hasLocalSearch());
+                for (int i = 0; i < 3; ++i)
+                    QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVE%1%2").arg(turn).arg(i), 70 + i))
+                                 .errorCode,
+                             0);
+                QCOMPARE(db->createLocalSearch().errorCode, 0);
+                QVERIFY(db->hasLocalSearch());
+                QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-LATER%1").arg(turn), 80)).errorCode, 0);
+                const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
+                QCOMPARE(page(*db, local), page(*db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
+                QCOMPARE(count(*db, local), 40 + 4 * (turn + 1));
+                QCOMPARE(count(*db, MeterSearchFiles::query(QStringLiteral("%X-0001%"), true)), 0);
+                db.reset();
+                QVector<bool> asked;
+                const SearchRunner::Result result = search(*runner, pattern, nullptr, &asked);
+                QCOMPARE(asked, QVector<bool>{true});
+                QCOMPARE(result.rows.size(), 1);
+            }
         }
         QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"Meter\" WHERE \"meterSerial\" LIKE 'M-SAVE%'")),
-                 QStringLiteral("3"));
-        // Set aside with the file, as it was.
-        const QString aside = journalSetAside(folder, log);
+                 QString::number(3 * turns.size()));
+        // Set aside with the file, as it was; of the earlier turns, a link
+        // set aside as it was.
+        const QStringList links = turns.mid(0, turns.size() - 1).filter(QStringLiteral("link"));
+        const QString aside = journalSetAside(folder, log, 1 + links.size());
         QVERIFY(!aside.isEmpty());
         const struct stat asideLook = lookAt(aside);
         QCOMPARE(asideLook.st_ino, plantedLook.st_ino);
         QCOMPARE(asideLook.st_mode & S_IFMT, plantedLook.st_mode & S_IFMT);
+        const QString asideName = QFileInfo(aside).fileName();
+        QStringList left = QDir(folder).entryList({QStringLiteral("kelm-search.db.foreign-*")},
+                                                  QDir::AllEntries | QDir::System | QDir::Hidden);
+        QVERIFY(left.removeOne(asideName.left(asideName.size() - 8)));
+        QVERIFY(left.removeOne(asideName));
+        QCOMPARE(left.size(), links.size());
+        for (const QString& name : qAsConst(left)) {
+            QVERIFY(S_ISLNK(lookAt(QDir(folder).filePath(name)).st_mode));
+            QCOMPARE(QFile::symLinkTarget(QDir(folder).filePath(name)), victim);
+        }
         QCOMPARE(contentOf(victim), victimBefore);
         const struct stat now = lookAt(journal);
         QVERIFY(now.st_ino == 0 || (S_ISREG(now.st_mode) && now.st_uid == ::geteuid()));

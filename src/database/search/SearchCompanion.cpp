@@ -26,6 +26,7 @@ void SearchCompanion::opened(sqlite3* db, const QByteArray& fileName, bool readO
     attachedId_ = SearchFileCheck::Id();
     ownSchemaVersion_ = -1;
     wholeCounter_ = -1;
+    pagesWholeAt_ = -1;
     counterAtBegin_ = -1;
     ownAtBegin_ = -1;
     handsOff_ = false;
@@ -103,6 +104,7 @@ bool SearchCompanion::attach(sqlite3* db)
     attached_ = !attachedId_.isNull() && SearchFile::attached(db);
     ownSchemaVersion_ = -1;
     wholeCounter_ = -1;
+    pagesWholeAt_ = -1;
     statsChecked_ = false;
     // Its schema is checked at once: a file of an earlier layout is
     // emptied before anything reads or writes it, and made again.
@@ -317,6 +319,7 @@ bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads)
 {
     if (!attached_)
         return false;
+    ioAtRead_ = SearchFileCheck::ioErrors(db, SearchSql::schema().toUtf8().constData());
     const bool writing = sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE;
     if (writing && handsOff_)
         return false;
@@ -395,23 +398,57 @@ void SearchCompanion::failed(sqlite3* db, const ErrorCodeString& error, const QS
         BackgroundBuilder::wakeFile(fileName_);
         return;
     }
-    // Only damage costs the file: an I/O error counts when it was the
-    // search file's own (or its journal's), not kelm.db's.
+    // Only damage costs the file. A read of its tables reads kelm.db too:
+    // an I/O error is the search file's own (or its journal's) when one of
+    // its calls failed in this read; a malformed page, or an I/O error of
+    // a file whose call failed before with the same errno, is its own
+    // when its own check finds its pages not whole.
     const QByteArray schema = SearchSql::schema().toUtf8();
-    const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT
-                         || (code == SQLITE_IOERR && SearchFileCheck::failedIo(db, schema.constData()));
-    if (!damaged) {
-        // The statement's own error (a pattern LIKE refuses, say): the
-        // template runs in its place, and fails or not on its own.
+    const SearchFileCheck::IoErrors io = SearchFileCheck::ioErrors(db, schema.constData());
+    QString damage;
+    QString kept;
+    if (code == SQLITE_IOERR && io.failedSince(ioAtRead_)) {
+        damage = QStringLiteral("a read of it failed: ") + error.toString();
+    } else if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT
+               || (code == SQLITE_IOERR && io.any())) {
+        bool unread = false;
+        const QString pages = pagesProblem(db, &unread);
+        if (!pages.isEmpty())
+            damage = QStringLiteral("a read of it failed: ") + error.toString() + QStringLiteral("; ") + pages;
+        else
+            kept = unread ? QStringLiteral("; its own check did not end")
+                          : QStringLiteral("; its own check finds its pages whole: the failure is not the search file's");
+    }
+    if (damage.isEmpty()) {
+        // The statement's own error (a pattern LIKE refuses, say), or
+        // kelm.db's: the template runs in its place, and fails or not on
+        // its own.
         qWarning().noquote() << "Search file kept, the template runs instead: a read of it failed:" << error.toString()
-                             << "in" << statement;
+                             << "in" << statement + kept;
         return;
     }
     if (attached_ && !SearchFileCheck::doubted(attachedId_)) {
-        qWarning().noquote() << "Search file in doubt, to be made again: a read of it failed:" << error.toString();
-        SearchFileCheck::doubt(attachedId_, true, QStringLiteral("a read of it failed: ") + error.toString());
+        qWarning().noquote() << "Search file in doubt, to be made again:" << damage;
+        SearchFileCheck::doubt(attachedId_, true, damage);
     }
     BackgroundBuilder::wakeFile(fileName_);
+}
+
+QString SearchCompanion::pagesProblem(sqlite3* db, bool* unread)
+{
+    *unread = false;
+    const QByteArray schema = SearchSql::schema().toUtf8();
+    // Under the read's lock the file stays as it is: found whole at its
+    // counter, it is whole still.
+    const auto counter = [&] {
+        return sqlite3_txn_state(db, schema.constData()) >= SQLITE_TXN_READ ? SearchFile::ownCounter(db) : -1;
+    };
+    if (!attached_ || (pagesWholeAt_ >= 0 && counter() == pagesWholeAt_))
+        return QString();
+    const QString problem = SearchFileCheck::pagesProblem(db, schema.constData(), unread);
+    if (problem.isEmpty())
+        pagesWholeAt_ = counter();
+    return *unread ? QString() : problem;
 }
 
 void SearchCompanion::closing(sqlite3* db)

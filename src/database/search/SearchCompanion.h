@@ -45,6 +45,9 @@ private:
     // The search file holds only what the program makes (checked again
     // whenever its schema changed).
     bool trusted(sqlite3* db);
+    // Why the search file's own check finds its pages not whole; empty
+    // when they are, or (`unread`) when the check did not end.
+    QString pagesProblem(sqlite3* db, bool* unread);
 
     sqlite3* db_ = nullptr;
     QByteArray fileName_;
@@ -82,6 +85,12 @@ private:
     qint64 wholeCounter_ = -1;
     qint64 wholeOwn_ = -1;
     QString wholeBoot_;
+    // The errno of the search file's (and its journal's) last failed call
+    // as a read began: only one that changed since is that read's.
+    SearchFileCheck::IoErrors ioAtRead_;
+    // The search file's own counter when its own check last found its
+    // pages whole: at the same counter it is whole still. -1: not found.
+    qint64 pagesWholeAt_ = -1;
     // The search tables are to be made again once the open transaction
     // commits: a failed catch-up dropped them, or they are not the file's.
     bool dropped_ = false;

@@ -1,5 +1,7 @@
 #include "database/search/SearchFileCheck.h"
 
+#include "database/search/SearchSchema.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -7,12 +9,15 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPair>
+#include <QRegularExpression>
+#include <QVector>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -262,18 +267,41 @@ bool SearchFileCheck::commitUnderWay(sqlite3* db, const char* schema)
     return file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
 }
 
-bool SearchFileCheck::failedIo(sqlite3* db, const char* schema)
+SearchFileCheck::IoErrors SearchFileCheck::ioErrors(sqlite3* db, const char* schema)
 {
-    // SQLite keeps the errno of a file's last failed call.
+    IoErrors out;
     int error = 0;
-    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK && error != 0)
-        return true;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK)
+        out.file = error;
     sqlite3_file* journal = nullptr;
-    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal
-        || !journal->pMethods)
-        return false;
     error = 0;
-    return journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK && error != 0;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal
+        && journal->pMethods && journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK)
+        out.journal = error;
+    return out;
+}
+
+QString SearchFileCheck::pagesProblem(sqlite3* db, const char* schema, bool* unread)
+{
+    *unread = false;
+    const QByteArray sql = QByteArrayLiteral("PRAGMA \"") + QByteArray(schema).replace('"', "\"\"")
+                           + QByteArrayLiteral("\".quick_check(1)");
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+    QString found;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const int code = sqlite3_errcode(db);
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_ROW)
+        return found == QLatin1String("ok") ? QString()
+                                            : QStringLiteral("its pages are not whole: ") + found.simplified();
+    *unread = SearchSchema::passing(code);
+    return QStringLiteral("its pages cannot be read: ") + message;
 }
 
 bool SearchFileCheck::create(const QString& path, const QString& mainPath)
@@ -305,24 +333,76 @@ namespace {
 // journal goes with its own file (`removeOwn`); anything else there (a
 // FIFO, a folder, a link, another user's file) is renamed to the journal's
 // name of `aside`, never followed, emptied or removed.
-void clearJournal(const QString& path, const QString& aside, bool removeOwn)
+// True when it was set aside.
+bool clearJournal(const QString& path, const QString& aside, bool removeOwn)
 {
     const QString journal = SearchFileCheck::journalOf(path);
     bool missing = false;
     const QString problem = SearchFileCheck::fileProblem(journal, &missing);
     if (missing)
-        return;
+        return false;
     if (removeOwn && problem.isEmpty()) {
         ::unlink(nameOf(journal).constData());
-        return;
+        return false;
     }
-    renameNew(nameOf(journal), nameOf(SearchFileCheck::journalOf(aside)));
+    return renameNew(nameOf(journal), nameOf(SearchFileCheck::journalOf(aside)));
 }
 
 QString asideName(const QString& path, int n)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     return path + QStringLiteral(".foreign-") + stamp + (n > 0 ? QStringLiteral("-%1").arg(n) : QString());
+}
+
+// Where a name set aside beside the search file `base` stands among the
+// others: its time stamp and number (asideName()), a journal's as its
+// file's. False for a name of any other shape.
+using AsideKey = QPair<QString, int>;
+bool asideKey(const QRegularExpression& shape, const QString& name, AsideKey* key)
+{
+    const QRegularExpressionMatch m = shape.match(name);
+    if (!m.hasMatch())
+        return false;
+    *key = AsideKey(m.captured(1), m.captured(2).isEmpty() ? 0 : m.captured(2).toInt());
+    return true;
+}
+
+// Of the files and journals set aside beside the search file at `path`,
+// only the newest by name stays (and `kept`, set aside now): each older
+// one goes when lstat() finds it a file the program may take as its own,
+// by its name in that folder. Anything else set aside there (a link, a
+// FIFO, a folder, another user's file) is left as it is.
+void removeOlderAside(const QString& path, const QString& kept)
+{
+    const QFileInfo info(path);
+    const QRegularExpression shape(QStringLiteral("^%1\\.foreign-(\\d{8}-\\d{6})(?:-(\\d{1,2}))?(?:-journal)?$")
+                                       .arg(QRegularExpression::escape(info.fileName())));
+    AsideKey keptKey;
+    if (!asideKey(shape, QFileInfo(kept).fileName(), &keptKey))
+        return;
+    DIR* dir = ::opendir(nameOf(info.path()).constData());
+    if (!dir)
+        return;
+    QVector<QPair<QByteArray, AsideKey>> found;
+    AsideKey newest = keptKey;
+    while (const dirent* entry = ::readdir(dir)) {
+        AsideKey key;
+        if (!asideKey(shape, QFile::decodeName(entry->d_name), &key))
+            continue;
+        found.append(qMakePair(QByteArray(entry->d_name), key));
+        newest = qMax(newest, key);
+    }
+    const int folder = ::dirfd(dir);
+    for (const auto& name : qAsConst(found)) {
+        if (name.second == newest || name.second == keptKey)
+            continue;
+        struct stat st;
+        bool nameOnly = false;
+        if (::fstatat(folder, name.first.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && statProblem(st, &nameOnly).isEmpty())
+            ::unlinkat(folder, name.first.constData(), 0);
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -337,7 +417,8 @@ QString SearchFileCheck::replace(const QString& path, const QString& mainPath, c
             bool missing = false;
             fileProblem(journalOf(aside), &missing);
             if (missing) {
-                clearJournal(path, aside, own && !look.nameOnly);
+                if (clearJournal(path, aside, own && !look.nameOnly))
+                    removeOlderAside(path, aside);
                 break;
             }
         }
@@ -363,6 +444,7 @@ QString SearchFileCheck::replace(const QString& path, const QString& mainPath, c
             // Its journal goes with it: it is of that file.
             clearJournal(path, aside, false);
             create(path, mainPath);
+            removeOlderAside(path, aside);
             return QStringLiteral("set aside as ") + QFileInfo(aside).fileName();
         }
         if (errno != EEXIST)

@@ -14,7 +14,8 @@ struct stat;
 // program's is moved out of the way by its name, never emptied: a link or
 // a second name of a file loses that name to a new file, any other file
 // is renamed beside kelm.db ("kelm-search.db.foreign-<date and time>",
-// its journal with it). Files that a connection found in doubt are remembered by their
+// its journal with it; of those set aside there only the newest stays).
+// Files that a connection found in doubt are remembered by their
 // device and inode until a writable connection has replaced them.
 class SearchFileCheck
 {
@@ -79,9 +80,27 @@ public:
     // A connection holds the write lock of an attached file (`schema`):
     // its journal is that commit's.
     static bool commitUnderWay(sqlite3* db, const char* schema);
-    // An I/O error was met on an attached file (`schema`) or its journal,
-    // through the connection's own descriptors.
-    static bool failedIo(sqlite3* db, const char* schema);
+    // The errno of the last failed call on an attached file (`schema`) and
+    // on its journal, through the connection's own descriptors; 0 where
+    // none failed. SQLite keeps them for the file's life on the connection:
+    // one passing failure stays, so only a change says a later call failed.
+    struct IoErrors
+    {
+        int file = 0;
+        int journal = 0;
+        bool any() const { return file != 0 || journal != 0; }
+        // A call failed since `before` was taken (with another errno).
+        bool failedSince(const IoErrors& before) const
+        {
+            return (file != 0 && file != before.file) || (journal != 0 && journal != before.journal);
+        }
+    };
+    static IoErrors ioErrors(sqlite3* db, const char* schema);
+    // SQLite's own check of the pages of an attached file (`schema`) alone:
+    // why they are not whole, empty when they are. `unread` is set when
+    // the check could not end (passing(): a lock, an interrupt, memory),
+    // which says nothing of the file.
+    static QString pagesProblem(sqlite3* db, const char* schema, bool* unread);
 
     // A new empty file of kelm.db's mode; false when the name is taken.
     static bool create(const QString& path, const QString& mainPath);
