@@ -826,6 +826,9 @@ private slots:
         QTest::newRow("invalid CT with its ratio") << "Ct" << "ctSerial" << 0;
         QTest::newRow("valid CT merges") << "Ct" << "" << 0;
         QTest::newRow("older shared CT, kelm.db's stays whole") << "Ct" << "" << 2;
+        // What the program does not merge stays in the shared file too.
+        QTest::newRow("User row only the shared file holds") << "User" << "" << 0;
+        QTest::newRow("another program's table") << "ToolNote" << "" << 0;
     }
 
     void unpickedSharedRecordsStay()
@@ -840,6 +843,16 @@ private slots:
             QCOMPARE(local.saveTag(tag(101, QStringLiteral("local only"), 1)).errorCode, 0);
             if (table == QLatin1String("Meter")) {
                 QCOMPARE(shared.saveMeter(meter(key, QStringLiteral("M-700"), 1)).errorCode, 0);
+            } else if (table == QLatin1String("User")) {
+                const SqlStatement insert(QStringLiteral("INSERT INTO \"User\" VALUES (?, 'ana', 'Ana', 'Kos', 's', "
+                                                         "'h', 0, 'tech', '2024-01-01 00:00:00.000', 0)"),
+                                          {key});
+                QCOMPARE(shared.querySqlite3(insert, nullptr).errorCode, 0);
+            } else if (table == QLatin1String("ToolNote")) {
+                for (const char* sql : {"CREATE TABLE \"ToolNote\" (\"id\" INTEGER PRIMARY KEY, \"note\" TEXT)",
+                                        "CREATE INDEX \"ToolNoteByNote\" ON \"ToolNote\" (\"note\")",
+                                        "INSERT INTO \"ToolNote\" VALUES (700, 'calibrated')"})
+                    QCOMPARE(shared.querySqlite3(QString::fromLatin1(sql), nullptr).errorCode, 0);
             } else {
                 QCOMPARE(shared.saveCt(ct(key, QStringLiteral("C-700"), 1, 200.0)).errorCode, 0);
                 if (localDay != 0)
@@ -851,8 +864,11 @@ private slots:
 
         checkEnd(runJob(sharedPath), QString());
 
-        const bool kept = !blanked.isEmpty();
-        QCOMPARE(countRows(localPath, table, QStringLiteral("recordKey"), key), kept ? 0 : 1);
+        const bool unknown = table == QLatin1String("ToolNote");
+        const bool kept = !blanked.isEmpty() || unknown || table == QLatin1String("User");
+        const QString keyColumn = unknown ? QStringLiteral("id") : QStringLiteral("recordKey");
+        // kelm.db has no such table at all.
+        QCOMPARE(countRows(localPath, table, keyColumn, key), unknown ? -1 : kept ? 0 : 1);
         if (!kept) {
             DatabaseHandle local(localPath);
             QCOMPARE(local.getCt(key, false).ctRatios.size(), 1);
@@ -861,7 +877,11 @@ private slots:
             QCOMPARE(pageBytes(sharedPath), pageBytes(localPath));
             return;
         }
-        QCOMPARE(countRows(sharedPath, table, QStringLiteral("recordKey"), key), 1);
+        QCOMPARE(countRows(sharedPath, table, keyColumn, key), 1);
+        if (unknown)
+            QCOMPARE(firstRowCount(sharedPath, QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master WHERE "
+                                                              "name = 'ToolNoteByNote'")),
+                     1);
         if (table == QLatin1String("Ct")) {
             QCOMPARE(countRows(sharedPath, QStringLiteral("CtRatio"), QStringLiteral("ctKey"), key), 1);
             QCOMPARE(countRows(localPath, QStringLiteral("CtRatio"), QStringLiteral("ctKey"), key), 0);
