@@ -106,6 +106,15 @@ private:
     sqlite3* db_;
 };
 
+// The ordinary tables of the attached file `schema`, SQLite's own left out.
+QStringList tablesOf(Connection& db, const QString& schema, ErrorCodeString& error)
+{
+    return db.column(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                    "'sqlite\\_%' ESCAPE '\\' ORDER BY name")
+                         .arg(schema),
+                     {}, error);
+}
+
 // Whether `sql` is a statement of the kind `kind` ("TABLE", "INDEX").
 bool creates(const QString& sql, const QString& kind)
 {
@@ -120,9 +129,7 @@ bool creates(const QString& sql, const QString& kind)
 ErrorCodeString copyOtherTables(Connection& db, const QStringList& targetTables)
 {
     ErrorCodeString error;
-    const QStringList names = db.column(QStringLiteral("SELECT name FROM shared.sqlite_master WHERE type = 'table' "
-                                                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
-                                        {}, error);
+    const QStringList names = tablesOf(db, QStringLiteral("shared"), error);
     if (!error.isOk())
         return error;
     const QStringList search = SearchSchema::allTables(db.handle(), QStringLiteral("shared"), true);
@@ -168,9 +175,7 @@ ErrorCodeString copyOtherTables(Connection& db, const QStringList& targetTables)
 ErrorCodeString copyRows(Connection& db)
 {
     ErrorCodeString error;
-    const QStringList tables = db.column(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
-                                                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
-                                         {}, error);
+    const QStringList tables = tablesOf(db, QStringLiteral("main"), error);
     if (!error.isOk())
         return error;
 

@@ -537,6 +537,8 @@ private slots:
         // Only a lock that another holds is waited for.
         QTest::newRow("folder the user cannot write") << "unwritable"
                                                       << "Could not create the lock file in the folder $folder: ";
+        QTest::newRow("folder the user cannot write, another's lock in it")
+            << "unwritable, locked" << "Could not create the lock file in the folder $folder: permission denied";
         QTest::newRow("shared path not UTF-8") << "not UTF-8"
                                                << "Refused the shared file $path: its name cannot be written in the "
                                                   "file system's encoding";
@@ -593,7 +595,12 @@ private slots:
         const QString jobPath = setUp == QLatin1String("not UTF-8")
                                     ? dir.filePath(QStringLiteral("share") + QChar(0xDC80)) + QStringLiteral("/kelmNetworkShared.db")
                                     : sharedPath;
-        if (setUp == QLatin1String("unwritable"))
+        // Another host's lock, fresh: its release would still leave no lock
+        // that this user could make.
+        const QByteArray othersLock("4242\nkelmworks\nother-host\n");
+        if (setUp == QLatin1String("unwritable, locked"))
+            QVERIFY(writeBytes(lockPath(), othersLock));
+        if (setUp.startsWith(QLatin1String("unwritable")))
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const auto writable = qScopeGuard([&folder] {
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -616,7 +623,10 @@ private slots:
             QVERIFY(filesIn(appData(QStringLiteral("Archives")), QStringLiteral("networkSync-*")).isEmpty());
         checkEnd(reports, reports.last().msg);
         QCOMPARE(fileBytes(sharedPath), before);
-        QVERIFY(!QFile::exists(lockPath()));
+        if (setUp == QLatin1String("unwritable, locked"))
+            QCOMPARE(fileBytes(lockPath()), othersLock);
+        else
+            QVERIFY(!QFile::exists(lockPath()));
         // The replaced row goes only together with its replacement.
         DatabaseHandle local(localPath);
         QCOMPARE(local.getTag(103).tagName, QStringLiteral("old"));

@@ -115,7 +115,8 @@ QString SharedDbLock::whyNotMade() const
 #ifdef Q_OS_UNIX
     // Another's lock in a folder the user cannot write: neither its release
     // nor its age would ever let this one be made.
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EROFS))
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EROFS))
         return QStringLiteral("permission denied");
 #endif
     return QString();
