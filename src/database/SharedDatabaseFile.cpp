@@ -141,17 +141,16 @@ QString SharedDatabaseFile::besideRefusal() const
 ErrorCodeString SharedDatabaseFile::read(const QString& copy)
 {
     versionRead = false;
-    const QByteArray copyName = QFile::encodeName(copy);
-    const int fd = ::open(copyName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return ErrorCodeString(3, QStringLiteral("Could not create ") + copy);
-    ::close(fd);
-
     // Before SQLite opens the file: a -wal it finds would put the
     // connection in WAL mode.
     const QString beside = besideRefusal();
     if (!beside.isEmpty())
         return ErrorCodeString(kRefusedCode, QStringLiteral("Database refused: ") + beside);
+    const QByteArray copyName = QFile::encodeName(copy);
+    const int fd = ::open(copyName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return ErrorCodeString(3, QStringLiteral("Could not create ") + copy);
+    ::close(fd);
     if (!db) {
         Db opened;
         const ErrorCodeString error = openFile(path, SQLITE_OPEN_READWRITE, busyMs, &opened);

@@ -1009,6 +1009,8 @@ private slots:
         QTest::newRow("FIFO as the shared file's journal") << "kelmNetworkShared.db-journal" << "FIFO";
         QTest::newRow("link as the shared file") << "kelmNetworkShared.db" << "link";
         QTest::newRow("link as the lock file") << "kelmLockFile.lck" << "link";
+        QTest::newRow("FIFO as the shared file's -wal") << "kelmNetworkShared.db-wal" << "FIFO";
+        QTest::newRow("link as the shared file's -shm") << "kelmNetworkShared.db-shm" << "link";
     }
 
     void sharedFolderThingsRefused()
@@ -1032,7 +1034,12 @@ private slots:
         const bool sharedFile = name == QLatin1String("kelmNetworkShared.db");
         const QByteArray shared = sharedFile ? QByteArray() : fileBytes(sharedPath);
 
-        checkEnd(runJob(sharedPath), QStringLiteral("Refused the shared file %1: it is a %2").arg(path, kind));
+        // SQLite would take either for a log in use: the shared file is refused.
+        const bool log = name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"));
+        checkEnd(runJob(sharedPath),
+                 log ? QStringLiteral("Server database is not valid (%1): Database refused: %2 beside it: it is a %3")
+                           .arg(sharedPath, name, kind)
+                     : QStringLiteral("Refused the shared file %1: it is a %2").arg(path, kind));
         QVERIFY(kind == QLatin1String("FIFO") ? isFifo(path) : QFileInfo(path).isSymLink());
         QCOMPARE(fileBytes(elsewhere), elsewhereBytes);
         if (!sharedFile)
