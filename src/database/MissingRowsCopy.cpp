@@ -142,25 +142,31 @@ ErrorCodeString copyOtherTables(Connection& db, const QStringList& targetTables)
         if (!error.isOk())
             return error;
         if (made.size() != 1 || !creates(made.first(), QStringLiteral("TABLE")))
-            return ErrorCodeString(1000 + SQLITE_ERROR, QStringLiteral("The table %1 has no plain definition").arg(table));
+            return ErrorCodeString(1000 + SQLITE_ERROR,
+                                   QStringLiteral("The table %1 has no plain definition").arg(table));
         error = db.run(made.first());
         if (!error.isOk())
             return error;
-        if (db.column(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ?"), {table},
+        const bool madeIt =
+            db.column(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ?"), {table},
                       error)
                 .size()
-            != 1)
-            return error.isOk() ? ErrorCodeString(1000 + SQLITE_ERROR,
-                                                  QStringLiteral("The definition of %1 made another table").arg(table))
-                                : error;
-        const QStringList indexes = db.column(QStringLiteral("SELECT sql FROM shared.sqlite_master WHERE type = 'index' "
-                                                             "AND tbl_name = ? AND sql IS NOT NULL ORDER BY name"),
-                                              {table}, error);
+            == 1;
+        if (!error.isOk())
+            return error;
+        if (!madeIt)
+            return ErrorCodeString(1000 + SQLITE_ERROR,
+                                   QStringLiteral("The definition of %1 made another table").arg(table));
+        const QStringList indexes =
+            db.column(QStringLiteral("SELECT sql FROM shared.sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                     "AND sql IS NOT NULL ORDER BY name"),
+                      {table}, error);
         if (!error.isOk())
             return error;
         for (const QString& index : indexes) {
             if (!creates(index, QStringLiteral("INDEX")))
-                return ErrorCodeString(1000 + SQLITE_ERROR, QStringLiteral("An index of %1 has no plain definition").arg(table));
+                return ErrorCodeString(1000 + SQLITE_ERROR,
+                                       QStringLiteral("An index of %1 has no plain definition").arg(table));
             error = db.run(index);
             if (!error.isOk())
                 return error;

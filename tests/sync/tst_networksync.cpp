@@ -592,9 +592,10 @@ private slots:
         const QString folder = QFileInfo(sharedPath).path();
         // A name with a byte that is not UTF-8, as a decoder that keeps such
         // bytes gives it.
-        const QString jobPath = setUp == QLatin1String("not UTF-8")
-                                    ? dir.filePath(QStringLiteral("share") + QChar(0xDC80)) + QStringLiteral("/kelmNetworkShared.db")
-                                    : sharedPath;
+        const QString jobPath =
+            setUp == QLatin1String("not UTF-8")
+                ? QDir(dir.filePath(QStringLiteral("share") + QChar(0xDC80))).filePath(QStringLiteral("kelmNetworkShared.db"))
+                : sharedPath;
         // Another host's lock, fresh: its release would still leave no lock
         // that this user could make.
         const QByteArray othersLock("4242\nkelmworks\nother-host\n");
@@ -1140,15 +1141,15 @@ private slots:
                                                    "kelmNetworkShared.db-wal beside it is not empty: another "
                                                    "program may be writing it in WAL mode")
                                         .arg(sharedPath));
-        else
-            checkEnd(job.reports(),
-                     kind == QLatin1String("commit") ? QString() : QStringLiteral("Failed attempt in writing to network db file"));
+        const bool merged = kind == QLatin1String("commit");
+        if (!walBeside)
+            checkEnd(job.reports(), merged ? QString() : QStringLiteral("Failed attempt in writing to network db file"));
         {
             DatabaseHandle shared(sharedPath, true);
             QCOMPARE(shared.getTag(555).tagName, QStringLiteral("other process"));
-            QCOMPARE(shared.getTag(101).tagName, kind == QLatin1String("commit") ? QStringLiteral("local only") : QString());
+            QCOMPARE(shared.getTag(101).tagName, merged ? QStringLiteral("local only") : QString());
         }
-        if (kind == QLatin1String("commit")) {
+        if (merged) {
             QCOMPARE(passes(), 2);
             DatabaseHandle local(localPath);
             QCOMPARE(local.getTag(555).tagName, QStringLiteral("other process"));
