@@ -1,6 +1,7 @@
 #include "database/MissingRowsCopy.h"
 
 #include "database/DefensiveLimits.h"
+#include "database/search/SearchSchema.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -92,6 +93,8 @@ public:
         return rc == SQLITE_DONE ? ErrorCodeString() : sqliteError(db_, rc);
     }
 
+    sqlite3* handle() const { return db_; }
+
     QStringList column(const QString& sql, const QStringList& params, ErrorCodeString& error)
     {
         QStringList rows;
@@ -103,12 +106,82 @@ private:
     sqlite3* db_;
 };
 
+// The ordinary tables of the attached file `schema`, SQLite's own left out.
+QStringList tablesOf(Connection& db, const QString& schema, ErrorCodeString& error)
+{
+    return db.column(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                    "'sqlite\\_%' ESCAPE '\\' ORDER BY name")
+                         .arg(schema),
+                     {}, error);
+}
+
+// Whether `sql` is a statement of the kind `kind` ("TABLE", "INDEX").
+bool creates(const QString& sql, const QString& kind)
+{
+    const QString words = sql.simplified().toUpper();
+    return words.startsWith(QStringLiteral("CREATE ") + kind + QLatin1Char(' '))
+           || (kind == QLatin1String("INDEX") && words.startsWith(QStringLiteral("CREATE UNIQUE INDEX ")));
+}
+
+// The tables of `source` that `target` lacks (another program's), made in
+// `target` as `source` has them, with their indexes and all their rows.
+// The program's own search tables of an earlier layout are not among them.
+ErrorCodeString copyOtherTables(Connection& db, const QStringList& targetTables)
+{
+    ErrorCodeString error;
+    const QStringList names = tablesOf(db, QStringLiteral("shared"), error);
+    if (!error.isOk())
+        return error;
+    const QStringList search = SearchSchema::allTables(db.handle(), QStringLiteral("shared"), true);
+    for (const QString& table : names) {
+        if (targetTables.contains(table, Qt::CaseInsensitive) || search.contains(table))
+            continue;
+        const QStringList made = db.column(QStringLiteral("SELECT sql FROM shared.sqlite_master WHERE type = 'table' "
+                                                          "AND name = ?"),
+                                           {table}, error);
+        if (!error.isOk())
+            return error;
+        if (made.size() != 1 || !creates(made.first(), QStringLiteral("TABLE")))
+            return ErrorCodeString(1000 + SQLITE_ERROR,
+                                   QStringLiteral("The table %1 has no plain definition").arg(table));
+        error = db.run(made.first());
+        if (!error.isOk())
+            return error;
+        const bool madeIt =
+            db.column(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ?"), {table},
+                      error)
+                .size()
+            == 1;
+        if (!error.isOk())
+            return error;
+        if (!madeIt)
+            return ErrorCodeString(1000 + SQLITE_ERROR,
+                                   QStringLiteral("The definition of %1 made another table").arg(table));
+        const QStringList indexes =
+            db.column(QStringLiteral("SELECT sql FROM shared.sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                     "AND sql IS NOT NULL ORDER BY name"),
+                      {table}, error);
+        if (!error.isOk())
+            return error;
+        for (const QString& index : indexes) {
+            if (!creates(index, QStringLiteral("INDEX")))
+                return ErrorCodeString(1000 + SQLITE_ERROR,
+                                       QStringLiteral("An index of %1 has no plain definition").arg(table));
+            error = db.run(index);
+            if (!error.isOk())
+                return error;
+        }
+        error = db.run(QStringLiteral("INSERT INTO main.%1 SELECT * FROM shared.%1").arg(quoted(table)));
+        if (!error.isOk())
+            return error;
+    }
+    return ErrorCodeString();
+}
+
 ErrorCodeString copyRows(Connection& db)
 {
     ErrorCodeString error;
-    const QStringList tables = db.column(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
-                                                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
-                                         {}, error);
+    const QStringList tables = tablesOf(db, QStringLiteral("main"), error);
     if (!error.isOk())
         return error;
 
@@ -121,7 +194,7 @@ ErrorCodeString copyRows(Connection& db)
     }
 
     for (const QString& table : qAsConst(order)) {
-        if (!tables.contains(table) || table == QLatin1String("Version") || table == QLatin1String("User"))
+        if (!tables.contains(table) || table == QLatin1String("Version"))
             continue;
         const QStringList targetColumns =
             db.column(QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"), {table}, error);
@@ -168,7 +241,7 @@ ErrorCodeString copyRows(Connection& db)
         if (!error.isOk())
             return error;
     }
-    return ErrorCodeString();
+    return copyOtherTables(db, tables);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "database/SharedDatabaseFile.h"
 
-#include "database/search/SearchFileCheck.h"
-
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -15,9 +15,6 @@
 
 namespace {
 
-// A commit that lands between the counter's two reads around a copy makes
-// the copy be taken again, this many times at most.
-constexpr int kReadAttempts = 5;
 // Pages of one step of the write-back.
 constexpr int kWriteStepPages = 4096;
 
@@ -49,19 +46,30 @@ ErrorCodeString openFile(const QString& path, int flags, int busyMs, Db* db)
     return ErrorCodeString();
 }
 
-// The change counter of the file, through the connection's own descriptor
-// (closing another one would drop the locks SQLite holds on the file). A
-// file in WAL mode counts its commits elsewhere: `wal` is set for it.
-bool counterOf(sqlite3* db, quint32* counter, bool* wal = nullptr)
+// The journal mode the connection runs the file in.
+bool journalMode(sqlite3* db, QByteArray* mode)
 {
-    unsigned char header[100];
-    qint64 size = 0;
-    if (!SearchFileCheck::readHeader(db, "main", header, &size))
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &stmt, nullptr) != SQLITE_OK)
         return false;
-    *counter = quint32(SearchFileCheck::changeCounter(header));
-    if (wal)
-        *wal = header[18] == 2 || header[19] == 2;
-    return true;
+    const bool read = sqlite3_step(stmt) == SQLITE_ROW;
+    if (read)
+        *mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toLower();
+    sqlite3_finalize(stmt);
+    return read;
+}
+
+// SQLite's count of the changes to the file, this connection's own and
+// other processes' commits alike, as of the connection's last lock on it.
+bool dataVersion(sqlite3* db, unsigned int* version)
+{
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, version) == SQLITE_OK;
+}
+
+ErrorCodeString walRefusal()
+{
+    return ErrorCodeString(SharedDatabaseFile::kRefusedCode,
+                           QStringLiteral("Database refused: it is in WAL mode, which a shared folder cannot hold"));
 }
 
 // One backup step of `pages` (-1: all the rest) and its end when done or failed.
@@ -75,15 +83,18 @@ int step(sqlite3_backup* backup, int pages, bool* ended)
     return rc == SQLITE_DONE ? finished : rc;
 }
 
-} // namespace
-
-QString SharedDatabaseFile::notAFile(const QString& path)
+// What lstat says of `name`: empty for a regular file (its size in `size`)
+// or nothing at all (size -1), else why it is no file of ours.
+QString lookAt(const QString& name, qint64* size)
 {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    *size = -1;
+    if (::lstat(QFile::encodeName(name).constData(), &st) != 0)
         return errno == ENOENT ? QString() : QString::fromLocal8Bit(std::strerror(errno));
-    if (S_ISREG(st.st_mode))
+    if (S_ISREG(st.st_mode)) {
+        *size = qint64(st.st_size);
         return QString();
+    }
     if (S_ISLNK(st.st_mode))
         return QStringLiteral("it is a link");
     if (S_ISFIFO(st.st_mode))
@@ -93,77 +104,125 @@ QString SharedDatabaseFile::notAFile(const QString& path)
     return QStringLiteral("it is not a regular file");
 }
 
-ErrorCodeString SharedDatabaseFile::read(const QString& shared, const QString& copy, int busyMs, quint32* counter)
+} // namespace
+
+SharedDatabaseFile::SharedDatabaseFile(const QString& path, int busyMs)
+    : path(path)
+    , busyMs(busyMs)
 {
+}
+
+SharedDatabaseFile::~SharedDatabaseFile()
+{
+    sqlite3_close(db);
+}
+
+QString SharedDatabaseFile::notAFile(const QString& path)
+{
+    qint64 size = 0;
+    return lookAt(path, &size);
+}
+
+QString SharedDatabaseFile::besideRefusal() const
+{
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString name = path + QLatin1String(suffix);
+        const QString shown = QFileInfo(name).fileName();
+        qint64 size = 0;
+        const QString why = lookAt(name, &size);
+        if (!why.isEmpty())
+            return shown + QStringLiteral(" beside it: ") + why;
+        if (size > 0)
+            return shown + QStringLiteral(" beside it is not empty: another program may be writing it in WAL mode");
+    }
+    return QString();
+}
+
+ErrorCodeString SharedDatabaseFile::read(const QString& copy)
+{
+    versionRead = false;
+    // Before SQLite opens the file: a -wal it finds would put the
+    // connection in WAL mode.
+    const QString beside = besideRefusal();
+    if (!beside.isEmpty())
+        return ErrorCodeString(kRefusedCode, QStringLiteral("Database refused: ") + beside);
     const QByteArray copyName = QFile::encodeName(copy);
     const int fd = ::open(copyName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
         return ErrorCodeString(3, QStringLiteral("Could not create ") + copy);
     ::close(fd);
-
-    Db source;
-    ErrorCodeString opened = openFile(shared, SQLITE_OPEN_READWRITE, busyMs, &source);
-    if (!opened.isOk())
-        return opened;
-    Db target;
-    opened = openFile(copy, SQLITE_OPEN_READWRITE, busyMs, &target);
-    if (!opened.isOk())
-        return opened;
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        quint32 before = 0;
-        bool wal = false;
-        if (!counterOf(source.get(), &before, &wal))
-            return ErrorCodeString(1010, QStringLiteral("Cannot read the header of ") + shared);
-        if (wal)
-            return ErrorCodeString(1023, QStringLiteral("Database refused: it is in WAL mode, which a shared folder "
-                                                        "cannot hold"));
-        sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
-        if (!backup)
-            return sqliteError(target.get(), sqlite3_errcode(target.get()), QStringLiteral("Backup failed: "));
-        bool ended = false;
-        int rc = step(backup, -1, &ended);
-        if (!ended) {
-            sqlite3_backup_finish(backup);
-            rc = SQLITE_INTERNAL;
-        }
-        if (rc != SQLITE_OK)
-            return sqliteError(target.get(), rc, QStringLiteral("Backup failed: "));
-        quint32 after = 0;
-        if (!counterOf(source.get(), &after))
-            return ErrorCodeString(1010, QStringLiteral("Cannot read the header of ") + shared);
-        if (before == after) {
-            *counter = after;
-            return ErrorCodeString();
-        }
+    if (!db) {
+        Db opened;
+        const ErrorCodeString error = openFile(path, SQLITE_OPEN_READWRITE, busyMs, &opened);
+        if (!error.isOk())
+            return error;
+        db = opened.release();
     }
-    return ErrorCodeString(kChangedCode, shared + QStringLiteral(" changed at every copy"));
-}
-
-ErrorCodeString SharedDatabaseFile::write(const QString& source, const QString& shared, int busyMs, quint32 counter,
-                                          const std::function<void()>& between)
-{
     Db target;
-    ErrorCodeString opened = openFile(shared, SQLITE_OPEN_READWRITE, busyMs, &target);
+    const ErrorCodeString opened = openFile(copy, SQLITE_OPEN_READWRITE, busyMs, &target);
     if (!opened.isOk())
         return opened;
-    Db from;
-    opened = openFile(source, SQLITE_OPEN_READONLY, busyMs, &from);
-    if (!opened.isOk())
-        return opened;
-    sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", from.get(), "main");
+
+    // The mode, the copy and its version come from one read transaction.
+    int rc = sqlite3_exec(db, "BEGIN; SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr);
+    const auto end = qScopeGuard([this]() {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    if (rc != SQLITE_OK)
+        return sqliteError(db, rc, QStringLiteral("Cannot read ") + path + QStringLiteral(": "));
+    QByteArray mode;
+    if (!journalMode(db, &mode))
+        return sqliteError(db, sqlite3_errcode(db), QStringLiteral("Cannot read the journal mode of ") + path
+                                                         + QStringLiteral(": "));
+    if (mode == "wal")
+        return walRefusal();
+    sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", db, "main");
     if (!backup)
         return sqliteError(target.get(), sqlite3_errcode(target.get()), QStringLiteral("Backup failed: "));
+    bool ended = false;
+    rc = step(backup, -1, &ended);
+    if (!ended) {
+        sqlite3_backup_finish(backup);
+        rc = SQLITE_INTERNAL;
+    }
+    if (rc != SQLITE_OK)
+        return sqliteError(target.get(), rc, QStringLiteral("Backup failed: "));
+    if (!dataVersion(db, &readVersion))
+        return ErrorCodeString(1000 + SQLITE_INTERNAL, QStringLiteral("Cannot read the data version of ") + path);
+    versionRead = true;
+    return ErrorCodeString();
+}
+
+ErrorCodeString SharedDatabaseFile::write(const QString& source, const std::function<void()>& between)
+{
+    if (!db || !versionRead)
+        return ErrorCodeString(1000 + SQLITE_MISUSE, path + QStringLiteral(" was not read before its write-back"));
+    const QString beside = besideRefusal();
+    if (!beside.isEmpty())
+        return ErrorCodeString(kRefusedCode, QStringLiteral("Database refused: ") + beside);
+    Db from;
+    const ErrorCodeString opened = openFile(source, SQLITE_OPEN_READONLY, busyMs, &from);
+    if (!opened.isOk())
+        return opened;
+    sqlite3_backup* backup = sqlite3_backup_init(db, "main", from.get(), "main");
+    if (!backup)
+        return sqliteError(db, sqlite3_errcode(db), QStringLiteral("Backup failed: "));
     // No page yet: the step takes the shared file's write lock, waiting for
     // another process's transaction to end, and keeps it until the end.
+    // Taking it, SQLite sees any commit since the read.
     bool ended = false;
     int rc = step(backup, 0, &ended);
     if (rc != SQLITE_OK)
-        return sqliteError(target.get(), rc, QStringLiteral("Backup failed: "));
-    quint32 now = 0;
-    if (ended || !counterOf(target.get(), &now) || now != counter) {
+        return sqliteError(db, rc, QStringLiteral("Backup failed: "));
+    unsigned int now = 0;
+    const bool looked = !ended && dataVersion(db, &now);
+    if (!looked || now != readVersion) {
         if (!ended)
             sqlite3_backup_finish(backup);
-        return ErrorCodeString(kChangedCode, shared + QStringLiteral(" took another commit since it was read"));
+        if (!looked)
+            return ErrorCodeString(1000 + SQLITE_INTERNAL, QStringLiteral("Cannot read the data version of ") + path);
+        return ErrorCodeString(kChangedCode, path + QStringLiteral(" took another commit since it was read"));
     }
     while (rc == SQLITE_OK && !ended) {
         rc = step(backup, kWriteStepPages, &ended);
@@ -171,6 +230,18 @@ ErrorCodeString SharedDatabaseFile::write(const QString& source, const QString& 
             between();
     }
     if (rc != SQLITE_OK)
-        return sqliteError(target.get(), rc, QStringLiteral("Backup failed: "));
+        return sqliteError(db, rc, QStringLiteral("Backup failed: "));
+    // A -wal that came between the look and the lock took the pages, and
+    // the backup marked the file as WAL: it goes back to its rollback
+    // journal, or the job says so.
+    QByteArray mode;
+    if (!journalMode(db, &mode))
+        return sqliteError(db, sqlite3_errcode(db), QStringLiteral("Cannot read the journal mode of ") + path
+                                                         + QStringLiteral(": "));
+    if (mode == "wal") {
+        rc = sqlite3_exec(db, "PRAGMA main.journal_mode = DELETE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK || !journalMode(db, &mode) || mode == "wal")
+            return walRefusal();
+    }
     return ErrorCodeString();
 }

@@ -29,7 +29,10 @@
 
 #include <memory>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace syncrecords;
 
@@ -179,6 +182,51 @@ sys.stdin.readline()
 c.execute("COMMIT")
 print("committed", flush=True)
 )py";
+
+// While it lives, the calling thread has no power to write or search a
+// folder its mode does not let it (root's CAP_DAC_OVERRIDE and the like).
+class FolderPowersDropped
+{
+public:
+    FolderPowersDropped()
+    {
+        header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved[0], saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        dropped = ::syscall(SYS_capset, &header, lowered) == 0;
+    }
+    ~FolderPowersDropped()
+    {
+        if (dropped)
+            ::syscall(SYS_capset, &header, saved);
+    }
+
+private:
+    __user_cap_header_struct header{};
+    __user_cap_data_struct saved[2]{};
+    bool dropped = false;
+};
+
+// The journal mode SQLite reports for the file.
+QString journalMode(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QString mode;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr) == SQLITE_OK)
+            sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return mode;
+}
 
 bool isFifo(const QString& path)
 {
@@ -486,6 +534,14 @@ private slots:
         QTest::newRow("shared path is a folder") << "folder" << "Failed to copy network DB";
         // Its commits would not show in the change counter that guards the write-back.
         QTest::newRow("WAL mode") << "wal" << "Server database is not valid ($shared): Database refused: it is in WAL mode";
+        // Only a lock that another holds is waited for.
+        QTest::newRow("folder the user cannot write") << "unwritable"
+                                                      << "Could not create the lock file in the folder $folder: ";
+        QTest::newRow("folder the user cannot write, another's lock in it")
+            << "unwritable, locked" << "Could not create the lock file in the folder $folder: permission denied";
+        QTest::newRow("shared path not UTF-8") << "not UTF-8"
+                                               << "Refused the shared file $path: its name cannot be written in the "
+                                                  "file system's encoding";
     }
 
     void failuresLeaveSharedUntouched()
@@ -533,18 +589,45 @@ private slots:
             QVERIFY(QFile::remove(sharedPath));
             QVERIFY(QDir().mkpath(sharedPath));
         }
+        const QString folder = QFileInfo(sharedPath).path();
+        // A name with a byte that is not UTF-8, as a decoder that keeps such
+        // bytes gives it.
+        const QString jobPath =
+            setUp == QLatin1String("not UTF-8")
+                ? QDir(dir.filePath(QStringLiteral("share") + QChar(0xDC80))).filePath(QStringLiteral("kelmNetworkShared.db"))
+                : sharedPath;
+        // Another host's lock, fresh: its release would still leave no lock
+        // that this user could make.
+        const QByteArray othersLock("4242\nkelmworks\nother-host\n");
+        if (setUp == QLatin1String("unwritable, locked"))
+            QVERIFY(writeBytes(lockPath(), othersLock));
+        if (setUp.startsWith(QLatin1String("unwritable")))
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto writable = qScopeGuard([&folder] {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
         const QByteArray before = fileBytes(sharedPath);
 
-        const Reports reports = runJob(sharedPath);
+        Reports reports;
+        {
+            // Root writes any folder: the job runs without that power.
+            const FolderPowersDropped dropped;
+            reports = runJob(jobPath, 20000);
+        }
         QVERIFY(!reports.isEmpty());
         message.replace(QLatin1String("$shared"), sharedPath);
+        message.replace(QLatin1String("$folder"), folder);
+        message.replace(QLatin1String("$path"), jobPath);
         QVERIFY2(reports.last().msg.startsWith(message), qPrintable(reports.last().msg));
         // Only a file that passed its check is archived.
         if (message.startsWith(QLatin1String("Server database is not valid")))
             QVERIFY(filesIn(appData(QStringLiteral("Archives")), QStringLiteral("networkSync-*")).isEmpty());
         checkEnd(reports, reports.last().msg);
         QCOMPARE(fileBytes(sharedPath), before);
-        QVERIFY(!QFile::exists(lockPath()));
+        if (setUp == QLatin1String("unwritable, locked"))
+            QCOMPARE(fileBytes(lockPath()), othersLock);
+        else
+            QVERIFY(!QFile::exists(lockPath()));
         // The replaced row goes only together with its replacement.
         DatabaseHandle local(localPath);
         QCOMPARE(local.getTag(103).tagName, QStringLiteral("old"));
@@ -754,6 +837,9 @@ private slots:
         QTest::newRow("invalid CT with its ratio") << "Ct" << "ctSerial" << 0;
         QTest::newRow("valid CT merges") << "Ct" << "" << 0;
         QTest::newRow("older shared CT, kelm.db's stays whole") << "Ct" << "" << 2;
+        // What the program does not merge stays in the shared file too.
+        QTest::newRow("User row only the shared file holds") << "User" << "" << 0;
+        QTest::newRow("another program's table") << "ToolNote" << "" << 0;
     }
 
     void unpickedSharedRecordsStay()
@@ -768,6 +854,16 @@ private slots:
             QCOMPARE(local.saveTag(tag(101, QStringLiteral("local only"), 1)).errorCode, 0);
             if (table == QLatin1String("Meter")) {
                 QCOMPARE(shared.saveMeter(meter(key, QStringLiteral("M-700"), 1)).errorCode, 0);
+            } else if (table == QLatin1String("User")) {
+                const SqlStatement insert(QStringLiteral("INSERT INTO \"User\" VALUES (?, 'ana', 'Ana', 'Kos', 's', "
+                                                         "'h', 0, 'tech', '2024-01-01 00:00:00.000', 0)"),
+                                          {key});
+                QCOMPARE(shared.querySqlite3(insert, nullptr).errorCode, 0);
+            } else if (table == QLatin1String("ToolNote")) {
+                for (const char* sql : {"CREATE TABLE \"ToolNote\" (\"id\" INTEGER PRIMARY KEY, \"note\" TEXT)",
+                                        "CREATE INDEX \"ToolNoteByNote\" ON \"ToolNote\" (\"note\")",
+                                        "INSERT INTO \"ToolNote\" VALUES (700, 'calibrated')"})
+                    QCOMPARE(shared.querySqlite3(QString::fromLatin1(sql), nullptr).errorCode, 0);
             } else {
                 QCOMPARE(shared.saveCt(ct(key, QStringLiteral("C-700"), 1, 200.0)).errorCode, 0);
                 if (localDay != 0)
@@ -779,8 +875,11 @@ private slots:
 
         checkEnd(runJob(sharedPath), QString());
 
-        const bool kept = !blanked.isEmpty();
-        QCOMPARE(countRows(localPath, table, QStringLiteral("recordKey"), key), kept ? 0 : 1);
+        const bool unknown = table == QLatin1String("ToolNote");
+        const bool kept = !blanked.isEmpty() || unknown || table == QLatin1String("User");
+        const QString keyColumn = unknown ? QStringLiteral("id") : QStringLiteral("recordKey");
+        // kelm.db has no such table at all.
+        QCOMPARE(countRows(localPath, table, keyColumn, key), unknown ? -1 : kept ? 0 : 1);
         if (!kept) {
             DatabaseHandle local(localPath);
             QCOMPARE(local.getCt(key, false).ctRatios.size(), 1);
@@ -789,7 +888,11 @@ private slots:
             QCOMPARE(pageBytes(sharedPath), pageBytes(localPath));
             return;
         }
-        QCOMPARE(countRows(sharedPath, table, QStringLiteral("recordKey"), key), 1);
+        QCOMPARE(countRows(sharedPath, table, keyColumn, key), 1);
+        if (unknown)
+            QCOMPARE(firstRowCount(sharedPath, QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master WHERE "
+                                                              "name = 'ToolNoteByNote'")),
+                     1);
         if (table == QLatin1String("Ct")) {
             QCOMPARE(countRows(sharedPath, QStringLiteral("CtRatio"), QStringLiteral("ctKey"), key), 1);
             QCOMPARE(countRows(localPath, QStringLiteral("CtRatio"), QStringLiteral("ctKey"), key), 0);
@@ -907,6 +1010,8 @@ private slots:
         QTest::newRow("FIFO as the shared file's journal") << "kelmNetworkShared.db-journal" << "FIFO";
         QTest::newRow("link as the shared file") << "kelmNetworkShared.db" << "link";
         QTest::newRow("link as the lock file") << "kelmLockFile.lck" << "link";
+        QTest::newRow("FIFO as the shared file's -wal") << "kelmNetworkShared.db-wal" << "FIFO";
+        QTest::newRow("link as the shared file's -shm") << "kelmNetworkShared.db-shm" << "link";
     }
 
     void sharedFolderThingsRefused()
@@ -930,7 +1035,12 @@ private slots:
         const bool sharedFile = name == QLatin1String("kelmNetworkShared.db");
         const QByteArray shared = sharedFile ? QByteArray() : fileBytes(sharedPath);
 
-        checkEnd(runJob(sharedPath), QStringLiteral("Refused the shared file %1: it is a %2").arg(path, kind));
+        // SQLite would take either for a log in use: the shared file is refused.
+        const bool log = name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"));
+        checkEnd(runJob(sharedPath),
+                 log ? QStringLiteral("Server database is not valid (%1): Database refused: %2 beside it: it is a %3")
+                           .arg(sharedPath, name, kind)
+                     : QStringLiteral("Refused the shared file %1: it is a %2").arg(path, kind));
         QVERIFY(kind == QLatin1String("FIFO") ? isFifo(path) : QFileInfo(path).isSymLink());
         QCOMPARE(fileBytes(elsewhere), elsewhereBytes);
         if (!sharedFile)
@@ -971,21 +1081,28 @@ private slots:
     // lost. The job reads the file under its read lock, writes back under
     // its write lock, and takes the new content again when the file changed
     // since its read; a lock held past the job's wait fails the write-back
-    // and leaves the file to the other process.
+    // and leaves the file to the other process. A non-empty -wal beside the
+    // file puts every connection to it in WAL mode, whose commits only
+    // SQLite sees: the job refuses the file and leaves it in its mode.
     void anotherProcessHoldsTheSharedFile_data()
     {
-        QTest::addColumn<bool>("commitDuringTheJob");
-        QTest::newRow("commit after the job's read") << true;
-        QTest::newRow("lock held past the job's wait") << false;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("commit after the job's read") << "commit";
+        QTest::newRow("lock held past the job's wait") << "held";
+        QTest::newRow("1-byte -wal beside, commit in WAL mode") << "wal";
     }
 
     void anotherProcessHoldsTheSharedFile()
     {
-        QFETCH(bool, commitDuringTheJob);
+        QFETCH(QString, kind);
+        const bool commitDuringTheJob = kind != QLatin1String("held");
+        const bool walBeside = kind == QLatin1String("wal");
         {
             DatabaseHandle local(localPath);
             QCOMPARE(local.saveTag(tag(101, QStringLiteral("local only"), 1)).errorCode, 0);
         }
+        if (walBeside)
+            QVERIFY(writeBytes(sharedPath + QStringLiteral("-wal"), QByteArray(1, '\0')));
         QProcess other;
         other.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kOtherProcess), sharedPath});
         QVERIFY(other.waitForReadyRead(10000));
@@ -999,10 +1116,14 @@ private slots:
         JobOnThread job(sharedPath, localPath);
         job.handler.setSharedBusyMs(commitDuringTheJob ? 30000 : 300);
         const auto passes = [&job]() { return job.count(QStringLiteral("Starting Sync...")); };
+        const auto ended = [&job]() {
+            const Reports reports = job.reports();
+            return !reports.isEmpty() && reports.last().percent == 100.0;
+        };
         job.start();
         if (commitDuringTheJob) {
             // The shared file has been read when the merge starts.
-            QTRY_VERIFY_WITH_TIMEOUT(passes() == 1, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(passes() == 1 || ended(), 20000);
             other.write("commit\n");
             QVERIFY(other.waitForBytesWritten(5000));
         }
@@ -1015,16 +1136,35 @@ private slots:
         QCOMPARE(other.readAll().trimmed(), QByteArray("committed"));
         QCOMPARE(other.exitCode(), 0);
 
-        checkEnd(job.reports(), commitDuringTheJob ? QString() : QStringLiteral("Failed attempt in writing to network db file"));
-        DatabaseHandle shared(sharedPath, true);
-        QCOMPARE(shared.getTag(555).tagName, QStringLiteral("other process"));
-        QCOMPARE(shared.getTag(101).tagName, commitDuringTheJob ? QStringLiteral("local only") : QString());
-        if (commitDuringTheJob) {
+        if (walBeside)
+            checkEnd(job.reports(), QStringLiteral("Server database is not valid (%1): Database refused: "
+                                                   "kelmNetworkShared.db-wal beside it is not empty: another "
+                                                   "program may be writing it in WAL mode")
+                                        .arg(sharedPath));
+        const bool merged = kind == QLatin1String("commit");
+        if (!walBeside)
+            checkEnd(job.reports(), merged ? QString() : QStringLiteral("Failed attempt in writing to network db file"));
+        {
+            DatabaseHandle shared(sharedPath, true);
+            QCOMPARE(shared.getTag(555).tagName, QStringLiteral("other process"));
+            QCOMPARE(shared.getTag(101).tagName, merged ? QStringLiteral("local only") : QString());
+        }
+        if (merged) {
             QCOMPARE(passes(), 2);
             DatabaseHandle local(localPath);
             QCOMPARE(local.getTag(555).tagName, QStringLiteral("other process"));
         }
         QVERIFY(!QFile::exists(lockPath()));
+        if (!walBeside)
+            return;
+        // The other program's last close took its log away: the file is in
+        // its own mode, and the next sync merges it.
+        QCOMPARE(journalMode(sharedPath), QStringLiteral("delete"));
+        QCOMPARE(DatabaseHandle(localPath).getTag(101).tagName, QStringLiteral("local only"));
+        checkEnd(runJob(sharedPath), QString());
+        QCOMPARE(DatabaseHandle(localPath).getTag(555).tagName, QStringLiteral("other process"));
+        QCOMPARE(DatabaseHandle(sharedPath, true).getTag(101).tagName, QStringLiteral("local only"));
+        QCOMPARE(journalMode(sharedPath), QStringLiteral("delete"));
     }
 
     // The private copies go to a folder of the user's own, never through a

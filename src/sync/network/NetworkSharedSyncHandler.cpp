@@ -84,6 +84,7 @@ void NetworkSharedSyncHandler::emitProgress(const QString& msg, double percent)
 void NetworkSharedSyncHandler::_initialize()
 {
     const std::optional<QString> failed = runJob();
+    sharedFile.reset();
     if (lock) {
         lock->unlock();
         lock.reset();
@@ -97,6 +98,11 @@ std::optional<QString> NetworkSharedSyncHandler::runJob()
 {
     if (sharedDbFile.isEmpty())
         return tr("No network shared path specified");
+    // A name the file system's encoding cannot hold would reach another
+    // file, or none: its lock could never be made.
+    if (QFile::decodeName(QFile::encodeName(sharedDbFile)) != sharedDbFile)
+        return tr("Refused the shared file %1: its name cannot be written in the file system's encoding")
+            .arg(QDir::toNativeSeparators(sharedDbFile));
     const QFileInfo shared(sharedDbFile);
     const QString lockPath = QDir(shared.absolutePath()).filePath(QStringLiteral("kelmLockFile.lck"));
     // Whoever can write the shared folder may put a FIFO or a link there:
@@ -113,9 +119,13 @@ std::optional<QString> NetworkSharedSyncHandler::runJob()
     lock = std::make_unique<SharedDbLock>(lockPath, staleLockMs);
     if (!lock->tryLock(tryLockMs)) {
         const QString refused = lock->refusal();
+        const QString cannotMake = lock->cannotMake();
         lock.reset();
         if (!refused.isEmpty())
             return tr("Refused the shared file %1: %2").arg(QDir::toNativeSeparators(lockPath), refused);
+        if (!cannotMake.isEmpty())
+            return tr("Could not create the lock file in the folder %1: %2")
+                .arg(QDir::toNativeSeparators(shared.absolutePath()), cannotMake);
         return tr("Could not get access to the database after 16 hours of trying");
     }
     emitDirect(tr("Initializing..."), 1.0);
@@ -153,11 +163,12 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
     tmpDb.close();
     for (const QString& left : {tmpDb.getDbPath(), tmpDb.getDbPath() + QStringLiteral("-journal")})
         QFile::remove(left);
-    quint32 sharedCounter = 0;
-    const ErrorCodeString read = SharedDatabaseFile::read(sharedDbFile, tmpDb.getDbPath(), sharedBusyMs, &sharedCounter);
+    sharedFile = std::make_unique<SharedDatabaseFile>(sharedDbFile, sharedBusyMs);
+    const ErrorCodeString read = sharedFile->read(tmpDb.getDbPath());
     if (!read.isOk()) {
         qWarning().noquote() << Q_FUNC_INFO << read.toString();
-        if (read.errorCode == 1000 + 26 || read.errorCode == 1000 + 11 || read.errorCode == 1023)
+        if (read.errorCode == 1000 + 26 || read.errorCode == 1000 + 11
+            || read.errorCode == SharedDatabaseFile::kRefusedCode)
             return notValid(read.errorString);
         return tr("Failed to copy network DB");
     }
@@ -200,7 +211,7 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
 
     if (const auto failed = mergeIntoLocal())
         return failed;
-    if (const auto failed = writeBack(sharedCounter, changed)) {
+    if (const auto failed = writeBack(changed)) {
         // Not the content that was merged: the next pass archives its own.
         if (*changed)
             QFile::remove(archivePath);
@@ -225,7 +236,7 @@ QString NetworkSharedSyncHandler::notValid(const QString& reason) const
     return text;
 }
 
-std::optional<QString> NetworkSharedSyncHandler::writeBack(quint32 sharedCounter, bool* changed)
+std::optional<QString> NetworkSharedSyncHandler::writeBack(bool* changed)
 {
     // The new content goes into the shared file in one SQLite transaction;
     // a failure leaves the shared file as it was.
@@ -255,11 +266,15 @@ std::optional<QString> NetworkSharedSyncHandler::writeBack(quint32 sharedCounter
     // Into the shared file under its write lock, and only while it holds
     // what was read: another process's commit is never overwritten, and
     // every process that has the file open sees the new content.
-    const ErrorCodeString written =
-        SharedDatabaseFile::write(copyPath, sharedDbFile, sharedBusyMs, sharedCounter, [this]() { lock->keepFresh(); });
+    const ErrorCodeString written = sharedFile->write(copyPath, [this]() { lock->keepFresh(); });
+    sharedFile.reset();
     if (written.errorCode == SharedDatabaseFile::kChangedCode) {
         *changed = true;
         return tr("The network database changed during the sync");
+    }
+    if (written.errorCode == SharedDatabaseFile::kRefusedCode) {
+        qWarning().noquote() << Q_FUNC_INFO << written.toString();
+        return notValid(written.errorString);
     }
     if (!written.isOk()) {
         qWarning().noquote() << Q_FUNC_INFO << written.toString();

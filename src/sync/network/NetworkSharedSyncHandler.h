@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class SharedDatabaseFile;
 class SharedDbLock;
 
 // One job that merges a shared database file into the local kelm.db and
@@ -66,7 +67,7 @@ private:
     // nothing was written.
     std::optional<QString> syncPass(bool* changed);
     std::optional<QString> mergeIntoLocal();
-    std::optional<QString> writeBack(quint32 sharedCounter, bool* changed);
+    std::optional<QString> writeBack(bool* changed);
     QString notValid(const QString& reason = QString()) const;
 
     // Reports through the 3 ms throttle; the lock's time is kept fresh here.
@@ -133,6 +134,8 @@ private:
     int staleLockMs = 1800000;
     int sharedBusyMs = 300000;
     std::unique_ptr<SharedDbLock> lock;
+    // The shared file from a pass's read to its write-back.
+    std::unique_ptr<SharedDatabaseFile> sharedFile;
     // kelm.db's keys of each merged table, read before the first pick.
     QHash<QString, QSet<qint64>> localKeySets;
 };

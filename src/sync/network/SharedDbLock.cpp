@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,10 +95,31 @@ bool SharedDbLock::tryLock(int timeoutMs)
             sinceRefresh.start();
             return true;
         }
+        unmade = whyNotMade();
+        if (!unmade.isEmpty())
+            return false;
         if (deadline.hasExpired())
             return false;
         QThread::msleep(quint64(qMin<qint64>(kRetryMs, qMax<qint64>(1, deadline.remainingTime()))));
     }
+}
+
+QString SharedDbLock::whyNotMade() const
+{
+    const QString folder = QFileInfo(lockPath).absolutePath();
+    if (lockFile.error() == QLockFile::PermissionError)
+        return QStringLiteral("permission denied");
+    if (lockFile.error() != QLockFile::LockFailedError)
+        return QFileInfo(folder).isDir() ? QStringLiteral("the lock file cannot be made there")
+                                         : QStringLiteral("the folder does not exist");
+#ifdef Q_OS_UNIX
+    // Another's lock in a folder the user cannot write: neither its release
+    // nor its age would ever let this one be made.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EROFS))
+        return QStringLiteral("permission denied");
+#endif
+    return QString();
 }
 
 void SharedDbLock::unlock()
