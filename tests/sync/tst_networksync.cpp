@@ -347,6 +347,18 @@ private slots:
         QVERIFY(filesIn(QFileInfo(sharedPath).path(), QStringLiteral("*.db.*")).isEmpty());
     }
 
+    // A shared file named in a folder not made yet: the first use makes the
+    // folder, its lock and the copy.
+    void firstUseMakesTheFolder()
+    {
+        const QString nested = QDir(QFileInfo(sharedPath).path()).filePath(QStringLiteral("new/folder/kelmNetworkShared.db"));
+        checkEnd(runJob(nested), QString());
+        DatabaseHandle shared(nested, true);
+        shared.setDefensive(true);
+        QCOMPARE(shared.getSchemaVersion(), DatabaseHandle::CURRENT_SCHEMA_VERSION);
+        QVERIFY(!QFile::exists(QDir(QFileInfo(nested).path()).filePath(QStringLiteral("kelmLockFile.lck"))));
+    }
+
     // kelm.db with its search tables, copied to the shared folder at first
     // use and written back at the next sync: the shared file never holds
     // anything of the searches, and kelm.db keeps them.

@@ -116,6 +116,10 @@ std::optional<QString> NetworkSharedSyncHandler::runJob()
 
     // Counts as running from here: the core treats any percentage above 0 so.
     emitDirect(tr("Waiting for database to be free"), 0.001);
+    // The lock file lives in the shared folder: a first use makes the folder
+    // before the lock, and whatever it cannot make the lock then says.
+    if (!shared.exists())
+        QDir().mkpath(shared.absolutePath());
     lock = std::make_unique<SharedDbLock>(lockPath, staleLockMs);
     if (!lock->tryLock(tryLockMs)) {
         const QString refused = lock->refusal();
@@ -132,7 +136,6 @@ std::optional<QString> NetworkSharedSyncHandler::runJob()
 
     // First use: the shared file starts as a consistent copy of kelm.db.
     if (!shared.exists()) {
-        QDir().mkpath(shared.absolutePath());
         const ErrorCodeString copied = localDb.backupDatabase(sharedDbFile);
         if (!copied.isOk()) {
             qWarning().noquote() << Q_FUNC_INFO << copied.toString();
