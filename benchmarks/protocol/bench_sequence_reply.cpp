@@ -2,7 +2,8 @@
 // accepts costs the thread that reads it, when the reply is made of many
 // small objects: how long the step that takes its last bytes holds the
 // event loop (cutting, parsing and reading the results), and how far the
-// process's resident memory rises above where it was.
+// process's resident memory rises above where it was. Once with the receive
+// limit as the only bound, once with the bound the drivers ask with.
 //
 // The reply is fed in pieces of 64 KiB to a unit connected to a fake that
 // answers nothing, at its own loopback address (127.20.201.1, port 1235).
@@ -14,10 +15,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <cstdio>
+
+#include <malloc.h>
 
 namespace {
 
@@ -56,6 +57,81 @@ QByteArray smallObjectsReply(const QString& uuid, qint64 bytes, int* objects)
     return frame;
 }
 
+struct Cost
+{
+    int bytes = 0;
+    int objects = 0;
+    int read = -1;
+    bool answered = false;
+    ErrorCodeString result{-1, QString()};
+    qint64 lastStepNs = 0;
+    qint64 allNs = 0;
+    qint64 startKiB = -1;
+    qint64 peakKiB = -1;
+};
+
+// Asks for the sequence results with `bound` as a status change does and
+// feeds the largest reply that bound and the receive limit let in.
+Cost measure(FedUnit& unit, qint64 bound)
+{
+    Cost cost;
+    const qint64 largest = qMin(bound, coreReceiveLimit - 1024);
+    const QString uuid = QStringLiteral("bench-sequence-results");
+    const QJsonObject request{{QStringLiteral("command"), QStringLiteral("get")},
+                              {QStringLiteral("type"), QStringLiteral("sequenceResults")},
+                              {QStringLiteral("uuid"), uuid}};
+    {
+        const JsonUnit::MeteredSends metered(unit);
+        unit.asyncSendRecieveGetData<QVector<MeterSequenceResult>>(
+            request, QStringLiteral("sequenceResults"), 60000,
+            [&cost](ErrorCodeString err, QVector<MeterSequenceResult> list) {
+                cost.answered = true;
+                cost.result = err;
+                cost.read = list.size();
+            },
+            bound);
+    }
+    const QByteArray frame = smallObjectsReply(uuid, largest + 1, &cost.objects);
+    cost.bytes = frame.size() - 1;
+    cost.startKiB = PeakMemory::residentKiB();
+    if (!PeakMemory::resetPeak())
+        cost.startKiB = -1;
+    QElapsedTimer all;
+    all.start();
+    for (int at = 0; at < frame.size() && unit.isConnected(); at += piece) {
+        const QByteArray bytes = frame.mid(at, piece);
+        QElapsedTimer step;
+        step.start();
+        unit.receiveBytes(bytes);
+        cost.lastStepNs = step.nsecsElapsed();
+    }
+    cost.allNs = all.nsecsElapsed();
+    cost.peakKiB = PeakMemory::peakKiB();
+    return cost;
+}
+
+// Hands what the last measurement freed back to the system, so that the next
+// one starts from the same resident size.
+void releaseFreedMemory()
+{
+    malloc_trim(0);
+}
+
+void print(const char* name, const Cost& cost)
+{
+    std::printf("  %s: %d bytes, %d results of one test each, %s (%d read)\n", name, cost.bytes, cost.objects,
+                cost.answered ? qPrintable(QStringLiteral("answered with code %1").arg(cost.result.errorCode))
+                              : "not answered",
+                cost.read);
+    std::printf("    the step with its last bytes held the event loop %.0f ms (all %d pieces %.0f ms)\n",
+                cost.lastStepNs / 1e6, (cost.bytes + piece) / piece, cost.allNs / 1e6);
+    if (cost.startKiB >= 0 && cost.peakKiB >= 0)
+        std::printf("    resident memory rose %.0f MB above the %.0f MB before it\n",
+                    (cost.peakKiB - cost.startKiB) / 1024.0, cost.startKiB / 1024.0);
+    else
+        std::printf("    peak memory not available\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,56 +154,13 @@ int main(int argc, char** argv)
     unit.setFloodGuard(true);
     unit.setReceiveLimit(int(coreReceiveLimit));
 
-    // The largest reply the bound of the request and the receive limit let in.
-    const qint64 bound = qMin(JsonUnit::getReplyBytes(QStringLiteral("sequenceResults")), coreReceiveLimit - 1024);
-    const QString uuid = QStringLiteral("bench-sequence-results");
-    const QJsonObject request{{QStringLiteral("command"), QStringLiteral("get")},
-                              {QStringLiteral("type"), QStringLiteral("sequenceResults")},
-                              {QStringLiteral("uuid"), uuid}};
-    int results = -1;
-    ErrorCodeString result(-1, QString());
-    bool answered = false;
-    {
-        // Asked for as a status change asks for it.
-        const JsonUnit::MeteredSends metered(unit);
-        unit.asyncSendRecieveGetData<QVector<MeterSequenceResult>>(
-            request, QStringLiteral("sequenceResults"), 60000,
-            [&](ErrorCodeString err, QVector<MeterSequenceResult> list) {
-                answered = true;
-                result = err;
-                results = list.size();
-            },
-            JsonUnit::getReplyBytes(QStringLiteral("sequenceResults")));
-    }
-    int objects = 0;
-    const QByteArray frame = smallObjectsReply(uuid, bound + 1, &objects);
-
-    const qint64 startKiB = PeakMemory::residentKiB();
-    const bool peakReset = PeakMemory::resetPeak();
-    QElapsedTimer all;
-    all.start();
-    qint64 lastStepNs = 0;
-    for (int at = 0; at < frame.size() && unit.isConnected(); at += piece) {
-        const QByteArray bytes = frame.mid(at, piece);
-        QElapsedTimer step;
-        step.start();
-        unit.receiveBytes(bytes);
-        lastStepNs = step.nsecsElapsed();
-    }
-    const qint64 allNs = all.nsecsElapsed();
-    const qint64 peakKiB = PeakMemory::peakKiB();
-
-    std::printf("Largest \"sequenceResults\" reply of small objects (bound %lld bytes):\n",
-                static_cast<long long>(bound));
-    std::printf("  %d bytes, %d results of one test each: %s (%d results read)\n", frame.size() - 1, objects,
-                answered ? qPrintable(QStringLiteral("answered, code %1").arg(result.errorCode)) : "not answered",
-                results);
-    std::printf("  the step with its last bytes held the event loop %.0f ms (all %d pieces %.0f ms)\n",
-                lastStepNs / 1e6, int((frame.size() + piece - 1) / piece), allNs / 1e6);
-    if (peakReset && startKiB >= 0 && peakKiB >= 0)
-        std::printf("  resident memory rose %.0f MB above the %.0f MB before it\n", (peakKiB - startKiB) / 1024.0,
-                    startKiB / 1024.0);
-    else
-        std::printf("  peak memory not available\n");
-    return answered && result.errorCode == 0 ? 0 : 1;
+    std::printf("The largest \"sequenceResults\" reply of small objects a connection of the core reads:\n");
+    const Cost bulk = measure(unit, JsonUnit::bulkReplyBytes);
+    print("bounded by the receive limit alone", bulk);
+    releaseFreedMemory();
+    const qint64 bound = JsonUnit::getReplyBytes(QStringLiteral("sequenceResults"));
+    const Cost bounded = measure(unit, bound);
+    print(qPrintable(QStringLiteral("bounded as the driver asks (%1 bytes)").arg(bound)), bounded);
+    const bool ok = bulk.answered && bulk.result.errorCode == 0 && bounded.answered && bounded.result.errorCode == 0;
+    return ok ? 0 : 1;
 }
