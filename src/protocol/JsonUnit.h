@@ -59,8 +59,8 @@ public:
     static constexpr qint64 bulkReplyBytes = std::numeric_limits<int>::max();
     // The active sequence and the sequence results, which a status change
     // asks for: an instrument's are a few MiB at most in a long sequence.
-    // Reading one of this size, of many small objects, holds the thread
-    // some 0.3 s.
+    // Reading one of this size, of many small objects, holds the thread a
+    // few tenths of a second.
     static constexpr qint64 sequenceReplyBytes = qint64(4) * 1024 * 1024;
     // The bound of a "get" of the document `type`: the default for the
     // status, which is polled; sequenceReplyBytes for the active sequence
