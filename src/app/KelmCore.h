@@ -94,6 +94,11 @@ public:
     // starts.
     static constexpr int defaultSlowStatusPeriodMs = 2000;
     void setSlowStatusPeriodMs(int ms) { slowStatusPeriodMs = ms; }
+    // How long the status loop waits for a status, a keep-alive or a
+    // document it asks for, and a check that an address still answers for
+    // each of its steps; set before the core starts.
+    static constexpr int defaultStatusTimeoutMs = 3000;
+    void setStatusTimeoutMs(int ms) { statusTimeoutMs = ms; }
 
     // The GUI has taken the last snapshot; the next tick may send another.
     void snapshotDelivered() { snapshotInFlight.store(false); }
@@ -378,7 +383,9 @@ private:
     void pingFamily(const QList<DeviceId>& devices, QTimer& timer, int& index, int basePeriodMs,
                     const std::function<void(const DeviceId&, JsonUnit*)>& send);
     // At most one status request and one fetch per device: false when one is
-    // still out on the device's current driver; otherwise marks it.
+    // still out on the device's current driver; otherwise marks it. A fetch
+    // also waits until the connection's budget holds the two documents at
+    // their bounds.
     bool beginStatusRequest(const DeviceId& devId, JsonUnit* unit);
     bool beginFetch(const DeviceId& devId, JsonUnit* unit);
     // Ends the mark of a reply; true when `sentOn` is still the registered
@@ -543,6 +550,7 @@ private:
     int ombrel3PingIndex = 0;
     int dallixPingIndex = 0;
     int slowStatusPeriodMs = defaultSlowStatusPeriodMs;
+    int statusTimeoutMs = defaultStatusTimeoutMs;
 
     QTimer scanTimer;
     QVector<QString> scanIpQueue;

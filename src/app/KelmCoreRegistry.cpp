@@ -38,7 +38,6 @@ DeviceId firstKeyWithModelSerial(const Map& map, int type, const QString& model,
     return DeviceId();
 }
 
-constexpr int statusTimeoutMs = 3000;
 // Refused claims kept in the status; a flood of them drops the oldest.
 constexpr int maxSerialClaims = 16;
 
@@ -242,17 +241,18 @@ void KelmCore::askStillAnswers(const QString& ip, std::function<void(bool)> done
         guard->deleteLater();
         done(answers);
     };
-    probe->asyncConnectToUnit(statusTimeoutMs, [guard, finish](ErrorCodeString err) {
+    const int timeoutMs = statusTimeoutMs;
+    probe->asyncConnectToUnit(timeoutMs, [guard, finish, timeoutMs](ErrorCodeString err) {
         if (!guard)
             return;
         if (!err.isOk())
             return finish(false);
-        guard->asyncHandshake(false, statusTimeoutMs, [guard, finish](ErrorCodeString err) {
+        guard->asyncHandshake(false, timeoutMs, [guard, finish, timeoutMs](ErrorCodeString err) {
             if (!guard)
                 return;
             if (err.errorCode != 402)
                 return finish(err.isOk());
-            guard->asyncHandshake(true, statusTimeoutMs, [guard, finish](ErrorCodeString err) {
+            guard->asyncHandshake(true, timeoutMs, [guard, finish](ErrorCodeString err) {
                 if (guard)
                     finish(err.isOk());
             });

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int statusTimeoutMs = 3000;
 constexpr int fastPeriodMs = 200; // Vorel, Fennick
 
 QString jsonText(const QJsonValue& value)
@@ -194,7 +193,12 @@ bool KelmCore::beginStatusRequest(const DeviceId& devId, JsonUnit* unit)
 
 bool KelmCore::beginFetch(const DeviceId& devId, JsonUnit* unit)
 {
-    return markOut(fetchesOut, devId, unit);
+    // A device whose status moves at every poll is asked as fast as the
+    // budget refills, not cut; the stored status stays the previous one, so
+    // the change is fetched once it holds enough.
+    static const qint64 fetchBytes = JsonUnit::getReplyBytes(QStringLiteral("activeSequence"))
+                                     + JsonUnit::getReplyBytes(QStringLiteral("sequenceResults"));
+    return unit->meteredBudgetHolds(fetchBytes) && markOut(fetchesOut, devId, unit);
 }
 
 quint64 KelmCore::storedStatusCount(const DeviceId& devId) const
@@ -407,8 +411,9 @@ void KelmCore::gotVorelStatus(DeviceId devId, ErrorCodeString err, VorelStatus d
 
 void KelmCore::fetchVorelSequence(const DeviceId& devId, JsonVorel* unit, const VorelStatus& next)
 {
-    // One fetch at a time; a change that persists is fetched again by a later
-    // reply, since the stored status stays the previous one until then.
+    // One fetch at a time, as the budget allows; a change that persists is
+    // fetched by a later reply, since the stored status stays the previous
+    // one until then.
     if (!beginFetch(devId, unit))
         return;
     const quint64 storedBefore = storedStatusCount(devId);

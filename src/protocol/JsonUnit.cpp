@@ -20,6 +20,7 @@
 #include <QTime>
 #include <QUuid>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -81,7 +82,6 @@ JsonUnit::JsonUnit(const QString& host, QObject* parent)
     dropTimer.setTimerType(Qt::PreciseTimer);
     attachSocket();
     connect(&dropTimer, &QTimer::timeout, this, &JsonUnit::dropPacket);
-    unaskedClock.start();
 }
 
 JsonUnit::~JsonUnit()
@@ -332,7 +332,11 @@ void JsonUnit::asyncSendRecieveErrorOnly(const QJsonObject& request, int timeout
 
 qint64 JsonUnit::getReplyBytes(const QString& type)
 {
-    return type == QLatin1String("systemStatus") ? defaultReplyBytes : bulkReplyBytes;
+    if (type == QLatin1String("systemStatus"))
+        return defaultReplyBytes;
+    if (type == QLatin1String("activeSequence") || type == QLatin1String("sequenceResults"))
+        return sequenceReplyBytes;
+    return bulkReplyBytes;
 }
 
 bool JsonUnit::readWholeNumber(const QJsonValue& value, int& out)
@@ -426,10 +430,9 @@ void JsonUnit::receiveBytes(const QByteArray& bytes)
                 return;
             continue;
         }
-        if (isMetered(uuid) && !takeMeteredBytes(qint64(frame.size()) + 1)) {
-            frame = QByteArray();
-            dropMeteredFlood();
-            return;
+        if (isMetered(uuid)) {
+            refillMeteredBudget();
+            meteredByteTokens -= double(frame.size()) + 1.0;
         }
         const QJsonDocument document = QJsonDocument::fromJson(frame);
         frame = QByteArray(); // the view must not outlive this step
@@ -458,14 +461,8 @@ bool JsonUnit::readPartialFrameHead()
         frameHead.read(partial.constData() + headRead, size_t(partial.size() - headRead));
         headRead = partial.size();
     }
-    if (mayBeAsked(frameHead, partial.size(), false)) {
-        // A metered reply is cut as soon as it outgrows the budget.
-        if (frameHead.state() != JsonTopKeyReader::State::Found || !isMetered(uuidOf(frameHead))
-            || meteredBytesFit(partial.size()))
-            return true;
-        dropMeteredFlood();
-        return false;
-    }
+    if (mayBeAsked(frameHead, partial.size(), false))
+        return true;
     if (frameHead.state() == JsonTopKeyReader::State::Found)
         logRefusedReply(uuidOf(frameHead), partial.size());
     receiveBuffer.skipFrame();
@@ -587,40 +584,53 @@ bool JsonUnit::acceptUnaskedBytes(qint64 bytes)
     return false;
 }
 
+namespace {
+
+// The seconds since `refilledNs`, which moves on to `now`. Counted in
+// nanoseconds, so frequent calls keep their fractions; a clock set back
+// (another clock set) gives nothing.
+double secondsSince(qint64& refilledNs, qint64 now)
+{
+    const double seconds = double(qMax<qint64>(0, now - refilledNs)) / 1e9;
+    refilledNs = now;
+    return seconds;
+}
+
+} // namespace
+
+qint64 JsonUnit::steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void JsonUnit::setClock(Clock next)
+{
+    refillUnaskedAllowance();
+    refillMeteredBudget();
+    clock = next ? std::move(next) : Clock(&JsonUnit::steadyNs);
+    unaskedRefilledNs = clock();
+    meteredRefilledNs = unaskedRefilledNs;
+}
+
 void JsonUnit::refillUnaskedAllowance()
 {
-    // Counted in nanoseconds: frequent calls must not lose their fractions.
-    const qint64 now = unaskedClock.nsecsElapsed();
-    const double seconds = double(now - unaskedRefilledNs) / 1e9;
-    unaskedRefilledNs = now;
+    const double seconds = secondsSince(unaskedRefilledNs, clock());
     unaskedTokens = qMin(double(unaskedBurst), unaskedTokens + seconds * unaskedPerSecond);
     unaskedByteTokens = qMin(double(unaskedBurstBytes), unaskedByteTokens + seconds * double(unaskedBytesPerSecond));
 }
 
-bool JsonUnit::meteredBytesFit(qint64 bytes)
+void JsonUnit::refillMeteredBudget()
 {
-    const qint64 now = unaskedClock.nsecsElapsed();
-    const double seconds = double(now - meteredRefilledNs) / 1e9;
-    meteredRefilledNs = now;
+    const double seconds = secondsSince(meteredRefilledNs, clock());
     meteredByteTokens =
         qMin(double(meteredBurstBytes), meteredByteTokens + seconds * double(meteredBytesPerSecond));
+}
+
+bool JsonUnit::meteredBudgetHolds(qint64 bytes)
+{
+    refillMeteredBudget();
     return double(bytes) <= meteredByteTokens;
-}
-
-bool JsonUnit::takeMeteredBytes(qint64 bytes)
-{
-    if (!meteredBytesFit(bytes))
-        return false;
-    meteredByteTokens -= double(bytes);
-    return true;
-}
-
-void JsonUnit::dropMeteredFlood()
-{
-    dropFlood(QStringLiteral("more than %1 bytes of documents asked for as its status changed, beyond the %2 a "
-                             "second allowed")
-                  .arg(meteredBurstBytes)
-                  .arg(meteredBytesPerSecond));
 }
 
 void JsonUnit::addLateReplyCredit(int count)
@@ -740,11 +750,17 @@ JsonUnit& JsonUnit::operator=(JsonUnit& other)
     pendingTimers.swap(other.pendingTimers);
     pendingReplyBytes.swap(other.pendingReplyBytes);
     meteredRequests.swap(other.meteredRequests);
+    // The budgets go with their connections: tokens, the times they were
+    // refilled and the clock those count in. The MeteredSends open on each
+    // object stay with it, as their ends count down its own depth.
     std::swap(meteredByteTokens, other.meteredByteTokens);
+    std::swap(meteredRefilledNs, other.meteredRefilledNs);
     std::swap(lateReplyCredit, other.lateReplyCredit);
     std::swap(lateReplyByteCredit, other.lateReplyByteCredit);
     std::swap(unaskedTokens, other.unaskedTokens);
     std::swap(unaskedByteTokens, other.unaskedByteTokens);
+    std::swap(unaskedRefilledNs, other.unaskedRefilledNs);
+    std::swap(clock, other.clock);
     std::swap(frameHead, other.frameHead);
     std::swap(headRead, other.headRead);
     std::swap(floodDropped, other.floodDropped);

@@ -57,8 +57,14 @@ public:
     // leaves the receive limit as the only bound.
     static constexpr qint64 defaultReplyBytes = 64 * 1024;
     static constexpr qint64 bulkReplyBytes = std::numeric_limits<int>::max();
+    // The active sequence and the sequence results, which a status change
+    // asks for: an instrument's are a few MiB at most in a long sequence.
+    // Reading one of this size, of many small objects, holds the thread a
+    // few tenths of a second.
+    static constexpr qint64 sequenceReplyBytes = qint64(4) * 1024 * 1024;
     // The bound of a "get" of the document `type`: the default for the
-    // status, which is polled; bulkReplyBytes for the others.
+    // status, which is polled; sequenceReplyBytes for the active sequence
+    // and the sequence results; bulkReplyBytes for the others.
     static qint64 getReplyBytes(const QString& type);
 
     explicit JsonUnit(const QString& host, QObject* parent = nullptr);
@@ -242,14 +248,17 @@ public:
     static constexpr qint64 unaskedBurstBytes = unaskedBurst * unaskedFrameBytes;
     static constexpr qint64 unaskedBytesPerSecond = unaskedPerSecond * unaskedFrameBytes;
     // The documents a device is asked for because its status changed are
-    // metered: requests sent while a MeteredSends lives share one byte
-    // budget per connection, a burst refilled at a rate per second. A reply
-    // that would take more than is left cuts the connection as a flood does
-    // (logged once, floodDetected()), before it is read whole or parsed.
-    // Twice the largest document once, and far more than documents of real
-    // size asked for at every poll; other requests keep only their bounds.
-    static constexpr qint64 meteredBurstBytes = qint64(32) * 1024 * 1024;
+    // metered: the replies to requests sent while a MeteredSends lives
+    // share one byte budget per connection, a burst refilled at a rate per
+    // second. A metered reply within its own bound is always read, and its
+    // bytes are taken from the budget (which may go below zero); the asker
+    // waits with its next request until meteredBudgetHolds() what that may
+    // bring. Room for the two sequence documents at their bounds twice.
+    // A reply past its own bound is refused as any other is.
+    static constexpr qint64 meteredBurstBytes = 4 * sequenceReplyBytes;
     static constexpr qint64 meteredBytesPerSecond = qint64(2) * 1024 * 1024;
+    // Opened on this object: requests sent through it while the scope
+    // lives are metered, whichever connection it holds then.
     class MeteredSends
     {
     public:
@@ -261,6 +270,13 @@ public:
     private:
         JsonUnit& unit_;
     };
+    // Whether the budget, refilled to now, holds `bytes`.
+    bool meteredBudgetHolds(qint64 bytes);
+    // Monotonic nanoseconds, by which the budgets of this unit refill; the
+    // default is the steady clock, which all units share. Tests set their own.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock);
+    static qint64 steadyNs();
     // How long a partial frame waits for its next bytes (dropIntervalMs).
     void setDropInterval(int ms) { dropTimer.setInterval(ms); }
     int receiveLimit() const { return receiveBuffer.limit(); }
@@ -298,11 +314,7 @@ private:
     bool acceptUnaskedFrame(qint64 bytes);
     bool acceptUnaskedBytes(qint64 bytes);
     void refillUnaskedAllowance();
-    // Whether `bytes` of a metered reply fit in what is left of the budget;
-    // takeMeteredBytes() also takes them from it.
-    bool meteredBytesFit(qint64 bytes);
-    bool takeMeteredBytes(qint64 bytes);
-    void dropMeteredFlood();
+    void refillMeteredBudget();
     bool isMetered(const QString& uuid) const { return meteredRequests.contains(uuid); }
     void addLateReplyCredit(int count);
     // Reads the uuid of the incomplete frame as far as it has come and skips
@@ -336,7 +348,7 @@ private:
     QHash<QString, QTimer*> pendingTimers;
     QHash<QString, qint64> pendingReplyBytes;
     QSet<QString> meteredRequests; // pending requests sent while metered
-    int meteredDepth = 0;
+    int meteredDepth = 0; // MeteredSends open on this object
     double meteredByteTokens = meteredBurstBytes;
     qint64 meteredRefilledNs = 0;
     qint64 maxDatabaseBytes = defaultMaxDatabaseBytes;
@@ -349,7 +361,7 @@ private:
     qint64 lateReplyByteCredit = 0;
     double unaskedTokens = unaskedBurst;
     double unaskedByteTokens = unaskedBurstBytes;
-    QElapsedTimer unaskedClock;
+    Clock clock = &JsonUnit::steadyNs;
     qint64 unaskedRefilledNs = 0;
     // The uuid of the frame at the front of receiveBuffer, read from its
     // first headRead bytes.

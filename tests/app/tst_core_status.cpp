@@ -771,15 +771,19 @@ private slots:
     }
 
     // A board whose test iteration moves at every poll is asked for its
-    // sequence and results at every poll. Documents of the largest size a
-    // reply may have cut it within a few fetches; documents of real size
-    // never do.
+    // sequence and results at every poll while the connection's budget
+    // holds them at their bounds. Documents of real size then wait for the
+    // budget to refill, and the board stays connected; documents past their
+    // bound are refused, and the peer that sends them is cut. The budget's
+    // clock stands still until the test moves it, and the status loop waits
+    // as long as a loaded fake may take, so only the path under test acts.
     void statusChangeFetchBudget_data()
     {
         QTest::addColumn<int>("documentBytes");
         QTest::addColumn<bool>("cut");
-        QTest::newRow("16 MiB documents") << A::receiveLimit() - 4096 << true;
-        QTest::newRow("64 KiB documents") << 64 * 1024 << false;
+        QTest::newRow("3 MiB documents") << 3 * 1024 * 1024 << false;
+        QTest::newRow("documents just past their bound") << int(JsonUnit::sequenceReplyBytes) + 256 * 1024 << true;
+        QTest::newRow("16 MiB documents, past their bound") << A::receiveLimit() - 4096 << true;
     }
     void statusChangeFetchBudget()
     {
@@ -787,6 +791,7 @@ private slots:
         QFETCH(bool, cut);
         qint64 now = 0;
         A::backoff(*core).setClock([&now]() { return now; });
+        core->setStatusTimeoutMs(120000);
         const QString address = freshIp();
         FakeOnThread<FakeVorel> fake(address);
         // Valid documents, made long by a member no reader knows.
@@ -808,21 +813,36 @@ private slots:
         const auto fetches = [&]() { return countOf(fake, QStringLiteral("get"), QStringLiteral("sequenceResults")); };
         A::tick(*core);
         QTRY_VERIFY_WITH_TIMEOUT(core->getUnit(id) && core->getUnit(id)->isConnected(), 10000);
-        QSignalSpy cutSpy(core->getUnit(id), &JsonUnit::floodDetected);
+        JsonUnit* unit = core->getUnit(id);
+        const auto unitNs = std::make_shared<qint64>(JsonUnit::steadyNs());
+        unit->setClock([unitNs]() { return *unitNs; });
+        unit->setDropInterval(120000); // a loaded fake may pause inside a frame
+        QSignalSpy cutSpy(unit, &JsonUnit::floodDetected);
         if (cut) {
-            QVERIFY(cutSpy.wait(20000));
-            QVERIFY(cutSpy.first().first().toString().contains(QLatin1String("as its status changed")));
-            QVERIFY(!core->getUnit(id)->isConnected());
+            QVERIFY(cutSpy.wait(60000));
+            QVERIFY(cutSpy.first().first().toString().contains(QLatin1String("over their requests' bounds")));
+            QVERIFY(!unit->isConnected());
             QCOMPARE(A::backoff(*core).remainingMs(address), qint64(5000));
-            // The fetches before the cut fit the budget's burst.
-            QVERIFY2(fetches() <= 2, qPrintable(QString::number(fetches())));
+            // Cut at the sequence, before its results were asked for.
+            QCOMPARE(fetches(), 0);
             return;
         }
-        // Enough fetches to spend the burst many times over were it charged
-        // for more than the rate gives back.
-        QTRY_VERIFY_WITH_TIMEOUT(fetches() >= 25, 30000);
+        // Two fetches spend the burst below what a third may bring: the
+        // polls go on, and the changes they show wait.
+        QTRY_COMPARE_WITH_TIMEOUT(fetches(), 2, 60000);
+        const int polled = statusRequests(fake);
+        QTRY_VERIFY_WITH_TIMEOUT(statusRequests(fake) >= polled + 3, 60000);
+        QCOMPARE(fetches(), 2);
+        QCOMPARE(countOf(fake, QStringLiteral("get"), QStringLiteral("activeSequence")), 2);
+        // What the user asks meanwhile is answered on the same connection.
+        ErrorCodeString asked(-1, QString());
+        unit->asyncGetSoftwareRev(120000, [&asked](ErrorCodeString err, Version) { asked = err; });
+        QTRY_COMPARE_WITH_TIMEOUT(asked.errorCode, 0, 60000);
+        // Once the budget has refilled enough, the next change is fetched.
+        *unitNs += qint64(4) * 1000 * 1000 * 1000;
+        QTRY_COMPARE_WITH_TIMEOUT(fetches(), 3, 60000);
         QCOMPARE(cutSpy.count(), 0);
-        QVERIFY(core->getUnit(id)->isConnected());
+        QVERIFY(unit->isConnected());
         QCOMPARE(A::backoff(*core).remainingMs(address), qint64(0));
         QTRY_COMPARE(core->currentStatus().vorelDevices.value(id).activeSequence.sequenceName, QStringLiteral("long"));
     }

@@ -163,8 +163,8 @@ private slots:
     void repliesOverTheirBoundAreRefusedAsRead();
     void bigRepliesToAPoll_data();
     void bigRepliesToAPoll();
-    void meteredRepliesShareABudget_data();
-    void meteredRepliesShareABudget();
+    void meteredRepliesSpendTheBudgetAndAreRead();
+    void handOverCarriesTheBudget();
     void requestUuids();
     void requestWithoutCallbackIsNotTracked();
     void destroyedUnitAnswersNothing();
@@ -757,23 +757,38 @@ void TestJsonUnit::bigRepliesToAPoll()
     QCOMPARE(floods.count(), 0);
 }
 
-void TestJsonUnit::meteredRepliesShareABudget_data()
+namespace {
+
+// Sends a request through `unit`, metered when `metered`, bounded as the
+// sequence documents are, and feeds it a reply of exactly that bound 64 KiB
+// at a time; true once its callback ran with code 0.
+bool answerSequenceRequest(FedUnit& unit, bool metered)
 {
-    QTest::addColumn<bool>("metered");
-    QTest::addColumn<int>("replies"); // of 15 MiB each, one after the other
-    QTest::addColumn<int>("answered");
-    QTest::newRow("metered: two fit the burst") << true << 2 << 2;
-    QTest::newRow("metered: the third is cut") << true << 3 << 2;
-    QTest::newRow("downloads keep their own bounds") << false << 4 << 4;
+    Calls calls;
+    QString uuid;
+    {
+        std::unique_ptr<JsonUnit::MeteredSends> scope;
+        if (metered)
+            scope = std::make_unique<JsonUnit::MeteredSends>(unit);
+        uuid = unit.asyncSendRecievePacket(get(QStringLiteral("sequenceResults")), 30000, calls.callback(),
+                                           JsonUnit::getReplyBytes(QStringLiteral("sequenceResults")));
+    }
+    if (uuid.isEmpty())
+        return false;
+    const QByteArray frame = replyFrame(uuid, int(JsonUnit::sequenceReplyBytes), true);
+    constexpr int piece = 64 * 1024;
+    for (int at = 0; at < frame.size() && unit.isConnected(); at += piece)
+        unit.receiveBytes(frame.mid(at, piece));
+    return calls.count == 1 && calls.result.errorCode == 0;
 }
 
-// Fed 64 KiB at a time to a unit guarded as the core's are; each request is
-// sent once the reply before it is in.
-void TestJsonUnit::meteredRepliesShareABudget()
+} // namespace
+
+// A unit guarded as the core's are, its budget's clock standing still until
+// the test moves it: metered replies within their bound are all read, past
+// the burst too, and what they took comes back at the rate.
+void TestJsonUnit::meteredRepliesSpendTheBudgetAndAreRead()
 {
-    QFETCH(bool, metered);
-    QFETCH(int, replies);
-    QFETCH(int, answered);
     const QString address = nextAddress();
     FakeInstrumentOnThread fake(address);
     fake.setFault(FakeInstrument::Fault::NoReply);
@@ -782,40 +797,71 @@ void TestJsonUnit::meteredRepliesShareABudget()
     QVERIFY(unit.connectToUnit(2000));
     unit.setFloodGuard(true);
     unit.setReceiveLimit(coreReceiveLimit);
+    qint64 now = 0;
+    unit.setClock([&now]() { return now; });
     QSignalSpy floods(&unit, &JsonUnit::floodDetected);
-    LogCapture log;
-    Calls calls;
-    constexpr int size = 15 * 1024 * 1024;
-    constexpr int piece = 64 * 1024;
-    qint64 fedOfLast = 0;
-    for (int i = 0; i < replies && floods.isEmpty(); ++i) {
-        QString uuid;
-        {
-            std::unique_ptr<JsonUnit::MeteredSends> scope;
-            if (metered)
-                scope = std::make_unique<JsonUnit::MeteredSends>(unit);
-            uuid = unit.asyncSendRecievePacket(get(QStringLiteral("sequenceResults")), 30000, calls.callback(),
-                                               JsonUnit::bulkReplyBytes);
-        }
-        QVERIFY(!uuid.isEmpty());
-        const QByteArray frame = replyFrame(uuid, size, true);
-        fedOfLast = 0;
-        for (int at = 0; at < frame.size() && floods.isEmpty(); at += piece) {
-            const QByteArray bytes = frame.mid(at, piece);
-            unit.receiveBytes(bytes);
-            fedOfLast += bytes.size();
-        }
+    const qint64 reply = JsonUnit::sequenceReplyBytes + 1; // with its end byte
+    const int replies = int(JsonUnit::meteredBurstBytes / JsonUnit::sequenceReplyBytes) + 1;
+    QVERIFY(unit.meteredBudgetHolds(JsonUnit::meteredBurstBytes));
+    for (int i = 0; i < replies; ++i)
+        QVERIFY2(answerSequenceRequest(unit, true), qPrintable(QString::number(i)));
+    QCOMPARE(floods.count(), 0);
+    QVERIFY(unit.isConnected());
+    QVERIFY(!unit.meteredBudgetHolds(0)); // spent past zero
+    // Replies to requests sent outside a MeteredSends take nothing from it.
+    QVERIFY(answerSequenceRequest(unit, false));
+
+    const qint64 left = JsonUnit::meteredBurstBytes - replies * reply;
+    const qint64 gain = 6 * JsonUnit::meteredBytesPerSecond;
+    now += qint64(6) * 1000 * 1000 * 1000;
+    QVERIFY(unit.meteredBudgetHolds(left + gain));
+    QVERIFY(!unit.meteredBudgetHolds(left + gain + 1));
+    // Refilled up to the burst and no further.
+    now += qint64(3600) * 1000 * 1000 * 1000;
+    QVERIFY(unit.meteredBudgetHolds(JsonUnit::meteredBurstBytes));
+    QVERIFY(!unit.meteredBudgetHolds(JsonUnit::meteredBurstBytes + 1));
+}
+
+// The budget moves with its connection: its tokens, the time they were last
+// refilled and its clock. A MeteredSends stays with the object it was opened
+// on.
+void TestJsonUnit::handOverCarriesTheBudget()
+{
+    const QString address = nextAddress();
+    FakeInstrumentOnThread fake(address);
+    fake.setFault(FakeInstrument::Fault::NoReply);
+    QVERIFY(fake.start());
+    FedUnit spent(address);
+    FedUnit full(address);
+    QVERIFY(spent.connectToUnit(2000));
+    QVERIFY(full.connectToUnit(2000));
+    qint64 now = 0;
+    spent.setClock([&now]() { return now; });
+    full.setClock([&now]() { return now; });
+    const int replies = int(JsonUnit::meteredBurstBytes / JsonUnit::sequenceReplyBytes);
+    for (int i = 0; i < replies; ++i)
+        QVERIFY(answerSequenceRequest(spent, true));
+    QVERIFY(!spent.meteredBudgetHolds(0)); // spent at 0 s
+    now = qint64(10) * 1000 * 1000 * 1000; // time enough to refill it whole
+    QVERIFY(full.meteredBudgetHolds(JsonUnit::meteredBurstBytes)); // refilled at 10 s
+
+    {
+        const JsonUnit::MeteredSends metered(full);
+        static_cast<JsonUnit&>(full) = spent;
+        // The spent budget, now full's, refills from the time it was spent.
+        QVERIFY(full.meteredBudgetHolds(JsonUnit::meteredBurstBytes));
+        QVERIFY(spent.meteredBudgetHolds(JsonUnit::meteredBurstBytes));
+        // Sent through the object the scope was opened on: metered.
+        QVERIFY(answerSequenceRequest(full, false));
+        QVERIFY(!full.meteredBudgetHolds(JsonUnit::meteredBurstBytes));
+        QVERIFY(spent.meteredBudgetHolds(JsonUnit::meteredBurstBytes));
     }
-    QCOMPARE(calls.count, answered);
-    const bool cut = answered < replies;
-    QCOMPARE(floods.count(), cut ? 1 : 0);
-    QCOMPARE(unit.isConnected(), !cut);
-    if (!cut)
-        return;
-    // Cut as it outgrew what was left, before it was in.
-    QVERIFY2(fedOfLast < size, qPrintable(QString::number(fedOfLast)));
-    QVERIFY(floods.first().first().toString().contains(QLatin1String("as its status changed")));
-    QCOMPARE(log.count(QStringLiteral("disconnected: it sent more than")), 1);
+    // With the scope closed, neither meters.
+    QVERIFY(answerSequenceRequest(spent, false));
+    QVERIFY(spent.meteredBudgetHolds(JsonUnit::meteredBurstBytes));
+    QVERIFY(full.meteredBudgetHolds(JsonUnit::meteredBurstBytes - JsonUnit::sequenceReplyBytes - 1));
+    QVERIFY(answerSequenceRequest(full, false));
+    QVERIFY(full.meteredBudgetHolds(JsonUnit::meteredBurstBytes - JsonUnit::sequenceReplyBytes - 1));
 }
 
 void TestJsonUnit::requestUuids()

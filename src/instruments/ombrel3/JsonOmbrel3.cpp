@@ -87,14 +87,14 @@ void JsonOmbrel3::asyncGetSequenceResults(
 {
     asyncSendRecieveGetData<JArray<CtSequenceResult, 5>>(request("get", "sequenceResults"),
                                                          kSequenceResults, timeoutMs,
-                                                         std::move(callback), bulkReplyBytes);
+                                                         std::move(callback), sequenceReplyBytes);
 }
 
 void JsonOmbrel3::asyncGetActiveSequence(int timeoutMs,
                                          std::function<void(ErrorCodeString, Sequence)> callback)
 {
     asyncSendRecieveGetData<Sequence>(request("get", "activeSequence"), kActiveSequence, timeoutMs,
-                                      std::move(callback), bulkReplyBytes);
+                                      std::move(callback), sequenceReplyBytes);
 }
 
 ErrorCodeString JsonOmbrel3::setUserPreferences(const Ombrel3Preferences_1_0_0& preferences)

@@ -138,20 +138,20 @@ void JsonVorel::asyncGetSystemStatus(int timeoutMs, DataLambda<VorelStatus> call
 void JsonVorel::asyncGetActiveSequence(int timeoutMs, DataLambda<Sequence> callback)
 {
     asyncSendRecieveGetData<Sequence>(request("get", "activeSequence"), QStringLiteral("activeSequence"),
-                                      timeoutMs, std::move(callback), bulkReplyBytes);
+                                      timeoutMs, std::move(callback), sequenceReplyBytes);
 }
 
 ErrorCodeString JsonVorel::getSequenceResults(QVector<MeterSequenceResult>& results)
 {
     return blockingSendRecieveGetData(request("get", "sequenceResults"), QStringLiteral("sequenceResults"),
-                                      blockingWait(sequenceResultsTimeoutMs), results, bulkReplyBytes);
+                                      blockingWait(sequenceResultsTimeoutMs), results, sequenceReplyBytes);
 }
 
 void JsonVorel::asyncGetSequenceResults(int timeoutMs, DataLambda<QVector<MeterSequenceResult>> callback)
 {
     asyncSendRecieveGetData<QVector<MeterSequenceResult>>(request("get", "sequenceResults"),
                                                           QStringLiteral("sequenceResults"), timeoutMs,
-                                                          std::move(callback), bulkReplyBytes);
+                                                          std::move(callback), sequenceReplyBytes);
 }
 
 // ---- Tests and meters ----
