@@ -8,7 +8,10 @@
 // the first file imported again (every row already stored). Beside each
 // new import, saveMeters of the same rows as the importer reads them, under
 // serials of their own in the same place; the two alternate which goes
-// first. Each figure is the median of the runs, with the slowest.
+// first. Then meter sites imported through TrennicDataImporter, each a new
+// site with a new meter and new CTs, whose lookups of stored meters go the
+// same way.
+// Each figure is the median of the runs, with the slowest.
 //
 // A file of each size is made once in the folder (by default
 // "bench_importcost-files" beside the program) and used again by later runs
@@ -21,6 +24,7 @@
 #include "UserFile.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
+#include "import/TrennicDataImporter.h"
 #include "import/VorelDataImporter.h"
 #include "records/Meter.h"
 
@@ -100,6 +104,31 @@ double importMs(const QString& dbPath, const QString& csv, QString* counts, QStr
     t.start();
     VorelDataImporter importer(dbPath);
     ErrorCodeString r = importer.getMetersFromCsv(csv);
+    if (r.errorCode == 0)
+        r = importer.save();
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (r.errorCode != 0 || !importer.getErrorList().isEmpty())
+        *error = r.toString() + QLatin1Char(' ') + importer.getErrorList().join(QLatin1Char(' '));
+    *counts = importer.getCounts().text();
+    return ms;
+}
+
+bool writeSitesCsv(const QString& path, const QStringList& ids)
+{
+    QByteArray csv("siteId,siteService,siteName,meterSerialNumber,meterForm\n");
+    for (const QString& id : ids)
+        csv += id.toUtf8() + ",\"4-Wire, Wye\",Site " + id.toUtf8() + ",N-" + id.toUtf8() + ",9S\n";
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(csv) == csv.size();
+}
+
+// The import of meter sites from `csv`, as the import page runs it.
+double siteImportMs(const QString& dbPath, const QString& csv, QString* counts, QString* error)
+{
+    QElapsedTimer t;
+    t.start();
+    TrennicDataImporter importer(dbPath);
+    ErrorCodeString r = importer.getSiteMapsFromCsv(csv);
     if (r.errorCode == 0)
         r = importer.save();
     const double ms = t.nsecsElapsed() / 1e6;
@@ -195,22 +224,23 @@ int main(int argc, char** argv)
             std::printf("cannot prepare the file of %d meters\n", meters);
             return 1;
         }
-        Figures apart, among, again, apartPeer, amongPeer;
+        Figures apart, among, again, apartPeer, amongPeer, sites;
         QString error;
         for (int run = 0; run < runs && error.isEmpty(); ++run) {
             const QString at = QStringLiteral("%1-%2").arg(tag).arg(run);
-            QStringList serials[4];
+            QStringList serials[5];
             for (int i = 0; i < rows; ++i) {
                 const QString n = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
                 serials[0] << QStringLiteral("N-%1-%2").arg(at, n);
                 serials[1] << QStringLiteral("N-%1-S-%2").arg(at, n);
                 serials[2] << QStringLiteral("M-0005000-%1-%2").arg(at, n);
                 serials[3] << QStringLiteral("M-0005000-%1-S-%2").arg(at, n);
+                serials[4] << QStringLiteral("MS-%1-%2").arg(at, n);
             }
-            QString csv[4];
-            for (int k = 0; k < 4; ++k) {
+            QString csv[5];
+            for (int k = 0; k < 5; ++k) {
                 csv[k] = folder.filePath(QStringLiteral("run-%1.csv").arg(k));
-                if (!writeCsv(csv[k], serials[k])) {
+                if (!(k < 4 ? writeCsv(csv[k], serials[k]) : writeSitesCsv(csv[k], serials[k]))) {
                     std::printf("cannot write %s\n", qPrintable(csv[k]));
                     return 1;
                 }
@@ -226,11 +256,12 @@ int main(int argc, char** argv)
             pair(apart, apartPeer, csv[0], csv[1]);
             pair(among, amongPeer, csv[2], csv[3]);
             again.ms << importMs(user->path(), csv[0], &again.counts, &error);
+            sites.ms << siteImportMs(user->path(), csv[4], &sites.counts, &error);
         }
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < 5; ++k)
             QFile::remove(folder.filePath(QStringLiteral("run-%1.csv").arg(k)));
         if (!error.isEmpty()) {
-            std::printf("  failed: %s\n", qPrintable(error));
+            std::printf("  failed: %s\n", qPrintable(error.left(300)));
             ++failures;
         }
         printLine("import, serials apart from the stored", apart, &apartPeer);
@@ -238,6 +269,7 @@ int main(int argc, char** argv)
         printLine("import, serials in one place among them", among, &amongPeer);
         printLine("saveMeters of the same rows", amongPeer, nullptr);
         printLine("the first import again, all stored", again, &apartPeer);
+        printLine("meter sites import, new sites and meters", sites, nullptr);
         std::printf("  the search file still paired: %s\n", user->searchPaired() ? "yes" : "no");
         user->printSizes();
         user.reset();
