@@ -70,7 +70,8 @@ bool prepare(QDir folder, int meters, std::unique_ptr<UserFile>& user)
         made.close();
         user = std::make_unique<UserFile>(path);
         std::printf("%d stored meters: the file made before\n", meters);
-        return user->useSearchFile(false);
+        // Its own indexes, as the program makes them at every start.
+        return user->db().createLocalIndexes().errorCode == 0 && user->useSearchFile(false);
     }
     made.close();
     for (const QString& name : folder.entryList(QDir::Files))
