@@ -158,7 +158,9 @@ ErrorCodeString saveList(DatabaseHandle& db, const QVector<typename Kind::Record
         }
     }
 
-    const QSet<QString> storedSerials = db.storedIdentities(Record().getTableName(), Kind::serialColumn(), bySerial.keys());
+    // What is stored of the file's serials, looked up by each.
+    const QSet<QString> storedSerials =
+        db.storedIdentities(Record().getTableName(), Kind::serialColumn(), bySerial.keys());
 
     // Each revision follows every stored row of its serial, marks included.
     const OwnStamps stamps(db, Record().getTableName(), Kind::serialColumn(), bySerial.keys(),
