@@ -14,13 +14,15 @@
 // Each figure is the median of the runs, with the slowest.
 //
 // A file of each size is made once in the folder (by default
-// "bench_importcost-files" beside the program) and used again by later runs
-// given --keep; without --keep the files are deleted at the end.
+// "bench_importcost-files" beside the program) for all the runs, and used
+// again by the next start given --keep (then holding the rows imported
+// before as well); without --keep the files are deleted at the end.
 //
 // bench_importcost [sizes (10000,200000,1000000)] [rows an import (500)] [runs (5)] [--folder PATH] [--keep]
 
 #include "BenchTimes.h"
 #include "ResultsFill.h"
+#include "TimedImport.h"
 #include "UserFile.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
@@ -42,24 +44,6 @@ namespace {
 
 const QString kMade = QStringLiteral("made");
 
-bool fill(const QString& path, int meters)
-{
-    const QByteArray sql = QStringLiteral(R"(
-BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1)
-INSERT INTO "Meter" ("recordKey", "meterSerial", "meterForm", "meterBase", "meterKh", "meterKt", "meterClass",
-    "meterTA", "meterAccuracyClass", "meterUtilitySerial", "meterModel", "meterManufacturer", "insertedBy",
-    "insertedDateTime", "dirty")
-SELECT 1000000 + i, printf('M-%07d', i), 9, 'S', 1.8, 1.8, 20, 2.5, 0.2, printf('U-%07d', i), printf('Model %d', i % 40),
-    'Maker', 'Ann', '2020-01-01 00:00:00.000', 0 FROM n;
-COMMIT;
-ANALYZE;
-)")
-                                .arg(meters)
-                                .toUtf8();
-    return fillBySql(path, sql);
-}
-
 // The file of `meters` stored meters in `folder`: the one made before when
 // it is whole, else made anew.
 bool prepare(QDir folder, int meters, std::unique_ptr<UserFile>& user)
@@ -78,7 +62,7 @@ bool prepare(QDir folder, int meters, std::unique_ptr<UserFile>& user)
         folder.remove(name);
     QElapsedTimer clock;
     clock.start();
-    if (!fill(path, meters)) {
+    if (!fillMeters(path, meters)) {
         std::printf("cannot fill the file\n");
         return false;
     }
@@ -98,22 +82,6 @@ bool writeCsv(const QString& path, const QStringList& serials)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(csv) == csv.size();
 }
 
-// The import of `csv` as the import page runs it; its counts in `counts`.
-double importMs(const QString& dbPath, const QString& csv, QString* counts, QString* error)
-{
-    QElapsedTimer t;
-    t.start();
-    VorelDataImporter importer(dbPath);
-    ErrorCodeString r = importer.getMetersFromCsv(csv);
-    if (r.errorCode == 0)
-        r = importer.save();
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (r.errorCode != 0 || !importer.getErrorList().isEmpty())
-        *error = r.toString() + QLatin1Char(' ') + importer.getErrorList().join(QLatin1Char(' '));
-    *counts = importer.getCounts().text();
-    return ms;
-}
-
 bool writeSitesCsv(const QString& path, const QStringList& ids)
 {
     QByteArray csv("siteId,siteService,siteName,meterSerialNumber,meterForm\n");
@@ -121,22 +89,6 @@ bool writeSitesCsv(const QString& path, const QStringList& ids)
         csv += id.toUtf8() + ",\"4-Wire, Wye\",Site " + id.toUtf8() + ",N-" + id.toUtf8() + ",9S\n";
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(csv) == csv.size();
-}
-
-// The import of meter sites from `csv`, as the import page runs it.
-double siteImportMs(const QString& dbPath, const QString& csv, QString* counts, QString* error)
-{
-    QElapsedTimer t;
-    t.start();
-    TrennicDataImporter importer(dbPath);
-    ErrorCodeString r = importer.getSiteMapsFromCsv(csv);
-    if (r.errorCode == 0)
-        r = importer.save();
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (r.errorCode != 0 || !importer.getErrorList().isEmpty())
-        *error = r.toString() + QLatin1Char(' ') + importer.getErrorList().join(QLatin1Char(' '));
-    *counts = importer.getCounts().text();
-    return ms;
 }
 
 // saveMeters of the rows of `csv` as the importer reads them, each a new
@@ -225,6 +177,8 @@ int main(int argc, char** argv)
             std::printf("cannot prepare the file of %d meters\n", meters);
             return 1;
         }
+        // A file used again holds what earlier runs imported as well.
+        std::printf("  %d meter rows in the file\n", user->db().getNumTableRecords(QStringLiteral("Meter")));
         Figures apart, among, again, apartPeer, amongPeer, sites;
         QString error;
         for (int run = 0; run < runs && error.isEmpty(); ++run) {
@@ -250,14 +204,17 @@ int main(int argc, char** argv)
             const auto pair = [&](Figures& imported, Figures& peer, const QString& importCsv, const QString& peerCsv) {
                 if (!importFirst)
                     peer.ms << saveMetersMs(user->db(), user->path(), peerCsv, &error);
-                imported.ms << importMs(user->path(), importCsv, &imported.counts, &error);
+                imported.ms << timedImport(user->path(), &VorelDataImporter::getMetersFromCsv, importCsv,
+                                           &imported.counts, &error);
                 if (importFirst)
                     peer.ms << saveMetersMs(user->db(), user->path(), peerCsv, &error);
             };
             pair(apart, apartPeer, csv[0], csv[1]);
             pair(among, amongPeer, csv[2], csv[3]);
-            again.ms << importMs(user->path(), csv[0], &again.counts, &error);
-            sites.ms << siteImportMs(user->path(), csv[4], &sites.counts, &error);
+            again.ms << timedImport(user->path(), &VorelDataImporter::getMetersFromCsv, csv[0], &again.counts,
+                                    &error);
+            sites.ms << timedImport(user->path(), &TrennicDataImporter::getSiteMapsFromCsv, csv[4], &sites.counts,
+                                    &error);
         }
         for (int k = 0; k < 5; ++k)
             QFile::remove(folder.filePath(QStringLiteral("run-%1.csv").arg(k)));
