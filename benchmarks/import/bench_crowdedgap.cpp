@@ -31,23 +31,6 @@
 
 namespace {
 
-bool fill(const QString& path, int meters)
-{
-    const QByteArray sql = QStringLiteral(R"(
-BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1)
-INSERT INTO "Meter" ("recordKey", "meterSerial", "meterForm", "meterBase", "meterKh", "meterKt", "meterClass",
-    "meterTA", "meterAccuracyClass", "meterModel", "meterManufacturer", "insertedBy", "insertedDateTime", "dirty")
-SELECT 1000000 + i, printf('M-%07d', i), 9, 'S', 1.8, 1.8, 20, 2.5, 0.2, printf('Model %d', i % 40), 'Maker', 'Ann',
-    '2020-01-01 00:00:00.000', 0 FROM n;
-COMMIT;
-ANALYZE;
-)")
-                                .arg(meters)
-                                .toUtf8();
-    return fillBySql(path, sql);
-}
-
 QString imported(int i)
 {
     return QStringLiteral("M-0005000-%1").arg(i, 6, 10, QLatin1Char('0'));
@@ -76,7 +59,7 @@ int main(int argc, char** argv)
                 stored, imports, perImport, singles);
     QElapsedTimer clock;
     clock.start();
-    if (!fill(path, stored)) {
+    if (!fillMeters(path, stored)) {
         std::printf("cannot fill the file\n");
         return 1;
     }

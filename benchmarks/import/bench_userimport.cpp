@@ -18,6 +18,7 @@
 
 #include "BenchTimes.h"
 #include "MixedFill.h"
+#include "TimedImport.h"
 #include "UserFile.h"
 #include "database/LocalSearch.h"
 #include "database/DatabaseHandle.h"
@@ -242,19 +243,6 @@ bool fill(UserFile& f, bool search, int stored)
     return !search || f.useSearchFile(false, 7200);
 }
 
-double importMs(UserFile& f, const QString& csv, QString* error)
-{
-    QElapsedTimer t;
-    t.start();
-    VorelDataImporter importer(f.path());
-    ErrorCodeString r = importer.getMetersFromCsv(csv);
-    if (r.errorCode == 0)
-        r = importer.save();
-    if (r.errorCode != 0 || !importer.getErrorList().isEmpty())
-        *error = r.toString() + QLatin1Char(' ') + importer.getErrorList().join(QLatin1Char(' '));
-    return t.nsecsElapsed() / 1e6;
-}
-
 void printPair(const char* what, double with, double without)
 {
     std::printf("  %-52s %10.2f ms with the search file | %10.2f ms without | %6.2f x\n", what, with, without,
@@ -313,8 +301,9 @@ int main(int argc, char** argv)
     for (const auto& run : {qMakePair(QStringLiteral("import, serials apart from the stored ones"), apartCsv),
                             qMakePair(QStringLiteral("import, serials in one place among them"), amongCsv)}) {
         QString error;
-        const double without = importMs(plain, run.second, &error);
-        const double with = importMs(user, run.second, &error);
+        const double without =
+            timedImport(plain.path(), &VorelDataImporter::getMetersFromCsv, run.second, nullptr, &error);
+        const double with = timedImport(user.path(), &VorelDataImporter::getMetersFromCsv, run.second, nullptr, &error);
         if (!error.isEmpty()) {
             std::printf("import failed: %s\n", qPrintable(error));
             return 1;

@@ -10,3 +10,7 @@ bool fillResults(const QString& path, int meterResults, int siteResults);
 // Makes a new kelm.db at `path` with its local indexes and no search tables,
 // then runs `sql` on it straight through SQLite.
 bool fillBySql(const QString& path, const QByteArray& sql);
+
+// A new kelm.db at `path` with its local indexes and `meters` meters
+// "M-nnnnnnn", one revision each, straight through SQL; no search tables.
+bool fillMeters(const QString& path, int meters);

@@ -33,6 +33,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -237,6 +238,13 @@ public:
     QVector<long long int> getRecordKeysOfLatestMeters();
     bool isMeterUsedAtAnyMeterStation(const QString& serial);
     QStringList getAllMeterSerialsThatBelongsToAStation();
+    // Of `serials`, those that getAllMeterSerialsThatBelongsToAStation()
+    // holds, looked up by serial; empty on a failure.
+    QSet<QString> getMeterSerialsAtStations(const QStringList& serials);
+    // Of `values` of the identity column `column` of `table`, those whose
+    // item has a current revision: what the table's getAll... list holds of
+    // them, looked up in the column's index; empty on a failure.
+    QSet<QString> storedIdentities(const QString& table, const QString& column, const QStringList& values);
     Site getSite(int64_t recordKey, bool latest);
     Site getSite(const QString& siteName);
     QStringList getAllSiteNames();

@@ -19,7 +19,8 @@ const QMap<QString, QStringList>& identityColumns()
         {QStringLiteral("Meter"),
          {QStringLiteral("meterSerial"), QStringLiteral("meterUtilitySerial"), QStringLiteral("meterComSerial")}},
         {QStringLiteral("EvseCharger"), {QStringLiteral("chargerSerial")}},
-        {QStringLiteral("MeterStation"), {QStringLiteral("meterStationId")}},
+        // Meter sites: their revisions, and the sites of one meter.
+        {QStringLiteral("MeterStation"), {QStringLiteral("meterStationId"), QStringLiteral("meterSerial")}},
         {QStringLiteral("Ct"), {QStringLiteral("ctSerial")}},
         {QStringLiteral("Vt"), {QStringLiteral("vtSerial")}},
         {QStringLiteral("Site"), {QStringLiteral("siteName")}},

@@ -59,6 +59,28 @@ SqlStatement amongTexts(const QString& column, const QStringList& ids, int from,
     return SqlStatement(QStringLiteral("%1 IN (%2)").arg(SqlTemplate::quoteIdentifier(column), marks), params);
 }
 
+// Of the items of `table` (named by `idColumn`) whose current revision holds
+// one of `values` in `column`, that column: the rows of those values only,
+// looked up in the column's index a few hundred values a statement. Empty
+// on a failure.
+QSet<QString> currentAmong(DatabaseHandle& db, const char* signature, const QString& table, const QString& idColumn,
+                           const QString& column, const QStringList& values)
+{
+    QSet<QString> out;
+    for (int from = 0; from < values.size(); from += kKeysPerStatement) {
+        const int count = qMin(kKeysPerStatement, values.size() - from);
+        KeyValueArray rows;
+        if (!query(db, signature,
+                   latestSearch(table, idColumn, amongTexts(column, values, from, count), {column}, column,
+                                QStringLiteral("ASC")),
+                   rows))
+            return QSet<QString>();
+        for (const KeyValues& row : qAsConst(rows))
+            out.insert(row.value(column));
+    }
+    return out;
+}
+
 bool readUsedCount(DatabaseHandle& db, const char* signature, const QString& script, const QString& serial)
 {
     KeyValueArray rows;
@@ -265,6 +287,20 @@ QStringList DatabaseHandle::getAllMeterSerialsThatBelongsToAStation()
         }
     }
     return out;
+}
+
+QSet<QString> DatabaseHandle::getMeterSerialsAtStations(const QStringList& serials)
+{
+    return currentAmong(*this, "QSet<QString> DatabaseHandle::getMeterSerialsAtStations(const QStringList&)",
+                        QStringLiteral("MeterStation"), QStringLiteral("meterStationId"), QStringLiteral("meterSerial"),
+                        serials);
+}
+
+QSet<QString> DatabaseHandle::storedIdentities(const QString& table, const QString& column, const QStringList& values)
+{
+    return currentAmong(*this,
+                        "QSet<QString> DatabaseHandle::storedIdentities(const QString&, const QString&, const QStringList&)",
+                        table, column, column, values);
 }
 
 Site DatabaseHandle::getSite(int64_t recordKey, bool latest)

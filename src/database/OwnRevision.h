@@ -3,6 +3,8 @@
 #include "database/DatabaseHandle.h"
 #include "records/PrepareRevision.h"
 
+#include <QSet>
+
 // prepareRevision for the program's own edits: with no stored revision to
 // follow, the new one still follows every row of its identity that is
 // stored (a deletion mark, say).
@@ -30,6 +32,19 @@ private:
     QHash<QString, QDateTime> newest;
     QDateTime now;
 };
+
+// The location codes that `sites` name, trimmed, blanks left out, each once.
+template <typename Sites>
+QStringList locationCodesOf(const Sites& sites)
+{
+    QSet<QString> codes;
+    for (const Site& site : sites) {
+        const QString code = site.siteLocationCode.trimmed();
+        if (!code.isEmpty())
+            codes.insert(code);
+    }
+    return codes.values();
+}
 
 // New location codes, each stamped after every stored row of its code.
 inline void stampNewCodes(DatabaseHandle& db, QVector<LocationCodeLibrary>& codes, const QDateTime& now)

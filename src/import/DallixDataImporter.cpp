@@ -258,21 +258,24 @@ ErrorCodeString DallixDataImporter::save(ImportControl* control)
     counts = ImportCounts();
     ImportTally tally(counts, control, chargers.size());
     const QDateTime now = DatabaseHandle::stampNow();
-    const QStringList codeList = dbHandle.getAllLocationCodeLibraries();
-    QSet<QString> knownCodes(codeList.begin(), codeList.end());
-    QVector<LocationCodeLibrary> newCodes;
-
-    const QStringList serialList = dbHandle.getAllEvseChargerSerials();
-    const QSet<QString> storedSerials(serialList.begin(), serialList.end());
-    const QStringList nameList = dbHandle.getAllSiteNames();
-    const QSet<QString> storedNames(nameList.begin(), nameList.end());
-
     // Site pass: the site of the last charger naming it stands for all.
     QHash<QString, Site> sites;
     for (const EvseCharger& charger : chargers) {
         if (!charger.site.siteName.isEmpty())
             sites.insert(charger.site.siteName, charger.site);
     }
+    QStringList serials;
+    for (const EvseCharger& charger : qAsConst(chargers))
+        serials.append(charger.chargerSerial);
+
+    // What is stored of the file's identities, looked up by each.
+    QSet<QString> knownCodes = dbHandle.storedIdentities(QStringLiteral("LocationCodeLibrary"),
+                                                         QStringLiteral("locationCode"), locationCodesOf(sites));
+    QVector<LocationCodeLibrary> newCodes;
+    const QSet<QString> storedSerials =
+        dbHandle.storedIdentities(QStringLiteral("EvseCharger"), QStringLiteral("chargerSerial"), serials);
+    const QSet<QString> storedNames =
+        dbHandle.storedIdentities(QStringLiteral("Site"), QStringLiteral("siteName"), sites.keys());
     // Each revision follows every stored row of its identity, marks included.
     const OwnStamps siteStamps(dbHandle, QStringLiteral("Site"), QStringLiteral("siteName"), sites.keys(), now);
     for (auto it = sites.begin(); it != sites.end(); ++it) {
@@ -291,9 +294,6 @@ ErrorCodeString DallixDataImporter::save(ImportControl* control)
     }
     stampNewCodes(dbHandle, newCodes, now);
 
-    QStringList serials;
-    for (const EvseCharger& charger : qAsConst(chargers))
-        serials.append(charger.chargerSerial);
     const OwnStamps chargerStamps(dbHandle, QStringLiteral("EvseCharger"), QStringLiteral("chargerSerial"), serials,
                                   now);
     QVector<EvseCharger> toWrite;

@@ -35,7 +35,6 @@ struct CtKind
     static QString serialColumn() { return QStringLiteral("ctSerial"); }
     static int& ratioIndex(Ratio& r) { return r.ctRatioIndex; }
     static int& defaultIndex(Record& r) { return r.ctDefaultRatioIndex; }
-    static QStringList storedSerials(DatabaseHandle& db) { return db.getAllCtSerials(); }
     static Record stored(DatabaseHandle& db, const QString& serial) { return db.getCt(serial); }
     static ErrorCodeString saveList(DatabaseHandle& db, const QVector<Record>& list) { return db.saveCt(list); }
     static const char* errorPrefix() { return "Error on CT #"; }
@@ -57,7 +56,6 @@ struct VtKind
     static QString serialColumn() { return QStringLiteral("vtSerial"); }
     static int& ratioIndex(Ratio& r) { return r.vtRatioIndex; }
     static int& defaultIndex(Record& r) { return r.vtDefaultRatioIndex; }
-    static QStringList storedSerials(DatabaseHandle& db) { return db.getAllVtSerials(); }
     static Record stored(DatabaseHandle& db, const QString& serial) { return db.getVt(serial); }
     static ErrorCodeString saveList(DatabaseHandle& db, const QVector<Record>& list) { return db.saveVt(list); }
     static const char* errorPrefix() { return "Error on VT #"; }
@@ -160,10 +158,9 @@ ErrorCodeString saveList(DatabaseHandle& db, const QVector<typename Kind::Record
         }
     }
 
-    const QSet<QString> storedSerials = [&db] {
-        const QStringList list = Kind::storedSerials(db);
-        return QSet<QString>(list.cbegin(), list.cend());
-    }();
+    // What is stored of the file's serials, looked up by each.
+    const QSet<QString> storedSerials =
+        db.storedIdentities(Record().getTableName(), Kind::serialColumn(), bySerial.keys());
 
     // Each revision follows every stored row of its serial, marks included.
     const OwnStamps stamps(db, Record().getTableName(), Kind::serialColumn(), bySerial.keys(),

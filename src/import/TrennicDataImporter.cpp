@@ -270,11 +270,6 @@ void resolveTransformer(T& item, bool isStored, const std::function<T()>& readSt
     setRatioKeys(item, item.recordKey);
 }
 
-QSet<QString> toSet(const QStringList& list)
-{
-    return QSet<QString>(list.begin(), list.end());
-}
-
 } // namespace
 
 TrennicDataImporter::TrennicDataImporter() : dbHandle(kelmDbPath()) {}
@@ -366,7 +361,6 @@ ErrorCodeString TrennicDataImporter::save(ImportControl* control)
     counts = ImportCounts();
     ImportTally tally(counts, control, meterStations.size());
     const QDateTime now = DatabaseHandle::stampNow();
-    QSet<QString> knownCodes = toSet(dbHandle.getAllLocationCodeLibraries());
     QVector<LocationCodeLibrary> newCodes;
 
     // Owner of each identifying text: the last row carrying it.
@@ -384,11 +378,23 @@ ErrorCodeString TrennicDataImporter::save(ImportControl* control)
         }
     }
 
-    const QSet<QString> storedIds = toSet(dbHandle.getAllMeterStationIds());
-    const QSet<QString> storedNames = toSet(dbHandle.getAllSiteNames());
-    const QSet<QString> storedMeters = toSet(dbHandle.getAllMeterSerials());
-    const QSet<QString> storedCts = toSet(dbHandle.getAllCtSerials());
-    const QSet<QString> storedVts = toSet(dbHandle.getAllVtSerials());
+    // What is stored of the file's identities, looked up by each.
+    QVector<Site> sites;
+    sites.reserve(meterStations.size());
+    for (const MeterStation& s : qAsConst(meterStations))
+        sites.append(s.site);
+    QSet<QString> knownCodes = dbHandle.storedIdentities(QStringLiteral("LocationCodeLibrary"),
+                                                         QStringLiteral("locationCode"), locationCodesOf(sites));
+    const QSet<QString> storedIds = dbHandle.storedIdentities(QStringLiteral("MeterStation"),
+                                                              QStringLiteral("meterStationId"), stationOwner.keys());
+    const QSet<QString> storedNames =
+        dbHandle.storedIdentities(QStringLiteral("Site"), QStringLiteral("siteName"), siteOwner.keys());
+    const QSet<QString> storedMeters =
+        dbHandle.storedIdentities(QStringLiteral("Meter"), QStringLiteral("meterSerial"), meterOwner.keys());
+    const QSet<QString> storedCts =
+        dbHandle.storedIdentities(QStringLiteral("Ct"), QStringLiteral("ctSerial"), ctOwner.keys());
+    const QSet<QString> storedVts =
+        dbHandle.storedIdentities(QStringLiteral("Vt"), QStringLiteral("vtSerial"), vtOwner.keys());
     // Each revision follows every stored row of its identity, marks included.
     const OwnStamps siteStamps(dbHandle, QStringLiteral("Site"), QStringLiteral("siteName"), siteOwner.keys(), now);
     const OwnStamps meterStamps(dbHandle, QStringLiteral("Meter"), QStringLiteral("meterSerial"), meterOwner.keys(),

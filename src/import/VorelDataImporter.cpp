@@ -80,10 +80,12 @@ ErrorCodeString VorelDataImporter::save(ImportControl* control)
     errorList.clear();
     counts = ImportCounts();
     ImportTally tally(counts, control, meters.size());
-    const QStringList storedList = dbHandle.getAllMeterSerials();
-    const QSet<QString> stored(storedList.begin(), storedList.end());
-    const QStringList usedList = dbHandle.getAllMeterSerialsThatBelongsToAStation();
-    const QSet<QString> used(usedList.begin(), usedList.end());
+    // What is stored of the file's serials, looked up by serial: the cost
+    // follows the file's rows, not the stored ones.
+    QSet<QString> serials;
+    for (const Meter& meter : qAsConst(meters))
+        serials.insert(meter.meterSerial);
+    const QSet<QString> used = dbHandle.getMeterSerialsAtStations(serials.values());
 
     QVector<Meter> kept;
     QVector<int> keptAt;
@@ -108,6 +110,7 @@ ErrorCodeString VorelDataImporter::save(ImportControl* control)
     // Each revision follows every stored row of its serial, marks included.
     const OwnStamps stamps(dbHandle, QStringLiteral("Meter"), QStringLiteral("meterSerial"), lastOf.keys(),
                            DatabaseHandle::stampNow());
+    const QHash<QString, Meter> stored = dbHandle.getMeters(lastOf.keys());
     // Meters that keep their stored identity: the database writes nothing.
     QSet<qint64> unchanged;
     // Meters compared with their stored revision count as done here, the
@@ -118,7 +121,7 @@ ErrorCodeString VorelDataImporter::save(ImportControl* control)
         Meter& meter = kept[i];
         if (lastOf.value(meter.meterSerial) != i)
             continue;
-        const Meter storedMeter = stored.contains(meter.meterSerial) ? dbHandle.getMeter(meter.meterSerial) : Meter();
+        const Meter storedMeter = stored.value(meter.meterSerial);
         prepareRevision(meter, storedMeter, QString(), stamps.of(meter.meterSerial), newKey);
         if (storedMeter.recordKey != 0) {
             if (meter.recordKey == storedMeter.recordKey)

@@ -5,6 +5,7 @@
 #include "support/TestMain.h"
 
 #include <QFile>
+#include <QSet>
 #include <QtTest>
 
 #include <memory>
@@ -242,6 +243,14 @@ private slots:
         }
         QCOMPARE(current.value(QStringLiteral("M")).recordKey, qint64(100));
         QVERIFY(!current.contains(a.meterSerial));
+
+        // Of the serials asked, what the whole list holds.
+        const QStringList all = db->getAllMeterSerials();
+        QSet<QString> expected(all.begin(), all.end());
+        expected.intersect(QSet<QString>(serials.begin(), serials.end()));
+        QCOMPARE(expected.size(), 601);
+        QCOMPARE(db->storedIdentities(QStringLiteral("Meter"), QStringLiteral("meterSerial"), serials), expected);
+        QVERIFY(db->storedIdentities(QStringLiteral("Meter"), QStringLiteral("meterSerial"), {}).isEmpty());
     }
 
     void findMeterByColumn()
@@ -396,6 +405,12 @@ private slots:
         QCOMPARE(db->getMeterStation(QStringLiteral("MS2"), true).recordKey, deleted.recordKey);
         QVERIFY(!db->isMeterUsedAtAnyMeterStation(selfContained.meter.meterSerial));
         QCOMPARE(db->getAllMeterSerialsThatBelongsToAStation(), QStringList{transformerRated.meter.meterSerial});
+        QCOMPARE(db->getMeterSerialsAtStations({QStringLiteral("none"), selfContained.meter.meterSerial,
+                                                transformerRated.meter.meterSerial}),
+                 QSet<QString>{transformerRated.meter.meterSerial});
+        QCOMPARE(db->storedIdentities(QStringLiteral("MeterStation"), QStringLiteral("meterStationId"),
+                                      {QStringLiteral("MS2"), QStringLiteral("MS'1"), QStringLiteral("MS%")}),
+                 QSet<QString>{QStringLiteral("MS'1")});
 
         // A CT key naming no row empties the read.
         QCOMPARE(db->querySqlite3(SqlStatement(QStringLiteral("DELETE FROM Ct WHERE recordKey = ?"),

@@ -102,6 +102,45 @@ private slots:
         }
     }
 
+    // What an import asks of each identity of its file is looked up in the
+    // indexes, never read from every stored row: its cost follows the file.
+    void importLookupsSearchTheIndexes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("idColumn");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("meters") << "Meter" << "meterSerial" << "meterSerial";
+        QTest::newRow("meters at meter sites") << "MeterStation" << "meterStationId" << "meterSerial";
+        QTest::newRow("meter sites") << "MeterStation" << "meterStationId" << "meterStationId";
+        QTest::newRow("sites") << "Site" << "siteName" << "siteName";
+        QTest::newRow("cts") << "Ct" << "ctSerial" << "ctSerial";
+        QTest::newRow("vts") << "Vt" << "vtSerial" << "vtSerial";
+        QTest::newRow("evse chargers") << "EvseCharger" << "chargerSerial" << "chargerSerial";
+        QTest::newRow("location codes") << "LocationCodeLibrary" << "locationCode" << "locationCode";
+    }
+    void importLookupsSearchTheIndexes()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, idColumn);
+        QFETCH(QString, column);
+        DatabaseHandle db(dir.filePath(QStringLiteral("imports.db")));
+        QCOMPARE(db.initDatabase().errorCode, 0);
+        QCOMPARE(db.createLocalIndexes().errorCode, 0);
+        const SqlStatement among(QStringLiteral("\"%1\" IN (?, ?)").arg(column),
+                                 {QStringLiteral("A-1"), QStringLiteral("A-2")});
+        const SqlStatement search =
+            dbhandle_detail::latestSearch(table, idColumn, among, {column}, column, QStringLiteral("ASC"));
+        ErrorCodeString planned;
+        const QStringList details = QueryPlan::of(db, search, &planned);
+        QCOMPARE(planned.errorCode, 0);
+        // Both looked up: the items holding the values, then their revisions.
+        const QString shown = details.join(QLatin1Char('\n'));
+        for (const QString& looked : {column, idColumn}) {
+            const QString lookup = QStringLiteral("SEARCH %1 USING INDEX kelm_idx_%1_%2 (%2").arg(table, looked);
+            QVERIFY2(!details.filter(lookup).isEmpty(), qPrintable(lookup + QStringLiteral(" in\n") + shown));
+        }
+    }
+
 private:
     QTemporaryDir dir;
 };

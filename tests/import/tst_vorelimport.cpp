@@ -335,6 +335,44 @@ private slots:
         QCOMPARE(latest.meterNotes, QStringLiteral("D:\\notes"));
     }
 
+    // A meter that a meter site's current revision names is skipped; one
+    // that only an older revision named, or a deleted site names, is saved.
+    void meterAtAStationSkipped()
+    {
+        DatabaseHandle handle(ImportTestDb::kelmDbPath());
+        qint64 key = 1;
+        const auto station = [&](const char* id, const char* serial, const char* stamp, int dirty) {
+            const qint64 k = key++;
+            return handle
+                .querySqlite3(SqlStatement(QStringLiteral("INSERT INTO MeterStation (recordKey, meterStationId, siteKey, "
+                                                          "siteName, meterKey, meterSerial, ctKeyA, ctSerialA, "
+                                                          "stationService, insertedBy, insertedDateTime, dirty) VALUES "
+                                                          "(?, ?, 0, 'site', 0, ?, 0, '', '2-Wire', 'u', ?, ?)"),
+                                           {k, QString::fromLatin1(id), QString::fromLatin1(serial),
+                                            QString::fromLatin1(stamp), dirty}),
+                              nullptr)
+                .errorCode;
+        };
+        QCOMPARE(station("A", "USED", "2020-01-01 00:00:00.000", 0), 0);
+        QCOMPARE(station("B", "MOVED", "2020-01-01 00:00:00.000", 0), 0);
+        QCOMPARE(station("B", "NOW", "2020-01-02 00:00:00.000", 0), 0);
+        QCOMPARE(station("C", "GONE", "2020-01-01 00:00:00.000", 0), 0);
+        QCOMPARE(station("C", "GONE", "2020-01-02 00:00:00.000", 1), 0);
+
+        VorelDataImporter importer;
+        QCOMPARE(importer
+                     .getMetersFromCsv(db.file(QStringLiteral("s.csv"), "meterSerialNumber,meterForm\nFREE,2S\nUSED,2S\n"
+                                                                        "MOVED,2S\nNOW,2S\nGONE,2S\n"))
+                     .errorCode,
+                 0);
+        QCOMPARE(importer.save().errorCode, 0);
+        const QString skipped = QStringLiteral("Skipping a meter which is currently used in a station. Meter Serial: ");
+        QCOMPARE(importer.getErrorList(), (QStringList{skipped + QStringLiteral("USED"), skipped + QStringLiteral("NOW")}));
+        QCOMPARE(importer.getCounts().text(), QStringLiteral("Saved 3; already stored 0; failed 2"));
+        QCOMPARE(handle.getAllMeterSerials(), (QStringList{QStringLiteral("FREE"), QStringLiteral("GONE"),
+                                                           QStringLiteral("MOVED")}));
+    }
+
     void duplicateSerialFailsValidation()
     {
         VorelDataImporter importer;
