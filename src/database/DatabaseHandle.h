@@ -231,7 +231,8 @@ public:
     QVector<Meter> getAllRevisionsOfMeter(const QString& serial);
     // Many serials at once, by serial: what getMeter(serial) and
     // getAllRevisionsOfMeter give for each (serials without one are absent).
-    QHash<QString, Meter> getMeters(const QStringList& serials);
+    // `ok`, when given, says whether every read went through.
+    QHash<QString, Meter> getMeters(const QStringList& serials, bool* ok = nullptr);
     QHash<QString, QVector<Meter>> getAllRevisionsOfMeters(const QStringList& serials);
     QStringList getAllMeterSerials();
     QStringList getMeterFieldList(const QString& field, const QMap<QString, QString>& conditions);
@@ -239,12 +240,14 @@ public:
     bool isMeterUsedAtAnyMeterStation(const QString& serial);
     QStringList getAllMeterSerialsThatBelongsToAStation();
     // Of `serials`, those that getAllMeterSerialsThatBelongsToAStation()
-    // holds, looked up by serial; empty on a failure.
-    QSet<QString> getMeterSerialsAtStations(const QStringList& serials);
+    // holds, looked up by serial; empty on a failure, which `ok` tells.
+    QSet<QString> getMeterSerialsAtStations(const QStringList& serials, bool* ok = nullptr);
     // Of `values` of the identity column `column` of `table`, those whose
     // item has a current revision: what the table's getAll... list holds of
-    // them, looked up in the column's index; empty on a failure.
-    QSet<QString> storedIdentities(const QString& table, const QString& column, const QStringList& values);
+    // them, looked up in the column's index; empty on a failure, which `ok`
+    // tells.
+    QSet<QString> storedIdentities(const QString& table, const QString& column, const QStringList& values,
+                                   bool* ok = nullptr);
     Site getSite(int64_t recordKey, bool latest);
     Site getSite(const QString& siteName);
     QStringList getAllSiteNames();

@@ -64,8 +64,10 @@ SqlStatement amongTexts(const QString& column, const QStringList& ids, int from,
 // looked up in the column's index a few hundred values a statement. Empty
 // on a failure.
 QSet<QString> currentAmong(DatabaseHandle& db, const char* signature, const QString& table, const QString& idColumn,
-                           const QString& column, const QStringList& values)
+                           const QString& column, const QStringList& values, bool* ok)
 {
+    if (ok)
+        *ok = false;
     QSet<QString> out;
     for (int from = 0; from < values.size(); from += kKeysPerStatement) {
         const int count = qMin(kKeysPerStatement, values.size() - from);
@@ -78,6 +80,8 @@ QSet<QString> currentAmong(DatabaseHandle& db, const char* signature, const QStr
         for (const KeyValues& row : qAsConst(rows))
             out.insert(row.value(column));
     }
+    if (ok)
+        *ok = true;
     return out;
 }
 
@@ -190,9 +194,11 @@ QVector<Meter> DatabaseHandle::getAllRevisionsOfMeter(const QString& serial)
     return meters;
 }
 
-QHash<QString, Meter> DatabaseHandle::getMeters(const QStringList& serials)
+QHash<QString, Meter> DatabaseHandle::getMeters(const QStringList& serials, bool* ok)
 {
-    static const char* signature = "QHash<QString, Meter> DatabaseHandle::getMeters(const QStringList&)";
+    static const char* signature = "QHash<QString, Meter> DatabaseHandle::getMeters(const QStringList&, bool*)";
+    if (ok)
+        *ok = false;
     const QString id = QStringLiteral("meterSerial");
     QHash<QString, Meter> out;
     for (int from = 0; from < serials.size(); from += kKeysPerStatement) {
@@ -204,6 +210,8 @@ QHash<QString, Meter> DatabaseHandle::getMeters(const QStringList& serials)
                              [&out](Meter&& meter, const DbRow&) { out[meter.meterSerial] = std::move(meter); }))
             return QHash<QString, Meter>();
     }
+    if (ok)
+        *ok = true;
     return out;
 }
 
@@ -289,18 +297,19 @@ QStringList DatabaseHandle::getAllMeterSerialsThatBelongsToAStation()
     return out;
 }
 
-QSet<QString> DatabaseHandle::getMeterSerialsAtStations(const QStringList& serials)
+QSet<QString> DatabaseHandle::getMeterSerialsAtStations(const QStringList& serials, bool* ok)
 {
-    return currentAmong(*this, "QSet<QString> DatabaseHandle::getMeterSerialsAtStations(const QStringList&)",
+    return currentAmong(*this, "QSet<QString> DatabaseHandle::getMeterSerialsAtStations(const QStringList&, bool*)",
                         QStringLiteral("MeterStation"), QStringLiteral("meterStationId"), QStringLiteral("meterSerial"),
-                        serials);
+                        serials, ok);
 }
 
-QSet<QString> DatabaseHandle::storedIdentities(const QString& table, const QString& column, const QStringList& values)
+QSet<QString> DatabaseHandle::storedIdentities(const QString& table, const QString& column, const QStringList& values,
+                                               bool* ok)
 {
-    return currentAmong(*this,
-                        "QSet<QString> DatabaseHandle::storedIdentities(const QString&, const QString&, const QStringList&)",
-                        table, column, column, values);
+    return currentAmong(
+        *this, "QSet<QString> DatabaseHandle::storedIdentities(const QString&, const QString&, const QStringList&, bool*)",
+        table, column, column, values, ok);
 }
 
 Site DatabaseHandle::getSite(int64_t recordKey, bool latest)

@@ -269,13 +269,16 @@ ErrorCodeString DallixDataImporter::save(ImportControl* control)
         serials.append(charger.chargerSerial);
 
     // What is stored of the file's identities, looked up by each.
+    bool read[3] = {};
     QSet<QString> knownCodes = dbHandle.storedIdentities(QStringLiteral("LocationCodeLibrary"),
-                                                         QStringLiteral("locationCode"), locationCodesOf(sites));
+                                                         QStringLiteral("locationCode"), locationCodesOf(sites), &read[0]);
     QVector<LocationCodeLibrary> newCodes;
     const QSet<QString> storedSerials =
-        dbHandle.storedIdentities(QStringLiteral("EvseCharger"), QStringLiteral("chargerSerial"), serials);
+        dbHandle.storedIdentities(QStringLiteral("EvseCharger"), QStringLiteral("chargerSerial"), serials, &read[1]);
     const QSet<QString> storedNames =
-        dbHandle.storedIdentities(QStringLiteral("Site"), QStringLiteral("siteName"), sites.keys());
+        dbHandle.storedIdentities(QStringLiteral("Site"), QStringLiteral("siteName"), sites.keys(), &read[2]);
+    if (!read[0] || !read[1] || !read[2])
+        return storedItemsUnread(counts, chargers.size());
     // Each revision follows every stored row of its identity, marks included.
     const OwnStamps siteStamps(dbHandle, QStringLiteral("Site"), QStringLiteral("siteName"), sites.keys(), now);
     for (auto it = sites.begin(); it != sites.end(); ++it) {

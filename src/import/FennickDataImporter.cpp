@@ -159,8 +159,11 @@ ErrorCodeString saveList(DatabaseHandle& db, const QVector<typename Kind::Record
     }
 
     // What is stored of the file's serials, looked up by each.
+    bool read = false;
     const QSet<QString> storedSerials =
-        db.storedIdentities(Record().getTableName(), Kind::serialColumn(), bySerial.keys());
+        db.storedIdentities(Record().getTableName(), Kind::serialColumn(), bySerial.keys(), &read);
+    if (!read)
+        return storedItemsUnread(tally.counts, parsed.size());
 
     // Each revision follows every stored row of its serial, marks included.
     const OwnStamps stamps(db, Record().getTableName(), Kind::serialColumn(), bySerial.keys(),

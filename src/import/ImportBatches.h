@@ -10,6 +10,17 @@
 
 constexpr int kImportBatchSize = 1000;
 
+// What the database holds of the file's items could not be read (busy,
+// locked, I/O): nothing is saved on the guess that they are new.
+inline ErrorCodeString storedItemsUnread(ImportCounts& counts, int items)
+{
+    counts.notSaved += items;
+    return ErrorCodeString(1000 + 1, QCoreApplication::translate("ImportBatches",
+                                                                 "Could not read what the database holds of the "
+                                                                 "file's items, so nothing was imported. Please try "
+                                                                 "again."));
+}
+
 // The counts and the progress of one importer's save. Progress goes in items
 // of the parsed file; `total` of them, `done` so far.
 class ImportTally

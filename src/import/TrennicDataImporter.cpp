@@ -10,6 +10,7 @@
 #include "records/LocationCodeLibrary.h"
 #include "database/OwnRevision.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
@@ -383,18 +384,21 @@ ErrorCodeString TrennicDataImporter::save(ImportControl* control)
     sites.reserve(meterStations.size());
     for (const MeterStation& s : qAsConst(meterStations))
         sites.append(s.site);
+    bool read[6] = {};
     QSet<QString> knownCodes = dbHandle.storedIdentities(QStringLiteral("LocationCodeLibrary"),
-                                                         QStringLiteral("locationCode"), locationCodesOf(sites));
-    const QSet<QString> storedIds = dbHandle.storedIdentities(QStringLiteral("MeterStation"),
-                                                              QStringLiteral("meterStationId"), stationOwner.keys());
+                                                         QStringLiteral("locationCode"), locationCodesOf(sites), &read[0]);
+    const QSet<QString> storedIds = dbHandle.storedIdentities(
+        QStringLiteral("MeterStation"), QStringLiteral("meterStationId"), stationOwner.keys(), &read[1]);
     const QSet<QString> storedNames =
-        dbHandle.storedIdentities(QStringLiteral("Site"), QStringLiteral("siteName"), siteOwner.keys());
+        dbHandle.storedIdentities(QStringLiteral("Site"), QStringLiteral("siteName"), siteOwner.keys(), &read[2]);
     const QSet<QString> storedMeters =
-        dbHandle.storedIdentities(QStringLiteral("Meter"), QStringLiteral("meterSerial"), meterOwner.keys());
+        dbHandle.storedIdentities(QStringLiteral("Meter"), QStringLiteral("meterSerial"), meterOwner.keys(), &read[3]);
     const QSet<QString> storedCts =
-        dbHandle.storedIdentities(QStringLiteral("Ct"), QStringLiteral("ctSerial"), ctOwner.keys());
+        dbHandle.storedIdentities(QStringLiteral("Ct"), QStringLiteral("ctSerial"), ctOwner.keys(), &read[4]);
     const QSet<QString> storedVts =
-        dbHandle.storedIdentities(QStringLiteral("Vt"), QStringLiteral("vtSerial"), vtOwner.keys());
+        dbHandle.storedIdentities(QStringLiteral("Vt"), QStringLiteral("vtSerial"), vtOwner.keys(), &read[5]);
+    if (std::find(std::begin(read), std::end(read), false) != std::end(read))
+        return storedItemsUnread(counts, meterStations.size());
     // Each revision follows every stored row of its identity, marks included.
     const OwnStamps siteStamps(dbHandle, QStringLiteral("Site"), QStringLiteral("siteName"), siteOwner.keys(), now);
     const OwnStamps meterStamps(dbHandle, QStringLiteral("Meter"), QStringLiteral("meterSerial"), meterOwner.keys(),

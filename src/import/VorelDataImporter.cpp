@@ -85,7 +85,10 @@ ErrorCodeString VorelDataImporter::save(ImportControl* control)
     QSet<QString> serials;
     for (const Meter& meter : qAsConst(meters))
         serials.insert(meter.meterSerial);
-    const QSet<QString> used = dbHandle.getMeterSerialsAtStations(serials.values());
+    bool read = false;
+    const QSet<QString> used = dbHandle.getMeterSerialsAtStations(serials.values(), &read);
+    if (!read)
+        return storedItemsUnread(counts, meters.size());
 
     QVector<Meter> kept;
     QVector<int> keptAt;
@@ -110,7 +113,9 @@ ErrorCodeString VorelDataImporter::save(ImportControl* control)
     // Each revision follows every stored row of its serial, marks included.
     const OwnStamps stamps(dbHandle, QStringLiteral("Meter"), QStringLiteral("meterSerial"), lastOf.keys(),
                            DatabaseHandle::stampNow());
-    const QHash<QString, Meter> stored = dbHandle.getMeters(lastOf.keys());
+    const QHash<QString, Meter> stored = dbHandle.getMeters(lastOf.keys(), &read);
+    if (!read)
+        return storedItemsUnread(counts, kept.size());
     // Meters that keep their stored identity: the database writes nothing.
     QSet<qint64> unchanged;
     // Meters compared with their stored revision count as done here, the

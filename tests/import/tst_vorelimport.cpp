@@ -2,9 +2,12 @@
 
 #include "import/CsvTemplate.h"
 #include "import/ImportControl.h"
+#include "database/SqliteConnection.h"
 #include "import/VorelDataImporter.h"
 #include "support/TestMain.h"
 
+#include <QScopeGuard>
+#include <sqlite3.h>
 #include <QtTest>
 
 class TestVorelImport : public QObject
@@ -371,6 +374,32 @@ private slots:
         QCOMPARE(importer.getCounts().text(), QStringLiteral("Saved 3; already stored 0; failed 2"));
         QCOMPARE(handle.getAllMeterSerials(), (QStringList{QStringLiteral("FREE"), QStringLiteral("GONE"),
                                                            QStringLiteral("MOVED")}));
+    }
+
+    // A look at what is stored that fails (another connection holds kelm.db)
+    // saves nothing on the guess that the file's meters are new.
+    void storedReadThatFailsSavesNothing()
+    {
+        VorelDataImporter importer;
+        QCOMPARE(importer.getMetersFromCsv(db.file(QStringLiteral("b.csv"), "meterSerialNumber,meterForm\nB1,2S\nB2,2S\n"))
+                     .errorCode,
+                 0);
+        SqliteConnection::setWriterWaitMs(5);
+        const auto restore = qScopeGuard([] { SqliteConnection::setWriterWaitMs(0); });
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(ImportTestDb::kelmDbPath()).constData(), &other), SQLITE_OK);
+        const auto closeOther = qScopeGuard([other] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const ErrorCodeString saved = importer.save();
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(saved.errorCode, 1001);
+        QCOMPARE(saved.errorString, QStringLiteral("Could not read what the database holds of the file's items, so "
+                                                   "nothing was imported. Please try again."));
+        QCOMPARE(importer.getCounts().text(), QStringLiteral("Saved 0; already stored 0; failed 0; not saved 2"));
+        DatabaseHandle handle(ImportTestDb::kelmDbPath());
+        QVERIFY(!handle.getAllMeterSerials().contains(QStringLiteral("B1")));
+        QCOMPARE(importer.save().errorCode, 0);
+        QVERIFY(handle.getAllMeterSerials().contains(QStringLiteral("B1")));
     }
 
     void duplicateSerialFailsValidation()
