@@ -1,6 +1,7 @@
 #include "database/MissingRowsCopy.h"
 
 #include "database/DefensiveLimits.h"
+#include "database/SqliteFileGuard.h"
 #include "database/search/SearchSchema.h"
 
 #include <QFileInfo>
@@ -249,6 +250,7 @@ ErrorCodeString copyRows(Connection& db)
 ErrorCodeString MissingRowsCopy::copy(const QString& target, const QString& source)
 {
     sqlite3* raw = nullptr;
+    SqliteFileGuard::install();
     const int openRc =
         sqlite3_open_v2(target.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     DbPtr db(raw);

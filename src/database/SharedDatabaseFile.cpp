@@ -1,5 +1,7 @@
 #include "database/SharedDatabaseFile.h"
 
+#include "database/SqliteFileGuard.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -33,6 +35,7 @@ ErrorCodeString sqliteError(sqlite3* db, int rc, const QString& what)
 ErrorCodeString openFile(const QString& path, int flags, int busyMs, Db* db)
 {
     sqlite3* raw = nullptr;
+    SqliteFileGuard::install();
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
     db->reset(raw);
     if (rc != SQLITE_OK)

@@ -3,7 +3,7 @@
 #include "core/RealText.h"
 #include "database/DefensiveLimits.h"
 #include "database/SqliteRow.h"
-#include "database/StaleSuperJournals.h"
+#include "database/SqliteFileGuard.h"
 #include "records/DbText.h"
 
 #include <QByteArray>
@@ -335,16 +335,19 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     const QString name = !defensive && path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
                              ? QStringLiteral("./") + path
                              : path;
-    // SQLite would block in opening a FIFO at the journal's name, at the
-    // first read: such a file is not opened at all.
-    const QString notAJournal = StaleSuperJournals::notAJournal(path);
-    if (!notAJournal.isEmpty())
-        return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Cannot open database: ") + notAJournal);
+    // Through the guard (SqliteFileGuard): what stands at the name of the
+    // file or of its journal and is no file of its own is refused as SQLite
+    // opens it, here or at the first read below, never blocked on.
+    SqliteFileGuard::install();
+    const SqliteFileGuard::Watch watch;
+    const char* vfs = !defensive && ownFiles_ ? SqliteFileGuard::ownFilesVfs() : nullptr;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &db, flags, vfs);
     if (rc != SQLITE_OK) {
+        const SqliteFileGuard::Refusal refusal = watch.refusal();
         const QString message = QStringLiteral("Cannot open database: ")
-                                + QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+                                + (!refusal.isNull() ? refusal.text()
+                                                     : QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close(db);
         return ErrorCodeString(1000 + rc, message);
     }
@@ -371,7 +374,11 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
         sqlite3_update_hook(db_, &SqliteConnection::rowChanged, this);
     // The connection's page cache (default 2 MiB) kept across transactions;
     // result tables of a few hundred thousand rows then stay in memory.
-    exec("PRAGMA cache_size = -65536;");
+    // It reads the schema: the journal is met here.
+    if (exec("PRAGMA cache_size = -65536;").errorCode != 0 && !watch.refusal().isNull()) {
+        close();
+        return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Cannot open database: ") + watch.refusal().text());
+    }
     if (!defensive) {
         if (companion_)
             companion_->opened(db_, fileName_, readOnly_);
@@ -409,6 +416,9 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     }
     if (result.errorCode != 0) {
         close();
+        const SqliteFileGuard::Refusal refusal = watch.refusal();
+        if (!refusal.isNull())
+            result = ErrorCodeString(1000 + SQLITE_CANTOPEN, refusal.text());
         result.errorString = QStringLiteral("Cannot open database: ") + result.errorString;
     }
     return result;
@@ -1353,6 +1363,8 @@ bool SqliteConnection::prepareLibrary()
     // the system since, the statement pays a page fault for each page: a
     // small count took 3 to 5 times as long.
     static const bool prepared = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+    // Before any connection, and after the configuration: it starts SQLite.
+    SqliteFileGuard::install();
     return prepared;
 }
 
@@ -1575,6 +1587,7 @@ ErrorCodeString SqliteConnection::backupTo(const QString& path)
     sqlite3* source = db_;
     if (!fileName_.isEmpty()) {
         reader.setNoCompanion(true);
+        reader.ownFiles_ = ownFiles_ && !defensive_;
         const ErrorCodeString opened = reader.open(QString::fromUtf8(fileName_), true, false);
         if (opened.errorCode != 0)
             return opened;
@@ -1582,6 +1595,7 @@ ErrorCodeString SqliteConnection::backupTo(const QString& path)
         source = reader.db_;
     }
     sqlite3* target = nullptr;
+    SqliteFileGuard::install();
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");

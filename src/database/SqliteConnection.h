@@ -104,7 +104,8 @@ public:
     static qint64 waitsForPiecesMade();
     // Sets up SQLite for the process: at the process's start, before
     // SQLite's first use (later it changes nothing and says false). Each
-    // page cache takes its pages one at a time as they are used.
+    // page cache takes its pages one at a time as they are used. The guard
+    // of SQLite's opens is put in place (SqliteFileGuard).
     static bool prepareLibrary();
     // Test switch: about how long (ms) a writer waits for a lock outside a
     // builder's pieces; 0 for the default (2 s).
@@ -275,6 +276,9 @@ private:
     bool defensive_ = false;
     // Never attaches a companion (a copy of the user's file).
     bool noCompanion_ = false;
+    // A connection that is not defensive opens the user's own files: each
+    // must be the user's (SqliteFileGuard::ownFilesVfs()).
+    bool ownFiles_ = true;
     // Opened with the statement hook set.
     bool hooked_ = false;
     // The file's companion; none on a defensive connection.

@@ -1,6 +1,7 @@
 #include "database/UntrustedDatabaseCheck.h"
 
 #include "database/DefensiveLimits.h"
+#include "database/SqliteFileGuard.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -122,6 +123,7 @@ ErrorCodeString UntrustedDatabaseCheck::check(const QString& path, QStringList* 
         return ErrorCodeString(101, QStringLiteral("Database does not exist: ") + path);
 
     sqlite3* raw = nullptr;
+    SqliteFileGuard::install();
     const int openRc = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     DbPtr db(raw);
     if (openRc != SQLITE_OK)

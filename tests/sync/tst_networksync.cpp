@@ -1060,10 +1060,22 @@ private slots:
         QVERIFY(filesIn(appData(QStringLiteral("Temp")), QStringLiteral("tmpDb-*")).isEmpty());
     }
 
-    // The lock file turned into a FIFO while the job waits for another
-    // installation: the wait ends with the refusal instead of blocking.
-    void lockFileTurnedFifoWhileWaiting()
+    // The lock file, or the shared file's journal, turned into a FIFO while
+    // the job waits for another installation: the job ends with the refusal
+    // instead of blocking (in SQLite's open of the journal, holding the lock
+    // file), and the shared file keeps its rows.
+    void fifoMadeWhileWaiting_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the lock file") << "kelmLockFile.lck";
+        QTest::newRow("the shared file's journal") << "kelmNetworkShared.db-journal";
+    }
+
+    void fifoMadeWhileWaiting()
+    {
+        QFETCH(QString, name);
+        const QString path = QDir(QFileInfo(sharedPath).path()).filePath(name);
+        const QByteArray shared = fileBytes(sharedPath);
         QProcess holder;
         holder.start(QStringLiteral(KELM_LOCK_HOLDER), {lockPath()});
         QVERIFY(holder.waitForReadyRead(10000));
@@ -1079,13 +1091,18 @@ private slots:
         job.start();
         QTRY_VERIFY_WITH_TIMEOUT(!job.reports().isEmpty(), 10000);
         // In one step, so that the name is never free for the job to take.
-        const QString fifo = lockPath() + QStringLiteral(".fifo");
+        const QString fifo = path + QStringLiteral(".fifo");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QCOMPARE(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(lockPath()).constData()), 0);
+        QCOMPARE(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(path).constData()), 0);
+        if (path != lockPath()) {
+            holder.closeWriteChannel();
+            QVERIFY(holder.waitForFinished(10000));
+        }
         QVERIFY(job.wait(20000));
-        checkEnd(job.reports(), QStringLiteral("Refused the shared file %1: it is a FIFO").arg(lockPath()));
-        QVERIFY(isFifo(lockPath()));
-        QFile::remove(lockPath());
+        checkEnd(job.reports(), QStringLiteral("Refused the shared file %1: it is a FIFO").arg(path));
+        QVERIFY(isFifo(path));
+        QCOMPARE(fileBytes(sharedPath), shared);
+        QFile::remove(path);
     }
 
     // A process that holds SQLite's write lock on the shared file without

@@ -339,8 +339,8 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
             stmt.reset();
         }
         if (problem.isEmpty()) {
-            // The file opened is the one looked at, by that name: SQLite
-            // follows a link that took the name meanwhile.
+            // The file opened is the one looked at, by that name: another
+            // may have taken the name meanwhile (a link SQLite's guard refuses).
             const char* opened = sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData());
             if (!opened || QString::fromUtf8(opened) != path || SearchFileCheck::idOf(path) != look.id) {
                 detach(db);

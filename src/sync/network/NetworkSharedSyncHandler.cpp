@@ -107,8 +107,9 @@ std::optional<QString> NetworkSharedSyncHandler::runJob()
     const QString lockPath = QDir(shared.absolutePath()).filePath(QStringLiteral("kelmLockFile.lck"));
     // Whoever can write the shared folder may put a FIFO or a link there:
     // nothing is opened that would block or lead elsewhere. A folder in the
-    // shared file's place fails at its read.
-    for (const QString& path : {lockPath, sharedDbFile, sharedDbFile + QStringLiteral("-journal")}) {
+    // shared file's place fails at its read. The journal is met where SQLite
+    // opens it, at each open (see refused()).
+    for (const QString& path : {lockPath, sharedDbFile}) {
         const QString why = SharedDatabaseFile::notAFile(path);
         if (!why.isEmpty() && !(path == sharedDbFile && shared.isDir() && !shared.isSymLink()))
             return tr("Refused the shared file %1: %2").arg(QDir::toNativeSeparators(path), why);
@@ -167,9 +168,14 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
     for (const QString& left : {tmpDb.getDbPath(), tmpDb.getDbPath() + QStringLiteral("-journal")})
         QFile::remove(left);
     sharedFile = std::make_unique<SharedDatabaseFile>(sharedDbFile, sharedBusyMs);
+    const SqliteFileGuard::Watch reading;
     const ErrorCodeString read = sharedFile->read(tmpDb.getDbPath());
     if (!read.isOk()) {
         qWarning().noquote() << Q_FUNC_INFO << read.toString();
+        // The copy the read was to fill is of nothing.
+        QFile::remove(tmpDb.getDbPath());
+        if (const auto why = refused(reading))
+            return why;
         if (read.errorCode == 1000 + 26 || read.errorCode == 1000 + 11
             || read.errorCode == SharedDatabaseFile::kRefusedCode)
             return notValid(read.errorString);
@@ -229,6 +235,19 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
     return std::nullopt;
 }
 
+std::optional<QString> NetworkSharedSyncHandler::refused(const SqliteFileGuard::Watch& watch) const
+{
+    // The shared file itself was looked at before the wait (a folder in its
+    // place fails as a read); another file of it is named in the shared
+    // folder as the setting gives it.
+    const SqliteFileGuard::Refusal refusal = watch.refusal();
+    const QFileInfo shared(sharedDbFile);
+    if (refusal.isNull() || QFileInfo(refusal.path).fileName() == shared.fileName())
+        return std::nullopt;
+    const QString path = QDir(shared.absolutePath()).filePath(QFileInfo(refusal.path).fileName());
+    return tr("Refused the shared file %1: %2").arg(QDir::toNativeSeparators(path), refusal.reason);
+}
+
 QString NetworkSharedSyncHandler::notValid(const QString& reason) const
 {
     const QString file = chosenFile.isEmpty() ? sharedDbFile : chosenFile;
@@ -269,6 +288,7 @@ std::optional<QString> NetworkSharedSyncHandler::writeBack(bool* changed)
     // Into the shared file under its write lock, and only while it holds
     // what was read: another process's commit is never overwritten, and
     // every process that has the file open sees the new content.
+    const SqliteFileGuard::Watch writing;
     const ErrorCodeString written = sharedFile->write(copyPath, [this]() { lock->keepFresh(); });
     sharedFile.reset();
     if (written.errorCode == SharedDatabaseFile::kChangedCode) {
@@ -281,6 +301,8 @@ std::optional<QString> NetworkSharedSyncHandler::writeBack(bool* changed)
     }
     if (!written.isOk()) {
         qWarning().noquote() << Q_FUNC_INFO << written.toString();
+        if (const auto why = refused(writing))
+            return why;
         return written.errorCode == 1000 + 14 ? tr("Failed attempt in accessing network db file")
                                               : tr("Failed attempt in writing to network db file");
     }

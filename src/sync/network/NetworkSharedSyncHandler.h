@@ -2,6 +2,7 @@
 
 #include "core/ThreadedWorker.h"
 #include "database/DatabaseHandle.h"
+#include "database/SqliteFileGuard.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -69,6 +70,9 @@ private:
     std::optional<QString> mergeIntoLocal();
     std::optional<QString> writeBack(bool* changed);
     QString notValid(const QString& reason = QString()) const;
+    // The text of a failed read or write of the shared file when the guard
+    // of SQLite's opens refused a file of it (its journal, say) meanwhile.
+    std::optional<QString> refused(const SqliteFileGuard::Watch& watch) const;
 
     // Reports through the 3 ms throttle; the lock's time is kept fresh here.
     void emitProgress(const QString& msg, double percent);

@@ -1,0 +1,219 @@
+#include "database/SqliteConnection.h"
+#include "database/SqliteFileGuard.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool run(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// A database of one table "t" with the row `x`, made through SQLite's own
+// unix VFS.
+bool makeDatabase(const QString& path, int x)
+{
+    sqlite3* db = nullptr;
+    const QByteArray sql = QByteArrayLiteral("CREATE TABLE t (x); INSERT INTO t VALUES (") + QByteArray::number(x) + ")";
+    const bool made = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "unix")
+                          == SQLITE_OK
+                      && run(db, sql.constData());
+    sqlite3_close(db);
+    return made;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The kind of a name by lstat().
+mode_t kindOf(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// The bytes of a regular file; never blocked on a FIFO.
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return kindOf(path) == S_IFREG && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A journal whose header is zeroed: no commit of it to play.
+const QByteArray kZeroedJournal(512, '\0');
+
+// Puts `kind` at `path`: a link to `victim` ("link"), one that leads
+// nowhere ("dangling link"), a FIFO, a folder, a second name of `victim`,
+// another user's copy of `victim` ("other's", root only), or a copy of it
+// ("file").
+bool plant(const QString& kind, const QString& path, const QString& victim)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("link"))
+        return ::symlink(QFile::encodeName(victim).constData(), name.constData()) == 0;
+    if (kind == QLatin1String("dangling link"))
+        return ::symlink(QFile::encodeName(victim + QStringLiteral(".gone")).constData(), name.constData()) == 0;
+    if (kind == QLatin1String("FIFO"))
+        return ::mkfifo(name.constData(), 0600) == 0;
+    if (kind == QLatin1String("folder"))
+        return QDir().mkdir(path);
+    if (kind == QLatin1String("second name"))
+        return ::link(QFile::encodeName(victim).constData(), name.constData()) == 0;
+    const bool copied = QFile::copy(victim, path);
+    if (kind == QLatin1String("other's"))
+        return copied && ::chown(name.constData(), 54321, 54321) == 0;
+    return copied && kind == QLatin1String("file");
+}
+
+} // namespace
+
+class TestSqliteFileGuard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // What stands at the name of a database, of its journal or of its WAL
+    // file: a regular file of one name (a database of the user's own may
+    // have more), and the user's where the program requires its own,
+    // opens; anything else is refused as SQLite opens it, with the reason,
+    // and left as it is, as is what it leads to or shares.
+    void refusedOrOpened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<bool>("own");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file") << "file" << "" << false << "";
+        QTest::newRow("a file of the user's own") << "file" << "" << true << "";
+        QTest::newRow("a link as the database") << "link" << "" << false << "it is a link";
+        QTest::newRow("a FIFO as the database") << "FIFO" << "" << false << "it is a FIFO";
+        QTest::newRow("a folder as the database") << "folder" << "" << false << "it is a folder";
+        QTest::newRow("a second name as the database") << "second name" << "" << false
+                                                        << "the file has another name too";
+        QTest::newRow("a second name of the user's own database") << "second name" << "" << true << "";
+        QTest::newRow("another user's database") << "other's" << "" << false << "";
+        QTest::newRow("another user's database, the user's own required")
+            << "other's" << "" << true << "it is another user's file";
+        QTest::newRow("a zeroed journal") << "file" << "-journal" << true << "";
+        QTest::newRow("a FIFO as the journal") << "FIFO" << "-journal" << false << "it is a FIFO";
+        QTest::newRow("a link as the journal") << "link" << "-journal" << false << "it is a link";
+        QTest::newRow("a link to nothing as the journal") << "dangling link" << "-journal" << true << "it is a link";
+        QTest::newRow("a folder as the journal") << "folder" << "-journal" << false << "it is a folder";
+        QTest::newRow("a second name as the journal") << "second name" << "-journal" << true
+                                                       << "the file has another name too";
+        QTest::newRow("another user's journal") << "other's" << "-journal" << false << "";
+        QTest::newRow("another user's journal, the user's own required")
+            << "other's" << "-journal" << true << "it is another user's file";
+        QTest::newRow("a FIFO as the WAL file") << "FIFO" << "-wal" << false << "it is a FIFO";
+        QTest::newRow("a link as the WAL file") << "link" << "-wal" << true << "it is a link";
+    }
+
+    void refusedOrOpened()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, at);
+        QFETCH(bool, own);
+        QFETCH(QString, reason);
+        if (kind == QLatin1String("other's") && ::geteuid() != 0)
+            QSKIP("Another user's file is made by root only");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString data = dir.filePath(QStringLiteral("data.db"));
+        const QString planted = data + at;
+        const QString victim = dir.filePath(at.isEmpty() ? QStringLiteral("victim.db") : QStringLiteral("victim"));
+        QVERIFY(at.isEmpty() ? makeDatabase(victim, 7) : writeFile(victim, kZeroedJournal));
+        if (!at.isEmpty())
+            QVERIFY(makeDatabase(data, 1));
+        QVERIFY(plant(kind, planted, victim));
+        const QByteArray victimBytes = bytesOf(victim);
+        const QByteArray dataBytes = bytesOf(data);
+        const mode_t plantedKind = kindOf(planted);
+
+        const SqliteFileGuard::Watch watch;
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(QFile::encodeName(data).constData(), &db, SQLITE_OPEN_READWRITE,
+                                 own ? SqliteFileGuard::ownFilesVfs() : nullptr);
+        // A read, then a write, which makes the journal.
+        if (rc == SQLITE_OK && !run(db, "SELECT count(*) FROM t"))
+            rc = sqlite3_errcode(db);
+        if (rc == SQLITE_OK && !run(db, "INSERT INTO t VALUES (2)"))
+            rc = sqlite3_errcode(db);
+        sqlite3_close(db);
+        const SqliteFileGuard::Refusal refusal = watch.refusal();
+        if (reason.isEmpty()) {
+            QCOMPARE(rc, SQLITE_OK);
+            QVERIFY2(refusal.isNull(), qPrintable(refusal.text()));
+            return;
+        }
+        QCOMPARE(rc & 0xFF, SQLITE_CANTOPEN);
+        QCOMPARE(QFileInfo(refusal.path).fileName(), QFileInfo(planted).fileName());
+        QCOMPARE(refusal.reason, reason);
+        QCOMPARE(refusal.text(), QStringLiteral("Refused %1: %2").arg(QDir::toNativeSeparators(refusal.path), reason));
+        QCOMPARE(kindOf(planted), plantedKind);
+        QCOMPARE(bytesOf(victim), victimBytes);
+        QCOMPARE(bytesOf(data), dataBytes);
+    }
+
+    // A connection says why: its open fails with the refusal, whether the
+    // file or its journal was refused (SQLite meets the journal at the
+    // first read, which the open makes). A defensive connection (a file
+    // from outside) may open another user's file.
+    void connectionSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<bool>("defensive");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a FIFO as kelm.db's journal") << "FIFO" << "-journal" << false << "it is a FIFO";
+        QTest::newRow("a FIFO as a file from outside") << "FIFO" << "" << true << "it is a FIFO";
+        QTest::newRow("another user's kelm.db") << "other's" << "" << false << "it is another user's file";
+        QTest::newRow("another user's file from outside") << "other's" << "" << true << "";
+    }
+
+    void connectionSaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, at);
+        QFETCH(bool, defensive);
+        QFETCH(QString, reason);
+        if (kind == QLatin1String("other's") && ::geteuid() != 0)
+            QSKIP("Another user's file is made by root only");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString kelm = dir.filePath(QStringLiteral("kelm.db"));
+        const QString source = dir.filePath(QStringLiteral("source.db"));
+        QVERIFY(makeDatabase(source, 3));
+        if (!at.isEmpty())
+            QVERIFY(QFile::copy(source, kelm));
+        QVERIFY(plant(kind, kelm + at, source));
+        SqliteConnection connection;
+        const ErrorCodeString opened = connection.open(kelm, false, defensive);
+        if (reason.isEmpty()) {
+            QCOMPARE(opened.errorCode, 0);
+            return;
+        }
+        QCOMPARE(opened.errorCode, 1000 + SQLITE_CANTOPEN);
+        const QString named = QDir(QFileInfo(dir.path()).canonicalFilePath()).filePath(QStringLiteral("kelm.db") + at);
+        QCOMPARE(opened.errorString, QStringLiteral("Cannot open database: Refused %1: %2")
+                                         .arg(QDir::toNativeSeparators(named), reason));
+        QVERIFY(!connection.isOpen());
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestSqliteFileGuard)
+#include "tst_sqlitefileguard.moc"
