@@ -330,6 +330,37 @@ private slots:
         QCOMPARE(rawNames(QFile::encodeName(root.path())), QList<QByteArray>{"caf\xE9"});
         QCOMPARE(rawNames(folder), QList<QByteArray>{"kelm.db"});
     }
+
+    // A data folder whose path, with the names of the database's files,
+    // passes what SQLite takes: refused before anything is made there.
+    void dataFolderPathTooLong()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const auto restore = qScopeGuard([&]() { qputenv("XDG_DATA_HOME", dataHome); });
+        // <root>/ddd.../ddd.../Kelmworks of 500 bytes.
+        QString home = root.path();
+        const int wanted = 500 - int(qstrlen("/Kelmworks"));
+        while (home.toUtf8().size() < wanted)
+            home += QLatin1Char('/') + QString(qMin(100, wanted - home.toUtf8().size() - 1), QLatin1Char('d'));
+        QVERIFY(QDir().mkpath(home));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+        QCOMPARE(appData().toUtf8().size(), 500);
+
+        ScriptedPromptService prompts;
+        QTimer stop;
+        stop.setSingleShot(true);
+        connect(&stop, &QTimer::timeout, qApp, []() { QCoreApplication::exit(77); });
+        stop.start(30000);
+        QCOMPARE(KelmworksProgram::run(*qApp), 1);
+        QCOMPARE(prompts.questions().size(), 1);
+        QCOMPARE(prompts.questions().first().kind, PromptQuestion::Kind::Warning);
+        const QString text = prompts.questions().first().text;
+        QVERIFY2(text.contains(appData()) && text.contains(QStringLiteral("cannot hold the database")), qPrintable(text));
+        QVERIFY(!topLevel<u_MainWindow>());
+        QCOMPARE(rawNames(QFile::encodeName(home)), QList<QByteArray>());
+    }
 };
 
 KELM_TEST_MAIN_IMPL(QApplication, TestProgram)
