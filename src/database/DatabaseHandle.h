@@ -187,11 +187,9 @@ public:
     enum class FailedRead { None, Held, CannotOpen, Disk, Damaged, Other };
     static FailedRead failedRead(const ErrorCodeString& error);
     static bool isFailedRead(const ErrorCodeString& error) { return failedRead(error) != FailedRead::None; }
-    // The longest path (bytes) that SQLite opens a file by.
-    static int longestFilePath();
     // Why the data folder `folder` cannot hold the program's databases (its
-    // path with the names the program gives its files there passes
-    // longestFilePath()), naming it; empty when it can.
+    // path with the names the program gives its files there passes what
+    // SQLite takes for a database's path), naming it; empty when it can.
     static QString folderPathProblem(const QString& folder);
     QString getDbName();
     ErrorCodeString checkSchema();

@@ -101,15 +101,11 @@ DatabaseHandle::FailedRead DatabaseHandle::failedRead(const ErrorCodeString& err
     }
 }
 
-int DatabaseHandle::longestFilePath()
-{
-    return SqliteLibrary::databasePathBytes();
-}
-
 QString DatabaseHandle::folderPathProblem(const QString& folder)
 {
     const int bytes = QDir(folder).absolutePath().toUtf8().size();
-    if (bytes + 1 + kLongestFileName <= longestFilePath())
+    const int longest = SqliteLibrary::databasePathBytes();
+    if (bytes + 1 + kLongestFileName <= longest)
         return QString();
     return QCoreApplication::translate("DatabaseHandle",
                                        "The data folder %1 cannot hold the database: its path is %2 bytes long, and "
@@ -118,7 +114,7 @@ QString DatabaseHandle::folderPathProblem(const QString& folder)
                                        "again.")
         .arg(QDir::toNativeSeparators(folder))
         .arg(bytes)
-        .arg(longestFilePath());
+        .arg(longest);
 }
 
 QString DatabaseHandle::getDbName()
