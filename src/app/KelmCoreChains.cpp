@@ -150,7 +150,13 @@ void KelmCore::scanProcessDevType(JsonUnit* unit, OrvaneDevice::ORVANE_DEVICE_TY
 
 Version KelmCore::localSchemaVersion()
 {
-    return db.getSchemaVersion();
+    ErrorCodeString failedRead;
+    const Version version = db.getSchemaVersion(&failedRead);
+    if (failedRead.isOk())
+        return version;
+    // Not "no schema": the start brought the file to the program's own.
+    qWarning().noquote() << Q_FUNC_INFO << "The database's schema could not be read:" << failedRead.toString();
+    return DatabaseHandle::CURRENT_SCHEMA_VERSION;
 }
 
 // ---- Vorel -----------------------------------------------------------------

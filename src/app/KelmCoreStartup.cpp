@@ -20,6 +20,12 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QString appDataFile(const QString& name)
@@ -53,14 +59,76 @@ void clearTemp(const QString& temp)
     QDir().rmdir(temp);
 }
 
+// Whether the file at `path` opens for reading and writing as it stands
+// (without blocking, following no link); the error text otherwise.
+QString cannotOpen(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return QString();
+    }
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The start's refusal of a kelm.db it could not read: the cause, as far as
+// it shows, and what to do. Nothing of the files was changed.
+ErrorCodeString unreadableDatabase(const QString& dbPath, const ErrorCodeString& read)
+{
+    const QString db = QDir::toNativeSeparators(dbPath);
+    const QString journal = dbPath + QStringLiteral("-journal");
+    using Failure = DatabaseHandle::FailedRead;
+    const Failure failure = DatabaseHandle::failedRead(read);
+    QString text;
+    if (failure == Failure::Held) {
+        text = QCoreApplication::translate("KelmCore",
+                                           "Cannot read the database %1: another program holds it (%2). Close that "
+                                           "program (a database tool or a backup, say), then start again.")
+                   .arg(db, read.toString());
+    } else if (failure == Failure::CannotOpen && QFileInfo::exists(journal) && !cannotOpen(journal).isEmpty()) {
+        text = QCoreApplication::translate("KelmCore",
+                                           "Cannot read the database %1: its journal %2 holds a change that was not "
+                                           "finished, and it cannot be opened (%3). It may belong to another user "
+                                           "(after a run with sudo, say): give it back to your user, then start "
+                                           "again. Do not delete it: the database needs it.")
+                   .arg(db, QDir::toNativeSeparators(journal), cannotOpen(journal));
+    } else if (failure == Failure::CannotOpen && !cannotOpen(dbPath).isEmpty()) {
+        text = QCoreApplication::translate("KelmCore",
+                                           "Cannot read the database %1: it cannot be opened (%2). It may belong to "
+                                           "another user: give it back to your user, then start again.")
+                   .arg(db, cannotOpen(dbPath));
+    } else if (failure == Failure::Disk) {
+        text = QCoreApplication::translate("KelmCore",
+                                           "Cannot read the database %1: the disk reports an error (%2). Check the "
+                                           "disk, then start again.")
+                   .arg(db, read.toString());
+    } else if (failure == Failure::Damaged) {
+        text = QCoreApplication::translate("KelmCore",
+                                           "Cannot read the database %1: it is damaged (%2). Restore it from a "
+                                           "backup, or move it away to start with a new one.")
+                   .arg(db, read.toString());
+    } else {
+        text = QCoreApplication::translate("KelmCore", "Cannot read the database %1 (%2). Start again once it can "
+                                                       "be read.")
+                   .arg(db, read.toString());
+    }
+    return ErrorCodeString(103, text + QLatin1Char(' ')
+                                    + QCoreApplication::translate("KelmCore", "The file was left as it is."));
+}
+
 } // namespace
 
 void KelmCore::_initialize()
 {
     connectToMainWindow();
 
-    if (!QDir().mkpath(appDataFile(QStringLiteral("Archives")))) {
+    // Nothing is made in a data folder that cannot hold the database.
+    const QString tooLong = DatabaseHandle::folderPathProblem(appDataPath());
+    if (!tooLong.isEmpty())
+        initError = ErrorCodeString(103, tooLong);
+    else if (!QDir().mkpath(appDataFile(QStringLiteral("Archives"))))
         initError = ErrorCodeString(103, QCoreApplication::translate("KelmCore", "Could not create default folders"));
+    if (!initError.isOk()) {
         qWarning().noquote() << Q_FUNC_INFO << initError.toString();
         // No database and no instruments, but the saved preferences are still
         // published and the snapshots still run, so that the GUI neither shows
@@ -116,13 +184,32 @@ void KelmCore::prepareDatabase()
     for (const QString& removed : StaleSuperJournals::remove({dbPath, LocalSearch::searchFileOf(dbPath)}))
         qInfo().noquote() << Q_FUNC_INFO << "Removed a stale super-journal:" << QFileInfo(removed).fileName();
     const QString archives = appDataFile(QStringLiteral("Archives"));
+    // A read that could not be made stops the start: kelm.db and its journal
+    // stay as they are, and another program's commits go to the user's file.
+    const char* const signature = Q_FUNC_INFO;
+    const auto stopUnread = [this, &dbPath, signature](const ErrorCodeString& read) {
+        db.close();
+        qWarning().noquote() << signature << "The database could not be read:" << read.toString();
+        initError = unreadableDatabase(dbPath, read);
+        qWarning().noquote() << signature << initError.toString();
+    };
     if (QFile::exists(dbPath)) {
-        if (db.getSchemaVersion() != DatabaseHandle::CURRENT_SCHEMA_VERSION) {
+        ErrorCodeString failedRead;
+        const Version found = db.getSchemaVersion(&failedRead);
+        if (!failedRead.isOk())
+            return stopUnread(failedRead);
+        if (found != DatabaseHandle::CURRENT_SCHEMA_VERSION) {
             qInfo().noquote() << Q_FUNC_INFO << "Found old DB, creating archive";
-            const ErrorCodeString archived = db.archiveDatabase(archives);
-            if (!archived.isOk()) {
-                qWarning().noquote() << "Failed to archive old db file: " + archived.errorString;
-                initError = ErrorCodeString(103, archived.errorString);
+            bool plain = false;
+            QString archived;
+            const ErrorCodeString result = db.archiveDatabase(archives, &archived, &plain);
+            if (!result.isOk()) {
+                qWarning().noquote() << "Failed to archive old db file: " + result.errorString;
+                initError = ErrorCodeString(103, result.errorString);
+            } else if (plain) {
+                qInfo().noquote() << Q_FUNC_INFO << "SQLite cannot open the file as a database: archived as a plain "
+                                                    "copy of its bytes,"
+                                  << QFileInfo(archived).fileName();
             }
         } else if (!db.checkSchema().isOk()) {
             qInfo().noquote() << Q_FUNC_INFO << "Found DB with bad schema, creating archive";
@@ -133,20 +220,22 @@ void KelmCore::prepareDatabase()
     if (initError.isOk())
         initError = db.initDatabase();
     if (initError.errorCode == 1113 || initError.errorCode == 1114) {
-        db.close();
         qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB with err:" << initError.toString();
-        QFile file(dbPath);
-        if (file.remove())
-            initError = db.initDatabase();
-        if (!initError.isOk()) {
-            qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB again with err:" << initError.toString();
-            db.close();
-            QFile again(dbPath);
-            if (again.exists() && !again.remove()) {
-                qWarning().noquote() << "Failed to remove old db file: " + again.errorString();
-                initError = ErrorCodeString(103, again.errorString());
-            }
+        // A file of a schema this program does not know is the user's data
+        // all the same: set aside beside the archive, never deleted.
+        QString setAside;
+        const ErrorCodeString moved = db.setAsideDatabase(archives, &setAside);
+        if (!moved.isOk()) {
+            qWarning().noquote() << Q_FUNC_INFO << moved.toString();
+            initError = ErrorCodeString(103, moved.errorString);
+            return;
         }
+        qWarning().noquote() << Q_FUNC_INFO << "The database of an unknown schema was set aside as" << setAside;
+        initError = db.initDatabase();
+        if (!initError.isOk())
+            qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB again with err:" << initError.toString();
+    } else if (DatabaseHandle::isFailedRead(initError)) {
+        return stopUnread(initError);
     } else if (!initError.isOk()) {
         qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB with err:" << initError.toString();
     }

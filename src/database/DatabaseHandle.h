@@ -175,15 +175,38 @@ public:
     // Drops the search tables from the database file at `path` (a copy that
     // leaves the machine).
     static ErrorCodeString stripLocalSearch(const QString& path);
-    Version getSchemaVersion();
+    // The file's schema version: 0.0.0A when the file was read and holds
+    // none (no version table, an empty one, a text that does not parse, a
+    // file that is no database). A read that could not be made (busy,
+    // locked, cannot open, I/O, damage) also gives 0.0.0A, and its error
+    // goes to `failedRead` (code 0 after a read).
+    Version getSchemaVersion(ErrorCodeString* failedRead = nullptr);
+    // What kept a file from being read (or written) as it stands; None for
+    // an answer of the file (success, or an error of the statement such as
+    // a table it does not hold). After a failed read, what the file holds
+    // is not known.
+    enum class FailedRead { None, Held, CannotOpen, Disk, Damaged, Other };
+    static FailedRead failedRead(const ErrorCodeString& error);
+    static bool isFailedRead(const ErrorCodeString& error) { return failedRead(error) != FailedRead::None; }
+    // Why the data folder `folder` cannot hold the program's databases (its
+    // path with the names the program gives its files there passes what
+    // SQLite takes for a database's path), naming it; empty when it can.
+    static QString folderPathProblem(const QString& folder);
     QString getDbName();
     ErrorCodeString checkSchema();
     // Checks the bytes in a private temporary file (an SQLite database that
     // passes its integrity check), then writes them over this handle's file.
     ErrorCodeString verifySetDatabase(const QByteArray& bytes);
-    // Copies the file to <folder>/archiveDb-<milliseconds since 1970>.db
-    // (closing the connection first); the copy is private to the user.
-    ErrorCodeString archiveDatabase(const QString& folder, QString* archivedPath = nullptr);
+    // Copies the database to <folder>/archiveDb-<milliseconds since 1970>.db
+    // with SQLite's backup, under the file's read lock (never while a commit
+    // is half done), then closes the connection; the copy is private to the
+    // user. A file that SQLite cannot open as a database at all is copied
+    // as its bytes stand, and `plainCopy` (when given) says so.
+    ErrorCodeString archiveDatabase(const QString& folder, QString* archivedPath = nullptr, bool* plainCopy = nullptr);
+    // Moves the file (closing the connection first), with a journal or
+    // write-ahead log beside it, to <folder>/unknownDb-<milliseconds since
+    // 1970>.db by a rename: nothing of it is deleted.
+    ErrorCodeString setAsideDatabase(const QString& folder, QString* setAsidePath = nullptr);
 
     // --- Sequences, test setups and waveforms ----------------------------
     QStringList getAllSequenceNames(Sequence::SEQUENCE_DEVICE_TYPE deviceType);

@@ -1,7 +1,9 @@
 #include "database/DatabaseHandle.h"
 
 #include "core/AtomicFileWrite.h"
+#include "database/SqliteLibrary.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDebug>
@@ -15,10 +17,17 @@
 #include <QTemporaryFile>
 #include <QTime>
 
+#include <sqlite3.h>
+
 namespace {
 
 const QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                               | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+// Room for the longest name the program gives a database file in its data
+// folder ("Archives/archiveDb-" + 13 digits + ".db" + a temporary suffix of
+// 7), with a margin.
+constexpr int kLongestFileName = 48;
 
 QString unknownSchema(const QString& reason)
 {
@@ -32,18 +41,80 @@ const Version DatabaseHandle::OLDEST_UPGRADABLE_VERSION(4, 1, 1, 'r');
 
 // --- Schema --------------------------------------------------------------
 
-Version DatabaseHandle::getSchemaVersion()
+Version DatabaseHandle::getSchemaVersion(ErrorCodeString* failedRead)
 {
+    if (failedRead)
+        *failedRead = ErrorCodeString();
+    // A file without the table answers with SQLite's plain error; a read
+    // that could not be made is no answer.
+    const auto failed = [failedRead](const ErrorCodeString& result) {
+        if (!isFailedRead(result))
+            return false;
+        if (failedRead)
+            *failedRead = result;
+        return true;
+    };
     KeyValueArray rows;
-    if (querySqlite3(QStringLiteral("SELECT * FROM Version"), &rows).errorCode == 0) {
+    ErrorCodeString result = querySqlite3(QStringLiteral("SELECT * FROM Version"), &rows);
+    if (result.errorCode == 0) {
         if (rows.isEmpty())
             return Version();
         return Version::fromString(rows.first().value(QStringLiteral("schemaVersion")));
     }
+    if (failed(result))
+        return Version();
     rows.clear();
-    if (querySqlite3(QStringLiteral("SELECT * FROM Versions"), &rows).errorCode != 0 || rows.isEmpty())
+    result = querySqlite3(QStringLiteral("SELECT * FROM Versions"), &rows);
+    if (failed(result) || result.errorCode != 0 || rows.isEmpty())
         return Version();
     return Version::fromString(rows.first().value(QStringLiteral("schemaVersion")) + QLatin1Char('r'));
+}
+
+DatabaseHandle::FailedRead DatabaseHandle::failedRead(const ErrorCodeString& error)
+{
+    // 101: the file is gone.
+    if (error.errorCode == 101)
+        return FailedRead::CannotOpen;
+    if (error.errorCode <= 1000 || error.errorCode >= 1000 + 256)
+        return FailedRead::None;
+    switch (error.errorCode - 1000) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return FailedRead::Held;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+        return FailedRead::CannotOpen;
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_NOLFS:
+        return FailedRead::Disk;
+    case SQLITE_CORRUPT:
+        return FailedRead::Damaged;
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:
+        return FailedRead::Other;
+    default:
+        return FailedRead::None;
+    }
+}
+
+QString DatabaseHandle::folderPathProblem(const QString& folder)
+{
+    const int bytes = QDir(folder).absolutePath().toUtf8().size();
+    const int longest = SqliteLibrary::databasePathBytes();
+    if (bytes + 1 + kLongestFileName <= longest)
+        return QString();
+    return QCoreApplication::translate("DatabaseHandle",
+                                       "The data folder %1 cannot hold the database: its path is %2 bytes long, and "
+                                       "with the names of the files kept there it would pass the %3 bytes that "
+                                       "SQLite takes for a path. Set XDG_DATA_HOME to a shorter path, then start "
+                                       "again.")
+        .arg(QDir::toNativeSeparators(folder))
+        .arg(bytes)
+        .arg(longest);
 }
 
 QString DatabaseHandle::getDbName()
@@ -75,7 +146,12 @@ ErrorCodeString DatabaseHandle::initDatabase()
             QFile::setPermissions(dbPath_, kPrivateFile);
     }
 
-    Version v = getSchemaVersion();
+    // A read that could not be made is returned as it is: it says nothing
+    // of the schema.
+    ErrorCodeString failedRead;
+    Version v = getSchemaVersion(&failedRead);
+    if (!failedRead.isOk())
+        return failedRead;
     if (v == Version())
         return ErrorCodeString(1114, unknownSchema(QStringLiteral("the file holds no schema version")));
     if (v > CURRENT_SCHEMA_VERSION)
@@ -89,7 +165,9 @@ ErrorCodeString DatabaseHandle::initDatabase()
         result = runScript(migrateScriptPath() + QStringLiteral("UpdateFrom_4.1.3B_to_4.1.3r.sql"));
     if (result.errorCode != 0)
         return result;
-    v = getSchemaVersion();
+    v = getSchemaVersion(&failedRead);
+    if (!failedRead.isOk())
+        return failedRead;
 
     if (v < OLDEST_UPGRADABLE_VERSION)
         return ErrorCodeString(1114, unknownSchema(QStringLiteral("schema %1 is older than %2, the oldest one this "
@@ -123,7 +201,9 @@ ErrorCodeString DatabaseHandle::initDatabase()
         result = runScript(buildScriptPath() + script);
         if (result.errorCode != 0)
             return result;
-        const Version next = getSchemaVersion();
+        const Version next = getSchemaVersion(&failedRead);
+        if (!failedRead.isOk())
+            return failedRead;
         if (next <= v)
             return ErrorCodeString(1114, unknownSchema(QStringLiteral("%1 did not advance the schema").arg(script)));
         v = next;
@@ -161,18 +241,58 @@ ErrorCodeString DatabaseHandle::verifySetDatabase(const QByteArray& bytes)
     return ErrorCodeString();
 }
 
-ErrorCodeString DatabaseHandle::archiveDatabase(const QString& folder, QString* archivedPath)
+ErrorCodeString DatabaseHandle::archiveDatabase(const QString& folder, QString* archivedPath, bool* plainCopy)
+{
+    if (plainCopy)
+        *plainCopy = false;
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(
+        QStringLiteral("archiveDb-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+    ErrorCodeString result = backupDatabase(target, true);
+    close();
+    if (result.errorCode == 1000 + SQLITE_NOTADB) {
+        // No database SQLite can read: nobody commits to it through SQLite.
+        QMutexLocker lock(&dbMutex());
+        if (!QFile::copy(dbPath_, target))
+            return ErrorCodeString(100, QStringLiteral("Could not archive database to ") + target);
+        QFile::setPermissions(target, kPrivateFile);
+        if (plainCopy)
+            *plainCopy = true;
+        result = ErrorCodeString();
+    }
+    if (result.errorCode != 0)
+        return ErrorCodeString(result.errorCode, QStringLiteral("Could not archive database to %1: %2")
+                                                     .arg(target, result.errorString));
+    if (archivedPath)
+        *archivedPath = target;
+    return ErrorCodeString();
+}
+
+ErrorCodeString DatabaseHandle::setAsideDatabase(const QString& folder, QString* setAsidePath)
 {
     close();
     QDir().mkpath(folder);
     const QString target = QDir(folder).filePath(
-        QStringLiteral("archiveDb-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+        QStringLiteral("unknownDb-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
     QMutexLocker lock(&dbMutex());
-    if (!QFile::copy(dbPath_, target))
-        return ErrorCodeString(100, QStringLiteral("Could not archive database to ") + target);
-    QFile::setPermissions(target, kPrivateFile);
-    if (archivedPath)
-        *archivedPath = target;
+    if (QFileInfo::exists(target))
+        return ErrorCodeString(100, QStringLiteral("Could not move %1 to %2").arg(dbPath_, target));
+    // What SQLite would take for this file's journal goes with it, never to
+    // the file that takes its place: all of them move, or none.
+    QStringList moved;
+    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QString()}) {
+        if (!suffix.isEmpty() && !QFileInfo::exists(dbPath_ + suffix))
+            continue;
+        if (!QFile::rename(dbPath_ + suffix, target + suffix)) {
+            for (const QString& back : qAsConst(moved))
+                QFile::rename(target + back, dbPath_ + back);
+            return ErrorCodeString(100,
+                                   QStringLiteral("Could not move %1 to %2").arg(dbPath_ + suffix, target + suffix));
+        }
+        moved.append(suffix);
+    }
+    if (setAsidePath)
+        *setAsidePath = target;
     return ErrorCodeString();
 }
 

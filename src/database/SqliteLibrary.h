@@ -13,4 +13,7 @@ public:
     // The longest pattern LIKE takes, in UTF-8 bytes; a longer one fails
     // its statement ("LIKE or GLOB pattern too complex").
     static int likePatternBytes();
+    // The longest path (UTF-8 bytes) of a database file that SQLite opens:
+    // its file layer's limit less the room its journal's name takes.
+    static int databasePathBytes();
 };

@@ -19,6 +19,7 @@
 #include "support/instrument/FakeTrennic.h"
 #include "support/instrument/FakeVorel.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QPointer>
@@ -242,6 +243,8 @@ private slots:
     void initTestCase()
     {
         FakeInstrument::installTestSuffix();
+        // As the program makes it at its start.
+        QVERIFY(QDir().mkpath(KelmCore::appDataPath()));
     }
 
     void init()

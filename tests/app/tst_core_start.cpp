@@ -6,6 +6,8 @@
 #include "database/BuildProgress.h"
 #include "database/LocalSearch.h"
 #include "database/SearchConnection.h"
+#include "support/DatabaseContent.h"
+#include "support/IntegrityCheck.h"
 #include "support/LogCapture.h"
 #include "support/sync/SyncFixtures.h"
 #include "ui/database/DatabaseTableQuery.h"
@@ -16,6 +18,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -23,7 +28,10 @@
 
 #include <memory>
 
+#include <linux/capability.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 struct KelmCoreTestAccess
@@ -177,6 +185,61 @@ bool makeThing(const QString& kind, const QString& path, const QString& target)
     }
     return false;
 }
+
+// A commit of `path` cut off halfway, as a killed program leaves it: the
+// file with the pages it wrote, and the hot journal that undoes them.
+bool makeHotJournal(const QString& path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    const QString half = path + QStringLiteral(".half");
+    sqlite3* db = nullptr;
+    bool made = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+                && sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE Meter SET meterSerial = meterSerial || 'X';",
+                                nullptr, nullptr, nullptr)
+                       == SQLITE_OK;
+    made = made && QFile::copy(path, half) && QFile::copy(journal, half + QStringLiteral("-journal"));
+    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return made && QFile::remove(path) && QFile::rename(half, path) && QFile::rename(half + QStringLiteral("-journal"), journal);
+}
+
+// Another program that holds kelm.db: it takes the exclusive lock at once,
+// says so, writes a row of its own, and commits when a line arrives.
+const char* const kExclusiveHolder = R"py(
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=30)
+c.execute("BEGIN EXCLUSIVE")
+c.execute("INSERT INTO Tag (recordKey, tagName, insertedBy, insertedDateTime, dirty) "
+          "VALUES (555, 'other program', 'tool', '2024-01-05 00:00:00.000', 0)")
+print("held", flush=True)
+sys.stdin.readline()
+c.execute("COMMIT")
+)py";
+
+// The thread without root's rights over other users' files (as a user who
+// is not root), for as long as it lives.
+class WithoutFileOverride
+{
+public:
+    WithoutFileOverride()
+    {
+        if (::syscall(SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct fewer[2] = {saved[0], saved[1]};
+        fewer[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        dropped = ::syscall(SYS_capset, &header, fewer) == 0;
+    }
+    ~WithoutFileOverride()
+    {
+        if (dropped)
+            ::syscall(SYS_capset, &header, saved);
+    }
+
+private:
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2] = {};
+    bool dropped = false;
+};
 
 QStringList setAside(const QString& name)
 {
@@ -359,56 +422,166 @@ private slots:
         QVERIFY(!QFile::exists(stale));
     }
 
-    // What stands at kelm.db's journal's name and is no journal (a FIFO
-    // would hang every read) stops the start with a message naming it; it
-    // is the user's data's journal's name, so it stays as it is.
-    void journalOfAnotherKindStopsTheStart_data()
+    // What the start cannot read stops it with code 103 and a message that
+    // names the cause: what stands at the journal's name and is no journal
+    // (a FIFO would hang every read), another program that holds kelm.db, a
+    // journal of an unfinished commit that cannot be opened, a data path
+    // too long for SQLite. kelm.db and its journal stay byte for byte, and
+    // nothing is archived, replaced or made in their place: once the cause
+    // is gone, every meter is there, with what the other program committed.
+    void unreadableDatabaseStopsTheStart_data()
     {
-        QTest::addColumn<bool>("fifo");
-        QTest::newRow("a FIFO") << true;
-        QTest::newRow("a folder") << false;
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("a FIFO at the journal's name") << "fifo" << "is not a file (a FIFO)";
+        QTest::newRow("a folder at the journal's name") << "folder" << "is not a file (a folder)";
+        QTest::newRow("another program holds kelm.db") << "held" << "another program holds it";
+        QTest::newRow("a journal the user cannot open") << "journal" << "cannot be opened";
+        QTest::newRow("a data path of 500 bytes") << "long path" << "cannot hold the database";
     }
 
-    void journalOfAnotherKindStopsTheStart()
+    void unreadableDatabaseStopsTheStart()
     {
-        QFETCH(bool, fifo);
-        const QString path = appData(QStringLiteral("kelm.db"));
+        QFETCH(QString, cause);
+        QFETCH(QString, word);
+        QString path = appData(QStringLiteral("kelm.db"));
         {
             DatabaseHandle db(path);
             QCOMPARE(db.initDatabase().errorCode, 0);
+            for (int i = 0; i < 40; ++i)
+                QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("KEPT-%1").arg(i), i)).errorCode, 0);
         }
-        const QString journal = appData(QStringLiteral("kelm.db-journal"));
-        if (fifo)
-            QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
-        else
+        const QString shortPath = path;
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const auto restoreHome = qScopeGuard([&dataHome] { qputenv("XDG_DATA_HOME", dataHome); });
+        QTemporaryDir longRoot;
+        QString named = path;
+        if (cause == QLatin1String("long path")) {
+            // <root>/ddd.../ddd.../Kelmworks of 500 bytes.
+            QString home = longRoot.path();
+            const int wanted = 500 - int(qstrlen("/Kelmworks"));
+            while (home.toUtf8().size() < wanted)
+                home += QLatin1Char('/') + QString(qMin(100, wanted - home.toUtf8().size() - 1), QLatin1Char('d'));
+            QVERIFY(QDir().mkpath(home + QStringLiteral("/Kelmworks")));
+            qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+            QCOMPARE(KelmCore::appDataPath().toUtf8().size(), 500);
+            path = appData(QStringLiteral("kelm.db"));
+            QVERIFY(QFile::rename(shortPath, path));
+            named = appData();
+        }
+        const QString journal = path + QStringLiteral("-journal");
+        const QByteArray journalName = QFile::encodeName(journal);
+        const bool root = ::geteuid() == 0;
+        if (cause == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(journalName.constData(), 0600), 0);
+        if (cause == QLatin1String("folder"))
             QVERIFY(QDir().mkdir(journal));
-        const QByteArray before = readFile(path);
-        {
-            Harness h;
-            QCOMPARE(h.core->initializationError().errorCode, 103);
-            QVERIFY2(h.status().promptText.contains(QDir::toNativeSeparators(journal)), qPrintable(h.status().promptText));
+        // A commit cut off halfway: its journal is hot.
+        if (cause == QLatin1String("journal"))
+            QVERIFY(makeHotJournal(path));
+        QProcess other;
+        const auto stopOther = qScopeGuard([&other] {
+            if (other.state() != QProcess::NotRunning) {
+                other.kill();
+                other.waitForFinished(10000);
+            }
+        });
+        if (cause == QLatin1String("held")) {
+            other.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kExclusiveHolder), path});
+            QVERIFY(other.waitForReadyRead(20000));
+            QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
         }
-        QFileInfo kept(journal);
-        QVERIFY(kept.exists());
-        QCOMPARE(kept.isDir(), !fifo);
+        const QByteArray before = readFile(path);
+        // Never opened where a FIFO stands.
+        const bool journalFile = kindOf(journal) == QLatin1String("file");
+        const QByteArray journalBefore = journalFile ? readFile(journal) : QByteArray();
+        if (cause == QLatin1String("journal")) {
+            // Another user's (as after a run under sudo), which this one
+            // cannot open.
+            if (root)
+                QCOMPARE(::chown(journalName.constData(), 4242, 4242), 0);
+            QCOMPARE(::chmod(journalName.constData(), 0), 0);
+            named = journal;
+        }
+
+        {
+            // Root reads every file: as a user, the thread cannot open the
+            // journal of another.
+            std::unique_ptr<WithoutFileOverride> asUser;
+            if (cause == QLatin1String("journal") && root)
+                asUser = std::make_unique<WithoutFileOverride>();
+            Harness h;
+            asUser.reset();
+            QCOMPARE(h.core->initializationError().errorCode, 103);
+            QCOMPARE(h.status().promptKind, 4);
+            QVERIFY2(h.status().promptText.contains(word) && h.status().promptText.contains(QDir::toNativeSeparators(named)),
+                     qPrintable(h.status().promptText));
+        }
         QCOMPARE(readFile(path), before);
+        if (cause == QLatin1String("journal")) {
+            if (root)
+                QCOMPARE(::chown(journalName.constData(), ::geteuid(), ::getegid()), 0);
+            QCOMPARE(::chmod(journalName.constData(), 0600), 0);
+        }
+        QCOMPARE(kindOf(journal), cause == QLatin1String("fifo")     ? QStringLiteral("fifo")
+                                  : cause == QLatin1String("folder") ? QStringLiteral("folder")
+                                  : journalFile                      ? QStringLiteral("file")
+                                                                     : QStringLiteral("missing"));
+        if (journalFile)
+            QCOMPARE(readFile(journal), journalBefore);
+        QVERIFY(archives().isEmpty());
+        // Nor was anything made in a data folder SQLite cannot use.
+        if (cause == QLatin1String("long path"))
+            QCOMPARE(QDir(appData()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+
+        // The cause gone: the other program commits, the journal (the
+        // user's again) rolls its commit back, the data folder is where it was.
+        if (cause == QLatin1String("held")) {
+            other.write("\n");
+            QVERIFY(other.waitForFinished(20000));
+            QCOMPARE(other.exitCode(), 0);
+        }
+        if (cause == QLatin1String("fifo"))
+            QVERIFY(QFile::remove(journal));
+        if (cause == QLatin1String("folder"))
+            QVERIFY(QDir().rmdir(journal));
+        if (cause == QLatin1String("long path")) {
+            QVERIFY(QFile::rename(path, shortPath));
+            qputenv("XDG_DATA_HOME", dataHome);
+            path = shortPath;
+        }
+        DatabaseHandle db(path);
+        QCOMPARE(db.getAllMeterSerials().size(), 40);
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+        QCOMPARE(db.getTag(555).tagName, cause == QLatin1String("held") ? QStringLiteral("other program") : QString());
     }
 
+    // A kelm.db of another schema is archived through SQLite's backup (as its
+    // bytes only where SQLite cannot open it as a database); one this
+    // program cannot upgrade is then set aside beside the archive, never
+    // deleted, and a new one made.
     void existingDatabase_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("archived");
-        QTest::newRow("current") << QString() << false;
-        QTest::newRow("older") << QStringLiteral("4.1.1r") << true;
-        QTest::newRow("unknown newer") << QStringLiteral("UPDATE Version SET schemaVersion = '5.0.0r';") << true;
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("current") << QString() << false << false;
+        QTest::newRow("older") << QStringLiteral("4.1.1r") << true << false;
+        QTest::newRow("unknown newer") << QStringLiteral("UPDATE Version SET schemaVersion = '5.0.0r';") << true << true;
+        QTest::newRow("no schema version") << QStringLiteral("DROP TABLE Version;") << true << true;
+        QTest::newRow("no database") << QStringLiteral("junk") << true << true;
     }
 
     void existingDatabase()
     {
         QFETCH(QString, sql);
         QFETCH(bool, archived);
+        QFETCH(bool, setAside);
         const QString path = appData(QStringLiteral("kelm.db"));
-        {
+        const bool junk = sql == QLatin1String("junk");
+        if (junk) {
+            writeFile(path, QByteArray(4096, 'j'));
+        } else {
             DatabaseHandle db(path);
             if (sql.startsWith(QLatin1String("4."))) {
                 QFile(path).open(QIODevice::WriteOnly);
@@ -421,17 +594,28 @@ private slots:
             QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Marker (x INTEGER);"), nullptr).errorCode, 0);
         }
         const QByteArray before = readFile(path);
+        const QString content = DatabaseContent::of(path);
 
+        LogCapture log;
         Harness h;
         QVERIFY2(h.core->initializationError().isOk(), qPrintable(h.core->initializationError().toString()));
-        QCOMPARE(archives().size(), archived ? 1 : 0);
-        if (archived)
-            QCOMPARE(readFile(appData(QStringLiteral("Archives/") + archives().first())), before);
+        const QStringList made = archives();
+        const QStringList copies = made.filter(QRegularExpression(QStringLiteral("^archiveDb-[0-9]+\\.db$")));
+        const QStringList moved = made.filter(QRegularExpression(QStringLiteral("^unknownDb-[0-9]+\\.db$")));
+        QCOMPARE(made.size(), copies.size() + moved.size());
+        QCOMPARE(copies.size(), archived ? 1 : 0);
+        QCOMPARE(moved.size(), setAside ? 1 : 0);
+        if (archived && junk)
+            QCOMPARE(readFile(appData(QStringLiteral("Archives/") + copies.first())), before);
+        else if (archived)
+            QCOMPARE(DatabaseContent::of(appData(QStringLiteral("Archives/") + copies.first())), content);
+        QCOMPARE(log.contains(QStringLiteral("archived as a plain copy of its bytes")), junk);
+        if (setAside)
+            QCOMPARE(readFile(appData(QStringLiteral("Archives/") + moved.first())), before);
         DatabaseHandle db(path);
         QCOMPARE(db.getSchemaVersion(), DatabaseHandle::CURRENT_SCHEMA_VERSION);
         // The current and the upgraded file are the same file; the unknown one is replaced.
-        const bool replaced = sql.startsWith(QLatin1String("UPDATE"));
-        QCOMPARE(db.getTableNames().contains(QStringLiteral("Marker")), !replaced);
+        QCOMPARE(db.getTableNames().contains(QStringLiteral("Marker")), !setAside);
     }
 
     // Archives cannot be made: the core still publishes the saved preferences

@@ -56,7 +56,12 @@ class TestFakeFleet : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { FakeInstrument::installTestSuffix(); }
+    void initTestCase()
+    {
+        FakeInstrument::installTestSuffix();
+        // As the program makes it at its start.
+        QVERIFY(QDir().mkpath(KelmCore::appDataPath()));
+    }
 
     void prefixes_data()
     {

@@ -1,4 +1,5 @@
 #include "database/DatabaseHandle.h"
+#include "support/DatabaseContent.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -302,18 +303,96 @@ private slots:
                  QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
     }
 
+    // The archive is an online backup: the same content, private to the
+    // user; a file SQLite cannot open as a database is copied as its bytes
+    // stand, and that is said.
+    void archiving_data()
+    {
+        QTest::addColumn<bool>("database");
+        QTest::newRow("a database") << true;
+        QTest::newRow("no database") << false;
+    }
     void archiving()
     {
-        const QString path = dir.filePath(QStringLiteral("archived.db"));
-        QVERIFY(QFile::copy(templatePath, path));
+        QFETCH(bool, database);
+        const QString path = dir.filePath(QStringLiteral("archived-%1.db").arg(database));
+        if (database) {
+            QVERIFY(QFile::copy(templatePath, path));
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        } else {
+            QFile junk(path);
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray(4096, 'j'));
+        }
+        const QString before = DatabaseContent::of(path);
+        const QByteArray bytes = readAll(path);
         DatabaseHandle db(path);
-        QCOMPARE(db.getSchemaVersion(), DatabaseHandle::CURRENT_SCHEMA_VERSION);
         QString archived;
-        QCOMPARE(db.archiveDatabase(dir.filePath(QStringLiteral("Archives")), &archived), ErrorCodeString());
+        bool plain = true;
+        QCOMPARE(db.archiveDatabase(dir.filePath(QStringLiteral("Archives")), &archived, &plain), ErrorCodeString());
         QVERIFY(QFileInfo(archived).fileName().startsWith(QStringLiteral("archiveDb-")));
-        QCOMPARE(readAll(archived), readAll(path));
+        QCOMPARE(plain, !database);
+        if (database)
+            QCOMPARE(DatabaseContent::of(archived), before);
+        else
+            QCOMPARE(readAll(archived), bytes);
+        QCOMPARE(readAll(path), bytes);
         QCOMPARE(QFile::permissions(archived) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                  QFileDevice::Permissions());
+    }
+
+    // A file of an unknown schema is moved, with what SQLite would take for
+    // its journal, and nothing of it is deleted.
+    void settingAside()
+    {
+        const QString path = dir.filePath(QStringLiteral("aside.db"));
+        QVERIFY(QFile::copy(templatePath, path));
+        const QByteArray bytes = readAll(path);
+        DatabaseHandle db(path);
+        QCOMPARE(db.getSchemaVersion(), DatabaseHandle::CURRENT_SCHEMA_VERSION);
+        QFile journal(path + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write("journal");
+        journal.close();
+        QString aside;
+        QCOMPARE(db.setAsideDatabase(dir.filePath(QStringLiteral("Archives")), &aside), ErrorCodeString());
+        QVERIFY(QFileInfo(aside).fileName().startsWith(QStringLiteral("unknownDb-")));
+        QCOMPARE(readAll(aside), bytes);
+        QCOMPARE(readAll(aside + QStringLiteral("-journal")), QByteArray("journal"));
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+    }
+
+    // A version read that could not be made is no answer: no "no schema",
+    // and initDatabase gives the read's own error and changes nothing.
+    void versionReadThatFails()
+    {
+        const QString path = dir.filePath(QStringLiteral("held.db"));
+        QVERIFY(QFile::copy(templatePath, path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ErrorCodeString failed(7, QStringLiteral("not cleared"));
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.getSchemaVersion(&failed), DatabaseHandle::CURRENT_SCHEMA_VERSION);
+            QCOMPARE(failed, ErrorCodeString());
+        }
+        const QByteArray bytes = readAll(path);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE Version SET dbName = 'theirs';", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+        DatabaseHandle db(path);
+        QCOMPARE(db.getSchemaVersion(&failed), Version());
+        QCOMPARE(failed.errorCode, 1000 + SQLITE_BUSY);
+        QCOMPARE(DatabaseHandle::failedRead(failed), DatabaseHandle::FailedRead::Held);
+        QCOMPARE(db.initDatabase().errorCode, 1000 + SQLITE_BUSY);
+        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        QCOMPARE(db.getSchemaVersion(&failed), DatabaseHandle::CURRENT_SCHEMA_VERSION);
+        QCOMPARE(failed, ErrorCodeString());
+        QCOMPARE(db.getDbName(), QStringLiteral("theirs"));
     }
 
     void verifySetDatabase()

@@ -15,10 +15,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -107,6 +109,8 @@ class TestDefaultsEditor : public QObject
 private slots:
     void initTestCase()
     {
+        // As the program makes it at its start.
+        QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
         QVERIFY(db.makeTemplate());
         writeFile(HlnCodeTable::defaultChar12Path(), kChar12);
         writeFile(HlnCodeTable::defaultChar3Path(), kChar3);

@@ -84,6 +84,17 @@ private slots:
         QVERIFY(!table.isDefaultCode(QStringLiteral("AB1")));
     }
 
+    // Before the program has made its data folder (a table of the box that
+    // refuses a data folder's path), a table makes nothing.
+    void constructionWithoutDataFolderMakesNothing()
+    {
+        QVERIFY(QDir(folder()).removeRecursively());
+        HlnCodeTable table;
+        QVERIFY(!QFileInfo::exists(folder()));
+        QVERIFY(table.customCodes().isEmpty());
+        QVERIFY(!table.isDefaultCode(QStringLiteral("AB1")));
+    }
+
     void defaultTables()
     {
         writeFile(HlnCodeTable::defaultChar12Path(), kChar12);

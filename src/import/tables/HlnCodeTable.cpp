@@ -23,7 +23,6 @@ QString userFolderFile(const QString& name)
     QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    QDir().mkpath(folder);
     return QDir(folder).filePath(name);
 }
 
@@ -68,8 +67,11 @@ HlnCodeTable::HlnCodeTable()
     }();
     Q_UNUSED(resources);
     loadDefaultCodes(char12ResourcePath(), char3ResourcePath());
-    ensureCustomCodeFile();
-    loadCustomCodes();
+    // Made only in a data folder that is there: the program makes that
+    // folder once its path is known to be sound, and a table made before
+    // (the refusal's own box) makes nothing.
+    if (QFileInfo(QFileInfo(customCodesPath()).path()).isDir())
+        loadCustomCodes();
 }
 
 QString HlnCodeTable::customCodesPath()

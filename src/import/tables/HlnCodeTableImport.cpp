@@ -168,6 +168,7 @@ ErrorCodeString HlnCodeTable::importDefaultCodes(const QString& filePath, const 
     const QByteArray bytes = source.readAll();
     source.close();
     const QString target = char12 ? defaultChar12Path() : defaultChar3Path();
+    QDir().mkpath(QFileInfo(target).absolutePath());
     if (!writeFileAtomically(target, bytes))
         return fail(QStringLiteral("Failed to copy CSV into app data folder."));
 

@@ -290,16 +290,22 @@ void DeviceSyncWorker::executeSyncProcess()
     if (safe.errorCode != 0)
         return finish(text("Device database is not valid") + QStringLiteral(": ") + safe.errorString);
 
-    const Version deviceVersion = tmpDb.getSchemaVersion();
+    ErrorCodeString failedRead;
+    const Version deviceVersion = tmpDb.getSchemaVersion(&failedRead);
+    if (!failedRead.isOk())
+        return finish(failureText(failedRead, QStringLiteral("Reading the device database's schema")));
     if (deviceVersion == Version())
         return finish(text("Device database is not valid"));
-    if (deviceVersion > localDb.getSchemaVersion())
+    const Version localVersion = localDb.getSchemaVersion(&failedRead);
+    if (!failedRead.isOk())
+        return finish(failureText(failedRead, QStringLiteral("Reading the local database's schema")));
+    if (deviceVersion > localVersion)
         return finish(text("Device database seems to be of a newer version of this Kelmworks version. Try update "
                            "your version of Kelmworks"));
     const ErrorCodeString upgraded = tmpDb.initDatabase();
     if (upgraded.errorCode != 0)
         return finish(failureText(upgraded, QStringLiteral("Upgrading the device database")));
-    if (!(tmpDb.getSchemaVersion() == localDb.getSchemaVersion()))
+    if (!(tmpDb.getSchemaVersion() == localVersion))
         return finish(text("Something went wrong with trying to update device db to latest revision"));
 
     bool passed = false;

@@ -202,12 +202,20 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
     QFile::setPermissions(archivePath, kPrivateFile);
     lock->keepFresh();
 
-    const Version serverVersion = tmpDb.getSchemaVersion();
+    ErrorCodeString failedRead;
+    const Version serverVersion = tmpDb.getSchemaVersion(&failedRead);
+    if (!failedRead.isOk()) {
+        QFile::remove(archivePath);
+        return tr("Could not read the copy of the network DB: ") + failedRead.toString();
+    }
     if (serverVersion == Version()) {
         QFile::remove(archivePath);
         return notValid();
     }
-    if (serverVersion > localDb.getSchemaVersion())
+    const Version localVersion = localDb.getSchemaVersion(&failedRead);
+    if (!failedRead.isOk())
+        return tr("Could not read the local DB: ") + failedRead.toString();
+    if (serverVersion > localVersion)
         return tr("Server database seems to be of a newer version of this Kelmworks version. You may need to update "
                   "your version of Kelmworks to continue.");
     const bool upgraded = serverVersion < DatabaseHandle::CURRENT_SCHEMA_VERSION;
@@ -215,7 +223,7 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
     if (!init.isOk())
         return tr("Could not update server db: ") + init.toString();
     lock->keepFresh();
-    if (tmpDb.getSchemaVersion() != localDb.getSchemaVersion())
+    if (tmpDb.getSchemaVersion() != localVersion)
         return tr("Something went wrong with trying to update server db to latest revision");
 
     if (const auto failed = mergeIntoLocal())

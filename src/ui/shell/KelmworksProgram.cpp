@@ -4,6 +4,7 @@
 #include "app/KelmCoreWiring.h"
 #include "core/DataFolderPath.h"
 #include "core/MessageLogger.h"
+#include "database/DatabaseHandle.h"
 #include "database/SqliteConnection.h"
 #include "instruments/types/Version.h"
 #include "ui/shell/FontSubstitutions.h"
@@ -31,14 +32,17 @@ int KelmworksProgram::run(QApplication& app)
 {
     FontSubstitutions::install();
     // Before anything is made there: a path that does not read back to its
-    // bytes names another folder than the user's.
-    const QString unreadable = DataFolderPath::problem();
-    if (!unreadable.isEmpty()) {
-        qCritical().noquote() << unreadable;
-        PromptService::instance().showWarning(nullptr, QStringLiteral("KELM"), unreadable);
+    // bytes names another folder than the user's, and one too long for
+    // SQLite cannot hold the database.
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QString unusable = DataFolderPath::problem();
+    if (unusable.isEmpty())
+        unusable = DatabaseHandle::folderPathProblem(appData);
+    if (!unusable.isEmpty()) {
+        qCritical().noquote() << unusable;
+        PromptService::instance().showWarning(nullptr, QStringLiteral("KELM"), unusable);
         return 1;
     }
-    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(appData);
 
     SingleInstanceLock lock(appData);

@@ -91,6 +91,23 @@ QList<QByteArray> rawNames(const QByteArray& folder)
     return names;
 }
 
+// A run of the program that refuses to start: the text of the one warning
+// it shows and nothing else, with exit code 1; empty otherwise. A run that
+// starts after all ends at the latest after 30 s.
+QString refusalOfRun()
+{
+    ScriptedPromptService prompts;
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, qApp, []() { QCoreApplication::exit(77); });
+    stop.start(30000);
+    const int code = KelmworksProgram::run(*qApp);
+    const QVector<PromptQuestion> asked = prompts.questions();
+    if (code != 1 || asked.size() != 1 || asked.first().kind != PromptQuestion::Kind::Warning)
+        return QString();
+    return asked.first().text;
+}
+
 bool makeRawFolders(const QByteArray& path)
 {
     for (int at = path.indexOf('/', 1); at != -1; at = path.indexOf('/', at + 1))
@@ -312,16 +329,7 @@ private slots:
             qunsetenv("XDG_DATA_HOME");
         qputenv(variable.constData(), top);
 
-        ScriptedPromptService prompts;
-        // A run that starts after all ends with 77 at the latest.
-        QTimer stop;
-        stop.setSingleShot(true);
-        connect(&stop, &QTimer::timeout, qApp, []() { QCoreApplication::exit(77); });
-        stop.start(30000);
-        QCOMPARE(KelmworksProgram::run(*qApp), 1);
-        QCOMPARE(prompts.questions().size(), 1);
-        QCOMPARE(prompts.questions().first().kind, PromptQuestion::Kind::Warning);
-        const QString text = prompts.questions().first().text;
+        const QString text = refusalOfRun();
         QVERIFY2(text.contains(root.path() + QStringLiteral("/caf\\xE9") + QString::fromLatin1(below)
                                + QStringLiteral("/Kelmworks"))
                      && text.contains(QString::fromLatin1(variable)),
@@ -329,6 +337,29 @@ private slots:
         QVERIFY(!topLevel<u_MainWindow>());
         QCOMPARE(rawNames(QFile::encodeName(root.path())), QList<QByteArray>{"caf\xE9"});
         QCOMPARE(rawNames(folder), QList<QByteArray>{"kelm.db"});
+    }
+
+    // A data folder whose path, with the names of the database's files,
+    // passes what SQLite takes: refused before anything is made there.
+    void dataFolderPathTooLong()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const auto restore = qScopeGuard([&]() { qputenv("XDG_DATA_HOME", dataHome); });
+        // <root>/ddd.../ddd.../Kelmworks of 500 bytes.
+        QString home = root.path();
+        const int wanted = 500 - int(qstrlen("/Kelmworks"));
+        while (home.toUtf8().size() < wanted)
+            home += QLatin1Char('/') + QString(qMin(100, wanted - home.toUtf8().size() - 1), QLatin1Char('d'));
+        QVERIFY(QDir().mkpath(home));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+        QCOMPARE(appData().toUtf8().size(), 500);
+
+        const QString text = refusalOfRun();
+        QVERIFY2(text.contains(appData()) && text.contains(QStringLiteral("cannot hold the database")), qPrintable(text));
+        QVERIFY(!topLevel<u_MainWindow>());
+        QCOMPARE(rawNames(QFile::encodeName(home)), QList<QByteArray>());
     }
 };
 
