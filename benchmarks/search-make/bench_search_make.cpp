@@ -61,13 +61,10 @@ namespace {
 // search tables.
 bool fill(const QString& path, int meters)
 {
+    if (!fillMeters(path, meters))
+        return false;
     const QByteArray sql = QStringLiteral(R"(
 BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1)
-INSERT INTO "Meter" ("recordKey", "meterSerial", "meterForm", "meterBase", "meterKh", "meterKt", "meterClass",
-    "meterTA", "meterAccuracyClass", "meterModel", "meterManufacturer", "insertedBy", "insertedDateTime", "dirty")
-SELECT 1000000 + i, printf('M-%07d', i), 9, 'S', 1.8, 1.8, 20, 2.5, 0.2, printf('Model %d', i % 40), 'Maker', 'Ann',
-    '2020-01-01 00:00:00.000', 0 FROM n;
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1)
 INSERT INTO "MeterSequenceResult" ("recordKey", "sequenceResultId", "meterKey", "meterSerial", "service",
     "sequenceName", "socketSerial", "deviceSerial", "deviceModel", "deviceSoftwareRev", "deviceCalDate", "userName",
