@@ -1,6 +1,7 @@
 #include "database/search/SearchUpkeep.h"
 
 #include "database/search/SearchFile.h"
+#include "database/search/SearchFunctions.h"
 #include "database/search/SearchMaking.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
@@ -27,14 +28,18 @@ QString SearchUpkeep::indexRowid(const QString& alias)
 namespace {
 
 // The index's rowid and texts of the rows picked by `rows` that have ranks,
-// folded as LIKE folds them.
+// folded as LIKE folds them; a blob as LIKE reads it (none where LIKE
+// matches no blob).
 QString indexedTexts(const Kind& k, const QString& rows, bool deleting = false)
 {
     QStringList texts{SearchUpkeep::indexRowid()};
     if (deleting)
         texts.prepend(QStringLiteral("'delete'"));
+    const QString text = SearchFunctions::likeReadsBlobs()
+                             ? QStringLiteral("kelm_fold(CAST(%1 AS TEXT))")
+                             : QStringLiteral("kelm_fold(CASE WHEN typeof(%1) = 'blob' THEN NULL ELSE CAST(%1 AS TEXT) END)");
     for (const QString& c : k.searchable)
-        texts << QStringLiteral("kelm_fold(CAST(%1 AS TEXT))").arg(q(c));
+        texts << text.arg(q(c));
     // The rank is not a way to the rows ("+"): on statistics of a table that
     // was small the planner would read every ranked row by it.
     return QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND +\"rank\" IS NOT NULL")
