@@ -13,6 +13,7 @@
 #include "database/UntrustedDatabaseCheck.h"
 #include "database/search/SearchFunctions.h"
 #include "database/search/SearchStatements.h"
+#include "database/search/SearchRanks.h"
 #include "database/search/SearchUpkeep.h"
 #include "records/Ct.h"
 #include "records/EvseCharger.h"
@@ -3509,7 +3510,7 @@ private slots:
         QVERIFY(raw);
         const auto closing = qScopeGuard([raw] { sqlite3_close(raw); });
         for (const LocalSearch::Kind& k : LocalSearch::kinds()) {
-            const QStringList unranked = planLines(raw, SearchUpkeep::unrankedRows(k));
+            const QStringList unranked = planLines(raw, SearchRanks::unrankedRows(k));
             QVERIFY2(unranked.value(0).startsWith(QStringLiteral("SEARCH x USING INDEX %1 (").arg(k.rankIndex())),
                      qPrintable(unranked.join(QLatin1Char('\n'))));
         }
