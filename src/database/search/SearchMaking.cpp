@@ -51,16 +51,7 @@ ErrorCodeString beginMaking(sqlite3* db, const QStringList& remake)
         r = exec(db, QStringLiteral("INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") SELECT '%1', COUNT(*) FROM %2")
                          .arg(t, q(t)));
     }
-    for (const Kind& k : SearchCatalogue::kinds()) {
-        if (r.errorCode != 0)
-            return r;
-        r = exec(db, QStringLiteral("INSERT INTO \"kelm_search_make\" (\"tag\", \"done\", \"made\", \"total\") "
-                                    "SELECT '%1', %2, 0, COUNT(*) FROM %3")
-                         .arg(k.tag)
-                         .arg(remake.contains(k.tag) ? 0 : 2)
-                         .arg(q(k.sourceTable)));
-    }
-    return r;
+    return r.errorCode != 0 ? r : SearchUpkeep::listKinds(db, remake);
 }
 
 ErrorCodeString makingProgress(sqlite3* db, StepBuild::Progress* out)

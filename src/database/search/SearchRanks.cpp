@@ -4,7 +4,7 @@
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
 
-#include <QDebug>
+#include <QHash>
 #include <QMutex>
 #include <QPair>
 #include <QVector>
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 using namespace SearchSql;
 using Kind = SearchCatalogue::Kind;

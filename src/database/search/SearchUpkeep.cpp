@@ -6,14 +6,10 @@
 #include "database/search/SearchSql.h"
 
 #include <QDebug>
-#include <QMutex>
-#include <QPair>
 #include <QVector>
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cstring>
 
 using namespace SearchSql;
@@ -292,17 +288,23 @@ ErrorCodeString SearchUpkeep::remakeKind(sqlite3* db, const Kind& k)
                                        "WHERE \"tag\" = '%1'")
                             .arg(k.tag));
     // The state's counts stay: the save under way keeps them.
-    ErrorCodeString r = exec(db, SearchSchema::stateTablesSql(true));
-    for (const Kind& other : SearchCatalogue::kinds()) {
+    const ErrorCodeString r = exec(db, SearchSchema::stateTablesSql(true));
+    return r.errorCode != 0 ? r : listKinds(db, {k.tag});
+}
+
+ErrorCodeString SearchUpkeep::listKinds(sqlite3* db, const QStringList& remake)
+{
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        const ErrorCodeString r =
+            exec(db, QStringLiteral("INSERT INTO \"kelm_search_make\" (\"tag\", \"done\", \"made\", \"total\") "
+                                    "SELECT '%1', %2, 0, COUNT(*) FROM %3")
+                         .arg(k.tag)
+                         .arg(remake.contains(k.tag) ? 0 : 2)
+                         .arg(q(k.sourceTable)));
         if (r.errorCode != 0)
             return r;
-        r = exec(db, QStringLiteral("INSERT INTO \"kelm_search_make\" (\"tag\", \"done\", \"made\", \"total\") "
-                                    "SELECT '%1', %2, 0, COUNT(*) FROM %3")
-                         .arg(other.tag)
-                         .arg(other.tag == k.tag ? 0 : 2)
-                         .arg(q(other.sourceTable)));
     }
-    return r;
+    return ErrorCodeString();
 }
 
 int SearchUpkeep::kindDone(sqlite3* db, const Kind& k)

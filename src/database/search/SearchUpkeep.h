@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -56,6 +57,9 @@ public:
     // making (the others stay as they are): its tables are found in doubt.
     // Until it is made, the searches run their templates.
     static ErrorCodeString remakeKind(sqlite3* db, const Kind& k);
+    // Lists every kind in the making's list (kelm_search_make): those tagged
+    // in `remake` to be made from the start, the others as made.
+    static ErrorCodeString listKinds(sqlite3* db, const QStringList& remake);
     // How far a kind is made: -1 when the file is not being made, else the
     // making's "done" of it.
     static int kindDone(sqlite3* db, const Kind& k);
