@@ -79,11 +79,6 @@ void BackgroundBuilder::wake()
     wake_.wakeAll();
 }
 
-void BackgroundBuilder::wakeFile(const QByteArray& fileName)
-{
-    FileTraffic::instance().wakeBuilders(fileName);
-}
-
 void BackgroundBuilder::hold(int moreSteps)
 {
     holdAt = steps.load() + qMax(0, moreSteps);

@@ -22,8 +22,8 @@ class SqliteConnection;
 // (the grace: each search once, together at most about a fifth of the
 // making's time): one that runs on past it holds no later piece, and the
 // pieces go on beside it (their commits stop it; one read from the
-// templates then waits while the making runs). When the structure is whole it waits; wake() (or wakeFile() for its
-// file) has it look again. Progress goes to BuildProgress under the
+// templates then waits while the making runs). When the structure is whole it waits; wake() (or
+// FileTraffic::wakeBuilders() for its file) has it look again. Progress goes to BuildProgress under the
 // structure's name; a making that ends, whole or stopped, is told to the
 // file's readers (SqliteConnection::structuresMade()).
 class BackgroundBuilder
@@ -45,9 +45,6 @@ public:
     qint64 longestStepMs() const { return longest_.load(); }
     // The same over every builder of the process.
     static qint64 longestStepMsOfAll();
-
-    // Wakes the builders of a file as SQLite names it.
-    static void wakeFile(const QByteArray& fileName);
 
     // Test switches, for every builder of the process: after `moreSteps`
     // further pieces (0: now) the builders hold until release().

@@ -5,7 +5,7 @@
 #include "database/StepBuild.h"
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchPlanner.h"
-#include "database/search/SearchUpkeep.h"
+#include "database/search/SearchRanks.h"
 
 #include <QString>
 
@@ -45,7 +45,7 @@ public:
     static ErrorCodeString stripCopy(const QString& path);
     // Rows given another rank to make room for rows saved between them, since
     // the program started.
-    static qint64 reranked() { return SearchUpkeep::reranked(); }
+    static qint64 reranked() { return SearchRanks::reranked(); }
 
     // Rows found up to which a page in another order than the first sorts
     // them (SearchPlanner::setSortUpTo).

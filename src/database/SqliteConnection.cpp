@@ -18,6 +18,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -454,11 +455,27 @@ void SqliteConnection::clearCache()
         sqlite3_finalize(s);
         s = nullptr;
     }
-    for (sqlite3_stmt* s : qAsConst(cache_))
-        sqlite3_finalize(s);
+    for (CachedList* list : {&used_, &ahead_}) {
+        for (const Cached& c : *list)
+            sqlite3_finalize(c.stmt);
+        list->clear();
+    }
     cache_.clear();
     byTextData_.clear();
     cachedLength_ = 0;
+}
+
+void SqliteConnection::evictOne()
+{
+    CachedList& list = ahead_.empty() ? used_ : ahead_;
+    if (list.empty())
+        return;
+    const auto oldest = list.begin();
+    byTextData_.remove(textData(oldest->sql));
+    cache_.remove(oldest->sql);
+    cachedLength_ -= oldest->sql.size();
+    sqlite3_finalize(oldest->stmt);
+    list.erase(oldest);
 }
 
 void SqliteConnection::interrupt()
@@ -606,16 +623,34 @@ ErrorCodeString SqliteConnection::exec(const char* sql)
     return error;
 }
 
-sqlite3_stmt* SqliteConnection::cached(const QString& sql, ErrorCodeString& error)
+sqlite3_stmt* SqliteConnection::cached(const QString& sql, ErrorCodeString& error, bool ahead)
 {
+    CachedList::iterator entry;
+    bool found = false;
     const auto same = byTextData_.constFind(textData(sql));
-    if (same != byTextData_.constEnd())
-        return same.value();
-    const auto it = cache_.constFind(sql);
-    if (it != cache_.constEnd())
-        return it.value();
-    if (cache_.size() >= kCacheLimit || cachedLength_ + sql.size() > kCachedTextLength)
-        clearCache();
+    if (same != byTextData_.constEnd()) {
+        entry = same.value();
+        found = true;
+    } else {
+        const auto it = cache_.constFind(sql);
+        if (it != cache_.constEnd()) {
+            entry = it.value();
+            found = true;
+        }
+    }
+    if (found) {
+        // A run makes it the warmest; preparing it again changes nothing.
+        if (!ahead) {
+            used_.splice(used_.end(), entry->ahead ? ahead_ : used_, entry);
+            entry->ahead = false;
+        }
+        return entry->stmt;
+    }
+    // One at a time, the least recently used first, as SQLite's own Tcl
+    // binding keeps its statements: the listing's own count and page stay
+    // while texts typed once go.
+    while (!cache_.isEmpty() && (cache_.size() >= kCacheLimit || cachedLength_ + sql.size() > kCachedTextLength))
+        evictOne();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -632,8 +667,10 @@ sqlite3_stmt* SqliteConnection::cached(const QString& sql, ErrorCodeString& erro
         sqlite3_finalize(stmt);
         return nullptr;
     }
-    const auto inserted = cache_.insert(sql, stmt);
-    byTextData_.insert(textData(inserted.key()), stmt);
+    CachedList& list = ahead ? ahead_ : used_;
+    entry = list.insert(list.end(), Cached{sql, stmt, ahead});
+    cache_.insert(entry->sql, entry);
+    byTextData_.insert(textData(entry->sql), entry);
     cachedLength_ += sql.size();
     return stmt;
 }
@@ -774,8 +811,16 @@ ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, co
 {
     if (out.prepareOnly) {
         ErrorCodeString error;
-        if (statement.sql.size() <= kCacheableLength)
-            cached(statement.sql, error);
+        if (statement.sql.size() <= kCacheableLength) {
+            cached(statement.sql, error, true);
+        } else {
+            static std::atomic<bool> said{false};
+            if (!said.exchange(true))
+                qWarning().noquote() << QStringLiteral("A statement of %1 characters is not prepared ahead: the cache "
+                                                       "keeps statements of up to %2.")
+                                            .arg(statement.sql.size())
+                                            .arg(kCacheableLength);
+        }
         return error;
     }
     int paramIndex = 0;
@@ -940,13 +985,13 @@ void SqliteConnection::attachCompanion()
     companion_->ended(ended.errorCode == 0);
 }
 
-bool SqliteConnection::readsOnly(const SqlBatch& batch)
+bool SqliteConnection::readsOnly(const SqlBatch& batch, bool ahead)
 {
     for (const SqlStatement& statement : batch) {
         if (statement.sql.size() > kCacheableLength)
             return false;
         ErrorCodeString error;
-        sqlite3_stmt* stmt = cached(statement.sql, error);
+        sqlite3_stmt* stmt = cached(statement.sql, error, ahead);
         if (!stmt || !sqlite3_stmt_readonly(stmt))
             return false;
     }
@@ -1094,7 +1139,7 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     // deferred one that read first could not wait when it comes to write.
     // So does every writer of a file with its search file attached. A batch
     // that only reads takes no write lock, so it writes no journal.
-    const bool reads = known && readsOnly(*known);
+    const bool reads = known && readsOnly(*known, out.prepareOnly);
     bool write = false;
     struct Traffic
     {

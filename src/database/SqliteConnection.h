@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <memory>
 
 struct sqlite3;
@@ -207,8 +208,9 @@ private:
     // takes no write lock. `confirm`: see runSearchBatch().
     ErrorCodeString runBatchesTo(const SqlBatchSource& next, const RowOutput& out, const SqlBatch* known = nullptr,
                                  bool confirm = false);
-    // Every statement of the batch is one that SQLite reports read-only.
-    bool readsOnly(const SqlBatch& batch);
+    // Every statement of the batch is one that SQLite reports read-only
+    // (`ahead`: prepared for a later run, see cached()).
+    bool readsOnly(const SqlBatch& batch, bool ahead = false);
     // Begins a write transaction. With the companion attached, kelm.db's
     // write lock alone (the companion's is taken when a statement writes
     // it), or both while a builder's piece runs; otherwise `otherwise`.
@@ -232,7 +234,12 @@ private:
     ErrorCodeString checkSkippedInsert(const SqlStatement& statement);
     ErrorCodeString step(sqlite3_stmt* stmt, const QVector<QVariant>& params, bool numbersAsText, int& paramIndex,
                          const RowOutput& out);
-    sqlite3_stmt* cached(const QString& sql, ErrorCodeString& error);
+    // The statement of `sql`, prepared into the cache when it is not there.
+    // `ahead`: prepared for a later run, it enters the cache colder than
+    // every statement run and leaves first; a run makes it the warmest.
+    sqlite3_stmt* cached(const QString& sql, ErrorCodeString& error, bool ahead = false);
+    // Finalizes the cache's least recently used statement.
+    void evictOne();
     ErrorCodeString lastError() const;
     // A lock wanted inside a write transaction is a cache spill's.
     bool wantsSpillLock() const;
@@ -318,13 +325,25 @@ private:
     std::function<bool()> cancelled_;
     // The database file as SQLite names it, for finding yielding readers.
     QByteArray fileName_;
+    struct Cached
+    {
+        QString sql;
+        sqlite3_stmt* stmt = nullptr;
+        bool ahead = false;
+    };
+    using CachedList = std::list<Cached>;
+    // The cache's statements run, the least recently used first; those
+    // prepared ahead and not run since, the oldest first: they leave the
+    // cache before any statement run.
+    CachedList used_;
+    CachedList ahead_;
     // By the statement's text, so that a cached statement runs without
     // converting its text again.
-    QHash<QString, sqlite3_stmt*> cache_;
+    QHash<QString, CachedList::iterator> cache_;
     // The same statements by the address of their key's string data, which
     // the cache keeps alive: a caller holding a copy of that text finds its
     // statement without hashing the text.
-    QHash<const void*, sqlite3_stmt*> byTextData_;
+    QHash<const void*, CachedList::iterator> byTextData_;
     // Characters of the texts in cache_.
     qint64 cachedLength_ = 0;
     // exec()'s transaction statements, prepared once (kControlTexts).

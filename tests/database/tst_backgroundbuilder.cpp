@@ -90,6 +90,46 @@ QString userFileWithout(TemplateDatabaseCopies& copies, int meters)
     return path;
 }
 
+// A file in a temporary folder with its tables made by a writer's
+// connection, which stays open on it (its readersBusy() tells when a
+// search reads the file); with `writerWaitMs`, about how long a writer
+// waits for a lock outside the pieces, until the fixture goes.
+class WriterFile
+{
+public:
+    explicit WriterFile(const SqlBatch& tables = threeNames(), int writerWaitMs = 0)
+    {
+        path = dir.filePath(QStringLiteral("file.db"));
+        made = dir.isValid() && writer.open(path, false, false).errorCode == 0
+               && writer.runBatch(tables, nullptr).errorCode == 0;
+        if (writerWaitMs > 0)
+            SqliteConnection::setWriterWaitMs(writerWaitMs);
+        waitSet = writerWaitMs > 0;
+    }
+    ~WriterFile()
+    {
+        if (waitSet)
+            SqliteConnection::setWriterWaitMs(0);
+    }
+    WriterFile(const WriterFile&) = delete;
+    WriterFile& operator=(const WriterFile&) = delete;
+
+    // Table T of the names 'a', 'b' and 'c'.
+    static SqlBatch threeNames()
+    {
+        return {SqlStatement(QStringLiteral("CREATE TABLE T (name)")),
+                SqlStatement(QStringLiteral("INSERT INTO T VALUES ('a'), ('b'), ('c')"))};
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    SqliteConnection writer;
+    bool made = false;
+
+private:
+    bool waitSet = false;
+};
+
 } // namespace
 
 class TestBackgroundBuilder : public QObject
@@ -144,18 +184,12 @@ private slots:
     // is in before the builder's next piece.
     void aWaitingSaveGoesBeforeTheNextPiece()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("file.db"));
-        SqliteConnection writer;
-        QCOMPARE(writer.open(path, false, false).errorCode, 0);
-        QCOMPARE(writer.runBatch({SqlStatement(QStringLiteral("CREATE TABLE made (n)")),
-                                  SqlStatement(QStringLiteral("CREATE TABLE saved (n)"))},
-                                 nullptr)
-                     .errorCode,
-                 0);
-        SqliteConnection::setWriterWaitMs(2);
-        const auto restore = qScopeGuard([] { SqliteConnection::setWriterWaitMs(0); });
+        WriterFile file({SqlStatement(QStringLiteral("CREATE TABLE made (n)")),
+                         SqlStatement(QStringLiteral("CREATE TABLE saved (n)"))},
+                        2);
+        QVERIFY(file.made);
+        const QString& path = file.path;
+        SqliteConnection& writer = file.writer;
         std::atomic<bool> holding{false};
         std::atomic<bool> heldLongEnough{false};
         std::atomic<qint64> savedAtNextPiece{-1};
@@ -275,16 +309,10 @@ private slots:
     void aLongSearchHoldsTheMakingOnce()
     {
         QFETCH(bool, templated);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("file.db"));
-        SqliteConnection probe;
-        QCOMPARE(probe.open(path, false, false).errorCode, 0);
-        QCOMPARE(probe.runBatch({SqlStatement(QStringLiteral("CREATE TABLE T (name)")),
-                                 SqlStatement(QStringLiteral("INSERT INTO T VALUES ('a'), ('b'), ('c')"))},
-                                nullptr)
-                     .errorCode,
-                 0);
+        WriterFile file;
+        QVERIFY(file.made);
+        const QString& path = file.path;
+        SqliteConnection& probe = file.writer;
         BackgroundBuilder::setSearchGraceMs(100);
         const auto restore = qScopeGuard([] { BackgroundBuilder::setSearchGraceMs(0); });
         SearchRunner runner(path);
@@ -356,16 +384,10 @@ private slots:
     void aSearchWaitsOnlyWhileTheMakingRuns()
     {
         QFETCH(QString, end);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("file.db"));
-        SqliteConnection probe;
-        QCOMPARE(probe.open(path, false, false).errorCode, 0);
-        QCOMPARE(probe.runBatch({SqlStatement(QStringLiteral("CREATE TABLE T (name)")),
-                                 SqlStatement(QStringLiteral("INSERT INTO T VALUES ('a'), ('b'), ('c')"))},
-                                nullptr)
-                     .errorCode,
-                 0);
+        WriterFile file;
+        QVERIFY(file.made);
+        const QString& path = file.path;
+        SqliteConnection& probe = file.writer;
         BackgroundBuilder::setSearchGraceMs(1);
         const auto restore = qScopeGuard([] { BackgroundBuilder::setSearchGraceMs(0); });
         std::atomic<int> spins{0};
@@ -430,16 +452,9 @@ private slots:
     // for it: its rows come while the making runs, not after it.
     void aSearchStoppedBeforeItsGraceHasItThen()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("file.db"));
-        SqliteConnection probe;
-        QCOMPARE(probe.open(path, false, false).errorCode, 0);
-        QCOMPARE(probe.runBatch({SqlStatement(QStringLiteral("CREATE TABLE T (name)")),
-                                 SqlStatement(QStringLiteral("INSERT INTO T VALUES ('a'), ('b'), ('c')"))},
-                                nullptr)
-                     .errorCode,
-                 0);
+        WriterFile file;
+        QVERIFY(file.made);
+        const QString& path = file.path;
         const auto bounded = [](const std::function<bool()>& done) {
             const QDeadlineTimer bound(20000);
             while (!done() && !bound.hasExpired())
@@ -500,16 +515,10 @@ private slots:
     // (here between its page and its count), while the making goes on.
     void aSearchHasItsGraceOnce()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("file.db"));
-        SqliteConnection probe;
-        QCOMPARE(probe.open(path, false, false).errorCode, 0);
-        QCOMPARE(probe.runBatch({SqlStatement(QStringLiteral("CREATE TABLE T (name)")),
-                                 SqlStatement(QStringLiteral("INSERT INTO T VALUES ('a'), ('b'), ('c')"))},
-                                nullptr)
-                     .errorCode,
-                 0);
+        WriterFile file;
+        QVERIFY(file.made);
+        const QString& path = file.path;
+        SqliteConnection& probe = file.writer;
         BackgroundBuilder::setSearchGraceMs(100);
         const auto restore = qScopeGuard([] {
             BackgroundBuilder::release();
@@ -574,18 +583,10 @@ private slots:
     // as a reader does: the searches of the file go on.
     void aReadOnlyConnectionInterruptsNobody()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("file.db"));
-        SqliteConnection probe;
-        QCOMPARE(probe.open(path, false, false).errorCode, 0);
-        QCOMPARE(probe.runBatch({SqlStatement(QStringLiteral("CREATE TABLE T (name)")),
-                                 SqlStatement(QStringLiteral("INSERT INTO T VALUES ('a'), ('b'), ('c')"))},
-                                nullptr)
-                     .errorCode,
-                 0);
-        SqliteConnection::setWriterWaitMs(5);
-        const auto restore = qScopeGuard([] { SqliteConnection::setWriterWaitMs(0); });
+        WriterFile file(WriterFile::threeNames(), 5);
+        QVERIFY(file.made);
+        const QString& path = file.path;
+        SqliteConnection& probe = file.writer;
         // A search that reads no table, so that it holds no lock: only an
         // interrupt ends it.
         SqliteConnection search;

@@ -13,6 +13,7 @@
 #include "database/UntrustedDatabaseCheck.h"
 #include "database/search/SearchFunctions.h"
 #include "database/search/SearchStatements.h"
+#include "database/search/SearchRanks.h"
 #include "database/search/SearchUpkeep.h"
 #include "records/Ct.h"
 #include "records/EvseCharger.h"
@@ -2814,6 +2815,64 @@ private slots:
         QCOMPARE(listed(db, kVts, QStringLiteral("VT-DUP")).size(), 3);
     }
 
+    // A serial of every type a column may hold, written by an UPDATE
+    // before the search file is made or after it: a BLOB matches no LIKE
+    // (where SQLite's LIKE reads none), a number matches as its text, and
+    // the search file lists what the template lists ('' the control).
+    void valuesOfEveryTypeSameAsTheTemplates_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("written");
+        const QVector<QPair<QString, QString>> values{{"empty blob", "X''"},
+                                                      {"NUL blob", "X'00'"},
+                                                      {"text blob", "CAST('M-1' AS BLOB)"},
+                                                      {"integer", "421"},
+                                                      {"real", "1.5"},
+                                                      {"empty text", "''"}};
+        for (const Listing* l : {&kMeters, &kCts, &kMeterItems}) {
+            for (const auto& v : values) {
+                for (const bool after : {false, true}) {
+                    QTest::addRow("%s, %s, %s", qPrintable(l->name), qPrintable(v.first), after ? "after" : "before")
+                        << l->name << v.second << after;
+                }
+            }
+        }
+    }
+
+    void valuesOfEveryTypeSameAsTheTemplates()
+    {
+        QFETCH(QString, listing);
+        QFETCH(QString, value);
+        QFETCH(bool, written);
+        const Listing& l = listingNamed(listing);
+        DatabaseHandle db(copies.nextCopy());
+        // An item and its results.
+        const bool ct = &l == &kCts;
+        const QString item = ct ? QStringLiteral("Ct") : QStringLiteral("Meter");
+        const QString column = ct ? QStringLiteral("ctSerial") : QStringLiteral("meterSerial");
+        const QString serial = ct ? QStringLiteral("CT-03") : QStringLiteral("M-0003");
+        SqlBatch updates;
+        for (const QString& table : {item, item + QStringLiteral("SequenceResult")})
+            updates << SqlStatement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = %3 WHERE \"%2\" = ?").arg(table, column, value),
+                                    {serial});
+        if (!written)
+            QCOMPARE(db.querySqlite3(updates, nullptr).errorCode, 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        if (written)
+            QCOMPARE(db.querySqlite3(updates, nullptr).errorCode, 0);
+        KeyValueArray changed;
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"%1\" WHERE \"%2\" = %3")
+                                                  .arg(item, column, value)),
+                                 &changed)
+                     .errorCode,
+                 0);
+        QVERIFY(changed.first().value(QStringLiteral("n")).toInt() > 0);
+        const QString difference =
+            compare(db, l, {"%", "%%", "%M-1%", "%-1%", "%.5%", "%_%", "M-1"}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
     // Made in the background a few items to a transaction, with saves,
     // revisions and deletions between the pieces (into kinds made, half
     // made and not begun): once whole, every listing is the template's, and
@@ -3451,7 +3510,7 @@ private slots:
         QVERIFY(raw);
         const auto closing = qScopeGuard([raw] { sqlite3_close(raw); });
         for (const LocalSearch::Kind& k : LocalSearch::kinds()) {
-            const QStringList unranked = planLines(raw, SearchUpkeep::unrankedRows(k));
+            const QStringList unranked = planLines(raw, SearchRanks::unrankedRows(k));
             QVERIFY2(unranked.value(0).startsWith(QStringLiteral("SEARCH x USING INDEX %1 (").arg(k.rankIndex())),
                      qPrintable(unranked.join(QLatin1Char('\n'))));
         }

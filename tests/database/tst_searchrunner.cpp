@@ -281,7 +281,12 @@ private slots:
         QSignalSpy finished(&runner, &SearchRunner::finished);
         SearchRunner::Request slow;
         slow.count = spinningCount(3);
-        slow.page = [](const KeyValueArray&) { return SqlStatement(QStringLiteral("SELECT 'old' AS name")); };
+        // Built only from a count that ran to its end.
+        auto olderPaged = std::make_shared<std::atomic<int>>(0);
+        slow.page = [olderPaged](const KeyValueArray&) {
+            ++*olderPaged;
+            return SqlStatement(QStringLiteral("SELECT 'old' AS name"));
+        };
         auto takenUp = std::make_shared<std::atomic<int>>(0);
         const quint64 older = runner.submit(watched(slow, takenUp));
         QTRY_COMPARE_WITH_TIMEOUT(takenUp->load(), 1, 10000);
@@ -293,7 +298,9 @@ private slots:
         QVERIFY(newer > older);
         QVERIFY(finished.wait(10000));
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-        QTest::qWait(50);
+        // One search thread: the older one ended before the newer began,
+        // its page never built, and its result (had it one) came first.
+        QCOMPARE(olderPaged->load(), 0);
         QCOMPARE(finished.count(), 1);
         const auto result = finished.first().first().value<SearchRunner::Result>();
         QCOMPARE(result.generation, newer);
@@ -308,10 +315,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(spinTakenUp->load(), 1, 10000);
         spinning->cancel();
         QVERIFY(!spinning->isSearching());
-        QTest::qWait(100);
-        QCOMPARE(none.count(), 0);
         spinning->submit(watched(slow, spinTakenUp));
         QTRY_COMPARE_WITH_TIMEOUT(spinTakenUp->load(), 2, 10000);
+        // The cancelled one ended before the next was taken up: its page
+        // never built, and no result of it was posted.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(olderPaged->load(), 0);
+        QCOMPARE(none.count(), 0);
         clock.restart();
         spinning.reset();
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
@@ -370,6 +371,72 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("getNumTableRecords.*1001: no such table")));
         QCOMPARE(db.getNumTableRecords(QStringLiteral("T\"; DROP TABLE T; --")), 0);
         QCOMPARE(db.getNumTableRecords(QStringLiteral("T")), 3);
+    }
+
+    // The cache of prepared statements keeps the statements run while many
+    // prepared ahead come and go (texts never typed): those leave first,
+    // the oldest of them first, and of the statements run the least
+    // recently used leaves, one at a time. A statement is compiled when the
+    // hook sees it read a column.
+    void cacheKeepsTheStatementsRun()
+    {
+        QStringList compiled;
+        SqliteConnection::setStatementHook([&compiled](SqliteConnection&, const QString& sql) {
+            if (sql.startsWith(QLatin1String("read ")))
+                compiled << sql;
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        SqliteConnection c;
+        QCOMPARE(c.open(path, false, false).errorCode, 0);
+        // (A LIKE of a bound pattern can be compiled again at a bind.)
+        const SqlStatement count(QStringLiteral("SELECT COUNT(*) FROM T WHERE name > ?"), {QStringLiteral("a")});
+        const SqlStatement page(QStringLiteral("SELECT name FROM T WHERE name > ? ORDER BY name LIMIT 20"),
+                                {QStringLiteral("a")});
+        const auto other = [](const char* column, int n) {
+            return SqlStatement(QStringLiteral("SELECT %1 FROM T WHERE %1 = %2").arg(QLatin1String(column)).arg(n));
+        };
+        // Whether running `s` compiled it.
+        const auto compiles = [&](const SqlStatement& s) {
+            compiled.clear();
+            KeyValueArray rows;
+            return c.runBatch({s}, &rows).errorCode == 0 && !compiled.isEmpty();
+        };
+        QVERIFY(compiles(count));
+        QVERIFY(compiles(page));
+        QVERIFY(!compiles(count));
+        for (int i = 0; i < 1000; ++i)
+            QCOMPARE(c.prepareAhead(other("note", i), false).errorCode, 0);
+        QVERIFY(!compiles(count));
+        QVERIFY(!compiles(page));
+        // The latest prepared ahead are there, the first went.
+        QVERIFY(!compiles(other("note", 999)));
+        QVERIFY(compiles(other("note", 0)));
+        // Statements run once each, the count run between them.
+        for (int i = 0; i < 1000; ++i) {
+            QVERIFY(compiles(other("value", i)));
+            QVERIFY(!compiles(count));
+        }
+        QVERIFY(compiles(page));
+    }
+
+    // A statement too long for the cache is not prepared ahead, and the log
+    // says so once.
+    void longStatementNotPreparedAhead()
+    {
+        SqliteConnection c;
+        QCOMPARE(c.open(path, false, false).errorCode, 0);
+        const SqlStatement longOne(QStringLiteral("SELECT name FROM T WHERE name = '%1'").arg(QString(70000, QLatin1Char('x'))));
+        static int said = 0;
+        const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            said += m.contains(QRegularExpression(QStringLiteral("^A statement of \\d+ characters is not prepared ahead")));
+        });
+        const auto restore = qScopeGuard([before] { qInstallMessageHandler(before); });
+        QCOMPARE(c.prepareAhead(longOne, false).errorCode, 0);
+        QCOMPARE(c.prepareAhead(longOne, false).errorCode, 0);
+        QCOMPARE(said, 1);
+        KeyValueArray rows;
+        QCOMPARE(c.runBatch({longOne}, &rows).errorCode, 0);
+        QVERIFY(rows.isEmpty());
     }
 
     void defensiveOpen()

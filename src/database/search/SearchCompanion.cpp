@@ -1,6 +1,6 @@
 #include "database/search/SearchCompanion.h"
 
-#include "database/BackgroundBuilder.h"
+#include "database/FileTraffic.h"
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchFile.h"
 #include "database/search/SearchFileCheck.h"
@@ -99,7 +99,7 @@ bool SearchCompanion::attach(sqlite3* db)
     // Refused, a writable connection's builder replaces it; replaced, it
     // makes it.
     if ((result.errorCode != 0 && readOnly_ && !triedId_.isNull()) || replaced)
-        BackgroundBuilder::wakeFile(fileName_);
+        FileTraffic::instance().wakeBuilders(fileName_);
     // Attached only once it passed the checks (`attachedId_` set).
     attached_ = !attachedId_.isNull() && SearchFile::attached(db);
     ownSchemaVersion_ = -1;
@@ -312,7 +312,7 @@ void SearchCompanion::ended(bool committed)
         syncSearchFile(db_, false);
     synced_ = false;
     if ((committed && dropped) || replace)
-        BackgroundBuilder::wakeFile(fileName_);
+        FileTraffic::instance().wakeBuilders(fileName_);
 }
 
 bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads)
@@ -341,7 +341,7 @@ bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads)
         if (!journal.isEmpty() && (!hot || !SearchFileCheck::commitUnderWay(db, schema.constData()))) {
             if (!hot)
                 SearchFileCheck::doubt(attachedId_, false, journal);
-            BackgroundBuilder::wakeFile(fileName_);
+            FileTraffic::instance().wakeBuilders(fileName_);
             return false;
         }
     }
@@ -349,7 +349,7 @@ bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads)
     // its name, written by another program) wakes its builder, which
     // replaces it or makes it again.
     if (!trusted(db)) {
-        BackgroundBuilder::wakeFile(fileName_);
+        FileTraffic::instance().wakeBuilders(fileName_);
         return false;
     }
     QString problem;
@@ -357,7 +357,7 @@ bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads)
     if (!problem.isEmpty())
         SearchFileCheck::doubt(attachedId_, false, problem);
     if (!problem.isEmpty() || SearchFileCheck::idOf(path_) != attachedId_ || SearchFileCheck::doubted(attachedId_)) {
-        BackgroundBuilder::wakeFile(fileName_);
+        FileTraffic::instance().wakeBuilders(fileName_);
         return false;
     }
     // (In a write transaction its own writes may have changed it meanwhile.)
@@ -379,13 +379,13 @@ bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads)
     // making could pair it.)
     if (counter >= 0 && SearchSql::tableExists(db, SearchFile::stateTable())
         && !SearchSql::tableExists(db, SearchFile::makeTable()))
-        BackgroundBuilder::wakeFile(fileName_);
+        FileTraffic::instance().wakeBuilders(fileName_);
     return false;
 }
 
 void SearchCompanion::notConfirmed()
 {
-    BackgroundBuilder::wakeFile(fileName_);
+    FileTraffic::instance().wakeBuilders(fileName_);
 }
 
 void SearchCompanion::failed(sqlite3* db, const ErrorCodeString& error, const QString& statement)
@@ -395,7 +395,7 @@ void SearchCompanion::failed(sqlite3* db, const ErrorCodeString& error, const QS
     const int code = error.errorCode - 1000;
     if (error.errorString.startsWith(QLatin1String("no such table")) || code == SQLITE_BUSY || code == SQLITE_LOCKED
         || code == SQLITE_NOMEM || code == SQLITE_INTERRUPT || error.errorCode == kNotConfirmed) {
-        BackgroundBuilder::wakeFile(fileName_);
+        FileTraffic::instance().wakeBuilders(fileName_);
         return;
     }
     // Only damage costs the file. A read of its tables reads kelm.db too:
@@ -431,7 +431,7 @@ void SearchCompanion::failed(sqlite3* db, const ErrorCodeString& error, const QS
         qWarning().noquote() << "Search file in doubt, to be made again:" << damage;
         SearchFileCheck::doubt(attachedId_, true, damage);
     }
-    BackgroundBuilder::wakeFile(fileName_);
+    FileTraffic::instance().wakeBuilders(fileName_);
 }
 
 QString SearchCompanion::pagesProblem(sqlite3* db, bool* unread)

@@ -378,6 +378,11 @@ void unmatched(sqlite3_context* context, int argc, sqlite3_value** argv)
 
 } // namespace
 
+bool SearchFunctions::likeReadsBlobs()
+{
+    return !sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS");
+}
+
 void SearchFunctions::registerFunctions(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "kelm_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
@@ -385,10 +390,10 @@ void SearchFunctions::registerFunctions(sqlite3* db)
     // Any non-null pointer: LIKE reads blobs as texts.
     static int blobsMatch = 0;
     sqlite3_create_function_v2(db, "kelm_has", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
-                               sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS") ? nullptr : &blobsMatch, &has,
+                               likeReadsBlobs() ? &blobsMatch : nullptr, &has,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "kelm_like", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
-                               sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS") ? nullptr : &blobsMatch, &like,
+                               likeReadsBlobs() ? &blobsMatch : nullptr, &like,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "kelm_start", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                                &start, nullptr, nullptr, nullptr);

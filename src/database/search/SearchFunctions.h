@@ -12,4 +12,7 @@ class SearchFunctions
 public:
     // On every connection that writes or searches the user's kelm.db.
     static void registerFunctions(sqlite3* db);
+    // Whether SQLite's LIKE reads a blob as a text; where not, a blob
+    // matches no pattern, "%" neither.
+    static bool likeReadsBlobs();
 };

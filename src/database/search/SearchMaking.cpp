@@ -2,6 +2,7 @@
 
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchFile.h"
+#include "database/search/SearchRanks.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
 #include "database/search/SearchUpkeep.h"
@@ -50,37 +51,7 @@ ErrorCodeString beginMaking(sqlite3* db, const QStringList& remake)
         r = exec(db, QStringLiteral("INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") SELECT '%1', COUNT(*) FROM %2")
                          .arg(t, q(t)));
     }
-    for (const Kind& k : SearchCatalogue::kinds()) {
-        if (r.errorCode != 0)
-            return r;
-        r = exec(db, QStringLiteral("INSERT INTO \"kelm_search_make\" (\"tag\", \"done\", \"made\", \"total\") "
-                                    "SELECT '%1', %2, 0, COUNT(*) FROM %3")
-                         .arg(k.tag)
-                         .arg(remake.contains(k.tag) ? 0 : 2)
-                         .arg(q(k.sourceTable)));
-    }
-    return r;
-}
-
-// Lists the kind to be made from the start, the others as they are.
-ErrorCodeString remakeOne(sqlite3* db, const Kind& k)
-{
-    if (tableExists(db, SearchFile::makeTable()))
-        return exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 0, \"last\" = NULL, \"made\" = 0 "
-                                       "WHERE \"tag\" = '%1'")
-                            .arg(k.tag));
-    // The state's counts stay: the save under way keeps them.
-    ErrorCodeString r = exec(db, SearchSchema::stateTablesSql(true));
-    for (const Kind& other : SearchCatalogue::kinds()) {
-        if (r.errorCode != 0)
-            return r;
-        r = exec(db, QStringLiteral("INSERT INTO \"kelm_search_make\" (\"tag\", \"done\", \"made\", \"total\") "
-                                    "SELECT '%1', %2, 0, COUNT(*) FROM %3")
-                         .arg(other.tag)
-                         .arg(other.tag == k.tag ? 0 : 2)
-                         .arg(q(other.sourceTable)));
-    }
-    return r;
+    return r.errorCode != 0 ? r : SearchUpkeep::listKinds(db, remake);
 }
 
 ErrorCodeString makingProgress(sqlite3* db, StepBuild::Progress* out)
@@ -95,18 +66,6 @@ ErrorCodeString makingProgress(sqlite3* db, StepBuild::Progress* out)
     out->done = done;
     out->total = total;
     return r;
-}
-
-// How far a kind is made: -1 when the file is not being made.
-int kindDone(sqlite3* db, const Kind& k)
-{
-    qint64 done = -1;
-    bool had = false;
-    if (run(db, QStringLiteral("SELECT \"done\" FROM \"kelm_search_make\" WHERE \"tag\" = '%1'").arg(k.tag), {}, &done, &had)
-            .errorCode
-        != 0)
-        return -1;
-    return had ? int(done) : -1;
 }
 
 // The next `amount` items of a kind being filled, made as a catch-up
@@ -165,7 +124,7 @@ ErrorCodeString rankInOrder(sqlite3* db, const Kind& k, qint64 from, qint64 to)
     sqlite3_bind_int64(picked.get(), 2, to);
     int rc;
     while ((rc = sqlite3_step(picked.get())) == SQLITE_ROW) {
-        sqlite3_bind_int64(given.get(), 1, sqlite3_column_int64(picked.get(), 0) * SearchUpkeep::kRankGap);
+        sqlite3_bind_int64(given.get(), 1, sqlite3_column_int64(picked.get(), 0) * SearchRanks::kRankGap);
         sqlite3_bind_int64(given.get(), 2, sqlite3_column_int64(picked.get(), 1));
         if (sqlite3_step(given.get()) != SQLITE_DONE)
             return failure(db, give);
@@ -191,10 +150,10 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
         const qint64 to = qMin(most, last + qMax(1, amount));
         r = rankInOrder(db, k, last, to);
         if (r.errorCode == 0)
-            r = SearchUpkeep::indexRows(db, k,
+            r = SearchRanks::indexRows(db, k,
                                         QStringLiteral("\"rank\" > %1 AND \"rank\" <= %2")
-                                            .arg(last * SearchUpkeep::kRankGap)
-                                            .arg(to * SearchUpkeep::kRankGap),
+                                            .arg(last * SearchRanks::kRankGap)
+                                            .arg(to * SearchRanks::kRankGap),
                                         true);
         if (r.errorCode == 0)
             r = run(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"last\" = ?1, \"made\" = \"total\" + ?1 * \"total\" / ?2 "
@@ -205,10 +164,10 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
     }
     r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(k.table("order"))));
     if (r.errorCode == 0)
-        r = SearchUpkeep::rankRows(db, k);
-    if (SearchUpkeep::ranksInDoubt(r)) {
+        r = SearchRanks::rankRows(db, k);
+    if (SearchRanks::ranksInDoubt(r)) {
         qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
-        return remakeOne(db, k);
+        return SearchUpkeep::remakeKind(db, k);
     }
     if (r.errorCode != 0)
         return r;
@@ -319,7 +278,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
     }
     for (const Kind* kind : makingOrder()) {
         const Kind& k = *kind;
-        const int done = kindDone(db, k);
+        const int done = SearchUpkeep::kindDone(db, k);
         if (done == 2)
             continue;
         if (done == 0) {
@@ -356,11 +315,6 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
 }
 
 } // namespace
-
-ErrorCodeString SearchMaking::remakeKind(sqlite3* db, const Kind& k)
-{
-    return remakeOne(db, k);
-}
 
 StepBuild SearchMaking::build()
 {

@@ -15,8 +15,4 @@ class SearchMaking
 {
 public:
     static StepBuild build();
-    // Has the kind made again from the start by the next pieces (the others
-    // stay as they are): its tables are found in doubt. Until it is made,
-    // the searches run their templates.
-    static ErrorCodeString remakeKind(sqlite3* db, const SearchCatalogue::Kind& k);
 };

@@ -241,6 +241,16 @@ ErrorCodeString exec(sqlite3* db, const QString& sql)
     return rc == SQLITE_OK ? ErrorCodeString() : failure(db, sql);
 }
 
+ErrorCodeString execEach(sqlite3* db, const QStringList& statements)
+{
+    for (const QString& sql : statements) {
+        const ErrorCodeString r = exec(db, sql);
+        if (r.errorCode != 0)
+            return r;
+    }
+    return ErrorCodeString();
+}
+
 ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& params, qint64* value, bool* hadRow)
 {
     Stmt stmt = prepare(db, sql);

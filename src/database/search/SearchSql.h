@@ -3,6 +3,7 @@
 #include "core/ErrorCodeString.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -55,6 +56,10 @@ void forgetAnswers(sqlite3* db);
 
 ErrorCodeString failure(sqlite3* db, const QString& sql);
 ErrorCodeString exec(sqlite3* db, const QString& sql);
+// Runs the statements one by one: each is kept for the next save (on a
+// connection whose statements are kept), where a script of them would be
+// parsed again every time.
+ErrorCodeString execEach(sqlite3* db, const QStringList& statements);
 // Runs one statement with integer parameters; the first column of its
 // first row goes to `value` when given.
 ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& params = {}, qint64* value = nullptr,

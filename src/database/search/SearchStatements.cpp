@@ -1,5 +1,6 @@
 #include "database/search/SearchStatements.h"
 
+#include "database/search/SearchFunctions.h"
 #include "database/search/SearchSql.h"
 
 #include <QStringList>
@@ -60,9 +61,25 @@ constexpr int kRowsPerOtherRead = 8;
 
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
-// work a text); kelm_like, LIKE where a text holds ${SEARCH_PIECE}; IS NOT
-// NULL for a pattern every text matches ("%").
+// work a text); kelm_like, LIKE where a text holds ${SEARCH_PIECE}; every
+// value LIKE reads for a pattern every text matches ("%", everyValue()).
 enum class Compare { Like, Literal, Piece, Every };
+
+// The values "%" matches, as a condition on `value`: every one but NULL,
+// and but a blob where LIKE matches none. Blobs sort after every text and
+// number, X'' the first of them, so a sort index reads the rest as a range.
+QString everyValue(const QString& value)
+{
+    return value + (SearchFunctions::likeReadsBlobs() ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" < X''"));
+}
+
+// The values "%" does not match (NULL, and blobs where LIKE reads none),
+// as a condition on `value`.
+QString noValue(const QString& value)
+{
+    return SearchFunctions::likeReadsBlobs() ? value + QStringLiteral(" IS NULL")
+                                             : QStringLiteral("(%1 IS NULL OR %1 >= X'')").arg(value);
+}
 
 Compare compareOf(bool everyText, SearchStatements::Text text)
 {
@@ -85,7 +102,13 @@ QString anyOfTerms(const QStringList& any, Compare compare)
     // LIKE on the texts that hold the piece.
     if (compare == Compare::Piece)
         return QStringLiteral("kelm_like(${SEARCH_STR}, %1, ${SEARCH_PIECE}, %2)").arg(kEscapeSlot, any.join(QStringLiteral(", ")));
-    const QString term = compare == Compare::Every ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" LIKE ${SEARCH_STR}");
+    if (compare == Compare::Every) {
+        QStringList every;
+        for (const QString& term : any)
+            every << everyValue(term);
+        return every.join(QStringLiteral(" OR "));
+    }
+    const QString term = QStringLiteral(" LIKE ${SEARCH_STR}");
     return any.join(term + QStringLiteral(" OR ")) + term;
 }
 
@@ -714,7 +737,7 @@ QString smallTableCount(const Kind& k, bool filtered, qint64 rowsScanned)
 
 // The count of "%" (every row with a text), the listing's first as its
 // page opens: when every row counts, the rows less those without a first
-// text when those are few (a seek on the first column's sort index), plus
+// text when those are few (seeks on the first column's sort index), plus
 // those of them with another text; else every row read and tested. Its
 // statement is a tenth of the whole count's, whose first build and prepare
 // cost more than any of its ways here.
@@ -729,15 +752,15 @@ QString everythingCount(const Kind& k, const QString& index)
                                         .arg(row, anyOf(others, Compare::Every));
     QString ways;
     if (k.markers)
-        ways += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 THEN (SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 IS NOT NULL)")
-                    .arg(row, q(index), first);
+        ways += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 THEN (SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3)")
+                    .arg(row, q(index), everyValue(first));
     ways += QStringLiteral(" WHEN (SELECT COUNT(*) FROM \"odd\") <= (SELECT \"n\" FROM \"few\") THEN (SELECT COUNT(*) "
                            "FROM %1) - (SELECT COUNT(*) FROM \"odd\") + %2")
                 .arg(row, otherRows);
     return QStringLiteral("WITH \"few\" (\"n\") AS MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %1 FROM %2), \"odd\" "
-                          "AS MATERIALIZED (SELECT \"seq\" FROM %2 INDEXED BY %3 WHERE %4 IS NULL LIMIT (SELECT \"n\" "
+                          "AS MATERIALIZED (SELECT \"seq\" FROM %2 INDEXED BY %3 WHERE %4 LIMIT (SELECT \"n\" "
                           "FROM \"few\") + 1) SELECT %5 AS \"numRecords\", %6")
-        .arg(QString::number(kOddShare), row, q(index), first, everyRowCompared(k, false, Compare::Every, ways),
+        .arg(QString::number(kOddShare), row, q(index), noValue(first), everyRowCompared(k, false, Compare::Every, ways),
              listedRows(k));
 }
 

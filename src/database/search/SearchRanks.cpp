@@ -1,0 +1,809 @@
+#include "database/search/SearchRanks.h"
+
+#include "database/search/SearchFunctions.h"
+#include "database/search/SearchSchema.h"
+#include "database/search/SearchSql.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QPair>
+#include <QVector>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+
+using namespace SearchSql;
+using Kind = SearchCatalogue::Kind;
+
+QString SearchRanks::indexRowid(const QString& alias)
+{
+    return alias + QStringLiteral("\"rank\"");
+}
+
+namespace {
+
+// The index's rowid and texts of the rows picked by `rows` that have ranks,
+// folded as LIKE folds them; a blob as LIKE reads it (none where LIKE
+// matches no blob).
+QString indexedTexts(const Kind& k, const QString& rows, bool deleting = false)
+{
+    QStringList texts{SearchRanks::indexRowid()};
+    if (deleting)
+        texts.prepend(QStringLiteral("'delete'"));
+    const QString text = SearchFunctions::likeReadsBlobs()
+                             ? QStringLiteral("kelm_fold(CAST(%1 AS TEXT))")
+                             : QStringLiteral("kelm_fold(CASE WHEN typeof(%1) = 'blob' THEN NULL ELSE CAST(%1 AS TEXT) END)");
+    for (const QString& c : k.searchable)
+        texts << text.arg(q(c));
+    // The rank is not a way to the rows ("+"): on statistics of a table that
+    // was small the planner would read every ranked row by it.
+    return QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND +\"rank\" IS NOT NULL")
+        .arg(texts.join(QStringLiteral(", ")), q(k.table("row")), rows);
+}
+
+} // namespace
+
+ErrorCodeString SearchRanks::indexRows(sqlite3* db, const Kind& k, const QString& rows, bool rankRange)
+{
+    // In the index's order. Other rows than a range of ranks are sorted
+    // ("+"): read in the ranks' order to skip the sort, the rows of a save
+    // would be found among every ranked row.
+    return exec(db, QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY %4")
+                        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")),
+                             indexedTexts(k, rows), rankRange ? QStringLiteral("1") : QStringLiteral("+\"rank\"")));
+}
+
+// Takes the rows picked by `rows` that have ranks out of the index, with
+// the texts they were added with (the index keeps none). In the index's
+// order: a rowid below the one written before has the index write what it
+// holds as a segment of its own (and merge others), a segment a row.
+QString SearchRanks::unindexRows(const Kind& k, const QString& rows)
+{
+    return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) %3 ORDER BY +\"rank\"")
+        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTexts(k, rows, true));
+}
+
+namespace {
+
+constexpr qint64 kRankGap = SearchRanks::kRankGap;
+// Rows saved into a gap with room are this far apart, beside the neighbour
+// made last: the rest of the gap takes the next ones saved there; a
+// making's gap takes 2^16 of them.
+constexpr qint64 kRankStep = kRankGap >> 16;
+// A window inside a making's gap makes room when it holds a row every this
+// many ranks at most (its rows then end up a rank apart at least).
+constexpr qint64 kRankSparse = 3;
+// Ranks stay inside (-kRankBound, kRankBound).
+constexpr qint64 kRankBound = qint64(1) << 61;
+
+std::atomic<qint64> rerankedRows{0};
+// The rows this thread's saves gave other ranks.
+thread_local qint64 movedHere = 0;
+
+const QString kRanksInDoubt = QStringLiteral("Search tables: ranks out of their order in ");
+
+ErrorCodeString ranksOutOfOrder(const Kind& k, const QString& what)
+{
+    return ErrorCodeString(1000 + SQLITE_CORRUPT, kRanksInDoubt + k.tag + QStringLiteral(": ") + what);
+}
+
+} // namespace
+
+namespace {
+
+// The trigram index merges its segments in steps of 64 pages times its
+// levels, each in the save that reaches the step: tens of milliseconds in
+// one save of many. Once a kind is made it merges nothing on its own; a
+// save merges half a page a level for each page the index gained, in steps
+// of kMergeStep pages gained: levels of 16 segments (kMergeAt) need fewer
+// merges than its own levels of 4.
+constexpr qint64 kMergeStep = 32;
+// The steps one save takes at most (one that wrote more, an import, leaves
+// the rest to the index's own merging of a crowded level).
+constexpr qint64 kMostMergeSteps = 64;
+
+// The index's levels and the leaf pages its segments hold, from its
+// structure record: a 4-byte cookie, then varints (levels, segments, a
+// counter, and for each level the segments being merged, its segments and
+// for each their id, first and last page). False for a record of another
+// layout: the index then merges on its own.
+bool indexPages(sqlite3* db, const Kind& k, qint64* levels, qint64* pages)
+{
+    const Stmt stmt =
+        prepare(db, QStringLiteral("SELECT \"block\" FROM %1 WHERE \"id\" = 10").arg(inSearch(k.table("fts") + QStringLiteral("_data"))));
+    if (!stmt)
+        return false;
+    sqlite3_stmt* raw = stmt.get();
+    if (sqlite3_step(raw) != SQLITE_ROW || sqlite3_column_type(raw, 0) != SQLITE_BLOB)
+        return false;
+    const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(raw, 0));
+    const int n = sqlite3_column_bytes(raw, 0);
+    int i = 4;
+    bool bad = false;
+    const auto varint = [&]() -> quint64 {
+        quint64 x = 0;
+        for (int bytes = 0; bytes < 9; ++bytes) {
+            if (i >= n) {
+                bad = true;
+                return 0;
+            }
+            const unsigned char c = p[i++];
+            if (bytes == 8)
+                return (x << 8) | c;
+            x = (x << 7) | (c & 0x7f);
+            if (!(c & 0x80))
+                return x;
+        }
+        return x;
+    };
+    // A level count of a byte: the layout after the cookie is this one.
+    if (n < 5 || p[4] >= 0x80)
+        return false;
+    const quint64 nLevel = varint();
+    const quint64 nSegment = varint();
+    varint();
+    quint64 segments = 0;
+    qint64 sum = 0;
+    for (quint64 l = 0; l < nLevel && !bad; ++l) {
+        varint();
+        const quint64 nSeg = varint();
+        for (quint64 g = 0; g < nSeg && !bad; ++g) {
+            varint();
+            const quint64 first = varint();
+            const quint64 last = varint();
+            if (last + 1 < first)
+                bad = true;
+            sum += qint64(last + 1 - first);
+            ++segments;
+        }
+    }
+    if (bad || i != n || segments != nSegment)
+        return false;
+    *levels = qint64(nLevel);
+    *pages = sum;
+    return true;
+}
+
+// By file and kind: the index's pages at the last save, and those gained
+// since its last merge.
+struct Gained
+{
+    qint64 pages = 0, since = 0;
+};
+struct GainedPages
+{
+    QMutex mutex;
+    QHash<QString, Gained> byKind;
+};
+GainedPages& gainedPages()
+{
+    static GainedPages gained;
+    return gained;
+}
+
+// Turns the index's own merging off, once: the saves merge (below) a level
+// once it holds kMergeAt segments; the index itself merges a level of
+// kCrisisAt at once, where the saves fall behind.
+constexpr int kMergeAt = 16;
+constexpr int kCrisisAt = 64;
+ErrorCodeString ownMerging(sqlite3* db, const Kind& k)
+{
+    qint64 automerge = -1;
+    bool found = false;
+    ErrorCodeString r = run(db, QStringLiteral("SELECT \"v\" FROM %1 WHERE \"k\" = 'automerge'")
+                                    .arg(inSearch(k.table("fts") + QStringLiteral("_config"))),
+                            {}, &automerge, &found);
+    if (r.errorCode != 0 || (found && automerge == 0))
+        return r;
+    const QString set = QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('%2', %3)");
+    for (const auto& option : {qMakePair(QStringLiteral("usermerge"), kMergeAt), qMakePair(QStringLiteral("crisismerge"), kCrisisAt),
+                               qMakePair(QStringLiteral("automerge"), 0)}) {
+        r = exec(db, set.arg(q(k.table("fts")), option.first).arg(option.second));
+        if (r.errorCode != 0)
+            return r;
+    }
+    return r;
+}
+
+} // namespace
+
+ErrorCodeString SearchRanks::mergeAsWritten(sqlite3* db, const Kind& k, bool moved)
+{
+    qint64 levels = 0;
+    qint64 pages = 0;
+    if (!indexPages(db, k, &levels, &pages))
+        return ErrorCodeString();
+    const QString key = QString::fromUtf8(sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData()))
+                        + QLatin1Char('/') + k.tag;
+    qint64 steps = 0;
+    // The index's own merging is looked at where the index is new to this
+    // process, has fewer pages (merged, or made again) or is merged now.
+    bool look = false;
+    {
+        GainedPages& gained = gainedPages();
+        QMutexLocker lock(&gained.mutex);
+        auto it = gained.byKind.find(key);
+        if (it == gained.byKind.end()) {
+            it = gained.byKind.insert(key, Gained{pages, 0});
+            look = true;
+        } else {
+            look = pages < it->pages;
+            it->since += qMax<qint64>(0, pages - it->pages);
+            it->pages = pages;
+        }
+        steps = moved ? 0 : qMin(kMostMergeSteps, it->since / kMergeStep);
+        it->since -= steps * kMergeStep;
+        // What one save cannot take is not handed to the next ones.
+        if (steps == kMostMergeSteps)
+            it->since = qMin(it->since, kMergeStep - 1);
+    }
+    const ErrorCodeString r = look || steps > 0 ? ownMerging(db, k) : ErrorCodeString();
+    if (r.errorCode != 0 || steps <= 0)
+        return r;
+    return exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
+                        .arg(q(k.table("fts")))
+                        .arg(steps * kMergeStep * qMax<qint64>(2, levels) / 2));
+}
+
+bool SearchRanks::ranksInDoubt(const ErrorCodeString& error)
+{
+    return error.errorCode == 1000 + SQLITE_CORRUPT && error.errorString.startsWith(kRanksInDoubt);
+}
+
+QString SearchRanks::unrankedRows(const Kind& k)
+{
+    const QString row = q(k.table("row"));
+    const QString c = q(k.rankColumn);
+    const QString key = q(k.keyColumn);
+    const QString nearest = QStringLiteral("(SELECT ifnull(p.\"rank\", 'u') FROM %1 p WHERE %2 ORDER BY %3 LIMIT 1)");
+    const auto near = [&](const QString& where, const QString& order) {
+        return nearest.arg(row, QString(where).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key),
+                           QString(order).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key));
+    };
+    // The next value up or down is found first, then its rows' last or
+    // first key: read in one order, its rows (ties) would be sorted.
+    const auto nextValue = [&](const QString& which, const QString& where) {
+        return QStringLiteral("p.$c = (SELECT %1(v.$c) FROM %2 v %3)").arg(which, row, where);
+    };
+    // Before a row: a greater value, or the same value and a smaller key;
+    // rows without a value come last.
+    const QString before =
+        QStringLiteral("COALESCE(%1, CASE WHEN x.%2 IS NULL THEN %3 ELSE %4 END)")
+            .arg(near("p.$c IS x.$c AND p.$k < x.$k", "p.$k DESC"), c, near(nextValue("MIN", QString()), "p.$k DESC"),
+                 near(nextValue("MIN", "WHERE v.$c > x.$c"), "p.$k DESC"));
+    const QString after =
+        QStringLiteral("COALESCE(%1, CASE WHEN x.%2 IS NULL THEN NULL ELSE COALESCE(%3, %4) END)")
+            .arg(near("p.$c IS x.$c AND p.$k > x.$k", "p.$k ASC"), c,
+                 near(nextValue("MAX", "WHERE v.$c < x.$c"), "p.$k ASC"), near("p.$c IS NULL", "p.$c, p.$k ASC"));
+    // The unranked rows found on the ranks' index and sorted, whatever the
+    // statistics say: on those of a table that was small the planner reads
+    // the whole order's index for them instead.
+    return QStringLiteral("SELECT x.\"seq\", %1, %2 FROM %3 x INDEXED BY %6 WHERE x.\"rank\" IS NULL "
+                          "ORDER BY x.%4 DESC, x.%5 ASC")
+        .arg(before, after, row, c, key, q(k.rankIndex()));
+}
+
+namespace {
+
+// Counts the rows with ranks in [from, to].
+ErrorCodeString ranksIn(sqlite3* db, const Kind& k, qint64 from, qint64 to, qint64* n)
+{
+    return run(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2").arg(q(k.table("row"))),
+               {from, to}, n);
+}
+
+// Gives the rows (seq, rank) their ranks.
+ErrorCodeString setRanks(sqlite3* db, const Kind& k, const QVector<QPair<qint64, qint64>>& ranks)
+{
+    const QString set = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row")));
+    const Stmt stmt = prepare(db, set);
+    if (!stmt)
+        return failure(db, set);
+    sqlite3_stmt* raw = stmt.get();
+    for (const auto& rank : ranks) {
+        sqlite3_bind_int64(raw, 1, rank.second);
+        sqlite3_bind_int64(raw, 2, rank.first);
+        if (sqlite3_step(raw) != SQLITE_DONE)
+            return failure(db, set);
+        sqlite3_reset(raw);
+    }
+    return ErrorCodeString();
+}
+
+// Gives the rows (seq, rank) their new ranks. They leave the index (but
+// those an earlier widening of the save took out already) and are listed
+// in temp.kelm_ls_ranked to enter it again.
+ErrorCodeString moveRows(sqlite3* db, const Kind& k, const QVector<QPair<qint64, qint64>>& moved)
+{
+    const QString picked = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_spread\")");
+    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\""));
+    sqlite3_stmt* raw = nullptr;
+    if (r.errorCode == 0
+        && sqlite3_prepare_v2(db, "INSERT INTO temp.\"kelm_ls_spread\" (\"seq\") VALUES (?1)", -1, &raw, nullptr) != SQLITE_OK)
+        return failure(db, QStringLiteral("spread"));
+    {
+        Stmt stmt(raw);
+        for (const auto& mv : qAsConst(moved)) {
+            sqlite3_bind_int64(raw, 1, mv.first);
+            if (sqlite3_step(raw) != SQLITE_DONE)
+                return failure(db, QStringLiteral("spread"));
+            sqlite3_reset(raw);
+        }
+    }
+    // Rows moved by an earlier widening are out of the index already.
+    if (r.errorCode == 0)
+        r = exec(db, SearchRanks::unindexRows(k, picked + QStringLiteral(" AND \"seq\" NOT IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")")));
+    if (r.errorCode != 0)
+        return r;
+    r = setRanks(db, k, moved);
+    if (r.errorCode != 0)
+        return r;
+    rerankedRows += moved.size();
+    movedHere += moved.size();
+    return execEach(db, {QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM "
+                                        "temp.\"kelm_ls_spread\""),
+                         QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\"")});
+}
+
+// A push moves this many rows at most, and makes room for the rows and
+// kRoomAhead more saved one by one beside them (kRankStep apart). A pushed
+// row ends up kPushedApart ranks from the one pushed before it.
+constexpr int kMostPushed = 256;
+constexpr qint64 kRoomAhead = 32;
+constexpr qint64 kPushedApart = 2;
+
+// Makes room in the gap (before, after) for `m` rows by pushing the rows
+// nearest it away on either side: each pushed row keeps kPushedApart from
+// the one pushed before it, and the push stops at the first row that has
+// that room already. Rows saved since the last push (kRankStep apart) give
+// room where they are; rows packed by a push move again only when pushed.
+// Of the pushes that make the room, the one that moves the fewest rows;
+// *made is false where none makes it with kMostPushed rows. A save then
+// moves a bounded number of rows where the old rows near the gap have room
+// to give, however many saves went into the gap before.
+ErrorCodeString pushAside(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m, bool* made)
+{
+    *made = false;
+    struct Side
+    {
+        // The rows from the gap's neighbour outwards (seq, rank), and the
+        // most room a push of the first x of them makes.
+        QVector<QPair<qint64, qint64>> rows;
+        QVector<qint64> room;
+    };
+    Side sides[2];
+    const QString row = q(k.table("row"));
+    const QString nearest[2] = {
+        QStringLiteral("SELECT \"seq\", \"rank\" FROM %1 WHERE \"rank\" <= ?1 ORDER BY \"rank\" DESC LIMIT ?2").arg(row),
+        QStringLiteral("SELECT \"seq\", \"rank\" FROM %1 WHERE \"rank\" > ?1 ORDER BY \"rank\" ASC LIMIT ?2").arg(row)};
+    for (int side = 0; side < 2; ++side) {
+        Side& s = sides[side];
+        const Stmt stmt = prepare(db, nearest[side]);
+        if (!stmt)
+            return failure(db, nearest[side]);
+        sqlite3_stmt* raw = stmt.get();
+        sqlite3_bind_int64(raw, 1, before);
+        sqlite3_bind_int64(raw, 2, kMostPushed + 1);
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+            s.rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_int64(raw, 1)});
+        if (rc != SQLITE_DONE)
+            return failure(db, nearest[side]);
+        // The neighbours first (none ranked between them), then each row
+        // farther out than the one before.
+        const qint64 neighbour = side == 0 ? before : after;
+        if (s.rows.isEmpty() || s.rows.first().second != neighbour)
+            return ranksOutOfOrder(k, QStringLiteral("a gap's neighbours"));
+        for (int i = 1; i < s.rows.size(); ++i) {
+            const qint64 step = s.rows.at(i).second - s.rows.at(i - 1).second;
+            if (side == 0 ? step >= 0 : step <= 0)
+                return ranksOutOfOrder(k, QStringLiteral("the rows beside a gap"));
+        }
+        // Pushing the first x rows leaves the next one (or the end of the
+        // ranks) where it is.
+        s.room.append(0);
+        for (int x = 1; x <= kMostPushed && x <= s.rows.size(); ++x) {
+            const qint64 stays = x < s.rows.size() ? s.rows.at(x).second : side == 0 ? -kRankBound : kRankBound;
+            const qint64 room = (side == 0 ? neighbour - stays : stays - neighbour) - kPushedApart * x;
+            s.room.append(qMax(s.room.last(), room));
+        }
+    }
+    // The fewest rows whose push makes `want` ranks between the neighbours.
+    const auto fewest = [&](qint64 want, int* xs, int* ys) {
+        const qint64 need = want - (after - before);
+        int best = -1;
+        for (int x = 0, y = sides[1].room.size() - 1; x < sides[0].room.size(); ++x) {
+            while (y > 0 && sides[0].room.at(x) + sides[1].room.at(y - 1) >= need)
+                --y;
+            if (sides[0].room.at(x) + sides[1].room.at(y) >= need && x + y <= kMostPushed && (best < 0 || x + y < best)) {
+                best = x + y;
+                *xs = x;
+                *ys = y;
+            }
+        }
+        return best >= 0;
+    };
+    int xs = 0, ys = 0;
+    qint64 want = kRankStep * (2 * (m + 1) + kRoomAhead);
+    if (!fewest(want, &xs, &ys))
+        return ErrorCodeString();
+    // The push before the gap takes what it can of the room wanted, the
+    // one after it the rest.
+    const qint64 need = want - (after - before);
+    const qint64 pushed[2] = {qMin(need, sides[0].room.at(xs)), need - qMin(need, sides[0].room.at(xs))};
+    QVector<QPair<qint64, qint64>> moved;
+    qint64 edges[2] = {before, after};
+    for (int side = 0; side < 2; ++side) {
+        const Side& s = sides[side];
+        const qint64 away = side == 0 ? -1 : 1;
+        QVector<QPair<qint64, qint64>> ranks;
+        qint64 rank = s.rows.first().second + away * pushed[side];
+        for (int i = 0; i < s.rows.size() && pushed[side] > 0; ++i) {
+            if (i > 0) {
+                rank += away * kPushedApart;
+                if (away * (rank - s.rows.at(i).second) <= 0)
+                    break;
+            }
+            ranks.append({s.rows.at(i).first, rank});
+        }
+        if (ranks.size() > (side == 0 ? xs : ys) || (!ranks.isEmpty() && qAbs(ranks.last().second) >= kRankBound))
+            return ranksOutOfOrder(k, QStringLiteral("a push made no room"));
+        if (!ranks.isEmpty())
+            edges[side] = ranks.first().second;
+        // Moved in the ranks' order.
+        if (side == 0)
+            std::reverse(ranks.begin(), ranks.end());
+        moved += ranks;
+    }
+    if (edges[1] - edges[0] < want)
+        return ranksOutOfOrder(k, QStringLiteral("a push made no room"));
+    *made = true;
+    return moveRows(db, k, moved);
+}
+
+// Makes room in the gap (before, after) for `m` rows: pushAside() where it
+// can; else the ranked rows of the smallest aligned window around it that
+// is sparse enough move evenly to its ends, and leave at least half of it
+// to the gap. A window inside a making's gap may hold a row every few
+// ranks (kRankSparse), so that rows saved into a run packed kRankStep apart
+// move only the rows near them, not the whole run; a wider one, a row every
+// 8 * kRankStep ranks at most. The moved rows go through moveRows().
+// The gap between two ranked rows that unranked rows go into, with their
+// number.
+struct Gap
+{
+    qint64 before, after, rows;
+};
+
+ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m, const QVector<Gap>& others)
+{
+    if (before >= after)
+        return ranksOutOfOrder(k, QStringLiteral("a gap's neighbours"));
+    // A save into one gap between two ranked rows pushes the rows nearest
+    // it aside, where that moves few.
+    if (others.isEmpty() && before > -kRankBound && after < kRankBound) {
+        bool made = false;
+        const ErrorCodeString r = pushAside(db, k, before, after, m, &made);
+        if (r.errorCode != 0 || made)
+            return r;
+    }
+    // The window holds the other crowded gaps close to this one too: the
+    // rows of a save between many others are made room for at once.
+    qint64 first = before, last = after;
+    {
+        QVector<Gap> crowded;
+        for (const Gap& g : others) {
+            if (g.after - g.before < g.rows + 1)
+                crowded.append(g);
+        }
+        std::sort(crowded.begin(), crowded.end(), [](const Gap& a, const Gap& b) { return a.before < b.before; });
+        constexpr qint64 kClose = 16 * kRankStep;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const Gap& g : qAsConst(crowded)) {
+                if (g.after + kClose >= first && g.before <= last + kClose && (g.before < first || g.after > last)) {
+                    first = qMin(first, g.before);
+                    last = qMax(last, g.after);
+                    grew = true;
+                }
+            }
+        }
+    }
+    // Windows are aligned from -kRankBound up, each twice the one below.
+    const quint64 from = quint64(first + kRankBound);
+    const quint64 to = quint64(last + kRankBound);
+    // The other gaps inside a window keep room for their rows too: a save
+    // of rows between many others makes room for them in one window.
+    const auto inside = [&others](qint64 lo, qint64 hi) {
+        qint64 rows = 0;
+        for (const Gap& g : others)
+            rows += g.before >= lo && g.after < hi ? g.rows : 0;
+        return rows;
+    };
+    const auto need = [m](qint64 rows, int level) {
+        return quint64((quint64(1) << level) <= quint64(kRankGap) ? kRankSparse : 8 * kRankStep) * quint64(rows + m + 1);
+    };
+    int level = 1;
+    while (level < 62 && ((quint64(1) << level) < need(0, level) || (quint64(1) << level) < to - from))
+        ++level;
+    qint64 lo = 0, hi = 0, p = 0, n = 0;
+    // At each width the aligned window around the gap, and those half a
+    // width off it that hold the gap: a crowded place across an alignment
+    // is made room in at once. Of those that fit, the one that leaves the
+    // fewest rows of other gaps outside.
+    struct Window
+    {
+        qint64 lo = 0, hi = 0, p = 0, n = 0, rows = -1;
+        bool fits = false;
+    };
+    const auto pick = [&](int level, Window* best) -> ErrorCodeString {
+        *best = Window();
+        const quint64 width = quint64(1) << level;
+        const quint64 aligned = from / width * width;
+        qint64 mostInside = -1;
+        for (const quint64 start : {aligned, aligned + width / 2, aligned - width / 2}) {
+            if (start > from || start + width < to || (start != aligned && level >= 62))
+                continue;
+            Window w;
+            w.lo = qint64(start) - kRankBound;
+            w.hi = qint64(start + width) - kRankBound;
+            ErrorCodeString r = ranksIn(db, k, w.lo, before, &w.p);
+            if (r.errorCode == 0)
+                r = ranksIn(db, k, after, w.hi - 1, &w.n);
+            if (r.errorCode != 0)
+                return r;
+            const qint64 in = inside(w.lo, w.hi);
+            w.rows = w.p + w.n + in;
+            w.fits = width >= need(w.rows, level) || level >= 62;
+            if (best->rows < 0 || (w.fits && (!best->fits || in > mostInside)) || (!best->fits && w.rows < best->rows)) {
+                *best = w;
+                mostInside = in;
+            }
+        }
+        return ErrorCodeString();
+    };
+    Window chosen;
+    for (;; ++level) {
+        const ErrorCodeString r = pick(level, &chosen);
+        if (r.errorCode != 0)
+            return r;
+        if (chosen.fits)
+            break;
+        while (level < 61 && (quint64(1) << (level + 1)) < need(qMax<qint64>(0, chosen.rows), level + 1))
+            ++level;
+    }
+    // Wider, inside a making's gap, while that takes few more rows: room
+    // where it is to be had.
+    const qint64 fitted = chosen.rows;
+    while (level < 62 && (quint64(1) << (level + 1)) <= quint64(kRankGap)) {
+        Window wider;
+        const ErrorCodeString r = pick(level + 1, &wider);
+        if (r.errorCode != 0)
+            return r;
+        if (!wider.fits || wider.rows > fitted + fitted / 8)
+            break;
+        chosen = wider;
+        ++level;
+    }
+    lo = chosen.lo;
+    hi = chosen.hi;
+    p = chosen.p;
+    n = chosen.n;
+    // The gaps inside the window by their place, and the rows' places on
+    // either side of this one.
+    QVector<Gap> within;
+    qint64 slotsBefore = p, slotsAfter = n;
+    for (const Gap& g : others) {
+        if (g.before < lo || g.after >= hi)
+            continue;
+        within.append(g);
+        (g.after <= before ? slotsBefore : slotsAfter) += g.rows;
+    }
+    std::sort(within.begin(), within.end(), [](const Gap& a, const Gap& b) { return a.after < b.after; });
+    const QString row = q(k.table("row"));
+    QVector<QPair<qint64, qint64>> moved;
+    {
+        const QByteArray sql = QStringLiteral("SELECT \"seq\", \"rank\" >= ?3, \"rank\" FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2 "
+                                              "ORDER BY \"rank\"")
+                                   .arg(row)
+                                   .toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
+            return failure(db, QString::fromUtf8(sql));
+        Stmt stmt(raw);
+        sqlite3_bind_int64(raw, 1, lo);
+        sqlite3_bind_int64(raw, 2, hi - 1);
+        sqlite3_bind_int64(raw, 3, after);
+        // Half the window at least to the gap; the other gaps' rows each
+        // keep a place beside the ranked ones.
+        const qint64 apart = qMax<qint64>(1, (hi - lo) / 2 / (slotsBefore + slotsAfter + m + 1));
+        qint64 i = 0, j = 0, ranked = 0, rankedLate = 0;
+        int next = 0;
+        int rc;
+        qint64 newBefore = before, newAfter = after;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            const bool late = sqlite3_column_int64(raw, 1) != 0;
+            const qint64 was = sqlite3_column_int64(raw, 2);
+            for (; next < within.size() && within.at(next).after <= was; ++next)
+                (late ? j : i) += within.at(next).rows;
+            const qint64 rank = late ? hi - apart * (slotsAfter + 1) + apart * ++j : lo + apart * ++i;
+            ++(late ? rankedLate : ranked);
+            if (late && rankedLate == 1)
+                newAfter = rank;
+            else if (!late)
+                newBefore = rank;
+            moved.append({sqlite3_column_int64(raw, 0), rank});
+        }
+        if (rc != SQLITE_DONE)
+            return failure(db, QString::fromUtf8(sql));
+        // Rows ranked inside the gap, or a gap no wider for the rows.
+        if (ranked != p || rankedLate != n || newAfter - newBefore <= m)
+            return ranksOutOfOrder(k, QStringLiteral("a widening made no room"));
+    }
+    return moveRows(db, k, moved);
+}
+
+} // namespace
+
+// A run of rows in a gap with room is packed beside the
+// neighbour made last; in a narrower one, spread evenly; where a gap has no
+// room left, it is widened first (widenGap()).
+ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k)
+{
+    ErrorCodeString r = execEach(db, {QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\""),
+                                      QStringLiteral("INSERT INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM %1 "
+                                                     "WHERE \"rank\" IS NULL")
+                                          .arg(q(k.table("row")))});
+    if (r.errorCode != 0)
+        return r;
+    const QString list = SearchRanks::unrankedRows(k);
+    const QString newer = QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
+                                         "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
+                              .arg(q(k.table("row")));
+    // Each widening gives a run the room it needs: one asked for the same
+    // run again, or more of them than runs, and the ranks are in doubt.
+    qint64 widenedFor = -1;
+    qint64 widenings = 0;
+    for (;;) {
+        struct Unranked
+        {
+            qint64 seq;
+            bool hasBefore, hasAfter;
+            qint64 before, after;
+        };
+        QVector<Unranked> rows;
+        // Whether the row just before (after) is an unranked one.
+        QVector<QPair<bool, bool>> next;
+        {
+            const Stmt stmt = prepare(db, list);
+            if (!stmt)
+                return failure(db, list);
+            sqlite3_stmt* raw = stmt.get();
+            int rc;
+            while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+                rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_type(raw, 1) == SQLITE_INTEGER,
+                             sqlite3_column_type(raw, 2) == SQLITE_INTEGER, sqlite3_column_int64(raw, 1),
+                             sqlite3_column_int64(raw, 2)});
+                next.append({sqlite3_column_type(raw, 1) == SQLITE_TEXT, sqlite3_column_type(raw, 2) == SQLITE_TEXT});
+            }
+            if (rc != SQLITE_DONE)
+                return failure(db, list);
+        }
+        // An unranked neighbour is the row before (after) in the list: its
+        // nearest ranked rows are this one's.
+        for (int i = 1; i < rows.size(); ++i) {
+            if (next.at(i).first) {
+                rows[i].hasBefore = rows.at(i - 1).hasBefore;
+                rows[i].before = rows.at(i - 1).before;
+            }
+        }
+        for (int i = rows.size() - 2; i >= 0; --i) {
+            if (next.at(i).second) {
+                rows[i].hasAfter = rows.at(i + 1).hasAfter;
+                rows[i].after = rows.at(i + 1).after;
+            }
+        }
+        if (rows.isEmpty())
+            break;
+        const Stmt newerStmt = prepare(db, newer);
+        if (!newerStmt)
+            return failure(db, newer);
+        sqlite3_stmt* newerRaw = newerStmt.get();
+        // The runs of rows in one gap, and their ranks.
+        QVector<QPair<qint64, qint64>> ranks;
+        const Unranked* crowded = nullptr;
+        qint64 crowdedRows = 0;
+        // The rank the runs before reach.
+        bool hasLast = false;
+        qint64 last = 0;
+        for (int i = 0; i < rows.size() && !crowded;) {
+            int j = i;
+            while (j < rows.size() && rows.at(j).hasBefore == rows.at(i).hasBefore
+                   && rows.at(j).hasAfter == rows.at(i).hasAfter && rows.at(j).before == rows.at(i).before
+                   && rows.at(j).after == rows.at(i).after)
+                ++j;
+            const Unranked& g = rows.at(i);
+            const qint64 m = j - i;
+            if ((g.hasBefore && g.hasAfter && g.before >= g.after) || (hasLast && g.hasBefore && g.before < last)
+                || (hasLast && !g.hasBefore))
+                return ranksOutOfOrder(k, QStringLiteral("an unranked row's neighbours"));
+            hasLast = hasLast || g.hasAfter;
+            if (g.hasAfter)
+                last = g.after;
+            qint64 before = g.hasBefore ? g.before : -kRankBound;
+            const qint64 after = g.hasAfter ? g.after : kRankBound;
+            qint64 first = kRankGap;
+            qint64 step = kRankGap;
+            if (g.hasBefore || g.hasAfter) {
+                const qint64 room = after - before;
+                if (room / (m + 1) >= 2 * kRankStep) {
+                    // A gap as the making left it takes the run in its
+                    // middle, one at either end beside its neighbour; a gap
+                    // narrowed already, beside the neighbour made last.
+                    step = g.hasBefore && g.hasAfter ? kRankStep : qMin(kRankGap, room / (m + 1) / 2);
+                    bool late = !g.hasBefore;
+                    if (g.hasBefore && g.hasAfter && room >= kRankGap / 2) {
+                        late = false;
+                        step = qMin(kRankStep, room / (m + 1));
+                        before += (room - step * (m + 1)) / 2;
+                    } else if (g.hasBefore && g.hasAfter) {
+                        sqlite3_bind_int64(newerRaw, 1, after);
+                        sqlite3_bind_int64(newerRaw, 2, before);
+                        late = sqlite3_step(newerRaw) == SQLITE_ROW && sqlite3_column_int64(newerRaw, 0) != 0;
+                        sqlite3_reset(newerRaw);
+                    }
+                    first = late ? after - step * m : before + step;
+                } else {
+                    step = room / (m + 1);
+                    first = before + step;
+                    if (step < 1) {
+                        crowded = &g;
+                        crowdedRows = m;
+                    }
+                }
+            }
+            for (int n = i; n < j; ++n)
+                ranks.append({rows.at(n).seq, first + step * (n - i)});
+            i = j;
+        }
+        if (crowded) {
+            if (crowded->seq == widenedFor || ++widenings > rows.size())
+                return ranksOutOfOrder(k, QStringLiteral("no room made for its rows"));
+            widenedFor = crowded->seq;
+            // The other gaps between ranked rows, and their rows.
+            QVector<Gap> others;
+            for (const Unranked& u : qAsConst(rows)) {
+                if (!u.hasBefore || !u.hasAfter || u.seq == crowded->seq
+                    || (u.before == crowded->before && u.after == crowded->after))
+                    continue;
+                if (!others.isEmpty() && others.last().before == u.before && others.last().after == u.after)
+                    ++others.last().rows;
+                else
+                    others.append({u.before, u.after, 1});
+            }
+            r = widenGap(db, k, crowded->hasBefore ? crowded->before : -kRankBound,
+                         crowded->hasAfter ? crowded->after : kRankBound, crowdedRows, others);
+            if (r.errorCode != 0)
+                return r;
+            continue;
+        }
+        // Every unranked row listed has its rank now.
+        r = setRanks(db, k, ranks);
+        if (r.errorCode != 0)
+            return r;
+        break;
+    }
+    return indexRows(db, k, QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")"));
+}
+
+qint64 SearchRanks::reranked()
+{
+    return rerankedRows.load();
+}
+
+qint64 SearchRanks::movedOnThisThread()
+{
+    return movedHere;
+}

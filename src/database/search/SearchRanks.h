@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "database/search/SearchCatalogue.h"
+
+#include <QString>
+
+struct sqlite3;
+
+// The ranks of the search tables' rows, their places in the kind's first
+// order, and the trigram index the ranks key: the rows unranked given
+// ranks between their neighbours' (room made where there is none), their
+// texts indexed and taken out, the index merged as it is written. The
+// making and the upkeep both rank with these.
+class SearchRanks
+{
+public:
+    using Kind = SearchCatalogue::Kind;
+
+    // Ranks the making gives are this far apart, so that rows saved later
+    // find room between their neighbours. The trigram index keeps each
+    // posting's distance from the one before in as few bytes as it needs:
+    // three up to 2^21.
+    static constexpr qint64 kRankGap = qint64(1) << 20;
+    // Rows given another rank to make room for rows saved between them,
+    // since the program started.
+    static qint64 reranked();
+    // The unranked rows in the kind's first order, each with the ranks of
+    // the rows just before and after it, 'u' for an unranked one and NULL
+    // where there is none, as the order's indexes find them: one step each,
+    // where looking past the unranked rows for a ranked one would read every
+    // row of the batch for each.
+    static QString unrankedRows(const Kind& k);
+    // Gives every unranked row of the kind a rank between its neighbours'
+    // and indexes it. Neighbours whose ranks are out of their order, or a
+    // widening that made no room, put the kind in doubt (ranksInDoubt()).
+    static ErrorCodeString rankRows(sqlite3* db, const Kind& k);
+    // The error of a kind whose ranks are not in their order: the kind is
+    // made again.
+    static bool ranksInDoubt(const ErrorCodeString& error);
+    // Adds the indexed texts of the rows picked by `rows` that have ranks.
+    // `rankRange`: `rows` is a range of ranks, read in their order.
+    static ErrorCodeString indexRows(sqlite3* db, const Kind& k, const QString& rows, bool rankRange = false);
+    // The statement that takes the rows picked by `rows` that have ranks out
+    // of the index, with the texts they were indexed with.
+    static QString unindexRows(const Kind& k, const QString& rows);
+    // Merges the index for the pages it gained since its last merge;
+    // `moved`: the save gave rows other ranks (movedOnThisThread()).
+    static ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k, bool moved);
+    // The rows this thread's saves gave other ranks so far.
+    static qint64 movedOnThisThread();
+    // The trigram index's rowid of a row of `alias` ("" or "r."): its rank,
+    // its place in the kind's first order. Rows get ranks once their kind is
+    // made; till then they are not in the index.
+    static QString indexRowid(const QString& alias = QString());
+};
