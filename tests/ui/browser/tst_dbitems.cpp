@@ -403,6 +403,7 @@ private slots:
         QCOMPARE(prompts->questions().at(1).text,
                  QStringLiteral("The following Meters were not deleted since they are used in one or more stations: "
                                 "<p><b>M-1</b></p>"));
+        QVERIFY(prompts->questions().at(1).richText);
 
         // "No" changes nothing.
         selectRows({QStringLiteral("X_Y")});
