@@ -886,23 +886,21 @@ private slots:
         own[0] = QColor(Qt::red).name();
         QVERIFY(!table.rowsStale());
         QCOMPARE(colours(), own);
-        {
-            table.setSearchString("n01%");
-            QVERIFY(hold->waitUntilHeld());
-            QTRY_VERIFY(table.rowsStale());
-            QCOMPARE(shownNames(table).first(), QStringLiteral("n000"));
-            QCOMPARE(colours(), tens(grey));
-            for (int c = 1; c < table.columnCount(); ++c)
-                QCOMPARE(table.item(9, c)->foreground().color().name(), grey);
-            table.setSearchString("%%");
-            QVERIFY(!table.rowsStale());
-            QCOMPARE(colours(), own);
-            table.setSearchString("n01%");
-            QTRY_VERIFY(table.rowsStale());
-            hold->go();
-            QVERIFY(waitForSearches());
-            hold.reset();
-        }
+        table.setSearchString("n01%");
+        QVERIFY(hold->waitUntilHeld());
+        QTRY_VERIFY(table.rowsStale());
+        QCOMPARE(shownNames(table).first(), QStringLiteral("n000"));
+        QCOMPARE(colours(), tens(grey));
+        for (int c = 1; c < table.columnCount(); ++c)
+            QCOMPARE(table.item(9, c)->foreground().color().name(), grey);
+        table.setSearchString("%%");
+        QVERIFY(!table.rowsStale());
+        QCOMPARE(colours(), own);
+        table.setSearchString("n01%");
+        QTRY_VERIFY(table.rowsStale());
+        hold->go();
+        QVERIFY(waitForSearches());
+        hold.reset();
         QVERIFY(!table.rowsStale());
         QCOMPARE(shownNames(table), (QStringList{"n010", "n011", "n012", "n013", "n014", "n015", "n016", "n017",
                                                  "n018", "n019"}));
