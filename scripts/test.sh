@@ -25,14 +25,26 @@ else
     bash scripts/build.sh "$build" -DKELM_BUILD_TESTS=ON -DKELM_BUILD_BENCHMARKS=ON -DKELM_SANITIZE=OFF
 fi
 
+memoryChecks=0
+if [ "${KELM_SANITIZE:-0}" != 1 ] && [ "${KELM_SANITIZED:-1}" = 1 ] && [ $# -eq 0 ]; then
+    memoryChecks=1
+fi
+
+status=0
 (
     export QT_QPA_PLATFORM=offscreen
     cd "$build"
     # Twice the cores: most tests wait on sockets and timers, and the suite
     # is made to pass on a machine that busy.
     ctest --output-on-failure -j "${KELM_TEST_JOBS:-$((2 * $(nproc)))}" "$@"
-)
+) || status=$?
+if [ "$status" != 0 ]; then
+    if [ "$memoryChecks" = 1 ]; then
+        echo "Tests failed: the memory checks (scripts/test-sanitized.sh) were left out." >&2
+    fi
+    exit "$status"
+fi
 
-if [ "${KELM_SANITIZE:-0}" != 1 ] && [ "${KELM_SANITIZED:-1}" = 1 ] && [ $# -eq 0 ]; then
+if [ "$memoryChecks" = 1 ]; then
     bash scripts/test-sanitized.sh
 fi

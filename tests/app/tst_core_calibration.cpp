@@ -316,6 +316,9 @@ private slots:
         QCOMPARE(request([&](eLambda r) { emit requester.stop(r); }).errorCode, 4);
         // Finished, the job can run again.
         QCOMPARE(start(p), ErrorCodeString());
+        // It ends before the rig (its Fluke and its folder) goes.
+        QCOMPARE(request([&](eLambda r) { emit requester.stop(r); }), ErrorCodeString());
+        QTRY_VERIFY_WITH_TIMEOUT(!A::flukeHeld(*core), 10000);
     }
 
     void stopFromTheCoreDuringAWait()

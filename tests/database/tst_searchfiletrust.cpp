@@ -326,6 +326,43 @@ QString journalSetAside(const QString& folder, const LogCapture& log, int journa
     return aside.contains(name + QStringLiteral("-journal")) ? QDir(folder).filePath(name + QStringLiteral("-journal"))
                                                              : QString();
 }
+// A user's kelm.db of a template's meters with its search file, made once
+// and closed clean; each test works on a copy of the pair in a folder of
+// its own, the program's search file of that kelm.db.
+class MadeUserFiles
+{
+public:
+    bool prepare(TemplateDatabaseCopies& copies)
+    {
+        const QString path = MeterSearchFiles::userFile(copies);
+        copies_ = &copies;
+        madeFolder = path.isEmpty() ? QString() : QFileInfo(path).path();
+        return !madeFolder.isEmpty();
+    }
+
+    // Empty on a failure.
+    QString next()
+    {
+        if (madeFolder.isEmpty())
+            return QString();
+        const QString folder = copies_->filePath(QFileInfo(madeFolder).fileName() + QStringLiteral("-%1").arg(++made));
+        if (!QDir().mkpath(folder))
+            return QString();
+        for (const QFileInfo& file : QDir(madeFolder).entryInfoList(QDir::Files | QDir::Hidden)) {
+            const QString copy = QDir(folder).filePath(file.fileName());
+            if (!QFile::copy(file.filePath(), copy) || !QFile::setPermissions(copy, file.permissions()))
+                return QString();
+        }
+        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
+        LocalSearch::useSearchFile(path);
+        return path;
+    }
+
+private:
+    TemplateDatabaseCopies* copies_ = nullptr;
+    QString madeFolder;
+    int made = 0;
+};
 } // namespace
 
 class TestSearchFileTrust : public QObject
@@ -337,7 +374,12 @@ class TestSearchFileTrust : public QObject
     // serials'.
     TemplateDatabaseCopies varied;
 
-    QString userFile() { return MeterSearchFiles::userFile(copies); }
+    // Users' files of `copies`' meters, 40 and 300 (see varied), each with
+    // its search file.
+    MadeUserFiles made;
+    MadeUserFiles madeVaried;
+
+    QString userFile() { return made.next(); }
 
     // The meters' listing by "Utility Serial" descending, ten a page.
     static DatabaseTableQuery variedQuery(bool local)
@@ -481,6 +523,7 @@ private slots:
         if (SearchFile::bootId().isEmpty())
             SearchFile::setBootId("test boot");
         QVERIFY(copies.prepare([](DatabaseHandle& db) { return MeterSearchFiles::saveMeters(db, 40); }));
+        QVERIFY(made.prepare(copies));
         QVERIFY(varied.prepare([](DatabaseHandle& db) {
             QVector<Meter> meters;
             for (int i = 0; i < 300; ++i) {
@@ -491,6 +534,7 @@ private slots:
             }
             return db.saveMeters(meters).errorCode == 0;
         }));
+        QVERIFY(madeVaried.prepare(varied));
     }
 
     // A read on the user's file, its search file attached and a builder
@@ -1108,7 +1152,7 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, setAside);
-        const QString path = MeterSearchFiles::userFile(varied);
+        const QString path = madeVaried.next();
         QVERIFY(!path.isEmpty());
         const QString folder = QFileInfo(path).absolutePath();
         const QString searchFile = LocalSearch::searchFileOf(path);
@@ -1169,7 +1213,7 @@ private slots:
     void statisticsMadeAgain()
     {
         QFETCH(QString, change);
-        const QString path = MeterSearchFiles::userFile(varied);
+        const QString path = madeVaried.next();
         QVERIFY(!path.isEmpty());
         const QString searchFile = LocalSearch::searchFileOf(path);
         const QString stats = valueOf(searchFile, QStringLiteral("SELECT group_concat(tbl || idx || stat, ',') FROM sqlite_stat1"));
@@ -1199,7 +1243,7 @@ private slots:
     // save ran inside it, never committed, lost when the handle closed).
     void attachThatCannotCommitLosesNoSave()
     {
-        const QString path = MeterSearchFiles::userFile(varied);
+        const QString path = madeVaried.next();
         QVERIFY(!path.isEmpty());
         const QString searchFile = LocalSearch::searchFileOf(path);
         QVERIFY(changeSearchFile(searchFile, QStringLiteral("absurd"), true));
@@ -1237,7 +1281,7 @@ private slots:
     void readerStoppedAnywhereReadsTheFile()
     {
         QFETCH(int, inARow);
-        const QString path = MeterSearchFiles::userFile(varied);
+        const QString path = madeVaried.next();
         QVERIFY(!path.isEmpty());
         std::atomic<int> seen{0};
         std::atomic<int> stopFrom{-1};
@@ -1293,7 +1337,7 @@ private slots:
     {
         QFETCH(QString, failure);
         QFETCH(bool, removed);
-        const QString path = MeterSearchFiles::userFile(varied);
+        const QString path = madeVaried.next();
         QVERIFY(!path.isEmpty());
         const QString searchFile = LocalSearch::searchFileOf(path);
         const ino_t inode = lookAt(searchFile).st_ino;
@@ -1943,7 +1987,11 @@ private slots:
             "CREATE VIEW \"kelm_search_pair\" AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c, "
             "\"kelm_planted_n\" WHERE x < \"n\") SELECT p.* FROM \"kelm_planted_pair\" p WHERE (SELECT MAX(x) FROM c) > 0; "
             "COMMIT")));
-        QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT \"clean\" FROM \"kelm_search_pair\"")), QStringLiteral("1"));
+        // The plant, read without running the view: the pair's name is a
+        // view, over the renamed table marked clean.
+        QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT \"type\" FROM sqlite_master WHERE \"name\" = 'kelm_search_pair'")),
+                 QStringLiteral("view"));
+        QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT \"clean\" FROM \"kelm_planted_pair\"")), QStringLiteral("1"));
         if (!attached)
             db = std::make_unique<DatabaseHandle>(path);
         QCOMPARE(db->saveMeter(SyncFixtures::meter(QStringLiteral("M-FIRST"), 70)).errorCode, 0);

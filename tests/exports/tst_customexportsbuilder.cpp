@@ -218,6 +218,9 @@ private slots:
         for (int i = 0; i < qMax(1, messages.size()); ++i)
             next(&dialog);
         QCOMPARE(prompts.texts(), messages);
+        // Drawn as the status label draws them, not as markup.
+        for (const PromptQuestion& q : prompts.questions())
+            QVERIFY(q.richText);
         QCOMPARE(page(&dialog), finalPage);
         if (!messages.isEmpty() && messages.first().startsWith('<'))
             QCOMPARE(child<QLabel>(&dialog, "lblQueryStat")->text(), messages.first());

@@ -102,6 +102,8 @@ private slots:
         QCOMPARE(prompts.texts(),
                  QStringList{QStringLiteral("No Custom Export created for table yet! <br/>Please add one first by "
                                             "going to <b>Management > Custom Exports</b>.")});
+        // The box draws the markup.
+        QVERIFY(prompts.questions().first().richText);
         QVERIFY(!wizard.isVisible());
     }
 

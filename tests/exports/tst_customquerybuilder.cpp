@@ -313,6 +313,7 @@ private slots:
             QCOMPARE(dialog.itemData.value<CustomQueryItem>().name, name.trimmed());
         } else {
             QCOMPARE(prompts.texts(), QStringList{refusal});
+            QVERIFY(prompts.questions().first().richText);
             QVERIFY(dialog.isVisible());
             QCOMPARE(dialog.itemData.value<CustomQueryItem>().name, QStringLiteral("A"));
         }

@@ -209,6 +209,8 @@ private slots:
         QCOMPARE(names(f.list), rows);
         QCOMPARE(f.deletes.size(), deletes);
         QCOMPARE(f.prompts.texts().last(), lastPopup);
+        // The question draws its bold word.
+        QVERIFY(f.prompts.questions().first().richText);
     }
 
     void removingLastRowShowsEmptyText()

@@ -34,10 +34,12 @@ u_CustomExportWizard::u_CustomExportWizard(int target, const KeyValueArray& sele
     if (ui->cmbCExport->count() == 0) {
         QTimer::singleShot(1, this, [this] {
             hide();
-            PromptService::instance().showMessage(
-                this, windowTitle(),
-                QStringLiteral("No Custom Export created for table yet! <br/>Please add one first by going to "
-                               "<b>Management > Custom Exports</b>."));
+            PromptService::instance().ask(
+                PromptQuestion::message(windowTitle(),
+                                        QStringLiteral("No Custom Export created for table yet! <br/>Please add one "
+                                                       "first by going to <b>Management > Custom Exports</b>."))
+                    .asRichText(),
+                this);
             close();
         });
     }

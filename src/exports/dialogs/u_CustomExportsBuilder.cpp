@@ -145,7 +145,8 @@ void u_CustomExportsBuilder::on_btnNext_clicked()
 {
     const QString message = pageError();
     if (!message.isEmpty()) {
-        PromptService::instance().showWarning(this, tr("KELM Custom Exports"), message);
+        // The query page's errors are the rich text its status label shows.
+        PromptService::instance().ask(PromptQuestion::warning(tr("KELM Custom Exports"), message).asRichText(), this);
         return;
     }
     const int index = qMin(ui->stackedWidget->currentIndex() + 1, lastPage);

@@ -281,7 +281,7 @@ void u_CustomQueryBuilder::on_btnSave_clicked()
         focus = ui->txtQuery;
     }
     if (focus) {
-        PromptService::instance().showWarning(this, windowTitle(), refusal);
+        PromptService::instance().ask(PromptQuestion::warning(windowTitle(), refusal).asRichText(), this);
         focus->setFocus();
         return;
     }

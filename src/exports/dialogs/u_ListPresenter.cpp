@@ -190,8 +190,12 @@ void u_ListPresenter::deleteItem()
         return;
     }
     if (!row->skipDeleteConfirmation
-        && !PromptService::instance().askYesNo(this, windowTitle(), tr("Delete will be <b>permament</b>. Proceed?"),
-                                               tr("Delete Permanently"), tr("Cancel")))
+        && !PromptService::instance()
+                 .ask(PromptQuestion::yesNo(windowTitle(), tr("Delete will be <b>permament</b>. Proceed?"),
+                                            tr("Delete Permanently"), tr("Cancel"))
+                          .asRichText(),
+                      this)
+                 .accepted)
         return;
     if (!row)
         return;

@@ -24,6 +24,13 @@ bool DatabaseTableQuery::searchFits() const
     return searchString.toUtf8().size() <= SqliteLibrary::likePatternBytes();
 }
 
+bool DatabaseTableQuery::matchesSameRows(const DatabaseTableQuery& other) const
+{
+    return sqlTemplate == other.sqlTemplate && searchString == other.searchString && startDate == other.startDate
+           && endDate == other.endDate && extraCondition.sql == other.extraCondition.sql
+           && extraCondition.params == other.extraCondition.params && markerValues == other.markerValues;
+}
+
 SqlStatement DatabaseTableQuery::countStatement() const
 {
     return build(true);

@@ -53,6 +53,9 @@ public:
     // The search pattern is one the listing's LIKE takes: a longer one
     // (a paste, say) is not searched for.
     bool searchFits() const;
+    // The same rows match both: the same listing, search text, dates,
+    // owner's condition and markers (order and page aside).
+    bool matchesSameRows(const DatabaseTableQuery& other) const;
 
     SqlStatement countStatement() const;
     SqlStatement pageStatement() const;

@@ -33,6 +33,9 @@ u_DatabaseTable::u_DatabaseTable(QRect geometry, QString dbPath, QWidget* parent
         const KeyValueArray selected = getSelectedRecords();
         emit dbRecordDoubleClicked(selected.isEmpty() ? KeyValues() : selected.first());
     });
+    staleMark.setSingleShot(true);
+    staleMark.setInterval(250);
+    connect(&staleMark, &QTimer::timeout, this, [this] { setStale(true); });
     connect(&runner, &SearchRunner::finished, this, &u_DatabaseTable::showResult);
     connect(&runner, &SearchRunner::searchingChanged, this, &u_DatabaseTable::searchingChanged);
 }
@@ -284,6 +287,13 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
     pageShownFirst = false;
     setCounting(paging.count);
     runner.submit(request);
+    // Rows of another text must not stand unmarked under the one asked for.
+    if (query.matchesSameRows(shownQuery)) {
+        staleMark.stop();
+        setStale(false);
+    } else if (!stale && !staleMark.isActive()) {
+        staleMark.start();
+    }
 }
 
 void u_DatabaseTable::showResult(const SearchRunner::Result& result)
@@ -359,8 +369,24 @@ QString u_DatabaseTable::rowText(const KeyValues& record, const QString& column)
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
+QColor u_DatabaseTable::staleRowColour()
+{
+    return QColor(0xa0, 0xa0, 0xa0);
+}
+
+void u_DatabaseTable::setStale(bool on)
+{
+    if (on == stale)
+        return;
+    stale = on;
+    paintRows();
+}
+
 void u_DatabaseTable::showRows()
 {
+    staleMark.stop();
+    stale = false;
+    shownQuery = query;
     QVector<QStringList> rows;
     rows.reserve(pageRecords.size() + 1);
     for (const KeyValues& record : qAsConst(pageRecords)) {
@@ -378,19 +404,30 @@ void u_DatabaseTable::showRows()
     if (rowCount() > 0 && rowCount() > pageRecords.size())
         QTableWidget::removeRow(rowCount() - 1);
     capColumnWidths();
-    if (passFailColouring) {
-        const QTableWidgetItem* first = item(0, 0);
-        const QFont font = first ? first->font() : QFont();
-        for (int r = 0; r < pageRecords.size() && r < rowCount(); ++r) {
-            const KeyValues& record = pageRecords.at(r);
-            if (!record.contains(QStringLiteral("Pass / Fail")))
-                continue;
-            const QColor colour =
-                record.value(QStringLiteral("Pass / Fail")) == QLatin1String("Passed") ? Qt::black : Qt::red;
-            setRowStyle(r, font, colour, Qt::AlignHCenter | Qt::AlignVCenter, Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    paintRows();
+    emit dbPageChanged(query.currentPage, getMaxPage());
+}
+
+void u_DatabaseTable::paintRows()
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (QTableWidgetItem* cell = item(r, c))
+                cell->setData(Qt::ForegroundRole, stale ? QVariant(QBrush(staleRowColour())) : QVariant());
         }
     }
-    emit dbPageChanged(query.currentPage, getMaxPage());
+    if (stale || !passFailColouring)
+        return;
+    const QTableWidgetItem* first = item(0, 0);
+    const QFont font = first ? first->font() : QFont();
+    for (int r = 0; r < pageRecords.size() && r < rowCount(); ++r) {
+        const KeyValues& record = pageRecords.at(r);
+        if (!record.contains(QStringLiteral("Pass / Fail")))
+            continue;
+        const QColor colour =
+            record.value(QStringLiteral("Pass / Fail")) == QLatin1String("Passed") ? Qt::black : Qt::red;
+        setRowStyle(r, font, colour, Qt::AlignHCenter | Qt::AlignVCenter, Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    }
 }
 
 void u_DatabaseTable::capColumnWidths()

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QTimer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,12 @@ public:
     bool isSearching() const { return runner.isSearching(); }
     // A count of the rows is on its way: getMaxPage() is not the search's yet.
     bool isCounting() const { return countPending; }
+    // The rows shown are of another search text (or listing, dates,
+    // condition) than the one asked for, whose rows are on their way: they
+    // are drawn in staleRowColour() a moment after the change (a quick
+    // answer shows without the flicker) until rows of the text come.
+    bool rowsStale() const { return stale; }
+    static QColor staleRowColour();
     // Has `label`, the text after the pager's page box, say that the pages
     // are being counted while a count is on its way, and the pages found
     // once it is in (as PageCountText says).
@@ -105,6 +112,9 @@ private:
     void setCounting(bool counting);
     void setNotice(const QString& text);
     void showRows();
+    void setStale(bool on);
+    // The rows' text colours: stale, pass/fail or the table's own.
+    void paintRows();
     void capColumnWidths();
     QString rowText(const KeyValues& record, const QString& column) const;
 
@@ -121,6 +131,10 @@ private:
     DatabaseTableQuery query;
     bool passFailColouring = false;
     KeyValueArray pageRecords;
+    // The query whose rows are shown.
+    DatabaseTableQuery shownQuery;
+    bool stale = false;
+    QTimer staleMark;
     int recordCount = 0;
     ErrorCodeString lastError;
     QString notice;

@@ -115,7 +115,7 @@ QString DeviceCellRules::assistedUpdateMessage()
 {
     return tr("This version of Vorel requires assistance from a ORVANE techinician in order to update.<br/><br/>"
               "Please email <b>")
-           + supportAddress() + tr("</b> to request assistance.");
+           + supportAddress().toHtmlEscaped() + tr("</b> to request assistance.");
 }
 
 QString DeviceCellRules::supportAddress()
@@ -143,7 +143,7 @@ DeviceCellRules::UpdateStep DeviceCellRules::updateStep(int deviceType, const Ve
         step.text = !assistedMessage.isEmpty() ? assistedMessage
                                                : tr("Update for this version not possible! Please contact ORVANE "
                                                     "support (")
-                                                     + supportAddress() + tr(").");
+                                                     + supportAddress().toHtmlEscaped() + tr(").");
         return step;
     }
     const Version required = requiredVersion(deviceType);

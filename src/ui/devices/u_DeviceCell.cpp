@@ -210,13 +210,13 @@ void u_DeviceCell::on_btnUpdateSoftware_clicked()
         DeviceCellRules::updateStep(devId.deviceType, softwareRev, assistedUpdate, assistedUpdateMessage);
     switch (step.action) {
     case DeviceCellRules::UpdateStep::Refuse:
-        PromptService::instance().showWarning(this, step.title, step.text);
+        PromptService::instance().ask(PromptQuestion::warning(step.title, step.text).asRichText(), this);
         return;
     case DeviceCellRules::UpdateStep::Send:
         emit updateUnit(devId);
         return;
     case DeviceCellRules::UpdateStep::Ask: {
-        PromptQuestion question = PromptQuestion::yesNo(step.title, step.text, tr("Yes"), tr("No"));
+        PromptQuestion question = PromptQuestion::yesNo(step.title, step.text, tr("Yes"), tr("No")).asRichText();
         question.warningIcon = true;
         // The tile may be gone when the question returns.
         const QPointer<u_DeviceCell> self(this);

@@ -23,6 +23,7 @@ QDialog* makePromptBox(const PromptQuestion& q, QWidget* parent, const std::shar
                                                                  : u_PromptBox::String;
     const QString title = q.title.isEmpty() ? QStringLiteral("KELM") : q.title;
     auto* box = new u_PromptBox(title, q.text, q.yesText, q.noText, type, parent);
+    box->setRichText(q.richText);
     if (!q.placeholder.isEmpty())
         box->setPlaceholderText(q.placeholder);
     if (!q.validator.pattern().isEmpty())
@@ -89,16 +90,21 @@ QDialog* PopupPromptService::makePopup(const PromptQuestion& q, QWidget* parent,
         popup->setRichText(q.richText);
         return popup;
     }
-    case Kind::Warning:
-        return new u_WarningPopup(q.title, q.text, parent);
+    case Kind::Warning: {
+        auto* popup = new u_WarningPopup(q.title, q.text, parent);
+        popup->setRichText(q.richText);
+        return popup;
+    }
     case Kind::YesNo: {
         auto* popup = new u_YesNoPopup(q.title, q.text, q.yesText, q.noText, parent);
         popup->setWarningIconVisible(q.warningIcon);
+        popup->setRichText(q.richText);
         return popup;
     }
     case Kind::TimedYesNo: {
         auto* popup = new u_ProgressYesNoPopup(q.title, q.text, q.yesText, q.noText, q.timeoutMs, parent);
         popup->setWarningIconVisible(q.warningIcon);
+        popup->setRichText(q.richText);
         return popup;
     }
     case Kind::IntValue:

@@ -90,3 +90,10 @@ PromptQuestion PromptQuestion::threeWay(const QString& title, const QString& tex
     q.altText = altText;
     return q;
 }
+
+PromptQuestion PromptQuestion::asRichText() const
+{
+    PromptQuestion q = *this;
+    q.richText = true;
+    return q;
+}

@@ -43,6 +43,9 @@ public:
     static PromptQuestion threeWay(const QString& title, const QString& text, const QString& yesText,
                                    const QString& altText, const QString& noText);
 
+    // This question with its text shown as rich text (see richText).
+    PromptQuestion asRichText() const;
+
     Kind kind = Kind::Message;
     QString title;      // window title; the caption of a file choice
     QString text;       // message or question
@@ -52,7 +55,9 @@ public:
     QString checkText;  // ThreeWay: a check box under the text; the answer's value is its state
     QString checkedText; // ThreeWay with a check box: the text while it is checked
     bool warningIcon = false; // the warning picture beside a yes/no question
-    bool richText = false;    // Message: text is rich text whose outside parts are escaped
+    // Message, Warning, YesNo, TimedYesNo and the value prompts: text is
+    // rich text whose outside parts are escaped. Plain text otherwise.
+    bool richText = false;
     int timeoutMs = 0;        // TimedYesNo
     QString placeholder;      // TextValue
     QRegularExpression validator; // TextValue; no pattern means any text

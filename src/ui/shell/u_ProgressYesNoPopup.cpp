@@ -52,6 +52,12 @@ void u_ProgressYesNoPopup::setMessage(const QString& text)
     resize(sizeHint());
 }
 
+void u_ProgressYesNoPopup::setRichText(bool rich)
+{
+    ui->lblQuestion->setTextFormat(rich ? Qt::RichText : Qt::PlainText);
+    resize(sizeHint());
+}
+
 void u_ProgressYesNoPopup::setButtonTexts(const QString& yesText, const QString& noText)
 {
     ui->btnYes->setVisible(!yesText.isEmpty());

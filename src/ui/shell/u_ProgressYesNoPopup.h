@@ -26,6 +26,8 @@ public:
     // An empty yes text hides the yes button.
     void setButtonTexts(const QString& yesText, const QString& noText);
     void setWarningIconVisible(bool visible);
+    // The question as rich text; plain text by default.
+    void setRichText(bool rich);
 
     void done(int result) override;
 

@@ -70,6 +70,11 @@ u_PromptBox::~u_PromptBox()
     delete ui;
 }
 
+void u_PromptBox::setRichText(bool rich)
+{
+    ui->lblMsg->setTextFormat(rich ? Qt::RichText : Qt::PlainText);
+}
+
 void u_PromptBox::setPlaceholderText(const QString& text)
 {
     if (type == String)

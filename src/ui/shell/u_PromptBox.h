@@ -28,6 +28,8 @@ public:
 
     // Text prompts only; no effect on the others.
     void setPlaceholderText(const QString& text);
+    // The message as rich text; plain text by default.
+    void setRichText(bool rich);
     void setValidator(const QRegularExpression& expression);
 
     // The field made for the type; null for an unsupported type.

@@ -14,6 +14,7 @@ u_WarningPopup::u_WarningPopup(const QString& text, QWidget* parent)
 u_WarningPopup::u_WarningPopup(const QString& title, const QString& text, QWidget* parent)
     : Iu_Popup(KelmPreferences_1_0_3(), parent)
     , ui(new Ui::u_WarningPopup)
+    , message(text)
 {
     ui->setupUi(this);
     setStyleSheet(CommonStyleSheet::text());
@@ -27,6 +28,14 @@ u_WarningPopup::u_WarningPopup(const QString& title, const QString& text, QWidge
 u_WarningPopup::~u_WarningPopup()
 {
     delete ui;
+}
+
+void u_WarningPopup::setRichText(bool rich)
+{
+    ui->lblWarning->setTextFormat(rich ? Qt::RichText : Qt::PlainText);
+    // Break points would land inside the markup.
+    ui->lblWarning->setText(rich ? message : LongWords::breakable(message));
+    resize(sizeHint());
 }
 
 void u_WarningPopup::on_pushButton_clicked()

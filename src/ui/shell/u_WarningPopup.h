@@ -17,9 +17,14 @@ public:
     u_WarningPopup(const QString& title, const QString& text, QWidget* parent);
     ~u_WarningPopup() override;
 
+    // The text as rich text (the program's own markup, outside text escaped);
+    // plain text by default.
+    void setRichText(bool rich);
+
 private slots:
     void on_pushButton_clicked();
 
 private:
     Ui::u_WarningPopup* ui;
+    QString message;
 };

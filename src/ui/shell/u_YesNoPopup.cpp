@@ -53,6 +53,12 @@ void u_YesNoPopup::setWarningIconVisible(bool visible)
     ui->lblWarningIcon->setVisible(visible);
 }
 
+void u_YesNoPopup::setRichText(bool rich)
+{
+    ui->lblQuestion->setTextFormat(rich ? Qt::RichText : Qt::PlainText);
+    resize(sizeHint());
+}
+
 void u_YesNoPopup::on_btnYes_clicked()
 {
     accept();

@@ -21,6 +21,8 @@ public:
     // Both buttons stay visible, also with an empty text.
     void setButtonTexts(const QString& yesText, const QString& noText);
     void setWarningIconVisible(bool visible);
+    // The question as rich text; plain text by default.
+    void setRichText(bool rich);
 
 private slots:
     void on_btnYes_clicked();

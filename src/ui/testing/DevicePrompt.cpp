@@ -42,7 +42,6 @@ bool DevicePrompt::open(const KelmPreferences& prefs)
         question = PromptQuestion::message(
             tr("Device popup"),
             DevicePromptRequest::messageTable(DevicePromptRequest::messageIcon(request.kind), request.message));
-        question.richText = true;
         break;
     case Kind::YesNo:
         question = PromptQuestion::yesNo(QString(), RichText::escaped(request.message), request.yesText,
@@ -59,6 +58,8 @@ bool DevicePrompt::open(const KelmPreferences& prefs)
         question = PromptQuestion::value(PromptQuestion::Kind::TextValue, QString(), RichText::escaped(request.message));
         break;
     }
+    // The board's message, escaped, as rich text in every popup.
+    question.richText = true;
     PromptTicket* opened = PromptService::instance().open(question, owner);
     ticket = opened;
     connect(opened, &PromptTicket::answered, this, &DevicePrompt::onTicketAnswered);

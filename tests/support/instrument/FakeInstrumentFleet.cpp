@@ -46,8 +46,12 @@ FakeInstrumentFleet::FakeInstrumentFleet(const QString& prefix, QObject* parent)
         vorel->setFixedConfig(fixedConfig(FakeVorel::defaultFixedConfig(), "RMP-6531", "FLEET-V1"));
         identify(vorel->instrument(), "Vorel", "3.2.1r");
         // A meter sits in its socket, so a test can be started on the manual
-        // testing page.
+        // testing page; the board reports a location code, as a real board
+        // does, which a sequence started there takes.
         vorel->setSocketMeterStatus({1});
+        QJsonObject prefs = FakeVorel::defaultUserPreferences();
+        prefs.insert(QStringLiteral("locationCode"), QStringLiteral("FLEET-LOC"));
+        vorel->setUserPreferences(prefs);
         fleet.append(Member{"Vorel", address(1), "FLEET-V1", vorel, &vorel->instrument()});
     }
     {

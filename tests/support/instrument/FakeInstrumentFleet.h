@@ -12,7 +12,8 @@
 // <prefix>.1 to <prefix>.6 (Vorel, Fennick, Trennic, Dallix, Quibex,
 // Ombrel3), each with a current software revision and a fixed configuration
 // of its own, at port 1235, so that a scan of the prefix finds six
-// instruments. The Ombrel3 plays a started run to its end. Each also serves
+// instruments. The Ombrel3 plays a started run to its end; the Vorel has a
+// meter in its socket and reports the location code "FLEET-LOC". Each also serves
 // Kelmremote: its form of the handshake, the screen and the key presses.
 class FakeInstrumentFleet : public QObject
 {

@@ -3,6 +3,7 @@
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/ui/BrowserPageFixture.h"
+#include "support/ui/HeldSearchStatement.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "database/LocalSearch.h"
 #include "ui/database/browser/u_DbItems.h"
@@ -285,6 +286,48 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("Search file")), 0);
     }
 
+    // While a typed serial's search is on its way (held here, as the search
+    // file's making holds it for seconds on a large file), the whole list's
+    // rows stand under the text greyed, beside "Searching..."; the text's
+    // rows come unmarked with its answer.
+    void typedSerialGreysTheRowsShownUntilItsAnswer()
+    {
+        closeWindow();
+        // Watched from the page's first connection on.
+        auto hold = std::make_unique<HeldSearchStatement>(
+            [](const QStringList&, const QString& sql) { return sql.contains(QLatin1String("'%M-1%'")); });
+        openWindow(1400, 900);
+        QVERIFY(jumpToPage(prefsFor(allFamilies)));
+        selectKind(QStringLiteral("Meters"));
+        const QStringList whole = ids();
+        QVERIFY(whole.size() > 1);
+        // The page's widgets, read without waiting for its searches.
+        u_DatabaseTable* items = table();
+        auto* search = child<QLineEdit>("txtSearch");
+        auto* searching = child<QLabel>("lblSearching");
+        const auto shown = [items] {
+            QStringList out;
+            for (int r = 0; r < items->rowCount(); ++r)
+                out << items->item(r, 1)->text();
+            return out;
+        };
+        QVERIFY(!items->rowsStale());
+        QTest::keyClicks(search, QStringLiteral("M-1"));
+        QVERIFY(hold->waitUntilHeld());
+        QTRY_VERIFY(items->rowsStale());
+        QCOMPARE(shown(), whole);
+        for (int r = 0; r < items->rowCount(); ++r)
+            QCOMPARE(items->item(r, 1)->foreground().color(), u_DatabaseTable::staleRowColour());
+        QVERIFY(searching->isVisible());
+        QCOMPARE(searching->text(), QStringLiteral("Searching..."));
+        hold->go();
+        QVERIFY(waitForSearches());
+        hold.reset();
+        QCOMPARE(shown(), QStringList{"M-1"});
+        QVERIFY(!items->rowsStale());
+        QVERIFY(items->item(0, 1)->foreground().color() != u_DatabaseTable::staleRowColour());
+    }
+
     void droppedKindFallsBackToNothing()
     {
         selectKind(QStringLiteral("Meter Sites"));
@@ -403,6 +446,7 @@ private slots:
         QCOMPARE(prompts->questions().at(1).text,
                  QStringLiteral("The following Meters were not deleted since they are used in one or more stations: "
                                 "<p><b>M-1</b></p>"));
+        QVERIFY(prompts->questions().at(1).richText);
 
         // "No" changes nothing.
         selectRows({QStringLiteral("X_Y")});

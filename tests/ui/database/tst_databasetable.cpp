@@ -3,6 +3,7 @@
 #include "support/MeterSearchFiles.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
+#include "support/ui/HeldSearchStatement.h"
 #include "support/ui/SearchWait.h"
 #include "ui/database/DatabaseTableQuery.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -194,51 +195,6 @@ QStringList shownNames(const u_DatabaseTable& table)
     return names;
 }
 
-// Records the search thread's statements as they begin, and holds there the
-// first one `holdsAt` picks (from the statements so far and the one
-// beginning) until go().
-class HeldSearchStatement
-{
-public:
-    using Pick = std::function<bool(const QStringList& seen, const QString& sql)>;
-    explicit HeldSearchStatement(Pick holdsAt)
-    {
-        SqliteConnection::setStatementHook([this, holdsAt](SqliteConnection&, const QString& sql) {
-            if (QThread::currentThread()->objectName() != QLatin1String("search"))
-                return;
-            bool hold = false;
-            {
-                QMutexLocker lock(&mutex);
-                seen_ << sql;
-                hold = holding && holdsAt(seen_, sql);
-                holding = holding && !hold;
-            }
-            if (hold) {
-                held.release();
-                goOn.acquire();
-            }
-        });
-    }
-    ~HeldSearchStatement()
-    {
-        SqliteConnection::setStatementHook(nullptr);
-        goOn.release();
-    }
-    bool waitUntilHeld() { return held.tryAcquire(1, 20000); }
-    void go() { goOn.release(); }
-    QStringList seen() const
-    {
-        QMutexLocker lock(&mutex);
-        return seen_;
-    }
-
-private:
-    mutable QMutex mutex;
-    QStringList seen_;
-    bool holding = true;
-    QSemaphore held;
-    QSemaphore goOn;
-};
 } // namespace
 
 class TestDatabaseTable : public QObject
@@ -901,6 +857,59 @@ private slots:
         table.setUpdatesPaused(false);
         QVERIFY(waitForSearches());
         QCOMPARE(table.getNumRecords(), 0);
+    }
+
+    // The rows of the text shown before stand under a newly typed one only
+    // marked: greyed while its search is held, unmarked when the text goes
+    // back to theirs, and replaced by unmarked rows of the text when its
+    // answer comes, the pass/fail colours with them.
+    void rowsOfAnotherTextAreMarkedUntilTheAnswer()
+    {
+        QVector<Row> rows = numberedRows(30);
+        rows[0].result = QStringLiteral("Failed");
+        rows[10].result = QStringLiteral("Failed");
+        // The first statement of the typed text's search is held as it begins.
+        std::unique_ptr<HeldSearchStatement> hold = std::make_unique<HeldSearchStatement>(
+            [](const QStringList&, const QString& sql) { return sql.contains(QLatin1String("'n01%'")); });
+        u_DatabaseTable table(QRect(0, 0, 600, 400), newDb(rows), nullptr);
+        table.setPassFailColouring(true);
+        QVERIFY(configure(table, 10));
+        const auto colours = [&table]() {
+            QStringList out;
+            for (int r = 0; r < table.rowCount(); ++r)
+                out << table.item(r, 0)->foreground().color().name();
+            return out;
+        };
+        const QString grey = u_DatabaseTable::staleRowColour().name();
+        const auto tens = [](const QString& colour) { return QVector<QString>(10, colour).toList(); };
+        QStringList own = tens(QColor(Qt::black).name());
+        own[0] = QColor(Qt::red).name();
+        QVERIFY(!table.rowsStale());
+        QCOMPARE(colours(), own);
+        table.setSearchString("n01%");
+        QVERIFY(hold->waitUntilHeld());
+        QTRY_VERIFY(table.rowsStale());
+        QCOMPARE(shownNames(table).first(), QStringLiteral("n000"));
+        QCOMPARE(colours(), tens(grey));
+        for (int c = 1; c < table.columnCount(); ++c)
+            QCOMPARE(table.item(9, c)->foreground().color().name(), grey);
+        table.setSearchString("%%");
+        QVERIFY(!table.rowsStale());
+        QCOMPARE(colours(), own);
+        table.setSearchString("n01%");
+        QTRY_VERIFY(table.rowsStale());
+        hold->go();
+        QVERIFY(waitForSearches());
+        hold.reset();
+        QVERIFY(!table.rowsStale());
+        QCOMPARE(shownNames(table), (QStringList{"n010", "n011", "n012", "n013", "n014", "n015", "n016", "n017",
+                                                 "n018", "n019"}));
+        QCOMPARE(colours(), own);
+        // A page of the same text marks nothing.
+        table.setPage(2);
+        QVERIFY(!table.rowsStale());
+        QVERIFY(waitForSearches());
+        QVERIFY(!table.rowsStale());
     }
 
     // A page asked for while a count is on its way is placed within the new

@@ -98,10 +98,10 @@ private slots:
         QTest::addColumn<QStringList>("printed");
         QTest::addColumn<QStringList>("emitted");
         const QString syntax = QStringLiteral("The correct  syntax is: logs [masterSerialNumber] [localFilePath]");
-        const QString tmp = QDir::tempPath().toLower();
-        QTest::newRow("directory, upper case") << "logs VKB-7 " + QDir::tempPath()
-                                               << QStringList{"executing logs command..."}
-                                               << QStringList{"vkb-7", tmp};
+        // The line is taken in lower case: a folder whose lower-case name
+        // exists wherever the test runs.
+        QTest::newRow("directory, upper case") << "logs VKB-7 /TMP" << QStringList{"executing logs command..."}
+                                               << QStringList{"vkb-7", "/tmp"};
         QTest::newRow("missing directory") << "LOGS sn /no/such/folder"
                                            << QStringList{"The specified localFilePath does not exists",
                                                           "executing logs command..."}

@@ -157,6 +157,7 @@ private slots:
         QCOMPARE(prompts.questions().size(), 1);
         QCOMPARE(prompts.questions().first().title, questionTitle);
         QVERIFY2(prompts.questions().first().text.contains(textPart), qPrintable(prompts.questions().first().text));
+        QVERIFY(prompts.questions().first().richText);
     }
 
     void assistedMessageNamesSupportAddress()

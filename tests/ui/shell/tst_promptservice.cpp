@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QCheckBox>
@@ -109,6 +110,40 @@ private slots:
         const PromptAnswer answer = service.ask(q, nullptr);
         QCOMPARE(answer.accepted, accepted);
         QCOMPARE(answer.value, value);
+    }
+
+    // Each popup shows its text as written, markup and all, unless the
+    // question asks for rich text: then the markup is drawn.
+    void richTextOnlyWhenAsked_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("message") << Kind::Message << "lblMessage";
+        QTest::newRow("warning") << Kind::Warning << "lblWarning";
+        QTest::newRow("yes/no") << Kind::YesNo << "lblQuestion";
+        QTest::newRow("timed yes/no") << Kind::TimedYesNo << "lblQuestion";
+        QTest::newRow("int") << Kind::IntValue << "lblMsg";
+        QTest::newRow("double") << Kind::DoubleValue << "lblMsg";
+        QTest::newRow("text") << Kind::TextValue << "lblMsg";
+    }
+
+    void richTextOnlyWhenAsked()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, label);
+        const QString text = QStringLiteral("Add one <br/>by <b>Management</b>");
+        PromptQuestion q = PromptQuestion::yesNo(QStringLiteral("T"), text, QStringLiteral("Y"), QStringLiteral("N"));
+        q.kind = kind;
+        q.timeoutMs = 60000;
+        for (const bool rich : {false, true}) {
+            auto value = std::make_shared<QVariant>();
+            std::unique_ptr<QDialog> popup(
+                PopupPromptService::makePopup(rich ? q.asRichText() : q, nullptr, value));
+            auto* shown = popup->findChild<QLabel*>(label);
+            QVERIFY(shown);
+            QCOMPARE(shown->textFormat(), rich ? Qt::RichText : Qt::PlainText);
+            QCOMPARE(shown->text(), text);
+        }
     }
 
     void threeWayAnswers_data()

@@ -207,9 +207,10 @@ private slots:
         // The board's message shows as written in every popup.
         const QString shown = shownText(q.text);
         QVERIFY2(shown.contains(QStringLiteral("Is <b>it</b> on?")), qPrintable(q.text));
+        // Escaped, it is drawn as rich text.
+        QVERIFY(q.richText);
         if (kind == Kind::Info || kind == Kind::Error) {
             QCOMPARE(q.title, QStringLiteral("Device popup"));
-            QVERIFY(q.richText);
         } else {
             QVERIFY(q.title.isEmpty());
         }

@@ -9,6 +9,7 @@
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/instrument/FakeInstrumentFleet.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/NextModalDialog.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -160,6 +161,8 @@ class TestManualTestingStart : public QObject
     KelmCore* core = nullptr;
     u_ManualMeterTesting* page = nullptr;
     int selections = 0;
+    // The fake-instruments launcher's fleet, answering from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeInstrumentFleet>> fleet;
 
     Board makeBoard(const QString& wished, const QString& serial, VR_SYNTH_TYPE synth, const QStringList& sockets,
                     const QString& locationCode)
@@ -254,9 +257,10 @@ class TestManualTestingStart : public QObject
         field->setText(serial);
         emit field->textEdited(serial);
     }
-    void chooseSequence(const QString& name)
+    void chooseSequence(const QString& name) { chooseSequenceOn(page, name); }
+    static void chooseSequenceOn(QWidget* on, const QString& name)
     {
-        auto* combo = child<QComboBox>(page, "cmbSequence");
+        auto* combo = child<QComboBox>(on, "cmbSequence");
         if (combo->findText(name) < 0)
             combo->addItem(name);
         combo->setCurrentIndex(combo->findText(name));
@@ -320,6 +324,7 @@ private slots:
     {
         if (fx)
             QVERIFY(fx->finish());
+        fleet.reset();
     }
 
     void init()
@@ -891,6 +896,95 @@ private slots:
             fake.setSocketMeterStatus({0});
         });
         QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("METER REMOVED"), 5000);
+        live->setSelectedDevice(DeviceId());
+    }
+
+    // The launcher's Vorel as the README gives it: scanned, a meter serial
+    // typed on the window's Manual Test page with its location field hidden,
+    // then START SEQUENCE, or START TEST in the drive view. The fake takes
+    // the run, with the board's own location code, and stays in it until
+    // CANCEL SEQUENCE or STOP TEST.
+    void launcherVorelRuns_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("startText");
+        QTest::addColumn<QString>("stopText");
+        QTest::newRow("START SEQUENCE") << "btnSequence" << "btnStartSeq" << "START SEQUENCE" << "CANCEL SEQUENCE";
+        QTest::newRow("START TEST") << "btnDrive" << "btnStartTest" << "START TEST" << "STOP TEST";
+    }
+    void launcherVorelRuns()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, button);
+        QFETCH(QString, startText);
+        QFETCH(QString, stopText);
+        FakeVorel* vorel = nullptr;
+        QString address;
+        if (!fleet) {
+            fleet = std::make_unique<FakeOnThread<FakeInstrumentFleet>>(QStringLiteral("127.112.9"));
+            QString failed;
+            QVERIFY2(fleet->call([&failed](FakeInstrumentFleet& f) { return f.start(&failed); }), qPrintable(failed));
+        }
+        fleet->call([&](FakeInstrumentFleet& f) {
+            for (const FakeInstrumentFleet::Member& m : f.members()) {
+                if (m.family == QLatin1String("Vorel")) {
+                    vorel = qobject_cast<FakeVorel*>(m.owner.get());
+                    address = m.address;
+                }
+            }
+        });
+        QVERIFY(vorel);
+        const auto scanned = [&]() {
+            for (const VorelDeviceInfo& info : window->getLastStatus().vorelDevices)
+                if (info.isConnected && info.id.deviceIp == address && !info.status.socketMeterStatus.isEmpty())
+                    return info.id;
+            return DeviceId();
+        };
+        if (scanned().isBlank())
+            emit window->beginDeviceScan({address});
+        QTRY_VERIFY_WITH_TIMEOUT(!scanned().isBlank(), 30000);
+        const DeviceId id = scanned();
+        const auto commands = [&]() {
+            return fleet->call([vorel](FakeInstrumentFleet&) { return boardCommands(vorel->instrument().requests()); });
+        };
+        const auto mode = [&]() { return int(window->getLastStatus().vorelDevices.value(id).status.operatingMode); };
+
+        u_ManualMeterTesting::registerPage();
+        auto* live = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+        QVERIFY(live);
+        live->setSelectedDevice(id);
+        QVERIFY(!child<QLineEdit>(live, "txtLocID")->isVisibleTo(live));
+        auto* serial = child<QLineEdit>(live, "txtMeterSN");
+        serial->setFocus();
+        serial->clear();
+        QTest::keyClicks(serial, "MT-100");
+        click(live, qPrintable(view));
+        if (view == QLatin1String("btnSequence"))
+            chooseSequenceOn(live, "MT SP Mixed");
+        QPushButton* start = child<QPushButton>(live, qPrintable(button));
+        QCOMPARE(start->text(), startText);
+        fleet->call([vorel](FakeInstrumentFleet&) { vorel->instrument().clearRequests(); });
+        prompts.clear();
+        click(live, qPrintable(button));
+        QTRY_VERIFY_WITH_TIMEOUT(start->text() == stopText || !prompts.questions().isEmpty(), 15000);
+        QVERIFY2(prompts.questions().isEmpty(), qPrintable(prompts.texts().join('|')));
+        QCOMPARE(commands(), (QStringList{"set userPreferences", "set meterInfo", "run sequenceMode"}));
+        const QJsonObject sent = fleet->call(
+            [vorel](FakeInstrumentFleet&) { return lastBoardRequest(vorel->instrument().requests(), "set userPreferences"); });
+        QCOMPARE(sent.value("userPreferences").toObject().value("locationCode").toString(),
+                 QStringLiteral("FLEET-LOC"));
+        QCOMPARE(mode(), int(VorelStatus::OpSequence));
+        // It stays in the run until it is stopped.
+        QTest::qWait(300);
+        QCOMPARE(mode(), int(VorelStatus::OpSequence));
+
+        fleet->call([vorel](FakeInstrumentFleet&) { vorel->instrument().clearRequests(); });
+        click(live, qPrintable(button));
+        QTRY_COMPARE_WITH_TIMEOUT(start->text(), startText, 15000);
+        QCOMPARE(commands(), QStringList{"run cancelSequence"});
+        QCOMPARE(mode(), int(VorelStatus::OpIdle));
+        QVERIFY(prompts.questions().isEmpty());
         live->setSelectedDevice(DeviceId());
     }
 

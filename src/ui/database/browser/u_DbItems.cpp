@@ -378,11 +378,14 @@ void u_DbItems::deleteItems(const KeyValueArray& records)
     }
     reloadKeepingPage();
     if (!done.kept.isEmpty()) {
-        PromptService::instance().showMessage(
-            this, QStringLiteral("KELM"),
-            tr("The following %1 were not deleted since they are used in one or more stations: ").arg(kind.text)
-                + QStringLiteral("<p><b>") + done.kept.join(QStringLiteral(", ")).toHtmlEscaped()
-                + QStringLiteral("</b></p>"));
+        PromptService::instance().ask(
+            PromptQuestion::message(
+                QStringLiteral("KELM"),
+                tr("The following %1 were not deleted since they are used in one or more stations: ").arg(kind.text)
+                    + QStringLiteral("<p><b>") + done.kept.join(QStringLiteral(", ")).toHtmlEscaped()
+                    + QStringLiteral("</b></p>"))
+                .asRichText(),
+            this);
     }
 }
 
