@@ -12,6 +12,7 @@
 #include "support/sync/SyncFixtures.h"
 #include "ui/database/DatabaseTableQuery.h"
 #include "support/TestMain.h"
+#include "support/WithoutFileOverride.h"
 #include "support/app/FakeMainWindow.h"
 
 #include <QDir>
@@ -28,10 +29,8 @@
 
 #include <memory>
 
-#include <linux/capability.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 struct KelmCoreTestAccess
@@ -215,31 +214,6 @@ print("held", flush=True)
 sys.stdin.readline()
 c.execute("COMMIT")
 )py";
-
-// The thread without root's rights over other users' files (as a user who
-// is not root), for as long as it lives.
-class WithoutFileOverride
-{
-public:
-    WithoutFileOverride()
-    {
-        if (::syscall(SYS_capget, &header, saved) != 0)
-            return;
-        __user_cap_data_struct fewer[2] = {saved[0], saved[1]};
-        fewer[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        dropped = ::syscall(SYS_capset, &header, fewer) == 0;
-    }
-    ~WithoutFileOverride()
-    {
-        if (dropped)
-            ::syscall(SYS_capset, &header, saved);
-    }
-
-private:
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved[2] = {};
-    bool dropped = false;
-};
 
 QStringList setAside(const QString& name)
 {

@@ -6,6 +6,7 @@
 #include "support/PeakMemory.h"
 #include "support/SpillingBuild.h"
 #include "support/TestMain.h"
+#include "support/WithoutFileOverride.h"
 #include "support/sync/HostileDatabase.h"
 #include "support/sync/LeavingCopyCheck.h"
 #include "support/sync/SyncFixtures.h"
@@ -29,9 +30,7 @@
 
 #include <memory>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace syncrecords;
@@ -182,32 +181,6 @@ sys.stdin.readline()
 c.execute("COMMIT")
 print("committed", flush=True)
 )py";
-
-// While it lives, the calling thread has no power to write or search a
-// folder its mode does not let it (root's CAP_DAC_OVERRIDE and the like).
-class FolderPowersDropped
-{
-public:
-    FolderPowersDropped()
-    {
-        header.version = _LINUX_CAPABILITY_VERSION_3;
-        if (::syscall(SYS_capget, &header, saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {saved[0], saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        dropped = ::syscall(SYS_capset, &header, lowered) == 0;
-    }
-    ~FolderPowersDropped()
-    {
-        if (dropped)
-            ::syscall(SYS_capset, &header, saved);
-    }
-
-private:
-    __user_cap_header_struct header{};
-    __user_cap_data_struct saved[2]{};
-    bool dropped = false;
-};
 
 // The journal mode SQLite reports for the file.
 QString journalMode(const QString& path)
@@ -623,7 +596,7 @@ private slots:
         Reports reports;
         {
             // Root writes any folder: the job runs without that power.
-            const FolderPowersDropped dropped;
+            const WithoutFileOverride dropped;
             reports = runJob(jobPath, 20000);
         }
         QVERIFY(!reports.isEmpty());
