@@ -356,9 +356,11 @@ bool SshdFixture::writeConfig()
         QStringLiteral("X11Forwarding no"),
         QStringLiteral("AllowTcpForwarding no"),
         QStringLiteral("AllowAgentForwarding no"),
+        // sshd takes the quotes off a subsystem's command before its shell
+        // runs it: the shell gets a word of its own inside them.
         QStringLiteral("Subsystem sftp %1")
             .arg(accountName.isEmpty() ? QStringLiteral("internal-sftp")
-                                       : configWord(file(QStringLiteral("sftp-limited.sh")))),
+                                       : configWord(shellWord(file(QStringLiteral("sftp-limited.sh"))))),
         QStringLiteral("LogLevel INFO"),
         // bash started by sshd reads the account's ~/.bashrc unless it
         // believes it is nested: the sessions start without it.
