@@ -699,7 +699,10 @@ sqlite3* upkeepConnection(const QString& path)
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
         || sqlite3_exec(raw,
-                        QStringLiteral("ATTACH DATABASE '%1' AS kelm_search").arg(LocalSearch::searchFileOf(path)).toUtf8().constData(),
+                        QStringLiteral("ATTACH DATABASE '%1' AS kelm_search")
+                            .arg(LocalSearch::searchFileOf(path).replace(QLatin1Char('\''), QStringLiteral("''")))
+                            .toUtf8()
+                            .constData(),
                         nullptr, nullptr, nullptr)
                != SQLITE_OK
         || SearchUpkeep::ensureTempTables(raw).errorCode != 0) {
@@ -1130,7 +1133,8 @@ class TestLocalSearchTables : public QObject
         const auto run = [raw](const QString& sql) {
             return sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
         };
-        if (!run(QStringLiteral("ATTACH DATABASE '%1' AS s").arg(LocalSearch::searchFileOf(path))) || !run("BEGIN"))
+        if (!run(QStringLiteral("ATTACH DATABASE '%1' AS s")
+                      .arg(LocalSearch::searchFileOf(path).replace(QLatin1Char('\''), QStringLiteral("''")))) || !run("BEGIN"))
             return false;
         QStringList tables;
         QStringList schema;

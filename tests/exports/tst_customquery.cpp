@@ -69,7 +69,7 @@ private slots:
         const QString control = dir.filePath(QStringLiteral("control.txt"));
         sqlite3* plain = nullptr;
         QCOMPARE(sqlite3_open(":memory:", &plain), SQLITE_OK);
-        const QByteArray write = "SELECT writefile('" + control.toUtf8() + "', 'x')";
+        const QByteArray write = "SELECT writefile('" + control.toUtf8().replace('\'', "''") + "', 'x')";
         QCOMPARE(sqlite3_exec(plain, write.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(plain);
         QVERIFY(QFile::exists(control));

@@ -1,6 +1,7 @@
 #include "firmware/FirmwareUpdater.h"
 #include "firmware/FirmwareKnownHosts.h"
 #include "firmware/FirmwareUpdater_VorelSsh.h"
+#include "protocol/ShellQuote.h"
 #include "support/LoopbackClaim.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
@@ -524,10 +525,11 @@ void TestSshUpdate::passwordUpdaterRunsItsSteps()
                          "if [ -n \"$file\" ]; then\n"
                          "  same=no; [ \"$(cat \"$file\")\" = '%1' ] && same=yes\n"
                          "  clean=yes; case \"$argv\" in *'%1'*) clean=no;; esac\n"
-                         "  echo \"%2 mode=$(stat -c %a \"$file\") same=$same argv-clean=$clean\" >> '%3'\n"
+                         "  echo \"%2 mode=$(stat -c %a \"$file\") same=$same argv-clean=$clean\" >> %3\n"
                          "fi\n"
-                         "exec %2 -i '%4' \"$@\"\n")
-                         .arg(testPassword, QLatin1String(tool), record, fixture->clientPpkPath())
+                         "exec %2 -i %4 \"$@\"\n")
+                         .arg(testPassword, QLatin1String(tool), ShellQuote::quote(record),
+                              ShellQuote::quote(fixture->clientPpkPath()))
                          .toUtf8());
         script.close();
         QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
