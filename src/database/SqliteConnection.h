@@ -103,6 +103,13 @@ public:
     // The waits (1 ms steps) of writers for a builder's piece so far, which
     // do not count against their time-out.
     static qint64 waitsForPiecesMade();
+    // The waits of writers for a lock that ran out their time (see
+    // setWriterWaitMs()) so far, each answered SQLITE_BUSY.
+    static qint64 writerWaitsRunOutMade();
+    // The builders' pieces so far that ran out their own wait for a lock
+    // while a connection of this process waited for them (a piece gives
+    // way to it first, once it waited a little).
+    static qint64 awaitedPiecesRunOutMade();
     // Sets up SQLite for the process: at the process's start, before
     // SQLite's first use (later it changes nothing and says false). Each
     // page cache takes its pages one at a time as they are used. The guard

@@ -12,6 +12,10 @@ namespace {
 
 // Writer waits that are not counted against the writer's time-out.
 std::atomic<qint64> waitsForPieces{0};
+// Waits that ran out their time: a writer's, and a builder's piece's while
+// a connection of this process waited for it.
+std::atomic<qint64> writerWaitsRunOut{0};
+std::atomic<qint64> awaitedPiecesRunOut{0};
 
 // About how long (ms) a lock is waited for before SQLITE_BUSY is answered:
 // a reader waits out a save; a writer waits for readers that give way.
@@ -35,14 +39,19 @@ int SqliteConnection::busyWait(void* self, int attempts)
     // A read-only connection (a backup's) waits as a reader: it interrupts
     // nobody.
     const bool reader = c.yields_ || c.readOnly_;
-    if (c.waited_ >= (reader ? kReaderWaitMs : c.builds_ ? sqlite_connection::kBuilderWaitMs : writerWaitMs.load()))
-        return 0;
     // A piece that waits for another program, or for the lock of a writer
     // that waits for it, holds up the writer, or a read of the program that
     // its commit holds up (the main connection's look at the search file):
     // it gives way.
     if (c.builds_ && c.waited_ >= kPieceGivesWayMs && FileTraffic::instance().pieceAwaited(c.fileName_))
         return 0;
+    if (c.waited_ >= (reader ? kReaderWaitMs : c.builds_ ? sqlite_connection::kBuilderWaitMs : writerWaitMs.load())) {
+        if (c.builds_ && FileTraffic::instance().pieceAwaited(c.fileName_))
+            ++awaitedPiecesRunOut;
+        else if (!reader && !c.builds_)
+            ++writerWaitsRunOut;
+        return 0;
+    }
     // A writer's large transaction wants to write pages before its commit:
     // it goes on without.
     if (!reader && !c.builds_ && c.wantsSpillLock())
@@ -218,6 +227,16 @@ ErrorCodeString SqliteConnection::beginWrite(const char* otherwise, bool piece, 
 qint64 SqliteConnection::waitsForPiecesMade()
 {
     return waitsForPieces.load();
+}
+
+qint64 SqliteConnection::writerWaitsRunOutMade()
+{
+    return writerWaitsRunOut.load();
+}
+
+qint64 SqliteConnection::awaitedPiecesRunOutMade()
+{
+    return awaitedPiecesRunOut.load();
 }
 
 void SqliteConnection::setWriterWaitMs(int ms)
