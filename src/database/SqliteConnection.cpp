@@ -507,7 +507,7 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
                 failing = statement.sql;
                 break;
             }
-            keepForReplay(statement);
+            replay_.keep(statement);
         }
     }
     if (result.errorCode != 0 && stopped())
@@ -528,8 +528,7 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
             exec("RELEASE kelm_batch;");
             if (companion_)
                 companion_->rolledBackToSavepoint();
-            if (!replay_.truncate(replayedBefore))
-                dropReplay();
+            replay_.truncate(replayedBefore);
         }
         return result;
     }
@@ -583,7 +582,7 @@ ErrorCodeString SqliteConnection::rollBack()
     // An interrupt that lands as the ROLLBACK starts stops it too (a reader
     // is interrupted at every try a writer makes for the lock it holds):
     // asked again, so that no transaction and its lock stay open.
-    dropReplay();
+    replay_.drop();
     ErrorCodeString result;
     for (int attempt = 0; attempt < kRollBackAttempts && !sqlite3_get_autocommit(db_); ++attempt)
         result = exec("ROLLBACK;");

@@ -4,6 +4,7 @@
 #include "database/CompanionFile.h"
 #include "database/FileTraffic.h"
 #include "database/ReplayLog.h"
+#include "database/SaveReplay.h"
 #include "database/SqlStatement.h"
 #include "database/SqliteStatementCache.h"
 #include "database/StepBuild.h"
@@ -252,11 +253,8 @@ private:
     // (saveWithoutCompanion()).
     ErrorCodeString commit();
     // A write transaction begins (`write`): its statements are kept while
-    // the companion is attached, so that a failure of its part of the
-    // commit never costs the save.
+    // the companion is attached (replay_).
     void startReplay(bool write);
-    void keepForReplay(const SqlStatement& statement);
-    void dropReplay();
     ErrorCodeString saveWithoutCompanion(ReplayLog& statements, const ErrorCodeString& failure);
     // Ends the open transaction, if any; the last ROLLBACK's error when it stays open.
     ErrorCodeString rollBack();
@@ -332,8 +330,6 @@ private:
     sqlite3_stmt* control_[4] = {};
     // UTF-8 of the ASCII texts bound by one step, reused between steps.
     QByteArray bound_;
-    // The open write transaction's statements while `replayable_` (see
-    // startReplay()).
-    ReplayLog replay_;
-    bool replayable_ = false;
+    // The open write transaction's statements (see startReplay()).
+    SaveReplay replay_;
 };

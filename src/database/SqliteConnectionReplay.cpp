@@ -8,8 +8,6 @@
 
 #include <sqlite3.h>
 
-#include <utility>
-
 namespace {
 
 // The lock the connection holds on one of its files (SQLITE_LOCK_*), -1
@@ -40,10 +38,8 @@ ErrorCodeString SqliteConnection::commit()
     endMainOnly();
     if (companion_)
         companion_->ended(result.errorCode == 0);
-    const bool replay = replayable_ && result.errorCode != 0 && (sqlite3_get_autocommit(db_) || held);
-    replayable_ = false;
-    ReplayLog statements = std::move(replay_);
-    replay_ = ReplayLog();
+    const bool replay = replay_.whole() && result.errorCode != 0 && (sqlite3_get_autocommit(db_) || held);
+    ReplayLog statements = replay_.take();
     if (held)
         noteCompanionHeld();
     if (replay && held)
@@ -53,22 +49,7 @@ ErrorCodeString SqliteConnection::commit()
 
 void SqliteConnection::startReplay(bool write)
 {
-    replay_.clear();
-    replayable_ = write && companion_ && companion_->attached();
-}
-
-void SqliteConnection::keepForReplay(const SqlStatement& statement)
-{
-    // A statement the log cannot keep (its file failed): a failure of the
-    // companion then fails the save.
-    if (replayable_ && !replay_.append(statement))
-        dropReplay();
-}
-
-void SqliteConnection::dropReplay()
-{
-    replayable_ = false;
-    replay_.clear();
+    replay_.start(write && companion_ && companion_->attached());
 }
 
 ErrorCodeString SqliteConnection::saveWithoutCompanion(ReplayLog& statements, const ErrorCodeString& failure)

@@ -6,7 +6,6 @@
 #include <QtGlobal>
 
 struct sqlite3;
-struct stat;
 
 // The search file as a file beside kelm.db, before SQLite reads it: looked
 // at by its name alone (a link is never followed), the user's own, made
@@ -18,7 +17,8 @@ struct stat;
 // is renamed beside kelm.db ("kelm-search.db.foreign-<date and time>",
 // its journal with it; of those set aside there only the newest stays).
 // Files that a connection found in doubt are remembered by their
-// device and inode until a writable connection has replaced them.
+// device and inode until a writable connection has replaced them. The
+// plain looks at a file it takes from FileLooks.
 class SearchFileCheck
 {
 public:
