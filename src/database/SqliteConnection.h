@@ -4,7 +4,9 @@
 #include "database/CompanionFile.h"
 #include "database/FileTraffic.h"
 #include "database/ReplayLog.h"
+#include "database/SaveReplay.h"
 #include "database/SqlStatement.h"
+#include "database/SqliteStatementCache.h"
 #include "database/StepBuild.h"
 #include "records/DbRow.h"
 #include "records/KeyValues.h"
@@ -17,7 +19,6 @@
 
 #include <atomic>
 #include <functional>
-#include <list>
 #include <memory>
 
 struct sqlite3;
@@ -103,6 +104,13 @@ public:
     // The waits (1 ms steps) of writers for a builder's piece so far, which
     // do not count against their time-out.
     static qint64 waitsForPiecesMade();
+    // The waits of writers for a lock that ran out their time (see
+    // setWriterWaitMs()) so far, each answered SQLITE_BUSY.
+    static qint64 writerWaitsRunOutMade();
+    // The builders' pieces so far that ran out their own wait for a lock
+    // while a connection of this process waited for them (a piece gives
+    // way to it first, once it waited a little).
+    static qint64 awaitedPiecesRunOutMade();
     // Sets up SQLite for the process: at the process's start, before
     // SQLite's first use (later it changes nothing and says false). Each
     // page cache takes its pages one at a time as they are used. The guard
@@ -209,7 +217,7 @@ private:
     ErrorCodeString runBatchesTo(const SqlBatchSource& next, const RowOutput& out, const SqlBatch* known = nullptr,
                                  bool confirm = false);
     // Every statement of the batch is one that SQLite reports read-only
-    // (`ahead`: prepared for a later run, see cached()).
+    // (`ahead`: prepared for a later run, see SqliteStatementCache).
     bool readsOnly(const SqlBatch& batch, bool ahead = false);
     // Begins a write transaction. With the companion attached, kelm.db's
     // write lock alone (the companion's is taken when a statement writes
@@ -234,12 +242,6 @@ private:
     ErrorCodeString checkSkippedInsert(const SqlStatement& statement);
     ErrorCodeString step(sqlite3_stmt* stmt, const QVector<QVariant>& params, bool numbersAsText, int& paramIndex,
                          const RowOutput& out);
-    // The statement of `sql`, prepared into the cache when it is not there.
-    // `ahead`: prepared for a later run, it enters the cache colder than
-    // every statement run and leaves first; a run makes it the warmest.
-    sqlite3_stmt* cached(const QString& sql, ErrorCodeString& error, bool ahead = false);
-    // Finalizes the cache's least recently used statement.
-    void evictOne();
     ErrorCodeString lastError() const;
     // A lock wanted inside a write transaction is a cache spill's.
     bool wantsSpillLock() const;
@@ -251,11 +253,8 @@ private:
     // (saveWithoutCompanion()).
     ErrorCodeString commit();
     // A write transaction begins (`write`): its statements are kept while
-    // the companion is attached, so that a failure of its part of the
-    // commit never costs the save.
+    // the companion is attached (replay_).
     void startReplay(bool write);
-    void keepForReplay(const SqlStatement& statement);
-    void dropReplay();
     ErrorCodeString saveWithoutCompanion(ReplayLog& statements, const ErrorCodeString& failure);
     // Ends the open transaction, if any; the last ROLLBACK's error when it stays open.
     ErrorCodeString rollBack();
@@ -325,33 +324,12 @@ private:
     std::function<bool()> cancelled_;
     // The database file as SQLite names it, for finding yielding readers.
     QByteArray fileName_;
-    struct Cached
-    {
-        QString sql;
-        sqlite3_stmt* stmt = nullptr;
-        bool ahead = false;
-    };
-    using CachedList = std::list<Cached>;
-    // The cache's statements run, the least recently used first; those
-    // prepared ahead and not run since, the oldest first: they leave the
-    // cache before any statement run.
-    CachedList used_;
-    CachedList ahead_;
-    // By the statement's text, so that a cached statement runs without
-    // converting its text again.
-    QHash<QString, CachedList::iterator> cache_;
-    // The same statements by the address of their key's string data, which
-    // the cache keeps alive: a caller holding a copy of that text finds its
-    // statement without hashing the text.
-    QHash<const void*, CachedList::iterator> byTextData_;
-    // Characters of the texts in cache_.
-    qint64 cachedLength_ = 0;
+    // The statements prepared, by their text.
+    SqliteStatementCache statements_;
     // exec()'s transaction statements, prepared once (kControlTexts).
     sqlite3_stmt* control_[4] = {};
     // UTF-8 of the ASCII texts bound by one step, reused between steps.
     QByteArray bound_;
-    // The open write transaction's statements while `replayable_` (see
-    // startReplay()).
-    ReplayLog replay_;
-    bool replayable_ = false;
+    // The open write transaction's statements (see startReplay()).
+    SaveReplay replay_;
 };

@@ -1,6 +1,6 @@
 #include "database/StaleSuperJournals.h"
 
-#include "database/search/SearchFileCheck.h"
+#include "database/FileLooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +75,7 @@ bool namesWhileHot(const QString& journalPath, const QString& superJournal)
 
 QString StaleSuperJournals::namedBy(const QString& journalPath)
 {
-    const int fd = SearchFileCheck::openRegular(journalPath);
+    const int fd = FileLooks::openRegular(journalPath);
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
@@ -125,7 +125,7 @@ bool StaleSuperJournals::hasHotJournal(const QString& databasePath)
     if (!database.isFile() || database.size() == 0)
         return false;
     // Never blocked on: a FIFO may stand at the journal's name.
-    const int fd = SearchFileCheck::openRegular(journalOf(databasePath));
+    const int fd = FileLooks::openRegular(journalOf(databasePath));
     if (fd < 0)
         return false;
     char first = 0;

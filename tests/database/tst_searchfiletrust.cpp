@@ -1701,7 +1701,7 @@ private slots:
         QCOMPARE(sqlite3_exec(other, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
         const DatabaseTableQuery stored = MeterSearchFiles::query(QStringLiteral("%M-HELD%"), false);
         LogCapture log;
-        const qint64 waitsBefore = SqliteConnection::waitsForPiecesMade();
+        const qint64 runOutBefore = SqliteConnection::awaitedPiecesRunOutMade();
         for (int i = 0; i < 3; ++i) {
             const ErrorCodeString saved = db.saveMeter(SyncFixtures::meter(QStringLiteral("M-HELD-%1").arg(i), 90 + i));
             QCOMPARE(saved.errorCode, searchFile ? 0 : 1000 + SQLITE_BUSY);
@@ -1710,18 +1710,14 @@ private slots:
             // kelm.db's lock: not tried again without the search tables.
             QCOMPARE(log.contains(QStringLiteral("Search tables left out of a save")), searchFile && hold == "BEGIN");
         }
-        // A piece that the other program holds up gives way to the saves
-        // (about 50 steps each), rather than holding them to its own end
-        // (about 1,000).
-        QVERIFY2(SqliteConnection::waitsForPiecesMade() - waitsBefore < 450,
-                 qPrintable(QString::number(SqliteConnection::waitsForPiecesMade() - waitsBefore)));
+        // A piece that the other program holds up gives way to the saves,
+        // rather than holding them to its own end.
+        QCOMPARE(SqliteConnection::awaitedPiecesRunOutMade() - runOutBefore, 0);
         // And to the program's looks at the search file, which such a
         // piece's commit holds up, while the builder tries again.
         for (int i = 0; searchFile && i < 10; ++i) {
-            const qint64 before = SqliteConnection::waitsForPiecesMade();
             QVERIFY(!db.hasLocalSearch());
-            QVERIFY2(SqliteConnection::waitsForPiecesMade() - before < 450,
-                     qPrintable(QString::number(SqliteConnection::waitsForPiecesMade() - before)));
+            QCOMPARE(SqliteConnection::awaitedPiecesRunOutMade() - runOutBefore, 0);
             QTest::qWait(20);
         }
         QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -1793,16 +1789,15 @@ private slots:
         LogCapture log;
         // Meters the save stored (results come without theirs).
         int stored = 30;
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 runOutBefore = SqliteConnection::writerWaitsRunOutMade();
         if (save == QLatin1String("batch")) {
             QCOMPARE(db.saveMeters(meters(QStringLiteral("M-BIG"), 30)).errorCode, 0);
         } else if (pastCache) {
             stored = 90;
             QCOMPARE(db.saveMeters(meters(QStringLiteral("M-BIG"), 90)).errorCode, 0);
             // The wait at its commit, the save again, and no wait at each
-            // page (each as long as the writer's wait).
-            QVERIFY2(clock.elapsed() < 15 * 300, qPrintable(QString::number(clock.elapsed())));
+            // page (each as long as the writer's wait): one wait ran out.
+            QCOMPARE(SqliteConnection::writerWaitsRunOutMade() - runOutBefore, 1);
         } else if (save == QLatin1String("results")) {
             QVector<MeterSequenceResult> results;
             for (const Meter& meter : meters(QStringLiteral("M-BIG"), 30))

@@ -23,7 +23,7 @@ void SearchCompanion::opened(sqlite3* db, const QByteArray& fileName, bool readO
     tried_ = false;
     retry_ = false;
     attached_ = false;
-    attachedId_ = SearchFileCheck::Id();
+    attachedId_ = FileLooks::Id();
     ownSchemaVersion_ = -1;
     wholeCounter_ = -1;
     pagesWholeAt_ = -1;
@@ -70,14 +70,14 @@ bool SearchCompanion::attach(sqlite3* db)
         // another takes its name.
         if (readOnly_)
             return false;
-        const SearchFileCheck::Id now = SearchFileCheck::idOf(path_);
+        const FileLooks::Id now = FileLooks::idOf(path_);
         if (now == attachedId_ && !SearchFileCheck::doubted(attachedId_))
             return false;
         if (SearchFile::detach(db).errorCode != 0)
             return false;
         attached_ = false;
     } else if (tried_) {
-        const SearchFileCheck::Id now = SearchFileCheck::idOf(path_);
+        const FileLooks::Id now = FileLooks::idOf(path_);
         // Again once another file took the name (a read-only connection
         // leaves one in doubt to a writable one).
         if (!retry_ && now == triedId_ && (readOnly_ || !SearchFileCheck::doubted(now)))
@@ -88,7 +88,7 @@ bool SearchCompanion::attach(sqlite3* db)
     if (SearchFile::attached(db) && SearchFile::detach(db).errorCode != 0)
         return false;
     tried_ = true;
-    triedId_ = SearchFileCheck::idOf(path_);
+    triedId_ = FileLooks::idOf(path_);
     bool replaced = false;
     const ErrorCodeString result = SearchFile::attach(db, fileName_, readOnly_, &attachedId_, &replaced);
     // Not read for a while only (a lock, an interrupt, another connection
@@ -151,7 +151,7 @@ void SearchCompanion::begun(sqlite3* db, bool aside)
         // left to a writer.)
         if (!problem.isEmpty() && !(hot && readOnly_))
             SearchFileCheck::doubt(attachedId_, false, problem);
-        handsOff_ = !problem.isEmpty() || SearchFileCheck::idOf(path_) != attachedId_
+        handsOff_ = !problem.isEmpty() || FileLooks::idOf(path_) != attachedId_
                     || SearchFileCheck::doubted(attachedId_);
     }
     // The commit that clears the clean mark is synced: unsynced, pages of
@@ -319,7 +319,7 @@ bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads)
 {
     if (!attached_)
         return false;
-    ioAtRead_ = SearchFileCheck::ioErrors(db, SearchSql::schema().toUtf8().constData());
+    ioAtRead_ = FileLooks::ioErrors(db, SearchSql::schema().toUtf8().constData());
     const bool writing = sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE;
     if (writing && handsOff_)
         return false;
@@ -336,9 +336,9 @@ bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads)
         bool hot = false;
         QString journal = SearchFileCheck::journalProblem(path_, &hot);
         // Looked at again once: a commit may have ended between the looks.
-        if (hot && !SearchFileCheck::commitUnderWay(db, schema.constData()))
+        if (hot && !FileLooks::commitUnderWay(db, schema.constData()))
             journal = SearchFileCheck::journalProblem(path_, &hot);
-        if (!journal.isEmpty() && (!hot || !SearchFileCheck::commitUnderWay(db, schema.constData()))) {
+        if (!journal.isEmpty() && (!hot || !FileLooks::commitUnderWay(db, schema.constData()))) {
             if (!hot)
                 SearchFileCheck::doubt(attachedId_, false, journal);
             FileTraffic::instance().wakeBuilders(fileName_);
@@ -356,7 +356,7 @@ bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads)
     const qint64 own = writing ? ownAtBegin_ : SearchFile::ownCounter(db, &problem);
     if (!problem.isEmpty())
         SearchFileCheck::doubt(attachedId_, false, problem);
-    if (!problem.isEmpty() || SearchFileCheck::idOf(path_) != attachedId_ || SearchFileCheck::doubted(attachedId_)) {
+    if (!problem.isEmpty() || FileLooks::idOf(path_) != attachedId_ || SearchFileCheck::doubted(attachedId_)) {
         FileTraffic::instance().wakeBuilders(fileName_);
         return false;
     }
@@ -404,7 +404,7 @@ void SearchCompanion::failed(sqlite3* db, const ErrorCodeString& error, const QS
     // a file whose call failed before with the same errno, is its own
     // when its own check finds its pages not whole.
     const QByteArray schema = SearchSql::schema().toUtf8();
-    const SearchFileCheck::IoErrors io = SearchFileCheck::ioErrors(db, schema.constData());
+    const FileLooks::IoErrors io = FileLooks::ioErrors(db, schema.constData());
     QString damage;
     QString kept;
     if (code == SQLITE_IOERR && io.failedSince(ioAtRead_)) {
@@ -465,7 +465,7 @@ void SearchCompanion::closing(sqlite3* db)
         // Both files' locks held: the search file's own counter is read as
         // no other commit of the program's leaves it.
         const qint64 own = SearchFile::ownCounter(db);
-        const bool marked = SearchFileCheck::idOf(path_) == attachedId_ && trusted(db)
+        const bool marked = FileLooks::idOf(path_) == attachedId_ && trusted(db)
                             && SearchFile::paired(db, SearchFile::fileCounter(db)) && SearchFile::ownKept(db, own)
                             && SearchFile::markClean(db, own).errorCode == 0;
         if (!marked || SearchSql::exec(db, QStringLiteral("COMMIT")).errorCode != 0)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/CompanionFile.h"
-#include "database/search/SearchFileCheck.h"
+#include "database/FileLooks.h"
 #include "database/search/SearchUpkeep.h"
 
 // The search file as the companion of the user's kelm.db (see SearchFile):
@@ -63,10 +63,10 @@ private:
     // failed attach is tried again once that changed (or, `retry_`, at
     // once: another connection was replacing it).
     bool tried_ = false;
-    SearchFileCheck::Id triedId_;
+    FileLooks::Id triedId_;
     bool retry_ = false;
     bool attached_ = false;
-    SearchFileCheck::Id attachedId_;
+    FileLooks::Id attachedId_;
     // kelm.db's change counter and the search file's own at the start of
     // the open write transaction; -1 when not read.
     qint64 counterAtBegin_ = -1;
@@ -87,7 +87,7 @@ private:
     QString wholeBoot_;
     // The errno of the search file's (and its journal's) last failed call
     // as a read began: only one that changed since is that read's.
-    SearchFileCheck::IoErrors ioAtRead_;
+    FileLooks::IoErrors ioAtRead_;
     // The search file's own counter when its own check last found its
     // pages whole: at the same counter it is whole still. -1: not found.
     qint64 pagesWholeAt_ = -1;

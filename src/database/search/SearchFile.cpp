@@ -298,12 +298,12 @@ QString refusal(sqlite3* db)
 
 } // namespace
 
-ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool readOnly, SearchFileCheck::Id* id,
+ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool readOnly, FileLooks::Id* id,
                                    bool* replaced)
 {
     const QString mainPath = QString::fromUtf8(fileName);
     const QString path = searchFileOf(mainPath);
-    *id = SearchFileCheck::Id();
+    *id = FileLooks::Id();
     // A few times: another connection may be replacing it meanwhile.
     for (int attempt = 0; attempt < 4; ++attempt) {
         const SearchFileCheck::Look look = SearchFileCheck::look(path, mainPath);
@@ -342,7 +342,7 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
             // The file opened is the one looked at, by that name: another
             // may have taken the name meanwhile (a link SQLite's guard refuses).
             const char* opened = sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData());
-            if (!opened || QString::fromUtf8(opened) != path || SearchFileCheck::idOf(path) != look.id) {
+            if (!opened || QString::fromUtf8(opened) != path || FileLooks::idOf(path) != look.id) {
                 detach(db);
                 continue;
             }
@@ -400,7 +400,7 @@ bool SearchFile::leaveWal(sqlite3* db, QString* why)
 {
     unsigned char header[100];
     qint64 size = 0;
-    if (!SearchFileCheck::readHeader(db, "main", header, &size) || size < 100 || header[18] != 2)
+    if (!FileLooks::readHeader(db, "main", header, &size) || size < 100 || header[18] != 2)
         return true;
     // The mode it is in after: "wal" still when another connection holds it.
     QString mode;
@@ -440,7 +440,7 @@ ErrorCodeString SearchFile::detach(sqlite3* db)
     return exec(db, QStringLiteral("DETACH DATABASE %1").arg(q(SearchSql::schema())));
 }
 
-ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, const SearchFileCheck::Id& id,
+ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, const FileLooks::Id& id,
                                     const QString& problem, bool own, bool looked)
 {
     const QString mainPath = QString::fromUtf8(fileName);
@@ -562,7 +562,7 @@ qint64 SearchFile::ownCounter(sqlite3* db, QString* problem)
 {
     unsigned char header[100];
     qint64 size = 0;
-    if (!SearchFileCheck::readHeader(db, SearchSql::schema().toUtf8().constData(), header, &size)) {
+    if (!FileLooks::readHeader(db, SearchSql::schema().toUtf8().constData(), header, &size)) {
         if (problem)
             *problem = QStringLiteral("its header cannot be read");
         return -1;
@@ -570,7 +570,7 @@ qint64 SearchFile::ownCounter(sqlite3* db, QString* problem)
     const QString wrong = SearchFileCheck::headerProblem(header, size);
     if (problem)
         *problem = wrong;
-    return wrong.isEmpty() ? SearchFileCheck::changeCounter(header) : -1;
+    return wrong.isEmpty() ? FileLooks::changeCounter(header) : -1;
 }
 
 bool SearchFile::written(sqlite3* db, const QString& schema)

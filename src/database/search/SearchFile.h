@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
+#include "database/FileLooks.h"
 #include "database/search/SearchFileCheck.h"
 
 #include <QByteArray>
@@ -42,7 +43,7 @@ public:
     // gets what it did); a read-only one only finds one that is there, and
     // one that fails is left as it is, doubted (SearchFileCheck::doubt()).
     // `replaced` is set when a file was replaced.
-    static ErrorCodeString attach(sqlite3* db, const QByteArray& fileName, bool readOnly, SearchFileCheck::Id* id,
+    static ErrorCodeString attach(sqlite3* db, const QByteArray& fileName, bool readOnly, FileLooks::Id* id,
                                   bool* replaced);
     static ErrorCodeString detach(sqlite3* db);
     // The page cache of the file on each connection from its next attach
@@ -60,7 +61,7 @@ public:
     // SearchFileCheck::look()), and the file is replaced only when the look
     // under the lock still finds one: a journal found hot outside it may
     // have been another connection's commit.
-    static ErrorCodeString replace(sqlite3* db, const QByteArray& fileName, const SearchFileCheck::Id& id,
+    static ErrorCodeString replace(sqlite3* db, const QByteArray& fileName, const FileLooks::Id& id,
                                    const QString& problem, bool own, bool looked = false);
     static bool attached(sqlite3* db);
     // The search tables and the mark of a file of an earlier layout, kept

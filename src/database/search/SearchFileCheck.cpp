@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QPair>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <QVector>
 
 #include <sqlite3.h>
@@ -27,11 +28,6 @@ namespace {
 QByteArray nameOf(const QString& path)
 {
     return QFile::encodeName(path);
-}
-
-quint32 bigEndian32(const unsigned char* p)
-{
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
 }
 
 // kelm.db's mode; the user can always write the search file (a file the
@@ -100,20 +96,12 @@ Doubts& doubts()
     return d;
 }
 
-QPair<quint64, quint64> keyOf(const SearchFileCheck::Id& id)
+QPair<quint64, quint64> keyOf(const FileLooks::Id& id)
 {
     return qMakePair(id.device, id.inode);
 }
 
 } // namespace
-
-SearchFileCheck::Id SearchFileCheck::idOf(const QString& path)
-{
-    struct stat st;
-    if (::lstat(nameOf(path).constData(), &st) != 0)
-        return Id();
-    return Id{quint64(st.st_dev), quint64(st.st_ino)};
-}
 
 SearchFileCheck::Look SearchFileCheck::look(const QString& path, const QString& mainPath)
 {
@@ -125,7 +113,7 @@ SearchFileCheck::Look SearchFileCheck::look(const QString& path, const QString& 
             out.problem = QStringLiteral("it cannot be looked at: ") + QString::fromLocal8Bit(std::strerror(errno));
         return out;
     }
-    out.id = Id{quint64(st.st_dev), quint64(st.st_ino)};
+    out.id = FileLooks::Id{quint64(st.st_dev), quint64(st.st_ino)};
     struct stat main;
     if (S_ISREG(st.st_mode) && ::stat(nameOf(mainPath).constData(), &main) == 0 && main.st_dev == st.st_dev
         && main.st_ino == st.st_ino) {
@@ -162,7 +150,7 @@ QString SearchFileCheck::fileProblem(const QString& path, bool* missing, bool* h
         const QString problem = statProblem(st, &nameOnly);
         if (!problem.isEmpty() || !hot)
             return problem;
-        const int fd = openRegular(path, &st);
+        const int fd = FileLooks::openRegular(path, &st);
         if (fd >= 0) {
             unsigned char first = 0;
             *hot = ::pread(fd, &first, 1, 0) == 1 && first != 0;
@@ -172,27 +160,6 @@ QString SearchFileCheck::fileProblem(const QString& path, bool* missing, bool* h
         if (tries == 4)
             return QStringLiteral("it cannot be opened, or it changed as it was looked at");
     }
-}
-
-int SearchFileCheck::openRegular(const QString& path, const struct stat* looked)
-{
-    const QByteArray name = nameOf(path);
-    struct stat st;
-    if (!looked) {
-        if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            return -1;
-        looked = &st;
-    }
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat opened;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != looked->st_dev
-        || opened.st_ino != looked->st_ino) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 QString SearchFileCheck::journalProblem(const QString& path, bool* hot)
@@ -223,62 +190,18 @@ QString SearchFileCheck::headerProblem(const unsigned char* h, qint64 size)
     if (h[21] != 64 || h[22] != 32 || h[23] != 32)
         return QStringLiteral("its payload fractions are not SQLite's");
     // Both are 0 until the file's first table.
-    const quint32 format = bigEndian32(h + 44);
+    const quint32 format = qFromBigEndian<quint32>(h + 44);
     if (format != 4 && format != 0)
         return QStringLiteral("its schema format is %1, not 4").arg(format);
-    const quint32 encoding = bigEndian32(h + 56);
+    const quint32 encoding = qFromBigEndian<quint32>(h + 56);
     if (encoding != 1 && encoding != 0)
         return QStringLiteral("its texts are UTF-16, not UTF-8");
     // The page count is the header's own when its counter says so; every
     // commit leaves the file that long.
-    const quint32 pages = bigEndian32(h + 28);
-    if (pages > 0 && bigEndian32(h + 92) == bigEndian32(h + 24) && size > qint64(pages) * pageSize)
+    const quint32 pages = qFromBigEndian<quint32>(h + 28);
+    if (pages > 0 && qFromBigEndian<quint32>(h + 92) == qFromBigEndian<quint32>(h + 24) && size > qint64(pages) * pageSize)
         return QStringLiteral("it is %1 bytes long, past its %2 pages").arg(size).arg(pages);
     return QString();
-}
-
-bool SearchFileCheck::readHeader(sqlite3* db, const char* schema, unsigned char* header, qint64* size)
-{
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
-        return false;
-    sqlite3_int64 bytes = 0;
-    if (file->pMethods->xFileSize(file, &bytes) != SQLITE_OK)
-        return false;
-    std::memset(header, 0, 100);
-    const int rc = file->pMethods->xRead(file, header, 100, 0);
-    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
-        return false;
-    *size = bytes;
-    return true;
-}
-
-qint64 SearchFileCheck::changeCounter(const unsigned char* header)
-{
-    return qint64(bigEndian32(header + 24));
-}
-
-bool SearchFileCheck::commitUnderWay(sqlite3* db, const char* schema)
-{
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
-        return false;
-    int reserved = 0;
-    return file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
-}
-
-SearchFileCheck::IoErrors SearchFileCheck::ioErrors(sqlite3* db, const char* schema)
-{
-    IoErrors out;
-    int error = 0;
-    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK)
-        out.file = error;
-    sqlite3_file* journal = nullptr;
-    error = 0;
-    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal
-        && journal->pMethods && journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK)
-        out.journal = error;
-    return out;
 }
 
 QString SearchFileCheck::pagesProblem(sqlite3* db, const char* schema, bool* unread)
@@ -453,7 +376,7 @@ QString SearchFileCheck::replace(const QString& path, const QString& mainPath, c
     return QString();
 }
 
-void SearchFileCheck::doubt(const Id& id, bool own, const QString& why)
+void SearchFileCheck::doubt(const FileLooks::Id& id, bool own, const QString& why)
 {
     if (id.isNull())
         return;
@@ -467,7 +390,7 @@ void SearchFileCheck::doubt(const Id& id, bool own, const QString& why)
         *it = Doubt{own, why};
 }
 
-bool SearchFileCheck::doubted(const Id& id, bool* own, QString* why)
+bool SearchFileCheck::doubted(const FileLooks::Id& id, bool* own, QString* why)
 {
     Doubts& d = doubts();
     QMutexLocker lock(&d.mutex);
@@ -481,7 +404,7 @@ bool SearchFileCheck::doubted(const Id& id, bool* own, QString* why)
     return true;
 }
 
-void SearchFileCheck::forget(const Id& id)
+void SearchFileCheck::forget(const FileLooks::Id& id)
 {
     Doubts& d = doubts();
     QMutexLocker lock(&d.mutex);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "database/FileLooks.h"
+
 #include <QString>
 #include <QtGlobal>
 
 struct sqlite3;
-struct stat;
 
 // The search file as a file beside kelm.db, before SQLite reads it: looked
 // at by its name alone (a link is never followed), the user's own, made
@@ -16,25 +17,17 @@ struct stat;
 // is renamed beside kelm.db ("kelm-search.db.foreign-<date and time>",
 // its journal with it; of those set aside there only the newest stays).
 // Files that a connection found in doubt are remembered by their
-// device and inode until a writable connection has replaced them.
+// device and inode until a writable connection has replaced them. The
+// plain looks at a file it takes from FileLooks.
 class SearchFileCheck
 {
 public:
     static constexpr int kPageSize = 4096;
 
-    struct Id
-    {
-        quint64 device = 0;
-        quint64 inode = 0;
-        bool isNull() const { return device == 0 && inode == 0; }
-        bool operator==(const Id& o) const { return device == o.device && inode == o.inode; }
-        bool operator!=(const Id& o) const { return !(*this == o); }
-    };
-
     // What is at the search file's name, by lstat().
     struct Look
     {
-        Id id;
+        FileLooks::Id id;
         bool missing = false;
         // Why it is not the program's; empty when it may be.
         QString problem;
@@ -47,7 +40,6 @@ public:
         bool hotJournal = false;
     };
     static Look look(const QString& path, const QString& mainPath);
-    static Id idOf(const QString& path);
     // Why the file at `path` is not one the program may open as its own: a
     // link, not a regular file, of more than one name, another user's, or
     // one the user cannot write; `hot`, when given, is set when its first
@@ -57,10 +49,6 @@ public:
     // and removes its journal). Empty when it is missing (`missing` set)
     // or may be.
     static QString fileProblem(const QString& path, bool* missing, bool* hot = nullptr);
-    // A descriptor (to close) of the regular file at `path`, opened for
-    // reading without following a link or blocking, and checked to be the
-    // file lstat() found (`looked`, when given); -1 when there is none.
-    static int openRegular(const QString& path, const struct stat* looked = nullptr);
     // The journal of a database file, as SQLite names it.
     static QString journalOf(const QString& path) { return path + QStringLiteral("-journal"); }
     // What stands at the journal's name of the search file at `path`: why
@@ -72,30 +60,6 @@ public:
     // a file no longer than its pages); empty when they are, or when the
     // file is empty (`size` 0).
     static QString headerProblem(const unsigned char* header, qint64 size);
-    // The first 100 bytes of an attached file, through the connection's own
-    // descriptor (another one, closed, would drop the process's locks on
-    // the file); zeros past its end.
-    static bool readHeader(sqlite3* db, const char* schema, unsigned char* header, qint64* size);
-    static qint64 changeCounter(const unsigned char* header);
-    // A connection holds the write lock of an attached file (`schema`):
-    // its journal is that commit's.
-    static bool commitUnderWay(sqlite3* db, const char* schema);
-    // The errno of the last failed call on an attached file (`schema`) and
-    // on its journal, through the connection's own descriptors; 0 where
-    // none failed. SQLite keeps them for the file's life on the connection:
-    // one passing failure stays, so only a change says a later call failed.
-    struct IoErrors
-    {
-        int file = 0;
-        int journal = 0;
-        bool any() const { return file != 0 || journal != 0; }
-        // A call failed since `before` was taken (with another errno).
-        bool failedSince(const IoErrors& before) const
-        {
-            return (file != 0 && file != before.file) || (journal != 0 && journal != before.journal);
-        }
-    };
-    static IoErrors ioErrors(sqlite3* db, const char* schema);
     // SQLite's own check of the pages of an attached file (`schema`) alone:
     // why they are not whole, empty when they are. `unread` is set when
     // the check could not end (passing(): a lock, an interrupt, memory),
@@ -114,7 +78,7 @@ public:
 
     // A file found in doubt (`why`): set aside at the next writable attach,
     // or removed when it is the program's own (`own`).
-    static void doubt(const Id& id, bool own, const QString& why);
-    static bool doubted(const Id& id, bool* own = nullptr, QString* why = nullptr);
-    static void forget(const Id& id);
+    static void doubt(const FileLooks::Id& id, bool own, const QString& why);
+    static bool doubted(const FileLooks::Id& id, bool* own = nullptr, QString* why = nullptr);
+    static void forget(const FileLooks::Id& id);
 };
