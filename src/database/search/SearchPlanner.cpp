@@ -145,6 +145,23 @@ SearchStatements::Read readOf(const SearchCatalogue::Kind& k, const SearchPlanne
 
 } // namespace
 
+QString SearchPlanner::nameOf(PageWay way)
+{
+    switch (way) {
+    case PageWay::Postings:
+        return QLatin1String(kPageOfPostings);
+    case PageWay::Sorted:
+        return QLatin1String(kPageSorted);
+    case PageWay::Walk:
+        return QLatin1String(kPageWalked);
+    case PageWay::WalkOrScanned:
+        return QLatin1String(kPageWalkedOrScanned);
+    case PageWay::WalkOrSorted:
+        break;
+    }
+    return QLatin1String(kPageWalkedOrSorted);
+}
+
 QVariant SearchPlanner::literalOf(const Kind& k, const QString& searchString)
 {
     if (searchString.size() < 2 || !searchString.startsWith(QLatin1Char('%')) || !searchString.endsWith(QLatin1Char('%')))
@@ -239,7 +256,7 @@ bool SearchPlanner::pageNeedsCount(const Kind& k, const Search& search)
     return pathOf(k, search.searchString) == Path::Index && !(search.order == k.rankColumn && search.descending);
 }
 
-QString SearchPlanner::countSql(const Kind& k, const Search& search)
+SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
 {
     const Path path = pathOf(k, search.searchString);
     const qint64 scanned = rowsAlwaysScanned.load();
@@ -255,11 +272,13 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
         const bool every = path == Path::Everything;
         const SearchStatements::Text text = textOf(k, search.searchString);
         if (fewRows && !every && !search.filtered && !k.sortIndex(k.searchable.first()).isEmpty())
-            return keptText(k, "countOfFewRows", {}, [&] { return SearchStatements::countOfFewRows(k, false); });
+            return {QLatin1String(kCountOfFewRows),
+                    keptText(k, "countOfFewRows", {}, [&] { return SearchStatements::countOfFewRows(k, false); })};
         const bool postings = piecePostings(k, search.searchString);
-        return keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, scanned}, [&] {
-            return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, scanned);
-        });
+        return {every ? QLatin1String(kCountOfAll) : QLatin1String(kCountByScan),
+                keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, scanned}, [&] {
+                    return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, scanned);
+                })};
     }
     const int cases = startCasesOf(k, search.searchString, SearchStatements::kStartChars);
     // The page that follows the count reads its order's index one way or
@@ -268,18 +287,19 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
     unknown.orderTies = -1;
     const bool ties = readOf(k, unknown) == SearchStatements::Read::Values && !k.sortIndex(search.order).isEmpty();
     const bool byDate = search.order == k.dateColumn;
-    return keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, scanned, fewRows}, [&] {
-        const QString count =
-            fewRows ? SearchStatements::countOfFewRows(k, search.filtered)
-                    : SearchStatements::countByIndex(k, search.filtered, cases, scanned);
-        if (!ties)
-            return count;
-        return count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate) + QStringLiteral(" AS \"orderTies\"");
-    });
+    return {fewRows ? QLatin1String(kCountOfFewRows) : QLatin1String(kCountByIndex),
+            keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, scanned, fewRows}, [&] {
+                const QString count = fewRows ? SearchStatements::countOfFewRows(k, search.filtered)
+                                              : SearchStatements::countByIndex(k, search.filtered, cases, scanned);
+                if (!ties)
+                    return count;
+                return count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate)
+                       + QStringLiteral(" AS \"orderTies\"");
+            })};
 }
 
 
-QString SearchPlanner::pageSql(const Kind& k, const Search& search)
+SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
 {
     const bool byDate = search.order == k.dateColumn;
     const SearchStatements::Read read = readOf(k, search);
@@ -288,22 +308,25 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     // page costs less (no seeks).
     const bool down = read != SearchStatements::Read::Plain;
     const bool filtered = search.filtered;
-    switch (pageWayOf(k, search)) {
+    const PageWay way = pageWayOf(k, search);
+    const QString name = nameOf(way);
+    switch (way) {
     case PageWay::Postings: {
         const qint64 ranks = ranksBeforePostings.load();
-        return keptText(k, "pageByPostings", {filtered, ranks},
-                        [&] { return SearchStatements::pageByPostings(k, filtered, ranks); });
+        return {name, keptText(k, "pageByPostings", {filtered, ranks},
+                               [&] { return SearchStatements::pageByPostings(k, filtered, ranks); })};
     }
     case PageWay::Sorted:
-        return keptText(k, "pageSorted", {filtered}, [&] { return SearchStatements::pageSorted(k, filtered); });
+        return {name, keptText(k, "pageSorted", {filtered}, [&] { return SearchStatements::pageSorted(k, filtered); })};
     case PageWay::WalkOrSorted: {
         // Many matches, in an order of a searched column: past a short walk,
         // the texts are read in turn.
         const bool many = !filtered && !byDate && k.searchable.contains(search.order) && search.listed > 0
                           && search.found * kRowsPerManyMatches >= search.listed;
         const qint64 rows = many ? manyWalkRowsOf(search, down) : walkRowsOf(search, down);
-        return keptText(k, "pageWalkOrSorted", {byDate, filtered, rows, qint64(read), many},
-                        [&] { return SearchStatements::pageWalkOrSorted(k, byDate, filtered, rows, read, many); });
+        return {name, keptText(k, "pageWalkOrSorted", {byDate, filtered, rows, qint64(read), many}, [&] {
+                    return SearchStatements::pageWalkOrSorted(k, byDate, filtered, rows, read, many);
+                })};
     }
     case PageWay::WalkOrScanned: {
         const bool byRank = search.order == k.rankColumn && search.descending;
@@ -314,11 +337,11 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
         const qint64 scanned = rowsAlwaysScanned.load();
         const bool valued = !byDate && !byRank && k.searchable.contains(search.order)
                             && search.order != k.searchable.first() && !k.sortIndex(search.order).isEmpty();
-        return keptText(k, "pageWalkOrScanned",
-                        {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned, valued}, [&] {
-                            return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how, postings,
-                                                                       scanned, valued);
-                        });
+        return {name, keptText(k, "pageWalkOrScanned",
+                               {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned, valued}, [&] {
+                                   return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how,
+                                                                              postings, scanned, valued);
+                               })};
     }
     case PageWay::Walk:
         break;
@@ -330,17 +353,18 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     const SearchStatements::Read how = search.order == k.rankColumn && search.descending && down
                                            ? SearchStatements::Read::Ranks
                                            : read;
-    return keptText(k, "pageWalk", {byDate, every, filtered, qint64(how), qint64(text)},
-                    [&] { return SearchStatements::pageWalk(k, byDate, every, filtered, how, text); });
+    return {name, keptText(k, "pageWalk", {byDate, every, filtered, qint64(how), qint64(text)},
+                           [&] { return SearchStatements::pageWalk(k, byDate, every, filtered, how, text); })};
 }
 
-QString SearchPlanner::streamedPageSql(const Kind& k, const Search& search, const QStringList& columns)
+SearchPlanner::Way SearchPlanner::streamedPage(const Kind& k, const Search& search, const QStringList& columns)
 {
     if (search.filtered || k.markers || !k.dateRange || search.order != k.rankColumn)
-        return QString();
-    return SearchStatements::pageStreamed(k, columns, search.descending,
-                                          literalOf(k, search.searchString).isNull() ? SearchStatements::Text::Pattern
-                                                                                     : SearchStatements::Text::Literal);
+        return Way();
+    return {QLatin1String(kPageStreamed), SearchStatements::pageStreamed(k, columns, search.descending,
+                                                          literalOf(k, search.searchString).isNull()
+                                                              ? SearchStatements::Text::Pattern
+                                                              : SearchStatements::Text::Literal)};
 }
 
 void SearchPlanner::setSortUpTo(qint64 rows)

@@ -56,12 +56,34 @@ public:
     // The page's way depends on the rows the count finds (a page in
     // another order than the first, of a text the index finds).
     static bool pageNeedsCount(const Kind& k, const Search& search);
-    static QString countSql(const Kind& k, const Search& search);
-    static QString pageSql(const Kind& k, const Search& search);
+    // A way's statement and its name, as a search's log line gives it.
+    struct Way
+    {
+        QString name;
+        QString sql;
+    };
+    // The ways' names.
+    static constexpr char kCountByIndex[] = "count by index";
+    static constexpr char kCountByScan[] = "count by scan";
+    static constexpr char kCountOfAll[] = "count of all";
+    static constexpr char kCountOfFewRows[] = "count of few rows";
+    static constexpr char kPageOfPostings[] = "page of postings";
+    static constexpr char kPageSorted[] = "page sorted";
+    static constexpr char kPageWalked[] = "page walked";
+    static constexpr char kPageWalkedOrSorted[] = "page walked or sorted";
+    static constexpr char kPageWalkedOrScanned[] = "page walked or scanned";
+    static constexpr char kPageStreamed[] = "page streamed";
+    static constexpr char kCountOfTemplate[] = "count of the template";
+    static constexpr char kPageOfTemplate[] = "page of the template";
+    static QString nameOf(PageWay way);
+
+    static Way count(const Kind& k, const Search& search);
+    static Way page(const Kind& k, const Search& search);
     // The template's page read straight from kelm.db
     // (SearchStatements::pageStreamed) for a page in the kind's first
-    // order, either way, without an owner's condition; "" for any other.
-    static QString streamedPageSql(const Kind& k, const Search& search, const QStringList& columns);
+    // order, either way, without an owner's condition; no statement for
+    // any other.
+    static Way streamedPage(const Kind& k, const Search& search, const QStringList& columns);
     // The rows of the order a WalkOrSorted page walks before it sorts.
     static qint64 walkRowsOf(const Search& search, bool down = false);
     // The same walk when the matches are many (a fifth of the rows or

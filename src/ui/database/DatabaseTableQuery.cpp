@@ -137,7 +137,8 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
     if (!kind)
         return SqlStatement();
     const SearchPlanner::Search search = plannerSearchOf(*this);
-    SqlTemplate t(count ? SearchPlanner::countSql(*kind, search) : SearchPlanner::pageSql(*kind, search));
+    const SearchPlanner::Way way = count ? SearchPlanner::count(*kind, search) : SearchPlanner::page(*kind, search);
+    SqlTemplate t(way.sql);
     const QString order = effectiveOrderColumn();
     const QString index = order == kind->keyColumn ? kind->keyIndex() : kind->sortIndex(order);
     if (index.isEmpty() && !count)
@@ -149,7 +150,9 @@ SqlStatement DatabaseTableQuery::buildLocal(bool count) const
     t.value(QStringLiteral("${SEARCH_LITERAL}"), SearchPlanner::literalOf(*kind, searchString));
     t.value(QStringLiteral("${SEARCH_PIECE}"), SearchPlanner::pieceOf(*kind, searchString));
     fill(t, count);
-    return t.build();
+    SqlStatement built = t.build();
+    built.way = way.name;
+    return built;
 }
 
 SqlStatement DatabaseTableQuery::buildStreamed() const
@@ -159,13 +162,15 @@ SqlStatement DatabaseTableQuery::buildStreamed() const
     const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(sqlTemplate);
     if (!kind || !mainIndexes.contains(kind->streamIndex))
         return SqlStatement();
-    const QString sql = SearchPlanner::streamedPageSql(*kind, plannerSearchOf(*this), queryColumns);
-    if (sql.isEmpty())
+    const SearchPlanner::Way way = SearchPlanner::streamedPage(*kind, plannerSearchOf(*this), queryColumns);
+    if (way.sql.isEmpty())
         return SqlStatement();
-    SqlTemplate t(sql);
+    SqlTemplate t(way.sql);
     t.value(QStringLiteral("${SEARCH_LITERAL}"), SearchPlanner::literalOf(*kind, searchString));
     fill(t, false);
-    return t.build();
+    SqlStatement built = t.build();
+    built.way = way.name;
+    return built;
 }
 
 SqlStatement DatabaseTableQuery::build(bool count) const
@@ -180,7 +185,9 @@ SqlStatement DatabaseTableQuery::build(bool count) const
     }
     SqlTemplate t(sqlTemplate);
     fill(t, count);
-    return t.build();
+    SqlStatement built = t.build();
+    built.way = QLatin1String(count ? SearchPlanner::kCountOfTemplate : SearchPlanner::kPageOfTemplate);
+    return built;
 }
 
 void DatabaseTableQuery::fill(SqlTemplate& t, bool count) const
