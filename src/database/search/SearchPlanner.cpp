@@ -1,5 +1,6 @@
 #include "database/search/SearchPlanner.h"
 
+#include "database/search/SearchCosts.h"
 #include "database/search/SearchStatements.h"
 
 #include <QHash>
@@ -10,52 +11,14 @@
 #include <functional>
 #include <initializer_list>
 
+using namespace SearchCosts;
+
 namespace {
 
 std::atomic<qint64> sortUpTo{0};
 std::atomic<qint64> walkRows{-1};
-// Some 1 ms at 1,000 rows for the ways around the scan, against 0.2 ms.
 std::atomic<qint64> rowsAlwaysScanned{SearchPlanner::kRowsAlwaysScanned};
 std::atomic<qint64> ranksBeforePostings{SearchPlanner::kRanksBeforePostings};
-
-// The walk's budget: a share of the rows found. A walked row costs about
-// twice a sorted one, so a walk that gives up costs about half the sort.
-constexpr qint64 kFoundPerWalked = 4;
-// A text the index cannot find: the share of the order's rows its page
-// walks before it reads every row and sorts the matches; a walked row costs
-// a few rows of a scan.
-constexpr qint64 kRowsPerWalked = 16;
-// The same walk in the ranks' order, on the ranks' index, reads every row
-// until the page is found, as a LIKE scan of the rows in that order does: a
-// walked row costs under twice a row of a scan, where a walk that gave up
-// at a share of the rows would add the whole scan and its sort to it.
-constexpr qint64 kRowsPerRankWalked = 1;
-// A walk down a value at a time seeks each value: a walked row of nearly
-// all different values costs about four of a walk up, so it walks a
-// quarter of the rows.
-constexpr qint64 kDownCost = 4;
-// With the rows a value holds known, a seek costs about three rows' steps,
-// shared by the value's rows.
-constexpr double kSeekRows = 3;
-// Matches at least one in this many of the listing's rows: reading each by
-// its rank through the postings (a seek each) costs more than reading every
-// row's texts on the ranks' index with the texts in turn.
-constexpr qint64 kRowsPerManyMatches = 5;
-// Past the walk, those texts cost a sixth to a tenth of a walked row each:
-// a walk of many matches reads at most this share of the rows, so that one
-// that gives up adds about a tenth to the read of the texts, and still
-// passes a run of new rows that match nothing at the order's top. It fills
-// the page long before when the matches are spread (a fifth of the rows or
-// more); when they stand together far in, no share of a walk finds them.
-constexpr qint64 kRowsPerManyWalked = 64;
-// A walk of many matches spread evenly fills the page within this many
-// times the rows it needs on average.
-constexpr qint64 kManyWalkSpread = 4;
-
-// Rows a value at most, at the top of a descending order, for its index to
-// be read backwards and each value's ties sorted rather than walked a value
-// at a time: a seek a value costs about a sort of two rows.
-constexpr double kFewTies = 2;
 
 // Patterns longer than this are left to LIKE alone (LIKE refuses patterns
 // of more than 50,000 bytes).
@@ -297,7 +260,6 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
                        + QStringLiteral(" AS \"orderTies\"");
             })};
 }
-
 
 SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/search/SearchCatalogue.h"
+#include "database/search/SearchCosts.h"
 
 #include <QString>
 #include <QVariant>
@@ -99,13 +100,11 @@ public:
     static void setWalkRows(qint64 rows);
     // The rows up to which a count of a text the index cannot find reads
     // every row (default kRowsAlwaysScanned; 0: never).
-    static constexpr qint64 kRowsAlwaysScanned = 2048;
+    static constexpr qint64 kRowsAlwaysScanned = SearchCosts::kRowsAlwaysScanned;
     static void setRowsAlwaysScanned(qint64 rows);
     // The first ranks a page in the first order tests as a walk would
-    // before it reads the index's postings past them (at least 1): a few
-    // hundred cost less than looking the postings up (about 0.14 ms at
-    // 10,000 rows), so that a page past a run of new rows that match
-    // nothing is found without them.
-    static constexpr qint64 kRanksBeforePostings = 256;
+    // before it reads the index's postings past them (at least 1; default
+    // kRanksBeforePostings).
+    static constexpr qint64 kRanksBeforePostings = SearchCosts::kRanksBeforePostings;
     static void setRanksBeforePostings(qint64 ranks);
 };

@@ -1,5 +1,6 @@
 #include "database/search/SearchStatements.h"
 
+#include "database/search/SearchCosts.h"
 #include "database/search/SearchFunctions.h"
 #include "database/search/SearchSql.h"
 
@@ -10,54 +11,9 @@
 using SearchSql::q;
 using Kind = SearchCatalogue::Kind;
 
+using namespace SearchCosts;
+
 namespace {
-
-// The share of the rows whose first text may miss for a count over every
-// column to read those rows one by one: a row read by its number costs
-// about ten times a row of a scan.
-constexpr int kOddShare = 16;
-
-// The rows at the top of a descending order whose values tell how many
-// rows a value holds there.
-constexpr int kTiesProbed = 64;
-
-// The values a column may hold at most for a count to test each value once
-// in place of each row's.
-constexpr int kFewValues = 64;
-
-// The rows spread over the row numbers a count looks at before it reads
-// the rows whose text in one column misses, and how many of those rows it
-// stops at: those it reads are worth it only when they are few (a share
-// kOddShare of the rows); the sample finds the columns that miss in many.
-constexpr int kSampled = 64;
-constexpr int kSampleShare = kOddShare / 2;
-// A count that tests the first column apart reads no other column of a row
-// whose first text matches, and calls twice for one that misses: it costs
-// less than one call for every column while at most a quarter of the
-// sampled rows' first texts miss (a sixth: about half the time; half: about
-// 1.6 times).
-constexpr int kFirstFirstShare = 4;
-// The read of every row's texts for a page's best values tests the first
-// column apart while at least one in this many sampled rows' first texts
-// match; below, one call for every column costs less (about a tenth where
-// none matches, against a seventh more where half do).
-constexpr int kFirstOftenShare = 8;
-// A page of a text the index cannot find counts its matches as few when
-// at most one in this many sampled rows match: its walk is short, and once
-// it gave up only the rows that pass on the ranks' index with the texts are
-// read (a row read by its number costs a few rows of a scan).
-constexpr int kFewMatchesShare = 32;
-// The share of the order's rows a walk reads then.
-constexpr int kRowsPerFewWalked = 256;
-// An order's column may hold few values when the sample's rows (kSampled)
-// hold at most one of its values in this many of them.
-constexpr int kSampledPerValue = 8;
-// The other values' matches of a page in such an order are read by their
-// numbers and sorted while at most one sampled row in this many is one;
-// more are met on the order's index in the page's order, where the first
-// up to the page's end are read (an entry passed there costs about an
-// eighth of a row read and sorted).
-constexpr int kRowsPerOtherRead = 8;
 
 // How the rows' texts are compared: LIKE ${SEARCH_STR}; kelm_has with the
 // typed text of a "%text%" pattern without wildcards (the same rows, less
@@ -120,9 +76,6 @@ QString anyOf(const QStringList& columns, Compare compare, const QString& alias 
         any << alias + q(c);
     return anyOfTerms(any, compare);
 }
-
-// The values a column may hold at most for kelm_unmatched to test each.
-constexpr int kUnmatchedValues = 128;
 
 // As anyOf over every searched column, where each but the first is left
 // out (NULL) when kelm_unmatched finds that none of its values matches:
@@ -210,10 +163,6 @@ const QString kPhrase = phraseOf(QStringLiteral("${SEARCH_LITERAL}"));
 // A pattern's run of plain characters (${SEARCH_PIECE}) as a phrase: the
 // rows it finds hold every row the pattern matches.
 const QString kPiecePhrase = phraseOf(QStringLiteral("${SEARCH_PIECE}"));
-
-// The rows a piece's postings may stand for at most, one a posting: a
-// posting read costs a seek, a few rows of a walk.
-constexpr int kRowsPerPosting = 16;
 
 // Whether the piece's postings are few enough to be read in place of the
 // rows: counted on the index, up to the share of the rows.
@@ -349,10 +298,6 @@ QString passedFilter(bool filtered)
 {
     return filtered ? QStringLiteral("1") + extra(true) : QString();
 }
-
-// The rows of the ranks' order a walk reads as they are before it asks
-// which columns may match: a page found among them costs no more.
-constexpr int kRanksBeforeSearched = 512;
 
 // The texts of the dates from the range's first day to its last.
 const QString kFirstDay =
@@ -545,7 +490,6 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
 }
 
 } // namespace
-
 
 QString SearchStatements::orderTies(const Kind& k, bool byDate)
 {
