@@ -2,6 +2,7 @@
 
 #include "database/search/SearchCosts.h"
 #include "database/search/SearchStatements.h"
+#include "database/SqliteLibrary.h"
 
 #include <QHash>
 #include <QMutex>
@@ -106,7 +107,108 @@ SearchStatements::Read readOf(const SearchCatalogue::Kind& k, const SearchPlanne
                                                                  : SearchStatements::Read::Values;
 }
 
+// The kind whose search tables answer `query`, or nullptr.
+const SearchCatalogue::Kind* localKindOf(const SearchPlanner::Query& query)
+{
+    if (!query.localSearch)
+        return nullptr;
+    const SearchCatalogue::Kind* kind = SearchCatalogue::kindForTemplate(query.sqlTemplate);
+    if (!kind)
+        return nullptr;
+    static const QString criteria = QStringLiteral("${CRITERIA_ALL}");
+    static const QString deleted = QStringLiteral("${INCLUDE_DELETED_ITEMS}");
+    const QStringList& m = query.markers;
+    if (kind->markers ? m.size() != 2 || !m.contains(criteria) || !m.contains(deleted) : !m.isEmpty())
+        return nullptr;
+    return kind;
+}
+
+// The template's page read straight off kelm.db's items' index, where that
+// index is among the file's and the kind has such a page.
+SearchPlanner::Way streamedWayOf(const SearchPlanner::Query& query)
+{
+    if (query.mainIndexes.isEmpty() || !query.markers.isEmpty())
+        return SearchPlanner::Way();
+    const SearchCatalogue::Kind* kind = SearchCatalogue::kindForTemplate(query.sqlTemplate);
+    if (!kind || !query.mainIndexes.contains(kind->streamIndex))
+        return SearchPlanner::Way();
+    SearchPlanner::Way way = SearchPlanner::streamedPage(*kind, query.search, query.columns);
+    if (way.sql.isEmpty())
+        way.name.clear();
+    return way;
+}
+
+// The plan of `query` but the statements ahead.
+SearchPlanner::Plan planOf(const SearchPlanner::Query& query)
+{
+    SearchPlanner::Plan p;
+    p.searchString = query.search.searchString;
+    p.count.name = QLatin1String(SearchPlanner::kCountOfTemplate);
+    p.page.name = QLatin1String(SearchPlanner::kPageOfTemplate);
+    const SearchCatalogue::Kind* kind = localKindOf(query);
+    const QString& order = query.search.order;
+    if (kind) {
+        p.sortIndex = order == kind->keyColumn ? kind->keyIndex() : kind->sortIndex(order);
+        p.literal = SearchPlanner::literalOf(*kind, p.searchString);
+        p.piece = SearchPlanner::pieceOf(*kind, p.searchString);
+        p.pageNeedsCount = SearchPlanner::pageNeedsCount(*kind, query.search);
+        p.count = SearchPlanner::count(*kind, query.search);
+        // A page reads its order's index (a count reads it for its ties).
+        if (!p.sortIndex.isEmpty()) {
+            p.page = SearchPlanner::page(*kind, query.search);
+            return p;
+        }
+    }
+    const SearchPlanner::Way streamed = streamedWayOf(query);
+    if (!streamed.sql.isEmpty()) {
+        p.page = streamed;
+        if (!kind) {
+            p.literal = SearchPlanner::literalOf(*SearchCatalogue::kindForTemplate(query.sqlTemplate), p.searchString);
+            p.pageNeedsCount = false;
+        }
+    }
+    return p;
+}
+
 } // namespace
+
+SearchPlanner::Plan SearchPlanner::plan(const Query& query)
+{
+    Plan p = planOf(query);
+    if (!query.ahead || !localKindOf(query) || !p.searchString.endsWith(QLatin1Char('%')))
+        return p;
+    // A way is asked once: its statement's text, or the template's.
+    const auto textOf = [](const Way& way) { return way.sql.isEmpty() ? way.name : way.sql; };
+    QStringList texts{textOf(p.count)};
+    const auto once = [&](Way& way) {
+        if (texts.contains(textOf(way)))
+            way = Way();
+        else
+            texts << textOf(way);
+    };
+    for (const QChar typed : {QLatin1Char('a'), QLatin1Char('0')}) {
+        Query next = query;
+        next.search.searchString.insert(next.search.searchString.size() - 1, typed);
+        if (next.search.searchString.toUtf8().size() > SqliteLibrary::likePatternBytes())
+            continue;
+        next.search.found = -1;
+        next.search.orderTies = -1;
+        next.search.pageEnd = qMax(1, query.perPage);
+        Plan n = planOf(next);
+        once(n.count);
+        if (n.pageNeedsCount) {
+            n.page = Way();
+        } else {
+            // Its first page, as if nothing were counted yet.
+            next.search.listed = -1;
+            n.page = planOf(next).page;
+            once(n.page);
+        }
+        if (!n.count.name.isEmpty() || !n.page.name.isEmpty())
+            p.ahead.push_back(n);
+    }
+    return p;
+}
 
 QString SearchPlanner::nameOf(PageWay way)
 {

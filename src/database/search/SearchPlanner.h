@@ -4,7 +4,10 @@
 #include "database/search/SearchCosts.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include <vector>
 
 // Chooses how a listing's search reads the search tables, from what it
 // knows: the typed text's length and wildcards, the order, and the counts
@@ -35,6 +38,62 @@ public:
         qint64 pageEnd = 0;
     };
 
+    // A listing's query as its page asks it.
+    struct Query
+    {
+        // The listing's template, and the markers of its own the page fills.
+        QString sqlTemplate;
+        QStringList markers;
+        // The file has the search tables; kelm.db's own indexes, while they
+        // do not answer (SearchConnection::mainIndexes()).
+        bool localSearch = false;
+        QStringList mainIndexes;
+        // The page's columns, and its rows.
+        QStringList columns;
+        int perPage = 100;
+        Search search;
+        // The plan's searches ahead are wanted too.
+        bool ahead = false;
+    };
+
+    // A way's statement and its name, as a search's log line gives it; a
+    // way without a statement is the template's.
+    struct Way
+    {
+        QString name;
+        QString sql;
+    };
+
+    // How a query is answered.
+    struct Plan
+    {
+        // The text searched for (${SEARCH_STR}).
+        QString searchString;
+        Way count;
+        Way page;
+        // The order's index, for ${SORT_INDEX}; "" for none.
+        QString sortIndex;
+        // ${SEARCH_LITERAL} and ${SEARCH_PIECE}.
+        QVariant literal;
+        QVariant piece;
+        // The page's statement is chosen from the count's rows: always for
+        // a template's (its page is asked with the rows found) but one read
+        // straight off the items' index, never for a page from the search
+        // tables in the listing's first order or of a text the index does
+        // not find.
+        bool pageNeedsCount = true;
+        // The searches of the search tables that a keystroke typed on at
+        // the end of the search text asks next (a letter, or any other
+        // character a count takes as a digit), of a text ending in "%": each
+        // text's count, and its first page where that comes before the
+        // count (asked with nothing counted, on the first page), each
+        // statement once and none that this query asks (a way without a
+        // name is not asked). Prepared ahead, the first search of each such
+        // text finds them made.
+        std::vector<Plan> ahead;
+    };
+    static Plan plan(const Query& query);
+
     // The trigram index finds the typed text (3 characters or more, no
     // wildcard), or the rows are read and compared; every text matches a
     // pattern of "%" alone (the whole list).
@@ -57,12 +116,6 @@ public:
     // The page's way depends on the rows the count finds (a page in
     // another order than the first, of a text the index finds).
     static bool pageNeedsCount(const Kind& k, const Search& search);
-    // A way's statement and its name, as a search's log line gives it.
-    struct Way
-    {
-        QString name;
-        QString sql;
-    };
     // The ways' names.
     static constexpr char kCountByIndex[] = "count by index";
     static constexpr char kCountByScan[] = "count by scan";
