@@ -107,6 +107,16 @@ SearchStatements::Read readOf(const SearchCatalogue::Kind& k, const SearchPlanne
                                                                  : SearchStatements::Read::Values;
 }
 
+// The rows up to which a statement looks at its table's size to read every
+// row (rowsAlwaysScanned): none for a table the last count found larger.
+// Were it smaller since, the statement is as right, and the count tells
+// the rows for the next.
+qint64 sizedUpTo(const SearchPlanner::Search& search)
+{
+    const qint64 scanned = rowsAlwaysScanned.load();
+    return search.listed > scanned ? 0 : scanned;
+}
+
 // The kind whose search tables answer `query`, or nullptr.
 const SearchCatalogue::Kind* localKindOf(const SearchPlanner::Query& query)
 {
@@ -332,6 +342,7 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
     // is still right, as slow as a LIKE scan, and tells the rows for the
     // next. ("%" has a small statement of its own, right on any table.)
     const bool fewRows = scanned > 0 && search.listed >= 0 && search.listed <= scanned;
+    const qint64 sized = sizedUpTo(search);
     if (path != Path::Index) {
         const int cases = startCasesOf(k, search.searchString, 2);
         const bool every = path == Path::Everything;
@@ -341,8 +352,8 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
                     keptText(k, "countOfFewRows", {}, [&] { return SearchStatements::countOfFewRows(k, false); })};
         const bool postings = piecePostings(k, search.searchString);
         return {every ? QLatin1String(kCountOfAll) : QLatin1String(kCountByScan),
-                keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, scanned}, [&] {
-                    return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, scanned);
+                keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, sized}, [&] {
+                    return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, sized);
                 })};
     }
     const int cases = startCasesOf(k, search.searchString, SearchStatements::kStartChars);
@@ -353,9 +364,9 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
     const bool ties = readOf(k, unknown) == SearchStatements::Read::Values && !k.sortIndex(search.order).isEmpty();
     const bool byDate = search.order == k.dateColumn;
     return {fewRows ? QLatin1String(kCountOfFewRows) : QLatin1String(kCountByIndex),
-            keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, scanned, fewRows}, [&] {
+            keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, sized, fewRows}, [&] {
                 const QString count = fewRows ? SearchStatements::countOfFewRows(k, search.filtered)
-                                              : SearchStatements::countByIndex(k, search.filtered, cases, scanned);
+                                              : SearchStatements::countByIndex(k, search.filtered, cases, sized);
                 if (!ties)
                     return count;
                 return count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate)
@@ -398,7 +409,7 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         const qint64 rows = byRank ? kRowsPerRankWalked : down ? kDownCost * kRowsPerWalked : kRowsPerWalked;
         const SearchStatements::Read how = byRank ? SearchStatements::Read::Ranks : read;
         const bool postings = piecePostings(k, search.searchString);
-        const qint64 scanned = rowsAlwaysScanned.load();
+        const qint64 scanned = sizedUpTo(search);
         const bool valued = !byDate && !byRank && k.searchable.contains(search.order)
                             && search.order != k.searchable.first() && !k.sortIndex(search.order).isEmpty();
         return {name, keptText(k, "pageWalkOrScanned",
