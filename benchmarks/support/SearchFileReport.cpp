@@ -209,7 +209,8 @@ void SearchFileReport::addSearches(const Listing& listing, const QStringList& ty
         return;
     if (!planning())
         planning() = openPlanning(dbPath_);
-    const auto plan = [this](const SqlStatement& s, const QString& way, const QString& detail) {
+    const auto plan = [this](const SqlStatement& s, const QString& detail) {
+        const QString& way = s.way;
         bool planned = false;
         ++statements_;
         const QSet<QString> read = readBy(s.sql, s.params, &planned);
@@ -218,49 +219,23 @@ void SearchFileReport::addSearches(const Listing& listing, const QStringList& ty
         for (const QString& object : read)
             note(object, way, detail);
     };
-    const auto pageWay = [](SearchPlanner::PageWay w) {
-        switch (w) {
-        case SearchPlanner::PageWay::Postings:
-            return QStringLiteral("page of postings");
-        case SearchPlanner::PageWay::Sorted:
-            return QStringLiteral("page sorted");
-        case SearchPlanner::PageWay::Walk:
-            return QStringLiteral("page walked");
-        case SearchPlanner::PageWay::WalkOrScanned:
-            return QStringLiteral("page walked or scanned");
-        case SearchPlanner::PageWay::WalkOrSorted:
-            break;
-        }
-        return QStringLiteral("page walked or sorted");
-    };
     constexpr qint64 kFound = 1000;
     for (const QString& t : typed) {
         const QString pattern = patternOf(t);
         const QString shown = t.isEmpty() ? QStringLiteral("(all)") : QStringLiteral("\"%1\"").arg(t);
-        const SearchPlanner::Path path = SearchPlanner::pathOf(*kind, pattern);
-        const QString count = path == SearchPlanner::Path::Index  ? QStringLiteral("count by index")
-                              : path == SearchPlanner::Path::Scan ? QStringLiteral("count by scan")
-                                                                  : QStringLiteral("count of all");
-        plan(listing.query(pattern, true).countStatement(), count, shown);
+        plan(listing.query(pattern, true).countStatement(), shown);
         for (const QString& column : listing.columns) {
             for (const bool descending : {true, false}) {
                 Listing ordered = listing;
                 ordered.orderColumn = column;
                 ordered.descending = descending;
                 const DatabaseTableQuery q = ordered.query(pattern, true);
-                SearchPlanner::Search search;
-                search.searchString = pattern;
-                search.order = column;
-                search.descending = descending;
                 const QString order = column + (descending ? QStringLiteral(" desc") : QStringLiteral(" asc"));
                 // The count unknown, then known, then a sort of any rows found.
-                plan(q.pageStatement(), pageWay(SearchPlanner::pageWayOf(*kind, search)), order);
-                search.found = kFound;
-                plan(q.counted(KeyValueArray(), kFound).pageStatement(), pageWay(SearchPlanner::pageWayOf(*kind, search)),
-                     order);
+                plan(q.pageStatement(), order);
+                plan(q.counted(KeyValueArray(), kFound).pageStatement(), order);
                 LocalSearch::setSortUpTo(std::numeric_limits<qint64>::max());
-                plan(q.counted(KeyValueArray(), kFound).pageStatement(), pageWay(SearchPlanner::pageWayOf(*kind, search)),
-                     order);
+                plan(q.counted(KeyValueArray(), kFound).pageStatement(), order);
                 LocalSearch::setSortUpTo(0);
             }
         }

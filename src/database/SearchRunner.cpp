@@ -2,12 +2,28 @@
 
 #include "database/LocalSearch.h"
 
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QThread>
 
 namespace {
 
 std::atomic<qint64> aheadSoFar{0};
+
+Q_LOGGING_CATEGORY(searchLog, "kelm.search", QtInfoMsg)
+
+// A search's log line: the way that answered, its time, and its rows or
+// why it gave none.
+void logRun(const SqlStatement& statement, qint64 nanoseconds, int rows, const ErrorCodeString& error)
+{
+    const QString& way = statement.way;
+    const QString time = QString::number(double(nanoseconds) / 1e6, 'f', 2);
+    if (error.errorCode != 0)
+        qCInfo(searchLog).noquote() << QStringLiteral("Search way \"%1\": %2 ms, gave no rows: %3").arg(way, time, error.toString());
+    else
+        qCInfo(searchLog).noquote() << QStringLiteral("Search way \"%1\": %2 ms, %3 rows").arg(way, time).arg(rows);
+}
 
 } // namespace
 
@@ -161,7 +177,12 @@ SearchRunner::Result SearchRunner::runParts(const Request& request, quint64 gene
     // Runs one part into `out`, which keeps its statement.
     const auto run = [&](const SqlStatement& statement, KeyValueArray* rows) {
         out.statement = statement;
+        QElapsedTimer timer;
+        timer.start();
+        const int before = rows ? rows->size() : 0;
         out.error = connection.run(statement, rows, searchTables);
+        if (!statement.way.isEmpty())
+            logRun(statement, timer.nsecsElapsed(), rows ? rows->size() - before : 0, out.error);
         return out.error.errorCode == 0;
     };
     for (const SqlStatement& statement : qAsConst(request.before)) {

@@ -28,6 +28,9 @@ public:
     // holds for them (see toDbText), so that they are stored as those texts
     // would be.
     bool numbersAsText = false;
+    // The way a search's statement answers by, as its log line names it
+    // ("count by index", "page walked", ...); empty for any other.
+    QString way;
 
     // For a guarded insert of a record: when the statement inserts nothing,
     // the row stored under `checkKey` in `checkTable` must hold the same

@@ -9,6 +9,7 @@
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "database/SearchConnection.h"
+#include "database/SearchRunner.h"
 #include "database/SqliteConnection.h"
 #include "database/UntrustedDatabaseCheck.h"
 #include "database/search/SearchFunctions.h"
@@ -25,6 +26,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
 
@@ -3680,6 +3682,63 @@ private slots:
                  0);
         QCOMPARE(rows.size(), 1);
         QVERIFY(rows.first().value(QStringLiteral("n")).toInt() > 0);
+    }
+
+    // A search's log line names the way that answered its count and its
+    // page, and their time.
+    void searchLogNamesItsWay_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        // The order's column; "" for the listing's first order (its ranks').
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<QString>("countWay");
+        QTest::addColumn<QString>("pageWay");
+        QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << "count by index" << "page of postings";
+        QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << "count by index"
+                                                   << "page walked or sorted";
+        QTest::newRow("short text") << "%M%" << "" << true << "count by scan" << "page walked or scanned";
+        QTest::newRow("every text") << "%%" << "" << true << "count of all" << "page walked";
+        QTest::newRow("no search tables") << "%M-00%" << "" << false << "count of the template" << "page of the template";
+    }
+    void searchLogNamesItsWay()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, order);
+        QFETCH(bool, local);
+        QFETCH(QString, countWay);
+        QFETCH(QString, pageWay);
+        const QString path = copies.nextCopy();
+        if (local) {
+            DatabaseHandle db(path);
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+        }
+        DatabaseTableQuery asked = queryOf(kMeters, pattern, false);
+        const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(asked.sqlTemplate);
+        QVERIFY(kind);
+        asked.orderColumn = order.isEmpty() ? kind->rankColumn : order;
+        SearchRunner::Request request;
+        request.prepare = [asked](SearchRunner::Request& r, bool localSearch) {
+            DatabaseTableQuery q = asked;
+            q.localSearch = localSearch;
+            r.count = q.countStatement();
+            r.page = [q](const KeyValueArray& counted) {
+                const qint64 found = counted.value(0).value(QStringLiteral("numRecords")).toLongLong();
+                return q.counted(counted, found).pageStatement();
+            };
+        };
+        for (const QString& way : {countWay, pageWay})
+            QTest::ignoreMessage(QtInfoMsg,
+                                 QRegularExpression(QStringLiteral("^Search way \"%1\": [0-9]+\\.[0-9]{2} ms, [0-9]+ rows$")
+                                                        .arg(QRegularExpression::escape(way))));
+        SearchRunner runner(path);
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        runner.submit(request);
+        QVERIFY(finished.wait(20000));
+        const auto result = finished.first().first().value<SearchRunner::Result>();
+        QCOMPARE(result.error.errorCode, 0);
+        QVERIFY(result.paged && !result.rows.isEmpty());
+        QCOMPARE(result.statement.way, pageWay);
     }
 
     // Without the tables (another file, or before they are made) and for

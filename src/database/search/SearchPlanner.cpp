@@ -1,6 +1,8 @@
 #include "database/search/SearchPlanner.h"
 
+#include "database/search/SearchCosts.h"
 #include "database/search/SearchStatements.h"
+#include "database/SqliteLibrary.h"
 
 #include <QHash>
 #include <QMutex>
@@ -10,52 +12,14 @@
 #include <functional>
 #include <initializer_list>
 
+using namespace SearchCosts;
+
 namespace {
 
 std::atomic<qint64> sortUpTo{0};
 std::atomic<qint64> walkRows{-1};
-// Some 1 ms at 1,000 rows for the ways around the scan, against 0.2 ms.
 std::atomic<qint64> rowsAlwaysScanned{SearchPlanner::kRowsAlwaysScanned};
 std::atomic<qint64> ranksBeforePostings{SearchPlanner::kRanksBeforePostings};
-
-// The walk's budget: a share of the rows found. A walked row costs about
-// twice a sorted one, so a walk that gives up costs about half the sort.
-constexpr qint64 kFoundPerWalked = 4;
-// A text the index cannot find: the share of the order's rows its page
-// walks before it reads every row and sorts the matches; a walked row costs
-// a few rows of a scan.
-constexpr qint64 kRowsPerWalked = 16;
-// The same walk in the ranks' order, on the ranks' index, reads every row
-// until the page is found, as a LIKE scan of the rows in that order does: a
-// walked row costs under twice a row of a scan, where a walk that gave up
-// at a share of the rows would add the whole scan and its sort to it.
-constexpr qint64 kRowsPerRankWalked = 1;
-// A walk down a value at a time seeks each value: a walked row of nearly
-// all different values costs about four of a walk up, so it walks a
-// quarter of the rows.
-constexpr qint64 kDownCost = 4;
-// With the rows a value holds known, a seek costs about three rows' steps,
-// shared by the value's rows.
-constexpr double kSeekRows = 3;
-// Matches at least one in this many of the listing's rows: reading each by
-// its rank through the postings (a seek each) costs more than reading every
-// row's texts on the ranks' index with the texts in turn.
-constexpr qint64 kRowsPerManyMatches = 5;
-// Past the walk, those texts cost a sixth to a tenth of a walked row each:
-// a walk of many matches reads at most this share of the rows, so that one
-// that gives up adds about a tenth to the read of the texts, and still
-// passes a run of new rows that match nothing at the order's top. It fills
-// the page long before when the matches are spread (a fifth of the rows or
-// more); when they stand together far in, no share of a walk finds them.
-constexpr qint64 kRowsPerManyWalked = 64;
-// A walk of many matches spread evenly fills the page within this many
-// times the rows it needs on average.
-constexpr qint64 kManyWalkSpread = 4;
-
-// Rows a value at most, at the top of a descending order, for its index to
-// be read backwards and each value's ties sorted rather than walked a value
-// at a time: a seek a value costs about a sort of two rows.
-constexpr double kFewTies = 2;
 
 // Patterns longer than this are left to LIKE alone (LIKE refuses patterns
 // of more than 50,000 bytes).
@@ -143,7 +107,135 @@ SearchStatements::Read readOf(const SearchCatalogue::Kind& k, const SearchPlanne
                                                                  : SearchStatements::Read::Values;
 }
 
+// The rows up to which a statement looks at its table's size to read every
+// row (rowsAlwaysScanned): none for a table the last count found larger.
+// Were it smaller since, the statement is as right, and the count tells
+// the rows for the next.
+qint64 sizedUpTo(const SearchPlanner::Search& search)
+{
+    const qint64 scanned = rowsAlwaysScanned.load();
+    return search.listed > scanned ? 0 : scanned;
+}
+
+// The kind whose search tables answer `query`, or nullptr.
+const SearchCatalogue::Kind* localKindOf(const SearchPlanner::Query& query)
+{
+    if (!query.localSearch)
+        return nullptr;
+    const SearchCatalogue::Kind* kind = SearchCatalogue::kindForTemplate(query.sqlTemplate);
+    if (!kind)
+        return nullptr;
+    static const QString criteria = QStringLiteral("${CRITERIA_ALL}");
+    static const QString deleted = QStringLiteral("${INCLUDE_DELETED_ITEMS}");
+    const QStringList& m = query.markers;
+    if (kind->markers ? m.size() != 2 || !m.contains(criteria) || !m.contains(deleted) : !m.isEmpty())
+        return nullptr;
+    return kind;
+}
+
+// The template's page read straight off kelm.db's items' index, where that
+// index is among the file's and the kind has such a page.
+SearchPlanner::Way streamedWayOf(const SearchPlanner::Query& query)
+{
+    if (query.mainIndexes.isEmpty() || !query.markers.isEmpty())
+        return SearchPlanner::Way();
+    const SearchCatalogue::Kind* kind = SearchCatalogue::kindForTemplate(query.sqlTemplate);
+    if (!kind || !query.mainIndexes.contains(kind->streamIndex))
+        return SearchPlanner::Way();
+    SearchPlanner::Way way = SearchPlanner::streamedPage(*kind, query.search, query.columns);
+    if (way.sql.isEmpty())
+        way.name.clear();
+    return way;
+}
+
+// The plan of `query` but the statements ahead.
+SearchPlanner::Plan planOf(const SearchPlanner::Query& query)
+{
+    SearchPlanner::Plan p;
+    p.searchString = query.search.searchString;
+    p.count.name = QLatin1String(SearchPlanner::kCountOfTemplate);
+    p.page.name = QLatin1String(SearchPlanner::kPageOfTemplate);
+    const SearchCatalogue::Kind* kind = localKindOf(query);
+    const QString& order = query.search.order;
+    if (kind) {
+        p.sortIndex = order == kind->keyColumn ? kind->keyIndex() : kind->sortIndex(order);
+        p.literal = SearchPlanner::literalOf(*kind, p.searchString);
+        p.piece = SearchPlanner::pieceOf(*kind, p.searchString);
+        p.pageNeedsCount = SearchPlanner::pageNeedsCount(*kind, query.search);
+        p.count = SearchPlanner::count(*kind, query.search);
+        // A page reads its order's index (a count reads it for its ties).
+        if (!p.sortIndex.isEmpty()) {
+            p.page = SearchPlanner::page(*kind, query.search);
+            return p;
+        }
+    }
+    const SearchPlanner::Way streamed = streamedWayOf(query);
+    if (!streamed.sql.isEmpty()) {
+        p.page = streamed;
+        if (!kind) {
+            p.literal = SearchPlanner::literalOf(*SearchCatalogue::kindForTemplate(query.sqlTemplate), p.searchString);
+            p.pageNeedsCount = false;
+        }
+    }
+    return p;
+}
+
 } // namespace
+
+SearchPlanner::Plan SearchPlanner::plan(const Query& query)
+{
+    Plan p = planOf(query);
+    if (!query.ahead || !localKindOf(query) || !p.searchString.endsWith(QLatin1Char('%')))
+        return p;
+    // A way is asked once: its statement's text, or the template's.
+    const auto textOf = [](const Way& way) { return way.sql.isEmpty() ? way.name : way.sql; };
+    QStringList texts{textOf(p.count)};
+    const auto once = [&](Way& way) {
+        if (texts.contains(textOf(way)))
+            way = Way();
+        else
+            texts << textOf(way);
+    };
+    for (const QChar typed : {QLatin1Char('a'), QLatin1Char('0')}) {
+        Query next = query;
+        next.search.searchString.insert(next.search.searchString.size() - 1, typed);
+        if (next.search.searchString.toUtf8().size() > SqliteLibrary::likePatternBytes())
+            continue;
+        next.search.found = -1;
+        next.search.orderTies = -1;
+        next.search.pageEnd = qMax(1, query.perPage);
+        Plan n = planOf(next);
+        once(n.count);
+        if (n.pageNeedsCount) {
+            n.page = Way();
+        } else {
+            // Its first page, as if nothing were counted yet.
+            next.search.listed = -1;
+            n.page = planOf(next).page;
+            once(n.page);
+        }
+        if (!n.count.name.isEmpty() || !n.page.name.isEmpty())
+            p.ahead.push_back(n);
+    }
+    return p;
+}
+
+QString SearchPlanner::nameOf(PageWay way)
+{
+    switch (way) {
+    case PageWay::Postings:
+        return QLatin1String(kPageOfPostings);
+    case PageWay::Sorted:
+        return QLatin1String(kPageSorted);
+    case PageWay::Walk:
+        return QLatin1String(kPageWalked);
+    case PageWay::WalkOrScanned:
+        return QLatin1String(kPageWalkedOrScanned);
+    case PageWay::WalkOrSorted:
+        break;
+    }
+    return QLatin1String(kPageWalkedOrSorted);
+}
 
 QVariant SearchPlanner::literalOf(const Kind& k, const QString& searchString)
 {
@@ -239,7 +331,7 @@ bool SearchPlanner::pageNeedsCount(const Kind& k, const Search& search)
     return pathOf(k, search.searchString) == Path::Index && !(search.order == k.rankColumn && search.descending);
 }
 
-QString SearchPlanner::countSql(const Kind& k, const Search& search)
+SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
 {
     const Path path = pathOf(k, search.searchString);
     const qint64 scanned = rowsAlwaysScanned.load();
@@ -250,16 +342,19 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
     // is still right, as slow as a LIKE scan, and tells the rows for the
     // next. ("%" has a small statement of its own, right on any table.)
     const bool fewRows = scanned > 0 && search.listed >= 0 && search.listed <= scanned;
+    const qint64 sized = sizedUpTo(search);
     if (path != Path::Index) {
         const int cases = startCasesOf(k, search.searchString, 2);
         const bool every = path == Path::Everything;
         const SearchStatements::Text text = textOf(k, search.searchString);
         if (fewRows && !every && !search.filtered && !k.sortIndex(k.searchable.first()).isEmpty())
-            return keptText(k, "countOfFewRows", {}, [&] { return SearchStatements::countOfFewRows(k, false); });
+            return {QLatin1String(kCountOfFewRows),
+                    keptText(k, "countOfFewRows", {}, [&] { return SearchStatements::countOfFewRows(k, false); })};
         const bool postings = piecePostings(k, search.searchString);
-        return keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, scanned}, [&] {
-            return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, scanned);
-        });
+        return {every ? QLatin1String(kCountOfAll) : QLatin1String(kCountByScan),
+                keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, sized}, [&] {
+                    return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, sized);
+                })};
     }
     const int cases = startCasesOf(k, search.searchString, SearchStatements::kStartChars);
     // The page that follows the count reads its order's index one way or
@@ -268,18 +363,18 @@ QString SearchPlanner::countSql(const Kind& k, const Search& search)
     unknown.orderTies = -1;
     const bool ties = readOf(k, unknown) == SearchStatements::Read::Values && !k.sortIndex(search.order).isEmpty();
     const bool byDate = search.order == k.dateColumn;
-    return keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, scanned, fewRows}, [&] {
-        const QString count =
-            fewRows ? SearchStatements::countOfFewRows(k, search.filtered)
-                    : SearchStatements::countByIndex(k, search.filtered, cases, scanned);
-        if (!ties)
-            return count;
-        return count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate) + QStringLiteral(" AS \"orderTies\"");
-    });
+    return {fewRows ? QLatin1String(kCountOfFewRows) : QLatin1String(kCountByIndex),
+            keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, sized, fewRows}, [&] {
+                const QString count = fewRows ? SearchStatements::countOfFewRows(k, search.filtered)
+                                              : SearchStatements::countByIndex(k, search.filtered, cases, sized);
+                if (!ties)
+                    return count;
+                return count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate)
+                       + QStringLiteral(" AS \"orderTies\"");
+            })};
 }
 
-
-QString SearchPlanner::pageSql(const Kind& k, const Search& search)
+SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
 {
     const bool byDate = search.order == k.dateColumn;
     const SearchStatements::Read read = readOf(k, search);
@@ -288,22 +383,25 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     // page costs less (no seeks).
     const bool down = read != SearchStatements::Read::Plain;
     const bool filtered = search.filtered;
-    switch (pageWayOf(k, search)) {
+    const PageWay way = pageWayOf(k, search);
+    const QString name = nameOf(way);
+    switch (way) {
     case PageWay::Postings: {
         const qint64 ranks = ranksBeforePostings.load();
-        return keptText(k, "pageByPostings", {filtered, ranks},
-                        [&] { return SearchStatements::pageByPostings(k, filtered, ranks); });
+        return {name, keptText(k, "pageByPostings", {filtered, ranks},
+                               [&] { return SearchStatements::pageByPostings(k, filtered, ranks); })};
     }
     case PageWay::Sorted:
-        return keptText(k, "pageSorted", {filtered}, [&] { return SearchStatements::pageSorted(k, filtered); });
+        return {name, keptText(k, "pageSorted", {filtered}, [&] { return SearchStatements::pageSorted(k, filtered); })};
     case PageWay::WalkOrSorted: {
         // Many matches, in an order of a searched column: past a short walk,
         // the texts are read in turn.
         const bool many = !filtered && !byDate && k.searchable.contains(search.order) && search.listed > 0
                           && search.found * kRowsPerManyMatches >= search.listed;
         const qint64 rows = many ? manyWalkRowsOf(search, down) : walkRowsOf(search, down);
-        return keptText(k, "pageWalkOrSorted", {byDate, filtered, rows, qint64(read), many},
-                        [&] { return SearchStatements::pageWalkOrSorted(k, byDate, filtered, rows, read, many); });
+        return {name, keptText(k, "pageWalkOrSorted", {byDate, filtered, rows, qint64(read), many}, [&] {
+                    return SearchStatements::pageWalkOrSorted(k, byDate, filtered, rows, read, many);
+                })};
     }
     case PageWay::WalkOrScanned: {
         const bool byRank = search.order == k.rankColumn && search.descending;
@@ -311,14 +409,14 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
         const qint64 rows = byRank ? kRowsPerRankWalked : down ? kDownCost * kRowsPerWalked : kRowsPerWalked;
         const SearchStatements::Read how = byRank ? SearchStatements::Read::Ranks : read;
         const bool postings = piecePostings(k, search.searchString);
-        const qint64 scanned = rowsAlwaysScanned.load();
+        const qint64 scanned = sizedUpTo(search);
         const bool valued = !byDate && !byRank && k.searchable.contains(search.order)
                             && search.order != k.searchable.first() && !k.sortIndex(search.order).isEmpty();
-        return keptText(k, "pageWalkOrScanned",
-                        {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned, valued}, [&] {
-                            return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how, postings,
-                                                                       scanned, valued);
-                        });
+        return {name, keptText(k, "pageWalkOrScanned",
+                               {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned, valued}, [&] {
+                                   return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how,
+                                                                              postings, scanned, valued);
+                               })};
     }
     case PageWay::Walk:
         break;
@@ -330,17 +428,18 @@ QString SearchPlanner::pageSql(const Kind& k, const Search& search)
     const SearchStatements::Read how = search.order == k.rankColumn && search.descending && down
                                            ? SearchStatements::Read::Ranks
                                            : read;
-    return keptText(k, "pageWalk", {byDate, every, filtered, qint64(how), qint64(text)},
-                    [&] { return SearchStatements::pageWalk(k, byDate, every, filtered, how, text); });
+    return {name, keptText(k, "pageWalk", {byDate, every, filtered, qint64(how), qint64(text)},
+                           [&] { return SearchStatements::pageWalk(k, byDate, every, filtered, how, text); })};
 }
 
-QString SearchPlanner::streamedPageSql(const Kind& k, const Search& search, const QStringList& columns)
+SearchPlanner::Way SearchPlanner::streamedPage(const Kind& k, const Search& search, const QStringList& columns)
 {
     if (search.filtered || k.markers || !k.dateRange || search.order != k.rankColumn)
-        return QString();
-    return SearchStatements::pageStreamed(k, columns, search.descending,
-                                          literalOf(k, search.searchString).isNull() ? SearchStatements::Text::Pattern
-                                                                                     : SearchStatements::Text::Literal);
+        return Way();
+    return {QLatin1String(kPageStreamed), SearchStatements::pageStreamed(k, columns, search.descending,
+                                                          literalOf(k, search.searchString).isNull()
+                                                              ? SearchStatements::Text::Pattern
+                                                              : SearchStatements::Text::Literal)};
 }
 
 void SearchPlanner::setSortUpTo(qint64 rows)

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "database/search/SearchCatalogue.h"
+#include "database/search/SearchCosts.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include <vector>
 
 // Chooses how a listing's search reads the search tables, from what it
 // knows: the typed text's length and wildcards, the order, and the counts
@@ -34,6 +38,62 @@ public:
         qint64 pageEnd = 0;
     };
 
+    // A listing's query as its page asks it.
+    struct Query
+    {
+        // The listing's template, and the markers of its own the page fills.
+        QString sqlTemplate;
+        QStringList markers;
+        // The file has the search tables; kelm.db's own indexes, while they
+        // do not answer (SearchConnection::mainIndexes()).
+        bool localSearch = false;
+        QStringList mainIndexes;
+        // The page's columns, and its rows.
+        QStringList columns;
+        int perPage = 100;
+        Search search;
+        // The plan's searches ahead are wanted too.
+        bool ahead = false;
+    };
+
+    // A way's statement and its name, as a search's log line gives it; a
+    // way without a statement is the template's.
+    struct Way
+    {
+        QString name;
+        QString sql;
+    };
+
+    // How a query is answered.
+    struct Plan
+    {
+        // The text searched for (${SEARCH_STR}).
+        QString searchString;
+        Way count;
+        Way page;
+        // The order's index, for ${SORT_INDEX}; "" for none.
+        QString sortIndex;
+        // ${SEARCH_LITERAL} and ${SEARCH_PIECE}.
+        QVariant literal;
+        QVariant piece;
+        // The page's statement is chosen from the count's rows: always for
+        // a template's (its page is asked with the rows found) but one read
+        // straight off the items' index, never for a page from the search
+        // tables in the listing's first order or of a text the index does
+        // not find.
+        bool pageNeedsCount = true;
+        // The searches of the search tables that a keystroke typed on at
+        // the end of the search text asks next (a letter, or any other
+        // character a count takes as a digit), of a text ending in "%": each
+        // text's count, and its first page where that comes before the
+        // count (asked with nothing counted, on the first page), each
+        // statement once and none that this query asks (a way without a
+        // name is not asked). Prepared ahead, the first search of each such
+        // text finds them made.
+        std::vector<Plan> ahead;
+    };
+    static Plan plan(const Query& query);
+
     // The trigram index finds the typed text (3 characters or more, no
     // wildcard), or the rows are read and compared; every text matches a
     // pattern of "%" alone (the whole list).
@@ -56,12 +116,28 @@ public:
     // The page's way depends on the rows the count finds (a page in
     // another order than the first, of a text the index finds).
     static bool pageNeedsCount(const Kind& k, const Search& search);
-    static QString countSql(const Kind& k, const Search& search);
-    static QString pageSql(const Kind& k, const Search& search);
+    // The ways' names.
+    static constexpr char kCountByIndex[] = "count by index";
+    static constexpr char kCountByScan[] = "count by scan";
+    static constexpr char kCountOfAll[] = "count of all";
+    static constexpr char kCountOfFewRows[] = "count of few rows";
+    static constexpr char kPageOfPostings[] = "page of postings";
+    static constexpr char kPageSorted[] = "page sorted";
+    static constexpr char kPageWalked[] = "page walked";
+    static constexpr char kPageWalkedOrSorted[] = "page walked or sorted";
+    static constexpr char kPageWalkedOrScanned[] = "page walked or scanned";
+    static constexpr char kPageStreamed[] = "page streamed";
+    static constexpr char kCountOfTemplate[] = "count of the template";
+    static constexpr char kPageOfTemplate[] = "page of the template";
+    static QString nameOf(PageWay way);
+
+    static Way count(const Kind& k, const Search& search);
+    static Way page(const Kind& k, const Search& search);
     // The template's page read straight from kelm.db
     // (SearchStatements::pageStreamed) for a page in the kind's first
-    // order, either way, without an owner's condition; "" for any other.
-    static QString streamedPageSql(const Kind& k, const Search& search, const QStringList& columns);
+    // order, either way, without an owner's condition; no statement for
+    // any other.
+    static Way streamedPage(const Kind& k, const Search& search, const QStringList& columns);
     // The rows of the order a WalkOrSorted page walks before it sorts.
     static qint64 walkRowsOf(const Search& search, bool down = false);
     // The same walk when the matches are many (a fifth of the rows or
@@ -77,13 +153,11 @@ public:
     static void setWalkRows(qint64 rows);
     // The rows up to which a count of a text the index cannot find reads
     // every row (default kRowsAlwaysScanned; 0: never).
-    static constexpr qint64 kRowsAlwaysScanned = 2048;
+    static constexpr qint64 kRowsAlwaysScanned = SearchCosts::kRowsAlwaysScanned;
     static void setRowsAlwaysScanned(qint64 rows);
     // The first ranks a page in the first order tests as a walk would
-    // before it reads the index's postings past them (at least 1): a few
-    // hundred cost less than looking the postings up (about 0.14 ms at
-    // 10,000 rows), so that a page past a run of new rows that match
-    // nothing is found without them.
-    static constexpr qint64 kRanksBeforePostings = 256;
+    // before it reads the index's postings past them (at least 1; default
+    // kRanksBeforePostings).
+    static constexpr qint64 kRanksBeforePostings = SearchCosts::kRanksBeforePostings;
     static void setRanksBeforePostings(qint64 ranks);
 };

@@ -88,6 +88,14 @@ public:
     // the ranks' index with the texts; there with `piecePostings` (as for
     // countByScan), the run's postings in place of the walk when they are
     // few.
+    // `rowsScanned`: up to that many rows (by the last row number), a walk
+    // whose sample does not say the matches are few may read every row (0:
+    // never; not in the ranks' walk). `valuedOrder`: the order is a searched
+    // column other than the first, not the date's (not in the ranks' walk),
+    // whose values, when few, are tested before its rows.
+    static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
+                                     Read read = Read::Plain, bool piecePostings = false, qint64 rowsScanned = 0,
+                                     bool valuedOrder = false);
     // A page of the template's rows in its first order read straight from
     // kelm.db (Kind::streamValues), without the search tables: the items'
     // index walked in order, each revision kept when it is its item's
@@ -102,12 +110,4 @@ public:
     // row's text compared as `text` matches (?1 the pattern, ?2 its piece
     // or its typed text), else 0; "" when the column has no sort index.
     static QString unmatchedValues(const Kind& k, int column, Text text);
-    // `rowsScanned`: up to that many rows (by the last row number), a walk
-    // whose sample does not say the matches are few may read every row (0:
-    // never; not in the ranks' walk). `valuedOrder`: the order is a searched
-    // column other than the first, not the date's (not in the ranks' walk),
-    // whose values, when few, are tested before its rows.
-    static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                     Read read = Read::Plain, bool piecePostings = false, qint64 rowsScanned = 0,
-                                     bool valuedOrder = false);
 };

@@ -1,6 +1,5 @@
 #include "ui/database/DatabaseTableQuery.h"
 
-#include "database/LocalSearch.h"
 #include "database/SqlTemplate.h"
 #include "database/SqliteLibrary.h"
 #include "records/DbText.h"
@@ -41,41 +40,26 @@ SqlStatement DatabaseTableQuery::pageStatement() const
     return build(false);
 }
 
-namespace {
-
-// The kind of the search tables that answers `q`, or nullptr.
-const LocalSearch::Kind* localKindOf(const DatabaseTableQuery& q)
+SearchPlanner::Query DatabaseTableQuery::plannerQuery() const
 {
-    static const QString criteria = QStringLiteral("${CRITERIA_ALL}");
-    static const QString deleted = QStringLiteral("${INCLUDE_DELETED_ITEMS}");
-    if (!q.localSearch)
-        return nullptr;
-    const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(q.sqlTemplate);
-    if (!kind)
-        return nullptr;
-    if (kind->markers ? q.markerValues.size() != 2 || !q.markerValues.contains(criteria)
-                            || !q.markerValues.contains(deleted)
-                      : !q.markerValues.isEmpty())
-        return nullptr;
-    return kind;
+    SearchPlanner::Query query;
+    query.sqlTemplate = sqlTemplate;
+    query.markers = markerValues.keys();
+    query.localSearch = localSearch;
+    query.mainIndexes = mainIndexes;
+    query.columns = queryColumns;
+    query.perPage = recordsPerPage;
+    SearchPlanner::Search& search = query.search;
+    search.searchString = searchString;
+    search.order = effectiveOrderColumn();
+    search.descending = descending;
+    search.filtered = !extraCondition.isEmpty();
+    search.found = foundCount;
+    search.listed = listedRows;
+    search.orderTies = orderTies;
+    search.pageEnd = qint64(qMax(1, currentPage)) * qMax(1, recordsPerPage);
+    return query;
 }
-
-// What the planner knows of `q`.
-SearchPlanner::Search plannerSearchOf(const DatabaseTableQuery& q)
-{
-    SearchPlanner::Search search;
-    search.searchString = q.searchString;
-    search.order = q.effectiveOrderColumn();
-    search.descending = q.descending;
-    search.filtered = !q.extraCondition.isEmpty();
-    search.found = q.foundCount;
-    search.listed = q.listedRows;
-    search.orderTies = q.orderTies;
-    search.pageEnd = qint64(qMax(1, q.currentPage)) * qMax(1, q.recordsPerPage);
-    return search;
-}
-
-} // namespace
 
 DatabaseTableQuery DatabaseTableQuery::counted(const KeyValueArray& rows, qint64 found) const
 {
@@ -103,91 +87,50 @@ DatabaseTableQuery DatabaseTableQuery::forListing(const QString& otherTemplate) 
 
 bool DatabaseTableQuery::pageNeedsCount() const
 {
-    const LocalSearch::Kind* kind = localKindOf(*this);
-    if (!kind)
-        return buildStreamed().isEmpty();
-    return SearchPlanner::pageNeedsCount(*kind, plannerSearchOf(*this));
+    return SearchPlanner::plan(plannerQuery()).pageNeedsCount;
 }
 
 SqlBatch DatabaseTableQuery::statementsAhead() const
 {
     SqlBatch ahead;
-    if (!localKindOf(*this) || !searchString.endsWith(QLatin1Char('%')))
-        return ahead;
-    QStringList texts{countStatement().sql};
-    const auto add = [&](const SqlStatement& statement) {
-        if (statement.sql.isEmpty() || texts.contains(statement.sql))
-            return;
-        texts << statement.sql;
-        ahead << statement;
-    };
-    for (const QChar typed : {QLatin1Char('a'), QLatin1Char('0')}) {
+    SearchPlanner::Query query = plannerQuery();
+    query.ahead = true;
+    const SearchPlanner::Plan plan = SearchPlanner::plan(query);
+    for (const SearchPlanner::Plan& typed : plan.ahead) {
         DatabaseTableQuery next = *this;
-        next.searchString.insert(next.searchString.size() - 1, typed);
+        next.searchString = typed.searchString;
         next.foundCount = -1;
         next.orderTies = -1;
         next.currentPage = 1;
-        if (!next.searchFits())
-            continue;
-        add(next.countStatement());
-        // Its first page, when it is asked before the count (as if nothing
-        // were counted yet).
-        if (!next.pageNeedsCount())
-            add(next.counted(KeyValueArray(), -1).pageStatement());
+        if (!typed.count.name.isEmpty())
+            ahead << next.statementOf(typed, typed.count, true);
+        if (!typed.page.name.isEmpty())
+            ahead << next.statementOf(typed, typed.page, false);
     }
     return ahead;
 }
 
-SqlStatement DatabaseTableQuery::buildLocal(bool count) const
-{
-    const LocalSearch::Kind* kind = localKindOf(*this);
-    if (!kind)
-        return SqlStatement();
-    const SearchPlanner::Search search = plannerSearchOf(*this);
-    SqlTemplate t(count ? SearchPlanner::countSql(*kind, search) : SearchPlanner::pageSql(*kind, search));
-    const QString order = effectiveOrderColumn();
-    const QString index = order == kind->keyColumn ? kind->keyIndex() : kind->sortIndex(order);
-    if (index.isEmpty() && !count)
-        return SqlStatement();
-    // (A count reads the order's index for its ties.)
-    if (!index.isEmpty())
-        t.fragment(QStringLiteral("${SORT_INDEX}"),
-                   SqlStatement(QStringLiteral("INDEXED BY ") + SqlTemplate::quoteIdentifier(index)));
-    t.value(QStringLiteral("${SEARCH_LITERAL}"), SearchPlanner::literalOf(*kind, searchString));
-    t.value(QStringLiteral("${SEARCH_PIECE}"), SearchPlanner::pieceOf(*kind, searchString));
-    fill(t, count);
-    return t.build();
-}
-
-SqlStatement DatabaseTableQuery::buildStreamed() const
-{
-    if (mainIndexes.isEmpty() || !markerValues.isEmpty())
-        return SqlStatement();
-    const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(sqlTemplate);
-    if (!kind || !mainIndexes.contains(kind->streamIndex))
-        return SqlStatement();
-    const QString sql = SearchPlanner::streamedPageSql(*kind, plannerSearchOf(*this), queryColumns);
-    if (sql.isEmpty())
-        return SqlStatement();
-    SqlTemplate t(sql);
-    t.value(QStringLiteral("${SEARCH_LITERAL}"), SearchPlanner::literalOf(*kind, searchString));
-    fill(t, false);
-    return t.build();
-}
-
 SqlStatement DatabaseTableQuery::build(bool count) const
 {
-    const SqlStatement local = buildLocal(count);
-    if (!local.isEmpty())
-        return local;
-    if (!count) {
-        const SqlStatement streamed = buildStreamed();
-        if (!streamed.isEmpty())
-            return streamed;
+    const SearchPlanner::Plan plan = SearchPlanner::plan(plannerQuery());
+    return statementOf(plan, count ? plan.count : plan.page, count);
+}
+
+SqlStatement DatabaseTableQuery::statementOf(const SearchPlanner::Plan& plan, const SearchPlanner::Way& way,
+                                             bool count) const
+{
+    SqlTemplate t(way.sql.isEmpty() ? sqlTemplate : way.sql);
+    if (!way.sql.isEmpty()) {
+        if (!plan.sortIndex.isEmpty())
+            t.fragment(QStringLiteral("${SORT_INDEX}"),
+                       SqlStatement(QStringLiteral("INDEXED BY ") + SqlTemplate::quoteIdentifier(plan.sortIndex)));
+        t.value(QStringLiteral("${SEARCH_LITERAL}"), plan.literal);
+        t.value(QStringLiteral("${SEARCH_PIECE}"), plan.piece);
     }
-    SqlTemplate t(sqlTemplate);
     fill(t, count);
-    return t.build();
+    SqlStatement built = t.build();
+    built.way = way.name;
+    return built;
 }
 
 void DatabaseTableQuery::fill(SqlTemplate& t, bool count) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/SqlStatement.h"
+#include "database/search/SearchPlanner.h"
 #include "records/KeyValues.h"
 
 #include <QDateTime>
@@ -89,12 +90,10 @@ public:
     QString startDateText() const;
 
 private:
+    // What the planner is asked.
+    SearchPlanner::Query plannerQuery() const;
     SqlStatement build(bool count) const;
-    // The count or page from the search tables; empty when they do not
-    // cover this template and its settings.
-    SqlStatement buildLocal(bool count) const;
-    // The template's page read straight from kelm.db; empty when it does
-    // not have that form.
-    SqlStatement buildStreamed() const;
+    // `way` of `plan` filled with this query's values.
+    SqlStatement statementOf(const SearchPlanner::Plan& plan, const SearchPlanner::Way& way, bool count) const;
     void fill(class SqlTemplate& t, bool count) const;
 };

@@ -1,0 +1,404 @@
+#include "database/search/SearchStatementParts.h"
+
+#include "database/search/SearchCosts.h"
+#include "database/search/SearchFunctions.h"
+#include "database/search/SearchSql.h"
+
+using SearchSql::q;
+
+namespace SearchStatementParts {
+
+using namespace SearchCosts;
+
+QString everyValue(const QString& value)
+{
+    return value + (SearchFunctions::likeReadsBlobs() ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" < X''"));
+}
+
+QString noValue(const QString& value)
+{
+    return SearchFunctions::likeReadsBlobs() ? value + QStringLiteral(" IS NULL")
+                                             : QStringLiteral("(%1 IS NULL OR %1 >= X'')").arg(value);
+}
+
+Compare compareOf(bool everyText, SearchStatements::Text text)
+{
+    if (everyText)
+        return Compare::Every;
+    return text == SearchStatements::Text::Literal ? Compare::Literal
+           : text == SearchStatements::Text::Piece ? Compare::Piece
+                                                   : Compare::Like;
+}
+
+const QString kEscapeSlot = QStringLiteral("/* escape */ ''");
+
+QString anyOfTerms(const QStringList& any, Compare compare)
+{
+    // One call for every column: it costs less than one a column.
+    if (compare == Compare::Literal)
+        return QStringLiteral("kelm_has(${SEARCH_LITERAL}, %1)").arg(any.join(QStringLiteral(", ")));
+    // LIKE on the texts that hold the piece.
+    if (compare == Compare::Piece)
+        return QStringLiteral("kelm_like(${SEARCH_STR}, %1, ${SEARCH_PIECE}, %2)").arg(kEscapeSlot, any.join(QStringLiteral(", ")));
+    if (compare == Compare::Every) {
+        QStringList every;
+        for (const QString& term : any)
+            every << everyValue(term);
+        return every.join(QStringLiteral(" OR "));
+    }
+    const QString term = QStringLiteral(" LIKE ${SEARCH_STR}");
+    return any.join(term + QStringLiteral(" OR ")) + term;
+}
+
+QString anyOf(const QStringList& columns, Compare compare, const QString& alias)
+{
+    QStringList any;
+    for (const QString& c : columns)
+        any << alias + q(c);
+    return anyOfTerms(any, compare);
+}
+
+QString anyOfSearched(const Kind& k, Compare compare, const QString& alias, int from)
+{
+    if (compare == Compare::Every)
+        return anyOf(k.searchable.mid(from), compare, alias);
+    const int how = int(compare == Compare::Literal ? SearchStatements::Text::Literal
+                        : compare == Compare::Piece ? SearchStatements::Text::Piece
+                                                    : SearchStatements::Text::Pattern);
+    const QString second = compare == Compare::Literal ? QStringLiteral("${SEARCH_LITERAL}")
+                           : compare == Compare::Piece ? QStringLiteral("${SEARCH_PIECE}")
+                                                       : QStringLiteral("NULL");
+    QStringList any;
+    for (int i = from; i < k.searchable.size(); ++i) {
+        const QString c = alias + q(k.searchable.at(i));
+        if (i == 0 || k.sortIndex(k.searchable.at(i)).isEmpty())
+            any << c;
+        else
+            any << QStringLiteral("CASE WHEN kelm_unmatched('%1', %2, %3, ${SEARCH_STR}, %4) = 0 THEN %5 END")
+                       .arg(k.tag)
+                       .arg(i)
+                       .arg(how)
+                       .arg(second, c);
+    }
+    return anyOfTerms(any, compare);
+}
+
+QString valuesWalkOn(const Kind& k, const QString& column, const QString& indexed, int limit)
+{
+    return QStringLiteral("WITH RECURSIVE \"kelm_walk\" (\"kelm_v\") AS (SELECT (SELECT MIN(%1) FROM %2 %3) "
+                          "UNION ALL SELECT (SELECT MIN(%1) FROM %2 %3 WHERE %1 > \"kelm_walk\".\"kelm_v\") "
+                          "FROM \"kelm_walk\" WHERE \"kelm_walk\".\"kelm_v\" IS NOT NULL LIMIT %4) SELECT \"kelm_v\" FROM "
+                          "\"kelm_walk\" WHERE \"kelm_v\" IS NOT NULL")
+        .arg(column, q(k.table("row")), indexed, QString::number(limit));
+}
+
+QString valuesWalk(const Kind& k, const QString& column, int limit)
+{
+    return valuesWalkOn(k, q(column), QStringLiteral("INDEXED BY ") + q(k.sortIndex(column)), limit);
+}
+
+QString matchOf(const Kind& k, Compare compare, const QString& alias)
+{
+    return QStringLiteral("((${CRITERIA_ALL} = 0 AND %1) OR (${CRITERIA_ALL} = 1 AND (%2)))")
+        .arg(anyOf(k.searchable.mid(0, 1), compare, alias), anyOf(k.searchable, compare, alias));
+}
+
+QString matchOfSearched(const Kind& k, Compare compare, const QString& alias)
+{
+    return QStringLiteral("((${CRITERIA_ALL} = 0 AND %1) OR (${CRITERIA_ALL} = 1 AND (%2)))")
+        .arg(anyOf(k.searchable.mid(0, 1), compare, alias), anyOfSearched(k, compare, alias));
+}
+
+QString matchOfFirstFirst(const Kind& k, Compare compare)
+{
+    const QString first = anyOf(k.searchable.mid(0, 1), compare);
+    if (k.searchable.size() < 2)
+        return first;
+    return QStringLiteral("(%1 OR (${CRITERIA_ALL} = 1 AND %2))").arg(first, anyOfSearched(k, compare, QString(), 1));
+}
+
+QString phraseOf(const QString& marker)
+{
+    return QStringLiteral("CASE WHEN ${CRITERIA_ALL} = 0 THEN 'c0 : ' ELSE '' END || '\"' || "
+                          "replace(kelm_fold(%1), '\"', '\"\"') || '\"'")
+        .arg(marker);
+}
+
+const QString kPhrase = phraseOf(QStringLiteral("${SEARCH_LITERAL}"));
+
+const QString kPiecePhrase = phraseOf(QStringLiteral("${SEARCH_PIECE}"));
+
+QString fewPostings(const Kind& k)
+{
+    const QString cap = QStringLiteral("((SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2 + 1)")
+                            .arg(q(k.table("row")), QString::number(kRowsPerPosting));
+    return QStringLiteral("((SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH %2 LIMIT %3)) < %3)")
+        .arg(q(k.table("fts")), kPiecePhrase, cap);
+}
+
+const QString kShown = QStringLiteral("\"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS})");
+
+const QString kRanked = QStringLiteral("\"rank\" IS NOT NULL");
+
+QString inRange(const Kind& k, const QString& alias)
+{
+    if (!k.dateRange)
+        return QStringLiteral("1");
+    const QString between =
+        QStringLiteral("%1\"jd\" BETWEEN julianday(${START_DATE}) AND julianday(${END_DATE})").arg(alias);
+    if (!k.undatedInRange)
+        return between;
+    return QStringLiteral("(%1 OR (%2\"jd\" IS NULL AND julianday(${START_DATE}) <= julianday(${END_DATE})))")
+        .arg(between, alias);
+}
+
+QString everyRowCounts(const Kind& k)
+{
+    const QString row = q(k.table("row"));
+    const QString hidden = QStringLiteral("(${INCLUDE_DELETED_ITEMS} = 1 OR NOT EXISTS (SELECT 1 FROM %1 WHERE "
+                                          "\"hidden\" = 1))")
+                               .arg(row);
+    if (!k.dateRange)
+        return hidden;
+    const QString none = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE \"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS}) "
+                                        "AND %2)")
+                             .arg(row);
+    return QStringLiteral("(%1 AND julianday(${START_DATE}) IS NOT NULL AND julianday(${END_DATE}) IS NOT NULL AND %2 "
+                          "AND %3 AND %4)")
+        .arg(hidden, none.arg(QStringLiteral("\"jd\" < julianday(${START_DATE})")),
+             none.arg(QStringLiteral("\"jd\" > julianday(${END_DATE})")),
+             k.undatedInRange ? QStringLiteral("julianday(${START_DATE}) <= julianday(${END_DATE})")
+                              : none.arg(QStringLiteral("\"jd\" IS NULL")));
+}
+
+QString whenEveryRow(const Kind& k, const QString& select, const QString& match, const QString& tested)
+{
+    const QString every = everyRowCounts(k);
+    return select.arg(match, every) + QStringLiteral(" UNION ALL ")
+           + select.arg(tested, QStringLiteral("(%1) IS NOT 1").arg(every));
+}
+
+QString rowRef(const Kind& k)
+{
+    return q(k.table("row")) + QStringLiteral(" AS ") + (k.alias.isEmpty() ? QStringLiteral("r") : q(k.alias));
+}
+
+QString rowName(const Kind& k)
+{
+    return k.alias.isEmpty() ? QStringLiteral("r") : q(k.alias);
+}
+
+QString rowsByNumber(const Kind& k, const QString& numbers, const QString& columns)
+{
+    return QStringLiteral("SELECT %3.%4 FROM (%2) AS \"kelm_w\" CROSS JOIN %1 NOT INDEXED ON %3.\"seq\" >= "
+                          "\"kelm_w\".\"seq\" AND %3.\"seq\" <= \"kelm_w\".\"seq\"")
+        .arg(rowRef(k), numbers, rowName(k), columns);
+}
+
+QString extra(bool filtered)
+{
+    return filtered ? QStringLiteral(" ${EXT_CONDITION}") : QString();
+}
+
+QString listedRows(const Kind& k)
+{
+    return QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) AS \"listedRows\"").arg(q(k.table("row")));
+}
+
+QString orderBy(const Kind& k)
+{
+    return QStringLiteral(" ORDER BY ${ORDER_BY_COLUMN} ${ASC_DESC}, %1 ASC").arg(q(k.keyColumn));
+}
+
+QString finish(const Kind& k, QString sql)
+{
+    if (k.escape) {
+        sql.replace(QStringLiteral("LIKE ${SEARCH_STR}"), QStringLiteral("LIKE ${SEARCH_STR} ESCAPE '\\'"));
+        sql.replace(kEscapeSlot, QStringLiteral("'\\'"));
+    }
+    // A statement that compares a column LIKE a bound pattern in its WHERE
+    // can be compiled again at its first step after each bind (SQLite
+    // looks whether the pattern lets it read an index): the pattern as an
+    // expression, the same text, keeps it as prepared.
+    sql.replace(QStringLiteral("LIKE ${SEARCH_STR}"), QStringLiteral("LIKE +${SEARCH_STR}"));
+    if (!k.markers) {
+        sql.replace(QStringLiteral("${CRITERIA_ALL}"), QStringLiteral("1"));
+        sql.replace(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), QStringLiteral("0"));
+    }
+    return sql;
+}
+
+QString walkFilter(const Kind& k, Compare compare, bool filtered, bool searched)
+{
+    return QStringLiteral("%1 AND %2 AND %3%4")
+        .arg(kShown, inRange(k), searched ? matchOfSearched(k, compare) : matchOf(k, compare), extra(filtered));
+}
+
+QString passedFilter(bool filtered)
+{
+    return filtered ? QStringLiteral("1") + extra(true) : QString();
+}
+
+const QString kFirstDay =
+    QStringLiteral("COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${START_DATE}) - 1.0 / 86400), '')");
+
+const QString kLastDay =
+    QStringLiteral("COALESCE(strftime('%Y-%m-%d %H:%M:%f', julianday(${END_DATE}) + 1.0 / 86400), X'00')");
+
+QString canonDays(const Kind& k)
+{
+    return QStringLiteral("\"canon\" = 1 AND %1 BETWEEN %2 AND %3").arg(q(k.dateColumn), kFirstDay, kLastDay);
+}
+
+QString valuesDown(const Kind& k, bool byDate)
+{
+    const QString row = q(k.table("row"));
+    const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
+    const QString next = QStringLiteral("(SELECT %1 FROM %2 ${SORT_INDEX} WHERE %3 ORDER BY %1 DESC LIMIT 1)");
+    const QString first = byDate ? QStringLiteral("%1 BETWEEN %2 AND %3").arg(c, kFirstDay, kLastDay)
+                                 : QStringLiteral("%1 IS NOT NULL").arg(c);
+    const QString after = QStringLiteral("%1 < \"kelm_v\"").arg(c)
+                          + (byDate ? QStringLiteral(" AND %1 >= %2").arg(c, kFirstDay) : QString());
+    // Not materialized: SQLite would otherwise step through every value
+    // before the first row is read (inside the walk-or-sorted page's
+    // materialized walk).
+    return QStringLiteral("\"kelm_values\" (\"kelm_v\") AS NOT MATERIALIZED (SELECT %1 UNION ALL SELECT %2 FROM "
+                          "\"kelm_values\" WHERE \"kelm_v\" IS NOT NULL)")
+        .arg(next.arg(c, row, first), next.arg(c, row, after));
+}
+
+QString rowsDown(const Kind& k, bool byDate, const QString& also, const QString& limit)
+{
+    const QString where = also.isEmpty() ? QString() : QStringLiteral(" WHERE ") + also;
+    QString sql = QStringLiteral("SELECT %1.* FROM \"kelm_values\" CROSS JOIN %2 ${SORT_INDEX} ON %1.${ORDER_BY_COLUMN} >= "
+                                 "\"kelm_values\".\"kelm_v\" AND %1.${ORDER_BY_COLUMN} <= \"kelm_values\".\"kelm_v\"%3")
+                      .arg(rowName(k), rowRef(k), where);
+    if (!byDate)
+        sql += QStringLiteral(" UNION ALL SELECT %1.* FROM %2 ${SORT_INDEX} WHERE %1.${ORDER_BY_COLUMN} IS NULL%3")
+                   .arg(rowName(k), rowRef(k), also.isEmpty() ? QString() : QStringLiteral(" AND ") + also);
+    return sql + (limit.isEmpty() ? QString() : QStringLiteral(" LIMIT ") + limit);
+}
+
+QString rowsBack(const Kind& k, const QString& also, const QString& limit)
+{
+    const QString more = also.isEmpty() ? QString() : QStringLiteral(" AND ") + also;
+    return QStringLiteral("SELECT * FROM (SELECT %1.* FROM %2 ${SORT_INDEX} WHERE %1.${ORDER_BY_COLUMN} IS NOT NULL%3%4 "
+                          "LIMIT %5) UNION ALL SELECT %1.* FROM %2 ${SORT_INDEX} WHERE %1.${ORDER_BY_COLUMN} IS NULL%3 "
+                          "LIMIT %5")
+        .arg(rowName(k), rowRef(k), more, orderBy(k), limit);
+}
+
+QString oddRows(const Kind& k, const QString& filter, const QString& also)
+{
+    return QStringLiteral("SELECT * FROM (SELECT * FROM %1 INDEXED BY %2 WHERE \"canon\" = 0 AND %3%4%5 "
+                          "LIMIT ${LIMIT_NUM} + ${OFFSET_NUM})")
+        .arg(rowRef(k), q(k.table("row") + QStringLiteral("_odd")), filter, also, orderBy(k));
+}
+
+QString sortedRows(const Kind& k, bool filtered, const QString& columns)
+{
+    const QString fts = q(k.table("fts"));
+    return QStringLiteral("SELECT %1 FROM %2 CROSS JOIN %3 ON %4.\"rank\" = %2.\"rowid\" WHERE %2 MATCH %5 AND %6 AND "
+                          "%7%8%9")
+        .arg(columns, fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered), orderBy(k));
+}
+
+QString lastOfFirstRanks(const Kind& k, qint64 ranks)
+{
+    return QStringLiteral("COALESCE((SELECT \"rank\" FROM %1 INDEXED BY %2 WHERE %3 ORDER BY \"rank\" LIMIT 1 OFFSET "
+                          "%4), 9223372036854775807)")
+        .arg(q(k.table("row")), q(k.rankIndex()), kRanked, QString::number(ranks - 1));
+}
+
+QString ranksWalked(const Kind& k, const QString& rankFilter, const QString& searched)
+{
+    const QString row = q(k.table("row"));
+    if (rankFilter.isEmpty())
+        return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 ORDER BY \"rank\"").arg(row, q(k.rankIndex()));
+    const QString texts = q(k.textsIndex());
+    if (searched.isEmpty())
+        return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4) ORDER BY \"rank\"")
+            .arg(row, texts, kRanked, rankFilter);
+    const QString bound = lastOfFirstRanks(k, kRanksBeforeSearched);
+    return QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND \"rank\" <= %4 AND (%5) "
+                          "ORDER BY \"rank\") UNION ALL SELECT * FROM (SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND "
+                          "\"rank\" > %4 AND (%6) ORDER BY \"rank\")")
+        .arg(row, texts, kRanked, bound, rankFilter, searched);
+}
+
+const QString kWalkFilled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
+
+QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
+               const QString& rest, const QString& rankFilter, const QString& postings,
+               const QString& rankFilterSearched, const QString& withs)
+{
+    const QString order = orderBy(k);
+    const bool down = read == SearchStatements::Read::Values;
+    const bool byRank = read == SearchStatements::Read::Ranks;
+    // The page's rows by their numbers, as the ranks' index with the texts
+    // passes them, sorted: nothing else to test.
+    if (rest.isEmpty() && byRank && postings.isEmpty() && filter.isEmpty() && withs.isEmpty())
+        return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                             .arg(rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched)
+                                                      + QStringLiteral(" LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}")),
+                                  rowName(k), order));
+    const QString tested = filter.isEmpty() ? QStringLiteral("1") : filter;
+    // The ranks' order holds every date in turn.
+    const bool byDate = dateOrder && !byRank;
+    // The first rows of the order, the matches among them up to the page's
+    // end; the page is theirs when they fill it, else the rest's.
+    const QString first =
+        // The budget's rows read on the index alone, then each row by its
+        // number: a row's columns are read only as the filter needs them.
+        // With `rankFilter`, the ranks' index with the texts: only the rows
+        // it passes are read.
+        byRank ? rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched) + QStringLiteral(" LIMIT ") + budget)
+        : down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
+        : read == SearchStatements::Read::Backwards && !byDate
+            ? rowsBack(k, QString(), budget)
+            : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
+                  .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
+    // With `postings` (the matches in the order, from a piece's postings),
+    // those when they are few, else the walk.
+    const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_few\")");
+    const QString walkedRows =
+        postings.isEmpty()
+            ? QStringLiteral("SELECT * FROM (%1) AS %2 WHERE %3 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}").arg(first, rowName(k), tested)
+            : QStringLiteral("SELECT * FROM (%1 LIMIT CASE WHEN %4 THEN ${LIMIT_NUM} + ${OFFSET_NUM} ELSE 0 END) UNION ALL "
+                             "SELECT * FROM (SELECT * FROM (%2) AS %3 WHERE %5 LIMIT CASE WHEN %4 THEN 0 ELSE "
+                             "${LIMIT_NUM} + ${OFFSET_NUM} END)")
+                  .arg(postings, first, rowName(k), few, tested);
+    const QString fewWith = postings.isEmpty()
+                                ? QString()
+                                : QStringLiteral("\"kelm_few\" (\"few\") AS MATERIALIZED (SELECT %1), ").arg(fewPostings(k));
+    // The matches sorted, as they come: no walk's end to look at.
+    if (rest.isEmpty() && !down) {
+        const QString ctes = fewWith + withs;
+        return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2) AS %3%4 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                             .arg(ctes.isEmpty() ? QString() : QStringLiteral("WITH ") + ctes.chopped(2) + QLatin1Char(' '),
+                                  walkedRows, rowName(k), order));
+    }
+    const QString walked = QStringLiteral("WITH %1%2%4\"walked\" AS MATERIALIZED (%3) ")
+                               .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
+                                         : QString(),
+                                    fewWith, walkedRows, withs);
+    const QString& filled = kWalkFilled;
+    const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
+                                          .arg(filled, oddRows(k, tested, QStringLiteral(" AND ") + filled))
+                                    : QStringLiteral("SELECT * FROM \"walked\" WHERE %1").arg(filled);
+    // A limit of 0 leaves the rest unread.
+    return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2 UNION ALL SELECT * FROM (%3 "
+                                    "LIMIT CASE WHEN %4 THEN 0 ELSE ${LIMIT_NUM} + ${OFFSET_NUM} END))%5 "
+                                    "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(walked, walkPage, rest, filled, order));
+}
+
+QString sampledRows(const Kind& k)
+{
+    return QStringLiteral("SELECT * FROM %1 NOT INDEXED WHERE \"seq\" IN (WITH RECURSIVE \"kelm_at\" (\"i\") AS (SELECT 1 UNION "
+                          "ALL SELECT \"i\" + 1 FROM \"kelm_at\" WHERE \"i\" < %2) SELECT \"i\" * (SELECT "
+                          "MAX(COALESCE(MAX(\"seq\"), 0) / %2, 1) FROM %1) FROM \"kelm_at\")")
+        .arg(q(k.table("row")), QString::number(kSampled));
+}
+
+} // namespace SearchStatementParts

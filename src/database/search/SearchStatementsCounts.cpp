@@ -1,0 +1,311 @@
+#include "database/search/SearchStatements.h"
+
+#include "database/search/SearchCosts.h"
+#include "database/search/SearchSql.h"
+#include "database/search/SearchStatementParts.h"
+
+#include <QStringList>
+
+// The counts of a listing's search, and the ties at its order's top.
+
+using SearchSql::q;
+using namespace SearchCosts;
+using namespace SearchStatementParts;
+
+QString SearchStatements::orderTies(const Kind& k, bool byDate)
+{
+    // The first rows of the order, on its index alone.
+    const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
+    const QString from = byDate ? QStringLiteral("%1 BETWEEN %2 AND %3").arg(c, kFirstDay, kLastDay)
+                                : QStringLiteral("%1 IS NOT NULL").arg(c);
+    return finish(k, QStringLiteral("(SELECT COUNT(*) * 1.0 / COUNT(DISTINCT \"kelm_v\") FROM (SELECT %1 AS \"kelm_v\" "
+                                    "FROM %2 ${SORT_INDEX} WHERE %3 ORDER BY %1 DESC LIMIT %4))")
+                         .arg(c, q(k.table("row")), from, QString::number(kTiesProbed)));
+}
+
+namespace {
+
+// The sample (kelm_sample) of the rows whose `condition` is not 1 is few:
+// at most one in `share`.
+QString fewInTheSample(const QString& condition, int share = kSampleShare)
+{
+    return QStringLiteral("(SELECT COUNT(*) FROM \"kelm_sample\" WHERE (%1) IS NOT 1) * %2 <= (SELECT COUNT(*) FROM "
+                          "\"kelm_sample\")")
+        .arg(condition, QString::number(share));
+}
+
+// A count of every row over every column, from a column of few texts
+// (kind, form, maker): each of its values is tested once, a seek a value,
+// and when the values that match hold nearly every row the count is the
+// rows less those of the others, plus those of them that match in another
+// column. Only texts, compared byte for byte on the column's sort index: a
+// value stands for exactly its rows (2 and 2.0 are equal there, and not to
+// LIKE). Made with the CTEs of `withs`, each only when its branch is asked.
+QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, QStringList* withs)
+{
+    const QString row = q(k.table("row"));
+    QString branches;
+    for (int i = 1; i < k.searchable.size(); ++i) {
+        const QString index = k.sortIndex(k.searchable.at(i));
+        if (index.isEmpty())
+            continue;
+        const QString c = q(k.searchable.at(i));
+        const QString values = q(QStringLiteral("kelm_column%1_values").arg(i));
+        const QString odd = q(QStringLiteral("kelm_column%1_odd").arg(i));
+        const QString matches = anyOf(QStringList{QStringLiteral("kelm_v")}, compare);
+        // The column's values, each a seek on its index, up to one more
+        // than are few.
+        *withs << QStringLiteral("%1 (\"kelm_v\") AS MATERIALIZED (%2)")
+                      .arg(values, valuesWalk(k, k.searchable.at(i), kFewValues + 2));
+        // The rows of the values that do not match and those without one,
+        // up to one more than are few.
+        *withs << QStringLiteral("%1 AS MATERIALIZED (SELECT \"seq\" FROM (SELECT \"kelm_v\" FROM %2 WHERE (%3) IS NOT 1) "
+                                 "AS \"kelm_x\" CROSS JOIN %4 INDEXED BY %5 ON %6 >= \"kelm_x\".\"kelm_v\" AND %6 <= "
+                                 "\"kelm_x\".\"kelm_v\" UNION ALL SELECT \"seq\" FROM %4 INDEXED BY %5 WHERE %6 IS NULL "
+                                 "LIMIT (SELECT \"n\" FROM \"few\") + 1)")
+                      .arg(odd, values, matches, row, q(index), c);
+        QStringList others = k.searchable;
+        others.removeAt(i);
+        branches += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND (SELECT COUNT(*) FROM %2) <= %3 AND NOT EXISTS "
+                                   "(SELECT 1 FROM %2 WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS (SELECT 1 FROM %2 "
+                                   "WHERE %4) AND %8 AND (SELECT COUNT(*) FROM %5) <= (SELECT \"n\" FROM \"few\") THEN "
+                                   "(SELECT \"n\" FROM \"total\") - (SELECT COUNT(*) FROM %5) + (SELECT COUNT(*) FROM %6 "
+                                   "WHERE \"seq\" IN %5 AND (%7))")
+                        .arg(every, values, QString::number(kFewValues), matches, odd, row, anyOf(others, compare),
+                             fewInTheSample(anyOf(k.searchable.mid(i, 1), compare)));
+    }
+    return branches;
+}
+
+} // namespace
+
+namespace {
+
+// The rows of the first column whose text `first` does not match, on its
+// sort index; with `startCases` (the ways of writing the typed text, one
+// for each case of each of its letters), outside the ranges of the texts
+// that start with it in any case (each of which holds it): those ranges
+// are stepped over, and only the rows between them are compared. The
+// statement's text depends on the number of cases alone.
+QString firstMisses(const Kind& k, const QString& index, const QString& first, int startCases)
+{
+    const QString row = q(k.table("row"));
+    const QString c = q(k.searchable.first());
+    if (startCases < 1)
+        return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1").arg(row, q(index), first);
+    // The typed text in each case, in the order of the texts they start.
+    QStringList starts;
+    for (int variant = 0; variant < startCases; ++variant)
+        starts << QStringLiteral("kelm_start(${SEARCH_LITERAL}, %1)").arg(variant);
+    // A text that starts with `s` sorts from `s` to `s` and a byte 0xFF
+    // (in no UTF-8 text).
+    const auto end = [](const QString& s) { return QStringLiteral("(%1 || CAST(X'FF' AS TEXT))").arg(s); };
+    const QString part = QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4) IS NOT 1");
+    QStringList parts;
+    parts << QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 IS NULL").arg(row, q(index), c);
+    parts << part.arg(row, q(index), QStringLiteral("%1 < (%2)").arg(c, starts.first()), first);
+    for (int i = 0; i + 1 < starts.size(); ++i)
+        parts << part.arg(row, q(index), QStringLiteral("%1 >= %2 AND %1 < (%3)").arg(c, end(starts.at(i)), starts.at(i + 1)),
+                          first);
+    parts << part.arg(row, q(index), QStringLiteral("%1 >= %2").arg(c, end(starts.last())), first);
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+} // namespace
+
+namespace {
+
+// The CTEs of the rows whose first text misses ("odd", up to one more than
+// "few"), as firstMisses reads them, and of the sample (kelm_sample): the
+// rows of kSampled numbers spread evenly over them. Made only when a way
+// that reads them is asked; "few" is a share of the rows' numbers, one
+// step where a count of the rows reads them all.
+QString oddWiths(const Kind& k, const QString& index, const QString& first, int startCases)
+{
+    const QString row = q(k.table("row"));
+    return QStringLiteral("\"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
+                          "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %3 FROM %1), \"odd\" AS MATERIALIZED "
+                          "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1), \"kelm_sample\" AS MATERIALIZED (%4)")
+        .arg(row, firstMisses(k, index, first, startCases), QString::number(kOddShare), sampledRows(k));
+}
+
+// When every row counts and nearly every first text matches (a start the
+// serials share), the rows less those whose first text does not (oddWiths),
+// plus, every column asked, those of them that match in another column;
+// `firstAlone`: the first column alone asked. The others are read only
+// when they are few.
+QString oddBranch(const Kind& k, const QString& every, const QString& first, Compare compare, bool firstAlone)
+{
+    const QStringList others = k.searchable.mid(1);
+    const QString otherRows =
+        firstAlone || others.isEmpty()
+            ? QStringLiteral("0")
+            : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
+                  .arg(q(k.table("row")), anyOf(others, compare));
+    return QStringLiteral(" WHEN ${CRITERIA_ALL} = %4 AND %1 AND %3 AND (SELECT COUNT(*) FROM \"odd\") <= "
+                          "(SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM \"total\") - "
+                          "(SELECT COUNT(*) FROM \"odd\") + %2")
+        .arg(every, otherRows, fewInTheSample(first), firstAlone ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+// The rows shown and in range that pass `match`. Without the owner's
+// condition, read on the ranks' index with the texts: it holds all a count
+// tests, in fewer pages.
+QString rowsCounted(const Kind& k, bool filtered, const QString& match)
+{
+    return QStringLiteral("(SELECT COUNT(*) FROM %1%2 WHERE %3 AND %4 AND %5%6)")
+        .arg(rowRef(k), filtered ? QString() : QStringLiteral(" INDEXED BY ") + q(k.textsIndex()),
+             filtered ? kShown : kRanked + QStringLiteral(" AND ") + kShown, inRange(k), match, extra(filtered));
+}
+
+// Every row read and compared as the template's LIKE scan compares it
+// (`compare`), each column in turn: on a small table the ways around that
+// (one kelm_has over every column, the look at each column's values for
+// every new text) cost more than they save. `ways` (" WHEN ... THEN ..."):
+// tried first when every row counts.
+QString everyRowCompared(const Kind& k, bool filtered, Compare compare = Compare::Like, const QString& ways = QString())
+{
+    const QString match = matchOf(k, compare);
+    if (filtered)
+        return rowsCounted(k, true, match);
+    // When every row counts, only the texts are compared.
+    QString texts = QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND %4)")
+                        .arg(q(k.table("row")), q(k.textsIndex()), kRanked, match);
+    if (!ways.isEmpty())
+        texts = QStringLiteral("CASE%1 ELSE %2 END").arg(ways, texts);
+    return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(everyRowCounts(k), texts, rowsCounted(k, false, match));
+}
+
+// A count's branch for a table of up to `rowsScanned` rows (its last
+// number): everyRowCompared. None for 0.
+QString smallTableCount(const Kind& k, bool filtered, qint64 rowsScanned)
+{
+    if (rowsScanned <= 0)
+        return QString();
+    return QStringLiteral(" WHEN (SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) <= %2 THEN %3")
+        .arg(q(k.table("row")), QString::number(rowsScanned), everyRowCompared(k, filtered));
+}
+
+// The count of "%" (every row with a text), the listing's first as its
+// page opens: when every row counts, the rows less those without a first
+// text when those are few (seeks on the first column's sort index), plus
+// those of them with another text; else every row read and tested. Its
+// statement is a tenth of the whole count's, whose first build and prepare
+// cost more than any of its ways here.
+QString everythingCount(const Kind& k, const QString& index)
+{
+    const QString row = q(k.table("row"));
+    const QString first = q(k.searchable.first());
+    const QStringList others = k.searchable.mid(1);
+    const QString otherRows = others.isEmpty()
+                                  ? QStringLiteral("0")
+                                  : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
+                                        .arg(row, anyOf(others, Compare::Every));
+    QString ways;
+    if (k.markers)
+        ways += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 THEN (SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3)")
+                    .arg(row, q(index), everyValue(first));
+    ways += QStringLiteral(" WHEN (SELECT COUNT(*) FROM \"odd\") <= (SELECT \"n\" FROM \"few\") THEN (SELECT COUNT(*) "
+                           "FROM %1) - (SELECT COUNT(*) FROM \"odd\") + %2")
+                .arg(row, otherRows);
+    return QStringLiteral("WITH \"few\" (\"n\") AS MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %1 FROM %2), \"odd\" "
+                          "AS MATERIALIZED (SELECT \"seq\" FROM %2 INDEXED BY %3 WHERE %4 LIMIT (SELECT \"n\" "
+                          "FROM \"few\") + 1) SELECT %5 AS \"numRecords\", %6")
+        .arg(QString::number(kOddShare), row, q(index), noValue(first), everyRowCompared(k, false, Compare::Every, ways),
+             listedRows(k));
+}
+
+} // namespace
+
+QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCases, qint64 rowsScanned)
+{
+    const QString fts = q(k.table("fts"));
+    // Each row found by the index costs a seek: on a small table, dearer
+    // than reading every row once a few hundred match.
+    const QString small = smallTableCount(k, filtered, rowsScanned);
+    // The rows found, shown and in range, their ranks read on the ranks'
+    // index; none is read when every row counts.
+    const QString joined = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" "
+                                          "WHERE %1 MATCH %5 AND %6 AND %7%8)")
+                               .arg(fts, rowRef(k), q(k.rankIndex()), rowName(k), kPhrase, kShown,
+                                    inRange(k, rowName(k) + QLatin1Char('.')), extra(filtered));
+    if (filtered)
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2")
+                             .arg(small.isEmpty() ? joined : QStringLiteral("CASE%1 ELSE %2 END").arg(small, joined),
+                                  listedRows(k)));
+    const QString every = everyRowCounts(k);
+    const QString all = QStringLiteral(" WHEN %1 THEN (SELECT COUNT(*) FROM %2 WHERE %2 MATCH %3) ELSE %4 END")
+                            .arg(every, fts, kPhrase, joined);
+    const QString index = k.sortIndex(k.searchable.first());
+    if (startCases < 1 || index.isEmpty())
+        return finish(k, QStringLiteral("SELECT CASE%1%2 AS \"numRecords\", %3").arg(small, all, listedRows(k)));
+    // A typed text that nearly every first text starts with: the texts that
+    // start with it are stepped over on the first column's sort index.
+    const QString first = anyOf(k.searchable.mid(0, 1), Compare::Literal);
+    const QString odd = (k.markers ? oddBranch(k, every, first, Compare::Literal, true) : QString())
+                        + oddBranch(k, every, first, Compare::Literal, false);
+    return finish(k, QStringLiteral("WITH %1 SELECT CASE%2%3%4 AS \"numRecords\", %5")
+                         .arg(oddWiths(k, index, first, startCases), small, odd, all, listedRows(k)));
+}
+
+QString SearchStatements::countOfFewRows(const Kind& k, bool filtered)
+{
+    return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2")
+                         .arg(everyRowCompared(k, filtered), listedRows(k)));
+}
+
+QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
+                                      int startCases, qint64 rowsScanned)
+{
+    const Compare compare = compareOf(everyText, text);
+    const QString scan = rowsCounted(k, filtered, matchOfSearched(k, compare));
+    // A piece's postings when they are few, their rows' texts tested on
+    // the ranks' index with the texts.
+    const QString postings =
+        QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" WHERE %1 "
+                       "MATCH %5 AND %4.\"rank\" IS NOT NULL AND %6 AND %7 AND %8%9)")
+            .arg(q(k.table("fts")), rowRef(k), q(k.textsIndex()), rowName(k), kPiecePhrase, kShown,
+                 inRange(k, rowName(k) + QLatin1Char('.')), matchOf(k, compare, rowName(k) + QLatin1Char('.')),
+                 extra(filtered));
+    const auto guarded = [&](const QString& count) {
+        return piecePostings ? QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(fewPostings(k), postings, count)
+                             : count;
+    };
+    const QString index = k.sortIndex(k.searchable.first());
+    if (filtered || index.isEmpty())
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(guarded(scan), listedRows(k)));
+    if (everyText)
+        return finish(k, everythingCount(k, index));
+    const QString row = q(k.table("row"));
+    const QString every = everyRowCounts(k);
+    const QString first = anyOf(k.searchable.mid(0, 1), compare);
+    QString count = QStringLiteral("CASE");
+    // When every row counts, only the texts are compared: the first
+    // column's read on its sort index, any column's from the rows.
+    if (k.markers)
+        count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4)")
+                     .arg(every, row, q(index), first);
+    count += smallTableCount(k, false, rowsScanned);
+    QStringList withs;
+    count += fewValuesCounts(k, compare, every, &withs);
+    count += oddBranch(k, every, first, compare, false);
+    // When most first texts match but too many miss to be read apart, the
+    // other columns are read only where the first misses.
+    if (k.searchable.size() > 1)
+        count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND %2 THEN (SELECT COUNT(*) FROM %3 INDEXED BY %4 "
+                                "WHERE %5 AND (%6 OR %7))")
+                     .arg(every, fewInTheSample(first, kFirstFirstShare), row, q(k.textsIndex()), kRanked, first,
+                          anyOfSearched(k, compare, QString(), 1));
+    // Else the same two ways, each row's shown and dates tested too.
+    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %5 WHERE %6 AND (%3)) "
+                            "WHEN %7 THEN %8 ELSE %4 END")
+                 .arg(every, row, anyOfSearched(k, compare), scan, q(k.textsIndex()), kRanked,
+                      fewInTheSample(first, kFirstFirstShare), rowsCounted(k, false, matchOfFirstFirst(k, compare)));
+    withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? startCases : 0));
+    return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3")
+                         .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k)));
+}
