@@ -50,9 +50,11 @@ ErrorCodeString SearchRanks::indexRows(sqlite3* db, const Kind& k, const QString
     // In the index's order. Other rows than a range of ranks are sorted
     // ("+"): read in the ranks' order to skip the sort, the rows of a save
     // would be found among every ranked row.
-    return exec(db, QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY %4")
+    return exec(db, once(QStringLiteral("index/%1/%2/").arg(k.tag).arg(rankRange) + rows, [&] {
+                    return QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY %4")
                         .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")),
-                             indexedTexts(k, rows), rankRange ? QStringLiteral("1") : QStringLiteral("+\"rank\"")));
+                             indexedTexts(k, rows), rankRange ? QStringLiteral("1") : QStringLiteral("+\"rank\""));
+                }));
 }
 
 // Takes the rows picked by `rows` that have ranks out of the index, with
@@ -61,8 +63,10 @@ ErrorCodeString SearchRanks::indexRows(sqlite3* db, const Kind& k, const QString
 // holds as a segment of its own (and merge others), a segment a row.
 QString SearchRanks::unindexRows(const Kind& k, const QString& rows)
 {
-    return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) %3 ORDER BY +\"rank\"")
-        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTexts(k, rows, true));
+    return once(QStringLiteral("unindex/%1/").arg(k.tag) + rows, [&] {
+        return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) %3 ORDER BY +\"rank\"")
+            .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTexts(k, rows, true));
+    });
 }
 
 namespace {
@@ -111,8 +115,9 @@ constexpr qint64 kMostMergeSteps = 64;
 // layout: the index then merges on its own.
 bool indexPages(sqlite3* db, const Kind& k, qint64* levels, qint64* pages)
 {
-    const Stmt stmt =
-        prepare(db, QStringLiteral("SELECT \"block\" FROM %1 WHERE \"id\" = 10").arg(inSearch(k.table("fts") + QStringLiteral("_data"))));
+    const Stmt stmt = prepare(db, once(QStringLiteral("structure/") + k.tag, [&] {
+        return QStringLiteral("SELECT \"block\" FROM %1 WHERE \"id\" = 10").arg(inSearch(k.table("fts") + QStringLiteral("_data")));
+    }));
     if (!stmt)
         return false;
     sqlite3_stmt* raw = stmt.get();
@@ -252,7 +257,18 @@ bool SearchRanks::ranksInDoubt(const ErrorCodeString& error)
     return error.errorCode == 1000 + SQLITE_CORRUPT && error.errorString.startsWith(kRanksInDoubt);
 }
 
+namespace {
+QString unrankedRowsText(const Kind& k);
+} // namespace
+
 QString SearchRanks::unrankedRows(const Kind& k)
+{
+    return once(QStringLiteral("unranked/") + k.tag, [&k] { return unrankedRowsText(k); });
+}
+
+namespace {
+
+QString unrankedRowsText(const Kind& k)
 {
     const QString row = q(k.table("row"));
     const QString c = q(k.rankColumn);
@@ -285,19 +301,25 @@ QString SearchRanks::unrankedRows(const Kind& k)
         .arg(before, after, row, c, key, q(k.rankIndex()));
 }
 
+} // namespace
+
 namespace {
 
 // Counts the rows with ranks in [from, to].
 ErrorCodeString ranksIn(sqlite3* db, const Kind& k, qint64 from, qint64 to, qint64* n)
 {
-    return run(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2").arg(q(k.table("row"))),
+    return run(db, once(QStringLiteral("ranksIn/") + k.tag, [&k] {
+                   return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2").arg(q(k.table("row")));
+               }),
                {from, to}, n);
 }
 
 // Gives the rows (seq, rank) their ranks.
 ErrorCodeString setRanks(sqlite3* db, const Kind& k, const QVector<QPair<qint64, qint64>>& ranks)
 {
-    const QString set = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row")));
+    const QString set = once(QStringLiteral("setRanks/") + k.tag, [&k] {
+        return QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row")));
+    });
     const Stmt stmt = prepare(db, set);
     if (!stmt)
         return failure(db, set);
@@ -653,15 +675,19 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
 ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k)
 {
     ErrorCodeString r = execEach(db, {QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\""),
-                                      QStringLiteral("INSERT INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM %1 "
-                                                     "WHERE \"rank\" IS NULL")
-                                          .arg(q(k.table("row")))});
+                                      once(QStringLiteral("unranked list/") + k.tag, [&k] {
+                                          return QStringLiteral("INSERT INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT "
+                                                                "\"seq\" FROM %1 WHERE \"rank\" IS NULL")
+                                              .arg(q(k.table("row")));
+                                      })});
     if (r.errorCode != 0)
         return r;
     const QString list = SearchRanks::unrankedRows(k);
-    const QString newer = QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
-                                         "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
-                              .arg(q(k.table("row")));
+    const QString newer = once(QStringLiteral("newer/") + k.tag, [&k] {
+        return QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
+                              "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
+            .arg(q(k.table("row")));
+    });
     // Each widening gives a run the room it needs: one asked for the same
     // run again, or more of them than runs, and the ranks are in doubt.
     qint64 widenedFor = -1;
