@@ -680,7 +680,8 @@ ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k)
                                                                 "\"seq\" FROM %1 WHERE \"rank\" IS NULL")
                                               .arg(q(k.table("row")));
                                       })});
-    if (r.errorCode != 0)
+    // No row without a rank: nothing to rank or index.
+    if (r.errorCode != 0 || sqlite3_changes64(db) == 0)
         return r;
     const QString list = SearchRanks::unrankedRows(k);
     const QString newer = once(QStringLiteral("newer/") + k.tag, [&k] {

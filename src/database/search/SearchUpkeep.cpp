@@ -169,7 +169,7 @@ bool sameValue(sqlite3_stmt* stmt, int a, int b)
 // the others stay untouched), its texts only when a searchable one
 // changed. The rest are removed and inserted as new rows, to be ranked.
 // temp.kelm_ls_keys lists the keys of the items' rows before.
-ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFill)
+ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFill, qint64 keys)
 {
     const QString row = q(k.table("row"));
     const QString fresh = QStringLiteral("temp.") + q(newRowsTable(k));
@@ -180,6 +180,7 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
         r = exec(db, once(QStringLiteral("fill new/") + k.tag, [&] { return QString(rowFill).replace(QStringLiteral("${ROWS}"), fresh); }));
     if (r.errorCode != 0)
         return r;
+    const qint64 made = sqlite3_changes64(db);
     const QString pairing = SearchUpkeep::keptRowsPairing(k);
     struct Kept
     {
@@ -245,12 +246,15 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
         if (r.errorCode != 0)
             return r;
     }
-    r = removeRows(db, k, false);
-    if (r.errorCode == 0)
+    // Each row kept took one key and one new row: what is left, if any, is
+    // removed and inserted.
+    if (keys > kept.size())
+        r = removeRows(db, k, false);
+    if (r.errorCode == 0 && made > kept.size())
         r = exec(db, once(QStringLiteral("keep new/") + k.tag, [&] {
                      return QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(row, quoted.join(QStringLiteral(", ")), fresh);
                  }));
-    if (r.errorCode == 0)
+    if (r.errorCode == 0 && made > kept.size())
         r = exec(db, QStringLiteral("DELETE FROM ") + fresh);
     return r;
 }
@@ -274,11 +278,10 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
             return r;
     }
     // Rows of a made kind that had rows before are kept in place where
-    // they can be; items that had none have none to remove.
-    qint64 had = 0;
-    ErrorCodeString r = run(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.\"kelm_ls_keys\")"), {}, &had);
-    if (r.errorCode != 0)
-        return r;
+    // they can be; items that had none have none to remove. (The keys'
+    // table was emptied first: the rows the fill inserted are its rows.)
+    const qint64 had = sqlite3_changes64(db);
+    ErrorCodeString r;
     const bool replacing = rank && had != 0;
     // Not ranked here while the kind is being made; its order is there
     // while its rows are being ranked.
@@ -301,7 +304,7 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
     const QString rowFill = once(QStringLiteral("rows of/") + k.tag, [&] {
         return QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend);
     });
-    r = replacing ? keepRowsInPlace(db, k, rowFill)
+    r = replacing ? keepRowsInPlace(db, k, rowFill, had)
                   : exec(db, once(QStringLiteral("fill rows/") + k.tag,
                                   [&] { return QString(rowFill).replace(QStringLiteral("${ROWS}"), q(k.table("row"))); }));
     if (r.errorCode == 0 && rank)
@@ -483,7 +486,8 @@ ErrorCodeString SearchUpkeep::statsOutgrown(sqlite3* db, const Kind& k, bool* ou
     qint64 now = 0;
     bool counted = false;
     ErrorCodeString r;
-    if (tableExists(db, QStringLiteral("sqlite_stat1")))
+    // The file's schema was read in this save.
+    if (tableKnown(db, QStringLiteral("sqlite_stat1")))
         r = run(db, once(QStringLiteral("stats seen/") + k.tag, [&k] {
                     return QStringLiteral("SELECT COALESCE(MAX(CAST(\"stat\" AS INTEGER)), 0) FROM %1 WHERE \"tbl\" = '%2'")
                         .arg(inSearch(QStringLiteral("sqlite_stat1")), k.table("row"));
