@@ -27,16 +27,23 @@ namespace {
 // The index's rowid and texts of the rows picked by `rows` that have ranks,
 // folded as LIKE folds them; a blob as LIKE reads it (none where LIKE
 // matches no blob).
+// A searched column's text, folded as LIKE folds them; a blob as LIKE
+// reads it (none where LIKE matches no blob).
+QString indexedText(const QString& column)
+{
+    const QString text = SearchFunctions::likeReadsBlobs()
+                             ? QStringLiteral("kelm_fold(CAST(%1 AS TEXT))")
+                             : QStringLiteral("kelm_fold(CASE WHEN typeof(%1) = 'blob' THEN NULL ELSE CAST(%1 AS TEXT) END)");
+    return text.arg(column);
+}
+
 QString indexedTexts(const Kind& k, const QString& rows, bool deleting = false)
 {
     QStringList texts{SearchRanks::indexRowid()};
     if (deleting)
         texts.prepend(QStringLiteral("'delete'"));
-    const QString text = SearchFunctions::likeReadsBlobs()
-                             ? QStringLiteral("kelm_fold(CAST(%1 AS TEXT))")
-                             : QStringLiteral("kelm_fold(CASE WHEN typeof(%1) = 'blob' THEN NULL ELSE CAST(%1 AS TEXT) END)");
     for (const QString& c : k.searchable)
-        texts << text.arg(q(c));
+        texts << indexedText(q(c));
     // The rank is not a way to the rows ("+"): on statistics of a table that
     // was small the planner would read every ranked row by it.
     return QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND +\"rank\" IS NOT NULL")
@@ -66,6 +73,29 @@ QString SearchRanks::unindexRows(const Kind& k, const QString& rows)
     return once(QStringLiteral("unindex/%1/").arg(k.tag) + rows, [&] {
         return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) %3 ORDER BY +\"rank\"")
             .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTexts(k, rows, true));
+    });
+}
+
+QString SearchRanks::reindexRows(const Kind& k, const QString& fresh)
+{
+    return once(QStringLiteral("reindex/") + k.tag, [&] {
+        QStringList before{QStringLiteral("'delete'"), SearchRanks::indexRowid(QStringLiteral("o."))};
+        QStringList after{QStringLiteral("NULL"), SearchRanks::indexRowid(QStringLiteral("o."))};
+        for (const QString& c : k.searchable) {
+            before << indexedText(QStringLiteral("o.") + q(c));
+            after << indexedText(QStringLiteral("n.") + q(c));
+        }
+        // The rows found by their numbers (a join would have the planner
+        // read every row for a filter), each taken out before it is put
+        // back, by rowid.
+        const QString rows = QStringLiteral("FROM %1 o").arg(q(k.table("row")));
+        const QString listed =
+            QStringLiteral("WHERE o.\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_redo\") AND +o.\"rank\" IS NOT NULL");
+        return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) SELECT %3 %5 %7 UNION ALL "
+                              "SELECT %4 %5 CROSS JOIN %6 n ON n.\"rowid\" = (SELECT d.\"fresh\" FROM temp.\"kelm_ls_redo\" d "
+                              "WHERE d.\"seq\" = o.\"seq\") %7 ORDER BY 2, 1 DESC")
+            .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), before.join(QStringLiteral(", ")),
+                 after.join(QStringLiteral(", ")), rows, fresh, listed);
     });
 }
 

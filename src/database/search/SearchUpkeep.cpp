@@ -131,7 +131,7 @@ ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_keys\" (\"rid\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_ranked\" (\"seq\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"seq\" INTEGER PRIMARY KEY);"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_redo\" (\"seq\" INTEGER PRIMARY KEY);"));
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_redo\" (\"seq\" INTEGER PRIMARY KEY, \"fresh\" INTEGER);"));
 }
 
 namespace {
@@ -205,8 +205,8 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
                 searched = searched || k.searchable.contains(names.at(i));
             }
             if (searched) {
-                const ErrorCodeString added =
-                    run(db, QStringLiteral("INSERT INTO temp.\"kelm_ls_redo\" (\"seq\") VALUES (?1)"), {one.seq});
+                const ErrorCodeString added = run(
+                    db, QStringLiteral("INSERT INTO temp.\"kelm_ls_redo\" (\"seq\", \"fresh\") VALUES (?1, ?2)"), {one.seq, one.fresh});
                 if (added.errorCode != 0)
                     return added;
                 texts = true;
@@ -216,9 +216,11 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
         if (rc != SQLITE_DONE)
             return failure(db, pairing);
     }
-    const QString redo = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_redo\")");
+    // Their texts, before the rows change: taken out and put back at once.
     if (texts) {
-        r = exec(db, SearchRanks::unindexRows(k, redo));
+        r = exec(db, SearchRanks::reindexRows(k, fresh));
+        if (r.errorCode == 0)
+            r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_redo\""));
         if (r.errorCode != 0)
             return r;
     }
@@ -236,13 +238,6 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
         r = run(db, QStringLiteral("DELETE FROM ") + fresh + QStringLiteral(" WHERE \"rowid\" = ?1"), {one.fresh});
         if (r.errorCode == 0)
             r = run(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\" WHERE \"rid\" = ?1"), {one.key});
-        if (r.errorCode != 0)
-            return r;
-    }
-    if (texts) {
-        r = SearchRanks::indexRows(db, k, redo);
-        if (r.errorCode == 0)
-            r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_redo\""));
         if (r.errorCode != 0)
             return r;
     }
