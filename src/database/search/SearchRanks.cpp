@@ -57,11 +57,13 @@ ErrorCodeString SearchRanks::indexRows(sqlite3* db, const Kind& k, const QString
     // In the index's order. Other rows than a range of ranks are sorted
     // ("+"): read in the ranks' order to skip the sort, the rows of a save
     // would be found among every ranked row.
-    return exec(db, once(QStringLiteral("index/%1/%2/").arg(k.tag).arg(rankRange) + rows, [&] {
-                    return QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY %4")
-                        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")),
-                             indexedTexts(k, rows), rankRange ? QStringLiteral("1") : QStringLiteral("+\"rank\""));
-                }));
+    const auto text = [&] {
+        return QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY %4")
+            .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTexts(k, rows),
+                 rankRange ? QStringLiteral("1") : QStringLiteral("+\"rank\""));
+    };
+    // A range of ranks is the making's, another text each time: not kept.
+    return exec(db, rankRange ? text() : once(QStringLiteral("index/") + k.tag + QLatin1Char('/') + rows, text));
 }
 
 // Takes the rows picked by `rows` that have ranks out of the index, with
