@@ -6,8 +6,9 @@
 // VorelDataImporter: meters whose serials sort apart from the stored ones,
 // and meters whose serials all sort in one place among them; then single
 // meter saves ("SAVE-U-..."), getMeter reads and single result saves of
-// stored meters. With --steps, the statements of the last single saves
-// that stepped most; with --trace, every statement of them in order, with
+// stored meters, each save's time and the saving thread's CPU time. With
+// --steps, the statements of the last single saves that stepped most; with
+// --trace, every statement of them in order, with
 // its steps, sorts, automatic indexes, whether it was prepared for that
 // run, and its query plan, and the pages the save wrote. With --searches,
 // then the meters page's searches on the file so grown (one revision a
@@ -40,6 +41,8 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -243,6 +246,14 @@ bool fill(UserFile& f, bool search, int stored)
     return !search || f.useSearchFile(false, 7200);
 }
 
+// The calling thread's CPU time, in milliseconds.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 void printPair(const char* what, double with, double without)
 {
     std::printf("  %-52s %10.2f ms with the search file | %10.2f ms without | %6.2f x\n", what, with, without,
@@ -314,6 +325,8 @@ int main(int argc, char** argv)
     QVector<double> saves[2];
     QVector<double> reads[2];
     QVector<double> resultSaves[2];
+    QVector<double> saveCpu[2];
+    QVector<double> resultSaveCpu[2];
     for (int i = 0; i < singles; ++i) {
         for (int which = 0; which < 2; ++which) {
             UserFile& f = which == 0 ? user : plain;
@@ -322,12 +335,14 @@ int main(int argc, char** argv)
             Meter m = MixedFill::meter(QStringLiteral("SAVE-U-%1").arg(i, 6, 10, QLatin1Char('0')));
             counting = printStepCounts && last;
             QElapsedTimer t;
+            double cpu = threadCpuMs();
             t.start();
             if (f.db().saveMeter(m).errorCode != 0) {
                 std::printf("save failed\n");
                 return 1;
             }
             saves[which] << t.nsecsElapsed() / 1e6;
+            saveCpu[which] << threadCpuMs() - cpu;
             counting = false;
             if (last && printStepCounts)
                 printSteps(which == 0 ? "the last saveMeter" : "the last saveMeter, no search file");
@@ -341,12 +356,14 @@ int main(int argc, char** argv)
             // A result of a stored meter, as a test of it saves one.
             const MeterSequenceResult result = resultOf(read, i);
             counting = printStepCounts && last;
+            cpu = threadCpuMs();
             t.restart();
             if (f.db().saveMeterSequenceResult(result).errorCode != 0) {
                 std::printf("result save failed\n");
                 return 1;
             }
             resultSaves[which] << t.nsecsElapsed() / 1e6;
+            resultSaveCpu[which] << threadCpuMs() - cpu;
             counting = false;
             if (last && printStepCounts)
                 printSteps(which == 0 ? "the last saveMeterSequenceResult"
@@ -362,6 +379,8 @@ int main(int argc, char** argv)
     printSpread("one saveMeter", saves);
     printSpread("one getMeter", reads);
     printSpread("one saveMeterSequenceResult", resultSaves);
+    printSpread("one saveMeter, the saving thread's CPU", saveCpu);
+    printSpread("one saveMeterSequenceResult, the saving thread's CPU", resultSaveCpu);
     std::printf("  the search file still paired: %s\n", user.searchPaired() ? "yes" : "no");
     user.printSizes();
     if (searches) {

@@ -27,16 +27,23 @@ namespace {
 // The index's rowid and texts of the rows picked by `rows` that have ranks,
 // folded as LIKE folds them; a blob as LIKE reads it (none where LIKE
 // matches no blob).
+// A searched column's text, folded as LIKE folds them; a blob as LIKE
+// reads it (none where LIKE matches no blob).
+QString indexedText(const QString& column)
+{
+    const QString text = SearchFunctions::likeReadsBlobs()
+                             ? QStringLiteral("kelm_fold(CAST(%1 AS TEXT))")
+                             : QStringLiteral("kelm_fold(CASE WHEN typeof(%1) = 'blob' THEN NULL ELSE CAST(%1 AS TEXT) END)");
+    return text.arg(column);
+}
+
 QString indexedTexts(const Kind& k, const QString& rows, bool deleting = false)
 {
     QStringList texts{SearchRanks::indexRowid()};
     if (deleting)
         texts.prepend(QStringLiteral("'delete'"));
-    const QString text = SearchFunctions::likeReadsBlobs()
-                             ? QStringLiteral("kelm_fold(CAST(%1 AS TEXT))")
-                             : QStringLiteral("kelm_fold(CASE WHEN typeof(%1) = 'blob' THEN NULL ELSE CAST(%1 AS TEXT) END)");
     for (const QString& c : k.searchable)
-        texts << text.arg(q(c));
+        texts << indexedText(q(c));
     // The rank is not a way to the rows ("+"): on statistics of a table that
     // was small the planner would read every ranked row by it.
     return QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND +\"rank\" IS NOT NULL")
@@ -50,9 +57,13 @@ ErrorCodeString SearchRanks::indexRows(sqlite3* db, const Kind& k, const QString
     // In the index's order. Other rows than a range of ranks are sorted
     // ("+"): read in the ranks' order to skip the sort, the rows of a save
     // would be found among every ranked row.
-    return exec(db, QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY %4")
-                        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")),
-                             indexedTexts(k, rows), rankRange ? QStringLiteral("1") : QStringLiteral("+\"rank\"")));
+    const auto text = [&] {
+        return QStringLiteral("INSERT INTO %1 (\"rowid\", %2) %3 ORDER BY %4")
+            .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTexts(k, rows),
+                 rankRange ? QStringLiteral("1") : QStringLiteral("+\"rank\""));
+    };
+    // A range of ranks is the making's, another text each time: not kept.
+    return exec(db, rankRange ? text() : once(QStringLiteral("index/") + k.tag + QLatin1Char('/') + rows, text));
 }
 
 // Takes the rows picked by `rows` that have ranks out of the index, with
@@ -61,8 +72,33 @@ ErrorCodeString SearchRanks::indexRows(sqlite3* db, const Kind& k, const QString
 // holds as a segment of its own (and merge others), a segment a row.
 QString SearchRanks::unindexRows(const Kind& k, const QString& rows)
 {
-    return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) %3 ORDER BY +\"rank\"")
-        .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTexts(k, rows, true));
+    return once(QStringLiteral("unindex/%1/").arg(k.tag) + rows, [&] {
+        return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) %3 ORDER BY +\"rank\"")
+            .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), indexedTexts(k, rows, true));
+    });
+}
+
+QString SearchRanks::reindexRows(const Kind& k, const QString& fresh)
+{
+    return once(QStringLiteral("reindex/") + k.tag, [&] {
+        QStringList before{QStringLiteral("'delete'"), SearchRanks::indexRowid(QStringLiteral("o."))};
+        QStringList after{QStringLiteral("NULL"), SearchRanks::indexRowid(QStringLiteral("o."))};
+        for (const QString& c : k.searchable) {
+            before << indexedText(QStringLiteral("o.") + q(c));
+            after << indexedText(QStringLiteral("n.") + q(c));
+        }
+        // The rows found by their numbers (a join would have the planner
+        // read every row for a filter), each taken out before it is put
+        // back, by rowid.
+        const QString rows = QStringLiteral("FROM %1 o").arg(q(k.table("row")));
+        const QString listed =
+            QStringLiteral("WHERE o.\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_redo\") AND +o.\"rank\" IS NOT NULL");
+        return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) SELECT %3 %5 %7 UNION ALL "
+                              "SELECT %4 %5 CROSS JOIN %6 n ON n.\"rowid\" = (SELECT d.\"fresh\" FROM temp.\"kelm_ls_redo\" d "
+                              "WHERE d.\"seq\" = o.\"seq\") %7 ORDER BY 2, 1 DESC")
+            .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), before.join(QStringLiteral(", ")),
+                 after.join(QStringLiteral(", ")), rows, fresh, listed);
+    });
 }
 
 namespace {
@@ -111,8 +147,9 @@ constexpr qint64 kMostMergeSteps = 64;
 // layout: the index then merges on its own.
 bool indexPages(sqlite3* db, const Kind& k, qint64* levels, qint64* pages)
 {
-    const Stmt stmt =
-        prepare(db, QStringLiteral("SELECT \"block\" FROM %1 WHERE \"id\" = 10").arg(inSearch(k.table("fts") + QStringLiteral("_data"))));
+    const Stmt stmt = prepare(db, once(QStringLiteral("structure/") + k.tag, [&] {
+        return QStringLiteral("SELECT \"block\" FROM %1 WHERE \"id\" = 10").arg(inSearch(k.table("fts") + QStringLiteral("_data")));
+    }));
     if (!stmt)
         return false;
     sqlite3_stmt* raw = stmt.get();
@@ -252,7 +289,18 @@ bool SearchRanks::ranksInDoubt(const ErrorCodeString& error)
     return error.errorCode == 1000 + SQLITE_CORRUPT && error.errorString.startsWith(kRanksInDoubt);
 }
 
+namespace {
+QString unrankedRowsText(const Kind& k);
+} // namespace
+
 QString SearchRanks::unrankedRows(const Kind& k)
+{
+    return once(QStringLiteral("unranked/") + k.tag, [&k] { return unrankedRowsText(k); });
+}
+
+namespace {
+
+QString unrankedRowsText(const Kind& k)
 {
     const QString row = q(k.table("row"));
     const QString c = q(k.rankColumn);
@@ -285,19 +333,25 @@ QString SearchRanks::unrankedRows(const Kind& k)
         .arg(before, after, row, c, key, q(k.rankIndex()));
 }
 
+} // namespace
+
 namespace {
 
 // Counts the rows with ranks in [from, to].
 ErrorCodeString ranksIn(sqlite3* db, const Kind& k, qint64 from, qint64 to, qint64* n)
 {
-    return run(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2").arg(q(k.table("row"))),
+    return run(db, once(QStringLiteral("ranksIn/") + k.tag, [&k] {
+                   return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2").arg(q(k.table("row")));
+               }),
                {from, to}, n);
 }
 
 // Gives the rows (seq, rank) their ranks.
 ErrorCodeString setRanks(sqlite3* db, const Kind& k, const QVector<QPair<qint64, qint64>>& ranks)
 {
-    const QString set = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row")));
+    const QString set = once(QStringLiteral("setRanks/") + k.tag, [&k] {
+        return QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row")));
+    });
     const Stmt stmt = prepare(db, set);
     if (!stmt)
         return failure(db, set);
@@ -653,15 +707,20 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
 ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k)
 {
     ErrorCodeString r = execEach(db, {QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\""),
-                                      QStringLiteral("INSERT INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM %1 "
-                                                     "WHERE \"rank\" IS NULL")
-                                          .arg(q(k.table("row")))});
-    if (r.errorCode != 0)
+                                      once(QStringLiteral("unranked list/") + k.tag, [&k] {
+                                          return QStringLiteral("INSERT INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT "
+                                                                "\"seq\" FROM %1 WHERE \"rank\" IS NULL")
+                                              .arg(q(k.table("row")));
+                                      })});
+    // No row without a rank: nothing to rank or index.
+    if (r.errorCode != 0 || sqlite3_changes64(db) == 0)
         return r;
     const QString list = SearchRanks::unrankedRows(k);
-    const QString newer = QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
-                                         "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
-                              .arg(q(k.table("row")));
+    const QString newer = once(QStringLiteral("newer/") + k.tag, [&k] {
+        return QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
+                              "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
+            .arg(q(k.table("row")));
+    });
     // Each widening gives a run the room it needs: one asked for the same
     // run again, or more of them than runs, and the ranks are in doubt.
     qint64 widenedFor = -1;

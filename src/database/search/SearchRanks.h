@@ -44,6 +44,11 @@ public:
     // The statement that takes the rows picked by `rows` that have ranks out
     // of the index, with the texts they were indexed with.
     static QString unindexRows(const Kind& k, const QString& rows);
+    // Takes the rows that temp.kelm_ls_redo lists out of the index with
+    // their texts and puts them back with the texts of their new rows in
+    // `fresh` (the rowids kelm_ls_redo gives), in one statement: the index
+    // then writes one segment for both.
+    static QString reindexRows(const Kind& k, const QString& fresh);
     // Merges the index for the pages it gained since its last merge;
     // `moved`: the save gave rows other ranks (movedOnThisThread()).
     static ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k, bool moved);

@@ -2,6 +2,7 @@
 
 #include "core/ErrorCodeString.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -24,6 +25,19 @@ QString q(const QString& name);
 // the tables name them alone: the main file has none of the names once the
 // tables of the earlier layout there are gone.
 QString inSearch(const QString& name);
+
+// The text `make()` writes for `key`, written once on this thread: the
+// upkeep of a save runs the same statements every time, and writing their
+// long texts anew (names quoted, markers replaced) took a good part of it.
+template <typename Make>
+QString once(const QString& key, Make make)
+{
+    static thread_local QHash<QString, QString> texts;
+    auto it = texts.constFind(key);
+    if (it == texts.constEnd())
+        it = texts.insert(key, make());
+    return *it;
+}
 
 // Finalizes a statement, or gives a kept one back to its connection's
 // statements (reset, its values cleared).

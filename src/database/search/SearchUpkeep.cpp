@@ -24,16 +24,21 @@ namespace {
 // saved later is ranked in a removed row's place.
 ErrorCodeString removeRows(sqlite3* db, const Kind& k, bool ranking)
 {
-    const QString highest = QStringLiteral("SELECT COALESCE(MAX(\"seq\"), 0) FROM %1").arg(q(k.table("row")));
+    const QString highest = once(QStringLiteral("highest/") + k.tag, [&k] {
+        return QStringLiteral("SELECT COALESCE(MAX(\"seq\"), 0) FROM %1").arg(q(k.table("row")));
+    });
     qint64 before = 0;
     if (ranking) {
         const ErrorCodeString r = run(db, highest, {}, &before);
         if (r.errorCode != 0)
             return r;
     }
-    const QString rows = QStringLiteral("%1 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\")").arg(q(k.keyColumn));
-    for (const QString& sql :
-         {SearchRanks::unindexRows(k, rows), QStringLiteral("DELETE FROM %1 WHERE %2").arg(q(k.table("row")), rows)}) {
+    const QString rows = once(QStringLiteral("keyed/") + k.tag, [&k] {
+        return QStringLiteral("%1 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\")").arg(q(k.keyColumn));
+    });
+    for (const QString& sql : {SearchRanks::unindexRows(k, rows), once(QStringLiteral("remove/") + k.tag, [&] {
+                                   return QStringLiteral("DELETE FROM %1 WHERE %2").arg(q(k.table("row")), rows);
+                               })}) {
         const ErrorCodeString r = exec(db, sql);
         if (r.errorCode != 0)
             return r;
@@ -44,7 +49,10 @@ ErrorCodeString removeRows(sqlite3* db, const Kind& k, bool ranking)
     const ErrorCodeString r = run(db, highest, {}, &after);
     if (r.errorCode != 0 || after >= before)
         return r;
-    return run(db, QStringLiteral("DELETE FROM %1 WHERE \"seq\" > ?1").arg(q(k.table("order"))), {after});
+    return run(db, once(QStringLiteral("order after/") + k.tag, [&k] {
+                   return QStringLiteral("DELETE FROM %1 WHERE \"seq\" > ?1").arg(q(k.table("order")));
+               }),
+               {after});
 }
 
 } // namespace
@@ -75,7 +83,9 @@ QStringList quotedAll(const QStringList& names)
 
 } // namespace
 
-QString SearchUpkeep::keptRowsPairing(const Kind& k)
+namespace {
+
+QString keptRowsPairingText(const Kind& k)
 {
     // Each new row beside the one row of its key before, when it is the one
     // new row of its key and has that row's value of the first order: the
@@ -91,6 +101,13 @@ QString SearchUpkeep::keptRowsPairing(const Kind& k)
                           "AND (SELECT COUNT(*) FROM %3 p WHERE p.%4 = o.%4) = 1")
         .arg(pairs.join(QStringLiteral(", ")), QStringLiteral("temp.") + q(newRowsTable(k)), q(k.table("row")),
              q(k.keyColumn), q(k.rankColumn), q(k.keyIndex()));
+}
+
+} // namespace
+
+QString SearchUpkeep::keptRowsPairing(const Kind& k)
+{
+    return once(QStringLiteral("pairing/") + k.tag, [&k] { return keptRowsPairingText(k); });
 }
 
 ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
@@ -114,7 +131,7 @@ ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_keys\" (\"rid\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_ranked\" (\"seq\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"seq\" INTEGER PRIMARY KEY);"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_redo\" (\"seq\" INTEGER PRIMARY KEY);"));
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_redo\" (\"seq\" INTEGER PRIMARY KEY, \"fresh\" INTEGER);"));
 }
 
 namespace {
@@ -152,7 +169,7 @@ bool sameValue(sqlite3_stmt* stmt, int a, int b)
 // the others stay untouched), its texts only when a searchable one
 // changed. The rest are removed and inserted as new rows, to be ranked.
 // temp.kelm_ls_keys lists the keys of the items' rows before.
-ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFill)
+ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFill, qint64 keys)
 {
     const QString row = q(k.table("row"));
     const QString fresh = QStringLiteral("temp.") + q(newRowsTable(k));
@@ -160,9 +177,10 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
     const QStringList quoted = quotedAll(names);
     ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM ") + fresh);
     if (r.errorCode == 0)
-        r = exec(db, QString(rowFill).replace(QStringLiteral("${ROWS}"), fresh));
+        r = exec(db, once(QStringLiteral("fill new/") + k.tag, [&] { return QString(rowFill).replace(QStringLiteral("${ROWS}"), fresh); }));
     if (r.errorCode != 0)
         return r;
+    const qint64 made = sqlite3_changes64(db);
     const QString pairing = SearchUpkeep::keptRowsPairing(k);
     struct Kept
     {
@@ -187,8 +205,8 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
                 searched = searched || k.searchable.contains(names.at(i));
             }
             if (searched) {
-                const ErrorCodeString added =
-                    run(db, QStringLiteral("INSERT INTO temp.\"kelm_ls_redo\" (\"seq\") VALUES (?1)"), {one.seq});
+                const ErrorCodeString added = run(
+                    db, QStringLiteral("INSERT INTO temp.\"kelm_ls_redo\" (\"seq\", \"fresh\") VALUES (?1, ?2)"), {one.seq, one.fresh});
                 if (added.errorCode != 0)
                     return added;
                 texts = true;
@@ -198,37 +216,40 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
         if (rc != SQLITE_DONE)
             return failure(db, pairing);
     }
-    const QString redo = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_redo\")");
+    // Their texts, before the rows change: taken out and put back at once.
     if (texts) {
-        r = exec(db, SearchRanks::unindexRows(k, redo));
-        if (r.errorCode != 0)
-            return r;
-    }
-    for (const Kept& one : qAsConst(kept)) {
-        if (!one.changed.isEmpty()) {
-            r = run(db, QStringLiteral("UPDATE %1 SET (%2) = (SELECT %2 FROM %3 WHERE \"rowid\" = ?1) WHERE \"seq\" = ?2")
-                            .arg(row, one.changed.join(QStringLiteral(", ")), fresh),
-                    {one.fresh, one.seq});
-            if (r.errorCode != 0)
-                return r;
-        }
-        r = run(db, QStringLiteral("DELETE FROM %1 WHERE \"rowid\" = ?1").arg(fresh), {one.fresh});
-        if (r.errorCode == 0)
-            r = run(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\" WHERE \"rid\" = ?1"), {one.key});
-        if (r.errorCode != 0)
-            return r;
-    }
-    if (texts) {
-        r = SearchRanks::indexRows(db, k, redo);
+        r = exec(db, SearchRanks::reindexRows(k, fresh));
         if (r.errorCode == 0)
             r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_redo\""));
         if (r.errorCode != 0)
             return r;
     }
-    r = removeRows(db, k, false);
-    if (r.errorCode == 0)
-        r = exec(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(row, quoted.join(QStringLiteral(", ")), fresh));
-    if (r.errorCode == 0)
+    for (const Kept& one : qAsConst(kept)) {
+        if (!one.changed.isEmpty()) {
+            const QString changed = one.changed.join(QStringLiteral(", "));
+            r = run(db, once(QStringLiteral("update/%1/").arg(k.tag) + changed, [&] {
+                        return QStringLiteral("UPDATE %1 SET (%2) = (SELECT %2 FROM %3 WHERE \"rowid\" = ?1) WHERE \"seq\" = ?2")
+                            .arg(row, changed, fresh);
+                    }),
+                    {one.fresh, one.seq});
+            if (r.errorCode != 0)
+                return r;
+        }
+        r = run(db, QStringLiteral("DELETE FROM ") + fresh + QStringLiteral(" WHERE \"rowid\" = ?1"), {one.fresh});
+        if (r.errorCode == 0)
+            r = run(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\" WHERE \"rid\" = ?1"), {one.key});
+        if (r.errorCode != 0)
+            return r;
+    }
+    // Each row kept took one key and one new row: what is left, if any, is
+    // removed and inserted.
+    if (keys > kept.size())
+        r = removeRows(db, k, false);
+    if (r.errorCode == 0 && made > kept.size())
+        r = exec(db, once(QStringLiteral("keep new/") + k.tag, [&] {
+                     return QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(row, quoted.join(QStringLiteral(", ")), fresh);
+                 }));
+    if (r.errorCode == 0 && made > kept.size())
         r = exec(db, QStringLiteral("DELETE FROM ") + fresh);
     return r;
 }
@@ -240,9 +261,11 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
     const QString pend = QStringLiteral("(SELECT \"item\" FROM temp.\"kelm_ls_pend\")");
     QStringList steps{
         QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\""),
-        QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_keys\" (\"rid\") SELECT \"rid\" FROM %1 WHERE \"item\" IN %2 "
-                       "AND \"rid\" IS NOT NULL")
-            .arg(q(k.table("item")), pend),
+        once(QStringLiteral("keys/") + k.tag, [&] {
+            return QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_keys\" (\"rid\") SELECT \"rid\" FROM %1 WHERE "
+                                  "\"item\" IN %2 AND \"rid\" IS NOT NULL")
+                .arg(q(k.table("item")), pend);
+        }),
     };
     for (const QString& sql : steps) {
         const ErrorCodeString r = exec(db, sql);
@@ -250,11 +273,10 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
             return r;
     }
     // Rows of a made kind that had rows before are kept in place where
-    // they can be; items that had none have none to remove.
-    qint64 had = 0;
-    ErrorCodeString r = run(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.\"kelm_ls_keys\")"), {}, &had);
-    if (r.errorCode != 0)
-        return r;
+    // they can be; items that had none have none to remove. (The keys'
+    // table was emptied first: the rows the fill inserted are its rows.)
+    const qint64 had = sqlite3_changes64(db);
+    ErrorCodeString r;
     const bool replacing = rank && had != 0;
     // Not ranked here while the kind is being made; its order is there
     // while its rows are being ranked.
@@ -263,17 +285,23 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
     if (r.errorCode != 0)
         return r;
     steps = QStringList{
-        QStringLiteral("DELETE FROM %1 WHERE \"item\" IN %2").arg(q(k.table("item")), pend),
-        QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), q(k.itemColumn) + QStringLiteral(" IN ") + pend),
+        once(QStringLiteral("items out/") + k.tag,
+             [&] { return QStringLiteral("DELETE FROM %1 WHERE \"item\" IN %2").arg(q(k.table("item")), pend); }),
+        once(QStringLiteral("items in/") + k.tag, [&] {
+            return QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), q(k.itemColumn) + QStringLiteral(" IN ") + pend);
+        }),
     };
     for (const QString& sql : steps) {
         r = exec(db, sql);
         if (r.errorCode != 0)
             return r;
     }
-    const QString rowFill = QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend);
-    r = replacing ? keepRowsInPlace(db, k, rowFill)
-                  : exec(db, QString(rowFill).replace(QStringLiteral("${ROWS}"), q(k.table("row"))));
+    const QString rowFill = once(QStringLiteral("rows of/") + k.tag, [&] {
+        return QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend);
+    });
+    r = replacing ? keepRowsInPlace(db, k, rowFill, had)
+                  : exec(db, once(QStringLiteral("fill rows/") + k.tag,
+                                  [&] { return QString(rowFill).replace(QStringLiteral("${ROWS}"), q(k.table("row"))); }));
     if (r.errorCode == 0 && rank)
         r = SearchRanks::rankRows(db, k);
     if (r.errorCode != 0)
@@ -311,7 +339,10 @@ int SearchUpkeep::kindDone(sqlite3* db, const Kind& k)
 {
     qint64 done = -1;
     bool had = false;
-    if (run(db, QStringLiteral("SELECT \"done\" FROM \"kelm_search_make\" WHERE \"tag\" = '%1'").arg(k.tag), {}, &done, &had)
+    if (run(db, once(QStringLiteral("done/") + k.tag, [&k] {
+                return QStringLiteral("SELECT \"done\" FROM \"kelm_search_make\" WHERE \"tag\" = '%1'").arg(k.tag);
+            }),
+            {}, &done, &had)
             .errorCode
         != 0)
         return -1;
@@ -410,8 +441,9 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
     for (auto it = changed.added.constBegin(); it != changed.added.constEnd(); ++it) {
         if (it.value() == 0)
             continue;
-        r = run(db, QStringLiteral("UPDATE \"kelm_search_state\" SET \"n\" = \"n\" + ?1 WHERE \"name\" = '%1'")
-                        .arg(it.key()),
+        r = run(db, once(QStringLiteral("count/") + it.key(), [&] {
+                    return QStringLiteral("UPDATE \"kelm_search_state\" SET \"n\" = \"n\" + ?1 WHERE \"name\" = '%1'").arg(it.key());
+                }),
                 {it.value()});
         if (r.errorCode != 0)
             return r;
@@ -449,13 +481,18 @@ ErrorCodeString SearchUpkeep::statsOutgrown(sqlite3* db, const Kind& k, bool* ou
     qint64 now = 0;
     bool counted = false;
     ErrorCodeString r;
-    if (tableExists(db, QStringLiteral("sqlite_stat1")))
-        r = run(db, QStringLiteral("SELECT COALESCE(MAX(CAST(\"stat\" AS INTEGER)), 0) FROM %1 WHERE \"tbl\" = '%2'")
-                        .arg(inSearch(QStringLiteral("sqlite_stat1")), k.table("row")),
+    // The file's schema was read in this save.
+    if (tableKnown(db, QStringLiteral("sqlite_stat1")))
+        r = run(db, once(QStringLiteral("stats seen/") + k.tag, [&k] {
+                    return QStringLiteral("SELECT COALESCE(MAX(CAST(\"stat\" AS INTEGER)), 0) FROM %1 WHERE \"tbl\" = '%2'")
+                        .arg(inSearch(QStringLiteral("sqlite_stat1")), k.table("row"));
+                }),
                 {}, &seen);
     if (r.errorCode == 0)
-        r = run(db, QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%1'").arg(k.sourceTable), {},
-                &now, &counted);
+        r = run(db, once(QStringLiteral("rows now/") + k.tag, [&k] {
+                    return QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%1'").arg(k.sourceTable);
+                }),
+                {}, &now, &counted);
     *outgrown = r.errorCode == 0 && counted && now >= 2 * seen + kStatsSlack;
     return r;
 }
