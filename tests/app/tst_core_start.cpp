@@ -9,6 +9,7 @@
 #include "support/DatabaseContent.h"
 #include "support/IntegrityCheck.h"
 #include "support/LogCapture.h"
+#include "support/OtherWriter.h"
 #include "support/sync/SyncFixtures.h"
 #include "ui/database/DatabaseTableQuery.h"
 #include "support/TestMain.h"
@@ -201,19 +202,6 @@ bool makeHotJournal(const QString& path)
     sqlite3_close(db);
     return made && QFile::remove(path) && QFile::rename(half, path) && QFile::rename(half + QStringLiteral("-journal"), journal);
 }
-
-// Another program that holds kelm.db: it takes the exclusive lock at once,
-// says so, writes a row of its own, and commits when a line arrives.
-const char* const kExclusiveHolder = R"py(
-import sqlite3, sys
-c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=30)
-c.execute("BEGIN EXCLUSIVE")
-c.execute("INSERT INTO Tag (recordKey, tagName, insertedBy, insertedDateTime, dirty) "
-          "VALUES (555, 'other program', 'tool', '2024-01-05 00:00:00.000', 0)")
-print("held", flush=True)
-sys.stdin.readline()
-c.execute("COMMIT")
-)py";
 
 QStringList setAside(const QString& name)
 {
@@ -461,7 +449,7 @@ private slots:
             }
         });
         if (cause == QLatin1String("held")) {
-            other.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kExclusiveHolder), path});
+            OtherWriter::start(other, path, "EXCLUSIVE", QStringLiteral("other program"));
             QVERIFY(other.waitForReadyRead(20000));
             QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
         }

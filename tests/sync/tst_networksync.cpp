@@ -3,6 +3,7 @@
 #include "instruments/tables/MeterFormPreset.h"
 #include "support/IntegrityCheck.h"
 #include "support/LogCapture.h"
+#include "support/OtherWriter.h"
 #include "support/PeakMemory.h"
 #include "support/SpillingBuild.h"
 #include "support/TestMain.h"
@@ -166,21 +167,6 @@ MeterStation station(qint64 key, const Ct& phaseA, int d)
     s.ct[2] = ct(key + 4, QStringLiteral("CT-C"), 1);
     return s;
 }
-
-// Another process on the shared file, as a tool that does not take the lock
-// file: it holds SQLite's write lock with a row of its own written and
-// commits when a line arrives on its standard input.
-const char* const kOtherProcess = R"py(
-import sqlite3, sys
-c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=30)
-c.execute("BEGIN IMMEDIATE")
-c.execute("INSERT INTO Tag (recordKey, tagName, insertedBy, insertedDateTime, dirty) "
-          "VALUES (555, 'other process', 'tool', '2024-01-05 00:00:00.000', 0)")
-print("held", flush=True)
-sys.stdin.readline()
-c.execute("COMMIT")
-print("committed", flush=True)
-)py";
 
 // The journal mode SQLite reports for the file.
 QString journalMode(const QString& path)
@@ -1106,7 +1092,7 @@ private slots:
         if (walBeside)
             QVERIFY(writeBytes(sharedPath + QStringLiteral("-wal"), QByteArray(1, '\0')));
         QProcess other;
-        other.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kOtherProcess), sharedPath});
+        OtherWriter::start(other, sharedPath, "IMMEDIATE", QStringLiteral("other process"));
         QVERIFY(other.waitForReadyRead(10000));
         QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
         const auto cleanUp = qScopeGuard([&other] {
