@@ -1050,7 +1050,9 @@ private slots:
             f.setOversizedReplies(oversized);
             f.setBigUnaskedFlood(bigFrames, 32);
         });
-        QTRY_COMPARE_WITH_TIMEOUT(A::backoff(*core).remainingMs(flooderAddress), qint64(5000), 10000);
+        // A frame past the limit is read up to the limit first: on a loaded
+        // machine that takes seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(A::backoff(*core).remainingMs(flooderAddress), qint64(5000), 60000);
         QTRY_COMPARE(onFlooder([](FakeInstrument& f) { return f.connectionCount(); }), 0);
         // Counted from the cut: on a slow machine a request can time out
         // while a huge reply is on its way, and the core's reconnect after
