@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPair>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -63,6 +64,10 @@ struct Stamp
 struct Kept
 {
     QHash<QString, sqlite3_stmt*> statements;
+    // The same statements by the buffer of the text last asked for: a text
+    // written once (once()) is found again without hashing it whole.
+    QHash<const void*, QPair<QString, sqlite3_stmt*>> byBuffer;
+    QHash<sqlite3_stmt*, const void*> bufferOf;
     QSet<QString> scripts;
     QHash<QByteArray, int> answers;
     Stamp stamp;
@@ -152,11 +157,22 @@ Stmt prepare(sqlite3* db, const QString& sql, bool* script)
     Kept* kept = keptIn(db);
     // Only the connection's own thread uses its statements.
     if (kept) {
-        if (script && kept->scripts.contains(sql)) {
-            *script = true;
-            return Stmt();
+        const auto shared = kept->byBuffer.constFind(sql.constData());
+        sqlite3_stmt* s = nullptr;
+        if (shared != kept->byBuffer.constEnd() && shared->first.isSharedWith(sql)) {
+            s = shared->second;
+        } else {
+            if (script && kept->scripts.contains(sql)) {
+                *script = true;
+                return Stmt();
+            }
+            s = kept->statements.value(sql);
+            if (s) {
+                kept->byBuffer.remove(kept->bufferOf.value(s));
+                kept->byBuffer.insert(sql.constData(), qMakePair(sql, s));
+                kept->bufferOf.insert(s, sql.constData());
+            }
         }
-        sqlite3_stmt* s = kept->statements.value(sql);
         // One in use (a statement run while it steps) is made anew.
         if (s && !sqlite3_stmt_busy(s))
             return Stmt(s, StmtDeleter{true});
@@ -182,6 +198,8 @@ Stmt prepare(sqlite3* db, const QString& sql, bool* script)
     if (!keep)
         return Stmt(raw);
     kept->statements.insert(sql, raw);
+    kept->byBuffer.insert(sql.constData(), qMakePair(sql, raw));
+    kept->bufferOf.insert(raw, sql.constData());
     return Stmt(raw, StmtDeleter{true});
 }
 

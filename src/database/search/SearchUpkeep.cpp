@@ -65,6 +65,23 @@ QString newRowsTable(const Kind& k)
     return QStringLiteral("kelm_ls_%1_new").arg(k.tag);
 }
 
+// The items an item's recomputing made, before they are kept.
+QString newItemsTable(const Kind& k)
+{
+    return QStringLiteral("kelm_ls_%1_items").arg(k.tag);
+}
+
+// The item table's columns, as the schema declares them.
+QStringList itemColumns(const Kind& k, bool declared = false)
+{
+    QStringList names{QStringLiteral("\"item\""), declared ? QStringLiteral("\"rid\" INTEGER") : QStringLiteral("\"rid\"")};
+    for (int d = 1; d <= k.dependencies; ++d) {
+        names << QStringLiteral("\"dep%1\"").arg(d);
+        names << (declared ? QStringLiteral("\"dep%1row\" INTEGER") : QStringLiteral("\"dep%1row\"")).arg(d);
+    }
+    return names;
+}
+
 // The columns the row fill writes, as the row table has them.
 QStringList filledColumns(const Kind& k)
 {
@@ -124,6 +141,8 @@ ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
         declared[2] += QStringLiteral(" REAL");
         declared[3] += QStringLiteral(" INTEGER");
         rows += QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2);").arg(q(newRowsTable(k)), declared.join(QStringLiteral(", ")));
+        rows += QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2);")
+                    .arg(q(newItemsTable(k)), itemColumns(k, true).join(QStringLiteral(", ")));
     }
     return exec(db, rows + QStringLiteral(
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pend\" (\"item\" PRIMARY KEY) WITHOUT ROWID;"
@@ -256,6 +275,48 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
 
 } // namespace
 
+namespace {
+
+// The pending items made again in the item table: those made as they were
+// stay untouched, those changed are updated where they are, new ones
+// inserted and those no longer made removed. A save of a result leaves its
+// meter's item as it was: none of the item table's pages is written for it.
+ErrorCodeString redoItemTable(sqlite3* db, const Kind& k, const QString& pend)
+{
+    const QString items = q(k.table("item"));
+    const QString fresh = QStringLiteral("temp.") + q(newItemsTable(k));
+    const QString prefix = QStringLiteral("INSERT INTO %1 ").arg(items);
+    const QString fill = QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), q(k.itemColumn) + QStringLiteral(" IN ") + pend);
+    if (!fill.startsWith(prefix)) {
+        return execEach(db, {once(QStringLiteral("items out/") + k.tag,
+                                  [&] { return QStringLiteral("DELETE FROM %1 WHERE \"item\" IN %2").arg(items, pend); }),
+                             once(QStringLiteral("items in/") + k.tag, [&] { return fill; })});
+    }
+    const QStringList names = itemColumns(k);
+    QStringList values;
+    for (const QString& c : names.mid(1))
+        values << QStringLiteral("excluded.") + c;
+    const QString kept = names.mid(1).join(QStringLiteral(", "));
+    return execEach(
+        db, {QStringLiteral("DELETE FROM ") + fresh,
+             once(QStringLiteral("items new/") + k.tag,
+                  [&] { return QStringLiteral("INSERT INTO %1 ").arg(fresh) + fill.mid(prefix.size()); }),
+             once(QStringLiteral("items gone/") + k.tag, [&] {
+                 return QStringLiteral("DELETE FROM %1 WHERE \"item\" IN %2 AND NOT EXISTS "
+                                       "(SELECT 1 FROM %3 n WHERE n.\"item\" = %1.\"item\")")
+                     .arg(items, pend, fresh);
+             }),
+             // ("WHERE true": the ON of the upsert is not read as a join's.)
+             once(QStringLiteral("items kept/") + k.tag, [&] {
+                 return QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE true ON CONFLICT (\"item\") "
+                                       "DO UPDATE SET (%4) = (%5) WHERE (%4) IS NOT (%5)")
+                     .arg(items, names.join(QStringLiteral(", ")), fresh, kept, values.join(QStringLiteral(", ")));
+             }),
+             QStringLiteral("DELETE FROM ") + fresh});
+}
+
+} // namespace
+
 ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
 {
     const QString pend = QStringLiteral("(SELECT \"item\" FROM temp.\"kelm_ls_pend\")");
@@ -284,18 +345,9 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
         r = removeRows(db, k, !rank && tableExists(db, k.table("order")));
     if (r.errorCode != 0)
         return r;
-    steps = QStringList{
-        once(QStringLiteral("items out/") + k.tag,
-             [&] { return QStringLiteral("DELETE FROM %1 WHERE \"item\" IN %2").arg(q(k.table("item")), pend); }),
-        once(QStringLiteral("items in/") + k.tag, [&] {
-            return QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), q(k.itemColumn) + QStringLiteral(" IN ") + pend);
-        }),
-    };
-    for (const QString& sql : steps) {
-        r = exec(db, sql);
-        if (r.errorCode != 0)
-            return r;
-    }
+    r = redoItemTable(db, k, pend);
+    if (r.errorCode != 0)
+        return r;
     const QString rowFill = once(QStringLiteral("rows of/") + k.tag, [&] {
         return QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend);
     });
