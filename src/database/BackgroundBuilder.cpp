@@ -32,6 +32,8 @@ constexpr qint64 kGraceSharePercent = 20;
 constexpr qint64 kGraceFloorMs = 3000;
 std::atomic<int> searchGraceMs{kSearchGraceMs};
 std::atomic<qint64> searchWaitsMade{0};
+// The pause after each piece.
+constexpr int kPieceGapMs = 2;
 // The pause after a piece that found the file locked.
 constexpr int kBusyPauseMs = 20;
 
@@ -270,8 +272,9 @@ void BackgroundBuilder::run()
             amount = qMin(kMostAmount, amount * 2);
         else if (ms > kStepMs)
             amount = int(qMax(qint64(1), qint64(amount) * kStepMs / ms));
-        // Room for the others' transactions.
-        pause(int(qMax(qint64(2), ms / 4)));
+        // Room for the others' transactions: writers that wait for the
+        // file go before the next piece anyway, so the pause is short.
+        pause(kPieceGapMs);
     }
     db->setMaking(false);
     db->setGraced({});
