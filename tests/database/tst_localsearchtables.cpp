@@ -1050,13 +1050,24 @@ class TestLocalSearchTables : public QObject
                                     return what + QStringLiteral(": the count fails");
                                 // A new text's count as the table asks it, the
                                 // listing's rows known from the count before;
-                                // and as if the table had grown since.
+                                // and as if the table had grown since. The
+                                // whole list's also as if the rows without a
+                                // first text had been many.
+                                const bool everyText = pattern.count(QLatin1Char('%')) == pattern.size();
                                 for (const qint64 listed : {local.counted(countRows, n).listedRows, qint64(0)}) {
-                                    DatabaseTableQuery known = local;
-                                    known.listedRows = listed;
-                                    if (count(db, known) != n)
-                                        return what + QStringLiteral(": the count with %1 rows listed before differs")
-                                                          .arg(listed);
+                                    const QVector<qint64> missed = everyText ? QVector<qint64>{-1, qint64(1) << 40}
+                                                                             : QVector<qint64>{-1};
+                                    for (const qint64 misses : missed) {
+                                        DatabaseTableQuery known = local.counted(countRows, n);
+                                        known.listedRows = listed;
+                                        if (misses >= 0)
+                                            known.firstMisses = misses;
+                                        if (count(db, known) != n)
+                                            return what + QStringLiteral(": the count with %1 rows listed before (first "
+                                                                         "texts missing: %2) differs")
+                                                              .arg(listed)
+                                                              .arg(misses);
+                                    }
                                 }
                                 for (int p : qAsConst(pages)) {
                                     local.currentPage = part.currentPage = p;
@@ -1763,6 +1774,34 @@ private slots:
         QCOMPARE(counts("%%", 1, true), rows);
         QCOMPARE(counts("%", 0, true), rows - 1);
         QCOMPARE(counts("%_%", 0, true), rows - 1);
+        // A quarter of the row copies without a first text: once a count of
+        // "%" found them, the next reads every row's texts, as right.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Meter Serial\" "
+                                                             "= NULL WHERE \"seq\" % 4 = 0")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        for (int criteria = 0; criteria < 2; ++criteria) {
+            DatabaseTableQuery all = queryOf(kMeters, QStringLiteral("%%"), true);
+            all.startDate = QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+            all.endDate = QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
+            all.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = 1;
+            all.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
+            KeyValueArray counted;
+            QCOMPARE(db.querySqlite3(all.countStatement(), &counted).errorCode, 0);
+            QCOMPARE(all.countStatement().way, QStringLiteral("count of all"));
+            // (The template reads the sources, which keep their texts.)
+            const qint64 expected = criteria == 1 ? rows : rows - missing(QStringLiteral("%"));
+            QCOMPARE(counted.value(0).value(QStringLiteral("numRecords")).toLongLong(), expected);
+            const DatabaseTableQuery next = all.counted(counted, expected);
+            QVERIFY(next.firstMisses > rows / 16);
+            QCOMPARE(next.countStatement().way, QStringLiteral("count of all by the texts"));
+            QCOMPARE(count(db, next), expected);
+            // Read again by that count, they keep it.
+            KeyValueArray again;
+            QCOMPARE(db.querySqlite3(next.countStatement(), &again).errorCode, 0);
+            QCOMPARE(next.counted(again, expected).countStatement().way, QStringLiteral("count of all by the texts"));
+        }
     }
 
     // A short typed text that nearly every first text holds: the first

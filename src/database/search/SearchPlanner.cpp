@@ -350,6 +350,14 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
         if (fewRows && !every && !search.filtered && !k.sortIndex(k.searchable.first()).isEmpty())
             return {QLatin1String(kCountOfFewRows),
                     keptText(k, "countOfFewRows", {}, [&] { return SearchStatements::countOfFewRows(k, false); })};
+        // "%": less the rows without a first text, unless the last count
+        // found them many (a row table of the sources' own rows has none).
+        if (every && !search.filtered && !k.sortIndex(k.searchable.first()).isEmpty()) {
+            const bool byTexts = search.firstMisses >= 0 && search.listed >= 0
+                                 && search.firstMisses > search.listed / kOddShare;
+            return {byTexts ? QLatin1String(kCountOfAllByTexts) : QLatin1String(kCountOfAll),
+                    keptText(k, "countOfAll", {byTexts}, [&] { return SearchStatements::countOfAll(k, byTexts); })};
+        }
         const bool postings = piecePostings(k, search.searchString);
         return {every ? QLatin1String(kCountOfAll) : QLatin1String(kCountByScan),
                 keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, sized}, [&] {

@@ -34,6 +34,10 @@ public:
         // The rows a value holds at the top of a descending order, about
         // (the count's "orderTies"); negative while unknown.
         double orderTies = -1;
+        // The rows whose first text "%" does not match, as the last count of
+        // "%" gave them ("firstMisses", up to one more than a share of the
+        // rows when many); negative while unknown.
+        qint64 firstMisses = -1;
         // The rows up to the page's end (offset and limit).
         qint64 pageEnd = 0;
     };
@@ -120,6 +124,7 @@ public:
     static constexpr char kCountByIndex[] = "count by index";
     static constexpr char kCountByScan[] = "count by scan";
     static constexpr char kCountOfAll[] = "count of all";
+    static constexpr char kCountOfAllByTexts[] = "count of all by the texts";
     static constexpr char kCountOfFewRows[] = "count of few rows";
     static constexpr char kPageOfPostings[] = "page of postings";
     static constexpr char kPageSorted[] = "page sorted";

@@ -46,8 +46,8 @@ public:
     // day); NULL when no row has a value there.
     static QString orderTies(const Kind& k, bool byDate);
     // The count of any other search: the rows read and compared
-    // (`everyText`: a pattern that every text matches, "%", counted by a
-    // small statement of its own where not `filtered`). With
+    // (`everyText`: a pattern that every text matches, "%", counted by
+    // countOfAll where not `filtered`). With
     // `piecePostings` (a Piece text whose run has 3 characters or more),
     // the rows of the run's postings instead when those are few. With
     // `startCases` (a Literal text of ASCII characters: the ways of writing
@@ -57,6 +57,15 @@ public:
     // compared: the ways around that cost more on so few.
     static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern,
                                bool piecePostings = false, int startCases = 0, qint64 rowsScanned = 0);
+    // The count of "%" (every row with a text), the listing's first as its
+    // page opens, with the rows whose first text it does not match
+    // ("firstMisses"; with `byTexts`, up to one more than a share
+    // kOddShare of the rows). When every row counts: the rows less those
+    // misses, plus those of them with another text; with `byTexts` (the
+    // misses are many), every row's texts read. Else every row read and
+    // tested. Its statement is a tenth of the whole count's, whose first
+    // build and prepare cost more than any of its ways here.
+    static QString countOfAll(const Kind& k, bool byTexts);
     // The count of a table of few rows, as countByScan and countByIndex
     // give it there (every row read and compared as the template's LIKE
     // scan compares it), alone: right on a table of any size, and a small

@@ -190,36 +190,52 @@ QString smallTableCount(const Kind& k, bool filtered, qint64 rowsScanned)
         .arg(q(k.table("row")), QString::number(rowsScanned), everyRowCompared(k, filtered));
 }
 
-// The count of "%" (every row with a text), the listing's first as its
-// page opens: when every row counts, the rows less those without a first
-// text when those are few (seeks on the first column's sort index), plus
-// those of them with another text; else every row read and tested. Its
-// statement is a tenth of the whole count's, whose first build and prepare
-// cost more than any of its ways here.
-QString everythingCount(const Kind& k, const QString& index)
+// The first column's rows that "%" does not match (no text), on its sort
+// index: the ends of its order. A row table of the sources' own rows has
+// none.
+QString firstMissesOf(const Kind& k, const QString& index)
 {
-    const QString row = q(k.table("row"));
-    const QString first = q(k.searchable.first());
-    const QStringList others = k.searchable.mid(1);
-    const QString otherRows = others.isEmpty()
-                                  ? QStringLiteral("0")
-                                  : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
-                                        .arg(row, anyOf(others, Compare::Every));
-    QString ways;
-    if (k.markers)
-        ways += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 THEN (SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3)")
-                    .arg(row, q(index), everyValue(first));
-    ways += QStringLiteral(" WHEN (SELECT COUNT(*) FROM \"odd\") <= (SELECT \"n\" FROM \"few\") THEN (SELECT COUNT(*) "
-                           "FROM %1) - (SELECT COUNT(*) FROM \"odd\") + %2")
-                .arg(row, otherRows);
-    return QStringLiteral("WITH \"few\" (\"n\") AS MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %1 FROM %2), \"odd\" "
-                          "AS MATERIALIZED (SELECT \"seq\" FROM %2 INDEXED BY %3 WHERE %4 LIMIT (SELECT \"n\" "
-                          "FROM \"few\") + 1) SELECT %5 AS \"numRecords\", %6")
-        .arg(QString::number(kOddShare), row, q(index), noValue(first), everyRowCompared(k, false, Compare::Every, ways),
-             listedRows(k));
+    return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3")
+        .arg(q(k.table("row")), q(index), noValue(q(k.searchable.first())));
 }
 
 } // namespace
+
+QString SearchStatements::countOfAll(const Kind& k, bool byTexts)
+{
+    const QString row = q(k.table("row"));
+    const QString index = k.sortIndex(k.searchable.first());
+    const QString first = q(k.searchable.first());
+    const QStringList others = k.searchable.mid(1);
+    if (byTexts) {
+        // Every row's texts read; the first column's misses counted up to
+        // one more than are few, for the next count's way.
+        QString ways;
+        if (k.markers)
+            ways = QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 THEN (SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3)")
+                       .arg(row, q(index), everyValue(first));
+        const QString misses =
+            QStringLiteral("(SELECT COUNT(*) FROM (%1 LIMIT (SELECT COALESCE(MAX(\"seq\"), 0) FROM %2) / %3 + 1)) AS "
+                           "\"firstMisses\"")
+                .arg(firstMissesOf(k, index), row, QString::number(kOddShare));
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2, %3")
+                             .arg(everyRowCompared(k, false, Compare::Every, ways), listedRows(k), misses));
+    }
+    // When every row counts: the rows less those without a first text,
+    // plus, every column asked, those of them with another text. The first
+    // column alone asked, the rows less those without one (as a count of
+    // its index's texts would give them).
+    const QString otherRows =
+        others.isEmpty()
+            ? QStringLiteral("0")
+            : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND ${CRITERIA_ALL} = 1 AND (%2))")
+                  .arg(row, anyOf(others, Compare::Every));
+    const QString lessMisses = QStringLiteral("(SELECT COUNT(*) FROM %1) - (SELECT COUNT(*) FROM \"odd\") + %2").arg(row, otherRows);
+    return finish(k, QStringLiteral("WITH \"odd\" AS MATERIALIZED (%1) SELECT CASE WHEN %2 THEN %3 ELSE %4 END AS "
+                                    "\"numRecords\", %5, (SELECT COUNT(*) FROM \"odd\") AS \"firstMisses\"")
+                         .arg(firstMissesOf(k, index), everyRowCounts(k), lessMisses,
+                              rowsCounted(k, false, matchOf(k, Compare::Every)), listedRows(k)));
+}
 
 QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCases, qint64 rowsScanned)
 {
@@ -279,7 +295,7 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     if (filtered || index.isEmpty())
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(guarded(scan), listedRows(k)));
     if (everyText)
-        return finish(k, everythingCount(k, index));
+        return countOfAll(k, false);
     const QString row = q(k.table("row"));
     const QString every = everyRowCounts(k);
     const QString first = anyOf(k.searchable.mid(0, 1), compare);

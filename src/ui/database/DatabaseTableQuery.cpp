@@ -57,6 +57,7 @@ SearchPlanner::Query DatabaseTableQuery::plannerQuery() const
     search.found = foundCount;
     search.listed = listedRows;
     search.orderTies = orderTies;
+    search.firstMisses = firstMisses;
     search.pageEnd = qint64(qMax(1, currentPage)) * qMax(1, recordsPerPage);
     return query;
 }
@@ -70,6 +71,9 @@ DatabaseTableQuery DatabaseTableQuery::counted(const KeyValueArray& rows, qint64
     q.listedRows = ok ? listed : -1;
     const double ties = rows.size() == 1 ? rows.first().value(QStringLiteral("orderTies")).toDouble(&ok) : -1;
     q.orderTies = ok ? ties : -1;
+    const qint64 misses = rows.size() == 1 ? rows.first().value(QStringLiteral("firstMisses")).toLongLong(&ok) : -1;
+    if (ok)
+        q.firstMisses = misses;
     return q;
 }
 
@@ -81,6 +85,7 @@ DatabaseTableQuery DatabaseTableQuery::forListing(const QString& otherTemplate) 
         q.foundCount = -1;
         q.listedRows = -1;
         q.orderTies = -1;
+        q.firstMisses = -1;
     }
     return q;
 }
