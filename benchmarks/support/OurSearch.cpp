@@ -16,10 +16,15 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
                         double* pageMs, double* firstMs)
 {
     DatabaseTableQuery q = asked;
-    // The listing's rows from its count before, as the table keeps them
-    // for the next text's count.
+    // What the listing's count before told, as the table keeps it for the
+    // next text's count.
+    const Told told = told_.value(q.sqlTemplate);
     if (q.listedRows < 0)
-        q.listedRows = listed_.value(q.sqlTemplate, -1);
+        q.listedRows = told.listed;
+    if (q.firstMisses < 0)
+        q.firstMisses = told.firstMisses;
+    if (q.valuedColumns < 0)
+        q.valuedColumns = told.valuedColumns;
     const bool local = q.localSearch;
     // As the table asks a new search: the page first when the count
     // shapes nothing of it.
@@ -57,7 +62,7 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
     }
     *countMs = t.nsecsElapsed() / 1e6;
     q = q.counted(counted, *found);
-    listed_.insert(q.sqlTemplate, q.listedRows);
+    told_.insert(q.sqlTemplate, Told{q.listedRows, q.firstMisses, q.valuedColumns});
     if (!pageFirst) {
         t.restart();
         if (connection.run(q.pageStatement(), page, local).errorCode != 0)

@@ -1050,23 +1050,26 @@ class TestLocalSearchTables : public QObject
                                     return what + QStringLiteral(": the count fails");
                                 // A new text's count as the table asks it, the
                                 // listing's rows known from the count before;
-                                // and as if the table had grown since. The
-                                // whole list's also as if the rows without a
-                                // first text had been many.
+                                // and as if the table had grown since. Then
+                                // the whole list's as if the rows without a
+                                // first text had been many, any other's as if
+                                // no column held few texts.
                                 const bool everyText = pattern.count(QLatin1Char('%')) == pattern.size();
                                 for (const qint64 listed : {local.counted(countRows, n).listedRows, qint64(0)}) {
-                                    const QVector<qint64> missed = everyText ? QVector<qint64>{-1, qint64(1) << 40}
-                                                                             : QVector<qint64>{-1};
-                                    for (const qint64 misses : missed) {
+                                    for (int told = 0; told < 2; ++told) {
                                         DatabaseTableQuery known = local.counted(countRows, n);
                                         known.listedRows = listed;
-                                        if (misses >= 0)
-                                            known.firstMisses = misses;
+                                        if (told == 1 && everyText)
+                                            known.firstMisses = qint64(1) << 40;
+                                        else if (told == 1)
+                                            known.valuedColumns = 0;
                                         if (count(db, known) != n)
-                                            return what + QStringLiteral(": the count with %1 rows listed before (first "
-                                                                         "texts missing: %2) differs")
+                                            return what + QStringLiteral(": the count with %1 rows listed before (%2) "
+                                                                         "differs")
                                                               .arg(listed)
-                                                              .arg(misses);
+                                                              .arg(told == 0 ? QStringLiteral("as told")
+                                                                   : everyText ? QStringLiteral("first texts missing")
+                                                                               : QStringLiteral("no column of few texts"));
                                     }
                                 }
                                 for (int p : qAsConst(pages)) {
@@ -1981,6 +1984,18 @@ private slots:
             const qint64 expected = count(db, query(t, false));
             QVERIFY(expected >= 0);
             QCOMPARE(count(db, query(t, true)), expected);
+        }
+        // The count tells the columns of few texts; the next tries those
+        // alone, as right.
+        KeyValueArray counted;
+        QCOMPARE(db.querySqlite3(query(QStringLiteral("%en%"), true).countStatement(), &counted).errorCode, 0);
+        const DatabaseTableQuery told = query(QStringLiteral("%en%"), true).counted(counted, -1);
+        QVERIFY2(told.valuedColumns > 0 && (told.valuedColumns & (1 << 3)), qPrintable(QString::number(told.valuedColumns)));
+        QVERIFY(told.countStatement().sql.contains(QLatin1String("kelm_column3_odd")));
+        for (const QString& t : {"%en%", "%e%", "%y%", "%d%"}) {
+            DatabaseTableQuery next = told;
+            next.searchString = t;
+            QCOMPARE(count(db, next), count(db, query(t, false)));
         }
         // Rows without a service miss; numbers equal on the index, their
         // texts not: 7.0 first, 7 in a few rows.

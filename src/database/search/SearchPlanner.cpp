@@ -359,9 +359,12 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
                     keptText(k, "countOfAll", {byTexts}, [&] { return SearchStatements::countOfAll(k, byTexts); })};
         }
         const bool postings = piecePostings(k, search.searchString);
+        // The columns of many values, or of other values than texts, are
+        // not tried as columns of few.
+        const qint64 valued = search.valuedColumns;
         return {every ? QLatin1String(kCountOfAll) : QLatin1String(kCountByScan),
-                keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, sized}, [&] {
-                    return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, sized);
+                keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, sized, valued}, [&] {
+                    return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, sized, valued);
                 })};
     }
     const int cases = startCasesOf(k, search.searchString, SearchStatements::kStartChars);

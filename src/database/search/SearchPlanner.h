@@ -38,6 +38,10 @@ public:
         // "%" gave them ("firstMisses", up to one more than a share of the
         // rows when many); negative while unknown.
         qint64 firstMisses = -1;
+        // The searched columns whose values are few texts (bit i for column
+        // i), as the last count that read them gave them ("valuedColumns");
+        // negative while unknown (each such column is tried).
+        qint64 valuedColumns = -1;
         // The rows up to the page's end (offset and limit).
         qint64 pageEnd = 0;
     };

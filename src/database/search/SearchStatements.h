@@ -54,9 +54,14 @@ public:
     // it, one for each case of each of its letters, so 2 to the number of
     // them), the first texts that start with it are not read one by one.
     // Up to `rowsScanned` rows (the table's last number) all are read and
-    // compared: the ways around that cost more on so few.
+    // compared: the ways around that cost more on so few. The searched
+    // columns of `valuedColumns` (bit i for column i) are tried as columns
+    // of few texts (each one's values read); where it read them (no
+    // `piecePostings`, no `rowsScanned`), the count gives those of few
+    // texts ("valuedColumns").
     static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern,
-                               bool piecePostings = false, int startCases = 0, qint64 rowsScanned = 0);
+                               bool piecePostings = false, int startCases = 0, qint64 rowsScanned = 0,
+                               qint64 valuedColumns = -1);
     // The count of "%" (every row with a text), the listing's first as its
     // page opens, with the rows whose first text it does not match
     // ("firstMisses"; with `byTexts`, up to one more than a share

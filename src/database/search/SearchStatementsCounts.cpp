@@ -40,14 +40,17 @@ QString fewInTheSample(const QString& condition, int share = kSampleShare)
 // rows less those of the others, plus those of them that match in another
 // column. Only texts, compared byte for byte on the column's sort index: a
 // value stands for exactly its rows (2 and 2.0 are equal there, and not to
-// LIKE). Made with the CTEs of `withs`, each only when its branch is asked.
-QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, QStringList* withs)
+// LIKE). Made with the CTEs of `withs`, each only when its branch is asked;
+// the columns tried are those of `valued` (a bit a searched column), and
+// `found` gets, for each of them, its bit when its values are few texts.
+QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, qint64 valued, QStringList* withs,
+                        QStringList* found)
 {
     const QString row = q(k.table("row"));
     QString branches;
     for (int i = 1; i < k.searchable.size(); ++i) {
         const QString index = k.sortIndex(k.searchable.at(i));
-        if (index.isEmpty())
+        if (index.isEmpty() || !(valued & (qint64(1) << i)))
             continue;
         const QString c = q(k.searchable.at(i));
         const QString values = q(QStringLiteral("kelm_column%1_values").arg(i));
@@ -73,6 +76,9 @@ QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, QS
                                    "WHERE \"seq\" IN %5 AND (%7))")
                         .arg(every, values, QString::number(kFewValues), matches, odd, row, anyOf(others, compare),
                              fewInTheSample(anyOf(k.searchable.mid(i, 1), compare)));
+        *found << QStringLiteral("((SELECT COUNT(*) FROM %1) <= %2 AND NOT EXISTS (SELECT 1 FROM %1 WHERE "
+                                 "typeof(\"kelm_v\") <> 'text')) * %3")
+                      .arg(values, QString::number(kFewValues), QString::number(qint64(1) << i));
     }
     return branches;
 }
@@ -275,7 +281,7 @@ QString SearchStatements::countOfFewRows(const Kind& k, bool filtered)
 }
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
-                                      int startCases, qint64 rowsScanned)
+                                      int startCases, qint64 rowsScanned, qint64 valuedColumns)
 {
     const Compare compare = compareOf(everyText, text);
     const QString scan = rowsCounted(k, filtered, matchOfSearched(k, compare));
@@ -307,7 +313,8 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                      .arg(every, row, q(index), first);
     count += smallTableCount(k, false, rowsScanned);
     QStringList withs;
-    count += fewValuesCounts(k, compare, every, &withs);
+    QStringList found;
+    count += fewValuesCounts(k, compare, every, valuedColumns, &withs, &found);
     count += oddBranch(k, every, first, compare, false);
     // When most first texts match but too many miss to be read apart, the
     // other columns are read only where the first misses.
@@ -322,6 +329,14 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                  .arg(every, row, anyOfSearched(k, compare), scan, q(k.textsIndex()), kRanked,
                       fewInTheSample(first, kFirstFirstShare), rowsCounted(k, false, matchOfFirstFirst(k, compare)));
     withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? startCases : 0));
-    return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3")
-                         .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k)));
+    // The columns of few texts, where the count read their values (every
+    // column asked, every row counted, not a table read whole nor a piece's
+    // postings counted).
+    const QString valued =
+        found.isEmpty() || rowsScanned > 0 || piecePostings
+            ? QString()
+            : QStringLiteral(", CASE WHEN ${CRITERIA_ALL} = 1 AND %1 THEN %2 END AS \"valuedColumns\"")
+                  .arg(every, found.join(QStringLiteral(" + ")));
+    return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3%4")
+                         .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k), valued));
 }

@@ -58,6 +58,7 @@ SearchPlanner::Query DatabaseTableQuery::plannerQuery() const
     search.listed = listedRows;
     search.orderTies = orderTies;
     search.firstMisses = firstMisses;
+    search.valuedColumns = valuedColumns;
     search.pageEnd = qint64(qMax(1, currentPage)) * qMax(1, recordsPerPage);
     return query;
 }
@@ -72,8 +73,14 @@ DatabaseTableQuery DatabaseTableQuery::counted(const KeyValueArray& rows, qint64
     const double ties = rows.size() == 1 ? rows.first().value(QStringLiteral("orderTies")).toDouble(&ok) : -1;
     q.orderTies = ok ? ties : -1;
     const qint64 misses = rows.size() == 1 ? rows.first().value(QStringLiteral("firstMisses")).toLongLong(&ok) : -1;
-    if (ok)
+    if (ok) {
         q.firstMisses = misses;
+        // The whole list shown again: the columns' values are read again.
+        q.valuedColumns = -1;
+    }
+    const qint64 valued = rows.size() == 1 ? rows.first().value(QStringLiteral("valuedColumns")).toLongLong(&ok) : -1;
+    if (ok)
+        q.valuedColumns = valued;
     return q;
 }
 
@@ -86,6 +93,7 @@ DatabaseTableQuery DatabaseTableQuery::forListing(const QString& otherTemplate) 
         q.listedRows = -1;
         q.orderTies = -1;
         q.firstMisses = -1;
+        q.valuedColumns = -1;
     }
     return q;
 }

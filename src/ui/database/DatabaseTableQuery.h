@@ -47,6 +47,10 @@ public:
     // The rows whose first text "%" does not match, as the last count of
     // "%" gave them ("firstMisses"); negative while unknown.
     qint64 firstMisses = -1;
+    // The searched columns whose values are few texts, as the last count
+    // that read them gave them ("valuedColumns", read again after a count
+    // of "%"); negative while unknown.
+    qint64 valuedColumns = -1;
 
     // kelm.db's own indexes, while its search tables do not answer: a page
     // of an item listing in its first order is then read straight off the
@@ -64,12 +68,12 @@ public:
     SqlStatement countStatement() const;
     SqlStatement pageStatement() const;
     // The count's rows as a page after it is placed: the rows found, the
-    // listing's rows and the order's ties; the first column's misses when
-    // the count gave them, else as before.
+    // listing's rows and the order's ties; the first column's misses and
+    // the columns of few texts when the count gave them, else as before.
     DatabaseTableQuery counted(const KeyValueArray& rows, qint64 found) const;
     // The same settings over another listing's template: what the last
     // count told (rows found and listed, the order's ties, the first
-    // column's misses) was of the other listing.
+    // column's misses, the columns of few texts) was of the other listing.
     DatabaseTableQuery forListing(const QString& otherTemplate) const;
     // The page's statement is chosen from the count's rows; always for a
     // template (its page is asked with the rows found) but one read
