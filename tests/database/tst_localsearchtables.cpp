@@ -2014,13 +2014,19 @@ private slots:
             QCOMPARE(count(db, query(t, true)), liked);
         }
         // Each page of `t` in an order as the rows' own LIKE gives it.
+        // The columns of few texts unknown, as the count above told them
+        // (before the texts since), none, or all.
+        const QVector<qint64> tolds{-1, told.valuedColumns, 0, (qint64(1) << 62) - 1};
         const auto samePages = [&](const QString& t, const QString& order, bool descending) {
             DatabaseTableQuery local = query(t, true);
             local.orderColumn = order;
             local.descending = descending;
             local.recordsPerPage = 7;
             const qint64 liked = rowsWhere(resultsLike(t));
-            for (int p : {1, 2, int((liked + 6) / 7), int((liked + 6) / 7) + 1}) {
+            for (int i = 0; i < tolds.size() * 4; ++i) {
+                const int last = int((liked + 6) / 7);
+                const int p = QVector<int>{1, 2, last, last + 1}.at(i % 4);
+                local.valuedColumns = tolds.at(i / 4);
                 local.currentPage = p;
                 QStringList got;
                 for (const KeyValues& row : page(db, local))
@@ -2038,10 +2044,12 @@ private slots:
                 QStringList expected;
                 for (const KeyValues& row : rows)
                     expected << row.value(QStringLiteral("k"));
-                QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 by %2 %3, page %4: %5 against %6")
+                QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 by %2 %3, page %4 (columns of few texts %7): "
+                                                                    "%5 against %6")
                                                          .arg(t, order, descending ? "DESC" : "ASC")
                                                          .arg(p)
-                                                         .arg(got.join(','), expected.join(','))));
+                                                         .arg(got.join(','), expected.join(','))
+                                                         .arg(local.valuedColumns)));
             }
         };
         // A page in the order of that column: 7.0 and 7 are one value on

@@ -421,8 +421,11 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         const SearchStatements::Read how = byRank ? SearchStatements::Read::Ranks : read;
         const bool postings = piecePostings(k, search.searchString);
         const qint64 scanned = sizedUpTo(search);
-        const bool valued = !byDate && !byRank && k.searchable.contains(search.order)
-                            && search.order != k.searchable.first() && !k.sortIndex(search.order).isEmpty();
+        // Not a column the last count found of many values, or of other
+        // values than texts.
+        const int column = k.searchable.indexOf(search.order);
+        const bool valued = !byDate && !byRank && column > 0 && !k.sortIndex(search.order).isEmpty()
+                            && (search.valuedColumns < 0 || (search.valuedColumns & (qint64(1) << column)));
         return {name, keptText(k, "pageWalkOrScanned",
                                {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned, valued}, [&] {
                                    return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how,
