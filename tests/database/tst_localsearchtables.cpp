@@ -1927,20 +1927,37 @@ private slots:
         }
         for (const QString& t : qAsConst(texts)) {
             for (int criteria = 0; criteria < 4; ++criteria) {
-                const auto counted = [&](bool local) {
+                // `told`: what the count before told kept (1), or a sample
+                // whose rows all miss (2) or all hold the text (3).
+                const auto counted = [&](bool local, int told = 0) {
                     // Then up to 2030, which leaves some rows out.
                     DatabaseTableQuery q = everyRowOf(kMeters, t, local);
                     if (criteria >= 2)
                         q.endDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
                     q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria % 2;
+                    if (told > 0) {
+                        KeyValueArray rows;
+                        if (db.querySqlite3(q.countStatement(), &rows).errorCode != 0)
+                            return qint64(-2);
+                        q = q.counted(rows, -1);
+                    }
+                    if (told >= 2) {
+                        QString held = t;
+                        held.remove(QLatin1Char('%')).replace(QLatin1Char('_'), QLatin1Char('x'));
+                        q.sampled = true;
+                        q.sample = QVector<QStringList>(64, QStringList() << (told == 2 ? QString() : held) << QString()
+                                                                          << (told == 2 ? QString() : held));
+                    }
                     return count(db, q);
                 };
                 const qint64 expected = counted(false);
                 QVERIFY(expected >= 0);
-                QVERIFY2(counted(true) == expected, qPrintable(QStringLiteral("%1 (%2): %3, template %4")
-                                                                   .arg(t, QString::number(criteria),
-                                                                        QString::number(counted(true)),
-                                                                        QString::number(expected))));
+                for (int told = 0; told < 4; ++told)
+                    QVERIFY2(counted(true, told) == expected, qPrintable(QStringLiteral("%1 (%2, told %5): %3, template %4")
+                                                                             .arg(t, QString::number(criteria),
+                                                                                  QString::number(counted(true, told)),
+                                                                                  QString::number(expected))
+                                                                             .arg(told)));
             }
         }
         // The pages of a text nearly every row holds, in every order, past
@@ -1991,7 +2008,15 @@ private slots:
         QCOMPARE(db.querySqlite3(query(QStringLiteral("%en%"), true).countStatement(), &counted).errorCode, 0);
         const DatabaseTableQuery told = query(QStringLiteral("%en%"), true).counted(counted, -1);
         QVERIFY2(told.valuedColumns > 0 && (told.valuedColumns & (1 << 3)), qPrintable(QString::number(told.valuedColumns)));
-        QVERIFY(told.countStatement().sql.contains(QLatin1String("kelm_column3_odd")));
+        // Nor is the sample of the rows read again: the planner reads the one
+        // the count gave.
+        QVERIFY(told.sampled && !told.sample.isEmpty());
+        const QString next = told.countStatement().sql;
+        QVERIFY(!next.contains(QLatin1String("kelm_sample")));
+        for (int i = 1; i < 8; ++i) {
+            if (!(told.valuedColumns & (1 << i)))
+                QVERIFY2(!next.contains(QStringLiteral("kelm_column%1_values").arg(i)), qPrintable(QString::number(i)));
+        }
         for (const QString& t : {"%en%", "%e%", "%y%", "%d%"}) {
             DatabaseTableQuery next = told;
             next.searchString = t;

@@ -117,6 +117,120 @@ qint64 sizedUpTo(const SearchPlanner::Search& search)
     return search.listed > scanned ? 0 : scanned;
 }
 
+// A search's text as the planner compares it with the sample's texts,
+// about as SQLite does: ASCII letters in either case; a "%text%" without
+// wildcards held anywhere, any other pattern as LIKE reads it ("%" any run,
+// "_" one character, "\" the next one itself where the kind escapes, up to
+// its first NUL).
+class SampleMatch
+{
+public:
+    SampleMatch(const SearchCatalogue::Kind& k, const QString& searchString)
+    {
+        const QVariant literal = SearchPlanner::literalOf(k, searchString);
+        literal_ = !literal.isNull();
+        if (literal_) {
+            for (const QChar c : literal.toString())
+                pattern_ << folded(c).unicode();
+            return;
+        }
+        for (int i = 0; i < searchString.size() && !searchString.at(i).isNull(); ++i) {
+            const QChar c = searchString.at(i);
+            if (k.escape && c == QLatin1Char('\\')) {
+                if (++i == searchString.size()) {
+                    none_ = true;
+                    return;
+                }
+                pattern_ << folded(searchString.at(i)).unicode();
+            } else {
+                pattern_ << (c == QLatin1Char('%') ? kAny : c == QLatin1Char('_') ? kOne : int(folded(c).unicode()));
+            }
+        }
+    }
+
+    bool operator()(const QString& text) const
+    {
+        if (text.isNull() || none_)
+            return false;
+        const int n = text.size();
+        const int m = pattern_.size();
+        if (literal_) {
+            for (int at = 0; at + m <= n; ++at) {
+                int j = 0;
+                while (j < m && folded(text.at(at + j)).unicode() == pattern_.at(j))
+                    ++j;
+                if (j == m)
+                    return true;
+            }
+            return false;
+        }
+        int t = 0;
+        int i = 0;
+        int star = -1;
+        int resume = 0;
+        while (t < n) {
+            const int c = i < m ? pattern_.at(i) : kEnd;
+            if (c == kOne || (c >= 0 && c == folded(text.at(t)).unicode())) {
+                ++i;
+                ++t;
+            } else if (c == kAny) {
+                star = i++;
+                resume = t;
+            } else if (star >= 0) {
+                i = star + 1;
+                t = ++resume;
+            } else {
+                return false;
+            }
+        }
+        while (i < m && pattern_.at(i) == kAny)
+            ++i;
+        return i == m;
+    }
+
+private:
+    static QChar folded(QChar c)
+    {
+        return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + 32) : c;
+    }
+    static constexpr int kAny = -1;
+    static constexpr int kOne = -2;
+    static constexpr int kEnd = -3;
+    bool literal_ = false;
+    bool none_ = false;
+    QVector<int> pattern_;
+};
+
+// What the sample of `search` says of its text (a text the index cannot
+// find), as the count's statement would read it.
+SearchStatements::Sampled sampledOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search)
+{
+    SearchStatements::Sampled s;
+    if (!search.sampled)
+        return s;
+    const SampleMatch matches(k, search.searchString);
+    const qint64 rows = search.sample.size();
+    const auto misses = [&](int column) {
+        qint64 n = 0;
+        for (const QStringList& row : search.sample)
+            n += column < row.size() && matches(row.at(column)) ? 0 : 1;
+        return n;
+    };
+    // The columns a count may ask: the first, and those it tries as of few
+    // texts.
+    s.known = true;
+    const qint64 first = misses(0);
+    s.firstFew = first * kSampleShare <= rows;
+    s.firstFirst = first * kFirstFirstShare <= rows;
+    for (int i = 1; i < k.searchable.size() && i < 62; ++i) {
+        const qint64 bit = qint64(1) << i;
+        if ((search.valuedColumns & bit) && !k.sortIndex(k.searchable.at(i)).isEmpty()
+            && misses(i) * kSampleShare <= rows)
+            s.fewColumns |= bit;
+    }
+    return s;
+}
+
 // The kind whose search tables answer `query`, or nullptr.
 const SearchCatalogue::Kind* localKindOf(const SearchPlanner::Query& query)
 {
@@ -162,10 +276,12 @@ SearchPlanner::Plan planOf(const SearchPlanner::Query& query)
         p.literal = SearchPlanner::literalOf(*kind, p.searchString);
         p.piece = SearchPlanner::pieceOf(*kind, p.searchString);
         p.pageNeedsCount = SearchPlanner::pageNeedsCount(*kind, query.search);
-        p.count = SearchPlanner::count(*kind, query.search);
+        if (query.wantCount)
+            p.count = SearchPlanner::count(*kind, query.search);
         // A page reads its order's index (a count reads it for its ties).
         if (!p.sortIndex.isEmpty()) {
-            p.page = SearchPlanner::page(*kind, query.search);
+            if (query.wantPage)
+                p.page = SearchPlanner::page(*kind, query.search);
             return p;
         }
     }
@@ -360,12 +476,18 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
         }
         const bool postings = piecePostings(k, search.searchString);
         // The columns of many values, or of other values than texts, are
-        // not tried as columns of few.
+        // not tried as columns of few; the ways the sample of the rows
+        // chooses are chosen here once it is known.
         const qint64 valued = search.valuedColumns;
+        const SearchStatements::Sampled sampled = sampledOf(k, search);
         return {every ? QLatin1String(kCountOfAll) : QLatin1String(kCountByScan),
-                keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, sized, valued}, [&] {
-                    return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, sized, valued);
-                })};
+                keptText(k, "countByScan",
+                         {every, search.filtered, qint64(text), postings, cases, sized, valued, sampled.known,
+                          sampled.firstFew, sampled.firstFirst, sampled.fewColumns},
+                         [&] {
+                             return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases,
+                                                                  sized, valued, sampled);
+                         })};
     }
     const int cases = startCasesOf(k, search.searchString, SearchStatements::kStartChars);
     // The page that follows the count reads its order's index one way or

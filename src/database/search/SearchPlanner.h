@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <vector>
 
@@ -42,6 +43,11 @@ public:
         // i), as the last count that read them gave them ("valuedColumns");
         // negative while unknown (each such column is tried).
         qint64 valuedColumns = -1;
+        // The searched texts of a sample of the rows (one list a row, a
+        // null text for none), as the last count that read it gave it
+        // ("sample"); `sampled` false while unknown (the count reads it).
+        bool sampled = false;
+        QVector<QStringList> sample;
         // The rows up to the page's end (offset and limit).
         qint64 pageEnd = 0;
     };
@@ -62,6 +68,10 @@ public:
         Search search;
         // The plan's searches ahead are wanted too.
         bool ahead = false;
+        // The count's way, and the page's, are wanted (the other is left the
+        // template's).
+        bool wantCount = true;
+        bool wantPage = true;
     };
 
     // A way's statement and its name, as a search's log line gives it; a

@@ -30,6 +30,21 @@ public:
     // each row read by its number (a page of a text the index cannot find).
     enum class Read { Plain, Values, Backwards, Ranks };
 
+    // What a sample of the rows (kSampled of them, spread over their
+    // numbers) says of a text, as the planner read it for countByScan;
+    // unknown, the statement reads the sample and gives it ("sample").
+    struct Sampled
+    {
+        bool known = false;
+        // At most one sampled row in kSampleShare misses in the first
+        // column; at most one in kFirstFirstShare.
+        bool firstFew = false;
+        bool firstFirst = false;
+        // The searched columns (bit i for column i) in which at most one
+        // sampled row in kSampleShare misses.
+        qint64 fewColumns = 0;
+    };
+
     // The most characters of a typed text whose starts a count steps over on
     // the first column's sort index (`startCases`, below).
     static constexpr int kStartChars = 24;
@@ -58,10 +73,10 @@ public:
     // columns of `valuedColumns` (bit i for column i) are tried as columns
     // of few texts (each one's values read); where it read them (no
     // `piecePostings`, no `rowsScanned`), the count gives those of few
-    // texts ("valuedColumns").
-    static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern,
-                               bool piecePostings = false, int startCases = 0, qint64 rowsScanned = 0,
-                               qint64 valuedColumns = -1);
+    // texts ("valuedColumns"). The ways a sample of the rows chooses are
+    // those `sampled` gives when known.
+    static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
+                               int startCases, qint64 rowsScanned, qint64 valuedColumns, const Sampled& sampled);
     // The count of "%" (every row with a text), the listing's first as its
     // page opens, with the rows whose first text it does not match
     // ("firstMisses"; with `byTexts`, up to one more than a share

@@ -43,15 +43,22 @@ QString fewInTheSample(const QString& condition, int share = kSampleShare)
 // LIKE). Made with the CTEs of `withs`, each only when its branch is asked;
 // the columns tried are those of `valued` (a bit a searched column), and
 // `found` gets, for each of them, its bit when its values are few texts.
-QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, qint64 valued, QStringList* withs,
-                        QStringList* found)
+QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, qint64 valued,
+                        const SearchStatements::Sampled& sampled, QStringList* withs, QStringList* found)
 {
     const QString row = q(k.table("row"));
     QString branches;
     for (int i = 1; i < k.searchable.size(); ++i) {
         const QString index = k.sortIndex(k.searchable.at(i));
-        if (index.isEmpty() || !(valued & (qint64(1) << i)))
+        const qint64 bit = qint64(1) << i;
+        if (index.isEmpty() || !(valued & bit))
             continue;
+        // Left out where the sample says the column misses in many rows
+        // (its values not read, it is told as before).
+        if (sampled.known && !(sampled.fewColumns & bit)) {
+            *found << QString::number(bit);
+            continue;
+        }
         const QString c = q(k.searchable.at(i));
         const QString values = q(QStringLiteral("kelm_column%1_values").arg(i));
         const QString odd = q(QStringLiteral("kelm_column%1_odd").arg(i));
@@ -69,16 +76,18 @@ QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, qi
                       .arg(odd, values, matches, row, q(index), c);
         QStringList others = k.searchable;
         others.removeAt(i);
+        const QString sample =
+            sampled.known ? QString() : QStringLiteral(" AND ") + fewInTheSample(anyOf(k.searchable.mid(i, 1), compare));
         branches += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND (SELECT COUNT(*) FROM %2) <= %3 AND NOT EXISTS "
                                    "(SELECT 1 FROM %2 WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS (SELECT 1 FROM %2 "
-                                   "WHERE %4) AND %8 AND (SELECT COUNT(*) FROM %5) <= (SELECT \"n\" FROM \"few\") THEN "
+                                   "WHERE %4)%8 AND (SELECT COUNT(*) FROM %5) <= (SELECT \"n\" FROM \"few\") THEN "
                                    "(SELECT \"n\" FROM \"total\") - (SELECT COUNT(*) FROM %5) + (SELECT COUNT(*) FROM %6 "
                                    "WHERE \"seq\" IN %5 AND (%7))")
                         .arg(every, values, QString::number(kFewValues), matches, odd, row, anyOf(others, compare),
-                             fewInTheSample(anyOf(k.searchable.mid(i, 1), compare)));
+                             sample);
         *found << QStringLiteral("((SELECT COUNT(*) FROM %1) <= %2 AND NOT EXISTS (SELECT 1 FROM %1 WHERE "
                                  "typeof(\"kelm_v\") <> 'text')) * %3")
-                      .arg(values, QString::number(kFewValues), QString::number(qint64(1) << i));
+                      .arg(values, QString::number(kFewValues), QString::number(bit));
     }
     return branches;
 }
@@ -126,13 +135,24 @@ namespace {
 // rows of kSampled numbers spread evenly over them. Made only when a way
 // that reads them is asked; "few" is a share of the rows' numbers, one
 // step where a count of the rows reads them all.
-QString oddWiths(const Kind& k, const QString& index, const QString& first, int startCases)
+QString oddWiths(const Kind& k, const QString& index, const QString& first, int startCases, bool withSample = true)
 {
     const QString row = q(k.table("row"));
     return QStringLiteral("\"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
                           "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %3 FROM %1), \"odd\" AS MATERIALIZED "
-                          "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1), \"kelm_sample\" AS MATERIALIZED (%4)")
-        .arg(row, firstMisses(k, index, first, startCases), QString::number(kOddShare), sampledRows(k));
+                          "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1)%4")
+        .arg(row, firstMisses(k, index, first, startCases), QString::number(kOddShare),
+             withSample ? QStringLiteral(", \"kelm_sample\" AS MATERIALIZED (%1)").arg(sampledRows(k)) : QString());
+}
+
+// The sampled rows' searched texts, for the planner: a JSON array of one
+// array a row (NULL for a value LIKE reads as none).
+QString sampleTexts(const Kind& k)
+{
+    QStringList texts;
+    for (const QString& c : k.searchable)
+        texts << QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real', 'text') THEN CAST(%1 AS TEXT) END").arg(q(c));
+    return QStringLiteral("(SELECT json_group_array(json_array(%1)) FROM \"kelm_sample\")").arg(texts.join(QStringLiteral(", ")));
 }
 
 // When every row counts and nearly every first text matches (a start the
@@ -140,7 +160,8 @@ QString oddWiths(const Kind& k, const QString& index, const QString& first, int 
 // plus, every column asked, those of them that match in another column;
 // `firstAlone`: the first column alone asked. The others are read only
 // when they are few.
-QString oddBranch(const Kind& k, const QString& every, const QString& first, Compare compare, bool firstAlone)
+QString oddBranch(const Kind& k, const QString& every, const QString& first, Compare compare, bool firstAlone,
+                  bool sampled = false)
 {
     const QStringList others = k.searchable.mid(1);
     const QString otherRows =
@@ -148,10 +169,12 @@ QString oddBranch(const Kind& k, const QString& every, const QString& first, Com
             ? QStringLiteral("0")
             : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
                   .arg(q(k.table("row")), anyOf(others, compare));
-    return QStringLiteral(" WHEN ${CRITERIA_ALL} = %4 AND %1 AND %3 AND (SELECT COUNT(*) FROM \"odd\") <= "
+    // `sampled`: the planner found the first texts' misses few in its sample.
+    return QStringLiteral(" WHEN ${CRITERIA_ALL} = %4 AND %1%3 AND (SELECT COUNT(*) FROM \"odd\") <= "
                           "(SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM \"total\") - "
                           "(SELECT COUNT(*) FROM \"odd\") + %2")
-        .arg(every, otherRows, fewInTheSample(first), firstAlone ? QStringLiteral("0") : QStringLiteral("1"));
+        .arg(every, otherRows, sampled ? QString() : QStringLiteral(" AND ") + fewInTheSample(first),
+             firstAlone ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 } // namespace
@@ -281,7 +304,7 @@ QString SearchStatements::countOfFewRows(const Kind& k, bool filtered)
 }
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
-                                      int startCases, qint64 rowsScanned, qint64 valuedColumns)
+                                      int startCases, qint64 rowsScanned, qint64 valuedColumns, const Sampled& sampled)
 {
     const Compare compare = compareOf(everyText, text);
     const QString scan = rowsCounted(k, filtered, matchOfSearched(k, compare));
@@ -314,29 +337,48 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     count += smallTableCount(k, false, rowsScanned);
     QStringList withs;
     QStringList found;
-    count += fewValuesCounts(k, compare, every, valuedColumns, &withs, &found);
-    count += oddBranch(k, every, first, compare, false);
+    count += fewValuesCounts(k, compare, every, valuedColumns, sampled, &withs, &found);
+    if (!sampled.known || sampled.firstFew)
+        count += oddBranch(k, every, first, compare, false, sampled.known);
+    const QString firstFirst = rowsCounted(k, false, matchOfFirstFirst(k, compare));
     // When most first texts match but too many miss to be read apart, the
     // other columns are read only where the first misses.
-    if (k.searchable.size() > 1)
-        count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND %2 THEN (SELECT COUNT(*) FROM %3 INDEXED BY %4 "
-                                "WHERE %5 AND (%6 OR %7))")
-                     .arg(every, fewInTheSample(first, kFirstFirstShare), row, q(k.textsIndex()), kRanked, first,
-                          anyOfSearched(k, compare, QString(), 1));
-    // Else the same two ways, each row's shown and dates tested too.
-    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %5 WHERE %6 AND (%3)) "
-                            "WHEN %7 THEN %8 ELSE %4 END")
-                 .arg(every, row, anyOfSearched(k, compare), scan, q(k.textsIndex()), kRanked,
-                      fewInTheSample(first, kFirstFirstShare), rowsCounted(k, false, matchOfFirstFirst(k, compare)));
-    withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? startCases : 0));
+    const QString firstApart = QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1%2 THEN (SELECT COUNT(*) FROM %3 INDEXED BY "
+                                              "%4 WHERE %5 AND (%6 OR %7))");
+    // Else every column in one call.
+    const QString oneCall = QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 "
+                                           "WHERE %4 AND (%5))")
+                                .arg(every, row, q(k.textsIndex()), kRanked, anyOfSearched(k, compare));
+    if (sampled.known) {
+        // As the planner's sample says: each row's shown and dates tested
+        // too where not every row counts.
+        if (sampled.firstFirst && k.searchable.size() > 1)
+            count += firstApart.arg(every, QString(), row, q(k.textsIndex()), kRanked, first,
+                                    anyOfSearched(k, compare, QString(), 1));
+        else
+            count += oneCall;
+        count += QStringLiteral(" ELSE %1 END").arg(sampled.firstFirst ? firstFirst : scan);
+    } else {
+        if (k.searchable.size() > 1)
+            count += firstApart.arg(every, QStringLiteral(" AND ") + fewInTheSample(first, kFirstFirstShare), row,
+                                    q(k.textsIndex()), kRanked, first, anyOfSearched(k, compare, QString(), 1));
+        // Else the same two ways, each row's shown and dates tested too.
+        count += oneCall + QStringLiteral(" WHEN %1 THEN %2 ELSE %3 END")
+                               .arg(fewInTheSample(first, kFirstFirstShare), firstFirst, scan);
+    }
+    withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? startCases : 0, !sampled.known));
     // The columns of few texts, where the count read their values (every
     // column asked, every row counted, not a table read whole nor a piece's
-    // postings counted).
-    const QString valued =
-        found.isEmpty() || rowsScanned > 0 || piecePostings
+    // postings counted); the sample's texts, where it read them.
+    const bool told = rowsScanned <= 0 && !piecePostings;
+    QString valued =
+        found.isEmpty() || !told
             ? QString()
             : QStringLiteral(", CASE WHEN ${CRITERIA_ALL} = 1 AND %1 THEN %2 END AS \"valuedColumns\"")
                   .arg(every, found.join(QStringLiteral(" + ")));
+    if (told && !sampled.known)
+        valued += QStringLiteral(", CASE WHEN NOT (${CRITERIA_ALL} = 0 AND %1) THEN %2 END AS \"sample\"")
+                      .arg(every, sampleTexts(k));
     return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3%4")
                          .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k), valued));
 }
