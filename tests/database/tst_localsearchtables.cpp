@@ -1966,6 +1966,36 @@ private slots:
         LocalSearch::setWalkRows(0);
         const QString pages = compare(db, kMeters, {QStringLiteral("%M-00%")}, true);
         QVERIFY2(pages.isEmpty(), qPrintable(pages));
+        // The same pages where a sample of the rows was kept that says the
+        // first texts hold it always, or never.
+        for (const QString& order : {QStringLiteral("Meter Serial"), QStringLiteral("Performed By")}) {
+            for (bool descending : {false, true}) {
+                DatabaseTableQuery q = everyRowOf(kMeters, QStringLiteral("%M-00%"), true);
+                q.orderColumn = order;
+                q.descending = descending;
+                q.recordsPerPage = 7;
+                KeyValueArray rows;
+                QCOMPARE(db.querySqlite3(q.countStatement(), &rows).errorCode, 0);
+                q = q.counted(rows, rows.value(0).value(QStringLiteral("numRecords")).toLongLong());
+                for (int p : {1, 2}) {
+                    q.currentPage = p;
+                    q.sampled = false;
+                    const KeyValueArray expected = page(db, q);
+                    QVERIFY(!expected.isEmpty());
+                    // (The texts read in turn ask the sample themselves.)
+                    QVERIFY(q.pageStatement().sql.contains(QLatin1String("kelm_first")));
+                    for (const QString& held : {QString(), QStringLiteral("M-00")}) {
+                        q.sampled = true;
+                        q.sample = QVector<QStringList>(64, QStringList{held});
+                        QVERIFY(!q.pageStatement().sql.contains(QLatin1String("kelm_first")));
+                        QVERIFY2(page(db, q) == expected, qPrintable(QStringLiteral("%1 %2, page %3, sample \"%4\"")
+                                                                         .arg(order, descending ? "DESC" : "ASC")
+                                                                         .arg(p)
+                                                                         .arg(held)));
+                    }
+                }
+            }
+        }
     }
 
     // A column of few texts that nearly every row's text matches counts the

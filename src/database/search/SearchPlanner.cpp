@@ -231,6 +231,19 @@ SearchStatements::Sampled sampledOf(const SearchCatalogue::Kind& k, const Search
     return s;
 }
 
+// Of the sample of `search`, whether the rows whose first text holds its
+// text are at least one in `share`: 1 or 0; -1 without a sample.
+int firstHeldOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search, int share)
+{
+    if (!search.sampled)
+        return -1;
+    const SampleMatch matches(k, search.searchString);
+    qint64 held = 0;
+    for (const QStringList& row : search.sample)
+        held += !row.isEmpty() && matches(row.first()) ? 1 : 0;
+    return held * share >= search.sample.size() ? 1 : 0;
+}
+
 // The kind whose search tables answer `query`, or nullptr.
 const SearchCatalogue::Kind* localKindOf(const SearchPlanner::Query& query)
 {
@@ -496,10 +509,14 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
     unknown.orderTies = -1;
     const bool ties = readOf(k, unknown) == SearchStatements::Read::Values && !k.sortIndex(search.order).isEmpty();
     const bool byDate = search.order == k.dateColumn;
+    // Nearly every first text holds it, as the sample says (read by a
+    // count of a short text).
+    const SearchStatements::Sampled sampled = cases > 0 ? sampledOf(k, search) : SearchStatements::Sampled();
+    const int firstFew = sampled.known ? int(sampled.firstFew) : -1;
     return {fewRows ? QLatin1String(kCountOfFewRows) : QLatin1String(kCountByIndex),
-            keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, sized, fewRows}, [&] {
+            keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, sized, fewRows, firstFew}, [&] {
                 const QString count = fewRows ? SearchStatements::countOfFewRows(k, search.filtered)
-                                              : SearchStatements::countByIndex(k, search.filtered, cases, sized);
+                                              : SearchStatements::countByIndex(k, search.filtered, cases, sized, firstFew);
                 if (!ties)
                     return count;
                 return count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate)
@@ -532,8 +549,10 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         const bool many = !filtered && !byDate && k.searchable.contains(search.order) && search.listed > 0
                           && search.found * kRowsPerManyMatches >= search.listed;
         const qint64 rows = many ? manyWalkRowsOf(search, down) : walkRowsOf(search, down);
-        return {name, keptText(k, "pageWalkOrSorted", {byDate, filtered, rows, qint64(read), many}, [&] {
-                    return SearchStatements::pageWalkOrSorted(k, byDate, filtered, rows, read, many);
+        // Whether the first texts hold it often, as the sample says.
+        const int often = many ? firstHeldOf(k, search, kFirstOftenShare) : -1;
+        return {name, keptText(k, "pageWalkOrSorted", {byDate, filtered, rows, qint64(read), many, often}, [&] {
+                    return SearchStatements::pageWalkOrSorted(k, byDate, filtered, rows, read, many, often);
                 })};
     }
     case PageWay::WalkOrScanned: {

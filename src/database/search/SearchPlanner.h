@@ -11,9 +11,12 @@
 #include <vector>
 
 // Chooses how a listing's search reads the search tables, from what it
-// knows: the typed text's length and wildcards, the order, and the counts
-// kept from the search's count. Each way is one short statement
-// (SearchStatements).
+// knows: the typed text's length and wildcards, the order, and what the
+// listing's counts told and the table keeps (the rows found and listed,
+// the order's ties, the rows without a first text, the columns of few
+// texts, a sample of the rows' texts). Each way is one short statement
+// (SearchStatements); what a kept fact chooses costs time alone when the
+// rows changed since, never a row.
 class SearchPlanner
 {
 public:

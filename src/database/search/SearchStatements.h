@@ -55,7 +55,10 @@ public:
     // first text misses when nearly every first text holds it. Up to
     // `rowsScanned` rows (the table's last number) all are read and
     // compared, as for countByScan.
-    static QString countByIndex(const Kind& k, bool filtered, int startCases = 0, qint64 rowsScanned = 0);
+    // `firstFew` (-1: the statement reads the sample of the rows): whether
+    // the planner's sample says nearly every first text holds the text.
+    static QString countByIndex(const Kind& k, bool filtered, int startCases = 0, qint64 rowsScanned = 0,
+                                int firstFew = -1);
     // The rows a value holds, about, at the top of the descending order
     // (${ORDER_BY_COLUMN} on ${SORT_INDEX}; `byDate`: from the range's last
     // day); NULL when no row has a value there.
@@ -108,8 +111,11 @@ public:
     // condition, not the date order), the sorted page is taken from the
     // ranks' index with the texts read in turn rather than from the
     // postings.
+    // `firstOften` (-1: the statement reads the sample of the rows): whether
+    // the planner's sample says the first texts hold the text often, for the
+    // texts read in turn.
     static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows,
-                                    Read read = Read::Plain, bool textsScanned = false);
+                                    Read read = Read::Plain, bool textsScanned = false, int firstOften = -1);
     // The page of a walk of one in `rowsPerWalked` of the order's rows when
     // they hold the page's rows, else of every row read and the matches
     // sorted; for a text the index cannot find. In the ranks' order

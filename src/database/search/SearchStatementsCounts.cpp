@@ -266,7 +266,7 @@ QString SearchStatements::countOfAll(const Kind& k, bool byTexts)
                               rowsCounted(k, false, matchOf(k, Compare::Every)), listedRows(k)));
 }
 
-QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCases, qint64 rowsScanned)
+QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCases, qint64 rowsScanned, int firstFew)
 {
     const QString fts = q(k.table("fts"));
     // Each row found by the index costs a seek: on a small table, dearer
@@ -290,11 +290,14 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
         return finish(k, QStringLiteral("SELECT CASE%1%2 AS \"numRecords\", %3").arg(small, all, listedRows(k)));
     // A typed text that nearly every first text starts with: the texts that
     // start with it are stepped over on the first column's sort index.
+    // (Where the planner's sample says many first texts miss, not asked.)
     const QString first = anyOf(k.searchable.mid(0, 1), Compare::Literal);
-    const QString odd = (k.markers ? oddBranch(k, every, first, Compare::Literal, true) : QString())
-                        + oddBranch(k, every, first, Compare::Literal, false);
+    const bool sampled = firstFew >= 0;
+    const QString odd = firstFew == 0 ? QString()
+                        : (k.markers ? oddBranch(k, every, first, Compare::Literal, true, sampled) : QString())
+                              + oddBranch(k, every, first, Compare::Literal, false, sampled);
     return finish(k, QStringLiteral("WITH %1 SELECT CASE%2%3%4 AS \"numRecords\", %5")
-                         .arg(oddWiths(k, index, first, startCases), small, odd, all, listedRows(k)));
+                         .arg(oddWiths(k, index, first, startCases, !sampled), small, odd, all, listedRows(k)));
 }
 
 QString SearchStatements::countOfFewRows(const Kind& k, bool filtered)
