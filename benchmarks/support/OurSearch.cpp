@@ -16,10 +16,19 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
                         double* pageMs, double* firstMs)
 {
     DatabaseTableQuery q = asked;
-    // The listing's rows from its count before, as the table keeps them
-    // for the next text's count.
+    // What the listing's count before told, as the table keeps it for the
+    // next text's count.
+    const Told told = told_.value(q.sqlTemplate);
     if (q.listedRows < 0)
-        q.listedRows = listed_.value(q.sqlTemplate, -1);
+        q.listedRows = told.listed;
+    if (q.firstMisses < 0)
+        q.firstMisses = told.firstMisses;
+    if (q.valuedColumns < 0)
+        q.valuedColumns = told.valuedColumns;
+    if (!q.sampled) {
+        q.sampled = told.sampled;
+        q.sample = told.sample;
+    }
     const bool local = q.localSearch;
     // As the table asks a new search: the page first when the count
     // shapes nothing of it.
@@ -57,7 +66,7 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
     }
     *countMs = t.nsecsElapsed() / 1e6;
     q = q.counted(counted, *found);
-    listed_.insert(q.sqlTemplate, q.listedRows);
+    told_.insert(q.sqlTemplate, Told{q.listedRows, q.firstMisses, q.valuedColumns, q.sampled, q.sample});
     if (!pageFirst) {
         t.restart();
         if (connection.run(q.pageStatement(), page, local).errorCode != 0)

@@ -37,6 +37,16 @@ private:
                  double* firstMs);
 
     SearchConnection connection;
-    // Each listing's rows at its last count, by its template.
-    QHash<QString, qint64> listed_;
+    // What each listing's last count told, by its template, as the table
+    // keeps it for the next text's count: the listing's rows, its rows
+    // without a first text, its columns of few texts, its sample.
+    struct Told
+    {
+        qint64 listed = -1;
+        qint64 firstMisses = -1;
+        qint64 valuedColumns = -1;
+        bool sampled = false;
+        QVector<QStringList> sample;
+    };
+    QHash<QString, Told> told_;
 };

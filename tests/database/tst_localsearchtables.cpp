@@ -1050,13 +1050,27 @@ class TestLocalSearchTables : public QObject
                                     return what + QStringLiteral(": the count fails");
                                 // A new text's count as the table asks it, the
                                 // listing's rows known from the count before;
-                                // and as if the table had grown since.
+                                // and as if the table had grown since. Then
+                                // the whole list's as if the rows without a
+                                // first text had been many, any other's as if
+                                // no column held few texts.
+                                const bool everyText = pattern.count(QLatin1Char('%')) == pattern.size();
                                 for (const qint64 listed : {local.counted(countRows, n).listedRows, qint64(0)}) {
-                                    DatabaseTableQuery known = local;
-                                    known.listedRows = listed;
-                                    if (count(db, known) != n)
-                                        return what + QStringLiteral(": the count with %1 rows listed before differs")
-                                                          .arg(listed);
+                                    for (int told = 0; told < 2; ++told) {
+                                        DatabaseTableQuery known = local.counted(countRows, n);
+                                        known.listedRows = listed;
+                                        if (told == 1 && everyText)
+                                            known.firstMisses = qint64(1) << 40;
+                                        else if (told == 1)
+                                            known.valuedColumns = 0;
+                                        if (count(db, known) != n)
+                                            return what + QStringLiteral(": the count with %1 rows listed before (%2) "
+                                                                         "differs")
+                                                              .arg(listed)
+                                                              .arg(told == 0 ? QStringLiteral("as told")
+                                                                   : everyText ? QStringLiteral("first texts missing")
+                                                                               : QStringLiteral("no column of few texts"));
+                                    }
                                 }
                                 for (int p : qAsConst(pages)) {
                                     local.currentPage = part.currentPage = p;
@@ -1763,6 +1777,34 @@ private slots:
         QCOMPARE(counts("%%", 1, true), rows);
         QCOMPARE(counts("%", 0, true), rows - 1);
         QCOMPARE(counts("%_%", 0, true), rows - 1);
+        // A quarter of the row copies without a first text: once a count of
+        // "%" found them, the next reads every row's texts, as right.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Meter Serial\" "
+                                                             "= NULL WHERE \"seq\" % 4 = 0")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        for (int criteria = 0; criteria < 2; ++criteria) {
+            DatabaseTableQuery all = queryOf(kMeters, QStringLiteral("%%"), true);
+            all.startDate = QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+            all.endDate = QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
+            all.markerValues[QStringLiteral("${INCLUDE_DELETED_ITEMS}")] = 1;
+            all.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria;
+            KeyValueArray counted;
+            QCOMPARE(db.querySqlite3(all.countStatement(), &counted).errorCode, 0);
+            QCOMPARE(all.countStatement().way, QStringLiteral("count of all"));
+            // (The template reads the sources, which keep their texts.)
+            const qint64 expected = criteria == 1 ? rows : rows - missing(QStringLiteral("%"));
+            QCOMPARE(counted.value(0).value(QStringLiteral("numRecords")).toLongLong(), expected);
+            const DatabaseTableQuery next = all.counted(counted, expected);
+            QVERIFY(next.firstMisses > rows / 16);
+            QCOMPARE(next.countStatement().way, QStringLiteral("count of all by the texts"));
+            QCOMPARE(count(db, next), expected);
+            // Read again by that count, they keep it.
+            KeyValueArray again;
+            QCOMPARE(db.querySqlite3(next.countStatement(), &again).errorCode, 0);
+            QCOMPARE(next.counted(again, expected).countStatement().way, QStringLiteral("count of all by the texts"));
+        }
     }
 
     // A short typed text that nearly every first text holds: the first
@@ -1885,20 +1927,37 @@ private slots:
         }
         for (const QString& t : qAsConst(texts)) {
             for (int criteria = 0; criteria < 4; ++criteria) {
-                const auto counted = [&](bool local) {
+                // `told`: what the count before told kept (1), or a sample
+                // whose rows all miss (2) or all hold the text (3).
+                const auto counted = [&](bool local, int told = 0) {
                     // Then up to 2030, which leaves some rows out.
                     DatabaseTableQuery q = everyRowOf(kMeters, t, local);
                     if (criteria >= 2)
                         q.endDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
                     q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria % 2;
+                    if (told > 0) {
+                        KeyValueArray rows;
+                        if (db.querySqlite3(q.countStatement(), &rows).errorCode != 0)
+                            return qint64(-2);
+                        q = q.counted(rows, -1);
+                    }
+                    if (told >= 2) {
+                        QString held = t;
+                        held.remove(QLatin1Char('%')).replace(QLatin1Char('_'), QLatin1Char('x'));
+                        q.sampled = true;
+                        q.sample = QVector<QStringList>(64, QStringList() << (told == 2 ? QString() : held) << QString()
+                                                                          << (told == 2 ? QString() : held));
+                    }
                     return count(db, q);
                 };
                 const qint64 expected = counted(false);
                 QVERIFY(expected >= 0);
-                QVERIFY2(counted(true) == expected, qPrintable(QStringLiteral("%1 (%2): %3, template %4")
-                                                                   .arg(t, QString::number(criteria),
-                                                                        QString::number(counted(true)),
-                                                                        QString::number(expected))));
+                for (int told = 0; told < 4; ++told)
+                    QVERIFY2(counted(true, told) == expected, qPrintable(QStringLiteral("%1 (%2, told %5): %3, template %4")
+                                                                             .arg(t, QString::number(criteria),
+                                                                                  QString::number(counted(true, told)),
+                                                                                  QString::number(expected))
+                                                                             .arg(told)));
             }
         }
         // The pages of a text nearly every row holds, in every order, past
@@ -1907,6 +1966,36 @@ private slots:
         LocalSearch::setWalkRows(0);
         const QString pages = compare(db, kMeters, {QStringLiteral("%M-00%")}, true);
         QVERIFY2(pages.isEmpty(), qPrintable(pages));
+        // The same pages where a sample of the rows was kept that says the
+        // first texts hold it always, or never.
+        for (const QString& order : {QStringLiteral("Meter Serial"), QStringLiteral("Performed By")}) {
+            for (bool descending : {false, true}) {
+                DatabaseTableQuery q = everyRowOf(kMeters, QStringLiteral("%M-00%"), true);
+                q.orderColumn = order;
+                q.descending = descending;
+                q.recordsPerPage = 7;
+                KeyValueArray rows;
+                QCOMPARE(db.querySqlite3(q.countStatement(), &rows).errorCode, 0);
+                q = q.counted(rows, rows.value(0).value(QStringLiteral("numRecords")).toLongLong());
+                for (int p : {1, 2}) {
+                    q.currentPage = p;
+                    q.sampled = false;
+                    const KeyValueArray expected = page(db, q);
+                    QVERIFY(!expected.isEmpty());
+                    // (The texts read in turn ask the sample themselves.)
+                    QVERIFY(q.pageStatement().sql.contains(QLatin1String("kelm_first")));
+                    for (const QString& held : {QString(), QStringLiteral("M-00")}) {
+                        q.sampled = true;
+                        q.sample = QVector<QStringList>(64, QStringList{held});
+                        QVERIFY(!q.pageStatement().sql.contains(QLatin1String("kelm_first")));
+                        QVERIFY2(page(db, q) == expected, qPrintable(QStringLiteral("%1 %2, page %3, sample \"%4\"")
+                                                                         .arg(order, descending ? "DESC" : "ASC")
+                                                                         .arg(p)
+                                                                         .arg(held)));
+                    }
+                }
+            }
+        }
     }
 
     // A column of few texts that nearly every row's text matches counts the
@@ -1943,6 +2032,26 @@ private slots:
             QVERIFY(expected >= 0);
             QCOMPARE(count(db, query(t, true)), expected);
         }
+        // The count tells the columns of few texts; the next tries those
+        // alone, as right.
+        KeyValueArray counted;
+        QCOMPARE(db.querySqlite3(query(QStringLiteral("%en%"), true).countStatement(), &counted).errorCode, 0);
+        const DatabaseTableQuery told = query(QStringLiteral("%en%"), true).counted(counted, -1);
+        QVERIFY2(told.valuedColumns > 0 && (told.valuedColumns & (1 << 3)), qPrintable(QString::number(told.valuedColumns)));
+        // Nor is the sample of the rows read again: the planner reads the one
+        // the count gave.
+        QVERIFY(told.sampled && !told.sample.isEmpty());
+        const QString next = told.countStatement().sql;
+        QVERIFY(!next.contains(QLatin1String("kelm_sample")));
+        for (int i = 1; i < 8; ++i) {
+            if (!(told.valuedColumns & (1 << i)))
+                QVERIFY2(!next.contains(QStringLiteral("kelm_column%1_values").arg(i)), qPrintable(QString::number(i)));
+        }
+        for (const QString& t : {"%en%", "%e%", "%y%", "%d%"}) {
+            DatabaseTableQuery next = told;
+            next.searchString = t;
+            QCOMPARE(count(db, next), count(db, query(t, false)));
+        }
         // Rows without a service miss; numbers equal on the index, their
         // texts not: 7.0 first, 7 in a few rows.
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
@@ -1960,13 +2069,19 @@ private slots:
             QCOMPARE(count(db, query(t, true)), liked);
         }
         // Each page of `t` in an order as the rows' own LIKE gives it.
+        // The columns of few texts unknown, as the count above told them
+        // (before the texts since), none, or all.
+        const QVector<qint64> tolds{-1, told.valuedColumns, 0, (qint64(1) << 62) - 1};
         const auto samePages = [&](const QString& t, const QString& order, bool descending) {
             DatabaseTableQuery local = query(t, true);
             local.orderColumn = order;
             local.descending = descending;
             local.recordsPerPage = 7;
             const qint64 liked = rowsWhere(resultsLike(t));
-            for (int p : {1, 2, int((liked + 6) / 7), int((liked + 6) / 7) + 1}) {
+            for (int i = 0; i < tolds.size() * 4; ++i) {
+                const int last = int((liked + 6) / 7);
+                const int p = QVector<int>{1, 2, last, last + 1}.at(i % 4);
+                local.valuedColumns = tolds.at(i / 4);
                 local.currentPage = p;
                 QStringList got;
                 for (const KeyValues& row : page(db, local))
@@ -1984,10 +2099,12 @@ private slots:
                 QStringList expected;
                 for (const KeyValues& row : rows)
                     expected << row.value(QStringLiteral("k"));
-                QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 by %2 %3, page %4: %5 against %6")
+                QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 by %2 %3, page %4 (columns of few texts %7): "
+                                                                    "%5 against %6")
                                                          .arg(t, order, descending ? "DESC" : "ASC")
                                                          .arg(p)
-                                                         .arg(got.join(','), expected.join(','))));
+                                                         .arg(got.join(','), expected.join(','))
+                                                         .arg(local.valuedColumns)));
             }
         };
         // A page in the order of that column: 7.0 and 7 are one value on

@@ -117,6 +117,133 @@ qint64 sizedUpTo(const SearchPlanner::Search& search)
     return search.listed > scanned ? 0 : scanned;
 }
 
+// A search's text as the planner compares it with the sample's texts,
+// about as SQLite does: ASCII letters in either case; a "%text%" without
+// wildcards held anywhere, any other pattern as LIKE reads it ("%" any run,
+// "_" one character, "\" the next one itself where the kind escapes, up to
+// its first NUL).
+class SampleMatch
+{
+public:
+    SampleMatch(const SearchCatalogue::Kind& k, const QString& searchString)
+    {
+        const QVariant literal = SearchPlanner::literalOf(k, searchString);
+        literal_ = !literal.isNull();
+        if (literal_) {
+            for (const QChar c : literal.toString())
+                pattern_ << folded(c).unicode();
+            return;
+        }
+        for (int i = 0; i < searchString.size() && !searchString.at(i).isNull(); ++i) {
+            const QChar c = searchString.at(i);
+            if (k.escape && c == QLatin1Char('\\')) {
+                if (++i == searchString.size()) {
+                    none_ = true;
+                    return;
+                }
+                pattern_ << folded(searchString.at(i)).unicode();
+            } else {
+                pattern_ << (c == QLatin1Char('%') ? kAny : c == QLatin1Char('_') ? kOne : int(folded(c).unicode()));
+            }
+        }
+    }
+
+    bool operator()(const QString& text) const
+    {
+        if (text.isNull() || none_)
+            return false;
+        const int n = text.size();
+        const int m = pattern_.size();
+        if (literal_) {
+            for (int at = 0; at + m <= n; ++at) {
+                int j = 0;
+                while (j < m && folded(text.at(at + j)).unicode() == pattern_.at(j))
+                    ++j;
+                if (j == m)
+                    return true;
+            }
+            return false;
+        }
+        int t = 0;
+        int i = 0;
+        int star = -1;
+        int resume = 0;
+        while (t < n) {
+            const int c = i < m ? pattern_.at(i) : kEnd;
+            if (c == kOne || (c >= 0 && c == folded(text.at(t)).unicode())) {
+                ++i;
+                ++t;
+            } else if (c == kAny) {
+                star = i++;
+                resume = t;
+            } else if (star >= 0) {
+                i = star + 1;
+                t = ++resume;
+            } else {
+                return false;
+            }
+        }
+        while (i < m && pattern_.at(i) == kAny)
+            ++i;
+        return i == m;
+    }
+
+private:
+    static QChar folded(QChar c)
+    {
+        return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + 32) : c;
+    }
+    static constexpr int kAny = -1;
+    static constexpr int kOne = -2;
+    static constexpr int kEnd = -3;
+    bool literal_ = false;
+    bool none_ = false;
+    QVector<int> pattern_;
+};
+
+// What the sample of `search` says of its text (a text the index cannot
+// find), as the count's statement would read it.
+SearchStatements::Sampled sampledOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search)
+{
+    SearchStatements::Sampled s;
+    if (!search.sampled)
+        return s;
+    const SampleMatch matches(k, search.searchString);
+    const qint64 rows = search.sample.size();
+    const auto misses = [&](int column) {
+        qint64 n = 0;
+        for (const QStringList& row : search.sample)
+            n += column < row.size() && matches(row.at(column)) ? 0 : 1;
+        return n;
+    };
+    // The columns a count may ask: the first, and those it tries as of few
+    // texts.
+    s.known = true;
+    const qint64 first = misses(0);
+    s.firstFew = first * kSampleShare <= rows;
+    s.firstFirst = first * kFirstFirstShare <= rows;
+    for (int i = 1; i < k.searchable.size() && i < 62; ++i) {
+        const qint64 bit = qint64(1) << i;
+        if ((search.valuedColumns & bit) && !k.sortIndex(k.searchable.at(i)).isEmpty()
+            && misses(i) * kSampleShare <= rows)
+            s.fewColumns |= bit;
+    }
+    return s;
+}
+
+// Of the sample of `search`, whether the rows whose first text holds its
+// text are at least one in `share`: 1 or 0; -1 without a sample.
+int firstHeldOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search, int share)
+{
+    if (!search.sampled)
+        return -1;
+    const SampleMatch matches(k, search.searchString);
+    qint64 held = 0;
+    for (const QStringList& row : search.sample)
+        held += !row.isEmpty() && matches(row.first()) ? 1 : 0;
+    return held * share >= search.sample.size() ? 1 : 0;
+}
+
 // The kind whose search tables answer `query`, or nullptr.
 const SearchCatalogue::Kind* localKindOf(const SearchPlanner::Query& query)
 {
@@ -162,10 +289,12 @@ SearchPlanner::Plan planOf(const SearchPlanner::Query& query)
         p.literal = SearchPlanner::literalOf(*kind, p.searchString);
         p.piece = SearchPlanner::pieceOf(*kind, p.searchString);
         p.pageNeedsCount = SearchPlanner::pageNeedsCount(*kind, query.search);
-        p.count = SearchPlanner::count(*kind, query.search);
+        if (query.wantCount)
+            p.count = SearchPlanner::count(*kind, query.search);
         // A page reads its order's index (a count reads it for its ties).
         if (!p.sortIndex.isEmpty()) {
-            p.page = SearchPlanner::page(*kind, query.search);
+            if (query.wantPage)
+                p.page = SearchPlanner::page(*kind, query.search);
             return p;
         }
     }
@@ -350,11 +479,28 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
         if (fewRows && !every && !search.filtered && !k.sortIndex(k.searchable.first()).isEmpty())
             return {QLatin1String(kCountOfFewRows),
                     keptText(k, "countOfFewRows", {}, [&] { return SearchStatements::countOfFewRows(k, false); })};
+        // "%": less the rows without a first text, unless the last count
+        // found them many (a row table of the sources' own rows has none).
+        if (every && !search.filtered && !k.sortIndex(k.searchable.first()).isEmpty()) {
+            const bool byTexts = search.firstMisses >= 0 && search.listed >= 0
+                                 && search.firstMisses > search.listed / kOddShare;
+            return {byTexts ? QLatin1String(kCountOfAllByTexts) : QLatin1String(kCountOfAll),
+                    keptText(k, "countOfAll", {byTexts}, [&] { return SearchStatements::countOfAll(k, byTexts); })};
+        }
         const bool postings = piecePostings(k, search.searchString);
+        // The columns of many values, or of other values than texts, are
+        // not tried as columns of few; the ways the sample of the rows
+        // chooses are chosen here once it is known.
+        const qint64 valued = search.valuedColumns;
+        const SearchStatements::Sampled sampled = sampledOf(k, search);
         return {every ? QLatin1String(kCountOfAll) : QLatin1String(kCountByScan),
-                keptText(k, "countByScan", {every, search.filtered, qint64(text), postings, cases, sized}, [&] {
-                    return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases, sized);
-                })};
+                keptText(k, "countByScan",
+                         {every, search.filtered, qint64(text), postings, cases, sized, valued, sampled.known,
+                          sampled.firstFew, sampled.firstFirst, sampled.fewColumns},
+                         [&] {
+                             return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases,
+                                                                  sized, valued, sampled);
+                         })};
     }
     const int cases = startCasesOf(k, search.searchString, SearchStatements::kStartChars);
     // The page that follows the count reads its order's index one way or
@@ -363,10 +509,14 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
     unknown.orderTies = -1;
     const bool ties = readOf(k, unknown) == SearchStatements::Read::Values && !k.sortIndex(search.order).isEmpty();
     const bool byDate = search.order == k.dateColumn;
+    // Nearly every first text holds it, as the sample says (read by a
+    // count of a short text).
+    const SearchStatements::Sampled sampled = cases > 0 ? sampledOf(k, search) : SearchStatements::Sampled();
+    const int firstFew = sampled.known ? int(sampled.firstFew) : -1;
     return {fewRows ? QLatin1String(kCountOfFewRows) : QLatin1String(kCountByIndex),
-            keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, sized, fewRows}, [&] {
+            keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, sized, fewRows, firstFew}, [&] {
                 const QString count = fewRows ? SearchStatements::countOfFewRows(k, search.filtered)
-                                              : SearchStatements::countByIndex(k, search.filtered, cases, sized);
+                                              : SearchStatements::countByIndex(k, search.filtered, cases, sized, firstFew);
                 if (!ties)
                     return count;
                 return count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate)
@@ -399,8 +549,10 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         const bool many = !filtered && !byDate && k.searchable.contains(search.order) && search.listed > 0
                           && search.found * kRowsPerManyMatches >= search.listed;
         const qint64 rows = many ? manyWalkRowsOf(search, down) : walkRowsOf(search, down);
-        return {name, keptText(k, "pageWalkOrSorted", {byDate, filtered, rows, qint64(read), many}, [&] {
-                    return SearchStatements::pageWalkOrSorted(k, byDate, filtered, rows, read, many);
+        // Whether the first texts hold it often, as the sample says.
+        const int often = many ? firstHeldOf(k, search, kFirstOftenShare) : -1;
+        return {name, keptText(k, "pageWalkOrSorted", {byDate, filtered, rows, qint64(read), many, often}, [&] {
+                    return SearchStatements::pageWalkOrSorted(k, byDate, filtered, rows, read, many, often);
                 })};
     }
     case PageWay::WalkOrScanned: {
@@ -410,8 +562,11 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         const SearchStatements::Read how = byRank ? SearchStatements::Read::Ranks : read;
         const bool postings = piecePostings(k, search.searchString);
         const qint64 scanned = sizedUpTo(search);
-        const bool valued = !byDate && !byRank && k.searchable.contains(search.order)
-                            && search.order != k.searchable.first() && !k.sortIndex(search.order).isEmpty();
+        // Not a column the last count found of many values, or of other
+        // values than texts.
+        const int column = k.searchable.indexOf(search.order);
+        const bool valued = !byDate && !byRank && column > 0 && !k.sortIndex(search.order).isEmpty()
+                            && (search.valuedColumns < 0 || (search.valuedColumns & (qint64(1) << column)));
         return {name, keptText(k, "pageWalkOrScanned",
                                {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned, valued}, [&] {
                                    return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how,

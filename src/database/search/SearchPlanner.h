@@ -6,13 +6,17 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <vector>
 
 // Chooses how a listing's search reads the search tables, from what it
-// knows: the typed text's length and wildcards, the order, and the counts
-// kept from the search's count. Each way is one short statement
-// (SearchStatements).
+// knows: the typed text's length and wildcards, the order, and what the
+// listing's counts told and the table keeps (the rows found and listed,
+// the order's ties, the rows without a first text, the columns of few
+// texts, a sample of the rows' texts). Each way is one short statement
+// (SearchStatements); what a kept fact chooses costs time alone when the
+// rows changed since, never a row.
 class SearchPlanner
 {
 public:
@@ -34,6 +38,19 @@ public:
         // The rows a value holds at the top of a descending order, about
         // (the count's "orderTies"); negative while unknown.
         double orderTies = -1;
+        // The rows whose first text "%" does not match, as the last count of
+        // "%" gave them ("firstMisses", up to one more than a share of the
+        // rows when many); negative while unknown.
+        qint64 firstMisses = -1;
+        // The searched columns whose values are few texts (bit i for column
+        // i), as the last count that read them gave them ("valuedColumns");
+        // negative while unknown (each such column is tried).
+        qint64 valuedColumns = -1;
+        // The searched texts of a sample of the rows (one list a row, a
+        // null text for none), as the last count that read it gave it
+        // ("sample"); `sampled` false while unknown (the count reads it).
+        bool sampled = false;
+        QVector<QStringList> sample;
         // The rows up to the page's end (offset and limit).
         qint64 pageEnd = 0;
     };
@@ -54,6 +71,10 @@ public:
         Search search;
         // The plan's searches ahead are wanted too.
         bool ahead = false;
+        // The count's way, and the page's, are wanted (the other is left the
+        // template's).
+        bool wantCount = true;
+        bool wantPage = true;
     };
 
     // A way's statement and its name, as a search's log line gives it; a
@@ -120,6 +141,7 @@ public:
     static constexpr char kCountByIndex[] = "count by index";
     static constexpr char kCountByScan[] = "count by scan";
     static constexpr char kCountOfAll[] = "count of all";
+    static constexpr char kCountOfAllByTexts[] = "count of all by the texts";
     static constexpr char kCountOfFewRows[] = "count of few rows";
     static constexpr char kPageOfPostings[] = "page of postings";
     static constexpr char kPageSorted[] = "page sorted";

@@ -81,7 +81,7 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
 }
 
 QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, Read read,
-                                           bool textsScanned)
+                                           bool textsScanned, int firstOften)
 {
     const QString filter = walkFilter(k, Compare::Literal, filtered);
     const QString budget = QString::number(qMax<qint64>(0, walkRows));
@@ -113,12 +113,17 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
                               "${OFFSET_NUM} ELSE 0 END)")
             .arg(QStringLiteral("%1"), QStringLiteral("%2"), c, row, q(k.textsIndex()), kRanked, when);
     };
+    // As the planner's sample says, where it read one.
     const QString best =
-        QStringLiteral("\"kelm_first\" (\"often\") AS MATERIALIZED (SELECT COALESCE(SUM((%1) IS 1), 0) * %2 >= "
-                       "COUNT(*) FROM (%3)), \"kelm_best\" AS MATERIALIZED (%4 UNION ALL %5 LIMIT -1), ")
-            .arg(anyOf(k.searchable.mid(0, 1), Compare::Literal), QString::number(kFirstOftenShare), sampledRows(k),
-                 whenEveryRow(k, bestOf(often), firstFirst, tested(firstFirst)),
-                 whenEveryRow(k, bestOf(QStringLiteral("NOT ") + often), oneCall, tested(oneCall)));
+        firstOften >= 0
+            ? QStringLiteral("\"kelm_best\" AS MATERIALIZED (%1 LIMIT -1), ")
+                  .arg(firstOften ? whenEveryRow(k, bestOf(QStringLiteral("1")), firstFirst, tested(firstFirst))
+                                  : whenEveryRow(k, bestOf(QStringLiteral("1")), oneCall, tested(oneCall)))
+            : QStringLiteral("\"kelm_first\" (\"often\") AS MATERIALIZED (SELECT COALESCE(SUM((%1) IS 1), 0) * %2 >= "
+                             "COUNT(*) FROM (%3)), \"kelm_best\" AS MATERIALIZED (%4 UNION ALL %5 LIMIT -1), ")
+                  .arg(anyOf(k.searchable.mid(0, 1), Compare::Literal), QString::number(kFirstOftenShare),
+                       sampledRows(k), whenEveryRow(k, bestOf(often), firstFirst, tested(firstFirst)),
+                       whenEveryRow(k, bestOf(QStringLiteral("NOT ") + often), oneCall, tested(oneCall)));
     const QString last = QStringLiteral("(SELECT \"kelm_v\" FROM \"kelm_best\" ORDER BY \"kelm_v\" ${ASC_DESC} LIMIT 1 "
                                         "OFFSET (SELECT COUNT(*) - 1 FROM \"kelm_best\"))");
     const QString kept =

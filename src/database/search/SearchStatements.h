@@ -30,6 +30,21 @@ public:
     // each row read by its number (a page of a text the index cannot find).
     enum class Read { Plain, Values, Backwards, Ranks };
 
+    // What a sample of the rows (kSampled of them, spread over their
+    // numbers) says of a text, as the planner read it for countByScan;
+    // unknown, the statement reads the sample and gives it ("sample").
+    struct Sampled
+    {
+        bool known = false;
+        // At most one sampled row in kSampleShare misses in the first
+        // column; at most one in kFirstFirstShare.
+        bool firstFew = false;
+        bool firstFirst = false;
+        // The searched columns (bit i for column i) in which at most one
+        // sampled row in kSampleShare misses.
+        qint64 fewColumns = 0;
+    };
+
     // The most characters of a typed text whose starts a count steps over on
     // the first column's sort index (`startCases`, below).
     static constexpr int kStartChars = 24;
@@ -40,23 +55,40 @@ public:
     // first text misses when nearly every first text holds it. Up to
     // `rowsScanned` rows (the table's last number) all are read and
     // compared, as for countByScan.
-    static QString countByIndex(const Kind& k, bool filtered, int startCases = 0, qint64 rowsScanned = 0);
+    // `firstFew` (-1: the statement reads the sample of the rows): whether
+    // the planner's sample says nearly every first text holds the text.
+    static QString countByIndex(const Kind& k, bool filtered, int startCases = 0, qint64 rowsScanned = 0,
+                                int firstFew = -1);
     // The rows a value holds, about, at the top of the descending order
     // (${ORDER_BY_COLUMN} on ${SORT_INDEX}; `byDate`: from the range's last
     // day); NULL when no row has a value there.
     static QString orderTies(const Kind& k, bool byDate);
     // The count of any other search: the rows read and compared
-    // (`everyText`: a pattern that every text matches, "%", counted by a
-    // small statement of its own where not `filtered`). With
+    // (`everyText`: a pattern that every text matches, "%", counted by
+    // countOfAll where not `filtered`). With
     // `piecePostings` (a Piece text whose run has 3 characters or more),
     // the rows of the run's postings instead when those are few. With
     // `startCases` (a Literal text of ASCII characters: the ways of writing
     // it, one for each case of each of its letters, so 2 to the number of
     // them), the first texts that start with it are not read one by one.
     // Up to `rowsScanned` rows (the table's last number) all are read and
-    // compared: the ways around that cost more on so few.
-    static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text = Text::Pattern,
-                               bool piecePostings = false, int startCases = 0, qint64 rowsScanned = 0);
+    // compared: the ways around that cost more on so few. The searched
+    // columns of `valuedColumns` (bit i for column i) are tried as columns
+    // of few texts (each one's values read); where it read them (no
+    // `piecePostings`, no `rowsScanned`), the count gives those of few
+    // texts ("valuedColumns"). The ways a sample of the rows chooses are
+    // those `sampled` gives when known.
+    static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
+                               int startCases, qint64 rowsScanned, qint64 valuedColumns, const Sampled& sampled);
+    // The count of "%" (every row with a text), the listing's first as its
+    // page opens, with the rows whose first text it does not match
+    // ("firstMisses"; with `byTexts`, up to one more than a share
+    // kOddShare of the rows). When every row counts: the rows less those
+    // misses, plus those of them with another text; with `byTexts` (the
+    // misses are many), every row's texts read. Else every row read and
+    // tested. Its statement is a tenth of the whole count's, whose first
+    // build and prepare cost more than any of its ways here.
+    static QString countOfAll(const Kind& k, bool byTexts);
     // The count of a table of few rows, as countByScan and countByIndex
     // give it there (every row read and compared as the template's LIKE
     // scan compares it), alone: right on a table of any size, and a small
@@ -79,8 +111,11 @@ public:
     // condition, not the date order), the sorted page is taken from the
     // ranks' index with the texts read in turn rather than from the
     // postings.
+    // `firstOften` (-1: the statement reads the sample of the rows): whether
+    // the planner's sample says the first texts hold the text often, for the
+    // texts read in turn.
     static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows,
-                                    Read read = Read::Plain, bool textsScanned = false);
+                                    Read read = Read::Plain, bool textsScanned = false, int firstOften = -1);
     // The page of a walk of one in `rowsPerWalked` of the order's rows when
     // they hold the page's rows, else of every row read and the matches
     // sorted; for a text the index cannot find. In the ranks' order

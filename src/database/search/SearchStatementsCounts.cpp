@@ -40,15 +40,25 @@ QString fewInTheSample(const QString& condition, int share = kSampleShare)
 // rows less those of the others, plus those of them that match in another
 // column. Only texts, compared byte for byte on the column's sort index: a
 // value stands for exactly its rows (2 and 2.0 are equal there, and not to
-// LIKE). Made with the CTEs of `withs`, each only when its branch is asked.
-QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, QStringList* withs)
+// LIKE). Made with the CTEs of `withs`, each only when its branch is asked;
+// the columns tried are those of `valued` (a bit a searched column), and
+// `found` gets, for each of them, its bit when its values are few texts.
+QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, qint64 valued,
+                        const SearchStatements::Sampled& sampled, QStringList* withs, QStringList* found)
 {
     const QString row = q(k.table("row"));
     QString branches;
     for (int i = 1; i < k.searchable.size(); ++i) {
         const QString index = k.sortIndex(k.searchable.at(i));
-        if (index.isEmpty())
+        const qint64 bit = qint64(1) << i;
+        if (index.isEmpty() || !(valued & bit))
             continue;
+        // Left out where the sample says the column misses in many rows
+        // (its values not read, it is told as before).
+        if (sampled.known && !(sampled.fewColumns & bit)) {
+            *found << QString::number(bit);
+            continue;
+        }
         const QString c = q(k.searchable.at(i));
         const QString values = q(QStringLiteral("kelm_column%1_values").arg(i));
         const QString odd = q(QStringLiteral("kelm_column%1_odd").arg(i));
@@ -66,13 +76,18 @@ QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, QS
                       .arg(odd, values, matches, row, q(index), c);
         QStringList others = k.searchable;
         others.removeAt(i);
+        const QString sample =
+            sampled.known ? QString() : QStringLiteral(" AND ") + fewInTheSample(anyOf(k.searchable.mid(i, 1), compare));
         branches += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND (SELECT COUNT(*) FROM %2) <= %3 AND NOT EXISTS "
                                    "(SELECT 1 FROM %2 WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS (SELECT 1 FROM %2 "
-                                   "WHERE %4) AND %8 AND (SELECT COUNT(*) FROM %5) <= (SELECT \"n\" FROM \"few\") THEN "
+                                   "WHERE %4)%8 AND (SELECT COUNT(*) FROM %5) <= (SELECT \"n\" FROM \"few\") THEN "
                                    "(SELECT \"n\" FROM \"total\") - (SELECT COUNT(*) FROM %5) + (SELECT COUNT(*) FROM %6 "
                                    "WHERE \"seq\" IN %5 AND (%7))")
                         .arg(every, values, QString::number(kFewValues), matches, odd, row, anyOf(others, compare),
-                             fewInTheSample(anyOf(k.searchable.mid(i, 1), compare)));
+                             sample);
+        *found << QStringLiteral("((SELECT COUNT(*) FROM %1) <= %2 AND NOT EXISTS (SELECT 1 FROM %1 WHERE "
+                                 "typeof(\"kelm_v\") <> 'text')) * %3")
+                      .arg(values, QString::number(kFewValues), QString::number(bit));
     }
     return branches;
 }
@@ -120,13 +135,24 @@ namespace {
 // rows of kSampled numbers spread evenly over them. Made only when a way
 // that reads them is asked; "few" is a share of the rows' numbers, one
 // step where a count of the rows reads them all.
-QString oddWiths(const Kind& k, const QString& index, const QString& first, int startCases)
+QString oddWiths(const Kind& k, const QString& index, const QString& first, int startCases, bool withSample = true)
 {
     const QString row = q(k.table("row"));
     return QStringLiteral("\"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
                           "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %3 FROM %1), \"odd\" AS MATERIALIZED "
-                          "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1), \"kelm_sample\" AS MATERIALIZED (%4)")
-        .arg(row, firstMisses(k, index, first, startCases), QString::number(kOddShare), sampledRows(k));
+                          "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1)%4")
+        .arg(row, firstMisses(k, index, first, startCases), QString::number(kOddShare),
+             withSample ? QStringLiteral(", \"kelm_sample\" AS MATERIALIZED (%1)").arg(sampledRows(k)) : QString());
+}
+
+// The sampled rows' searched texts, for the planner: a JSON array of one
+// array a row (NULL for a value LIKE reads as none).
+QString sampleTexts(const Kind& k)
+{
+    QStringList texts;
+    for (const QString& c : k.searchable)
+        texts << QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real', 'text') THEN CAST(%1 AS TEXT) END").arg(q(c));
+    return QStringLiteral("(SELECT json_group_array(json_array(%1)) FROM \"kelm_sample\")").arg(texts.join(QStringLiteral(", ")));
 }
 
 // When every row counts and nearly every first text matches (a start the
@@ -134,7 +160,8 @@ QString oddWiths(const Kind& k, const QString& index, const QString& first, int 
 // plus, every column asked, those of them that match in another column;
 // `firstAlone`: the first column alone asked. The others are read only
 // when they are few.
-QString oddBranch(const Kind& k, const QString& every, const QString& first, Compare compare, bool firstAlone)
+QString oddBranch(const Kind& k, const QString& every, const QString& first, Compare compare, bool firstAlone,
+                  bool sampled = false)
 {
     const QStringList others = k.searchable.mid(1);
     const QString otherRows =
@@ -142,10 +169,12 @@ QString oddBranch(const Kind& k, const QString& every, const QString& first, Com
             ? QStringLiteral("0")
             : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
                   .arg(q(k.table("row")), anyOf(others, compare));
-    return QStringLiteral(" WHEN ${CRITERIA_ALL} = %4 AND %1 AND %3 AND (SELECT COUNT(*) FROM \"odd\") <= "
+    // `sampled`: the planner found the first texts' misses few in its sample.
+    return QStringLiteral(" WHEN ${CRITERIA_ALL} = %4 AND %1%3 AND (SELECT COUNT(*) FROM \"odd\") <= "
                           "(SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM \"total\") - "
                           "(SELECT COUNT(*) FROM \"odd\") + %2")
-        .arg(every, otherRows, fewInTheSample(first), firstAlone ? QStringLiteral("0") : QStringLiteral("1"));
+        .arg(every, otherRows, sampled ? QString() : QStringLiteral(" AND ") + fewInTheSample(first),
+             firstAlone ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 } // namespace
@@ -190,38 +219,54 @@ QString smallTableCount(const Kind& k, bool filtered, qint64 rowsScanned)
         .arg(q(k.table("row")), QString::number(rowsScanned), everyRowCompared(k, filtered));
 }
 
-// The count of "%" (every row with a text), the listing's first as its
-// page opens: when every row counts, the rows less those without a first
-// text when those are few (seeks on the first column's sort index), plus
-// those of them with another text; else every row read and tested. Its
-// statement is a tenth of the whole count's, whose first build and prepare
-// cost more than any of its ways here.
-QString everythingCount(const Kind& k, const QString& index)
+// The first column's rows that "%" does not match (no text), on its sort
+// index: the ends of its order. A row table of the sources' own rows has
+// none.
+QString firstMissesOf(const Kind& k, const QString& index)
 {
-    const QString row = q(k.table("row"));
-    const QString first = q(k.searchable.first());
-    const QStringList others = k.searchable.mid(1);
-    const QString otherRows = others.isEmpty()
-                                  ? QStringLiteral("0")
-                                  : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
-                                        .arg(row, anyOf(others, Compare::Every));
-    QString ways;
-    if (k.markers)
-        ways += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 THEN (SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3)")
-                    .arg(row, q(index), everyValue(first));
-    ways += QStringLiteral(" WHEN (SELECT COUNT(*) FROM \"odd\") <= (SELECT \"n\" FROM \"few\") THEN (SELECT COUNT(*) "
-                           "FROM %1) - (SELECT COUNT(*) FROM \"odd\") + %2")
-                .arg(row, otherRows);
-    return QStringLiteral("WITH \"few\" (\"n\") AS MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %1 FROM %2), \"odd\" "
-                          "AS MATERIALIZED (SELECT \"seq\" FROM %2 INDEXED BY %3 WHERE %4 LIMIT (SELECT \"n\" "
-                          "FROM \"few\") + 1) SELECT %5 AS \"numRecords\", %6")
-        .arg(QString::number(kOddShare), row, q(index), noValue(first), everyRowCompared(k, false, Compare::Every, ways),
-             listedRows(k));
+    return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3")
+        .arg(q(k.table("row")), q(index), noValue(q(k.searchable.first())));
 }
 
 } // namespace
 
-QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCases, qint64 rowsScanned)
+QString SearchStatements::countOfAll(const Kind& k, bool byTexts)
+{
+    const QString row = q(k.table("row"));
+    const QString index = k.sortIndex(k.searchable.first());
+    const QString first = q(k.searchable.first());
+    const QStringList others = k.searchable.mid(1);
+    if (byTexts) {
+        // Every row's texts read; the first column's misses counted up to
+        // one more than are few, for the next count's way.
+        QString ways;
+        if (k.markers)
+            ways = QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 THEN (SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3)")
+                       .arg(row, q(index), everyValue(first));
+        const QString misses =
+            QStringLiteral("(SELECT COUNT(*) FROM (%1 LIMIT (SELECT COALESCE(MAX(\"seq\"), 0) FROM %2) / %3 + 1)) AS "
+                           "\"firstMisses\"")
+                .arg(firstMissesOf(k, index), row, QString::number(kOddShare));
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2, %3")
+                             .arg(everyRowCompared(k, false, Compare::Every, ways), listedRows(k), misses));
+    }
+    // When every row counts: the rows less those without a first text,
+    // plus, every column asked, those of them with another text. The first
+    // column alone asked, the rows less those without one (as a count of
+    // its index's texts would give them).
+    const QString otherRows =
+        others.isEmpty()
+            ? QStringLiteral("0")
+            : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND ${CRITERIA_ALL} = 1 AND (%2))")
+                  .arg(row, anyOf(others, Compare::Every));
+    const QString lessMisses = QStringLiteral("(SELECT COUNT(*) FROM %1) - (SELECT COUNT(*) FROM \"odd\") + %2").arg(row, otherRows);
+    return finish(k, QStringLiteral("WITH \"odd\" AS MATERIALIZED (%1) SELECT CASE WHEN %2 THEN %3 ELSE %4 END AS "
+                                    "\"numRecords\", %5, (SELECT COUNT(*) FROM \"odd\") AS \"firstMisses\"")
+                         .arg(firstMissesOf(k, index), everyRowCounts(k), lessMisses,
+                              rowsCounted(k, false, matchOf(k, Compare::Every)), listedRows(k)));
+}
+
+QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCases, qint64 rowsScanned, int firstFew)
 {
     const QString fts = q(k.table("fts"));
     // Each row found by the index costs a seek: on a small table, dearer
@@ -245,11 +290,14 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
         return finish(k, QStringLiteral("SELECT CASE%1%2 AS \"numRecords\", %3").arg(small, all, listedRows(k)));
     // A typed text that nearly every first text starts with: the texts that
     // start with it are stepped over on the first column's sort index.
+    // (Where the planner's sample says many first texts miss, not asked.)
     const QString first = anyOf(k.searchable.mid(0, 1), Compare::Literal);
-    const QString odd = (k.markers ? oddBranch(k, every, first, Compare::Literal, true) : QString())
-                        + oddBranch(k, every, first, Compare::Literal, false);
+    const bool sampled = firstFew >= 0;
+    const QString odd = firstFew == 0 ? QString()
+                        : (k.markers ? oddBranch(k, every, first, Compare::Literal, true, sampled) : QString())
+                              + oddBranch(k, every, first, Compare::Literal, false, sampled);
     return finish(k, QStringLiteral("WITH %1 SELECT CASE%2%3%4 AS \"numRecords\", %5")
-                         .arg(oddWiths(k, index, first, startCases), small, odd, all, listedRows(k)));
+                         .arg(oddWiths(k, index, first, startCases, !sampled), small, odd, all, listedRows(k)));
 }
 
 QString SearchStatements::countOfFewRows(const Kind& k, bool filtered)
@@ -259,7 +307,7 @@ QString SearchStatements::countOfFewRows(const Kind& k, bool filtered)
 }
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
-                                      int startCases, qint64 rowsScanned)
+                                      int startCases, qint64 rowsScanned, qint64 valuedColumns, const Sampled& sampled)
 {
     const Compare compare = compareOf(everyText, text);
     const QString scan = rowsCounted(k, filtered, matchOfSearched(k, compare));
@@ -279,7 +327,7 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     if (filtered || index.isEmpty())
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(guarded(scan), listedRows(k)));
     if (everyText)
-        return finish(k, everythingCount(k, index));
+        return countOfAll(k, false);
     const QString row = q(k.table("row"));
     const QString every = everyRowCounts(k);
     const QString first = anyOf(k.searchable.mid(0, 1), compare);
@@ -291,21 +339,49 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                      .arg(every, row, q(index), first);
     count += smallTableCount(k, false, rowsScanned);
     QStringList withs;
-    count += fewValuesCounts(k, compare, every, &withs);
-    count += oddBranch(k, every, first, compare, false);
+    QStringList found;
+    count += fewValuesCounts(k, compare, every, valuedColumns, sampled, &withs, &found);
+    if (!sampled.known || sampled.firstFew)
+        count += oddBranch(k, every, first, compare, false, sampled.known);
+    const QString firstFirst = rowsCounted(k, false, matchOfFirstFirst(k, compare));
     // When most first texts match but too many miss to be read apart, the
     // other columns are read only where the first misses.
-    if (k.searchable.size() > 1)
-        count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND %2 THEN (SELECT COUNT(*) FROM %3 INDEXED BY %4 "
-                                "WHERE %5 AND (%6 OR %7))")
-                     .arg(every, fewInTheSample(first, kFirstFirstShare), row, q(k.textsIndex()), kRanked, first,
-                          anyOfSearched(k, compare, QString(), 1));
-    // Else the same two ways, each row's shown and dates tested too.
-    count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %5 WHERE %6 AND (%3)) "
-                            "WHEN %7 THEN %8 ELSE %4 END")
-                 .arg(every, row, anyOfSearched(k, compare), scan, q(k.textsIndex()), kRanked,
-                      fewInTheSample(first, kFirstFirstShare), rowsCounted(k, false, matchOfFirstFirst(k, compare)));
-    withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? startCases : 0));
-    return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3")
-                         .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k)));
+    const QString firstApart = QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1%2 THEN (SELECT COUNT(*) FROM %3 INDEXED BY "
+                                              "%4 WHERE %5 AND (%6 OR %7))");
+    // Else every column in one call.
+    const QString oneCall = QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 "
+                                           "WHERE %4 AND (%5))")
+                                .arg(every, row, q(k.textsIndex()), kRanked, anyOfSearched(k, compare));
+    if (sampled.known) {
+        // As the planner's sample says: each row's shown and dates tested
+        // too where not every row counts.
+        if (sampled.firstFirst && k.searchable.size() > 1)
+            count += firstApart.arg(every, QString(), row, q(k.textsIndex()), kRanked, first,
+                                    anyOfSearched(k, compare, QString(), 1));
+        else
+            count += oneCall;
+        count += QStringLiteral(" ELSE %1 END").arg(sampled.firstFirst ? firstFirst : scan);
+    } else {
+        if (k.searchable.size() > 1)
+            count += firstApart.arg(every, QStringLiteral(" AND ") + fewInTheSample(first, kFirstFirstShare), row,
+                                    q(k.textsIndex()), kRanked, first, anyOfSearched(k, compare, QString(), 1));
+        // Else the same two ways, each row's shown and dates tested too.
+        count += oneCall + QStringLiteral(" WHEN %1 THEN %2 ELSE %3 END")
+                               .arg(fewInTheSample(first, kFirstFirstShare), firstFirst, scan);
+    }
+    withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? startCases : 0, !sampled.known));
+    // The columns of few texts, where the count read their values (every
+    // column asked, every row counted, not a table read whole nor a piece's
+    // postings counted); the sample's texts, where it read them.
+    const bool told = rowsScanned <= 0 && !piecePostings;
+    QString valued =
+        found.isEmpty() || !told
+            ? QString()
+            : QStringLiteral(", CASE WHEN ${CRITERIA_ALL} = 1 AND %1 THEN %2 END AS \"valuedColumns\"")
+                  .arg(every, found.join(QStringLiteral(" + ")));
+    if (told && !sampled.known)
+        valued += QStringLiteral(", CASE WHEN NOT (${CRITERIA_ALL} = 0 AND %1) THEN %2 END AS \"sample\"")
+                      .arg(every, sampleTexts(k));
+    return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3%4")
+                         .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k), valued));
 }

@@ -4,6 +4,9 @@
 #include "database/SqliteLibrary.h"
 #include "records/DbText.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 QString DatabaseTableQuery::effectiveOrderColumn() const
 {
     if (queryColumns.contains(orderColumn) || queryColumns.isEmpty())
@@ -57,6 +60,10 @@ SearchPlanner::Query DatabaseTableQuery::plannerQuery() const
     search.found = foundCount;
     search.listed = listedRows;
     search.orderTies = orderTies;
+    search.firstMisses = firstMisses;
+    search.valuedColumns = valuedColumns;
+    search.sampled = sampled;
+    search.sample = sample;
     search.pageEnd = qint64(qMax(1, currentPage)) * qMax(1, recordsPerPage);
     return query;
 }
@@ -70,6 +77,30 @@ DatabaseTableQuery DatabaseTableQuery::counted(const KeyValueArray& rows, qint64
     q.listedRows = ok ? listed : -1;
     const double ties = rows.size() == 1 ? rows.first().value(QStringLiteral("orderTies")).toDouble(&ok) : -1;
     q.orderTies = ok ? ties : -1;
+    const qint64 misses = rows.size() == 1 ? rows.first().value(QStringLiteral("firstMisses")).toLongLong(&ok) : -1;
+    if (ok) {
+        q.firstMisses = misses;
+        // The whole list shown again: the columns' values and the sample
+        // are read again.
+        q.valuedColumns = -1;
+        q.sampled = false;
+        q.sample.clear();
+    }
+    const qint64 valued = rows.size() == 1 ? rows.first().value(QStringLiteral("valuedColumns")).toLongLong(&ok) : -1;
+    if (ok)
+        q.valuedColumns = valued;
+    const QString sampleText = rows.size() == 1 ? rows.first().value(QStringLiteral("sample")) : QString();
+    const QJsonDocument sampleRows = QJsonDocument::fromJson(sampleText.toUtf8());
+    if (!sampleText.isEmpty() && sampleRows.isArray()) {
+        q.sample.clear();
+        for (const QJsonValue& row : sampleRows.array()) {
+            QStringList texts;
+            for (const QJsonValue& text : row.toArray())
+                texts << (text.isString() ? text.toString() : QString());
+            q.sample << texts;
+        }
+        q.sampled = true;
+    }
     return q;
 }
 
@@ -81,13 +112,19 @@ DatabaseTableQuery DatabaseTableQuery::forListing(const QString& otherTemplate) 
         q.foundCount = -1;
         q.listedRows = -1;
         q.orderTies = -1;
+        q.firstMisses = -1;
+        q.valuedColumns = -1;
+        q.sampled = false;
+        q.sample.clear();
     }
     return q;
 }
 
 bool DatabaseTableQuery::pageNeedsCount() const
 {
-    return SearchPlanner::plan(plannerQuery()).pageNeedsCount;
+    SearchPlanner::Query query = plannerQuery();
+    query.wantCount = query.wantPage = false;
+    return SearchPlanner::plan(query).pageNeedsCount;
 }
 
 SqlBatch DatabaseTableQuery::statementsAhead() const
@@ -112,7 +149,10 @@ SqlBatch DatabaseTableQuery::statementsAhead() const
 
 SqlStatement DatabaseTableQuery::build(bool count) const
 {
-    const SearchPlanner::Plan plan = SearchPlanner::plan(plannerQuery());
+    SearchPlanner::Query query = plannerQuery();
+    query.wantCount = count;
+    query.wantPage = !count;
+    const SearchPlanner::Plan plan = SearchPlanner::plan(query);
     return statementOf(plan, count ? plan.count : plan.page, count);
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 // The two queries of a paged table, built from its template. Every value
 // (search pattern, dates, limit, offset and an owner's own markers) is bound;
@@ -44,6 +45,18 @@ public:
     // The rows a value holds at the top of a descending order, about, as
     // that count gave them ("orderTies"); negative while unknown.
     double orderTies = -1;
+    // The rows whose first text "%" does not match, as the last count of
+    // "%" gave them ("firstMisses"); negative while unknown.
+    qint64 firstMisses = -1;
+    // The searched columns whose values are few texts, as the last count
+    // that read them gave them ("valuedColumns", read again after a count
+    // of "%"); negative while unknown.
+    qint64 valuedColumns = -1;
+    // The searched texts of a sample of the rows, as the last count that
+    // read it gave it ("sample", read again after a count of "%");
+    // `sampled` false while unknown.
+    bool sampled = false;
+    QVector<QStringList> sample;
 
     // kelm.db's own indexes, while its search tables do not answer: a page
     // of an item listing in its first order is then read straight off the
@@ -61,10 +74,13 @@ public:
     SqlStatement countStatement() const;
     SqlStatement pageStatement() const;
     // The count's rows as a page after it is placed: the rows found, the
-    // listing's rows and the order's ties.
+    // listing's rows and the order's ties; the first column's misses, the
+    // columns of few texts and the sample when the count gave them, else
+    // as before.
     DatabaseTableQuery counted(const KeyValueArray& rows, qint64 found) const;
     // The same settings over another listing's template: what the last
-    // count told (rows found and listed, the order's ties) was of the
+    // count told (rows found and listed, the order's ties, the first
+    // column's misses, the columns of few texts, the sample) was of the
     // other listing.
     DatabaseTableQuery forListing(const QString& otherTemplate) const;
     // The page's statement is chosen from the count's rows; always for a
