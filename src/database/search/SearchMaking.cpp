@@ -104,18 +104,6 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
     return r.errorCode != 0 ? r : SearchUpkeep::redoItems(db, k, false);
 }
 
-// While the kind is made, its trigram index (which gains a segment a
-// piece) merges a level once it holds 16 segments, as the saves merge it
-// once it is made (SearchRanks::mergeAsWritten()), and never a whole level
-// in one piece: with the index's own default of 4 each posting is written
-// again about twice as often.
-ErrorCodeString mergeWhileMaking(sqlite3* db, const Kind& k)
-{
-    const QString set = QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('%2', %3)");
-    return execEach(db, {set.arg(q(k.table("fts")), QStringLiteral("automerge")).arg(16),
-                         set.arg(q(k.table("fts")), QStringLiteral("crisismerge")).arg(64)});
-}
-
 // Ranks the rows of places `from` (excluded) to `to` in the kind's order,
 // one at a time in that order: the ranks' index with the texts takes them
 // at its end, in ascending rank. (An UPDATE ... FROM the order visits the
@@ -301,7 +289,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
             }
             r = SearchSchema::createKindTables(db, k);
             if (r.errorCode == 0)
-                r = mergeWhileMaking(db, k);
+                r = SearchRanks::mergeWhileMade(db, k);
             if (r.errorCode == 0)
                 r = exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 1, \"last\" = NULL, \"made\" = 0 "
                                             "WHERE \"tag\" = '%1'")

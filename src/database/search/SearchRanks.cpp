@@ -225,6 +225,14 @@ GainedPages& gainedPages()
 // kCrisisAt at once, where the saves fall behind.
 constexpr int kMergeAt = 16;
 constexpr int kCrisisAt = 64;
+
+ErrorCodeString setMerging(sqlite3* db, const Kind& k, const QString& option, int value)
+{
+    return exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('%2', %3)")
+                        .arg(q(k.table("fts")), option)
+                        .arg(value));
+}
+
 ErrorCodeString ownMerging(sqlite3* db, const Kind& k)
 {
     qint64 automerge = -1;
@@ -234,10 +242,9 @@ ErrorCodeString ownMerging(sqlite3* db, const Kind& k)
                             {}, &automerge, &found);
     if (r.errorCode != 0 || (found && automerge == 0))
         return r;
-    const QString set = QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('%2', %3)");
     for (const auto& option : {qMakePair(QStringLiteral("usermerge"), kMergeAt), qMakePair(QStringLiteral("crisismerge"), kCrisisAt),
                                qMakePair(QStringLiteral("automerge"), 0)}) {
-        r = exec(db, set.arg(q(k.table("fts")), option.first).arg(option.second));
+        r = setMerging(db, k, option.first, option.second);
         if (r.errorCode != 0)
             return r;
     }
@@ -245,6 +252,12 @@ ErrorCodeString ownMerging(sqlite3* db, const Kind& k)
 }
 
 } // namespace
+
+ErrorCodeString SearchRanks::mergeWhileMade(sqlite3* db, const Kind& k)
+{
+    ErrorCodeString r = setMerging(db, k, QStringLiteral("automerge"), kMergeAt);
+    return r.errorCode != 0 ? r : setMerging(db, k, QStringLiteral("crisismerge"), kCrisisAt);
+}
 
 ErrorCodeString SearchRanks::mergeAsWritten(sqlite3* db, const Kind& k, bool moved)
 {

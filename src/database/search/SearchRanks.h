@@ -49,6 +49,10 @@ public:
     // `fresh` (the rowids kelm_ls_redo gives), in one statement: the index
     // then writes one segment for both.
     static QString reindexRows(const Kind& k, const QString& fresh);
+    // While the kind is made, its index (a segment a piece) merges a level
+    // once it holds as many segments as the saves merge it at, and never a
+    // whole level in one piece; the first save's merge turns that off again.
+    static ErrorCodeString mergeWhileMade(sqlite3* db, const Kind& k);
     // Merges the index for the pages it gained since its last merge;
     // `moved`: the save gave rows other ranks (movedOnThisThread()).
     static ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k, bool moved);
