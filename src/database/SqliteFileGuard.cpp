@@ -1,5 +1,7 @@
 #include "database/SqliteFileGuard.h"
 
+#include "database/JournalAppends.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -226,6 +228,7 @@ void SqliteFileGuard::install()
             if (open
                 && base->xSetSystemCall(base, "open", reinterpret_cast<sqlite3_syscall_ptr>(guardedOpen)) == SQLITE_OK)
                 baseOpen = reinterpret_cast<OpenCall>(open);
+            JournalAppends::install(base);
         }
         guardVfs = over("kelm-guard");
         ownVfs = over("kelm-guard-own");

@@ -1,6 +1,7 @@
 #include "database/search/SearchCompanion.h"
 
 #include "database/FileTraffic.h"
+#include "database/JournalAppends.h"
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchFile.h"
 #include "database/search/SearchFileCheck.h"
@@ -133,6 +134,7 @@ void SearchCompanion::begun(sqlite3* db, bool aside)
         counterAtBegin_ = -1;
         ownAtBegin_ = -1;
         synced_ = false;
+        JournalAppends::gatherOf(QByteArray());
         standAside();
         return;
     }
@@ -159,6 +161,10 @@ void SearchCompanion::begun(sqlite3* db, bool aside)
     // mark is read once the schema is the program's.
     synced_ = attached_ && !handsOff_ && !readOnly_ && SearchFile::unsynced() && trusted(db)
               && SearchFile::closedClean(db) && syncSearchFile(db, true).errorCode == 0;
+    // Never synced, its journal's records are written a few at a time.
+    const bool gather = attached_ && !handsOff_ && !readOnly_ && !synced_ && SearchFile::unsynced();
+    const char* file = gather ? sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData()) : nullptr;
+    JournalAppends::gatherOf(file && *file ? QByteArray(sqlite3_filename_journal(file)) : QByteArray());
 }
 
 void SearchCompanion::rowChanged(int op, const char* table, qint64 rowid)
@@ -300,6 +306,7 @@ ErrorCodeString SearchCompanion::beforeOwnCommit(sqlite3* db)
 
 void SearchCompanion::ended(bool committed)
 {
+    JournalAppends::gatherOf(QByteArray());
     changed_.clear();
     const bool dropped = dropped_;
     dropped_ = false;
@@ -456,6 +463,7 @@ void SearchCompanion::closing(sqlite3* db)
     if (!wrote_ || !attached_ || readOnly_ || !SearchFile::unsynced())
         return;
     wrote_ = false;
+    JournalAppends::gatherOf(QByteArray());
     // The connection goes: no waiting for a lock, a busy file keeps its
     // mark unset. The synced commit brings what came before to disk first.
     sqlite3_busy_handler(db, nullptr, nullptr);

@@ -1,0 +1,195 @@
+#include "database/DatabaseHandle.h"
+#include "database/JournalAppends.h"
+#include "database/LocalSearch.h"
+#include "records/Meter.h"
+#include "records/MeterSequenceResult.h"
+#include "support/TemplateDatabaseCopies.h"
+#include "support/TestMain.h"
+#include "support/sync/SyncFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+namespace {
+
+using PwriteCall = ssize_t (*)(int, const void*, size_t, off_t);
+PwriteCall nextPwrite = nullptr;
+
+// The search file (as its descriptors name it) whose pages are watched, and
+// the folder where what stands on the disk is copied as each of them is
+// written: what a kill at that moment would leave.
+QByteArray watchedFile;
+QString leftFolder;
+int pagesWritten = 0;
+
+bool isWatched(int fd)
+{
+    char link[4096];
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(proc.constData(), link, sizeof link);
+    return n > 0 && QByteArray(link, int(n)) == watchedFile;
+}
+
+QString leftAt(int page, const QString& suffix = QString())
+{
+    return QDir(leftFolder).filePath(QStringLiteral("left-%1.db%2").arg(page).arg(suffix));
+}
+
+ssize_t watchingPwrite(int fd, const void* buffer, size_t size, off_t at)
+{
+    const ssize_t written = nextPwrite(fd, buffer, size, at);
+    if (!watchedFile.isEmpty() && isWatched(fd)) {
+        ++pagesWritten;
+        const QString file = QFile::decodeName(watchedFile);
+        QFile::copy(file, leftAt(pagesWritten));
+        QFile::copy(file + QStringLiteral("-journal"), leftAt(pagesWritten, QStringLiteral("-journal")));
+    }
+    return written;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The header (its counters) and every row of every table of a file, once
+// SQLite played the journal beside it, when its check finds it whole. (A
+// free page may come back other than it was: SQLite journals none of what a
+// free page held.)
+QStringList rowsOf(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QStringList rows;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, "unix") != SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("not opened")};
+    }
+    const auto all = [db](const QByteArray& sql) {
+        QStringList out;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            return QStringList{QString::fromUtf8(sqlite3_errmsg(db))};
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList values;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                values << QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                                                         sqlite3_column_bytes(stmt, c))
+                                                  .toHex());
+            out << values.join(QLatin1Char(','));
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    };
+    rows = all("PRAGMA integrity_check");
+    if (rows == QStringList{QStringLiteral("ok").toLatin1().toHex()}) {
+        for (const QString& table : all("SELECT name FROM sqlite_master WHERE type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY name")) {
+            const QByteArray name = QByteArray::fromHex(table.toLatin1());
+            rows << QString::fromUtf8(name) << all("SELECT * FROM \"" + name + "\"");
+        }
+    }
+    sqlite3_close(db);
+    return QStringList{QString::fromLatin1(bytesOf(path).left(100).toHex())} + rows;
+}
+
+} // namespace
+
+// The search file's journal as a save writes it: its records gathered and
+// written at once, and, at each page of the file written, whole up to it.
+class TestJournalAppends : public QObject
+{
+    Q_OBJECT
+
+    TemplateDatabaseCopies copies;
+
+    QString userFile()
+    {
+        const QString copy = copies.nextCopy();
+        const QString folder = copies.filePath(QFileInfo(copy).baseName());
+        if (copy.isEmpty() || !QDir().mkpath(folder))
+            return QString();
+        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
+        if (!QFile::rename(copy, path))
+            return QString();
+        DatabaseHandle db(path);
+        QVector<Meter> meters;
+        for (int i = 0; i < 300; ++i)
+            meters << SyncFixtures::meter(QStringLiteral("M-%1").arg(i, 4, 10, QLatin1Char('0')), i);
+        return db.saveMeters(meters).errorCode == 0 && db.createLocalSearch().errorCode == 0 && db.hasLocalSearch()
+                   ? path
+                   : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(copies.prepare());
+        sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+        QVERIFY(unix && unix->iVersion >= 3);
+        nextPwrite = reinterpret_cast<PwriteCall>(unix->xGetSystemCall(unix, "pwrite64"));
+        QVERIFY(nextPwrite);
+        QCOMPARE(unix->xSetSystemCall(unix, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(watchingPwrite)),
+                 SQLITE_OK);
+    }
+
+    void cleanup() { watchedFile.clear(); }
+
+    void savedWithItsSearchFile_data()
+    {
+        QTest::addColumn<bool>("result");
+        QTest::newRow("a meter") << false;
+        QTest::newRow("a meter's result") << true;
+    }
+
+    // A kill as any page of the search file reaches the disk leaves a hot
+    // journal that gives the file back as it was before the save.
+    void savedWithItsSearchFile()
+    {
+        QFETCH(bool, result);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString search = LocalSearch::searchFileOf(path);
+        DatabaseHandle db(path);
+        const Meter stored = db.getMeter(QStringLiteral("M-0007"));
+        QCOMPARE(stored.meterSerial, QStringLiteral("M-0007"));
+        // The first save after the file was made is synced; the next are not.
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("SAVE-0"), 400)).errorCode, 0);
+        const QString kept = QFileInfo(path).absoluteDir().filePath(QStringLiteral("before.db"));
+        QVERIFY(QFile::copy(search, kept));
+        const QByteArray before = bytesOf(kept);
+        const QStringList rowsBefore = rowsOf(kept);
+        QVERIFY2(rowsBefore.size() > 100, qPrintable(rowsBefore.join(' ')));
+        leftFolder = QFileInfo(path).absolutePath();
+        watchedFile = QFile::encodeName(QFileInfo(search).canonicalFilePath());
+        pagesWritten = 0;
+        const qint64 gathered = JournalAppends::gatheredOnThisThread();
+        const qint64 writes = JournalAppends::writesOnThisThread();
+        const ErrorCodeString saved = result ? db.saveMeterSequenceResult(SyncFixtures::result(stored, 500))
+                                             : db.saveMeter(SyncFixtures::meter(QStringLiteral("SAVE-1"), 401));
+        watchedFile.clear();
+        QCOMPARE(saved.errorCode, 0);
+        QVERIFY(!QFileInfo::exists(search + QStringLiteral("-journal")));
+        QVERIFY2(pagesWritten >= 3, qPrintable(QString::number(pagesWritten)));
+        // Each page's record is three appends, all written in a few calls.
+        const qint64 appends = JournalAppends::gatheredOnThisThread() - gathered;
+        const qint64 calls = JournalAppends::writesOnThisThread() - writes;
+        QVERIFY2(appends >= 3 * 3 && calls >= 1 && calls <= 3,
+                 qPrintable(QStringLiteral("%1 appends in %2 writes").arg(appends).arg(calls)));
+        for (int page = 1; page <= pagesWritten; ++page) {
+            const QByteArray journal = bytesOf(leftAt(page, QStringLiteral("-journal")));
+            QVERIFY2(!journal.isEmpty() && journal.at(0) != 0, qPrintable(QString::number(page)));
+            QVERIFY2(bytesOf(leftAt(page)) != before, qPrintable(QString::number(page)));
+            QVERIFY2(rowsOf(leftAt(page)) == rowsBefore, qPrintable(QString::number(page)));
+        }
+        QVERIFY(db.hasLocalSearch());
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestJournalAppends)
+#include "tst_journalappends.moc"
