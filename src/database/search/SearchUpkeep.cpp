@@ -190,11 +190,17 @@ bool sameValue(sqlite3_stmt* stmt, int a, int b)
 // temp.kelm_ls_keys lists the keys of the items' rows before.
 ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFill, qint64 keys)
 {
-    const QString row = q(k.table("row"));
-    const QString fresh = QStringLiteral("temp.") + q(newRowsTable(k));
-    const QStringList names = filledColumns(k);
-    const QStringList quoted = quotedAll(names);
-    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM ") + fresh);
+    const QString row = once(QStringLiteral("row/") + k.tag, [&k] { return q(k.table("row")); });
+    const QString fresh = once(QStringLiteral("new rows/") + k.tag, [&k] { return QStringLiteral("temp.") + q(newRowsTable(k)); });
+    // The columns, as they are named and as the statements quote them.
+    static thread_local QHash<QString, QPair<QStringList, QStringList>> columns;
+    auto named = columns.constFind(k.tag);
+    if (named == columns.constEnd())
+        named = columns.insert(k.tag, qMakePair(filledColumns(k), quotedAll(filledColumns(k))));
+    const QStringList& names = named->first;
+    const QStringList& quoted = named->second;
+    const QString emptied = once(QStringLiteral("empty new/") + k.tag, [&] { return QStringLiteral("DELETE FROM ") + fresh; });
+    ErrorCodeString r = exec(db, emptied);
     if (r.errorCode == 0)
         r = exec(db, once(QStringLiteral("fill new/") + k.tag, [&] { return QString(rowFill).replace(QStringLiteral("${ROWS}"), fresh); }));
     if (r.errorCode != 0)
@@ -254,7 +260,9 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
             if (r.errorCode != 0)
                 return r;
         }
-        r = run(db, QStringLiteral("DELETE FROM ") + fresh + QStringLiteral(" WHERE \"rowid\" = ?1"), {one.fresh});
+        r = run(db, once(QStringLiteral("kept new/") + k.tag,
+                         [&] { return QStringLiteral("DELETE FROM ") + fresh + QStringLiteral(" WHERE \"rowid\" = ?1"); }),
+                {one.fresh});
         if (r.errorCode == 0)
             r = run(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\" WHERE \"rid\" = ?1"), {one.key});
         if (r.errorCode != 0)
@@ -269,7 +277,7 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
                      return QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(row, quoted.join(QStringLiteral(", ")), fresh);
                  }));
     if (r.errorCode == 0 && made > kept.size())
-        r = exec(db, QStringLiteral("DELETE FROM ") + fresh);
+        r = exec(db, emptied);
     return r;
 }
 
@@ -283,22 +291,20 @@ namespace {
 // meter's item as it was: none of the item table's pages is written for it.
 ErrorCodeString redoItemTable(sqlite3* db, const Kind& k, const QString& pend)
 {
-    const QString items = q(k.table("item"));
-    const QString fresh = QStringLiteral("temp.") + q(newItemsTable(k));
-    const QString prefix = QStringLiteral("INSERT INTO %1 ").arg(items);
-    const QString fill = QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), q(k.itemColumn) + QStringLiteral(" IN ") + pend);
+    const QString items = once(QStringLiteral("items/") + k.tag, [&k] { return q(k.table("item")); });
+    const QString fresh = once(QStringLiteral("new items/") + k.tag, [&k] { return QStringLiteral("temp.") + q(newItemsTable(k)); });
+    const QString prefix = once(QStringLiteral("items prefix/") + k.tag, [&] { return QStringLiteral("INSERT INTO %1 ").arg(items); });
+    const QString fill = once(QStringLiteral("items fill/") + k.tag, [&] {
+        return QString(k.itemFill).replace(QStringLiteral("${ITEMS}"), q(k.itemColumn) + QStringLiteral(" IN ") + pend);
+    });
     if (!fill.startsWith(prefix)) {
         return execEach(db, {once(QStringLiteral("items out/") + k.tag,
                                   [&] { return QStringLiteral("DELETE FROM %1 WHERE \"item\" IN %2").arg(items, pend); }),
                              once(QStringLiteral("items in/") + k.tag, [&] { return fill; })});
     }
-    const QStringList names = itemColumns(k);
-    QStringList values;
-    for (const QString& c : names.mid(1))
-        values << QStringLiteral("excluded.") + c;
-    const QString kept = names.mid(1).join(QStringLiteral(", "));
+    const QString emptied = once(QStringLiteral("empty new items/") + k.tag, [&] { return QStringLiteral("DELETE FROM ") + fresh; });
     return execEach(
-        db, {QStringLiteral("DELETE FROM ") + fresh,
+        db, {emptied,
              once(QStringLiteral("items new/") + k.tag,
                   [&] { return QStringLiteral("INSERT INTO %1 ").arg(fresh) + fill.mid(prefix.size()); }),
              once(QStringLiteral("items gone/") + k.tag, [&] {
@@ -308,11 +314,16 @@ ErrorCodeString redoItemTable(sqlite3* db, const Kind& k, const QString& pend)
              }),
              // ("WHERE true": the ON of the upsert is not read as a join's.)
              once(QStringLiteral("items kept/") + k.tag, [&] {
+                 const QStringList names = itemColumns(k);
+                 QStringList values;
+                 for (const QString& c : names.mid(1))
+                     values << QStringLiteral("excluded.") + c;
+                 const QString kept = names.mid(1).join(QStringLiteral(", "));
                  return QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE true ON CONFLICT (\"item\") "
                                        "DO UPDATE SET (%4) = (%5) WHERE (%4) IS NOT (%5)")
                      .arg(items, names.join(QStringLiteral(", ")), fresh, kept, values.join(QStringLiteral(", ")));
              }),
-             QStringLiteral("DELETE FROM ") + fresh});
+             emptied});
 }
 
 } // namespace
@@ -449,11 +460,16 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
                 }
                 listed = w.table;
             }
-            r = exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.changed);
+            const QString watch = k.tag + QLatin1Char('/') + QString::number(&w - k.watches.constData());
+            r = exec(db, once(QStringLiteral("pending/") + watch, [&w] {
+                         return QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.changed;
+                     }));
             if (r.errorCode != 0)
                 return r;
             if (!w.removed.isEmpty() && changed.removed.contains(w.table)) {
-                r = exec(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.removed);
+                r = exec(db, once(QStringLiteral("pending removed/") + watch, [&w] {
+                             return QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.removed;
+                         }));
                 if (r.errorCode != 0)
                     return r;
             }
