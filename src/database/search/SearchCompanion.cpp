@@ -161,7 +161,7 @@ void SearchCompanion::begun(sqlite3* db, bool aside)
     // mark is read once the schema is the program's.
     synced_ = attached_ && !handsOff_ && !readOnly_ && SearchFile::unsynced() && trusted(db)
               && SearchFile::closedClean(db) && syncSearchFile(db, true).errorCode == 0;
-    // Never synced, its journal's records are written a few at a time.
+    // Unsynced, its journal's appends are gathered and written at once.
     const bool gather = attached_ && !handsOff_ && !readOnly_ && !synced_ && SearchFile::unsynced();
     const char* file = gather ? sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData()) : nullptr;
     JournalAppends::gatherOf(file && *file ? QByteArray(sqlite3_filename_journal(file)) : QByteArray());
