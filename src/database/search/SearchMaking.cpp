@@ -8,6 +8,8 @@
 #include "database/search/SearchUpkeep.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -68,10 +70,59 @@ ErrorCodeString makingProgress(sqlite3* db, StepBuild::Progress* out)
     return r;
 }
 
+// The first of the kind's later indexes (SearchSchema::laterIndexes()) that
+// the search file lacks; empty when none.
+ErrorCodeString missingIndex(sqlite3* db, const Kind& k, QString* sql)
+{
+    sql->clear();
+    QSet<QString> had;
+    const QString names = once(QStringLiteral("indexes/") + k.tag, [&k] {
+        return QStringLiteral("SELECT \"name\" FROM %1.sqlite_master WHERE \"type\" = 'index' AND \"tbl_name\" = '%2'")
+            .arg(q(schema()), k.table("row"));
+    });
+    const Stmt stmt = prepare(db, names);
+    if (!stmt)
+        return failure(db, names);
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+        had.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0))));
+    if (rc != SQLITE_DONE)
+        return failure(db, names);
+    for (const auto& index : SearchSchema::laterIndexes(k)) {
+        if (!had.contains(index.first)) {
+            *sql = index.second;
+            break;
+        }
+    }
+    return ErrorCodeString();
+}
+
+// A piece this short so far builds the next index too, or goes on with
+// the kind's next phase: the indexes of a small table take one piece.
+constexpr qint64 kShortPieceMs = 20;
+
+// Builds the kind's later indexes the file lacks, one after another while
+// the piece that began at `piece` is short. `left`: one is still to build.
+ErrorCodeString buildIndexes(sqlite3* db, const Kind& k, const QElapsedTimer& piece, bool* left)
+{
+    for (;;) {
+        QString index;
+        ErrorCodeString r = missingIndex(db, k, &index);
+        *left = !index.isEmpty();
+        if (r.errorCode != 0 || index.isEmpty() || piece.elapsed() >= kShortPieceMs)
+            return r;
+        r = exec(db, index);
+        if (r.errorCode != 0)
+            return r;
+    }
+}
+
 // The next `amount` items of a kind being filled, made as a catch-up
 // makes them; the kind is made once none is left.
 ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
 {
+    QElapsedTimer piece;
+    piece.start();
     const QString after = QStringLiteral(" WHERE %1 > (SELECT \"last\" FROM \"kelm_search_make\" WHERE \"tag\" = '%2')")
                               .arg(q(k.itemColumn), k.tag);
     qint64 hasLast = 0;
@@ -90,7 +141,14 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
     if (r.errorCode != 0)
         return r;
     if (picked == 0) {
-        // Every row made: the ranks follow, in the kind's order as it is now.
+        // Every row made: the indexes left out follow, one a piece (the
+        // rows saved meanwhile are in the index built after them). A
+        // search reads none of them before the kind is made.
+        bool left = false;
+        r = buildIndexes(db, k, piece, &left);
+        if (r.errorCode != 0 || left || piece.elapsed() >= kShortPieceMs)
+            return r;
+        // Then the ranks, in the kind's order as it is now.
         return exec(db, SearchSchema::orderTableSql(k)
                             + QStringLiteral("; INSERT INTO %1 (\"seq\") SELECT \"seq\" FROM %2 ORDER BY %3 DESC, %4 ASC; "
                                              "UPDATE \"kelm_search_make\" SET \"done\" = 3, \"last\" = 0, \"made\" = \"total\" "
@@ -287,7 +345,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
                 if (r.errorCode != 0)
                     return r;
             }
-            r = SearchSchema::createKindTables(db, k);
+            r = SearchSchema::createKindTables(db, k, false);
             if (r.errorCode == 0)
                 r = SearchRanks::mergeWhileMade(db, k);
             if (r.errorCode == 0)

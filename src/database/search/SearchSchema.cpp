@@ -52,7 +52,16 @@ ErrorCodeString SearchSchema::indexTexts(sqlite3* db, const Kind& k)
     return exec(db, textsIndexSql(k));
 }
 
-ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k)
+QVector<QPair<QString, QString>> SearchSchema::laterIndexes(const Kind& k)
+{
+    QVector<QPair<QString, QString>> out;
+    for (const QString& c : k.columns)
+        out.append({k.sortIndex(c), QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
+                                        .arg(inSearch(k.sortIndex(c)), q(k.table("row")), q(c), q(k.keyColumn))});
+    return out;
+}
+
+ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool later)
 {
     QStringList columns;
     for (const QString& c : k.columns)
@@ -86,9 +95,10 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k)
     sql << textsIndexSql(k);
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
                .arg(inSearch(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
-    for (const QString& c : k.columns)
-        sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
-                   .arg(inSearch(k.sortIndex(c)), q(k.table("row")), q(c), q(k.keyColumn));
+    if (later) {
+        for (const auto& index : laterIndexes(k))
+            sql << index.second;
+    }
     for (const QString& s : qAsConst(sql)) {
         const ErrorCodeString r = exec(db, s);
         if (r.errorCode != 0)

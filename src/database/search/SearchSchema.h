@@ -4,8 +4,10 @@
 #include "database/search/SearchCatalogue.h"
 
 #include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 struct sqlite3;
 
@@ -21,8 +23,15 @@ public:
     // A kind's rows in its first order, while they are ranked.
     static QString orderTableSql(const Kind& k);
     // The kind's tables, empty, with their indexes: they are filled a few
-    // items at a time afterwards.
-    static ErrorCodeString createKindTables(sqlite3* db, const Kind& k);
+    // items at a time afterwards. Without `later`, the laterIndexes() are
+    // left out.
+    static ErrorCodeString createKindTables(sqlite3* db, const Kind& k, bool later = true);
+    // The row table's sort indexes, by name with their statements, in the
+    // order they are made (the planner takes the index made last of two
+    // that cost the same): only searches of a made kind read them, so the
+    // making builds them after its fill, one a piece (sorted, their pages
+    // full).
+    static QVector<QPair<QString, QString>> laterIndexes(const Kind& k);
     // The index of the ranks with the searched texts, of the ranked rows
     // only: the ranking's pieces give ranks in ascending order, so its
     // rows are appended and its pages stay full (an index of every row
