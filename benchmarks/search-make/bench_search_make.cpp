@@ -6,10 +6,11 @@
 // core marks the file as the user's and keeps a builder open on it), and
 // the longest of the meter saves made every 100 ms meanwhile; every failed
 // save is printed, and the run exits 1 if any failed. Then, with the
-// builder still open, the bare peer of the meters listing (BarePeer) is
-// built and optimised, its time and size printed beside the making's and
-// the search file's, and the meters' keystrokes are measured ours beside
-// the bare peer and the LIKE scan (LikePeer) of the same rows. Last, each
+// builder still open, the bare peers of the meters and the meter results
+// listings (BarePeer) are built and optimised, their times and sizes printed
+// beside the making's and the search file's, each and together, and the
+// meters' keystrokes are measured ours beside the bare peer and the LIKE
+// scan (LikePeer) of the same rows. Last, each
 // table and index of the search file by size, with the ways that read it
 // (SearchFileReport): the meters' searches in every order, the saves made
 // during the making, the making itself, and a few meter and result saves
@@ -278,6 +279,9 @@ int main(int argc, char** argv)
         const Listing meterListing = ItemListing::of(QStringLiteral("Meters"));
         PeerComparison peers(path, dir.path());
         if (!peers.add(meterListing, search.size(), madeS))
+            return 1;
+        // The making makes the results' listing too: its peer beside the both.
+        if (!peers.add(resultsListing(), search.size(), madeS))
             return 1;
         OurSearch ours(path);
         peers.printKeystrokes(ours, meterListing, ItemListing::typedOf(QStringLiteral("Meters")),

@@ -24,11 +24,17 @@ bool PeerComparison::add(const Listing& listing, qint64 searchFileBytes, double 
                     bare->madeSeconds(), BenchTimes::ratio(madeS, bare->madeSeconds()));
     bare_.insert(listing.label, bare);
     qint64 all = 0;
-    for (const auto& b : qAsConst(bare_))
+    double allS = 0;
+    for (const auto& b : qAsConst(bare_)) {
         all += b->bytes();
+        allS += b->madeSeconds();
+    }
     if (bare_.size() > 1 && searchFileBytes >= 0)
         std::printf("  the bare peers of the %d listings so far %.1f MiB (search file %.2f x)\n", int(bare_.size()),
                     all / mib, BenchTimes::ratio(searchFileBytes, all));
+    if (bare_.size() > 1 && madeS >= 0)
+        std::printf("  the bare peers of the %d listings so far made in %.1f s (search file %.2f x)\n",
+                    int(bare_.size()), allS, BenchTimes::ratio(madeS, allS));
     like_.insert(listing.label, std::make_shared<LikePeer>(file_, listing));
     return true;
 }
