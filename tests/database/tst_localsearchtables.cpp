@@ -3376,17 +3376,29 @@ private slots:
             return e.errorCode == 0 && rows.size() == 1 && rows.first().value("bad").toInt() == 0
                    && rows.first().value("all").toInt() > 20;
         };
+        // A ranked row gives back the room it was written with.
+        const auto roomGivenBack = [&db] {
+            KeyValueArray rows;
+            const ErrorCodeString e = db.querySqlite3(
+                SqlStatement(QStringLiteral("SELECT COUNT(*) AS \"kept\" FROM \"kelm_mi_row\" WHERE \"room\" IS NOT NULL")),
+                &rows);
+            return e.errorCode == 0 && rows.size() == 1 && rows.first().value("kept").toInt() == 0;
+        };
         QVERIFY(ranksInOrder());
+        QVERIFY(roomGivenBack());
         for (int i = 0; i < 120; ++i) {
             QCOMPARE(db.saveMeter(newMeter(QStringLiteral("M-0050-%1").arg(i, 3, 10, QLatin1Char('0')), i)).errorCode, 0);
-            if (i % 40 == 39)
+            if (i % 40 == 39) {
                 QVERIFY2(ranksInOrder(), qPrintable(QString::number(i)));
+                QVERIFY2(roomGivenBack(), qPrintable(QString::number(i)));
+            }
         }
         // A new revision of a row that was ranked again moves it.
         Meter moved = newMeter(QStringLiteral("M-0050-007"), 500);
         moved.meterManufacturer = QStringLiteral("Moved Works");
         QCOMPARE(db.saveMeter(moved).errorCode, 0);
         QVERIFY(ranksInOrder());
+        QVERIFY(roomGivenBack());
         QCOMPARE(listed(db, kMeterItems, QStringLiteral("%M-0050-%")).size(), 120);
         QCOMPARE(listed(db, kMeterItems, QStringLiteral("%moved works%")).size(), 1);
         const QString difference = compare(db, kMeterItems, {"%M-00%", "%0050-1%", "%M-0%", "%ved%"}, false);

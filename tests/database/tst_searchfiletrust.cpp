@@ -1036,6 +1036,31 @@ private slots:
             QCOMPARE(objectsOf(QDir(QFileInfo(path).absolutePath()).filePath(aside.first())), before);
     }
 
+    // A search file whose rows were written without room for their ranks
+    // (the layout before this one) is emptied at its first start and made
+    // again, its ranked rows with the room given back.
+    void rowsWithoutRoomMadeAgain()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        QVERIFY(outside(searchFile, QStringLiteral("ALTER TABLE \"kelm_mi_row\" DROP COLUMN \"room\"")));
+        LogCapture log;
+        {
+            DatabaseHandle db(path);
+            QVERIFY(!db.hasLocalSearch());
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+            QVERIFY(db.hasLocalSearch());
+            const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
+            QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
+            QCOMPARE(count(db, local), 40);
+        }
+        QCOMPARE(log.count(QStringLiteral("Search file emptied, to be made again: it is of an earlier layout")), 1);
+        QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\" WHERE \"room\" IS NULL AND "
+                                                    "\"rank\" IS NOT NULL")),
+                 valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\"")));
+    }
+
     // Something else at the search file's name: a link (to another
     // database, to a file not there, to kelm.db) or a second name of a
     // file (kelm.db's, another database's). What it leads to is never read,

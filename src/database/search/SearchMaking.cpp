@@ -171,7 +171,8 @@ ErrorCodeString rankInOrder(sqlite3* db, const Kind& k, qint64 from, qint64 to)
 {
     const QString pick = QStringLiteral("SELECT \"pos\", \"seq\" FROM %1 WHERE \"pos\" > ?1 AND \"pos\" <= ?2 ORDER BY \"pos\"")
                              .arg(q(k.table("order")));
-    const QString give = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row")));
+    const QString give =
+        QStringLiteral("UPDATE %1 SET %2 WHERE \"seq\" = ?2").arg(q(k.table("row")), SearchSchema::rankedSql());
     const Stmt picked = prepare(db, pick);
     if (!picked)
         return failure(db, pick);

@@ -363,7 +363,7 @@ ErrorCodeString ranksIn(sqlite3* db, const Kind& k, qint64 from, qint64 to, qint
 ErrorCodeString setRanks(sqlite3* db, const Kind& k, const QVector<QPair<qint64, qint64>>& ranks)
 {
     const QString set = once(QStringLiteral("setRanks/") + k.tag, [&k] {
-        return QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"seq\" = ?2").arg(q(k.table("row")));
+        return QStringLiteral("UPDATE %1 SET %2 WHERE \"seq\" = ?2").arg(q(k.table("row")), SearchSchema::rankedSql());
     });
     const Stmt stmt = prepare(db, set);
     if (!stmt)

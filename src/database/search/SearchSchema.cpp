@@ -47,6 +47,19 @@ QString SearchSchema::textsIndexSql(const Kind& k)
         .arg(inSearch(k.textsIndex()), q(k.table("row")), texts.join(QStringLiteral(", ")));
 }
 
+namespace {
+
+// A 6-byte integer, the size of the ranks the making gives (kRankGap times
+// a row's place, from the 2048th place to 2^27).
+constexpr qint64 kRoom = qint64(1) << 40;
+
+} // namespace
+
+QString SearchSchema::rankedSql()
+{
+    return QStringLiteral("\"rank\" = ?1, %1 = NULL").arg(q(roomColumn()));
+}
+
 ErrorCodeString SearchSchema::indexTexts(sqlite3* db, const Kind& k)
 {
     return exec(db, textsIndexSql(k));
@@ -73,8 +86,9 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool 
         QStringLiteral("CREATE TABLE %1 (\"item\" PRIMARY KEY, \"rid\" INTEGER%2)")
             .arg(inSearch(k.table("item")), deps.isEmpty() ? QString() : QStringLiteral(", ") + deps.join(QStringLiteral(", "))),
         QStringLiteral("CREATE TABLE %1 (\"seq\" INTEGER PRIMARY KEY, %2 INTEGER NOT NULL, \"hidden\" INTEGER NOT NULL, "
-                       "\"jd\" REAL, \"canon\" INTEGER NOT NULL, \"rank\" INTEGER, %3)")
-            .arg(inSearch(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", "))),
+                       "\"jd\" REAL, \"canon\" INTEGER NOT NULL, \"rank\" INTEGER, %3, %4 DEFAULT %5)")
+            .arg(inSearch(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", ")), q(roomColumn()))
+            .arg(kRoom),
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', columnsize=0, tokenize='trigram case_sensitive 1')")
             .arg(inSearch(k.table("fts")), indexColumns(k).join(QStringLiteral(", "))),
     };
@@ -145,10 +159,12 @@ bool indexExists(sqlite3* db, const QString& name)
 
 bool SearchSchema::currentLayout(sqlite3* db, const Kind& k)
 {
-    // The layout before this one had no index of the ranks with the texts:
-    // such a kind is made again once.
+    // The layouts before this one had no room in the rows (and before
+    // them no index of the ranks with the texts): such a kind is made
+    // again once.
     return tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"))
-           && hasColumn(db, k.table("row"), QStringLiteral("rank")) && tableExists(db, k.table("fts"))
+           && hasColumn(db, k.table("row"), QStringLiteral("rank")) && hasColumn(db, k.table("row"), roomColumn())
+           && tableExists(db, k.table("fts"))
            && !tableExists(db, k.table("val")) && indexExists(db, k.textsIndex());
 }
 
@@ -171,6 +187,10 @@ bool SearchSchema::earlierLayout(sqlite3* db)
             if (tableExists(db, k.table(part)))
                 return true;
         }
+        // The layout before this one had no room in the rows; the check
+        // can go once no search file of that layout is left in use.
+        if (tableExists(db, k.table("row")) && !hasColumn(db, k.table("row"), roomColumn()))
+            return true;
     }
     // The layout before this one had a descending index beside most
     // columns' sort index; the check can go once no search file of that

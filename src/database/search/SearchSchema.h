@@ -39,6 +39,14 @@ public:
     // A statement that reads it says "rank" IS NOT NULL, or compares the
     // rank. indexTexts() gives it to a kind ranked without it.
     static QString textsIndexSql(const Kind& k);
+    // The row table's "room": a row is written unranked with the room a
+    // rank takes, which the rank's UPDATE gives back (rankedSql()). Its
+    // record keeps its size, so the row stays in place and the table's
+    // pages stay full (a rank added to every row split them: a quarter of
+    // each page was left empty).
+    static QString roomColumn() { return QStringLiteral("room"); }
+    // "SET" of the rank ?1 of a row, its room given back.
+    static QString rankedSql();
     static ErrorCodeString indexTexts(sqlite3* db, const Kind& k);
     // The trigram index's columns, c0 to cN, one per searched column.
     static QStringList indexColumns(const Kind& k);
