@@ -74,7 +74,7 @@ QString keptText(const SearchCatalogue::Kind& k, const char* way, std::initializ
 {
     static QMutex mutex;
     static QHash<QString, QString> kept;
-    QString key = k.tag + QLatin1Char('|') + QLatin1String(way);
+    QString key = k.tag + QLatin1Char('|') + QString::number(k.criteriaAll) + QLatin1Char('|') + QLatin1String(way);
     for (const qint64 a : args)
         key += QLatin1Char('|') + QString::number(a);
     {
@@ -244,20 +244,50 @@ int firstHeldOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& sea
     return held * share >= search.sample.size() ? 1 : 0;
 }
 
-// The kind whose search tables answer `query`, or nullptr.
-const SearchCatalogue::Kind* localKindOf(const SearchPlanner::Query& query)
+// ${CRITERIA_ALL} as a number 0 or 1 compares with the template's own
+// (1 or 0 as bound); -1 for any other value.
+int criteriaOf(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double v = value.toDouble();
+        return v == 0 ? 0 : v == 1 ? 1 : -1;
+    }
+    default:
+        return -1;
+    }
+}
+
+// The kind whose search tables answer `query`, with the search's criteria
+// (Kind::criteriaAll), or false.
+bool localKindOf(const SearchPlanner::Query& query, SearchCatalogue::Kind* out = nullptr)
 {
     if (!query.localSearch)
-        return nullptr;
+        return false;
     const SearchCatalogue::Kind* kind = SearchCatalogue::kindForTemplate(query.sqlTemplate);
     if (!kind)
-        return nullptr;
+        return false;
     static const QString criteria = QStringLiteral("${CRITERIA_ALL}");
     static const QString deleted = QStringLiteral("${INCLUDE_DELETED_ITEMS}");
     const QStringList& m = query.markers;
     if (kind->markers ? m.size() != 2 || !m.contains(criteria) || !m.contains(deleted) : !m.isEmpty())
-        return nullptr;
-    return kind;
+        return false;
+    const int all = kind->markers ? criteriaOf(query.criteriaAll) : 1;
+    if (all < 0)
+        return false;
+    if (out) {
+        *out = *kind;
+        out->criteriaAll = all;
+    }
+    return true;
 }
 
 // The template's page read straight off kelm.db's items' index, where that
@@ -282,7 +312,8 @@ SearchPlanner::Plan planOf(const SearchPlanner::Query& query)
     p.searchString = query.search.searchString;
     p.count.name = QLatin1String(SearchPlanner::kCountOfTemplate);
     p.page.name = QLatin1String(SearchPlanner::kPageOfTemplate);
-    const SearchCatalogue::Kind* kind = localKindOf(query);
+    SearchCatalogue::Kind local;
+    const SearchCatalogue::Kind* kind = localKindOf(query, &local) ? &local : nullptr;
     const QString& order = query.search.order;
     if (kind) {
         p.sortIndex = order == kind->keyColumn ? kind->keyIndex() : kind->sortIndex(order);
@@ -565,7 +596,7 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         // Not a column the last count found of many values, or of other
         // values than texts.
         const int column = k.searchable.indexOf(search.order);
-        const bool valued = !byDate && !byRank && column > 0 && !k.sortIndex(search.order).isEmpty()
+        const bool valued = !byDate && !byRank && column > 0 && k.criteriaAll == 1 && !k.sortIndex(search.order).isEmpty()
                             && (search.valuedColumns < 0 || (search.valuedColumns & (qint64(1) << column)));
         return {name, keptText(k, "pageWalkOrScanned",
                                {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned, valued}, [&] {

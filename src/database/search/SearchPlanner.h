@@ -61,6 +61,10 @@ public:
         // The listing's template, and the markers of its own the page fills.
         QString sqlTemplate;
         QStringList markers;
+        // ${CRITERIA_ALL} as bound where the template has it: 1 every
+        // searched column, 0 the first alone; any other value is left to the
+        // template.
+        QVariant criteriaAll;
         // The file has the search tables; kelm.db's own indexes, while they
         // do not answer (SearchConnection::mainIndexes()).
         bool localSearch = false;

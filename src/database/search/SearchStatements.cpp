@@ -31,7 +31,7 @@ QString SearchStatements::pageByPostings(const Kind& k, bool filtered, qint64 ra
         filtered ? rowsByNumber(k, first, QStringLiteral("\"seq\"")) + QStringLiteral(" WHERE 1") + extra(true) : first;
     const QString posted = QStringLiteral("SELECT %3.\"seq\" FROM %1 CROSS JOIN %2 ON %3.\"rank\" = %1.\"rowid\" WHERE %1 "
                                           "MATCH %4 AND %1.\"rowid\" > %5 AND %6 AND %7%8 ORDER BY %1.\"rowid\"")
-                               .arg(fts, rowRef(k), rowName(k), kPhrase, bound, kShown, inRange(k), extra(filtered));
+                               .arg(fts, rowRef(k), rowName(k), phrase(k), bound, kShown, inRange(k), extra(filtered));
     return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
                          .arg(rowsByNumber(k, QStringLiteral("SELECT * FROM (%1) UNION ALL SELECT * FROM (%2) LIMIT "
                                                              "${LIMIT_NUM} + ${OFFSET_NUM}")
@@ -161,9 +161,10 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
     const QString values = valuesWalkOn(k, c, QStringLiteral("${SORT_INDEX}"), kFewValues + 2);
     const QString held = QStringLiteral("(%1 IN \"kelm_held\")");
     // Only texts, compared byte for byte on the order's index: a value
-    // stands for exactly its rows. Every column is searched.
+    // stands for exactly its rows. Every column is searched (the planner asks
+    // it so).
     v.ok = QStringLiteral("(SELECT \"ok\" FROM \"kelm_valued\")");
-    const QString ok = QStringLiteral("${CRITERIA_ALL} = 1 AND (SELECT COUNT(*) FROM \"kelm_ordervalues\") <= %1 AND NOT EXISTS "
+    const QString ok = QStringLiteral("(SELECT COUNT(*) FROM \"kelm_ordervalues\") <= %1 AND NOT EXISTS "
                                       "(SELECT 1 FROM \"kelm_ordervalues\" WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS "
                                       "(SELECT 1 FROM \"kelm_held\")")
                            .arg(QString::number(kFewValues));
@@ -279,7 +280,7 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
             // Each posting's texts are tested on that index before its row is read.
             piecePostings ? QStringLiteral("SELECT %1.* FROM %2 CROSS JOIN %3 INDEXED BY %6 ON %1.\"rank\" = %2.\"rowid\" "
                                            "WHERE %2 MATCH %4 AND %1.%7 AND %5 ORDER BY %2.\"rowid\"")
-                                .arg(rowName(k), fts, rowRef(k), kPiecePhrase, filter, q(k.textsIndex()), kRanked)
+                                .arg(rowName(k), fts, rowRef(k), piecePhrase(k), filter, q(k.textsIndex()), kRanked)
                           : QString();
         return walkOr(k, byDate, passedFilter(filtered), QStringLiteral("-1"), read, QString(),
                       walkFilter(k, compareOf(false, text), false), postings,

@@ -48,6 +48,7 @@ SearchPlanner::Query DatabaseTableQuery::plannerQuery() const
     SearchPlanner::Query query;
     query.sqlTemplate = sqlTemplate;
     query.markers = markerValues.keys();
+    query.criteriaAll = markerValues.value(QStringLiteral("${CRITERIA_ALL}"));
     query.localSearch = localSearch;
     query.mainIndexes = mainIndexes;
     query.columns = queryColumns;
