@@ -1717,6 +1717,36 @@ private slots:
         QVERIFY(compare(db, kMeterItems, {"%M%", "%-%"}, false).isEmpty());
     }
 
+    // ${CRITERIA_ALL} bound as another value than the number 0 or 1 (a text,
+    // NULL, 2) matches what the template's comparisons make of it; 1.0 is 1.
+    void criteriaOfOtherValuesAsTheTemplate()
+    {
+        DatabaseHandle* db = seededSearch();
+        QVERIFY(db);
+        const QVector<QVariant> values{QVariant(2), QVariant(QStringLiteral("1")), QVariant(QStringLiteral("0")),
+                                       QVariant(), QVariant(1.0), QVariant(0.0), QVariant(true)};
+        for (const QVariant& value : values) {
+            for (const QString& t : QStringList{"%", "%M%", "%m-0%", "%-0%", "M%"}) {
+                DatabaseTableQuery local = queryOf(kMeters, t, true);
+                local.markerValues[QStringLiteral("${CRITERIA_ALL}")] = value;
+                DatabaseTableQuery plain = local;
+                plain.localSearch = false;
+                const QString what = QStringLiteral("\"%1\" criteria %2 (%3)").arg(t, value.toString(), value.typeName());
+                const qint64 n = count(*db, plain);
+                QVERIFY2(n >= 0, qPrintable(what));
+                QCOMPARE(count(*db, local), n);
+                local.foundCount = plain.foundCount = n;
+                QVERIFY2(digestOf(page(*db, local)) == digestOf(page(*db, plain)), qPrintable(what));
+            }
+        }
+        // A number is the search tables' to answer.
+        DatabaseTableQuery q = queryOf(kMeters, QStringLiteral("%M%"), true);
+        q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = 1.0;
+        QCOMPARE(q.countStatement().way, QStringLiteral("count by scan"));
+        q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = QStringLiteral("1");
+        QCOMPARE(q.countStatement().way, QStringLiteral("count of the template"));
+    }
+
     // The whole list and the first column's short texts, when every row
     // counts (deleted items shown, every date in range), are counted as the
     // template counts them; a row copy whose first text is missing (none
