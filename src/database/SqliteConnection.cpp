@@ -247,6 +247,22 @@ ErrorCodeString SqliteConnection::exec(const char* sql)
 
 ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, const RowOutput& out)
 {
+    if (statement.unfilled) {
+        SqlStatement first = statement;
+        first.unfilled.reset();
+        if (out.prepareOnly) {
+            const ErrorCodeString error = runStatement(first, out);
+            return error.errorCode != 0 ? error : runStatement(*statement.unfilled, out);
+        }
+        if (!out.rows)
+            return runStatement(*statement.unfilled, out);
+        const int before = out.rows->size();
+        const ErrorCodeString error = runStatement(first, out);
+        if (error.errorCode != 0 || out.rows->size() - before >= statement.fills)
+            return error;
+        out.rows->resize(before);
+        return runStatement(*statement.unfilled, out);
+    }
     if (out.prepareOnly) {
         ErrorCodeString error;
         if (statement.sql.size() <= SqliteStatementCache::kCacheableLength) {
@@ -399,6 +415,8 @@ ErrorCodeString SqliteConnection::runBatches(const SqlBatchSource& next, KeyValu
 bool SqliteConnection::readsOnly(const SqlBatch& batch, bool ahead)
 {
     for (const SqlStatement& statement : batch) {
+        if (statement.unfilled && !readsOnly(SqlBatch{*statement.unfilled}, ahead))
+            return false;
         if (statement.sql.size() > SqliteStatementCache::kCacheableLength)
             return false;
         ErrorCodeString error;
@@ -477,8 +495,11 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     const auto interrupted = [] { return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted")); };
     QStringList texts;
     if (confirm && known) {
-        for (const SqlStatement& statement : *known)
+        for (const SqlStatement& statement : *known) {
             texts << statement.sql;
+            if (statement.unfilled)
+                texts << statement.unfilled->sql;
+        }
     }
     if (confirm && (!(companion_ && companion_->confirmed(db_, texts)) || stopped())) {
         if (nested) {

@@ -871,6 +871,14 @@ class TestLocalSearchTables : public QObject
         return rows;
     }
 
+    // The texts of a page's statement and of the way that answers when it
+    // gives up.
+    static QString pageText(const DatabaseTableQuery& q)
+    {
+        const SqlStatement s = q.pageStatement();
+        return s.unfilled ? s.sql + QLatin1Char('\n') + s.unfilled->sql : s.sql;
+    }
+
     // The rows of a page in a few bytes: equal rows, equal digests.
     static QByteArray digestOf(const KeyValueArray& rows)
     {
@@ -2013,11 +2021,11 @@ private slots:
                     const KeyValueArray expected = page(db, q);
                     QVERIFY(!expected.isEmpty());
                     // (The texts read in turn ask the sample themselves.)
-                    QVERIFY(q.pageStatement().sql.contains(QLatin1String("kelm_first")));
+                    QVERIFY(pageText(q).contains(QLatin1String("kelm_first")));
                     for (const QString& held : {QString(), QStringLiteral("M-00")}) {
                         q.sampled = true;
                         q.sample = QVector<QStringList>(64, QStringList{held});
-                        QVERIFY(!q.pageStatement().sql.contains(QLatin1String("kelm_first")));
+                        QVERIFY(!pageText(q).contains(QLatin1String("kelm_first")));
                         QVERIFY2(page(db, q) == expected, qPrintable(QStringLiteral("%1 %2, page %3, sample \"%4\"")
                                                                          .arg(order, descending ? "DESC" : "ASC")
                                                                          .arg(p)
@@ -3841,12 +3849,17 @@ private slots:
         QTest::addColumn<bool>("local");
         QTest::addColumn<QString>("countWay");
         QTest::addColumn<QString>("pageWay");
-        QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << "count by index" << "page of postings";
+        // The page's way that gave up before it, as its own line names it.
+        QTest::addColumn<QString>("gaveUp");
+        QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << "count by index" << "page of postings"
+                                                   << "";
+        // The walk of a share of the order's rows does not hold the page.
         QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << "count by index"
-                                                   << "page walked or sorted";
-        QTest::newRow("short text") << "%M%" << "" << true << "count by scan" << "page walked or scanned";
-        QTest::newRow("every text") << "%%" << "" << true << "count of all" << "page walked";
-        QTest::newRow("no search tables") << "%M-00%" << "" << false << "count of the template" << "page of the template";
+                                                   << "page sorted" << "page walked first";
+        QTest::newRow("short text") << "%M%" << "" << true << "count by scan" << "page walked or scanned" << "";
+        QTest::newRow("every text") << "%%" << "" << true << "count of all" << "page walked" << "";
+        QTest::newRow("no search tables") << "%M-00%" << "" << false << "count of the template" << "page of the template"
+                                          << "";
     }
     void searchLogNamesItsWay()
     {
@@ -3855,6 +3868,7 @@ private slots:
         QFETCH(bool, local);
         QFETCH(QString, countWay);
         QFETCH(QString, pageWay);
+        QFETCH(QString, gaveUp);
         const QString path = copies.nextCopy();
         if (local) {
             DatabaseHandle db(path);
@@ -3874,7 +3888,10 @@ private slots:
                 return q.counted(counted, found).pageStatement();
             };
         };
-        for (const QString& way : {countWay, pageWay})
+        QStringList ways{countWay, pageWay};
+        if (!gaveUp.isEmpty())
+            ways << gaveUp;
+        for (const QString& way : ways)
             QTest::ignoreMessage(QtInfoMsg,
                                  QRegularExpression(QStringLiteral("^Search way \"%1\": [0-9]+\\.[0-9]{2} ms, [0-9]+ rows$")
                                                         .arg(QRegularExpression::escape(way))));

@@ -394,7 +394,7 @@ QString SearchPlanner::nameOf(PageWay way)
     case PageWay::WalkOrSorted:
         break;
     }
-    return QLatin1String(kPageWalkedOrSorted);
+    return QLatin1String(kPageWalkedFirst);
 }
 
 QVariant SearchPlanner::literalOf(const Kind& k, const QString& searchString)
@@ -580,11 +580,23 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         const bool many = !filtered && !byDate && k.searchable.contains(search.order) && search.listed > 0
                           && search.found * kRowsPerManyMatches >= search.listed;
         const qint64 rows = many ? manyWalkRowsOf(search, down) : walkRowsOf(search, down);
-        // Whether the first texts hold it often, as the sample says.
-        const int often = many ? firstHeldOf(k, search, kFirstOftenShare) : -1;
-        return {name, keptText(k, "pageWalkOrSorted", {byDate, filtered, rows, qint64(read), many, often}, [&] {
-                    return SearchStatements::pageWalkOrSorted(k, byDate, filtered, rows, read, many, often);
-                })};
+        Way walked{name, keptText(k, "pageWalkedFirst", {byDate, filtered, rows, qint64(read)}, [&] {
+                       return SearchStatements::pageWalkedFirst(k, byDate, filtered, rows, read);
+                   })};
+        // When the walk gives up: the sorted page; of many matches, the texts
+        // read in turn, the first column apart where the sample says the
+        // first texts hold it often.
+        if (many) {
+            const int often = firstHeldOf(k, search, kFirstOftenShare);
+            walked.unfilledName = QLatin1String(kPageOfTexts);
+            walked.unfilledSql =
+                keptText(k, "pageOfTexts", {often}, [&] { return SearchStatements::pageOfTexts(k, often); });
+        } else {
+            walked.unfilledName = QLatin1String(kPageSorted);
+            walked.unfilledSql =
+                keptText(k, "pageSorted", {filtered}, [&] { return SearchStatements::pageSorted(k, filtered); });
+        }
+        return walked;
     }
     case PageWay::WalkOrScanned: {
         const bool byRank = search.order == k.rankColumn && search.descending;

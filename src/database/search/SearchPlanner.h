@@ -87,6 +87,10 @@ public:
     {
         QString name;
         QString sql;
+        // A page's way that may give up (a walk of a share of the rows): when
+        // its rows do not fill the page, this way answers in its place.
+        QString unfilledName;
+        QString unfilledSql;
     };
 
     // How a query is answered.
@@ -123,9 +127,10 @@ public:
     // wildcard), or the rows are read and compared; every text matches a
     // pattern of "%" alone (the whole list).
     enum class Path { Index, Scan, Everything };
-    // WalkOrSorted: the walk of a budget of the order's rows when it fills
-    // the page, else the sorted rows (when they are many, in an order of a
-    // searched column, every row's texts read in turn); WalkOrScanned: else
+    // WalkOrSorted: the walk of a budget of the order's rows, and when it
+    // does not fill the page the sorted rows in its place (when they are
+    // many, in an order of a searched column, every row's texts read in
+    // turn); WalkOrScanned: the walk when it fills the page, else
     // every row read and the matches sorted (a text the index cannot find).
     enum class PageWay { Postings, Sorted, Walk, WalkOrSorted, WalkOrScanned };
 
@@ -150,7 +155,8 @@ public:
     static constexpr char kPageOfPostings[] = "page of postings";
     static constexpr char kPageSorted[] = "page sorted";
     static constexpr char kPageWalked[] = "page walked";
-    static constexpr char kPageWalkedOrSorted[] = "page walked or sorted";
+    static constexpr char kPageWalkedFirst[] = "page walked first";
+    static constexpr char kPageOfTexts[] = "page sorted from the texts";
     static constexpr char kPageWalkedOrScanned[] = "page walked or scanned";
     static constexpr char kPageStreamed[] = "page streamed";
     static constexpr char kCountOfTemplate[] = "count of the template";

@@ -336,6 +336,42 @@ QString ranksWalked(const Kind& k, const QString& rankFilter, const QString& sea
         .arg(row, texts, kRanked, bound, rankFilter, searched);
 }
 
+QString walkedFirst(const Kind& k, bool byDate, const QString& budget, SearchStatements::Read read,
+                    const QString& rankFilter, const QString& rankFilterSearched)
+{
+    const bool down = read == SearchStatements::Read::Values;
+    // The budget's rows read on the index alone, then each row by its
+    // number: a row's columns are read only as the filter needs them. With
+    // `rankFilter`, the ranks' index with the texts: only the rows it
+    // passes are read.
+    if (read == SearchStatements::Read::Ranks)
+        return rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched) + QStringLiteral(" LIMIT ") + budget);
+    if (down)
+        return rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget);
+    if (read == SearchStatements::Read::Backwards && !byDate)
+        return rowsBack(k, QString(), budget);
+    return QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
+        .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), orderBy(k), budget);
+}
+
+QString walkedPage(const Kind& k, bool byDate, const QString& filter, const QString& budget, SearchStatements::Read read)
+{
+    const bool down = read == SearchStatements::Read::Values;
+    const QString walkedRows = QStringLiteral("SELECT * FROM (%1) AS %2 WHERE %3 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}")
+                                   .arg(walkedFirst(k, byDate, budget, read), rowName(k), filter);
+    const QString walked = QStringLiteral("WITH %1\"walked\" AS MATERIALIZED (%2) ")
+                               .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
+                                         : QString(),
+                                    walkedRows);
+    // By date, the few rows of other dates are sorted in only when the
+    // walk's own fill the page: else the walk's share may leave out rows.
+    const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
+                                          .arg(kWalkFilled, oddRows(k, filter, QStringLiteral(" AND ") + kWalkFilled))
+                                    : QStringLiteral("SELECT * FROM \"walked\"");
+    return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2)%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(walked, walkPage, orderBy(k)));
+}
+
 const QString kWalkFilled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
 
 QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
@@ -357,17 +393,7 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
     const bool byDate = dateOrder && !byRank;
     // The first rows of the order, the matches among them up to the page's
     // end; the page is theirs when they fill it, else the rest's.
-    const QString first =
-        // The budget's rows read on the index alone, then each row by its
-        // number: a row's columns are read only as the filter needs them.
-        // With `rankFilter`, the ranks' index with the texts: only the rows
-        // it passes are read.
-        byRank ? rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched) + QStringLiteral(" LIMIT ") + budget)
-        : down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
-        : read == SearchStatements::Read::Backwards && !byDate
-            ? rowsBack(k, QString(), budget)
-            : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
-                  .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
+    const QString first = walkedFirst(k, byDate, budget, read, rankFilter, rankFilterSearched);
     // With `postings` (the matches in the order, from a piece's postings),
     // those when they are few, else the walk.
     const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_few\")");

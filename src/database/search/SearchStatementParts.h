@@ -189,6 +189,16 @@ QString ranksWalked(const Kind& k, const QString& rankFilter, const QString& sea
 // The walk's matches fill the page (walkOr's "walked").
 extern const QString kWalkFilled;
 
+// The first `budget` rows of the order (a walk's), read as `read` says;
+// `rankFilter` and `rankFilterSearched` as for ranksWalked (Read::Ranks).
+QString walkedFirst(const Kind& k, bool byDate, const QString& budget, SearchStatements::Read read,
+                    const QString& rankFilter = QString(), const QString& rankFilterSearched = QString());
+
+// The page of the matches (`filter`) among the order's first `budget` rows:
+// it has fewer rows than the page asks when they do not hold them.
+QString walkedPage(const Kind& k, bool byDate, const QString& filter, const QString& budget,
+                   SearchStatements::Read read);
+
 // The page of a walk of the order's first `budget` rows when they hold the
 // page's rows, else the page of `rest` (the matching rows in the page's
 // order). `filter`: what each row the walk reads must pass (when given).

@@ -80,13 +80,14 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
                          .arg(row, canonDays(k), filter, order, oddRows(k, filter, QString())));
 }
 
-QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, Read read,
-                                           bool textsScanned, int firstOften)
+QString SearchStatements::pageWalkedFirst(const Kind& k, bool byDate, bool filtered, qint64 walkRows, Read read)
 {
-    const QString filter = walkFilter(k, Compare::Literal, filtered);
-    const QString budget = QString::number(qMax<qint64>(0, walkRows));
-    if (!textsScanned)
-        return walkOr(k, byDate, filter, budget, read, sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")));
+    return walkedPage(k, byDate, walkFilter(k, Compare::Literal, filtered), QString::number(qMax<qint64>(0, walkRows)),
+                      read);
+}
+
+QString SearchStatements::pageOfTexts(const Kind& k, int firstOften)
+{
     // The matches are many: each read by its rank through the postings costs
     // more than reading every row's texts on the ranks' index with the
     // texts, which holds the order's column. The best values kept there
@@ -130,9 +131,9 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
         rowsByNumber(k, QStringLiteral("SELECT \"seq\" FROM \"kelm_best\" WHERE \"kelm_v\" IS NOT %1").arg(last));
     const QString ties = QStringLiteral("SELECT %1.* FROM %2 ${SORT_INDEX} WHERE %3 IS %4 AND %1.%5 AND %6")
                              .arg(rowName(k), rowRef(k), c, last, kRanked, tested(firstFirst));
-    const QString rest =
-        QStringLiteral("SELECT * FROM (%1 UNION ALL %2) AS %3%4").arg(kept, ties, rowName(k), orderBy(k));
-    return walkOr(k, byDate, filter, budget, read, rest, QString(), QString(), QString(), best);
+    return finish(k, QStringLiteral("WITH %1SELECT ${COLUMNS_LIST} FROM (%2 UNION ALL %3) AS %4%5 "
+                                    "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(best.chopped(2) + QLatin1Char(' '), kept, ties, rowName(k), orderBy(k)));
 }
 
 namespace {

@@ -104,18 +104,18 @@ public:
     // match. `byDate`: the order is the date column.
     static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, Read read = Read::Plain,
                             Text text = Text::Pattern);
-    // The page of a walk of the order's first `walkRows` rows when they hold
-    // the page's rows, else the sorted page; for a text the index finds
-    // (${SEARCH_LITERAL} compared as a Literal text is). With `textsScanned`
-    // (the matches are many, the order's column is searched, no owner's
-    // condition, not the date order), the sorted page is taken from the
-    // ranks' index with the texts read in turn rather than from the
-    // postings.
-    // `firstOften` (-1: the statement reads the sample of the rows): whether
-    // the planner's sample says the first texts hold the text often, for the
-    // texts read in turn.
-    static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows,
-                                    Read read = Read::Plain, bool textsScanned = false, int firstOften = -1);
+    // The page of the matches among the order's first `walkRows` rows, for a
+    // text the index finds (${SEARCH_LITERAL} compared as a Literal text
+    // is): fewer rows than the page asks when they do not hold it, and then
+    // the sorted page (pageSorted, or pageOfTexts) answers in its place.
+    static QString pageWalkedFirst(const Kind& k, bool byDate, bool filtered, qint64 walkRows, Read read = Read::Plain);
+    // The sorted page of a text the index finds whose matches are many, in
+    // the order of a searched column (no owner's condition, not the date
+    // order): every row's texts read in turn on the ranks' index with the
+    // texts rather than each match through the postings. `firstOften` (-1:
+    // the statement reads the sample of the rows): whether the planner's
+    // sample says the first texts hold the text often.
+    static QString pageOfTexts(const Kind& k, int firstOften = -1);
     // The page of a walk of one in `rowsPerWalked` of the order's rows when
     // they hold the page's rows, else of every row read and the matches
     // sorted; for a text the index cannot find. In the ranks' order

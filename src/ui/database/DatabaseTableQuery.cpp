@@ -171,7 +171,24 @@ SqlStatement DatabaseTableQuery::statementOf(const SearchPlanner::Plan& plan, co
     fill(t, count);
     SqlStatement built = t.build();
     built.way = way.name;
+    if (!way.unfilledSql.isEmpty()) {
+        SearchPlanner::Way unfilled;
+        unfilled.name = way.unfilledName;
+        unfilled.sql = way.unfilledSql;
+        built.unfilled = std::make_shared<const SqlStatement>(statementOf(plan, unfilled, count));
+        built.fills = count ? 1 : pageLimit();
+    }
     return built;
+}
+
+qint64 DatabaseTableQuery::pageLimit() const
+{
+    const int perPage = qMax(1, recordsPerPage);
+    const qint64 offset = qint64(qMax(1, currentPage) - 1) * perPage;
+    qint64 limit = perPage;
+    if (foundCount >= 0)
+        limit = qBound(qint64(0), foundCount - offset, limit);
+    return limit;
 }
 
 void DatabaseTableQuery::fill(SqlTemplate& t, bool count) const
@@ -191,11 +208,7 @@ void DatabaseTableQuery::fill(SqlTemplate& t, bool count) const
     if (count) {
         t.value(QStringLiteral("${LIMIT_NUM}"), -1).value(QStringLiteral("${OFFSET_NUM}"), 0);
     } else {
-        const int perPage = qMax(1, recordsPerPage);
-        const qint64 offset = qint64(qMax(1, currentPage) - 1) * perPage;
-        qint64 limit = perPage;
-        if (foundCount >= 0)
-            limit = qBound(qint64(0), foundCount - offset, limit);
-        t.value(QStringLiteral("${LIMIT_NUM}"), limit).value(QStringLiteral("${OFFSET_NUM}"), offset);
+        const qint64 offset = qint64(qMax(1, currentPage) - 1) * qMax(1, recordsPerPage);
+        t.value(QStringLiteral("${LIMIT_NUM}"), pageLimit()).value(QStringLiteral("${OFFSET_NUM}"), offset);
     }
 }
