@@ -1755,6 +1755,73 @@ private slots:
         QCOMPARE(q.countStatement().way, QStringLiteral("count of the template"));
     }
 
+    // A page of a text the index cannot find takes from the planner's sample
+    // (kept from a count of a short text) whether the matches are few and
+    // the order's values may be, in place of a sample of its own: a sample
+    // that says the contrary of the rows (no text matches; every one does,
+    // each order value its own) gives the template's pages, only slower.
+    void shortTextPagesFromAContrarySample()
+    {
+        DatabaseHandle* db = seededSearch();
+        QVERIFY(db);
+        struct Case {
+            const Listing* listing;
+            QStringList orders;
+            int criteria;
+        };
+        const QVector<Case> cases{{&kMeterItems, {"Utility Serial", "Model", "Meter Form", "Meter Serial"}, 1},
+                                  {&kMeters, {"Performed By", "Test Device", "Service"}, 1},
+                                  {&kMeters, {"Performed By", "Service"}, 0}};
+        for (const Case& c : cases) {
+            const int columns = kindOf(*c.listing)->searchable.size();
+            for (const QString& t : QStringList{"%M%", "%e%", "M%", "%zz%", "%0_1%"}) {
+                QString held = t;
+                held.remove(QLatin1Char('%')).replace(QLatin1Char('_'), QLatin1Char('x'));
+                for (const QString& order : c.orders) {
+                    for (bool descending : {true, false}) {
+                        DatabaseTableQuery q = queryOf(*c.listing, t, true);
+                        if (c.listing->markers)
+                            q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = c.criteria;
+                        q.orderColumn = order;
+                        q.descending = descending;
+                        q.recordsPerPage = 7;
+                        DatabaseTableQuery plain = q;
+                        plain.localSearch = false;
+                        const qint64 found = count(*db, plain);
+                        QVERIFY(found >= 0);
+                        KeyValueArray counted;
+                        QCOMPARE(db->querySqlite3(q.countStatement(), &counted).errorCode, 0);
+                        q = q.counted(counted, found);
+                        plain.foundCount = found;
+                        for (int p : {1, 2}) {
+                            q.currentPage = plain.currentPage = p;
+                            const QByteArray expected = digestOf(page(*db, plain));
+                            for (int sample = 0; sample < 2; ++sample) {
+                                q.sampled = true;
+                                q.sample.clear();
+                                for (int i = 0; i < 64; ++i) {
+                                    QStringList texts;
+                                    for (int column = 0; column < columns; ++column)
+                                        texts << (sample == 0 ? QString() : held + QString::number(i));
+                                    q.sample << texts;
+                                }
+                                QCOMPARE(q.pageStatement().way, QStringLiteral("page walked or scanned"));
+                                QVERIFY(!pageText(q).contains(QLatin1String("kelm_sampled")));
+                                QVERIFY2(digestOf(page(*db, q)) == expected,
+                                         qPrintable(QStringLiteral("%1 \"%2\" criteria %3 by %4 %5, page %6, sample %7")
+                                                        .arg(c.listing->name, t)
+                                                        .arg(c.criteria)
+                                                        .arg(order, descending ? "DESC" : "ASC")
+                                                        .arg(p)
+                                                        .arg(sample == 0 ? "none matches" : "every one matches")));
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
     // The whole list and the first column's short texts, when every row
     // counts (deleted items shown, every date in range), are counted as the
     // template counts them; a row copy whose first text is missing (none

@@ -5,12 +5,14 @@
 #include "database/SqliteLibrary.h"
 
 #include <QHash>
+#include <QSet>
 #include <QMutex>
 #include <QVector>
 
 #include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 using namespace SearchCosts;
 
@@ -264,6 +266,33 @@ int criteriaOf(const QVariant& value)
     default:
         return -1;
     }
+}
+
+// Of the sample of `search`, whether the rows whose searched texts match
+// its text are few (at most one in kFewMatchesShare), and, for `column` (a
+// searched column, -1 none), whether its values may be few (at most one in
+// kSampledPerValue of the rows a value): 1 or 0; -1 without a sample. The
+// rows' shown and dates are not in the sample: it may find more matches than
+// the page's own would, never fewer.
+std::pair<int, int> fewMatchesOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search, int column)
+{
+    if (!search.sampled)
+        return {-1, -1};
+    const SampleMatch matches(k, search.searchString);
+    const int columns = k.criteriaAll == 0 ? 1 : k.searchable.size();
+    qint64 matched = 0;
+    QSet<QString> values;
+    for (const QStringList& row : search.sample) {
+        bool any = false;
+        for (int i = 0; i < columns && i < row.size() && !any; ++i)
+            any = matches(row.at(i));
+        matched += any ? 1 : 0;
+        if (column >= 0 && column < row.size() && !row.at(column).isNull())
+            values.insert(row.at(column));
+    }
+    const qint64 rows = search.sample.size();
+    return {matched * kFewMatchesShare <= rows ? 1 : 0,
+            column < 0 ? -1 : qint64(values.size()) * kSampledPerValue <= rows ? 1 : 0};
 }
 
 // The kind whose search tables answer `query`, with the search's criteria
@@ -610,10 +639,16 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         const int column = k.searchable.indexOf(search.order);
         const bool valued = !byDate && !byRank && column > 0 && k.criteriaAll == 1 && !k.sortIndex(search.order).isEmpty()
                             && (search.valuedColumns < 0 || (search.valuedColumns & (qint64(1) << column)));
+        // Whether the matches are few, and the order's values may be, as the
+        // sample says, where it was read (by a count of a short text).
+        const std::pair<int, int> few = byRank ? std::make_pair(-1, -1) : fewMatchesOf(k, search, valued ? column : -1);
         return {name, keptText(k, "pageWalkOrScanned",
-                               {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned, valued}, [&] {
+                               {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned, valued, few.first,
+                                few.second},
+                               [&] {
                                    return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how,
-                                                                              postings, scanned, valued);
+                                                                              postings, scanned, valued, few.first,
+                                                                              few.second);
                                })};
     }
     case PageWay::Walk:

@@ -267,7 +267,8 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
 } // namespace
 
 QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                            Read read, bool piecePostings, qint64 rowsScanned, bool valuedOrder)
+                                            Read read, bool piecePostings, qint64 rowsScanned, bool valuedOrder,
+                                            int fewMatches, int fewValues)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     // A walk of every row in the ranks' order, as a LIKE scan of rows kept
@@ -302,15 +303,18 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // walk is as long as elsewhere: the rows are read whole after it. The
     // values are read before the walk only where the sample says they may
     // be few (at most one in kSampledPerValue of its rows a value).
+    // (As the planner's sample says, where it has one: then not read here.)
+    const bool known = fewMatches >= 0 && (fewValues >= 0 || !valuedOrder);
     const QString sampled =
-        QStringLiteral("\"kelm_sampled\" (\"few\", \"valued\") AS MATERIALIZED (SELECT COALESCE(SUM((%2) IS 1), 0) * %3 "
-                       "<= COUNT(*), %4 FROM (%1)), ")
-            .arg(sampledRows(k), walkFilter(k, compare, false), QString::number(kFewMatchesShare),
-                 valuedOrder ? QStringLiteral("COUNT(DISTINCT ${ORDER_BY_COLUMN}) * %1 <= COUNT(*)")
-                                   .arg(QString::number(kSampledPerValue))
-                             : QStringLiteral("0"));
+        known ? QString()
+              : QStringLiteral("\"kelm_sampled\" (\"few\", \"valued\") AS MATERIALIZED (SELECT COALESCE(SUM((%2) IS 1), 0) "
+                               "* %3 <= COUNT(*), %4 FROM (%1)), ")
+                    .arg(sampledRows(k), walkFilter(k, compare, false), QString::number(kFewMatchesShare),
+                         valuedOrder ? QStringLiteral("COUNT(DISTINCT ${ORDER_BY_COLUMN}) * %1 <= COUNT(*)")
+                                           .arg(QString::number(kSampledPerValue))
+                                     : QStringLiteral("0"));
     const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_sampled\")");
-    const QString fewValues = QStringLiteral("(SELECT \"valued\" FROM \"kelm_sampled\")");
+    const QString valuesFew = QStringLiteral("(SELECT \"valued\" FROM \"kelm_sampled\")");
     const ValuedPage valued = valuedOrder ? valuedPage(k, filtered, compare, read != Read::Plain) : ValuedPage();
     const QString ok = valuedOrder ? valued.ok : QStringLiteral("0");
     const QString rows = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1)").arg(q(k.table("row")));
@@ -319,10 +323,24 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // little more than every row read.
     const QString small = rowsScanned > 0 ? QStringLiteral("%1 <= %2").arg(rows, QString::number(rowsScanned))
                                           : QStringLiteral("0");
-    const QString budget = QStringLiteral("CASE WHEN %1 OR %6 THEN %2 / %3 WHEN %5 THEN %2 ELSE %2 / %4 END")
-                               .arg(few, rows, QString::number(kRowsPerFewWalked),
-                                    QString::number(qMax<qint64>(1, rowsPerWalked)), small,
-                                    QStringLiteral("(%1 AND %2)").arg(fewValues, ok));
+    const QString fewWalk = QStringLiteral("%1 / %2").arg(rows, QString::number(kRowsPerFewWalked));
+    const QString shareWalk = QStringLiteral("%1 / %2").arg(rows, QString::number(qMax<qint64>(1, rowsPerWalked)));
+    QString budget;
+    if (!known) {
+        budget = QStringLiteral("CASE WHEN %1 OR %6 THEN %2 WHEN %5 THEN %3 ELSE %4 END")
+                     .arg(few, fewWalk, rows, shareWalk, small, QStringLiteral("(%1 AND %2)").arg(valuesFew, ok));
+    } else if (fewMatches) {
+        budget = fewWalk;
+    } else {
+        // The order's values, where the sample says they may be few, and the
+        // table's size still choose here (each read before the walk).
+        QString ways;
+        if (valuedOrder && fewValues)
+            ways += QStringLiteral(" WHEN %1 THEN %2").arg(ok, fewWalk);
+        if (rowsScanned > 0)
+            ways += QStringLiteral(" WHEN %1 THEN %2").arg(small, rows);
+        budget = ways.isEmpty() ? shareWalk : QStringLiteral("CASE%1 ELSE %2 END").arg(ways, shareWalk);
+    }
     // (A limit is reckoned once, before any row is read: 0 reads none.)
     const QString passed = QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %3 INDEXED BY %4 WHERE %5 AND (%1) "
                                           "LIMIT CASE WHEN %2 THEN -1 ELSE 0 END)")
@@ -335,12 +353,20 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
                                      "FROM (%2 WHERE %4 LIMIT CASE WHEN %3 THEN 0 ELSE -1 END)")
                           .arg(valued.held, valued.others, kWalkFilled, filter)
                     : QString();
-    const QString scanned =
-        QStringLiteral("SELECT * FROM (SELECT * FROM (%3 WHERE %5 LIMIT CASE WHEN %7 OR %8 THEN 0 WHEN %4 THEN -1 ELSE 0 "
-                       "END) UNION ALL SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %6 LIMIT CASE WHEN %7 OR %4 OR "
-                       "%8 THEN 0 ELSE -1 END)")
-            .arg(rowName(k), rowRef(k), passing, few, filter, walkFilter(k, compare, filtered, true), kWalkFilled, ok)
-        + valuedRows + QStringLiteral(")") + orderBy(k);
+    // The matches few: only the rows the ranks' index with the texts passes
+    // are read; else every row in turn.
+    const QString passingRows = QStringLiteral("SELECT * FROM (%1 WHERE %2 LIMIT CASE WHEN %3 OR %4 THEN 0%5 ELSE %6 END)");
+    const QString everyRow = QStringLiteral("SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %3 LIMIT CASE WHEN %4 OR "
+                                            "%5%6 THEN 0 ELSE -1 END)");
+    const QString restRows =
+        !known ? passingRows.arg(passing, filter, kWalkFilled, ok, QStringLiteral(" WHEN %1 THEN -1").arg(few),
+                                 QStringLiteral("0"))
+                     + QStringLiteral(" UNION ALL ")
+                     + everyRow.arg(rowName(k), rowRef(k), walkFilter(k, compare, filtered, true), kWalkFilled,
+                                    few + QStringLiteral(" OR "), ok)
+        : fewMatches ? passingRows.arg(passing, filter, kWalkFilled, ok, QString(), QStringLiteral("-1"))
+                     : everyRow.arg(rowName(k), rowRef(k), walkFilter(k, compare, filtered, true), kWalkFilled, QString(), ok);
+    const QString scanned = QStringLiteral("SELECT * FROM (") + restRows + valuedRows + QStringLiteral(")") + orderBy(k);
     return walkOr(k, byDate, filter, budget, read, scanned, QString(), QString(), QString(), valued.withs + sampled);
 }
 

@@ -128,9 +128,13 @@ public:
     // never; not in the ranks' walk). `valuedOrder`: the order is a searched
     // column other than the first, not the date's (not in the ranks' walk),
     // whose values, when few, are tested before its rows.
+    // `fewMatches` and `fewValues` (-1: the statement reads a sample of the
+    // rows): whether the planner's sample says the matches are few (at most
+    // one sampled row in kFewMatchesShare), and the order's values may be
+    // (at most one in kSampledPerValue of its rows a value).
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
                                      Read read = Read::Plain, bool piecePostings = false, qint64 rowsScanned = 0,
-                                     bool valuedOrder = false);
+                                     bool valuedOrder = false, int fewMatches = -1, int fewValues = -1);
     // A page of the template's rows in its first order read straight from
     // kelm.db (Kind::streamValues), without the search tables: the items'
     // index walked in order, each revision kept when it is its item's
