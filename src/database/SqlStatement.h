@@ -38,6 +38,12 @@ public:
     // back (streamed) asks `unfilled` alone.
     std::shared_ptr<const SqlStatement> unfilled;
     qint64 fills = 0;
+    // A way asked on what the search tables hold for its text: `look` runs
+    // first (one row, its first value), and where that is not 1,
+    // `otherwise`, a way right on its own as this one is, answers in its
+    // place.
+    std::shared_ptr<const SqlStatement> look;
+    std::shared_ptr<const SqlStatement> otherwise;
 
     // For a guarded insert of a record: when the statement inserts nothing,
     // the row stored under `checkKey` in `checkTable` must hold the same

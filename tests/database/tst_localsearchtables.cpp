@@ -3916,14 +3916,18 @@ private slots:
         QTest::addColumn<bool>("local");
         QTest::addColumn<QString>("countWay");
         QTest::addColumn<QString>("pageWay");
-        // The page's way that gave up before it, as its own line names it.
-        QTest::addColumn<QString>("gaveUp");
+        // A way logged before the count's or the page's that chose it, or
+        // gave up (as its own line names it); "" none.
+        QTest::addColumn<QString>("before");
         QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << "count by index" << "page of postings"
                                                    << "";
         // The walk of a share of the order's rows does not hold the page.
         QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << "count by index"
                                                    << "page sorted" << "page walked first";
         QTest::newRow("short text") << "%M%" << "" << true << "count by scan" << "page walked or scanned" << "";
+        // A look at the postings of a pattern's run finds them many.
+        QTest::newRow("pattern of a common run") << "%M-010_%" << "" << true << "count by scan"
+                                                 << "page walked or scanned" << "look at the postings";
         QTest::newRow("every text") << "%%" << "" << true << "count of all" << "page walked" << "";
         QTest::newRow("no search tables") << "%M-00%" << "" << false << "count of the template" << "page of the template"
                                           << "";
@@ -3935,7 +3939,7 @@ private slots:
         QFETCH(bool, local);
         QFETCH(QString, countWay);
         QFETCH(QString, pageWay);
-        QFETCH(QString, gaveUp);
+        QFETCH(QString, before);
         const QString path = copies.nextCopy();
         if (local) {
             DatabaseHandle db(path);
@@ -3956,8 +3960,8 @@ private slots:
             };
         };
         QStringList ways{countWay, pageWay};
-        if (!gaveUp.isEmpty())
-            ways << gaveUp;
+        if (!before.isEmpty())
+            ways << before;
         for (const QString& way : ways)
             QTest::ignoreMessage(QtInfoMsg,
                                  QRegularExpression(QStringLiteral("^Search way \"%1\": [0-9]+\\.[0-9]{2} ms, [0-9]+ rows$")

@@ -553,14 +553,26 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
         // chooses are chosen here once it is known.
         const qint64 valued = search.valuedColumns;
         const SearchStatements::Sampled sampled = sampledOf(k, search);
-        return {every ? QLatin1String(kCountOfAll) : QLatin1String(kCountByScan),
-                keptText(k, "countByScan",
-                         {every, search.filtered, qint64(text), postings, cases, sized, valued, sampled.known,
-                          sampled.firstFew, sampled.firstFirst, sampled.fewColumns},
-                         [&] {
-                             return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases,
-                                                                  sized, valued, sampled);
-                         })};
+        Way scan{every ? QLatin1String(kCountOfAll) : QLatin1String(kCountByScan),
+                 keptText(k, "countByScan",
+                          {every, search.filtered, qint64(text), postings, cases, sized, valued, sampled.known,
+                           sampled.firstFew, sampled.firstFirst, sampled.fewColumns},
+                          [&] {
+                              return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases,
+                                                                   sized, valued, sampled);
+                          })};
+        if (!postings)
+            return scan;
+        // A pattern whose run the index finds: its postings, where a look at
+        // them finds them few; else the scan.
+        Way posted{QLatin1String(kCountOfPostings), keptText(k, "countOfPostings", {search.filtered}, [&] {
+                       return SearchStatements::countOfPostings(k, search.filtered);
+                   })};
+        posted.look = std::make_shared<const Way>(
+            Way{QLatin1String(kLookAtPostings),
+                keptText(k, "fewPostingsLook", {}, [&] { return SearchStatements::fewPostingsLook(k); })});
+        posted.otherwise = std::make_shared<const Way>(scan);
+        return posted;
     }
     const int cases = startCasesOf(k, search.searchString, SearchStatements::kStartChars);
     // The page that follows the count reads its order's index one way or
@@ -617,13 +629,13 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         // first texts hold it often.
         if (many) {
             const int often = firstHeldOf(k, search, kFirstOftenShare);
-            walked.unfilledName = QLatin1String(kPageOfTexts);
-            walked.unfilledSql =
-                keptText(k, "pageOfTexts", {often}, [&] { return SearchStatements::pageOfTexts(k, often); });
+            walked.unfilled = std::make_shared<const Way>(Way{
+                QLatin1String(kPageOfTexts),
+                keptText(k, "pageOfTexts", {often}, [&] { return SearchStatements::pageOfTexts(k, often); })});
         } else {
-            walked.unfilledName = QLatin1String(kPageSorted);
-            walked.unfilledSql =
-                keptText(k, "pageSorted", {filtered}, [&] { return SearchStatements::pageSorted(k, filtered); });
+            walked.unfilled = std::make_shared<const Way>(Way{
+                QLatin1String(kPageSorted),
+                keptText(k, "pageSorted", {filtered}, [&] { return SearchStatements::pageSorted(k, filtered); })});
         }
         return walked;
     }

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 // Chooses how a listing's search reads the search tables, from what it
@@ -89,8 +90,11 @@ public:
         QString sql;
         // A page's way that may give up (a walk of a share of the rows): when
         // its rows do not fill the page, this way answers in its place.
-        QString unfilledName;
-        QString unfilledSql;
+        std::shared_ptr<const Way> unfilled;
+        // A way asked where a look at the search tables for its text says
+        // so (its "look" 1); else `otherwise` answers in its place.
+        std::shared_ptr<const Way> look;
+        std::shared_ptr<const Way> otherwise;
     };
 
     // How a query is answered.
@@ -149,6 +153,8 @@ public:
     // The ways' names.
     static constexpr char kCountByIndex[] = "count by index";
     static constexpr char kCountByScan[] = "count by scan";
+    static constexpr char kCountOfPostings[] = "count of postings";
+    static constexpr char kLookAtPostings[] = "look at the postings";
     static constexpr char kCountOfAll[] = "count of all";
     static constexpr char kCountOfAllByTexts[] = "count of all by the texts";
     static constexpr char kCountOfFewRows[] = "count of few rows";

@@ -66,8 +66,8 @@ public:
     // The count of any other search: the rows read and compared
     // (`everyText`: a pattern that every text matches, "%", counted by
     // countOfAll where not `filtered`). With
-    // `piecePostings` (a Piece text whose run has 3 characters or more),
-    // the rows of the run's postings instead when those are few. With
+    // `piecePostings` (a Piece text whose run has 3 characters or more,
+    // where countOfPostings is not asked), the count alone. With
     // `startCases` (a Literal text of ASCII characters: the ways of writing
     // it, one for each case of each of its letters, so 2 to the number of
     // them), the first texts that start with it are not read one by one.
@@ -89,6 +89,13 @@ public:
     // tested. Its statement is a tenth of the whole count's, whose first
     // build and prepare cost more than any of its ways here.
     static QString countOfAll(const Kind& k, bool byTexts);
+    // The count of a Piece text whose run has 3 characters or more (as for
+    // countByScan), from the run's postings, their rows' texts compared:
+    // asked where fewPostingsLook says they are few, countByScan else.
+    static QString countOfPostings(const Kind& k, bool filtered);
+    // Whether the run's postings are few enough to be read in place of the
+    // rows (up to a share kRowsPerPosting of the rows): "look" 1 or 0.
+    static QString fewPostingsLook(const Kind& k);
     // The count of a table of few rows, as countByScan and countByIndex
     // give it there (every row read and compared as the template's LIKE
     // scan compares it), alone: right on a table of any size, and a small

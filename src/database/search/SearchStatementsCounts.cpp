@@ -298,6 +298,24 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
                          .arg(oddWiths(k, index, first, startCases, !sampled), small, odd, all, listedRows(k)));
 }
 
+QString SearchStatements::countOfPostings(const Kind& k, bool filtered)
+{
+    // The piece's postings, their rows' texts tested on the ranks' index
+    // with the texts.
+    const QString postings =
+        QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" WHERE %1 "
+                       "MATCH %5 AND %4.\"rank\" IS NOT NULL AND %6 AND %7 AND %8%9)")
+            .arg(q(k.table("fts")), rowRef(k), q(k.textsIndex()), rowName(k), piecePhrase(k), kShown,
+                 inRange(k, rowName(k) + QLatin1Char('.')), matchOf(k, Compare::Piece, rowName(k) + QLatin1Char('.')),
+                 extra(filtered));
+    return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(postings, listedRows(k)));
+}
+
+QString SearchStatements::fewPostingsLook(const Kind& k)
+{
+    return finish(k, QStringLiteral("SELECT %1 AS \"look\"").arg(fewPostings(k)));
+}
+
 QString SearchStatements::countOfFewRows(const Kind& k, bool filtered)
 {
     return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2")
@@ -309,21 +327,9 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
 {
     const Compare compare = compareOf(everyText, text);
     const QString scan = rowsCounted(k, filtered, matchOfSearched(k, compare));
-    // A piece's postings when they are few, their rows' texts tested on
-    // the ranks' index with the texts.
-    const QString postings =
-        QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" WHERE %1 "
-                       "MATCH %5 AND %4.\"rank\" IS NOT NULL AND %6 AND %7 AND %8%9)")
-            .arg(q(k.table("fts")), rowRef(k), q(k.textsIndex()), rowName(k), piecePhrase(k), kShown,
-                 inRange(k, rowName(k) + QLatin1Char('.')), matchOf(k, compare, rowName(k) + QLatin1Char('.')),
-                 extra(filtered));
-    const auto guarded = [&](const QString& count) {
-        return piecePostings ? QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(fewPostings(k), postings, count)
-                             : count;
-    };
     const QString index = k.sortIndex(k.searchable.first());
     if (filtered || index.isEmpty())
-        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(guarded(scan), listedRows(k)));
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(scan, listedRows(k)));
     if (everyText)
         return countOfAll(k, false);
     const QString row = q(k.table("row"));
@@ -385,5 +391,5 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
                       ? QStringLiteral(", CASE WHEN NOT (%1) THEN %2 END AS \"sample\"").arg(every, sampleTexts(k))
                       : QStringLiteral(", %1 AS \"sample\"").arg(sampleTexts(k));
     return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3%4")
-                         .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k), valued));
+                         .arg(withs.join(QStringLiteral(", ")), count, listedRows(k), valued));
 }

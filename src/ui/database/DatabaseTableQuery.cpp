@@ -171,12 +171,13 @@ SqlStatement DatabaseTableQuery::statementOf(const SearchPlanner::Plan& plan, co
     fill(t, count);
     SqlStatement built = t.build();
     built.way = way.name;
-    if (!way.unfilledSql.isEmpty()) {
-        SearchPlanner::Way unfilled;
-        unfilled.name = way.unfilledName;
-        unfilled.sql = way.unfilledSql;
-        built.unfilled = std::make_shared<const SqlStatement>(statementOf(plan, unfilled, count));
+    if (way.unfilled) {
+        built.unfilled = std::make_shared<const SqlStatement>(statementOf(plan, *way.unfilled, count));
         built.fills = count ? 1 : pageLimit();
+    }
+    if (way.look && way.otherwise) {
+        built.look = std::make_shared<const SqlStatement>(statementOf(plan, *way.look, count));
+        built.otherwise = std::make_shared<const SqlStatement>(statementOf(plan, *way.otherwise, count));
     }
     return built;
 }
