@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -209,7 +210,10 @@ void SearchFileReport::addSearches(const Listing& listing, const QStringList& ty
         return;
     if (!planning())
         planning() = openPlanning(dbPath_);
-    const auto plan = [this](const SqlStatement& s, const QString& detail) {
+    std::function<void(const SqlStatement&, const QString&)> plan = [&](const SqlStatement& s, const QString& detail) {
+        // The way that answers when this one gives up, too.
+        if (s.unfilled)
+            plan(*s.unfilled, detail);
         const QString& way = s.way;
         bool planned = false;
         ++statements_;

@@ -175,7 +175,33 @@ SearchRunner::Result SearchRunner::runParts(const Request& request, quint64 gene
     Result out;
     out.generation = generation;
     // Runs one part into `out`, which keeps its statement.
-    const auto run = [&](const SqlStatement& statement, KeyValueArray* rows) {
+    std::function<bool(const SqlStatement&, KeyValueArray*)> run = [&](const SqlStatement& statement,
+                                                                       KeyValueArray* rows) {
+        // A look at the search tables, then the way it chooses: each logs
+        // its own line.
+        if (statement.look && statement.otherwise) {
+            KeyValueArray looked;
+            if (!run(*statement.look, &looked))
+                return false;
+            SqlStatement asked = statement;
+            asked.look.reset();
+            asked.otherwise.reset();
+            const bool one = looked.size() == 1 && looked.first().value(QStringLiteral("look")) == QLatin1String("1");
+            return run(one ? asked : *statement.otherwise, rows);
+        }
+        // A way that may give up, then the one that answers in its place:
+        // each logs its own line.
+        if (statement.unfilled && rows) {
+            SqlStatement first = statement;
+            first.unfilled.reset();
+            const int before = rows->size();
+            if (!run(first, rows))
+                return false;
+            if (rows->size() - before >= statement.fills)
+                return true;
+            rows->resize(before);
+            return run(*statement.unfilled, rows);
+        }
         out.statement = statement;
         QElapsedTimer timer;
         timer.start();

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 // One SQL text with its bound values, in the order of its "?" marks. A text
 // may hold several statements; each takes the values of its own marks.
@@ -31,6 +32,18 @@ public:
     // The way a search's statement answers by, as its log line names it
     // ("count by index", "page walked", ...); empty for any other.
     QString way;
+    // A page whose way may give up (a walk of a share of the rows that did
+    // not fill it): when it gives fewer than `fills` rows, `unfilled`, a way
+    // right on its own, answers in its place; a run that cannot take rows
+    // back (streamed) asks `unfilled` alone.
+    std::shared_ptr<const SqlStatement> unfilled;
+    qint64 fills = 0;
+    // A way asked on what the search tables hold for its text: `look` runs
+    // first (one row, its first value), and where that is not 1,
+    // `otherwise`, a way right on its own as this one is, answers in its
+    // place.
+    std::shared_ptr<const SqlStatement> look;
+    std::shared_ptr<const SqlStatement> otherwise;
 
     // For a guarded insert of a record: when the statement inserts nothing,
     // the row stored under `checkKey` in `checkTable` must hold the same

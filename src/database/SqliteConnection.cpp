@@ -245,8 +245,55 @@ ErrorCodeString SqliteConnection::exec(const char* sql)
     return error;
 }
 
+namespace {
+
+// A look's answer (SqlStatement::look): its one row's "look" is 1.
+bool lookedOne(const KeyValueArray& rows)
+{
+    return rows.size() == 1 && rows.first().value(QStringLiteral("look")) == QLatin1String("1");
+}
+
+} // namespace
+
 ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, const RowOutput& out)
 {
+    if (statement.look && statement.otherwise) {
+        SqlStatement asked = statement;
+        asked.look.reset();
+        asked.otherwise.reset();
+        if (out.prepareOnly) {
+            const SqlStatement* const all[] = {statement.look.get(), &asked, statement.otherwise.get()};
+            for (const SqlStatement* s : all) {
+                const ErrorCodeString error = runStatement(*s, out);
+                if (error.errorCode != 0)
+                    return error;
+            }
+            return ErrorCodeString();
+        }
+        KeyValueArray looked;
+        RowOutput lookOut;
+        lookOut.rows = &looked;
+        const ErrorCodeString error = runStatement(*statement.look, lookOut);
+        if (error.errorCode != 0)
+            return error;
+        return runStatement(lookedOne(looked) ? asked : *statement.otherwise, out);
+    }
+    if (statement.unfilled) {
+        SqlStatement first = statement;
+        first.unfilled.reset();
+        if (out.prepareOnly) {
+            const ErrorCodeString error = runStatement(first, out);
+            return error.errorCode != 0 ? error : runStatement(*statement.unfilled, out);
+        }
+        if (!out.rows)
+            return runStatement(*statement.unfilled, out);
+        const int before = out.rows->size();
+        const ErrorCodeString error = runStatement(first, out);
+        if (error.errorCode != 0 || out.rows->size() - before >= statement.fills)
+            return error;
+        out.rows->resize(before);
+        return runStatement(*statement.unfilled, out);
+    }
     if (out.prepareOnly) {
         ErrorCodeString error;
         if (statement.sql.size() <= SqliteStatementCache::kCacheableLength) {
@@ -399,6 +446,10 @@ ErrorCodeString SqliteConnection::runBatches(const SqlBatchSource& next, KeyValu
 bool SqliteConnection::readsOnly(const SqlBatch& batch, bool ahead)
 {
     for (const SqlStatement& statement : batch) {
+        for (const auto& also : {statement.unfilled, statement.look, statement.otherwise}) {
+            if (also && !readsOnly(SqlBatch{*also}, ahead))
+                return false;
+        }
         if (statement.sql.size() > SqliteStatementCache::kCacheableLength)
             return false;
         ErrorCodeString error;
@@ -477,8 +528,13 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     const auto interrupted = [] { return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted")); };
     QStringList texts;
     if (confirm && known) {
-        for (const SqlStatement& statement : *known)
+        for (const SqlStatement& statement : *known) {
             texts << statement.sql;
+            for (const auto& also : {statement.unfilled, statement.look, statement.otherwise}) {
+                if (also)
+                    texts << also->sql;
+            }
+        }
     }
     if (confirm && (!(companion_ && companion_->confirmed(db_, texts)) || stopped())) {
         if (nested) {

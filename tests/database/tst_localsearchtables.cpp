@@ -871,6 +871,14 @@ class TestLocalSearchTables : public QObject
         return rows;
     }
 
+    // The texts of a page's statement and of the way that answers when it
+    // gives up.
+    static QString pageText(const DatabaseTableQuery& q)
+    {
+        const SqlStatement s = q.pageStatement();
+        return s.unfilled ? s.sql + QLatin1Char('\n') + s.unfilled->sql : s.sql;
+    }
+
     // The rows of a page in a few bytes: equal rows, equal digests.
     static QByteArray digestOf(const KeyValueArray& rows)
     {
@@ -1717,6 +1725,103 @@ private slots:
         QVERIFY(compare(db, kMeterItems, {"%M%", "%-%"}, false).isEmpty());
     }
 
+    // ${CRITERIA_ALL} bound as another value than the number 0 or 1 (a text,
+    // NULL, 2) matches what the template's comparisons make of it; 1.0 is 1.
+    void criteriaOfOtherValuesAsTheTemplate()
+    {
+        DatabaseHandle* db = seededSearch();
+        QVERIFY(db);
+        const QVector<QVariant> values{QVariant(2), QVariant(QStringLiteral("1")), QVariant(QStringLiteral("0")),
+                                       QVariant(), QVariant(1.0), QVariant(0.0), QVariant(true)};
+        for (const QVariant& value : values) {
+            for (const QString& t : QStringList{"%", "%M%", "%m-0%", "%-0%", "M%"}) {
+                DatabaseTableQuery local = queryOf(kMeters, t, true);
+                local.markerValues[QStringLiteral("${CRITERIA_ALL}")] = value;
+                DatabaseTableQuery plain = local;
+                plain.localSearch = false;
+                const QString what = QStringLiteral("\"%1\" criteria %2 (%3)").arg(t, value.toString(), value.typeName());
+                const qint64 n = count(*db, plain);
+                QVERIFY2(n >= 0, qPrintable(what));
+                QCOMPARE(count(*db, local), n);
+                local.foundCount = plain.foundCount = n;
+                QVERIFY2(digestOf(page(*db, local)) == digestOf(page(*db, plain)), qPrintable(what));
+            }
+        }
+        // A number is the search tables' to answer.
+        DatabaseTableQuery q = queryOf(kMeters, QStringLiteral("%M%"), true);
+        q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = 1.0;
+        QCOMPARE(q.countStatement().way, QStringLiteral("count by scan"));
+        q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = QStringLiteral("1");
+        QCOMPARE(q.countStatement().way, QStringLiteral("count of the template"));
+    }
+
+    // A page of a text the index cannot find takes from the planner's sample
+    // (kept from a count of a short text) whether the matches are few and
+    // the order's values may be, in place of a sample of its own: a sample
+    // that says the contrary of the rows (no text matches; every one does,
+    // each order value its own) gives the template's pages, only slower.
+    void shortTextPagesFromAContrarySample()
+    {
+        DatabaseHandle* db = seededSearch();
+        QVERIFY(db);
+        struct Case {
+            const Listing* listing;
+            QStringList orders;
+            int criteria;
+        };
+        const QVector<Case> cases{{&kMeterItems, {"Utility Serial", "Model", "Meter Form", "Meter Serial"}, 1},
+                                  {&kMeters, {"Performed By", "Test Device", "Service"}, 1},
+                                  {&kMeters, {"Performed By", "Service"}, 0}};
+        for (const Case& c : cases) {
+            const int columns = kindOf(*c.listing)->searchable.size();
+            for (const QString& t : QStringList{"%M%", "%e%", "M%", "%zz%", "%0_1%"}) {
+                QString held = t;
+                held.remove(QLatin1Char('%')).replace(QLatin1Char('_'), QLatin1Char('x'));
+                for (const QString& order : c.orders) {
+                    for (bool descending : {true, false}) {
+                        DatabaseTableQuery q = queryOf(*c.listing, t, true);
+                        if (c.listing->markers)
+                            q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = c.criteria;
+                        q.orderColumn = order;
+                        q.descending = descending;
+                        q.recordsPerPage = 7;
+                        DatabaseTableQuery plain = q;
+                        plain.localSearch = false;
+                        const qint64 found = count(*db, plain);
+                        QVERIFY(found >= 0);
+                        KeyValueArray counted;
+                        QCOMPARE(db->querySqlite3(q.countStatement(), &counted).errorCode, 0);
+                        q = q.counted(counted, found);
+                        plain.foundCount = found;
+                        for (int p : {1, 2}) {
+                            q.currentPage = plain.currentPage = p;
+                            const QByteArray expected = digestOf(page(*db, plain));
+                            for (int sample = 0; sample < 2; ++sample) {
+                                q.sampled = true;
+                                q.sample.clear();
+                                for (int i = 0; i < 64; ++i) {
+                                    QStringList texts;
+                                    for (int column = 0; column < columns; ++column)
+                                        texts << (sample == 0 ? QString() : held + QString::number(i));
+                                    q.sample << texts;
+                                }
+                                QCOMPARE(q.pageStatement().way, QStringLiteral("page walked or scanned"));
+                                QVERIFY(!pageText(q).contains(QLatin1String("kelm_sampled")));
+                                QVERIFY2(digestOf(page(*db, q)) == expected,
+                                         qPrintable(QStringLiteral("%1 \"%2\" criteria %3 by %4 %5, page %6, sample %7")
+                                                        .arg(c.listing->name, t)
+                                                        .arg(c.criteria)
+                                                        .arg(order, descending ? "DESC" : "ASC")
+                                                        .arg(p)
+                                                        .arg(sample == 0 ? "none matches" : "every one matches")));
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
     // The whole list and the first column's short texts, when every row
     // counts (deleted items shown, every date in range), are counted as the
     // template counts them; a row copy whose first text is missing (none
@@ -1983,11 +2088,11 @@ private slots:
                     const KeyValueArray expected = page(db, q);
                     QVERIFY(!expected.isEmpty());
                     // (The texts read in turn ask the sample themselves.)
-                    QVERIFY(q.pageStatement().sql.contains(QLatin1String("kelm_first")));
+                    QVERIFY(pageText(q).contains(QLatin1String("kelm_first")));
                     for (const QString& held : {QString(), QStringLiteral("M-00")}) {
                         q.sampled = true;
                         q.sample = QVector<QStringList>(64, QStringList{held});
-                        QVERIFY(!q.pageStatement().sql.contains(QLatin1String("kelm_first")));
+                        QVERIFY(!pageText(q).contains(QLatin1String("kelm_first")));
                         QVERIFY2(page(db, q) == expected, qPrintable(QStringLiteral("%1 %2, page %3, sample \"%4\"")
                                                                          .arg(order, descending ? "DESC" : "ASC")
                                                                          .arg(p)
@@ -3823,12 +3928,21 @@ private slots:
         QTest::addColumn<bool>("local");
         QTest::addColumn<QString>("countWay");
         QTest::addColumn<QString>("pageWay");
-        QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << "count by index" << "page of postings";
+        // A way logged before the count's or the page's that chose it, or
+        // gave up (as its own line names it); "" none.
+        QTest::addColumn<QString>("before");
+        QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << "count by index" << "page of postings"
+                                                   << "";
+        // The walk of a share of the order's rows does not hold the page.
         QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << "count by index"
-                                                   << "page walked or sorted";
-        QTest::newRow("short text") << "%M%" << "" << true << "count by scan" << "page walked or scanned";
-        QTest::newRow("every text") << "%%" << "" << true << "count of all" << "page walked";
-        QTest::newRow("no search tables") << "%M-00%" << "" << false << "count of the template" << "page of the template";
+                                                   << "page sorted" << "page walked first";
+        QTest::newRow("short text") << "%M%" << "" << true << "count by scan" << "page walked or scanned" << "";
+        // A look at the postings of a pattern's run finds them many.
+        QTest::newRow("pattern of a common run") << "%M-010_%" << "" << true << "count by scan"
+                                                 << "page walked or scanned" << "look at the postings";
+        QTest::newRow("every text") << "%%" << "" << true << "count of all" << "page walked" << "";
+        QTest::newRow("no search tables") << "%M-00%" << "" << false << "count of the template" << "page of the template"
+                                          << "";
     }
     void searchLogNamesItsWay()
     {
@@ -3837,6 +3951,7 @@ private slots:
         QFETCH(bool, local);
         QFETCH(QString, countWay);
         QFETCH(QString, pageWay);
+        QFETCH(QString, before);
         const QString path = copies.nextCopy();
         if (local) {
             DatabaseHandle db(path);
@@ -3856,7 +3971,10 @@ private slots:
                 return q.counted(counted, found).pageStatement();
             };
         };
-        for (const QString& way : {countWay, pageWay})
+        QStringList ways{countWay, pageWay};
+        if (!before.isEmpty())
+            ways << before;
+        for (const QString& way : ways)
             QTest::ignoreMessage(QtInfoMsg,
                                  QRegularExpression(QStringLiteral("^Search way \"%1\": [0-9]+\\.[0-9]{2} ms, [0-9]+ rows$")
                                                         .arg(QRegularExpression::escape(way))));

@@ -4,7 +4,9 @@
 
 #include <QStringList>
 
-// The detail lines of EXPLAIN QUERY PLAN for a statement, in order.
+// The detail lines of EXPLAIN QUERY PLAN for a statement, in order; then
+// those of the statement that answers in its place when it gives up
+// (SqlStatement::unfilled).
 class QueryPlan
 {
 public:
@@ -18,6 +20,8 @@ public:
         QStringList details;
         for (const KeyValues& row : plan)
             details << row.value(QStringLiteral("detail"));
+        if (statement.unfilled && error->errorCode == 0)
+            details << of(db, *statement.unfilled, error);
         return details;
     }
 };

@@ -41,6 +41,9 @@ public:
         // ${INCLUDE_DELETED_ITEMS}; without them every column is searched
         // and no deleted item is listed.
         bool markers = true;
+        // The search's own ${CRITERIA_ALL}, as the planner writes a search's
+        // statements for it: 1 every searched column, 0 the first alone.
+        int criteriaAll = 1;
         // The template's LIKE has ESCAPE '\'.
         bool escape = false;
         // Rows without a date are in every range (dated at its start).

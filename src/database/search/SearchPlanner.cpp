@@ -5,12 +5,14 @@
 #include "database/SqliteLibrary.h"
 
 #include <QHash>
+#include <QSet>
 #include <QMutex>
 #include <QVector>
 
 #include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 using namespace SearchCosts;
 
@@ -74,7 +76,7 @@ QString keptText(const SearchCatalogue::Kind& k, const char* way, std::initializ
 {
     static QMutex mutex;
     static QHash<QString, QString> kept;
-    QString key = k.tag + QLatin1Char('|') + QLatin1String(way);
+    QString key = k.tag + QLatin1Char('|') + QString::number(k.criteriaAll) + QLatin1Char('|') + QLatin1String(way);
     for (const qint64 a : args)
         key += QLatin1Char('|') + QString::number(a);
     {
@@ -244,20 +246,77 @@ int firstHeldOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& sea
     return held * share >= search.sample.size() ? 1 : 0;
 }
 
-// The kind whose search tables answer `query`, or nullptr.
-const SearchCatalogue::Kind* localKindOf(const SearchPlanner::Query& query)
+// ${CRITERIA_ALL} as a number 0 or 1 compares with the template's own
+// (1 or 0 as bound); -1 for any other value.
+int criteriaOf(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double v = value.toDouble();
+        return v == 0 ? 0 : v == 1 ? 1 : -1;
+    }
+    default:
+        return -1;
+    }
+}
+
+// Of the sample of `search`, whether the rows whose searched texts match
+// its text are few (at most one in kFewMatchesShare), and, for `column` (a
+// searched column, -1 none), whether its values may be few (at most one in
+// kSampledPerValue of the rows a value): 1 or 0; -1 without a sample. The
+// rows' shown and dates are not in the sample: it may find more matches than
+// the page's own would, never fewer.
+std::pair<int, int> fewMatchesOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search, int column)
+{
+    if (!search.sampled)
+        return {-1, -1};
+    const SampleMatch matches(k, search.searchString);
+    const int columns = k.criteriaAll == 0 ? 1 : k.searchable.size();
+    qint64 matched = 0;
+    QSet<QString> values;
+    for (const QStringList& row : search.sample) {
+        bool any = false;
+        for (int i = 0; i < columns && i < row.size() && !any; ++i)
+            any = matches(row.at(i));
+        matched += any ? 1 : 0;
+        if (column >= 0 && column < row.size() && !row.at(column).isNull())
+            values.insert(row.at(column));
+    }
+    const qint64 rows = search.sample.size();
+    return {matched * kFewMatchesShare <= rows ? 1 : 0,
+            column < 0 ? -1 : qint64(values.size()) * kSampledPerValue <= rows ? 1 : 0};
+}
+
+// The kind whose search tables answer `query`, with the search's criteria
+// (Kind::criteriaAll), or false.
+bool localKindOf(const SearchPlanner::Query& query, SearchCatalogue::Kind* out = nullptr)
 {
     if (!query.localSearch)
-        return nullptr;
+        return false;
     const SearchCatalogue::Kind* kind = SearchCatalogue::kindForTemplate(query.sqlTemplate);
     if (!kind)
-        return nullptr;
+        return false;
     static const QString criteria = QStringLiteral("${CRITERIA_ALL}");
     static const QString deleted = QStringLiteral("${INCLUDE_DELETED_ITEMS}");
     const QStringList& m = query.markers;
     if (kind->markers ? m.size() != 2 || !m.contains(criteria) || !m.contains(deleted) : !m.isEmpty())
-        return nullptr;
-    return kind;
+        return false;
+    const int all = kind->markers ? criteriaOf(query.criteriaAll) : 1;
+    if (all < 0)
+        return false;
+    if (out) {
+        *out = *kind;
+        out->criteriaAll = all;
+    }
+    return true;
 }
 
 // The template's page read straight off kelm.db's items' index, where that
@@ -282,7 +341,8 @@ SearchPlanner::Plan planOf(const SearchPlanner::Query& query)
     p.searchString = query.search.searchString;
     p.count.name = QLatin1String(SearchPlanner::kCountOfTemplate);
     p.page.name = QLatin1String(SearchPlanner::kPageOfTemplate);
-    const SearchCatalogue::Kind* kind = localKindOf(query);
+    SearchCatalogue::Kind local;
+    const SearchCatalogue::Kind* kind = localKindOf(query, &local) ? &local : nullptr;
     const QString& order = query.search.order;
     if (kind) {
         p.sortIndex = order == kind->keyColumn ? kind->keyIndex() : kind->sortIndex(order);
@@ -363,7 +423,7 @@ QString SearchPlanner::nameOf(PageWay way)
     case PageWay::WalkOrSorted:
         break;
     }
-    return QLatin1String(kPageWalkedOrSorted);
+    return QLatin1String(kPageWalkedFirst);
 }
 
 QVariant SearchPlanner::literalOf(const Kind& k, const QString& searchString)
@@ -493,14 +553,26 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
         // chooses are chosen here once it is known.
         const qint64 valued = search.valuedColumns;
         const SearchStatements::Sampled sampled = sampledOf(k, search);
-        return {every ? QLatin1String(kCountOfAll) : QLatin1String(kCountByScan),
-                keptText(k, "countByScan",
-                         {every, search.filtered, qint64(text), postings, cases, sized, valued, sampled.known,
-                          sampled.firstFew, sampled.firstFirst, sampled.fewColumns},
-                         [&] {
-                             return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases,
-                                                                  sized, valued, sampled);
-                         })};
+        Way scan{every ? QLatin1String(kCountOfAll) : QLatin1String(kCountByScan),
+                 keptText(k, "countByScan",
+                          {every, search.filtered, qint64(text), postings, cases, sized, valued, sampled.known,
+                           sampled.firstFew, sampled.firstFirst, sampled.fewColumns},
+                          [&] {
+                              return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases,
+                                                                   sized, valued, sampled);
+                          })};
+        if (!postings)
+            return scan;
+        // A pattern whose run the index finds: its postings, where a look at
+        // them finds them few; else the scan.
+        Way posted{QLatin1String(kCountOfPostings), keptText(k, "countOfPostings", {search.filtered}, [&] {
+                       return SearchStatements::countOfPostings(k, search.filtered);
+                   })};
+        posted.look = std::make_shared<const Way>(
+            Way{QLatin1String(kLookAtPostings),
+                keptText(k, "fewPostingsLook", {}, [&] { return SearchStatements::fewPostingsLook(k); })});
+        posted.otherwise = std::make_shared<const Way>(scan);
+        return posted;
     }
     const int cases = startCasesOf(k, search.searchString, SearchStatements::kStartChars);
     // The page that follows the count reads its order's index one way or
@@ -549,11 +621,23 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         const bool many = !filtered && !byDate && k.searchable.contains(search.order) && search.listed > 0
                           && search.found * kRowsPerManyMatches >= search.listed;
         const qint64 rows = many ? manyWalkRowsOf(search, down) : walkRowsOf(search, down);
-        // Whether the first texts hold it often, as the sample says.
-        const int often = many ? firstHeldOf(k, search, kFirstOftenShare) : -1;
-        return {name, keptText(k, "pageWalkOrSorted", {byDate, filtered, rows, qint64(read), many, often}, [&] {
-                    return SearchStatements::pageWalkOrSorted(k, byDate, filtered, rows, read, many, often);
-                })};
+        Way walked{name, keptText(k, "pageWalkedFirst", {byDate, filtered, rows, qint64(read)}, [&] {
+                       return SearchStatements::pageWalkedFirst(k, byDate, filtered, rows, read);
+                   })};
+        // When the walk gives up: the sorted page; of many matches, the texts
+        // read in turn, the first column apart where the sample says the
+        // first texts hold it often.
+        if (many) {
+            const int often = firstHeldOf(k, search, kFirstOftenShare);
+            walked.unfilled = std::make_shared<const Way>(Way{
+                QLatin1String(kPageOfTexts),
+                keptText(k, "pageOfTexts", {often}, [&] { return SearchStatements::pageOfTexts(k, often); })});
+        } else {
+            walked.unfilled = std::make_shared<const Way>(Way{
+                QLatin1String(kPageSorted),
+                keptText(k, "pageSorted", {filtered}, [&] { return SearchStatements::pageSorted(k, filtered); })});
+        }
+        return walked;
     }
     case PageWay::WalkOrScanned: {
         const bool byRank = search.order == k.rankColumn && search.descending;
@@ -565,12 +649,18 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         // Not a column the last count found of many values, or of other
         // values than texts.
         const int column = k.searchable.indexOf(search.order);
-        const bool valued = !byDate && !byRank && column > 0 && !k.sortIndex(search.order).isEmpty()
+        const bool valued = !byDate && !byRank && column > 0 && k.criteriaAll == 1 && !k.sortIndex(search.order).isEmpty()
                             && (search.valuedColumns < 0 || (search.valuedColumns & (qint64(1) << column)));
+        // Whether the matches are few, and the order's values may be, as the
+        // sample says, where it was read (by a count of a short text).
+        const std::pair<int, int> few = byRank ? std::make_pair(-1, -1) : fewMatchesOf(k, search, valued ? column : -1);
         return {name, keptText(k, "pageWalkOrScanned",
-                               {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned, valued}, [&] {
+                               {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned, valued, few.first,
+                                few.second},
+                               [&] {
                                    return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how,
-                                                                              postings, scanned, valued);
+                                                                              postings, scanned, valued, few.first,
+                                                                              few.second);
                                })};
     }
     case PageWay::Walk:

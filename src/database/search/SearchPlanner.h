@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 // Chooses how a listing's search reads the search tables, from what it
@@ -61,6 +62,10 @@ public:
         // The listing's template, and the markers of its own the page fills.
         QString sqlTemplate;
         QStringList markers;
+        // ${CRITERIA_ALL} as bound where the template has it: 1 every
+        // searched column, 0 the first alone; any other value is left to the
+        // template.
+        QVariant criteriaAll;
         // The file has the search tables; kelm.db's own indexes, while they
         // do not answer (SearchConnection::mainIndexes()).
         bool localSearch = false;
@@ -83,6 +88,13 @@ public:
     {
         QString name;
         QString sql;
+        // A page's way that may give up (a walk of a share of the rows): when
+        // its rows do not fill the page, this way answers in its place.
+        std::shared_ptr<const Way> unfilled;
+        // A way asked where a look at the search tables for its text says
+        // so (its "look" 1); else `otherwise` answers in its place.
+        std::shared_ptr<const Way> look;
+        std::shared_ptr<const Way> otherwise;
     };
 
     // How a query is answered.
@@ -119,9 +131,10 @@ public:
     // wildcard), or the rows are read and compared; every text matches a
     // pattern of "%" alone (the whole list).
     enum class Path { Index, Scan, Everything };
-    // WalkOrSorted: the walk of a budget of the order's rows when it fills
-    // the page, else the sorted rows (when they are many, in an order of a
-    // searched column, every row's texts read in turn); WalkOrScanned: else
+    // WalkOrSorted: the walk of a budget of the order's rows, and when it
+    // does not fill the page the sorted rows in its place (when they are
+    // many, in an order of a searched column, every row's texts read in
+    // turn); WalkOrScanned: the walk when it fills the page, else
     // every row read and the matches sorted (a text the index cannot find).
     enum class PageWay { Postings, Sorted, Walk, WalkOrSorted, WalkOrScanned };
 
@@ -140,13 +153,16 @@ public:
     // The ways' names.
     static constexpr char kCountByIndex[] = "count by index";
     static constexpr char kCountByScan[] = "count by scan";
+    static constexpr char kCountOfPostings[] = "count of postings";
+    static constexpr char kLookAtPostings[] = "look at the postings";
     static constexpr char kCountOfAll[] = "count of all";
     static constexpr char kCountOfAllByTexts[] = "count of all by the texts";
     static constexpr char kCountOfFewRows[] = "count of few rows";
     static constexpr char kPageOfPostings[] = "page of postings";
     static constexpr char kPageSorted[] = "page sorted";
     static constexpr char kPageWalked[] = "page walked";
-    static constexpr char kPageWalkedOrSorted[] = "page walked or sorted";
+    static constexpr char kPageWalkedFirst[] = "page walked first";
+    static constexpr char kPageOfTexts[] = "page sorted from the texts";
     static constexpr char kPageWalkedOrScanned[] = "page walked or scanned";
     static constexpr char kPageStreamed[] = "page streamed";
     static constexpr char kCountOfTemplate[] = "count of the template";

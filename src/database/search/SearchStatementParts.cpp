@@ -97,43 +97,55 @@ QString valuesWalk(const Kind& k, const QString& column, int limit)
     return valuesWalkOn(k, q(column), QStringLiteral("INDEXED BY ") + q(k.sortIndex(column)), limit);
 }
 
+bool firstColumnAlone(const Kind& k)
+{
+    return k.criteriaAll == 0 || k.searchable.size() < 2;
+}
+
 QString matchOf(const Kind& k, Compare compare, const QString& alias)
 {
-    return QStringLiteral("((${CRITERIA_ALL} = 0 AND %1) OR (${CRITERIA_ALL} = 1 AND (%2)))")
-        .arg(anyOf(k.searchable.mid(0, 1), compare, alias), anyOf(k.searchable, compare, alias));
+    if (firstColumnAlone(k))
+        return anyOf(k.searchable.mid(0, 1), compare, alias);
+    return QStringLiteral("(%1)").arg(anyOf(k.searchable, compare, alias));
 }
 
 QString matchOfSearched(const Kind& k, Compare compare, const QString& alias)
 {
-    return QStringLiteral("((${CRITERIA_ALL} = 0 AND %1) OR (${CRITERIA_ALL} = 1 AND (%2)))")
-        .arg(anyOf(k.searchable.mid(0, 1), compare, alias), anyOfSearched(k, compare, alias));
+    if (firstColumnAlone(k))
+        return anyOf(k.searchable.mid(0, 1), compare, alias);
+    return QStringLiteral("(%1)").arg(anyOfSearched(k, compare, alias));
 }
 
 QString matchOfFirstFirst(const Kind& k, Compare compare)
 {
     const QString first = anyOf(k.searchable.mid(0, 1), compare);
-    if (k.searchable.size() < 2)
+    if (firstColumnAlone(k))
         return first;
-    return QStringLiteral("(%1 OR (${CRITERIA_ALL} = 1 AND %2))").arg(first, anyOfSearched(k, compare, QString(), 1));
+    return QStringLiteral("(%1 OR %2)").arg(first, anyOfSearched(k, compare, QString(), 1));
 }
 
-QString phraseOf(const QString& marker)
+QString phraseOf(const Kind& k, const QString& marker)
 {
-    return QStringLiteral("CASE WHEN ${CRITERIA_ALL} = 0 THEN 'c0 : ' ELSE '' END || '\"' || "
-                          "replace(kelm_fold(%1), '\"', '\"\"') || '\"'")
-        .arg(marker);
+    return QStringLiteral("'%1\"' || replace(kelm_fold(%2), '\"', '\"\"') || '\"'")
+        .arg(k.criteriaAll == 0 ? QStringLiteral("c0 : ") : QString(), marker);
 }
 
-const QString kPhrase = phraseOf(QStringLiteral("${SEARCH_LITERAL}"));
+QString phrase(const Kind& k)
+{
+    return phraseOf(k, QStringLiteral("${SEARCH_LITERAL}"));
+}
 
-const QString kPiecePhrase = phraseOf(QStringLiteral("${SEARCH_PIECE}"));
+QString piecePhrase(const Kind& k)
+{
+    return phraseOf(k, QStringLiteral("${SEARCH_PIECE}"));
+}
 
 QString fewPostings(const Kind& k)
 {
     const QString cap = QStringLiteral("((SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2 + 1)")
                             .arg(q(k.table("row")), QString::number(kRowsPerPosting));
     return QStringLiteral("((SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH %2 LIMIT %3)) < %3)")
-        .arg(q(k.table("fts")), kPiecePhrase, cap);
+        .arg(q(k.table("fts")), piecePhrase(k), cap);
 }
 
 const QString kShown = QStringLiteral("\"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS})");
@@ -221,10 +233,8 @@ QString finish(const Kind& k, QString sql)
     // looks whether the pattern lets it read an index): the pattern as an
     // expression, the same text, keeps it as prepared.
     sql.replace(QStringLiteral("LIKE ${SEARCH_STR}"), QStringLiteral("LIKE +${SEARCH_STR}"));
-    if (!k.markers) {
-        sql.replace(QStringLiteral("${CRITERIA_ALL}"), QStringLiteral("1"));
+    if (!k.markers)
         sql.replace(QStringLiteral("${INCLUDE_DELETED_ITEMS}"), QStringLiteral("0"));
-    }
     return sql;
 }
 
@@ -300,7 +310,7 @@ QString sortedRows(const Kind& k, bool filtered, const QString& columns)
     const QString fts = q(k.table("fts"));
     return QStringLiteral("SELECT %1 FROM %2 CROSS JOIN %3 ON %4.\"rank\" = %2.\"rowid\" WHERE %2 MATCH %5 AND %6 AND "
                           "%7%8%9")
-        .arg(columns, fts, rowRef(k), rowName(k), kPhrase, kShown, inRange(k), extra(filtered), orderBy(k));
+        .arg(columns, fts, rowRef(k), rowName(k), phrase(k), kShown, inRange(k), extra(filtered), orderBy(k));
 }
 
 QString lastOfFirstRanks(const Kind& k, qint64 ranks)
@@ -326,6 +336,42 @@ QString ranksWalked(const Kind& k, const QString& rankFilter, const QString& sea
         .arg(row, texts, kRanked, bound, rankFilter, searched);
 }
 
+QString walkedFirst(const Kind& k, bool byDate, const QString& budget, SearchStatements::Read read,
+                    const QString& rankFilter, const QString& rankFilterSearched)
+{
+    const bool down = read == SearchStatements::Read::Values;
+    // The budget's rows read on the index alone, then each row by its
+    // number: a row's columns are read only as the filter needs them. With
+    // `rankFilter`, the ranks' index with the texts: only the rows it
+    // passes are read.
+    if (read == SearchStatements::Read::Ranks)
+        return rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched) + QStringLiteral(" LIMIT ") + budget);
+    if (down)
+        return rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget);
+    if (read == SearchStatements::Read::Backwards && !byDate)
+        return rowsBack(k, QString(), budget);
+    return QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
+        .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), orderBy(k), budget);
+}
+
+QString walkedPage(const Kind& k, bool byDate, const QString& filter, const QString& budget, SearchStatements::Read read)
+{
+    const bool down = read == SearchStatements::Read::Values;
+    const QString walkedRows = QStringLiteral("SELECT * FROM (%1) AS %2 WHERE %3 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}")
+                                   .arg(walkedFirst(k, byDate, budget, read), rowName(k), filter);
+    const QString walked = QStringLiteral("WITH %1\"walked\" AS MATERIALIZED (%2) ")
+                               .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
+                                         : QString(),
+                                    walkedRows);
+    // By date, the few rows of other dates are sorted in only when the
+    // walk's own fill the page: else the walk's share may leave out rows.
+    const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
+                                          .arg(kWalkFilled, oddRows(k, filter, QStringLiteral(" AND ") + kWalkFilled))
+                                    : QStringLiteral("SELECT * FROM \"walked\"");
+    return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2)%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(walked, walkPage, orderBy(k)));
+}
+
 const QString kWalkFilled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
 
 QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
@@ -347,17 +393,7 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
     const bool byDate = dateOrder && !byRank;
     // The first rows of the order, the matches among them up to the page's
     // end; the page is theirs when they fill it, else the rest's.
-    const QString first =
-        // The budget's rows read on the index alone, then each row by its
-        // number: a row's columns are read only as the filter needs them.
-        // With `rankFilter`, the ranks' index with the texts: only the rows
-        // it passes are read.
-        byRank ? rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched) + QStringLiteral(" LIMIT ") + budget)
-        : down ? rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget)
-        : read == SearchStatements::Read::Backwards && !byDate
-            ? rowsBack(k, QString(), budget)
-            : QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
-                  .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), order, budget);
+    const QString first = walkedFirst(k, byDate, budget, read, rankFilter, rankFilterSearched);
     // With `postings` (the matches in the order, from a piece's postings),
     // those when they are few, else the walk.
     const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_few\")");

@@ -53,7 +53,12 @@ QString valuesWalkOn(const Kind& k, const QString& column, const QString& indexe
 
 QString valuesWalk(const Kind& k, const QString& column, int limit);
 
-// The template's search condition over the row table's columns.
+// The search asks the first column alone (Kind::criteriaAll 0), or the kind
+// has no other.
+bool firstColumnAlone(const Kind& k);
+
+// The template's search condition over the row table's columns, for the
+// search's criteria (Kind::criteriaAll).
 QString matchOf(const Kind& k, Compare compare, const QString& alias = QString());
 
 // matchOf, each column but the first read only when one of its values may
@@ -65,15 +70,15 @@ QString matchOfSearched(const Kind& k, Compare compare, const QString& alias = Q
 QString matchOfFirstFirst(const Kind& k, Compare compare);
 
 // The typed text as a phrase of the index, folded as the indexed texts
-// are, in the first column alone when ${CRITERIA_ALL} is 0. Over valid
+// are, in the first column alone when the search asks it alone. Over valid
 // UTF-8 the phrase finds exactly the texts LIKE '%text%' finds.
-QString phraseOf(const QString& marker);
+QString phraseOf(const Kind& k, const QString& marker);
 
-extern const QString kPhrase;
+QString phrase(const Kind& k);
 
 // A pattern's run of plain characters (${SEARCH_PIECE}) as a phrase: the
 // rows it finds hold every row the pattern matches.
-extern const QString kPiecePhrase;
+QString piecePhrase(const Kind& k);
 
 // Whether the piece's postings are few enough to be read in place of the
 // rows: counted on the index, up to the share of the rows.
@@ -183,6 +188,16 @@ QString ranksWalked(const Kind& k, const QString& rankFilter, const QString& sea
 
 // The walk's matches fill the page (walkOr's "walked").
 extern const QString kWalkFilled;
+
+// The first `budget` rows of the order (a walk's), read as `read` says;
+// `rankFilter` and `rankFilterSearched` as for ranksWalked (Read::Ranks).
+QString walkedFirst(const Kind& k, bool byDate, const QString& budget, SearchStatements::Read read,
+                    const QString& rankFilter = QString(), const QString& rankFilterSearched = QString());
+
+// The page of the matches (`filter`) among the order's first `budget` rows:
+// it has fewer rows than the page asks when they do not hold them.
+QString walkedPage(const Kind& k, bool byDate, const QString& filter, const QString& budget,
+                   SearchStatements::Read read);
 
 // The page of a walk of the order's first `budget` rows when they hold the
 // page's rows, else the page of `rest` (the matching rows in the page's

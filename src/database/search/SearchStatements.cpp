@@ -31,7 +31,7 @@ QString SearchStatements::pageByPostings(const Kind& k, bool filtered, qint64 ra
         filtered ? rowsByNumber(k, first, QStringLiteral("\"seq\"")) + QStringLiteral(" WHERE 1") + extra(true) : first;
     const QString posted = QStringLiteral("SELECT %3.\"seq\" FROM %1 CROSS JOIN %2 ON %3.\"rank\" = %1.\"rowid\" WHERE %1 "
                                           "MATCH %4 AND %1.\"rowid\" > %5 AND %6 AND %7%8 ORDER BY %1.\"rowid\"")
-                               .arg(fts, rowRef(k), rowName(k), kPhrase, bound, kShown, inRange(k), extra(filtered));
+                               .arg(fts, rowRef(k), rowName(k), phrase(k), bound, kShown, inRange(k), extra(filtered));
     return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
                          .arg(rowsByNumber(k, QStringLiteral("SELECT * FROM (%1) UNION ALL SELECT * FROM (%2) LIMIT "
                                                              "${LIMIT_NUM} + ${OFFSET_NUM}")
@@ -80,13 +80,14 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
                          .arg(row, canonDays(k), filter, order, oddRows(k, filter, QString())));
 }
 
-QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows, Read read,
-                                           bool textsScanned, int firstOften)
+QString SearchStatements::pageWalkedFirst(const Kind& k, bool byDate, bool filtered, qint64 walkRows, Read read)
 {
-    const QString filter = walkFilter(k, Compare::Literal, filtered);
-    const QString budget = QString::number(qMax<qint64>(0, walkRows));
-    if (!textsScanned)
-        return walkOr(k, byDate, filter, budget, read, sortedRows(k, filtered, rowName(k) + QStringLiteral(".*")));
+    return walkedPage(k, byDate, walkFilter(k, Compare::Literal, filtered), QString::number(qMax<qint64>(0, walkRows)),
+                      read);
+}
+
+QString SearchStatements::pageOfTexts(const Kind& k, int firstOften)
+{
     // The matches are many: each read by its rank through the postings costs
     // more than reading every row's texts on the ranks' index with the
     // texts, which holds the order's column. The best values kept there
@@ -130,9 +131,9 @@ QString SearchStatements::pageWalkOrSorted(const Kind& k, bool byDate, bool filt
         rowsByNumber(k, QStringLiteral("SELECT \"seq\" FROM \"kelm_best\" WHERE \"kelm_v\" IS NOT %1").arg(last));
     const QString ties = QStringLiteral("SELECT %1.* FROM %2 ${SORT_INDEX} WHERE %3 IS %4 AND %1.%5 AND %6")
                              .arg(rowName(k), rowRef(k), c, last, kRanked, tested(firstFirst));
-    const QString rest =
-        QStringLiteral("SELECT * FROM (%1 UNION ALL %2) AS %3%4").arg(kept, ties, rowName(k), orderBy(k));
-    return walkOr(k, byDate, filter, budget, read, rest, QString(), QString(), QString(), best);
+    return finish(k, QStringLiteral("WITH %1SELECT ${COLUMNS_LIST} FROM (%2 UNION ALL %3) AS %4%5 "
+                                    "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(best.chopped(2) + QLatin1Char(' '), kept, ties, rowName(k), orderBy(k)));
 }
 
 namespace {
@@ -161,9 +162,10 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
     const QString values = valuesWalkOn(k, c, QStringLiteral("${SORT_INDEX}"), kFewValues + 2);
     const QString held = QStringLiteral("(%1 IN \"kelm_held\")");
     // Only texts, compared byte for byte on the order's index: a value
-    // stands for exactly its rows. Every column is searched.
+    // stands for exactly its rows. Every column is searched (the planner asks
+    // it so).
     v.ok = QStringLiteral("(SELECT \"ok\" FROM \"kelm_valued\")");
-    const QString ok = QStringLiteral("${CRITERIA_ALL} = 1 AND (SELECT COUNT(*) FROM \"kelm_ordervalues\") <= %1 AND NOT EXISTS "
+    const QString ok = QStringLiteral("(SELECT COUNT(*) FROM \"kelm_ordervalues\") <= %1 AND NOT EXISTS "
                                       "(SELECT 1 FROM \"kelm_ordervalues\" WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS "
                                       "(SELECT 1 FROM \"kelm_held\")")
                            .arg(QString::number(kFewValues));
@@ -265,7 +267,8 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
 } // namespace
 
 QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                            Read read, bool piecePostings, qint64 rowsScanned, bool valuedOrder)
+                                            Read read, bool piecePostings, qint64 rowsScanned, bool valuedOrder,
+                                            int fewMatches, int fewValues)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     // A walk of every row in the ranks' order, as a LIKE scan of rows kept
@@ -279,7 +282,7 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
             // Each posting's texts are tested on that index before its row is read.
             piecePostings ? QStringLiteral("SELECT %1.* FROM %2 CROSS JOIN %3 INDEXED BY %6 ON %1.\"rank\" = %2.\"rowid\" "
                                            "WHERE %2 MATCH %4 AND %1.%7 AND %5 ORDER BY %2.\"rowid\"")
-                                .arg(rowName(k), fts, rowRef(k), kPiecePhrase, filter, q(k.textsIndex()), kRanked)
+                                .arg(rowName(k), fts, rowRef(k), piecePhrase(k), filter, q(k.textsIndex()), kRanked)
                           : QString();
         return walkOr(k, byDate, passedFilter(filtered), QStringLiteral("-1"), read, QString(),
                       walkFilter(k, compareOf(false, text), false), postings,
@@ -300,15 +303,18 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // walk is as long as elsewhere: the rows are read whole after it. The
     // values are read before the walk only where the sample says they may
     // be few (at most one in kSampledPerValue of its rows a value).
+    // (As the planner's sample says, where it has one: then not read here.)
+    const bool known = fewMatches >= 0 && (fewValues >= 0 || !valuedOrder);
     const QString sampled =
-        QStringLiteral("\"kelm_sampled\" (\"few\", \"valued\") AS MATERIALIZED (SELECT COALESCE(SUM((%2) IS 1), 0) * %3 "
-                       "<= COUNT(*), %4 FROM (%1)), ")
-            .arg(sampledRows(k), walkFilter(k, compare, false), QString::number(kFewMatchesShare),
-                 valuedOrder ? QStringLiteral("COUNT(DISTINCT ${ORDER_BY_COLUMN}) * %1 <= COUNT(*)")
-                                   .arg(QString::number(kSampledPerValue))
-                             : QStringLiteral("0"));
+        known ? QString()
+              : QStringLiteral("\"kelm_sampled\" (\"few\", \"valued\") AS MATERIALIZED (SELECT COALESCE(SUM((%2) IS 1), 0) "
+                               "* %3 <= COUNT(*), %4 FROM (%1)), ")
+                    .arg(sampledRows(k), walkFilter(k, compare, false), QString::number(kFewMatchesShare),
+                         valuedOrder ? QStringLiteral("COUNT(DISTINCT ${ORDER_BY_COLUMN}) * %1 <= COUNT(*)")
+                                           .arg(QString::number(kSampledPerValue))
+                                     : QStringLiteral("0"));
     const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_sampled\")");
-    const QString fewValues = QStringLiteral("(SELECT \"valued\" FROM \"kelm_sampled\")");
+    const QString valuesFew = QStringLiteral("(SELECT \"valued\" FROM \"kelm_sampled\")");
     const ValuedPage valued = valuedOrder ? valuedPage(k, filtered, compare, read != Read::Plain) : ValuedPage();
     const QString ok = valuedOrder ? valued.ok : QStringLiteral("0");
     const QString rows = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1)").arg(q(k.table("row")));
@@ -317,10 +323,24 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // little more than every row read.
     const QString small = rowsScanned > 0 ? QStringLiteral("%1 <= %2").arg(rows, QString::number(rowsScanned))
                                           : QStringLiteral("0");
-    const QString budget = QStringLiteral("CASE WHEN %1 OR %6 THEN %2 / %3 WHEN %5 THEN %2 ELSE %2 / %4 END")
-                               .arg(few, rows, QString::number(kRowsPerFewWalked),
-                                    QString::number(qMax<qint64>(1, rowsPerWalked)), small,
-                                    QStringLiteral("(%1 AND %2)").arg(fewValues, ok));
+    const QString fewWalk = QStringLiteral("%1 / %2").arg(rows, QString::number(kRowsPerFewWalked));
+    const QString shareWalk = QStringLiteral("%1 / %2").arg(rows, QString::number(qMax<qint64>(1, rowsPerWalked)));
+    QString budget;
+    if (!known) {
+        budget = QStringLiteral("CASE WHEN %1 OR %6 THEN %2 WHEN %5 THEN %3 ELSE %4 END")
+                     .arg(few, fewWalk, rows, shareWalk, small, QStringLiteral("(%1 AND %2)").arg(valuesFew, ok));
+    } else if (fewMatches) {
+        budget = fewWalk;
+    } else {
+        // The order's values, where the sample says they may be few, and the
+        // table's size still choose here (each read before the walk).
+        QString ways;
+        if (valuedOrder && fewValues)
+            ways += QStringLiteral(" WHEN %1 THEN %2").arg(ok, fewWalk);
+        if (rowsScanned > 0)
+            ways += QStringLiteral(" WHEN %1 THEN %2").arg(small, rows);
+        budget = ways.isEmpty() ? shareWalk : QStringLiteral("CASE%1 ELSE %2 END").arg(ways, shareWalk);
+    }
     // (A limit is reckoned once, before any row is read: 0 reads none.)
     const QString passed = QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %3 INDEXED BY %4 WHERE %5 AND (%1) "
                                           "LIMIT CASE WHEN %2 THEN -1 ELSE 0 END)")
@@ -333,12 +353,20 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
                                      "FROM (%2 WHERE %4 LIMIT CASE WHEN %3 THEN 0 ELSE -1 END)")
                           .arg(valued.held, valued.others, kWalkFilled, filter)
                     : QString();
-    const QString scanned =
-        QStringLiteral("SELECT * FROM (SELECT * FROM (%3 WHERE %5 LIMIT CASE WHEN %7 OR %8 THEN 0 WHEN %4 THEN -1 ELSE 0 "
-                       "END) UNION ALL SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %6 LIMIT CASE WHEN %7 OR %4 OR "
-                       "%8 THEN 0 ELSE -1 END)")
-            .arg(rowName(k), rowRef(k), passing, few, filter, walkFilter(k, compare, filtered, true), kWalkFilled, ok)
-        + valuedRows + QStringLiteral(")") + orderBy(k);
+    // The matches few: only the rows the ranks' index with the texts passes
+    // are read; else every row in turn.
+    const QString passingRows = QStringLiteral("SELECT * FROM (%1 WHERE %2 LIMIT CASE WHEN %3 OR %4 THEN 0%5 ELSE %6 END)");
+    const QString everyRow = QStringLiteral("SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %3 LIMIT CASE WHEN %4 OR "
+                                            "%5%6 THEN 0 ELSE -1 END)");
+    const QString restRows =
+        !known ? passingRows.arg(passing, filter, kWalkFilled, ok, QStringLiteral(" WHEN %1 THEN -1").arg(few),
+                                 QStringLiteral("0"))
+                     + QStringLiteral(" UNION ALL ")
+                     + everyRow.arg(rowName(k), rowRef(k), walkFilter(k, compare, filtered, true), kWalkFilled,
+                                    few + QStringLiteral(" OR "), ok)
+        : fewMatches ? passingRows.arg(passing, filter, kWalkFilled, ok, QString(), QStringLiteral("-1"))
+                     : everyRow.arg(rowName(k), rowRef(k), walkFilter(k, compare, filtered, true), kWalkFilled, QString(), ok);
+    const QString scanned = QStringLiteral("SELECT * FROM (") + restRows + valuedRows + QStringLiteral(")") + orderBy(k);
     return walkOr(k, byDate, filter, budget, read, scanned, QString(), QString(), QString(), valued.withs + sampled);
 }
 

@@ -66,8 +66,8 @@ public:
     // The count of any other search: the rows read and compared
     // (`everyText`: a pattern that every text matches, "%", counted by
     // countOfAll where not `filtered`). With
-    // `piecePostings` (a Piece text whose run has 3 characters or more),
-    // the rows of the run's postings instead when those are few. With
+    // `piecePostings` (a Piece text whose run has 3 characters or more,
+    // where countOfPostings is not asked), the count alone. With
     // `startCases` (a Literal text of ASCII characters: the ways of writing
     // it, one for each case of each of its letters, so 2 to the number of
     // them), the first texts that start with it are not read one by one.
@@ -89,6 +89,13 @@ public:
     // tested. Its statement is a tenth of the whole count's, whose first
     // build and prepare cost more than any of its ways here.
     static QString countOfAll(const Kind& k, bool byTexts);
+    // The count of a Piece text whose run has 3 characters or more (as for
+    // countByScan), from the run's postings, their rows' texts compared:
+    // asked where fewPostingsLook says they are few, countByScan else.
+    static QString countOfPostings(const Kind& k, bool filtered);
+    // Whether the run's postings are few enough to be read in place of the
+    // rows (up to a share kRowsPerPosting of the rows): "look" 1 or 0.
+    static QString fewPostingsLook(const Kind& k);
     // The count of a table of few rows, as countByScan and countByIndex
     // give it there (every row read and compared as the template's LIKE
     // scan compares it), alone: right on a table of any size, and a small
@@ -104,18 +111,18 @@ public:
     // match. `byDate`: the order is the date column.
     static QString pageWalk(const Kind& k, bool byDate, bool everyText, bool filtered, Read read = Read::Plain,
                             Text text = Text::Pattern);
-    // The page of a walk of the order's first `walkRows` rows when they hold
-    // the page's rows, else the sorted page; for a text the index finds
-    // (${SEARCH_LITERAL} compared as a Literal text is). With `textsScanned`
-    // (the matches are many, the order's column is searched, no owner's
-    // condition, not the date order), the sorted page is taken from the
-    // ranks' index with the texts read in turn rather than from the
-    // postings.
-    // `firstOften` (-1: the statement reads the sample of the rows): whether
-    // the planner's sample says the first texts hold the text often, for the
-    // texts read in turn.
-    static QString pageWalkOrSorted(const Kind& k, bool byDate, bool filtered, qint64 walkRows,
-                                    Read read = Read::Plain, bool textsScanned = false, int firstOften = -1);
+    // The page of the matches among the order's first `walkRows` rows, for a
+    // text the index finds (${SEARCH_LITERAL} compared as a Literal text
+    // is): fewer rows than the page asks when they do not hold it, and then
+    // the sorted page (pageSorted, or pageOfTexts) answers in its place.
+    static QString pageWalkedFirst(const Kind& k, bool byDate, bool filtered, qint64 walkRows, Read read = Read::Plain);
+    // The sorted page of a text the index finds whose matches are many, in
+    // the order of a searched column (no owner's condition, not the date
+    // order): every row's texts read in turn on the ranks' index with the
+    // texts rather than each match through the postings. `firstOften` (-1:
+    // the statement reads the sample of the rows): whether the planner's
+    // sample says the first texts hold the text often.
+    static QString pageOfTexts(const Kind& k, int firstOften = -1);
     // The page of a walk of one in `rowsPerWalked` of the order's rows when
     // they hold the page's rows, else of every row read and the matches
     // sorted; for a text the index cannot find. In the ranks' order
@@ -128,9 +135,13 @@ public:
     // never; not in the ranks' walk). `valuedOrder`: the order is a searched
     // column other than the first, not the date's (not in the ranks' walk),
     // whose values, when few, are tested before its rows.
+    // `fewMatches` and `fewValues` (-1: the statement reads a sample of the
+    // rows): whether the planner's sample says the matches are few (at most
+    // one sampled row in kFewMatchesShare), and the order's values may be
+    // (at most one in kSampledPerValue of its rows a value).
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
                                      Read read = Read::Plain, bool piecePostings = false, qint64 rowsScanned = 0,
-                                     bool valuedOrder = false);
+                                     bool valuedOrder = false, int fewMatches = -1, int fewValues = -1);
     // A page of the template's rows in its first order read straight from
     // kelm.db (Kind::streamValues), without the search tables: the items'
     // index walked in order, each revision kept when it is its item's

@@ -48,6 +48,8 @@ QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, qi
 {
     const QString row = q(k.table("row"));
     QString branches;
+    if (firstColumnAlone(k))
+        return branches;
     for (int i = 1; i < k.searchable.size(); ++i) {
         const QString index = k.sortIndex(k.searchable.at(i));
         const qint64 bit = qint64(1) << i;
@@ -78,7 +80,7 @@ QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, qi
         others.removeAt(i);
         const QString sample =
             sampled.known ? QString() : QStringLiteral(" AND ") + fewInTheSample(anyOf(k.searchable.mid(i, 1), compare));
-        branches += QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 AND (SELECT COUNT(*) FROM %2) <= %3 AND NOT EXISTS "
+        branches += QStringLiteral(" WHEN %1 AND (SELECT COUNT(*) FROM %2) <= %3 AND NOT EXISTS "
                                    "(SELECT 1 FROM %2 WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS (SELECT 1 FROM %2 "
                                    "WHERE %4)%8 AND (SELECT COUNT(*) FROM %5) <= (SELECT \"n\" FROM \"few\") THEN "
                                    "(SELECT \"n\" FROM \"total\") - (SELECT COUNT(*) FROM %5) + (SELECT COUNT(*) FROM %6 "
@@ -157,24 +159,21 @@ QString sampleTexts(const Kind& k)
 
 // When every row counts and nearly every first text matches (a start the
 // serials share), the rows less those whose first text does not (oddWiths),
-// plus, every column asked, those of them that match in another column;
-// `firstAlone`: the first column alone asked. The others are read only
-// when they are few.
-QString oddBranch(const Kind& k, const QString& every, const QString& first, Compare compare, bool firstAlone,
-                  bool sampled = false)
+// plus, every column asked, those of them that match in another column.
+// The others are read only when they are few.
+QString oddBranch(const Kind& k, const QString& every, const QString& first, Compare compare, bool sampled = false)
 {
     const QStringList others = k.searchable.mid(1);
     const QString otherRows =
-        firstAlone || others.isEmpty()
+        firstColumnAlone(k)
             ? QStringLiteral("0")
             : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
                   .arg(q(k.table("row")), anyOf(others, compare));
     // `sampled`: the planner found the first texts' misses few in its sample.
-    return QStringLiteral(" WHEN ${CRITERIA_ALL} = %4 AND %1%3 AND (SELECT COUNT(*) FROM \"odd\") <= "
+    return QStringLiteral(" WHEN %1%3 AND (SELECT COUNT(*) FROM \"odd\") <= "
                           "(SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM \"total\") - "
                           "(SELECT COUNT(*) FROM \"odd\") + %2")
-        .arg(every, otherRows, sampled ? QString() : QStringLiteral(" AND ") + fewInTheSample(first),
-             firstAlone ? QStringLiteral("0") : QStringLiteral("1"));
+        .arg(every, otherRows, sampled ? QString() : QStringLiteral(" AND ") + fewInTheSample(first));
 }
 
 } // namespace
@@ -194,18 +193,18 @@ QString rowsCounted(const Kind& k, bool filtered, const QString& match)
 // Every row read and compared as the template's LIKE scan compares it
 // (`compare`), each column in turn: on a small table the ways around that
 // (one kelm_has over every column, the look at each column's values for
-// every new text) cost more than they save. `ways` (" WHEN ... THEN ..."):
-// tried first when every row counts.
-QString everyRowCompared(const Kind& k, bool filtered, Compare compare = Compare::Like, const QString& ways = QString())
+// every new text) cost more than they save. `everyCount`: the count when
+// every row counts, in place of the texts compared.
+QString everyRowCompared(const Kind& k, bool filtered, Compare compare = Compare::Like,
+                         const QString& everyCount = QString())
 {
     const QString match = matchOf(k, compare);
     if (filtered)
         return rowsCounted(k, true, match);
     // When every row counts, only the texts are compared.
-    QString texts = QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND %4)")
-                        .arg(q(k.table("row")), q(k.textsIndex()), kRanked, match);
-    if (!ways.isEmpty())
-        texts = QStringLiteral("CASE%1 ELSE %2 END").arg(ways, texts);
+    const QString texts = !everyCount.isEmpty() ? everyCount
+                                                : QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND %4)")
+                                                      .arg(q(k.table("row")), q(k.textsIndex()), kRanked, match);
     return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(everyRowCounts(k), texts, rowsCounted(k, false, match));
 }
 
@@ -239,25 +238,26 @@ QString SearchStatements::countOfAll(const Kind& k, bool byTexts)
     if (byTexts) {
         // Every row's texts read; the first column's misses counted up to
         // one more than are few, for the next count's way.
-        QString ways;
-        if (k.markers)
-            ways = QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 THEN (SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3)")
-                       .arg(row, q(index), everyValue(first));
+        // The first column alone asked: its texts on its sort index.
+        const QString firstTexts =
+            k.criteriaAll == 0 ? QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3)")
+                                     .arg(row, q(index), everyValue(first))
+                               : QString();
         const QString misses =
             QStringLiteral("(SELECT COUNT(*) FROM (%1 LIMIT (SELECT COALESCE(MAX(\"seq\"), 0) FROM %2) / %3 + 1)) AS "
                            "\"firstMisses\"")
                 .arg(firstMissesOf(k, index), row, QString::number(kOddShare));
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2, %3")
-                             .arg(everyRowCompared(k, false, Compare::Every, ways), listedRows(k), misses));
+                             .arg(everyRowCompared(k, false, Compare::Every, firstTexts), listedRows(k), misses));
     }
     // When every row counts: the rows less those without a first text,
     // plus, every column asked, those of them with another text. The first
     // column alone asked, the rows less those without one (as a count of
     // its index's texts would give them).
     const QString otherRows =
-        others.isEmpty()
+        firstColumnAlone(k)
             ? QStringLiteral("0")
-            : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND ${CRITERIA_ALL} = 1 AND (%2))")
+            : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
                   .arg(row, anyOf(others, Compare::Every));
     const QString lessMisses = QStringLiteral("(SELECT COUNT(*) FROM %1) - (SELECT COUNT(*) FROM \"odd\") + %2").arg(row, otherRows);
     return finish(k, QStringLiteral("WITH \"odd\" AS MATERIALIZED (%1) SELECT CASE WHEN %2 THEN %3 ELSE %4 END AS "
@@ -276,7 +276,7 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
     // index; none is read when every row counts.
     const QString joined = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" "
                                           "WHERE %1 MATCH %5 AND %6 AND %7%8)")
-                               .arg(fts, rowRef(k), q(k.rankIndex()), rowName(k), kPhrase, kShown,
+                               .arg(fts, rowRef(k), q(k.rankIndex()), rowName(k), phrase(k), kShown,
                                     inRange(k, rowName(k) + QLatin1Char('.')), extra(filtered));
     if (filtered)
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2")
@@ -284,7 +284,7 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
                                   listedRows(k)));
     const QString every = everyRowCounts(k);
     const QString all = QStringLiteral(" WHEN %1 THEN (SELECT COUNT(*) FROM %2 WHERE %2 MATCH %3) ELSE %4 END")
-                            .arg(every, fts, kPhrase, joined);
+                            .arg(every, fts, phrase(k), joined);
     const QString index = k.sortIndex(k.searchable.first());
     if (startCases < 1 || index.isEmpty())
         return finish(k, QStringLiteral("SELECT CASE%1%2 AS \"numRecords\", %3").arg(small, all, listedRows(k)));
@@ -293,11 +293,27 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
     // (Where the planner's sample says many first texts miss, not asked.)
     const QString first = anyOf(k.searchable.mid(0, 1), Compare::Literal);
     const bool sampled = firstFew >= 0;
-    const QString odd = firstFew == 0 ? QString()
-                        : (k.markers ? oddBranch(k, every, first, Compare::Literal, true, sampled) : QString())
-                              + oddBranch(k, every, first, Compare::Literal, false, sampled);
+    const QString odd = firstFew == 0 ? QString() : oddBranch(k, every, first, Compare::Literal, sampled);
     return finish(k, QStringLiteral("WITH %1 SELECT CASE%2%3%4 AS \"numRecords\", %5")
                          .arg(oddWiths(k, index, first, startCases, !sampled), small, odd, all, listedRows(k)));
+}
+
+QString SearchStatements::countOfPostings(const Kind& k, bool filtered)
+{
+    // The piece's postings, their rows' texts tested on the ranks' index
+    // with the texts.
+    const QString postings =
+        QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" WHERE %1 "
+                       "MATCH %5 AND %4.\"rank\" IS NOT NULL AND %6 AND %7 AND %8%9)")
+            .arg(q(k.table("fts")), rowRef(k), q(k.textsIndex()), rowName(k), piecePhrase(k), kShown,
+                 inRange(k, rowName(k) + QLatin1Char('.')), matchOf(k, Compare::Piece, rowName(k) + QLatin1Char('.')),
+                 extra(filtered));
+    return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(postings, listedRows(k)));
+}
+
+QString SearchStatements::fewPostingsLook(const Kind& k)
+{
+    return finish(k, QStringLiteral("SELECT %1 AS \"look\"").arg(fewPostings(k)));
 }
 
 QString SearchStatements::countOfFewRows(const Kind& k, bool filtered)
@@ -311,63 +327,53 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
 {
     const Compare compare = compareOf(everyText, text);
     const QString scan = rowsCounted(k, filtered, matchOfSearched(k, compare));
-    // A piece's postings when they are few, their rows' texts tested on
-    // the ranks' index with the texts.
-    const QString postings =
-        QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" WHERE %1 "
-                       "MATCH %5 AND %4.\"rank\" IS NOT NULL AND %6 AND %7 AND %8%9)")
-            .arg(q(k.table("fts")), rowRef(k), q(k.textsIndex()), rowName(k), kPiecePhrase, kShown,
-                 inRange(k, rowName(k) + QLatin1Char('.')), matchOf(k, compare, rowName(k) + QLatin1Char('.')),
-                 extra(filtered));
-    const auto guarded = [&](const QString& count) {
-        return piecePostings ? QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(fewPostings(k), postings, count)
-                             : count;
-    };
     const QString index = k.sortIndex(k.searchable.first());
     if (filtered || index.isEmpty())
-        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(guarded(scan), listedRows(k)));
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(scan, listedRows(k)));
     if (everyText)
         return countOfAll(k, false);
     const QString row = q(k.table("row"));
     const QString every = everyRowCounts(k);
     const QString first = anyOf(k.searchable.mid(0, 1), compare);
     QString count = QStringLiteral("CASE");
-    // When every row counts, only the texts are compared: the first
-    // column's read on its sort index, any column's from the rows.
-    if (k.markers)
-        count += QStringLiteral(" WHEN ${CRITERIA_ALL} = 0 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4)")
-                     .arg(every, row, q(index), first);
-    count += smallTableCount(k, false, rowsScanned);
     QStringList withs;
     QStringList found;
-    count += fewValuesCounts(k, compare, every, valuedColumns, sampled, &withs, &found);
-    if (!sampled.known || sampled.firstFew)
-        count += oddBranch(k, every, first, compare, false, sampled.known);
-    const QString firstFirst = rowsCounted(k, false, matchOfFirstFirst(k, compare));
-    // When most first texts match but too many miss to be read apart, the
-    // other columns are read only where the first misses.
-    const QString firstApart = QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1%2 THEN (SELECT COUNT(*) FROM %3 INDEXED BY "
-                                              "%4 WHERE %5 AND (%6 OR %7))");
-    // Else every column in one call.
-    const QString oneCall = QStringLiteral(" WHEN ${CRITERIA_ALL} = 1 AND %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 "
-                                           "WHERE %4 AND (%5))")
-                                .arg(every, row, q(k.textsIndex()), kRanked, anyOfSearched(k, compare));
-    if (sampled.known) {
-        // As the planner's sample says: each row's shown and dates tested
-        // too where not every row counts.
-        if (sampled.firstFirst && k.searchable.size() > 1)
-            count += firstApart.arg(every, QString(), row, q(k.textsIndex()), kRanked, first,
-                                    anyOfSearched(k, compare, QString(), 1));
-        else
-            count += oneCall;
-        count += QStringLiteral(" ELSE %1 END").arg(sampled.firstFirst ? firstFirst : scan);
+    if (k.criteriaAll == 0) {
+        // The first column alone asked: when every row counts, its texts
+        // read on its sort index; else every row read and tested.
+        count += QStringLiteral(" WHEN %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4)").arg(every, row, q(index), first)
+                 + smallTableCount(k, false, rowsScanned) + QStringLiteral(" ELSE %1 END").arg(scan);
     } else {
-        if (k.searchable.size() > 1)
-            count += firstApart.arg(every, QStringLiteral(" AND ") + fewInTheSample(first, kFirstFirstShare), row,
-                                    q(k.textsIndex()), kRanked, first, anyOfSearched(k, compare, QString(), 1));
-        // Else the same two ways, each row's shown and dates tested too.
-        count += oneCall + QStringLiteral(" WHEN %1 THEN %2 ELSE %3 END")
-                               .arg(fewInTheSample(first, kFirstFirstShare), firstFirst, scan);
+        count += smallTableCount(k, false, rowsScanned);
+        count += fewValuesCounts(k, compare, every, valuedColumns, sampled, &withs, &found);
+        if (!sampled.known || sampled.firstFew)
+            count += oddBranch(k, every, first, compare, sampled.known);
+        const QString firstFirst = rowsCounted(k, false, matchOfFirstFirst(k, compare));
+        // When most first texts match but too many miss to be read apart, the
+        // other columns are read only where the first misses.
+        const QString firstApart = QStringLiteral(" WHEN %1%2 THEN (SELECT COUNT(*) FROM %3 INDEXED BY "
+                                                  "%4 WHERE %5 AND (%6 OR %7))");
+        // Else every column in one call.
+        const QString oneCall = QStringLiteral(" WHEN %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 "
+                                               "WHERE %4 AND (%5))")
+                                    .arg(every, row, q(k.textsIndex()), kRanked, anyOfSearched(k, compare));
+        if (sampled.known) {
+            // As the planner's sample says: each row's shown and dates tested
+            // too where not every row counts.
+            if (sampled.firstFirst && k.searchable.size() > 1)
+                count += firstApart.arg(every, QString(), row, q(k.textsIndex()), kRanked, first,
+                                        anyOfSearched(k, compare, QString(), 1));
+            else
+                count += oneCall;
+            count += QStringLiteral(" ELSE %1 END").arg(sampled.firstFirst ? firstFirst : scan);
+        } else {
+            if (k.searchable.size() > 1)
+                count += firstApart.arg(every, QStringLiteral(" AND ") + fewInTheSample(first, kFirstFirstShare), row,
+                                        q(k.textsIndex()), kRanked, first, anyOfSearched(k, compare, QString(), 1));
+            // Else the same two ways, each row's shown and dates tested too.
+            count += oneCall + QStringLiteral(" WHEN %1 THEN %2 ELSE %3 END")
+                                   .arg(fewInTheSample(first, kFirstFirstShare), firstFirst, scan);
+        }
     }
     withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? startCases : 0, !sampled.known));
     // The columns of few texts, where the count read their values (every
@@ -377,11 +383,13 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     QString valued =
         found.isEmpty() || !told
             ? QString()
-            : QStringLiteral(", CASE WHEN ${CRITERIA_ALL} = 1 AND %1 THEN %2 END AS \"valuedColumns\"")
+            : QStringLiteral(", CASE WHEN %1 THEN %2 END AS \"valuedColumns\"")
                   .arg(every, found.join(QStringLiteral(" + ")));
+    // (The first column alone asked, none when every row counts.)
     if (told && !sampled.known)
-        valued += QStringLiteral(", CASE WHEN NOT (${CRITERIA_ALL} = 0 AND %1) THEN %2 END AS \"sample\"")
-                      .arg(every, sampleTexts(k));
+        valued += k.criteriaAll == 0
+                      ? QStringLiteral(", CASE WHEN NOT (%1) THEN %2 END AS \"sample\"").arg(every, sampleTexts(k))
+                      : QStringLiteral(", %1 AS \"sample\"").arg(sampleTexts(k));
     return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3%4")
-                         .arg(withs.join(QStringLiteral(", ")), guarded(count), listedRows(k), valued));
+                         .arg(withs.join(QStringLiteral(", ")), count, listedRows(k), valued));
 }

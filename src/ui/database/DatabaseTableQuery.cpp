@@ -48,6 +48,7 @@ SearchPlanner::Query DatabaseTableQuery::plannerQuery() const
     SearchPlanner::Query query;
     query.sqlTemplate = sqlTemplate;
     query.markers = markerValues.keys();
+    query.criteriaAll = markerValues.value(QStringLiteral("${CRITERIA_ALL}"));
     query.localSearch = localSearch;
     query.mainIndexes = mainIndexes;
     query.columns = queryColumns;
@@ -170,7 +171,25 @@ SqlStatement DatabaseTableQuery::statementOf(const SearchPlanner::Plan& plan, co
     fill(t, count);
     SqlStatement built = t.build();
     built.way = way.name;
+    if (way.unfilled) {
+        built.unfilled = std::make_shared<const SqlStatement>(statementOf(plan, *way.unfilled, count));
+        built.fills = count ? 1 : pageLimit();
+    }
+    if (way.look && way.otherwise) {
+        built.look = std::make_shared<const SqlStatement>(statementOf(plan, *way.look, count));
+        built.otherwise = std::make_shared<const SqlStatement>(statementOf(plan, *way.otherwise, count));
+    }
     return built;
+}
+
+qint64 DatabaseTableQuery::pageLimit() const
+{
+    const int perPage = qMax(1, recordsPerPage);
+    const qint64 offset = qint64(qMax(1, currentPage) - 1) * perPage;
+    qint64 limit = perPage;
+    if (foundCount >= 0)
+        limit = qBound(qint64(0), foundCount - offset, limit);
+    return limit;
 }
 
 void DatabaseTableQuery::fill(SqlTemplate& t, bool count) const
@@ -190,11 +209,7 @@ void DatabaseTableQuery::fill(SqlTemplate& t, bool count) const
     if (count) {
         t.value(QStringLiteral("${LIMIT_NUM}"), -1).value(QStringLiteral("${OFFSET_NUM}"), 0);
     } else {
-        const int perPage = qMax(1, recordsPerPage);
-        const qint64 offset = qint64(qMax(1, currentPage) - 1) * perPage;
-        qint64 limit = perPage;
-        if (foundCount >= 0)
-            limit = qBound(qint64(0), foundCount - offset, limit);
-        t.value(QStringLiteral("${LIMIT_NUM}"), limit).value(QStringLiteral("${OFFSET_NUM}"), offset);
+        const qint64 offset = qint64(qMax(1, currentPage) - 1) * qMax(1, recordsPerPage);
+        t.value(QStringLiteral("${LIMIT_NUM}"), pageLimit()).value(QStringLiteral("${OFFSET_NUM}"), offset);
     }
 }

@@ -112,4 +112,6 @@ private:
     // `way` of `plan` filled with this query's values.
     SqlStatement statementOf(const SearchPlanner::Plan& plan, const SearchPlanner::Way& way, bool count) const;
     void fill(class SqlTemplate& t, bool count) const;
+    // The page's ${LIMIT_NUM}: its rows, no more than remain of those found.
+    qint64 pageLimit() const;
 };
