@@ -110,12 +110,8 @@ class TestJournalAppends : public QObject
 
     QString userFile()
     {
-        const QString copy = copies.nextCopy();
-        const QString folder = copies.filePath(QFileInfo(copy).baseName());
-        if (copy.isEmpty() || !QDir().mkpath(folder))
-            return QString();
-        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
-        if (!QFile::rename(copy, path))
+        const QString path = copies.nextUserCopy();
+        if (path.isEmpty())
             return QString();
         DatabaseHandle db(path);
         QVector<Meter> meters;

@@ -54,12 +54,8 @@ public:
     // own with its search file made; empty on a failure.
     static QString userFile(TemplateDatabaseCopies& copies)
     {
-        const QString copy = copies.nextCopy();
-        const QString folder = copies.filePath(QFileInfo(copy).baseName());
-        if (copy.isEmpty() || !QDir().mkpath(folder))
-            return QString();
-        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
-        if (!QFile::rename(copy, path))
+        const QString path = copies.nextUserCopy();
+        if (path.isEmpty())
             return QString();
         DatabaseHandle db(path);
         return db.createLocalSearch().errorCode == 0 && db.hasLocalSearch() ? path : QString();

@@ -2,7 +2,9 @@
 
 #include "database/DatabaseHandle.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -32,6 +34,18 @@ public:
             return QString();
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return path;
+    }
+
+    // A new copy as a user's kelm.db, in a folder of its own (where its
+    // search file and journals go); empty when that fails.
+    QString nextUserCopy()
+    {
+        const QString copy = nextCopy();
+        const QString folder = filePath(QFileInfo(copy).baseName());
+        if (copy.isEmpty() || !QDir().mkpath(folder))
+            return QString();
+        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
+        return QFile::rename(copy, path) ? path : QString();
     }
 
     QString filePath(const QString& name) const { return dir.filePath(name); }

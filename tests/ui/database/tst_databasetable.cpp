@@ -313,11 +313,8 @@ private slots:
         QFETCH(QString, order);
         QFETCH(bool, indexes);
         QFETCH(bool, streamed);
-        const QString copy = meterCopies.nextCopy();
-        const QString folder = meterCopies.filePath(QFileInfo(copy).baseName());
-        QVERIFY(!copy.isEmpty() && QDir().mkpath(folder));
-        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
-        QVERIFY(QFile::rename(copy, path));
+        const QString path = meterCopies.nextUserCopy();
+        QVERIFY(!path.isEmpty());
         if (indexes) {
             DatabaseHandle db(path);
             QCOMPARE(db.createLocalIndexes().errorCode, 0);
