@@ -183,19 +183,13 @@ SearchRunner::Result SearchRunner::runParts(const Request& request, quint64 gene
             KeyValueArray looked;
             if (!run(*statement.look, &looked))
                 return false;
-            SqlStatement asked = statement;
-            asked.look.reset();
-            asked.otherwise.reset();
-            const bool one = looked.size() == 1 && looked.first().value(QStringLiteral("look")) == QLatin1String("1");
-            return run(one ? asked : *statement.otherwise, rows);
+            return run(statement.chosenBy(looked), rows);
         }
         // A way that may give up, then the one that answers in its place:
         // each logs its own line.
         if (statement.unfilled && rows) {
-            SqlStatement first = statement;
-            first.unfilled.reset();
             const int before = rows->size();
-            if (!run(first, rows))
+            if (!run(statement.unbacked(), rows))
                 return false;
             if (rows->size() - before >= statement.fills)
                 return true;

@@ -5,3 +5,24 @@ SqlStatement::SqlStatement(const QString& text, const QVector<QVariant>& values)
     , params(values)
 {
 }
+
+SqlStatement SqlStatement::unlooked() const
+{
+    SqlStatement way = *this;
+    way.look.reset();
+    way.otherwise.reset();
+    return way;
+}
+
+SqlStatement SqlStatement::unbacked() const
+{
+    SqlStatement way = *this;
+    way.unfilled.reset();
+    return way;
+}
+
+SqlStatement SqlStatement::chosenBy(const KeyValueArray& looked) const
+{
+    const bool one = looked.size() == 1 && looked.first().value(QStringLiteral("look")) == QLatin1String("1");
+    return one || !otherwise ? unlooked() : *otherwise;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
+#include "records/KeyValues.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,13 @@ public:
     // place.
     std::shared_ptr<const SqlStatement> look;
     std::shared_ptr<const SqlStatement> otherwise;
+    // This way without its look and `otherwise`.
+    SqlStatement unlooked() const;
+    // This way without `unfilled`: the walk that may give up.
+    SqlStatement unbacked() const;
+    // The way the look's rows choose: this one unlooked() where its one
+    // row's "look" is 1, `otherwise` else.
+    SqlStatement chosenBy(const KeyValueArray& looked) const;
 
     // For a guarded insert of a record: when the statement inserts nothing,
     // the row stored under `checkKey` in `checkTable` must hold the same

@@ -245,22 +245,10 @@ ErrorCodeString SqliteConnection::exec(const char* sql)
     return error;
 }
 
-namespace {
-
-// A look's answer (SqlStatement::look): its one row's "look" is 1.
-bool lookedOne(const KeyValueArray& rows)
-{
-    return rows.size() == 1 && rows.first().value(QStringLiteral("look")) == QLatin1String("1");
-}
-
-} // namespace
-
 ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, const RowOutput& out)
 {
     if (statement.look && statement.otherwise) {
-        SqlStatement asked = statement;
-        asked.look.reset();
-        asked.otherwise.reset();
+        const SqlStatement asked = statement.unlooked();
         if (out.prepareOnly) {
             const SqlStatement* const all[] = {statement.look.get(), &asked, statement.otherwise.get()};
             for (const SqlStatement* s : all) {
@@ -276,11 +264,10 @@ ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, co
         const ErrorCodeString error = runStatement(*statement.look, lookOut);
         if (error.errorCode != 0)
             return error;
-        return runStatement(lookedOne(looked) ? asked : *statement.otherwise, out);
+        return runStatement(statement.chosenBy(looked), out);
     }
     if (statement.unfilled) {
-        SqlStatement first = statement;
-        first.unfilled.reset();
+        const SqlStatement first = statement.unbacked();
         if (out.prepareOnly) {
             const ErrorCodeString error = runStatement(first, out);
             return error.errorCode != 0 ? error : runStatement(*statement.unfilled, out);
