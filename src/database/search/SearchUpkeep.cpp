@@ -260,10 +260,13 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
             if (r.errorCode != 0)
                 return r;
         }
-        r = run(db, once(QStringLiteral("kept new/") + k.tag,
-                         [&] { return QStringLiteral("DELETE FROM ") + fresh + QStringLiteral(" WHERE \"rowid\" = ?1"); }),
-                {one.fresh});
-        if (r.errorCode == 0)
+        // Out of the lists only where the rest of them is read below (the
+        // new rows' table is emptied before it is filled again).
+        if (made > kept.size())
+            r = run(db, once(QStringLiteral("kept new/") + k.tag,
+                             [&] { return QStringLiteral("DELETE FROM ") + fresh + QStringLiteral(" WHERE \"rowid\" = ?1"); }),
+                    {one.fresh});
+        if (r.errorCode == 0 && keys > kept.size())
             r = run(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\" WHERE \"rid\" = ?1"), {one.key});
         if (r.errorCode != 0)
             return r;
@@ -289,7 +292,9 @@ namespace {
 // stay untouched, those changed are updated where they are, new ones
 // inserted and those no longer made removed. A save of a result leaves its
 // meter's item as it was: none of the item table's pages is written for it.
-ErrorCodeString redoItemTable(sqlite3* db, const Kind& k, const QString& pend)
+// `listed` is the number of items pending, -1 when not counted: when each
+// of them is made, none is to be removed.
+ErrorCodeString redoItemTable(sqlite3* db, const Kind& k, const QString& pend, qint64 listed)
 {
     const QString items = once(QStringLiteral("items/") + k.tag, [&k] { return q(k.table("item")); });
     const QString fresh = once(QStringLiteral("new items/") + k.tag, [&k] { return QStringLiteral("temp.") + q(newItemsTable(k)); });
@@ -302,33 +307,38 @@ ErrorCodeString redoItemTable(sqlite3* db, const Kind& k, const QString& pend)
                                   [&] { return QStringLiteral("DELETE FROM %1 WHERE \"item\" IN %2").arg(items, pend); }),
                              once(QStringLiteral("items in/") + k.tag, [&] { return fill; })});
     }
-    const QString emptied = once(QStringLiteral("empty new items/") + k.tag, [&] { return QStringLiteral("DELETE FROM ") + fresh; });
-    return execEach(
-        db, {emptied,
+    // Emptied before it is filled: what an earlier save left there goes.
+    ErrorCodeString r = execEach(
+        db, {once(QStringLiteral("empty new items/") + k.tag, [&] { return QStringLiteral("DELETE FROM ") + fresh; }),
              once(QStringLiteral("items new/") + k.tag,
-                  [&] { return QStringLiteral("INSERT INTO %1 ").arg(fresh) + fill.mid(prefix.size()); }),
-             once(QStringLiteral("items gone/") + k.tag, [&] {
-                 return QStringLiteral("DELETE FROM %1 WHERE \"item\" IN %2 AND NOT EXISTS "
-                                       "(SELECT 1 FROM %3 n WHERE n.\"item\" = %1.\"item\")")
-                     .arg(items, pend, fresh);
-             }),
-             // ("WHERE true": the ON of the upsert is not read as a join's.)
-             once(QStringLiteral("items kept/") + k.tag, [&] {
-                 const QStringList names = itemColumns(k);
-                 QStringList values;
-                 for (const QString& c : names.mid(1))
-                     values << QStringLiteral("excluded.") + c;
-                 const QString kept = names.mid(1).join(QStringLiteral(", "));
-                 return QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE true ON CONFLICT (\"item\") "
-                                       "DO UPDATE SET (%4) = (%5) WHERE (%4) IS NOT (%5)")
-                     .arg(items, names.join(QStringLiteral(", ")), fresh, kept, values.join(QStringLiteral(", ")));
-             }),
-             emptied});
+                  [&] { return QStringLiteral("INSERT INTO %1 ").arg(fresh) + fill.mid(prefix.size()); })});
+    if (r.errorCode != 0)
+        return r;
+    if (listed < 0 || sqlite3_changes64(db) < listed) {
+        r = exec(db, once(QStringLiteral("items gone/") + k.tag, [&] {
+                     return QStringLiteral("DELETE FROM %1 WHERE \"item\" IN %2 AND NOT EXISTS "
+                                           "(SELECT 1 FROM %3 n WHERE n.\"item\" = %1.\"item\")")
+                         .arg(items, pend, fresh);
+                 }));
+        if (r.errorCode != 0)
+            return r;
+    }
+    // ("WHERE true": the ON of the upsert is not read as a join's.)
+    return exec(db, once(QStringLiteral("items kept/") + k.tag, [&] {
+                    const QStringList names = itemColumns(k);
+                    QStringList values;
+                    for (const QString& c : names.mid(1))
+                        values << QStringLiteral("excluded.") + c;
+                    const QString kept = names.mid(1).join(QStringLiteral(", "));
+                    return QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE true ON CONFLICT (\"item\") "
+                                          "DO UPDATE SET (%4) = (%5) WHERE (%4) IS NOT (%5)")
+                        .arg(items, names.join(QStringLiteral(", ")), fresh, kept, values.join(QStringLiteral(", ")));
+                }));
 }
 
 } // namespace
 
-ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
+ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank, qint64 listed)
 {
     const QString pend = QStringLiteral("(SELECT \"item\" FROM temp.\"kelm_ls_pend\")");
     QStringList steps{
@@ -356,7 +366,8 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank)
         r = removeRows(db, k, !rank && tableExists(db, k.table("order")));
     if (r.errorCode != 0)
         return r;
-    r = redoItemTable(db, k, pend);
+    if (listed != 0)
+        r = redoItemTable(db, k, pend, listed);
     if (r.errorCode != 0)
         return r;
     const QString rowFill = once(QStringLiteral("rows of/") + k.tag, [&] {
@@ -440,6 +451,10 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         if (making && kindDone(db, k) < 1)
             continue;
         bool any = false;
+        // The items listed (the list is empty before each kind), and
+        // whether a table the item table is made from changed.
+        qint64 listedItems = 0;
+        bool itemsRead = false;
         for (const Kind::Watch& w : k.watches) {
             const auto it = changed.rows.constFind(w.table);
             if (it == changed.rows.constEnd() || it->isEmpty())
@@ -466,23 +481,20 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
                      }));
             if (r.errorCode != 0)
                 return r;
+            listedItems += sqlite3_changes64(db);
             if (!w.removed.isEmpty() && changed.removed.contains(w.table)) {
                 r = exec(db, once(QStringLiteral("pending removed/") + watch, [&w] {
                              return QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.removed;
                          }));
                 if (r.errorCode != 0)
                     return r;
+                listedItems += sqlite3_changes64(db);
             }
+            itemsRead = itemsRead || k.itemFill.contains(w.table, Qt::CaseInsensitive);
             any = true;
         }
-        if (!any)
-            continue;
         // None of the kind's items depends on the rows changed.
-        qint64 pending = 0;
-        r = run(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.\"kelm_ls_pend\")"), {}, &pending);
-        if (r.errorCode != 0)
-            return r;
-        if (pending == 0)
+        if (!any || listedItems == 0)
             continue;
         // In a savepoint of its own: a kind found in doubt is left as it
         // was, to be made again, and the others are kept.
@@ -490,12 +502,15 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         const bool ranked = !making || kindDone(db, k) == 2;
         const qint64 movedBefore = SearchRanks::movedOnThisThread();
         if (r.errorCode == 0)
-            r = redoItems(db, k, ranked);
+            r = redoItems(db, k, ranked, itemsRead ? listedItems : 0);
         if (r.errorCode == 0 && ranked)
             r = SearchRanks::mergeAsWritten(db, k, SearchRanks::movedOnThisThread() != movedBefore);
         if (SearchRanks::ranksInDoubt(r)) {
             qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
             r = exec(db, QStringLiteral("ROLLBACK TO kelm_search_kind"));
+            // (The list of items is as it was before the savepoint.)
+            if (r.errorCode == 0)
+                r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_pend\""));
             if (r.errorCode == 0)
                 r = remakeKind(db, k);
             if (r.errorCode == 0 && remake)

@@ -46,8 +46,10 @@ public:
     // The connection's temporary tables of the upkeep.
     static ErrorCodeString ensureTempTables(sqlite3* db);
     // Recomputes the items listed in temp.kelm_ls_pend; their rows are
-    // ranked and indexed when `rank` (the kind is made).
-    static ErrorCodeString redoItems(sqlite3* db, const Kind& k, bool rank);
+    // ranked and indexed when `rank` (the kind is made). `listed` is the
+    // number of items listed (-1: not counted); 0 when none of the tables
+    // the item table is made from changed, which then stays as it is.
+    static ErrorCodeString redoItems(sqlite3* db, const Kind& k, bool rank, qint64 listed = -1);
     // The kind's statistics were made on a table less than half its size
     // now, and kStatsSlack rows less at least: a save that adds rows to it
     // makes them again.
