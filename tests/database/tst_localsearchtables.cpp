@@ -1592,23 +1592,33 @@ private slots:
             QVERIFY2(!postings || !counted.filter(QStringLiteral("USING COVERING INDEX %1 (rank=?").arg(kind->textsIndex())).isEmpty(),
                      qPrintable(counted.join(QLatin1Char('\n'))));
             QCOMPARE(!counted.filter(kind->table("fts")).isEmpty(), postings);
-            // Walked from its first rank (the index holds the ranked rows).
-            QVERIFY2(!details
-                          .filter(QRegularExpression(QStringLiteral("^(SCAN %1 USING COVERING INDEX %2|SEARCH %1 USING "
+            // Walked from its first rank (the index holds the ranked rows):
+            // where the run's postings are not few.
+            QStringList walk = details;
+            if (postings) {
+                const SqlStatement paged = q.pageStatement();
+                QVERIFY(paged.otherwise);
+                walk = QueryPlan::of(db, *paged.otherwise, &planned);
+                QCOMPARE(planned.errorCode, 0);
+            }
+            const QString walkShown = walk.join(QLatin1Char('\n'));
+            QVERIFY2(!walk.filter(QRegularExpression(QStringLiteral("^(SCAN %1 USING COVERING INDEX %2|SEARCH %1 USING "
                                                                     "COVERING INDEX %2 \\(rank>\\?\\))$")
                                                          .arg(kind->table("row"), kind->textsIndex())))
                           .isEmpty(),
-                     qPrintable(shown));
+                     qPrintable(walkShown));
             // The ranks' own index gives the last of the first ranks alone.
             const QString boundOnly = QStringLiteral("SEARCH %1 USING COVERING INDEX %2 (rank>?)")
                                           .arg(kind->table("row"), kind->rankIndex());
-            for (const QString& line : details.filter(kind->rankIndex()))
-                QVERIFY2(line == boundOnly, qPrintable(shown));
-            QVERIFY2(!details.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")).isEmpty(),
-                     qPrintable(shown));
+            for (const QString& line : walk.filter(kind->rankIndex()))
+                QVERIFY2(line == boundOnly, qPrintable(walkShown));
+            QVERIFY2(!walk.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")).isEmpty(),
+                     qPrintable(walkShown));
             QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
+            QVERIFY2(walk.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(walkShown));
             QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).size() == (postings ? 1 : 0),
                      qPrintable(shown));
+            QVERIFY2(walk.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).isEmpty(), qPrintable(walkShown));
         }
         // A text the index finds, paged by its postings: the union gives
         // the rows' numbers alone (each posting's on the ranks' index with
@@ -1753,6 +1763,110 @@ private slots:
         QCOMPARE(q.countStatement().way, QStringLiteral("count by scan"));
         q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = QStringLiteral("1");
         QCOMPARE(q.countStatement().way, QStringLiteral("count of the template"));
+    }
+
+    // Each way a look chooses is right on its own where the look would
+    // choose it: the way of every row counting where every row counts, the
+    // rows tested anywhere, and a run's postings or the scan and the walk
+    // whatever the postings. Each count and page, forced, is the
+    // template's, with every row counting and not, the table's rows known
+    // few and not.
+    void waysAgainstTheirLooks()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        // Every result dated, so that with deleted items and every date
+        // every row counts.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
+                                     "UPDATE \"MeterSequenceResult\" SET \"endTime\" = '2021-02-03 04:05:06.000' WHERE "
+                                     "\"endTime\" IS NULL OR julianday(\"endTime\") IS NULL")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const QString everyLook = QStringLiteral("look at the rows that count");
+        int everyRowWays = 0;
+        int testedWays = 0;
+        int postingsWays = 0;
+        // The ways `s` may take: each look's both, but the way of every row
+        // counting where its look finds some row does not.
+        const std::function<void(const SqlStatement&, QVector<SqlStatement>*)> waysOf = [&](const SqlStatement& s,
+                                                                                              QVector<SqlStatement>* out) {
+            if (!s.look || !s.otherwise) {
+                out->append(s);
+                return;
+            }
+            bool asked = true;
+            if (s.look->way == everyLook) {
+                KeyValueArray looked;
+                asked = db.querySqlite3(*s.look, &looked).errorCode == 0
+                        && looked.value(0).value(QStringLiteral("look")) == QLatin1String("1");
+                everyRowWays += asked ? 1 : 0;
+                ++testedWays;
+            } else {
+                ++postingsWays;
+            }
+            if (asked)
+                waysOf(s.unlooked(), out);
+            waysOf(*s.otherwise, out);
+        };
+        const auto rowsOf = [&](const SqlStatement& s, KeyValueArray* rows) {
+            const ErrorCodeString e = db.querySqlite3(s, rows);
+            if (e.errorCode != 0)
+                qWarning() << e.toString() << s.way << s.sql;
+            return e.errorCode == 0;
+        };
+        for (const Listing* listing : {&kMeters, &kMeterItems}) {
+            for (bool everyRow : {true, false}) {
+                for (const QString& t : QStringList{"%%", "%M%", "%m-0%", "%M-00%", "%M-00_1%", "%M-010_%", "%Ä%", "%zz%",
+                                                    "%ZÄHLER-_2%"}) {
+                    for (qint64 listed : {qint64(-1), qint64(LocalSearch::kRowsAlwaysScanned)}) {
+                        for (const QString& order : {rankColumnOf(*listing), kindOf(*listing)->searchable.value(1)}) {
+                            LocalSearch::setRowsAlwaysScanned(listed < 0 ? 0 : LocalSearch::kRowsAlwaysScanned);
+                            DatabaseTableQuery q = everyRow ? everyRowOf(*listing, t, true) : queryOf(*listing, t, true);
+                            q.orderColumn = order;
+                            q.recordsPerPage = 7;
+                            q.listedRows = listed < 0 ? -1 : 100;
+                            DatabaseTableQuery plain = q;
+                            plain.localSearch = false;
+                            const QString what = QStringLiteral("%1 \"%2\"%3, by %4%5")
+                                                     .arg(listing->name, t, everyRow ? " every row" : "", order,
+                                                          listed < 0 ? "" : ", few rows");
+                            const qint64 found = count(db, plain);
+                            QVERIFY2(found >= 0, qPrintable(what));
+                            QVector<SqlStatement> counts;
+                            waysOf(q.countStatement(), &counts);
+                            KeyValueArray counted;
+                            for (const SqlStatement& way : qAsConst(counts)) {
+                                counted.clear();
+                                QVERIFY2(rowsOf(way, &counted), qPrintable(what));
+                                QVERIFY2(counted.value(0).value(QStringLiteral("numRecords")).toLongLong() == found,
+                                         qPrintable(QStringLiteral("%1: \"%2\" counts %3, the template %4")
+                                                        .arg(what, way.way, counted.value(0).value(QStringLiteral("numRecords")))
+                                                        .arg(found)));
+                            }
+                            const DatabaseTableQuery told = q.counted(counted, found);
+                            plain.foundCount = found;
+                            for (int p : {1, 2}) {
+                                DatabaseTableQuery paged = told;
+                                paged.currentPage = plain.currentPage = p;
+                                const QByteArray expected = digestOf(page(db, plain));
+                                QVector<SqlStatement> pages;
+                                waysOf(paged.pageStatement(), &pages);
+                                for (const SqlStatement& way : qAsConst(pages)) {
+                                    KeyValueArray rows;
+                                    QVERIFY2(rowsOf(way, &rows), qPrintable(what));
+                                    QVERIFY2(digestOf(rows) == expected,
+                                             qPrintable(QStringLiteral("%1, page %2: \"%3\"").arg(what).arg(p).arg(way.way)));
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        // Each look chose both ways here.
+        QVERIFY(everyRowWays > 0 && everyRowWays < testedWays);
+        QVERIFY(postingsWays > 0);
     }
 
     // A page of a text the index cannot find takes from the planner's sample
@@ -3919,48 +4033,102 @@ private slots:
     }
 
     // A search's log line names the way that answered its count and its
-    // page, and their time.
+    // page, and their time, and each look that chose a way.
     void searchLogNamesItsWay_data()
     {
         QTest::addColumn<QString>("pattern");
         // The order's column; "" for the listing's first order (its ranks').
         QTest::addColumn<QString>("order");
         QTest::addColumn<bool>("local");
+        // Every row shown and in the date range (deleted items included, all
+        // dates).
+        QTest::addColumn<bool>("everyRow");
+        // What the last count told: the listing's rows and the rows without
+        // a first text (-1 unknown).
+        QTest::addColumn<qint64>("listed");
+        QTest::addColumn<qint64>("firstMisses");
         QTest::addColumn<QString>("countWay");
         QTest::addColumn<QString>("pageWay");
-        // A way logged before the count's or the page's that chose it, or
-        // gave up (as its own line names it); "" none.
-        QTest::addColumn<QString>("before");
-        QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << "count by index" << "page of postings"
-                                                   << "";
+        // The ways logged before the count's or the page's that chose it, or
+        // gave up (as their own lines name them).
+        QTest::addColumn<QStringList>("before");
+        // Written to kelm.db before the search tables are made.
+        QTest::addColumn<QString>("written");
+        const QString rowsLook = QStringLiteral("look at the rows that count");
+        const QString postingsLook = QStringLiteral("look at the postings");
+        const qint64 unknown = -1;
+        QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << false << unknown << unknown
+                                                   << "count by index, rows tested" << "page of postings"
+                                                   << QStringList{rowsLook} << QString();
+        QTest::newRow("indexed text, every row") << "%M-00%" << "" << true << true << unknown << unknown
+                                                 << "count by index" << "page of postings" << QStringList{rowsLook} << QString();
         // The walk of a share of the order's rows does not hold the page.
-        QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << "count by index"
-                                                   << "page sorted" << "page walked first";
-        QTest::newRow("short text") << "%M%" << "" << true << "count by scan" << "page walked or scanned" << "";
-        // A look at the postings of a pattern's run finds them many.
-        QTest::newRow("pattern of a common run") << "%M-010_%" << "" << true << "count by scan"
-                                                 << "page walked or scanned" << "look at the postings";
-        QTest::newRow("every text") << "%%" << "" << true << "count of all" << "page walked" << "";
-        QTest::newRow("no search tables") << "%M-00%" << "" << false << "count of the template" << "page of the template"
-                                          << "";
+        QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << false << unknown << unknown
+                                                   << "count by index, rows tested" << "page sorted"
+                                                   << QStringList{rowsLook, "page walked first"} << QString();
+        QTest::newRow("short text") << "%M%" << "" << true << false << unknown << unknown << "count by scan, rows tested"
+                                    << "page walked or scanned" << QStringList{rowsLook} << QString();
+        QTest::newRow("short text, every row") << "%M%" << "" << true << true << unknown << unknown << "count by scan"
+                                               << "page walked or scanned" << QStringList{rowsLook} << QString();
+        // The listing held few rows at the last count: all are read.
+        QTest::newRow("short text, few rows") << "%M%" << "" << true << false << qint64(100) << unknown
+                                              << "count of few rows, rows tested" << "page walked or scanned"
+                                              << QStringList{rowsLook} << QString();
+        QTest::newRow("short text, few rows, every row") << "%M%" << "" << true << true << qint64(100) << unknown
+                                                         << "count of few rows" << "page walked or scanned"
+                                                         << QStringList{rowsLook} << QString();
+        // A look at the postings of a pattern's run finds them many, for the
+        // count and for the page in the ranks' order; or few.
+        QTest::newRow("pattern of a common run") << "%M-010_%" << "" << true << false << unknown << unknown
+                                                 << "count by scan, rows tested" << "page walked or scanned"
+                                                 << QStringList{postingsLook, rowsLook, postingsLook} << QString();
+        QTest::newRow("pattern of a rare run") << "%Quirin_s%" << "" << true << false << unknown << unknown
+                                               << "count of postings" << "page of the run's postings"
+                                               << QStringList{postingsLook, postingsLook}
+                                               << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
+                                                  "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" "
+                                                  "ORDER BY \"rowid\" DESC LIMIT 3)";
+        QTest::newRow("every text") << "%%" << "" << true << false << unknown << unknown << "count of all, rows tested"
+                                    << "page walked" << QStringList{rowsLook} << QString();
+        QTest::newRow("every text, every row") << "%%" << "" << true << true << unknown << unknown << "count of all"
+                                               << "page walked" << QStringList{rowsLook} << QString();
+        // The last count of "%" found many rows without a first text.
+        QTest::newRow("every text by the texts") << "%%" << "" << true << false << qint64(100000) << qint64(10000)
+                                                 << "count of all by the texts, rows tested" << "page walked"
+                                                 << QStringList{rowsLook} << QString();
+        QTest::newRow("every text by the texts, every row")
+            << "%%" << "" << true << true << qint64(100000) << qint64(10000) << "count of all by the texts"
+            << "page walked" << QStringList{rowsLook} << QString();
+        QTest::newRow("no search tables") << "%M-00%" << "" << false << false << unknown << unknown
+                                          << "count of the template" << "page of the template" << QStringList() << QString();
     }
     void searchLogNamesItsWay()
     {
         QFETCH(QString, pattern);
         QFETCH(QString, order);
         QFETCH(bool, local);
+        QFETCH(bool, everyRow);
+        QFETCH(qint64, listed);
+        QFETCH(qint64, firstMisses);
         QFETCH(QString, countWay);
         QFETCH(QString, pageWay);
-        QFETCH(QString, before);
+        QFETCH(QStringList, before);
+        QFETCH(QString, written);
         const QString path = copies.nextCopy();
         if (local) {
             DatabaseHandle db(path);
+            if (!written.isEmpty())
+                QCOMPARE(db.querySqlite3(SqlStatement(written), nullptr).errorCode, 0);
             QCOMPARE(db.createLocalSearch().errorCode, 0);
         }
-        DatabaseTableQuery asked = queryOf(kMeters, pattern, false);
+        DatabaseTableQuery asked = everyRow ? everyRowOf(kMeters, pattern, false) : queryOf(kMeters, pattern, false);
         const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(asked.sqlTemplate);
         QVERIFY(kind);
         asked.orderColumn = order.isEmpty() ? kind->rankColumn : order;
+        if (listed >= 0)
+            LocalSearch::setRowsAlwaysScanned(LocalSearch::kRowsAlwaysScanned);
+        asked.listedRows = listed;
+        asked.firstMisses = firstMisses;
         SearchRunner::Request request;
         request.prepare = [asked](SearchRunner::Request& r, bool localSearch) {
             DatabaseTableQuery q = asked;
@@ -3972,8 +4140,7 @@ private slots:
             };
         };
         QStringList ways{countWay, pageWay};
-        if (!before.isEmpty())
-            ways << before;
+        ways << before;
         for (const QString& way : ways)
             QTest::ignoreMessage(QtInfoMsg,
                                  QRegularExpression(QStringLiteral("^Search way \"%1\": [0-9]+\\.[0-9]{2} ms, [0-9]+ rows$")
