@@ -3771,6 +3771,7 @@ private slots:
         fresh.sqlTemplate = meters;
         fresh.foundCount = fresh.listedRows = -1;
         fresh.orderTies = -1;
+        fresh.everyRow = -1;
         QCOMPARE(counted.forListing(meters).countStatement().sql, fresh.countStatement().sql);
         QCOMPARE(counted.forListing(sites.sqlTemplate).listedRows, counted.listedRows);
     }
@@ -4047,6 +4048,8 @@ private slots:
         // a first text (-1 unknown).
         QTest::addColumn<qint64>("listed");
         QTest::addColumn<qint64>("firstMisses");
+        // Whether every row counted at the last count (-1 unknown).
+        QTest::addColumn<int>("everyRowTold");
         QTest::addColumn<QString>("countWay");
         QTest::addColumn<QString>("pageWay");
         // The ways logged before the count's or the page's that chose it, or
@@ -4057,49 +4060,53 @@ private slots:
         const QString rowsLook = QStringLiteral("look at the rows that count");
         const QString postingsLook = QStringLiteral("look at the postings");
         const qint64 unknown = -1;
-        QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << false << unknown << unknown
+        QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << false << unknown << unknown << -1
                                                    << "count by index, rows tested" << "page of postings"
                                                    << QStringList{rowsLook} << QString();
-        QTest::newRow("indexed text, every row") << "%M-00%" << "" << true << true << unknown << unknown
+        QTest::newRow("indexed text, every row") << "%M-00%" << "" << true << true << unknown << unknown << -1
                                                  << "count by index" << "page of postings" << QStringList{rowsLook} << QString();
         // The walk of a share of the order's rows does not hold the page.
-        QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << false << unknown << unknown
+        QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << false << unknown << unknown << -1
                                                    << "count by index, rows tested" << "page sorted"
                                                    << QStringList{rowsLook, "page walked first"} << QString();
-        QTest::newRow("short text") << "%M%" << "" << true << false << unknown << unknown << "count by scan, rows tested"
+        QTest::newRow("short text") << "%M%" << "" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
                                     << "page walked or scanned" << QStringList{rowsLook} << QString();
-        QTest::newRow("short text, every row") << "%M%" << "" << true << true << unknown << unknown << "count by scan"
+        // The last count found some row that did not count: no look.
+        QTest::newRow("short text, rows tested before") << "%M%" << "" << true << false << unknown << unknown << 0
+                                                        << "count by scan, rows tested" << "page walked or scanned"
+                                                        << QStringList() << QString();
+        QTest::newRow("short text, every row") << "%M%" << "" << true << true << unknown << unknown << -1 << "count by scan"
                                                << "page walked or scanned" << QStringList{rowsLook} << QString();
         // The listing held few rows at the last count: all are read.
-        QTest::newRow("short text, few rows") << "%M%" << "" << true << false << qint64(100) << unknown
+        QTest::newRow("short text, few rows") << "%M%" << "" << true << false << qint64(100) << unknown << -1
                                               << "count of few rows, rows tested" << "page walked or scanned"
                                               << QStringList{rowsLook} << QString();
-        QTest::newRow("short text, few rows, every row") << "%M%" << "" << true << true << qint64(100) << unknown
+        QTest::newRow("short text, few rows, every row") << "%M%" << "" << true << true << qint64(100) << unknown << -1
                                                          << "count of few rows" << "page walked or scanned"
                                                          << QStringList{rowsLook} << QString();
         // A look at the postings of a pattern's run finds them many, for the
         // count and for the page in the ranks' order; or few.
-        QTest::newRow("pattern of a common run") << "%M-010_%" << "" << true << false << unknown << unknown
+        QTest::newRow("pattern of a common run") << "%M-010_%" << "" << true << false << unknown << unknown << -1
                                                  << "count by scan, rows tested" << "page walked or scanned"
                                                  << QStringList{postingsLook, rowsLook, postingsLook} << QString();
-        QTest::newRow("pattern of a rare run") << "%Quirin_s%" << "" << true << false << unknown << unknown
+        QTest::newRow("pattern of a rare run") << "%Quirin_s%" << "" << true << false << unknown << unknown << -1
                                                << "count of postings" << "page of the run's postings"
                                                << QStringList{postingsLook, postingsLook}
                                                << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
                                                   "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" "
                                                   "ORDER BY \"rowid\" DESC LIMIT 3)";
-        QTest::newRow("every text") << "%%" << "" << true << false << unknown << unknown << "count of all, rows tested"
+        QTest::newRow("every text") << "%%" << "" << true << false << unknown << unknown << -1 << "count of all, rows tested"
                                     << "page walked" << QStringList{rowsLook} << QString();
-        QTest::newRow("every text, every row") << "%%" << "" << true << true << unknown << unknown << "count of all"
+        QTest::newRow("every text, every row") << "%%" << "" << true << true << unknown << unknown << -1 << "count of all"
                                                << "page walked" << QStringList{rowsLook} << QString();
         // The last count of "%" found many rows without a first text.
-        QTest::newRow("every text by the texts") << "%%" << "" << true << false << qint64(100000) << qint64(10000)
+        QTest::newRow("every text by the texts") << "%%" << "" << true << false << qint64(100000) << qint64(10000) << -1
                                                  << "count of all by the texts, rows tested" << "page walked"
                                                  << QStringList{rowsLook} << QString();
         QTest::newRow("every text by the texts, every row")
-            << "%%" << "" << true << true << qint64(100000) << qint64(10000) << "count of all by the texts"
+            << "%%" << "" << true << true << qint64(100000) << qint64(10000) << -1 << "count of all by the texts"
             << "page walked" << QStringList{rowsLook} << QString();
-        QTest::newRow("no search tables") << "%M-00%" << "" << false << false << unknown << unknown
+        QTest::newRow("no search tables") << "%M-00%" << "" << false << false << unknown << unknown << -1
                                           << "count of the template" << "page of the template" << QStringList() << QString();
     }
     void searchLogNamesItsWay()
@@ -4110,6 +4117,7 @@ private slots:
         QFETCH(bool, everyRow);
         QFETCH(qint64, listed);
         QFETCH(qint64, firstMisses);
+        QFETCH(int, everyRowTold);
         QFETCH(QString, countWay);
         QFETCH(QString, pageWay);
         QFETCH(QStringList, before);
@@ -4129,6 +4137,7 @@ private slots:
             LocalSearch::setRowsAlwaysScanned(LocalSearch::kRowsAlwaysScanned);
         asked.listedRows = listed;
         asked.firstMisses = firstMisses;
+        asked.everyRow = everyRowTold;
         SearchRunner::Request request;
         request.prepare = [asked](SearchRunner::Request& r, bool localSearch) {
             DatabaseTableQuery q = asked;

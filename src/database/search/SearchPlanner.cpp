@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <functional>
-#include <initializer_list>
 #include <utility>
 
 using namespace SearchCosts;
@@ -111,8 +110,6 @@ SearchStatements::Read readOf(const SearchCatalogue::Kind& k, const SearchPlanne
 
 // The rows up to which a page looks at its table's size to read every
 // row (rowsAlwaysScanned): none for a table the last count found larger.
-// (A count reads a table of few rows whole where the last count found it
-// so, and tells what it read for the next only where it found it larger.)
 // Were it smaller since, the statement is as right, and the count tells
 // the rows for the next.
 qint64 sizedUpTo(const SearchPlanner::Search& search)
@@ -124,10 +121,14 @@ qint64 sizedUpTo(const SearchPlanner::Search& search)
 // A count's way where every row may count (no owner's condition): the way
 // made with every row counting (`make(true)`, named `name`) where a look in
 // the same read finds every row shown and in the date range, else the one
-// that tests them (`make(false)`, `tested`). With `filtered`, the latter
-// alone, named `name`. `way` and `args` key the texts as for keptText.
-SearchPlanner::Way everyRowOr(const SearchCatalogue::Kind& k, bool filtered, const char* name, const char* tested,
-                              const char* way, QVector<qint64> args, const std::function<QString(bool)>& make)
+// that tests them (`make(false)`, `tested`), right on any rows; that one
+// alone where the last count found some row did not count (`everyRow` 0:
+// the look would cost more than it saves, and the count tells it again).
+// With `filtered`, the latter alone, named `name`. `way` and `args` key the
+// texts as for keptText.
+SearchPlanner::Way everyRowOr(const SearchCatalogue::Kind& k, bool filtered, int everyRow, const char* name,
+                              const char* tested, const char* way, QVector<qint64> args,
+                              const std::function<QString(bool)>& make)
 {
     const auto text = [&](bool every) {
         QVector<qint64> key = args;
@@ -136,6 +137,8 @@ SearchPlanner::Way everyRowOr(const SearchCatalogue::Kind& k, bool filtered, con
     };
     if (filtered)
         return {QLatin1String(name), text(false)};
+    if (everyRow == 0)
+        return {QLatin1String(tested), text(false)};
     SearchPlanner::Way every{QLatin1String(name), text(true)};
     every.look = std::make_shared<const SearchPlanner::Way>(
         SearchPlanner::Way{QLatin1String(SearchPlanner::kLookAtEveryRow),
@@ -564,14 +567,14 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
         const SearchStatements::Text text = textOf(k, search.searchString);
         const bool indexed = !k.sortIndex(k.searchable.first()).isEmpty();
         if (fewRows && !every && !filtered && indexed)
-            return everyRowOr(k, false, kCountOfFewRows, kCountOfFewRowsTested, "countOfFewRows", {0},
+            return everyRowOr(k, false, search.everyRow, kCountOfFewRows, kCountOfFewRowsTested, "countOfFewRows", {0},
                               [&](bool everyRow) { return SearchStatements::countOfFewRows(k, false, everyRow); });
         // "%": less the rows without a first text, unless the last count
         // found them many (a row table of the sources' own rows has none).
         if (every && !filtered && indexed) {
             const bool byTexts = search.firstMisses >= 0 && search.listed >= 0
                                  && search.firstMisses > search.listed / kOddShare;
-            return everyRowOr(k, false, byTexts ? kCountOfAllByTexts : kCountOfAll,
+            return everyRowOr(k, false, search.everyRow, byTexts ? kCountOfAllByTexts : kCountOfAll,
                               byTexts ? kCountOfAllByTextsTested : kCountOfAllTested, "countOfAll", {byTexts},
                               [&](bool everyRow) { return SearchStatements::countOfAll(k, byTexts, everyRow); });
         }
@@ -581,13 +584,14 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
         // chooses are chosen here once it is known.
         const qint64 valued = search.valuedColumns;
         const SearchStatements::Sampled sampled = sampledOf(k, search);
-        // What the count tells for the next, on a table the last count found
-        // larger than one read whole.
+        // The columns of few texts and the sample are told for the next
+        // only where the last count found the table larger than one read
+        // whole.
         const bool tells = sizedUpTo(search) <= 0;
         // (With the owner's condition, or without the first column's sort
         // index, the rows are tested alone.)
         const Way scan = everyRowOr(
-            k, filtered || !indexed, every ? kCountOfAll : kCountByScan, kCountByScanTested, "countByScan",
+            k, filtered || !indexed, search.everyRow, every ? kCountOfAll : kCountByScan, kCountByScanTested, "countByScan",
             {every, filtered, qint64(text), postings, cases, valued, sampled.known, sampled.firstFew, sampled.firstFirst,
              sampled.fewColumns, tells},
             [&](bool everyRow) {
@@ -623,10 +627,10 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
                     : count;
     };
     if (fewRows)
-        return everyRowOr(k, filtered, kCountOfFewRows, kCountOfFewRowsTested, "countOfFewRows",
+        return everyRowOr(k, filtered, search.everyRow, kCountOfFewRows, kCountOfFewRowsTested, "countOfFewRows",
                           {filtered, ties, byDate, 1},
                           [&](bool everyRow) { return withTies(SearchStatements::countOfFewRows(k, filtered, everyRow)); });
-    return everyRowOr(k, filtered, kCountByIndex, kCountByIndexTested, "countByIndex",
+    return everyRowOr(k, filtered, search.everyRow, kCountByIndex, kCountByIndexTested, "countByIndex",
                       {filtered, cases, ties, byDate, firstFew}, [&](bool everyRow) {
                           return withTies(SearchStatements::countByIndex(k, filtered, cases, firstFew, everyRow));
                       });

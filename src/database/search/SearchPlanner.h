@@ -43,6 +43,10 @@ public:
         // "%" gave them ("firstMisses", up to one more than a share of the
         // rows when many); negative while unknown.
         qint64 firstMisses = -1;
+        // Whether every row was shown and in the date range at the last
+        // count ("everyRow"): 1 or 0; negative while unknown. Where it was
+        // not, a count tests the rows without a look first.
+        int everyRow = -1;
         // The searched columns whose values are few texts (bit i for column
         // i), as the last count that read them gave them ("valuedColumns");
         // negative while unknown (each such column is tried).

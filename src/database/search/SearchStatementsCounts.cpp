@@ -220,6 +220,13 @@ QString firstMissesOf(const Kind& k, const QString& index)
         .arg(q(k.table("row")), q(index), noValue(q(k.searchable.first())));
 }
 
+// Whether every row counts, told for the planner's next count: known where
+// the way was made for it.
+QString everyRowTold(const Kind& k, bool everyRow)
+{
+    return QStringLiteral(", %1 AS \"everyRow\"").arg(everyRow ? QStringLiteral("1") : everyRowCounts(k));
+}
+
 } // namespace
 
 QString SearchStatements::everyRowLook(const Kind& k)
@@ -251,8 +258,9 @@ QString SearchStatements::countOfAll(const Kind& k, bool byTexts, bool everyRow)
             QStringLiteral("(SELECT COUNT(*) FROM (%1 LIMIT (SELECT COALESCE(MAX(\"seq\"), 0) FROM %2) / %3 + 1)) AS "
                            "\"firstMisses\"")
                 .arg(firstMissesOf(k, index), row, QString::number(kOddShare));
-        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2, %3")
-                             .arg(everyRowCompared(k, false, everyRow, Compare::Every, firstTexts), listedRows(k), misses));
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2, %3%4")
+                             .arg(everyRowCompared(k, false, everyRow, Compare::Every, firstTexts), listedRows(k), misses,
+                                  everyRowTold(k, everyRow)));
     }
     // When every row counts: the rows less those without a first text,
     // plus, every column asked, those of them with another text. The first
@@ -267,8 +275,8 @@ QString SearchStatements::countOfAll(const Kind& k, bool byTexts, bool everyRow)
                                          .arg(row, otherRows)
                                    : rowsCounted(k, false, matchOf(k, Compare::Every));
     return finish(k, QStringLiteral("WITH \"odd\" AS MATERIALIZED (%1) SELECT %2 AS \"numRecords\", %3, (SELECT COUNT(*) "
-                                    "FROM \"odd\") AS \"firstMisses\"")
-                         .arg(firstMissesOf(k, index), count, listedRows(k)));
+                                    "FROM \"odd\") AS \"firstMisses\"%4")
+                         .arg(firstMissesOf(k, index), count, listedRows(k), everyRowTold(k, everyRow)));
 }
 
 QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCases, int firstFew, bool everyRow)
@@ -280,20 +288,23 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
                                           "WHERE %1 MATCH %5 AND %6 AND %7%8)")
                                .arg(fts, rowRef(k), q(k.rankIndex()), rowName(k), phrase(k), kShown,
                                     inRange(k, rowName(k) + QLatin1Char('.')), extra(filtered));
-    if (filtered || !everyRow)
+    if (filtered)
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(joined, listedRows(k)));
+    if (!everyRow)
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2%3").arg(joined, listedRows(k), everyRowTold(k, false)));
     const QString all = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %1 MATCH %2)").arg(fts, phrase(k));
     const QString index = k.sortIndex(k.searchable.first());
     if (startCases < 1 || index.isEmpty() || firstFew == 0)
-        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(all, listedRows(k)));
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2%3").arg(all, listedRows(k), everyRowTold(k, true)));
     // A typed text that nearly every first text starts with: the texts that
     // start with it are stepped over on the first column's sort index.
     // (Where the planner's sample says many first texts miss, not asked.)
     const QString first = anyOf(k.searchable.mid(0, 1), Compare::Literal);
     const bool sampled = firstFew >= 0;
-    return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3")
+    return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3%4")
                          .arg(oddWiths(k, index, first, startCases, !sampled),
-                              caseOf(oddBranch(k, first, Compare::Literal, sampled), all), listedRows(k)));
+                              caseOf(oddBranch(k, first, Compare::Literal, sampled), all), listedRows(k),
+                              everyRowTold(k, true)));
 }
 
 QString SearchStatements::countOfPostings(const Kind& k, bool filtered)
@@ -316,8 +327,9 @@ QString SearchStatements::fewPostingsLook(const Kind& k)
 
 QString SearchStatements::countOfFewRows(const Kind& k, bool filtered, bool everyRow)
 {
-    return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2")
-                         .arg(everyRowCompared(k, filtered, everyRow), listedRows(k)));
+    return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2%3")
+                         .arg(everyRowCompared(k, filtered, everyRow), listedRows(k),
+                              filtered ? QString() : everyRowTold(k, everyRow)));
 }
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
@@ -381,7 +393,7 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
         if (told && !found.isEmpty())
             valued.prepend(QStringLiteral(", %1 AS \"valuedColumns\"").arg(found.join(QStringLiteral(" + "))));
     }
-    return finish(k, QStringLiteral("%1SELECT %2 AS \"numRecords\", %3%4")
+    return finish(k, QStringLiteral("%1SELECT %2 AS \"numRecords\", %3%4%5")
                          .arg(withs.isEmpty() ? QString() : QStringLiteral("WITH ") + withs.join(QStringLiteral(", ")) + QLatin1Char(' '),
-                              count, listedRows(k), valued));
+                              count, listedRows(k), valued, everyRowTold(k, everyRow)));
 }
