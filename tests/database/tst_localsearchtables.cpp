@@ -1770,7 +1770,7 @@ private slots:
     // rows tested anywhere, and a run's postings or the scan and the walk
     // whatever the postings. Each count and page, forced, is the
     // template's, with every row counting and not, the table's rows known
-    // few and not.
+    // few and not, whatever the last count told of every row counting.
     void waysAgainstTheirLooks()
     {
         DatabaseHandle db(copies.nextCopy());
@@ -1843,6 +1843,12 @@ private slots:
                                          qPrintable(QStringLiteral("%1: \"%2\" counts %3, the template %4")
                                                         .arg(what, way.way, counted.value(0).value(QStringLiteral("numRecords")))
                                                         .arg(found)));
+                            }
+                            // Whatever the last count told of every row counting.
+                            for (int every : {0, 1}) {
+                                DatabaseTableQuery carried = q;
+                                carried.everyRow = every;
+                                QVERIFY2(count(db, carried) == found, qPrintable(QStringLiteral("%1, told %2").arg(what).arg(every)));
                             }
                             const DatabaseTableQuery told = q.counted(counted, found);
                             plain.foundCount = found;
