@@ -1765,12 +1765,13 @@ private slots:
         QCOMPARE(q.countStatement().way, QStringLiteral("count of the template"));
     }
 
-    // Each way a look chooses is right on its own where the look would
-    // choose it: the way of every row counting where every row counts, the
-    // rows tested anywhere, and a run's postings or the scan and the walk
-    // whatever the postings. Each count and page, forced, is the
-    // template's, with every row counting and not, the table's rows known
-    // few and not, whatever the last count told of every row counting.
+    // Each way a look or a kept fact chooses is right on its own where it
+    // answers: the way of every row counting where it gives a row, the rows
+    // tested anywhere, a walk that fills the page, and a run's postings or
+    // the scan and the walk whatever the postings. Each count and page,
+    // forced, is the template's, with every row counting and not, the
+    // table's rows known few and not, whatever the last count told of every
+    // row counting.
     void waysAgainstTheirLooks()
     {
         DatabaseHandle db(copies.nextCopy());
@@ -1783,32 +1784,25 @@ private slots:
                      .errorCode,
                  0);
         QCOMPARE(db.createLocalSearch().errorCode, 0);
-        const QString everyLook = QStringLiteral("look at the rows that count");
-        int everyRowWays = 0;
-        int testedWays = 0;
+        int answered = 0;
+        int gaveUp = 0;
         int postingsWays = 0;
-        // The ways `s` may take: each look's both, but the way of every row
-        // counting where its look finds some row does not.
-        const std::function<void(const SqlStatement&, QVector<SqlStatement>*)> waysOf = [&](const SqlStatement& s,
-                                                                                              QVector<SqlStatement>* out) {
-            if (!s.look || !s.otherwise) {
-                out->append(s);
-                return;
-            }
-            bool asked = true;
-            if (s.look->way == everyLook) {
-                KeyValueArray looked;
-                asked = db.querySqlite3(*s.look, &looked).errorCode == 0
-                        && looked.value(0).value(QStringLiteral("look")) == QLatin1String("1");
-                everyRowWays += asked ? 1 : 0;
-                ++testedWays;
-            } else {
-                ++postingsWays;
-            }
-            if (asked)
-                waysOf(s.unlooked(), out);
-            waysOf(*s.otherwise, out);
-        };
+        // The ways `s` may take, each with the rows it must give to answer:
+        // each look's both, and a way that may give up and the one in its
+        // place.
+        const std::function<void(const SqlStatement&, QVector<QPair<SqlStatement, qint64>>*)> waysOf =
+            [&](const SqlStatement& s, QVector<QPair<SqlStatement, qint64>>* out) {
+                if (s.look && s.otherwise) {
+                    ++postingsWays;
+                    waysOf(s.unlooked(), out);
+                    waysOf(*s.otherwise, out);
+                } else if (s.unfilled) {
+                    out->append({s.unbacked(), s.fills});
+                    waysOf(*s.unfilled, out);
+                } else {
+                    out->append({s, 0});
+                }
+            };
         const auto rowsOf = [&](const SqlStatement& s, KeyValueArray* rows) {
             const ErrorCodeString e = db.querySqlite3(s, rows);
             if (e.errorCode != 0)
@@ -1833,15 +1827,21 @@ private slots:
                                                           listed < 0 ? "" : ", few rows");
                             const qint64 found = count(db, plain);
                             QVERIFY2(found >= 0, qPrintable(what));
-                            QVector<SqlStatement> counts;
+                            QVector<QPair<SqlStatement, qint64>> counts;
                             waysOf(q.countStatement(), &counts);
                             KeyValueArray counted;
-                            for (const SqlStatement& way : qAsConst(counts)) {
-                                counted.clear();
-                                QVERIFY2(rowsOf(way, &counted), qPrintable(what));
-                                QVERIFY2(counted.value(0).value(QStringLiteral("numRecords")).toLongLong() == found,
+                            for (const auto& way : qAsConst(counts)) {
+                                KeyValueArray rows;
+                                QVERIFY2(rowsOf(way.first, &rows), qPrintable(what));
+                                if (rows.size() < way.second) {
+                                    ++gaveUp;
+                                    continue;
+                                }
+                                answered += way.second > 0 ? 1 : 0;
+                                counted = rows;
+                                QVERIFY2(rows.value(0).value(QStringLiteral("numRecords")).toLongLong() == found,
                                          qPrintable(QStringLiteral("%1: \"%2\" counts %3, the template %4")
-                                                        .arg(what, way.way, counted.value(0).value(QStringLiteral("numRecords")))
+                                                        .arg(what, way.first.way, rows.value(0).value(QStringLiteral("numRecords")))
                                                         .arg(found)));
                             }
                             // Whatever the last count told of every row counting.
@@ -1856,13 +1856,15 @@ private slots:
                                 DatabaseTableQuery paged = told;
                                 paged.currentPage = plain.currentPage = p;
                                 const QByteArray expected = digestOf(page(db, plain));
-                                QVector<SqlStatement> pages;
+                                QVector<QPair<SqlStatement, qint64>> pages;
                                 waysOf(paged.pageStatement(), &pages);
-                                for (const SqlStatement& way : qAsConst(pages)) {
+                                for (const auto& way : qAsConst(pages)) {
                                     KeyValueArray rows;
-                                    QVERIFY2(rowsOf(way, &rows), qPrintable(what));
+                                    QVERIFY2(rowsOf(way.first, &rows), qPrintable(what));
+                                    if (rows.size() < way.second)
+                                        continue;
                                     QVERIFY2(digestOf(rows) == expected,
-                                             qPrintable(QStringLiteral("%1, page %2: \"%3\"").arg(what).arg(p).arg(way.way)));
+                                             qPrintable(QStringLiteral("%1, page %2: \"%3\"").arg(what).arg(p).arg(way.first.way)));
                                 }
                             }
                         }
@@ -1870,8 +1872,8 @@ private slots:
                 }
             }
         }
-        // Each look chose both ways here.
-        QVERIFY(everyRowWays > 0 && everyRowWays < testedWays);
+        // The way of every row counting answered here, and gave up.
+        QVERIFY(answered > 0 && gaveUp > 0);
         QVERIFY(postingsWays > 0);
     }
 
@@ -4059,42 +4061,42 @@ private slots:
         QTest::addColumn<QString>("countWay");
         QTest::addColumn<QString>("pageWay");
         // The ways logged before the count's or the page's that chose it, or
-        // gave up (as their own lines name them).
+        // gave up (as their own lines name them): the way of every row
+        // counting where some row does not, a look at the postings, a walk.
         QTest::addColumn<QStringList>("before");
         // Written to kelm.db before the search tables are made.
         QTest::addColumn<QString>("written");
-        const QString rowsLook = QStringLiteral("look at the rows that count");
         const QString postingsLook = QStringLiteral("look at the postings");
         const qint64 unknown = -1;
         QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << false << unknown << unknown << -1
                                                    << "count by index, rows tested" << "page of postings"
-                                                   << QStringList{rowsLook} << QString();
+                                                   << QStringList{"count by index"} << QString();
         QTest::newRow("indexed text, every row") << "%M-00%" << "" << true << true << unknown << unknown << -1
-                                                 << "count by index" << "page of postings" << QStringList{rowsLook} << QString();
+                                                 << "count by index" << "page of postings" << QStringList() << QString();
         // The walk of a share of the order's rows does not hold the page.
         QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << false << unknown << unknown << -1
                                                    << "count by index, rows tested" << "page sorted"
-                                                   << QStringList{rowsLook, "page walked first"} << QString();
+                                                   << QStringList{"count by index", "page walked first"} << QString();
         QTest::newRow("short text") << "%M%" << "" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
-                                    << "page walked or scanned" << QStringList{rowsLook} << QString();
+                                    << "page walked or scanned" << QStringList{"count by scan"} << QString();
         // The last count found some row that did not count: no look.
         QTest::newRow("short text, rows tested before") << "%M%" << "" << true << false << unknown << unknown << 0
                                                         << "count by scan, rows tested" << "page walked or scanned"
                                                         << QStringList() << QString();
         QTest::newRow("short text, every row") << "%M%" << "" << true << true << unknown << unknown << -1 << "count by scan"
-                                               << "page walked or scanned" << QStringList{rowsLook} << QString();
+                                               << "page walked or scanned" << QStringList() << QString();
         // The listing held few rows at the last count: all are read.
         QTest::newRow("short text, few rows") << "%M%" << "" << true << false << qint64(100) << unknown << -1
                                               << "count of few rows, rows tested" << "page walked or scanned"
-                                              << QStringList{rowsLook} << QString();
+                                              << QStringList{"count of few rows"} << QString();
         QTest::newRow("short text, few rows, every row") << "%M%" << "" << true << true << qint64(100) << unknown << -1
                                                          << "count of few rows" << "page walked or scanned"
-                                                         << QStringList{rowsLook} << QString();
+                                                         << QStringList() << QString();
         // A look at the postings of a pattern's run finds them many, for the
         // count and for the page in the ranks' order; or few.
         QTest::newRow("pattern of a common run") << "%M-010_%" << "" << true << false << unknown << unknown << -1
                                                  << "count by scan, rows tested" << "page walked or scanned"
-                                                 << QStringList{postingsLook, rowsLook, postingsLook} << QString();
+                                                 << QStringList{postingsLook, "count by scan", postingsLook} << QString();
         QTest::newRow("pattern of a rare run") << "%Quirin_s%" << "" << true << false << unknown << unknown << -1
                                                << "count of postings" << "page of the run's postings"
                                                << QStringList{postingsLook, postingsLook}
@@ -4102,16 +4104,16 @@ private slots:
                                                   "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" "
                                                   "ORDER BY \"rowid\" DESC LIMIT 3)";
         QTest::newRow("every text") << "%%" << "" << true << false << unknown << unknown << -1 << "count of all, rows tested"
-                                    << "page walked" << QStringList{rowsLook} << QString();
+                                    << "page walked" << QStringList{"count of all"} << QString();
         QTest::newRow("every text, every row") << "%%" << "" << true << true << unknown << unknown << -1 << "count of all"
-                                               << "page walked" << QStringList{rowsLook} << QString();
+                                               << "page walked" << QStringList() << QString();
         // The last count of "%" found many rows without a first text.
         QTest::newRow("every text by the texts") << "%%" << "" << true << false << qint64(100000) << qint64(10000) << -1
                                                  << "count of all by the texts, rows tested" << "page walked"
-                                                 << QStringList{rowsLook} << QString();
+                                                 << QStringList{"count of all by the texts"} << QString();
         QTest::newRow("every text by the texts, every row")
             << "%%" << "" << true << true << qint64(100000) << qint64(10000) << -1 << "count of all by the texts"
-            << "page walked" << QStringList{rowsLook} << QString();
+            << "page walked" << QStringList() << QString();
         QTest::newRow("no search tables") << "%M-00%" << "" << false << false << unknown << unknown << -1
                                           << "count of the template" << "page of the template" << QStringList() << QString();
     }

@@ -119,11 +119,11 @@ qint64 sizedUpTo(const SearchPlanner::Search& search)
 }
 
 // A count's way where every row may count (no owner's condition): the way
-// made with every row counting (`make(true)`, named `name`) where a look in
-// the same read finds every row shown and in the date range, else the one
-// that tests them (`make(false)`, `tested`), right on any rows; that one
-// alone where the last count found some row did not count (`everyRow` 0:
-// the look would cost more than it saves, and the count tells it again).
+// made with every row counting (`make(true)`, named `name`), which gives
+// no row where, in its own read, some row is not shown or not in the date
+// range; then the one that tests them (`make(false)`, `tested`), right on
+// any rows, answers in its place. That one alone where the last count
+// found some row did not count (`everyRow` 0; the count tells it again).
 // With `filtered`, the latter alone, named `name`. `way` and `args` key the
 // texts as for keptText.
 SearchPlanner::Way everyRowOr(const SearchCatalogue::Kind& k, bool filtered, int everyRow, const char* name,
@@ -133,17 +133,15 @@ SearchPlanner::Way everyRowOr(const SearchCatalogue::Kind& k, bool filtered, int
     const auto text = [&](bool every) {
         QVector<qint64> key = args;
         key << every;
-        return keptText(k, way, key, [&] { return make(every); });
+        return keptText(k, way, key,
+                        [&] { return every ? make(true) + SearchStatements::everyRowOnly(k) : make(false); });
     };
     if (filtered)
         return {QLatin1String(name), text(false)};
     if (everyRow == 0)
         return {QLatin1String(tested), text(false)};
     SearchPlanner::Way every{QLatin1String(name), text(true)};
-    every.look = std::make_shared<const SearchPlanner::Way>(
-        SearchPlanner::Way{QLatin1String(SearchPlanner::kLookAtEveryRow),
-                           keptText(k, "everyRowLook", {}, [&] { return SearchStatements::everyRowLook(k); })});
-    every.otherwise = std::make_shared<const SearchPlanner::Way>(SearchPlanner::Way{QLatin1String(tested), text(false)});
+    every.unfilled = std::make_shared<const SearchPlanner::Way>(SearchPlanner::Way{QLatin1String(tested), text(false)});
     return every;
 }
 

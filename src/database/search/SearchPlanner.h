@@ -45,7 +45,8 @@ public:
         qint64 firstMisses = -1;
         // Whether every row was shown and in the date range at the last
         // count ("everyRow"): 1 or 0; negative while unknown. Where it was
-        // not, a count tests the rows without a look first.
+        // not, a count tests the rows without trying the way of every row
+        // first.
         int everyRow = -1;
         // The searched columns whose values are few texts (bit i for column
         // i), as the last count that read them gave them ("valuedColumns");
@@ -155,16 +156,15 @@ public:
     // another order than the first, of a text the index finds).
     static bool pageNeedsCount(const Kind& k, const Search& search);
     // The ways' names. A count's way without the owner's condition is made
-    // for every row shown and in the date range, as a look in the same read
-    // finds them ("look at the rows that count"), or tests each row (its
-    // name's "rows tested").
+    // for every row shown and in the date range, and gives no row where in
+    // its read they are not; or it tests each row (its name's "rows
+    // tested").
     static constexpr char kCountByIndex[] = "count by index";
     static constexpr char kCountByIndexTested[] = "count by index, rows tested";
     static constexpr char kCountByScan[] = "count by scan";
     static constexpr char kCountByScanTested[] = "count by scan, rows tested";
     static constexpr char kCountOfPostings[] = "count of postings";
     static constexpr char kLookAtPostings[] = "look at the postings";
-    static constexpr char kLookAtEveryRow[] = "look at the rows that count";
     static constexpr char kCountOfAll[] = "count of all";
     static constexpr char kCountOfAllTested[] = "count of all, rows tested";
     static constexpr char kCountOfAllByTexts[] = "count of all by the texts";

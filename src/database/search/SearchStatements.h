@@ -104,10 +104,11 @@ public:
     // the texts alone), right on a table of any size, and a small text to
     // prepare.
     static QString countOfFewRows(const Kind& k, bool filtered, bool everyRow = false);
-    // Whether every row of the kind is shown and in the date range, so
-    // that a count need not test them: "look" 1 or 0. Run in the same read
-    // as the count it chooses (a save may change it at any time).
-    static QString everyRowLook(const Kind& k);
+    // The condition, to end a count made with `everyRow`, that every row of
+    // the kind is shown and in the date range (" WHERE ..."): where a save
+    // made it false the count gives no row, in the same read, and the way
+    // that tests the rows answers in its place.
+    static QString everyRowOnly(const Kind& k);
     // Whether the table's rows (its last number) are at most `rows`:
     // "look" 1 or 0.
     static QString fewRowsLook(const Kind& k, qint64 rows);

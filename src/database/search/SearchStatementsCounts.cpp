@@ -229,9 +229,9 @@ QString everyRowTold(const Kind& k, bool everyRow)
 
 } // namespace
 
-QString SearchStatements::everyRowLook(const Kind& k)
+QString SearchStatements::everyRowOnly(const Kind& k)
 {
-    return finish(k, QStringLiteral("SELECT %1 AS \"look\"").arg(everyRowCounts(k)));
+    return finish(k, QStringLiteral(" WHERE %1").arg(everyRowCounts(k)));
 }
 
 QString SearchStatements::fewRowsLook(const Kind& k, qint64 rows)
