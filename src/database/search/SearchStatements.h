@@ -51,8 +51,8 @@ public:
     // The count ("numRecords") of the rows the trigram index finds for a
     // typed text of 3 characters or more, and the rows of the listing
     // ("listedRows", about), as every count gives them. `everyRow`: every
-    // row is shown and in the date range (everyRowLook), and none is read
-    // to test it; there, with `startCases` (an ASCII typed text, as for
+    // row is shown and in the date range (as everyRowOnly ends it), and
+    // none is read to test it; there, with `startCases` (an ASCII typed text, as for
     // countByScan), the rows less those whose first text misses when
     // nearly every first text holds it. `firstFew` (-1: the statement
     // reads the sample of the rows): whether the planner's sample says
@@ -68,8 +68,8 @@ public:
     // countOfAll where not `filtered`). With
     // `piecePostings` (a Piece text whose run has 3 characters or more,
     // where countOfPostings is not asked), the count alone. With
-    // `everyRow` (every row shown and in the date range, everyRowLook; not
-    // `filtered`), only the texts are read, and with `startCases` (a
+    // `everyRow` (every row shown and in the date range, as everyRowOnly
+    // ends it; not `filtered`), only the texts are read, and with `startCases` (a
     // Literal text of ASCII characters: the ways of writing it, one for
     // each case of each of its letters, so 2 to the number of them), the
     // first texts that start with it are not read one by one; the
@@ -86,7 +86,7 @@ public:
     // The count of "%" (every row with a text), the listing's first as its
     // page opens, with the rows whose first text it does not match
     // ("firstMisses"; with `byTexts`, up to one more than a share
-    // kOddShare of the rows). With `everyRow` (everyRowLook): the rows
+    // kOddShare of the rows). With `everyRow` (everyRowOnly): the rows
     // less those misses, plus those of them with another text; with
     // `byTexts` (the misses are many), every row's texts read. Else every
     // row read and tested. Its statement is a tenth of the whole count's,
