@@ -25,6 +25,8 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
         q.firstMisses = told.firstMisses;
     if (q.valuedColumns < 0)
         q.valuedColumns = told.valuedColumns;
+    if (q.everyRow < 0)
+        q.everyRow = told.everyRow;
     if (!q.sampled) {
         q.sampled = told.sampled;
         q.sample = told.sample;
@@ -66,7 +68,7 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
     }
     *countMs = t.nsecsElapsed() / 1e6;
     q = q.counted(counted, *found);
-    told_.insert(q.sqlTemplate, Told{q.listedRows, q.firstMisses, q.valuedColumns, q.sampled, q.sample});
+    told_.insert(q.sqlTemplate, Told{q.listedRows, q.firstMisses, q.valuedColumns, q.everyRow, q.sampled, q.sample});
     if (!pageFirst) {
         t.restart();
         if (connection.run(q.pageStatement(), page, local).errorCode != 0)

@@ -45,6 +45,7 @@ private:
         qint64 listed = -1;
         qint64 firstMisses = -1;
         qint64 valuedColumns = -1;
+        int everyRow = -1;
         bool sampled = false;
         QVector<QStringList> sample;
     };

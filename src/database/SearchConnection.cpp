@@ -172,7 +172,8 @@ ErrorCodeString SearchConnection::prepareAhead(const SqlStatement& statement, bo
     return connection_->prepareAhead(statement, searchTables);
 }
 
-ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArray* rows, bool searchTables)
+ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArray* rows, bool searchTables,
+                                     const SqlWayRan& ran)
 {
     if (statement.sql.isEmpty())
         return ErrorCodeString(1111, QStringLiteral("Empty SQL string"));
@@ -181,16 +182,29 @@ ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArr
         return opened;
     const int before = rows ? rows->size() : 0;
     const ErrorCodeString made(kTablesMade, QStringLiteral("The search tables were made meanwhile"));
+    // The ways of the run that gives the result, told once it is known (a
+    // run started again tells its own).
+    QVector<std::function<void()>> told;
+    const SqlWayRan kept = [&](const SqlStatement& way, qint64 nanoseconds, int n, const ErrorCodeString& error) {
+        told << [&ran, way, nanoseconds, n, error] { ran(way, nanoseconds, n, error); };
+    };
+    const auto telling = [&](const ErrorCodeString& error) {
+        for (const auto& tell : qAsConst(told))
+            tell();
+        return error;
+    };
     for (;;) {
+        told.clear();
         if (isCancelled())
             return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted"));
         if (tablesMade())
             return made;
-        const ErrorCodeString result = searchTables ? connection_->runSearchBatch({statement}, rows)
-                                                    : connection_->runBatch({statement}, rows);
+        const SqlWayRan& tell = ran ? kept : ran;
+        const ErrorCodeString result = searchTables ? connection_->runSearchBatch({statement}, rows, tell)
+                                                    : connection_->runBatch({statement}, rows, tell);
         // Stopped by the watch: interrupted, or a wait for a lock given up.
         if (result.errorCode != 0 && !isCancelled() && tablesMade())
-            return made;
+            return telling(made);
         // Every piece of the making commits with a lock this read holds, so
         // it would start again after each, for as long as the making runs.
         // Once the search had its grace it waits for the making's end
@@ -215,6 +229,6 @@ ErrorCodeString SearchConnection::run(const SqlStatement& statement, KeyValueArr
                 rows->resize(before);
             continue;
         }
-        return result;
+        return telling(result);
     }
 }

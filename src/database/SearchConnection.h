@@ -38,8 +38,10 @@ public:
     // one stopped by the watch (setTablesWatch()) kTablesMade.
     // `searchTables`: it reads the local search tables, and runs only once
     // its transaction found them whole and this file's (else code
-    // LocalSearch::kNotConfirmed).
-    ErrorCodeString run(const SqlStatement& statement, KeyValueArray* rows, bool searchTables = false);
+    // LocalSearch::kNotConfirmed). `ran`: told of each named way the run
+    // that gave the result took (a look and the way it chose in one read).
+    ErrorCodeString run(const SqlStatement& statement, KeyValueArray* rows, bool searchTables = false,
+                        const SqlWayRan& ran = SqlWayRan());
     // Prepares `statement` as run() would read it, without running it, so
     // that a run of the same text later finds it prepared; once, nothing
     // when cancelled or stopped.

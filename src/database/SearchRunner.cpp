@@ -177,13 +177,16 @@ SearchRunner::Result SearchRunner::runParts(const Request& request, quint64 gene
     // Runs one part into `out`, which keeps its statement.
     std::function<bool(const SqlStatement&, KeyValueArray*)> run = [&](const SqlStatement& statement,
                                                                        KeyValueArray* rows) {
-        // A look at the search tables, then the way it chooses: each logs
-        // its own line.
+        // A look at the search tables, then the way it chooses, in one read
+        // (what a look sees a save may change): each logs its own line.
         if (statement.look && statement.otherwise) {
-            KeyValueArray looked;
-            if (!run(*statement.look, &looked))
-                return false;
-            return run(statement.chosenBy(looked), rows);
+            out.statement = statement;
+            out.error = connection.run(statement, rows, searchTables,
+                                       [&](const SqlStatement& way, qint64 nanoseconds, int n, const ErrorCodeString& error) {
+                                           out.statement = way;
+                                           logRun(way, nanoseconds, n, error);
+                                       });
+            return out.error.errorCode == 0;
         }
         // A way that may give up, then the one that answers in its place:
         // each logs its own line.

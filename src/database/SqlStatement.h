@@ -66,6 +66,10 @@ public:
 // Statements run one after the other in one transaction.
 using SqlBatch = QVector<SqlStatement>;
 
+// Told of each named way (SqlStatement::way) a run took, a look's among
+// them, with its time and rows, or the error it gave.
+using SqlWayRan = std::function<void(const SqlStatement& way, qint64 nanoseconds, int rows, const ErrorCodeString& error)>;
+
 // Gives the next batch of a transaction: false when there is none; an error
 // set in `error` ends the transaction with a rollback.
 using SqlBatchSource = std::function<bool(SqlBatch& batch, ErrorCodeString& error)>;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -261,6 +262,7 @@ ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, co
         KeyValueArray looked;
         RowOutput lookOut;
         lookOut.rows = &looked;
+        lookOut.ran = out.ran;
         const ErrorCodeString error = runStatement(*statement.look, lookOut);
         if (error.errorCode != 0)
             return error;
@@ -280,6 +282,16 @@ ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, co
             return error;
         out.rows->resize(before);
         return runStatement(*statement.unfilled, out);
+    }
+    if (out.ran && !out.prepareOnly && !statement.way.isEmpty()) {
+        RowOutput told = out;
+        told.ran = nullptr;
+        QElapsedTimer timer;
+        timer.start();
+        const int before = out.rows ? out.rows->size() : 0;
+        const ErrorCodeString error = runStatement(statement, told);
+        (*out.ran)(statement, timer.nsecsElapsed(), out.rows ? out.rows->size() - before : 0, error);
+        return error;
     }
     if (out.prepareOnly) {
         ErrorCodeString error;
@@ -381,17 +393,19 @@ SqlBatchSource once(const SqlBatch& batch)
 }
 
 } // namespace
-ErrorCodeString SqliteConnection::runBatch(const SqlBatch& batch, KeyValueArray* rows)
+ErrorCodeString SqliteConnection::runBatch(const SqlBatch& batch, KeyValueArray* rows, const SqlWayRan& ran)
 {
     RowOutput out;
     out.rows = rows;
+    out.ran = ran ? &ran : nullptr;
     return runBatchesTo(once(batch), out, &batch);
 }
 
-ErrorCodeString SqliteConnection::runSearchBatch(const SqlBatch& batch, KeyValueArray* rows)
+ErrorCodeString SqliteConnection::runSearchBatch(const SqlBatch& batch, KeyValueArray* rows, const SqlWayRan& ran)
 {
     RowOutput out;
     out.rows = rows;
+    out.ran = ran ? &ran : nullptr;
     return runBatchesTo(once(batch), out, &batch, true);
 }
 
@@ -515,13 +529,16 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     const auto interrupted = [] { return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted")); };
     QStringList texts;
     if (confirm && known) {
-        for (const SqlStatement& statement : *known) {
+        // Each way a statement may take, and its looks.
+        const std::function<void(const SqlStatement&)> gather = [&](const SqlStatement& statement) {
             texts << statement.sql;
             for (const auto& also : {statement.unfilled, statement.look, statement.otherwise}) {
                 if (also)
-                    texts << also->sql;
+                    gather(*also);
             }
-        }
+        };
+        for (const SqlStatement& statement : *known)
+            gather(statement);
     }
     if (confirm && (!(companion_ && companion_->confirmed(db_, texts)) || stopped())) {
         if (nested) {

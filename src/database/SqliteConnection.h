@@ -136,7 +136,7 @@ public:
     // Runs the batch as one transaction: every statement, then COMMIT; the
     // first failure (a failing COMMIT included) rolls all of it back. Rows of
     // statements that return rows are appended to `rows` when given.
-    ErrorCodeString runBatch(const SqlBatch& batch, KeyValueArray* rows);
+    ErrorCodeString runBatch(const SqlBatch& batch, KeyValueArray* rows, const SqlWayRan& ran = SqlWayRan());
     // Runs the batches of `next`, one after the other, as one transaction,
     // so that a long save never holds all its statements at once.
     ErrorCodeString runBatches(const SqlBatchSource& next, KeyValueArray* rows);
@@ -144,7 +144,9 @@ public:
     // transaction has confirmed them whole and this file's (and the search
     // file the program's own); otherwise, or when they went meanwhile,
     // nothing of it counts and the code is CompanionFile::kNotConfirmed.
-    ErrorCodeString runSearchBatch(const SqlBatch& batch, KeyValueArray* rows);
+    // `ran`: told of each named way the batch took (a look and the way it
+    // chose run in the one read).
+    ErrorCodeString runSearchBatch(const SqlBatch& batch, KeyValueArray* rows, const SqlWayRan& ran = SqlWayRan());
     // Prepares `statement` into the cache of prepared statements, as
     // runBatch (runSearchBatch with `searchTables`) would run it, in a
     // transaction of its own, without running it: a later run of the same
@@ -210,6 +212,7 @@ private:
         const CellSink* cells = nullptr;
         // The statements are prepared, not run.
         bool prepareOnly = false;
+        const SqlWayRan* ran = nullptr;
     };
 
     // `known`: the whole batch, when there is one; a batch that only reads

@@ -1592,23 +1592,33 @@ private slots:
             QVERIFY2(!postings || !counted.filter(QStringLiteral("USING COVERING INDEX %1 (rank=?").arg(kind->textsIndex())).isEmpty(),
                      qPrintable(counted.join(QLatin1Char('\n'))));
             QCOMPARE(!counted.filter(kind->table("fts")).isEmpty(), postings);
-            // Walked from its first rank (the index holds the ranked rows).
-            QVERIFY2(!details
-                          .filter(QRegularExpression(QStringLiteral("^(SCAN %1 USING COVERING INDEX %2|SEARCH %1 USING "
+            // Walked from its first rank (the index holds the ranked rows):
+            // where the run's postings are not few.
+            QStringList walk = details;
+            if (postings) {
+                const SqlStatement paged = q.pageStatement();
+                QVERIFY(paged.otherwise);
+                walk = QueryPlan::of(db, *paged.otherwise, &planned);
+                QCOMPARE(planned.errorCode, 0);
+            }
+            const QString walkShown = walk.join(QLatin1Char('\n'));
+            QVERIFY2(!walk.filter(QRegularExpression(QStringLiteral("^(SCAN %1 USING COVERING INDEX %2|SEARCH %1 USING "
                                                                     "COVERING INDEX %2 \\(rank>\\?\\))$")
                                                          .arg(kind->table("row"), kind->textsIndex())))
                           .isEmpty(),
-                     qPrintable(shown));
+                     qPrintable(walkShown));
             // The ranks' own index gives the last of the first ranks alone.
             const QString boundOnly = QStringLiteral("SEARCH %1 USING COVERING INDEX %2 (rank>?)")
                                           .arg(kind->table("row"), kind->rankIndex());
-            for (const QString& line : details.filter(kind->rankIndex()))
-                QVERIFY2(line == boundOnly, qPrintable(shown));
-            QVERIFY2(!details.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")).isEmpty(),
-                     qPrintable(shown));
+            for (const QString& line : walk.filter(kind->rankIndex()))
+                QVERIFY2(line == boundOnly, qPrintable(walkShown));
+            QVERIFY2(!walk.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")).isEmpty(),
+                     qPrintable(walkShown));
             QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
+            QVERIFY2(walk.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(walkShown));
             QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).size() == (postings ? 1 : 0),
                      qPrintable(shown));
+            QVERIFY2(walk.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).isEmpty(), qPrintable(walkShown));
         }
         // A text the index finds, paged by its postings: the union gives
         // the rows' numbers alone (each posting's on the ranks' index with
@@ -1753,6 +1763,118 @@ private slots:
         QCOMPARE(q.countStatement().way, QStringLiteral("count by scan"));
         q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = QStringLiteral("1");
         QCOMPARE(q.countStatement().way, QStringLiteral("count of the template"));
+    }
+
+    // Each way a look or a kept fact chooses is right on its own where it
+    // answers: the way of every row counting where it gives a row, the rows
+    // tested anywhere, a walk that fills the page, and a run's postings or
+    // the scan and the walk whatever the postings. Each count and page,
+    // forced, is the template's, with every row counting and not, the
+    // table's rows known few and not, whatever the last count told of every
+    // row counting.
+    void waysAgainstTheirLooks()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        // Every result dated, so that with deleted items and every date
+        // every row counts.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
+                                     "UPDATE \"MeterSequenceResult\" SET \"endTime\" = '2021-02-03 04:05:06.000' WHERE "
+                                     "\"endTime\" IS NULL OR julianday(\"endTime\") IS NULL")),
+                                 nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        int answered = 0;
+        int gaveUp = 0;
+        int postingsWays = 0;
+        // The ways `s` may take, each with the rows it must give to answer:
+        // each look's both, and a way that may give up and the one in its
+        // place.
+        const std::function<void(const SqlStatement&, QVector<QPair<SqlStatement, qint64>>*)> waysOf =
+            [&](const SqlStatement& s, QVector<QPair<SqlStatement, qint64>>* out) {
+                if (s.look && s.otherwise) {
+                    ++postingsWays;
+                    waysOf(s.unlooked(), out);
+                    waysOf(*s.otherwise, out);
+                } else if (s.unfilled) {
+                    out->append({s.unbacked(), s.fills});
+                    waysOf(*s.unfilled, out);
+                } else {
+                    out->append({s, 0});
+                }
+            };
+        const auto rowsOf = [&](const SqlStatement& s, KeyValueArray* rows) {
+            const ErrorCodeString e = db.querySqlite3(s, rows);
+            if (e.errorCode != 0)
+                qWarning() << e.toString() << s.way << s.sql;
+            return e.errorCode == 0;
+        };
+        for (const Listing* listing : {&kMeters, &kMeterItems}) {
+            for (bool everyRow : {true, false}) {
+                for (const QString& t : QStringList{"%%", "%M%", "%m-0%", "%M-00%", "%M-00_1%", "%M-010_%", "%Ä%", "%zz%",
+                                                    "%ZÄHLER-_2%"}) {
+                    for (qint64 listed : {qint64(-1), qint64(LocalSearch::kRowsAlwaysScanned)}) {
+                        for (const QString& order : {rankColumnOf(*listing), kindOf(*listing)->searchable.value(1)}) {
+                            LocalSearch::setRowsAlwaysScanned(listed < 0 ? 0 : LocalSearch::kRowsAlwaysScanned);
+                            DatabaseTableQuery q = everyRow ? everyRowOf(*listing, t, true) : queryOf(*listing, t, true);
+                            q.orderColumn = order;
+                            q.recordsPerPage = 7;
+                            q.listedRows = listed < 0 ? -1 : 100;
+                            DatabaseTableQuery plain = q;
+                            plain.localSearch = false;
+                            const QString what = QStringLiteral("%1 \"%2\"%3, by %4%5")
+                                                     .arg(listing->name, t, everyRow ? " every row" : "", order,
+                                                          listed < 0 ? "" : ", few rows");
+                            const qint64 found = count(db, plain);
+                            QVERIFY2(found >= 0, qPrintable(what));
+                            QVector<QPair<SqlStatement, qint64>> counts;
+                            waysOf(q.countStatement(), &counts);
+                            KeyValueArray counted;
+                            for (const auto& way : qAsConst(counts)) {
+                                KeyValueArray rows;
+                                QVERIFY2(rowsOf(way.first, &rows), qPrintable(what));
+                                if (rows.size() < way.second) {
+                                    ++gaveUp;
+                                    continue;
+                                }
+                                answered += way.second > 0 ? 1 : 0;
+                                counted = rows;
+                                QVERIFY2(rows.value(0).value(QStringLiteral("numRecords")).toLongLong() == found,
+                                         qPrintable(QStringLiteral("%1: \"%2\" counts %3, the template %4")
+                                                        .arg(what, way.first.way, rows.value(0).value(QStringLiteral("numRecords")))
+                                                        .arg(found)));
+                            }
+                            // Whatever the last count told of every row counting.
+                            for (int every : {0, 1}) {
+                                DatabaseTableQuery carried = q;
+                                carried.everyRow = every;
+                                QVERIFY2(count(db, carried) == found, qPrintable(QStringLiteral("%1, told %2").arg(what).arg(every)));
+                            }
+                            const DatabaseTableQuery told = q.counted(counted, found);
+                            plain.foundCount = found;
+                            for (int p : {1, 2}) {
+                                DatabaseTableQuery paged = told;
+                                paged.currentPage = plain.currentPage = p;
+                                const QByteArray expected = digestOf(page(db, plain));
+                                QVector<QPair<SqlStatement, qint64>> pages;
+                                waysOf(paged.pageStatement(), &pages);
+                                for (const auto& way : qAsConst(pages)) {
+                                    KeyValueArray rows;
+                                    QVERIFY2(rowsOf(way.first, &rows), qPrintable(what));
+                                    if (rows.size() < way.second)
+                                        continue;
+                                    QVERIFY2(digestOf(rows) == expected,
+                                             qPrintable(QStringLiteral("%1, page %2: \"%3\"").arg(what).arg(p).arg(way.first.way)));
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        // The way of every row counting answered here, and gave up.
+        QVERIFY(answered > 0 && gaveUp > 0);
+        QVERIFY(postingsWays > 0);
     }
 
     // A page of a text the index cannot find takes from the planner's sample
@@ -3657,6 +3779,7 @@ private slots:
         fresh.sqlTemplate = meters;
         fresh.foundCount = fresh.listedRows = -1;
         fresh.orderTies = -1;
+        fresh.everyRow = -1;
         QCOMPARE(counted.forListing(meters).countStatement().sql, fresh.countStatement().sql);
         QCOMPARE(counted.forListing(sites.sqlTemplate).listedRows, counted.listedRows);
     }
@@ -3919,48 +4042,110 @@ private slots:
     }
 
     // A search's log line names the way that answered its count and its
-    // page, and their time.
+    // page, and their time, and each look that chose a way.
     void searchLogNamesItsWay_data()
     {
         QTest::addColumn<QString>("pattern");
         // The order's column; "" for the listing's first order (its ranks').
         QTest::addColumn<QString>("order");
         QTest::addColumn<bool>("local");
+        // Every row shown and in the date range (deleted items included, all
+        // dates).
+        QTest::addColumn<bool>("everyRow");
+        // What the last count told: the listing's rows and the rows without
+        // a first text (-1 unknown).
+        QTest::addColumn<qint64>("listed");
+        QTest::addColumn<qint64>("firstMisses");
+        // Whether every row counted at the last count (-1 unknown).
+        QTest::addColumn<int>("everyRowTold");
         QTest::addColumn<QString>("countWay");
         QTest::addColumn<QString>("pageWay");
-        // A way logged before the count's or the page's that chose it, or
-        // gave up (as its own line names it); "" none.
-        QTest::addColumn<QString>("before");
-        QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << "count by index" << "page of postings"
-                                                   << "";
+        // The ways logged before the count's or the page's that chose it, or
+        // gave up (as their own lines name them): the way of every row
+        // counting where some row does not, a look at the postings, a walk.
+        QTest::addColumn<QStringList>("before");
+        // Written to kelm.db before the search tables are made.
+        QTest::addColumn<QString>("written");
+        const QString postingsLook = QStringLiteral("look at the postings");
+        const qint64 unknown = -1;
+        QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << false << unknown << unknown << -1
+                                                   << "count by index, rows tested" << "page of postings"
+                                                   << QStringList{"count by index"} << QString();
+        QTest::newRow("indexed text, every row") << "%M-00%" << "" << true << true << unknown << unknown << -1
+                                                 << "count by index" << "page of postings" << QStringList() << QString();
         // The walk of a share of the order's rows does not hold the page.
-        QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << "count by index"
-                                                   << "page sorted" << "page walked first";
-        QTest::newRow("short text") << "%M%" << "" << true << "count by scan" << "page walked or scanned" << "";
-        // A look at the postings of a pattern's run finds them many.
-        QTest::newRow("pattern of a common run") << "%M-010_%" << "" << true << "count by scan"
-                                                 << "page walked or scanned" << "look at the postings";
-        QTest::newRow("every text") << "%%" << "" << true << "count of all" << "page walked" << "";
-        QTest::newRow("no search tables") << "%M-00%" << "" << false << "count of the template" << "page of the template"
-                                          << "";
+        QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << false << unknown << unknown << -1
+                                                   << "count by index, rows tested" << "page sorted"
+                                                   << QStringList{"count by index", "page walked first"} << QString();
+        QTest::newRow("short text") << "%M%" << "" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
+                                    << "page walked or scanned" << QStringList{"count by scan"} << QString();
+        // The last count found some row that did not count: no look.
+        QTest::newRow("short text, rows tested before") << "%M%" << "" << true << false << unknown << unknown << 0
+                                                        << "count by scan, rows tested" << "page walked or scanned"
+                                                        << QStringList() << QString();
+        QTest::newRow("short text, every row") << "%M%" << "" << true << true << unknown << unknown << -1 << "count by scan"
+                                               << "page walked or scanned" << QStringList() << QString();
+        // The listing held few rows at the last count: all are read.
+        QTest::newRow("short text, few rows") << "%M%" << "" << true << false << qint64(100) << unknown << -1
+                                              << "count of few rows, rows tested" << "page walked or scanned"
+                                              << QStringList{"count of few rows"} << QString();
+        QTest::newRow("short text, few rows, every row") << "%M%" << "" << true << true << qint64(100) << unknown << -1
+                                                         << "count of few rows" << "page walked or scanned"
+                                                         << QStringList() << QString();
+        // A look at the postings of a pattern's run finds them many, for the
+        // count and for the page in the ranks' order; or few.
+        QTest::newRow("pattern of a common run") << "%M-010_%" << "" << true << false << unknown << unknown << -1
+                                                 << "count by scan, rows tested" << "page walked or scanned"
+                                                 << QStringList{postingsLook, "count by scan", postingsLook} << QString();
+        QTest::newRow("pattern of a rare run") << "%Quirin_s%" << "" << true << false << unknown << unknown << -1
+                                               << "count of postings" << "page of the run's postings"
+                                               << QStringList{postingsLook, postingsLook}
+                                               << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
+                                                  "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" "
+                                                  "ORDER BY \"rowid\" DESC LIMIT 3)";
+        QTest::newRow("every text") << "%%" << "" << true << false << unknown << unknown << -1 << "count of all, rows tested"
+                                    << "page walked" << QStringList{"count of all"} << QString();
+        QTest::newRow("every text, every row") << "%%" << "" << true << true << unknown << unknown << -1 << "count of all"
+                                               << "page walked" << QStringList() << QString();
+        // The last count of "%" found many rows without a first text.
+        QTest::newRow("every text by the texts") << "%%" << "" << true << false << qint64(100000) << qint64(10000) << -1
+                                                 << "count of all by the texts, rows tested" << "page walked"
+                                                 << QStringList{"count of all by the texts"} << QString();
+        QTest::newRow("every text by the texts, every row")
+            << "%%" << "" << true << true << qint64(100000) << qint64(10000) << -1 << "count of all by the texts"
+            << "page walked" << QStringList() << QString();
+        QTest::newRow("no search tables") << "%M-00%" << "" << false << false << unknown << unknown << -1
+                                          << "count of the template" << "page of the template" << QStringList() << QString();
     }
     void searchLogNamesItsWay()
     {
         QFETCH(QString, pattern);
         QFETCH(QString, order);
         QFETCH(bool, local);
+        QFETCH(bool, everyRow);
+        QFETCH(qint64, listed);
+        QFETCH(qint64, firstMisses);
+        QFETCH(int, everyRowTold);
         QFETCH(QString, countWay);
         QFETCH(QString, pageWay);
-        QFETCH(QString, before);
+        QFETCH(QStringList, before);
+        QFETCH(QString, written);
         const QString path = copies.nextCopy();
         if (local) {
             DatabaseHandle db(path);
+            if (!written.isEmpty())
+                QCOMPARE(db.querySqlite3(SqlStatement(written), nullptr).errorCode, 0);
             QCOMPARE(db.createLocalSearch().errorCode, 0);
         }
-        DatabaseTableQuery asked = queryOf(kMeters, pattern, false);
+        DatabaseTableQuery asked = everyRow ? everyRowOf(kMeters, pattern, false) : queryOf(kMeters, pattern, false);
         const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(asked.sqlTemplate);
         QVERIFY(kind);
         asked.orderColumn = order.isEmpty() ? kind->rankColumn : order;
+        if (listed >= 0)
+            LocalSearch::setRowsAlwaysScanned(LocalSearch::kRowsAlwaysScanned);
+        asked.listedRows = listed;
+        asked.firstMisses = firstMisses;
+        asked.everyRow = everyRowTold;
         SearchRunner::Request request;
         request.prepare = [asked](SearchRunner::Request& r, bool localSearch) {
             DatabaseTableQuery q = asked;
@@ -3972,8 +4157,7 @@ private slots:
             };
         };
         QStringList ways{countWay, pageWay};
-        if (!before.isEmpty())
-            ways << before;
+        ways << before;
         for (const QString& way : ways)
             QTest::ignoreMessage(QtInfoMsg,
                                  QRegularExpression(QStringLiteral("^Search way \"%1\": [0-9]+\\.[0-9]{2} ms, [0-9]+ rows$")

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <functional>
-#include <initializer_list>
 #include <utility>
 
 using namespace SearchCosts;
@@ -71,7 +70,7 @@ int startCasesOf(const SearchCatalogue::Kind& k, const QString& searchString, in
 // made once and kept (a few hundred at most).
 constexpr int kKeptTexts = 512;
 
-QString keptText(const SearchCatalogue::Kind& k, const char* way, std::initializer_list<qint64> args,
+QString keptText(const SearchCatalogue::Kind& k, const char* way, const QVector<qint64>& args,
                  const std::function<QString()>& make)
 {
     static QMutex mutex;
@@ -109,7 +108,7 @@ SearchStatements::Read readOf(const SearchCatalogue::Kind& k, const SearchPlanne
                                                                  : SearchStatements::Read::Values;
 }
 
-// The rows up to which a statement looks at its table's size to read every
+// The rows up to which a page looks at its table's size to read every
 // row (rowsAlwaysScanned): none for a table the last count found larger.
 // Were it smaller since, the statement is as right, and the count tells
 // the rows for the next.
@@ -117,6 +116,33 @@ qint64 sizedUpTo(const SearchPlanner::Search& search)
 {
     const qint64 scanned = rowsAlwaysScanned.load();
     return search.listed > scanned ? 0 : scanned;
+}
+
+// A count's way where every row may count (no owner's condition): the way
+// made with every row counting (`make(true)`, named `name`), which gives
+// no row where, in its own read, some row is not shown or not in the date
+// range; then the one that tests them (`make(false)`, `tested`), right on
+// any rows, answers in its place. That one alone where the last count
+// found some row did not count (`everyRow` 0; the count tells it again).
+// With `filtered`, the latter alone, named `name`. `way` and `args` key the
+// texts as for keptText.
+SearchPlanner::Way everyRowOr(const SearchCatalogue::Kind& k, bool filtered, int everyRow, const char* name,
+                              const char* tested, const char* way, QVector<qint64> args,
+                              const std::function<QString(bool)>& make)
+{
+    const auto text = [&](bool every) {
+        QVector<qint64> key = args;
+        key << every;
+        return keptText(k, way, key,
+                        [&] { return every ? make(true) + SearchStatements::everyRowOnly(k) : make(false); });
+    };
+    if (filtered)
+        return {QLatin1String(name), text(false)};
+    if (everyRow == 0)
+        return {QLatin1String(tested), text(false)};
+    SearchPlanner::Way every{QLatin1String(name), text(true)};
+    every.unfilled = std::make_shared<const SearchPlanner::Way>(SearchPlanner::Way{QLatin1String(tested), text(false)});
+    return every;
 }
 
 // A search's text as the planner compares it with the sample's texts,
@@ -524,28 +550,31 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
 {
     const Path path = pathOf(k, search.searchString);
     const qint64 scanned = rowsAlwaysScanned.load();
+    const bool filtered = search.filtered;
     // A table that held few rows at the last count: its count reads every
     // row, the way the whole statement takes there, asked alone. Its text
     // is a tenth of the whole's, whose first build and prepare cost ten
     // times the count itself there. Were the table grown since, the count
     // is still right, as slow as a LIKE scan, and tells the rows for the
-    // next. ("%" has a small statement of its own, right on any table.)
+    // next; while no count told them, the whole way, as right on a table of
+    // few rows. ("%" has a small statement of its own, right on any table.)
     const bool fewRows = scanned > 0 && search.listed >= 0 && search.listed <= scanned;
-    const qint64 sized = sizedUpTo(search);
     if (path != Path::Index) {
         const int cases = startCasesOf(k, search.searchString, 2);
         const bool every = path == Path::Everything;
         const SearchStatements::Text text = textOf(k, search.searchString);
-        if (fewRows && !every && !search.filtered && !k.sortIndex(k.searchable.first()).isEmpty())
-            return {QLatin1String(kCountOfFewRows),
-                    keptText(k, "countOfFewRows", {}, [&] { return SearchStatements::countOfFewRows(k, false); })};
+        const bool indexed = !k.sortIndex(k.searchable.first()).isEmpty();
+        if (fewRows && !every && !filtered && indexed)
+            return everyRowOr(k, false, search.everyRow, kCountOfFewRows, kCountOfFewRowsTested, "countOfFewRows", {0},
+                              [&](bool everyRow) { return SearchStatements::countOfFewRows(k, false, everyRow); });
         // "%": less the rows without a first text, unless the last count
         // found them many (a row table of the sources' own rows has none).
-        if (every && !search.filtered && !k.sortIndex(k.searchable.first()).isEmpty()) {
+        if (every && !filtered && indexed) {
             const bool byTexts = search.firstMisses >= 0 && search.listed >= 0
                                  && search.firstMisses > search.listed / kOddShare;
-            return {byTexts ? QLatin1String(kCountOfAllByTexts) : QLatin1String(kCountOfAll),
-                    keptText(k, "countOfAll", {byTexts}, [&] { return SearchStatements::countOfAll(k, byTexts); })};
+            return everyRowOr(k, false, search.everyRow, byTexts ? kCountOfAllByTexts : kCountOfAll,
+                              byTexts ? kCountOfAllByTextsTested : kCountOfAllTested, "countOfAll", {byTexts},
+                              [&](bool everyRow) { return SearchStatements::countOfAll(k, byTexts, everyRow); });
         }
         const bool postings = piecePostings(k, search.searchString);
         // The columns of many values, or of other values than texts, are
@@ -553,20 +582,26 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
         // chooses are chosen here once it is known.
         const qint64 valued = search.valuedColumns;
         const SearchStatements::Sampled sampled = sampledOf(k, search);
-        Way scan{every ? QLatin1String(kCountOfAll) : QLatin1String(kCountByScan),
-                 keptText(k, "countByScan",
-                          {every, search.filtered, qint64(text), postings, cases, sized, valued, sampled.known,
-                           sampled.firstFew, sampled.firstFirst, sampled.fewColumns},
-                          [&] {
-                              return SearchStatements::countByScan(k, every, search.filtered, text, postings, cases,
-                                                                   sized, valued, sampled);
-                          })};
+        // The columns of few texts and the sample are told for the next
+        // only where the last count found the table larger than one read
+        // whole.
+        const bool tells = sizedUpTo(search) <= 0;
+        // (With the owner's condition, or without the first column's sort
+        // index, the rows are tested alone.)
+        const Way scan = everyRowOr(
+            k, filtered || !indexed, search.everyRow, every ? kCountOfAll : kCountByScan, kCountByScanTested, "countByScan",
+            {every, filtered, qint64(text), postings, cases, valued, sampled.known, sampled.firstFew, sampled.firstFirst,
+             sampled.fewColumns, tells},
+            [&](bool everyRow) {
+                return SearchStatements::countByScan(k, every, filtered, text, postings, cases, valued, sampled, tells,
+                                                     everyRow);
+            });
         if (!postings)
             return scan;
         // A pattern whose run the index finds: its postings, where a look at
         // them finds them few; else the scan.
-        Way posted{QLatin1String(kCountOfPostings), keptText(k, "countOfPostings", {search.filtered}, [&] {
-                       return SearchStatements::countOfPostings(k, search.filtered);
+        Way posted{QLatin1String(kCountOfPostings), keptText(k, "countOfPostings", {filtered}, [&] {
+                       return SearchStatements::countOfPostings(k, filtered);
                    })};
         posted.look = std::make_shared<const Way>(
             Way{QLatin1String(kLookAtPostings),
@@ -585,15 +620,18 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
     // count of a short text).
     const SearchStatements::Sampled sampled = cases > 0 ? sampledOf(k, search) : SearchStatements::Sampled();
     const int firstFew = sampled.known ? int(sampled.firstFew) : -1;
-    return {fewRows ? QLatin1String(kCountOfFewRows) : QLatin1String(kCountByIndex),
-            keptText(k, "countByIndex", {search.filtered, fewRows ? 0 : cases, ties, byDate, sized, fewRows, firstFew}, [&] {
-                const QString count = fewRows ? SearchStatements::countOfFewRows(k, search.filtered)
-                                              : SearchStatements::countByIndex(k, search.filtered, cases, sized, firstFew);
-                if (!ties)
-                    return count;
-                return count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate)
-                       + QStringLiteral(" AS \"orderTies\"");
-            })};
+    const auto withTies = [&](const QString& count) {
+        return ties ? count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate) + QStringLiteral(" AS \"orderTies\"")
+                    : count;
+    };
+    if (fewRows)
+        return everyRowOr(k, filtered, search.everyRow, kCountOfFewRows, kCountOfFewRowsTested, "countOfFewRows",
+                          {filtered, ties, byDate, 1},
+                          [&](bool everyRow) { return withTies(SearchStatements::countOfFewRows(k, filtered, everyRow)); });
+    return everyRowOr(k, filtered, search.everyRow, kCountByIndex, kCountByIndexTested, "countByIndex",
+                      {filtered, cases, ties, byDate, firstFew}, [&](bool everyRow) {
+                          return withTies(SearchStatements::countByIndex(k, filtered, cases, firstFew, everyRow));
+                      });
 }
 
 SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
@@ -654,14 +692,24 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         // Whether the matches are few, and the order's values may be, as the
         // sample says, where it was read (by a count of a short text).
         const std::pair<int, int> few = byRank ? std::make_pair(-1, -1) : fewMatchesOf(k, search, valued ? column : -1);
-        return {name, keptText(k, "pageWalkOrScanned",
-                               {byDate, filtered, qint64(text), rows, qint64(how), postings, scanned, valued, few.first,
-                                few.second},
-                               [&] {
-                                   return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how,
-                                                                              postings, scanned, valued, few.first,
-                                                                              few.second);
-                               })};
+        Way walked{name, keptText(k, "pageWalkOrScanned",
+                                  {byDate, filtered, qint64(text), rows, qint64(how), scanned, valued, few.first, few.second},
+                                  [&] {
+                                      return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how,
+                                                                                 scanned, valued, few.first, few.second);
+                                  })};
+        if (!byRank || !postings)
+            return walked;
+        // In the ranks' order, a run's postings (as the count's look at them
+        // finds them few), else the walk.
+        Way posted{QLatin1String(kPageOfRunPostings), keptText(k, "pageOfRunPostings", {filtered, qint64(text)}, [&] {
+                       return SearchStatements::pageOfRunPostings(k, filtered, text);
+                   })};
+        posted.look = std::make_shared<const Way>(
+            Way{QLatin1String(kLookAtPostings),
+                keptText(k, "fewPostingsLook", {}, [&] { return SearchStatements::fewPostingsLook(k); })});
+        posted.otherwise = std::make_shared<const Way>(walked);
+        return posted;
     }
     case PageWay::Walk:
         break;

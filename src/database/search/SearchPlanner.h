@@ -43,6 +43,11 @@ public:
         // "%" gave them ("firstMisses", up to one more than a share of the
         // rows when many); negative while unknown.
         qint64 firstMisses = -1;
+        // Whether every row was shown and in the date range at the last
+        // count ("everyRow"): 1 or 0; negative while unknown. Where it was
+        // not, a count tests the rows without trying the way of every row
+        // first.
+        int everyRow = -1;
         // The searched columns whose values are few texts (bit i for column
         // i), as the last count that read them gave them ("valuedColumns");
         // negative while unknown (each such column is tried).
@@ -150,15 +155,24 @@ public:
     // The page's way depends on the rows the count finds (a page in
     // another order than the first, of a text the index finds).
     static bool pageNeedsCount(const Kind& k, const Search& search);
-    // The ways' names.
+    // The ways' names. A count's way without the owner's condition is made
+    // for every row shown and in the date range, and gives no row where in
+    // its read they are not; or it tests each row (its name's "rows
+    // tested").
     static constexpr char kCountByIndex[] = "count by index";
+    static constexpr char kCountByIndexTested[] = "count by index, rows tested";
     static constexpr char kCountByScan[] = "count by scan";
+    static constexpr char kCountByScanTested[] = "count by scan, rows tested";
     static constexpr char kCountOfPostings[] = "count of postings";
     static constexpr char kLookAtPostings[] = "look at the postings";
     static constexpr char kCountOfAll[] = "count of all";
+    static constexpr char kCountOfAllTested[] = "count of all, rows tested";
     static constexpr char kCountOfAllByTexts[] = "count of all by the texts";
+    static constexpr char kCountOfAllByTextsTested[] = "count of all by the texts, rows tested";
     static constexpr char kCountOfFewRows[] = "count of few rows";
+    static constexpr char kCountOfFewRowsTested[] = "count of few rows, rows tested";
     static constexpr char kPageOfPostings[] = "page of postings";
+    static constexpr char kPageOfRunPostings[] = "page of the run's postings";
     static constexpr char kPageSorted[] = "page sorted";
     static constexpr char kPageWalked[] = "page walked";
     static constexpr char kPageWalkedFirst[] = "page walked first";

@@ -375,15 +375,14 @@ QString walkedPage(const Kind& k, bool byDate, const QString& filter, const QStr
 const QString kWalkFilled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
 
 QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
-               const QString& rest, const QString& rankFilter, const QString& postings,
-               const QString& rankFilterSearched, const QString& withs)
+               const QString& rest, const QString& rankFilter, const QString& rankFilterSearched, const QString& withs)
 {
     const QString order = orderBy(k);
     const bool down = read == SearchStatements::Read::Values;
     const bool byRank = read == SearchStatements::Read::Ranks;
     // The page's rows by their numbers, as the ranks' index with the texts
     // passes them, sorted: nothing else to test.
-    if (rest.isEmpty() && byRank && postings.isEmpty() && filter.isEmpty() && withs.isEmpty())
+    if (rest.isEmpty() && byRank && filter.isEmpty() && withs.isEmpty())
         return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
                              .arg(rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched)
                                                       + QStringLiteral(" LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}")),
@@ -394,30 +393,18 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
     // The first rows of the order, the matches among them up to the page's
     // end; the page is theirs when they fill it, else the rest's.
     const QString first = walkedFirst(k, byDate, budget, read, rankFilter, rankFilterSearched);
-    // With `postings` (the matches in the order, from a piece's postings),
-    // those when they are few, else the walk.
-    const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_few\")");
     const QString walkedRows =
-        postings.isEmpty()
-            ? QStringLiteral("SELECT * FROM (%1) AS %2 WHERE %3 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}").arg(first, rowName(k), tested)
-            : QStringLiteral("SELECT * FROM (%1 LIMIT CASE WHEN %4 THEN ${LIMIT_NUM} + ${OFFSET_NUM} ELSE 0 END) UNION ALL "
-                             "SELECT * FROM (SELECT * FROM (%2) AS %3 WHERE %5 LIMIT CASE WHEN %4 THEN 0 ELSE "
-                             "${LIMIT_NUM} + ${OFFSET_NUM} END)")
-                  .arg(postings, first, rowName(k), few, tested);
-    const QString fewWith = postings.isEmpty()
-                                ? QString()
-                                : QStringLiteral("\"kelm_few\" (\"few\") AS MATERIALIZED (SELECT %1), ").arg(fewPostings(k));
+        QStringLiteral("SELECT * FROM (%1) AS %2 WHERE %3 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}").arg(first, rowName(k), tested);
     // The matches sorted, as they come: no walk's end to look at.
     if (rest.isEmpty() && !down) {
-        const QString ctes = fewWith + withs;
         return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2) AS %3%4 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
-                             .arg(ctes.isEmpty() ? QString() : QStringLiteral("WITH ") + ctes.chopped(2) + QLatin1Char(' '),
+                             .arg(withs.isEmpty() ? QString() : QStringLiteral("WITH ") + withs.chopped(2) + QLatin1Char(' '),
                                   walkedRows, rowName(k), order));
     }
-    const QString walked = QStringLiteral("WITH %1%2%4\"walked\" AS MATERIALIZED (%3) ")
+    const QString walked = QStringLiteral("WITH %1%3\"walked\" AS MATERIALIZED (%2) ")
                                .arg(down ? QStringLiteral("RECURSIVE ") + valuesDown(k, byDate) + QStringLiteral(", ")
                                          : QString(),
-                                    fewWith, walkedRows, withs);
+                                    walkedRows, withs);
     const QString& filled = kWalkFilled;
     const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
                                           .arg(filled, oddRows(k, tested, QStringLiteral(" AND ") + filled))

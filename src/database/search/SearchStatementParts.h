@@ -205,8 +205,8 @@ QString walkedPage(const Kind& k, bool byDate, const QString& filter, const QStr
 // With no `rest`, the walk reads every row (no budget) and its matches are
 // the page.
 QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
-               const QString& rest, const QString& rankFilter = QString(), const QString& postings = QString(),
-               const QString& rankFilterSearched = QString(), const QString& withs = QString());
+               const QString& rest, const QString& rankFilter = QString(), const QString& rankFilterSearched = QString(),
+               const QString& withs = QString());
 
 // kSampled of the rows, their numbers spread evenly over them: a seek each
 // (no index, which a condition on the sample could have chosen).

@@ -267,27 +267,16 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
 } // namespace
 
 QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                            Read read, bool piecePostings, qint64 rowsScanned, bool valuedOrder,
-                                            int fewMatches, int fewValues)
+                                            Read read, qint64 rowsScanned, bool valuedOrder, int fewMatches, int fewValues)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     // A walk of every row in the ranks' order, as a LIKE scan of rows kept
     // in that order reads them: its matches are the page, however few. The
     // shown rows in range whose texts match are found on the ranks' index
-    // with the texts, each read by its number; or, when a piece's postings
-    // are few, on those (in the ranks' order too).
-    if (read == Read::Ranks && rowsPerWalked <= 1) {
-        const QString fts = q(k.table("fts"));
-        const QString postings =
-            // Each posting's texts are tested on that index before its row is read.
-            piecePostings ? QStringLiteral("SELECT %1.* FROM %2 CROSS JOIN %3 INDEXED BY %6 ON %1.\"rank\" = %2.\"rowid\" "
-                                           "WHERE %2 MATCH %4 AND %1.%7 AND %5 ORDER BY %2.\"rowid\"")
-                                .arg(rowName(k), fts, rowRef(k), piecePhrase(k), filter, q(k.textsIndex()), kRanked)
-                          : QString();
+    // with the texts, each read by its number.
+    if (read == Read::Ranks && rowsPerWalked <= 1)
         return walkOr(k, byDate, passedFilter(filtered), QStringLiteral("-1"), read, QString(),
-                      walkFilter(k, compareOf(false, text), false), postings,
-                      walkFilter(k, compareOf(false, text), false, true));
-    }
+                      walkFilter(k, compareOf(false, text), false), walkFilter(k, compareOf(false, text), false, true));
     // A sample of the rows says whether the matches are few. When they are,
     // the walk reads a far smaller share of the order's rows (a walk that
     // gives up costs more than the scan after it saves) and, once it gave
@@ -367,7 +356,20 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
         : fewMatches ? passingRows.arg(passing, filter, kWalkFilled, ok, QString(), QStringLiteral("-1"))
                      : everyRow.arg(rowName(k), rowRef(k), walkFilter(k, compare, filtered, true), kWalkFilled, QString(), ok);
     const QString scanned = QStringLiteral("SELECT * FROM (") + restRows + valuedRows + QStringLiteral(")") + orderBy(k);
-    return walkOr(k, byDate, filter, budget, read, scanned, QString(), QString(), QString(), valued.withs + sampled);
+    return walkOr(k, byDate, filter, budget, read, scanned, QString(), QString(), valued.withs + sampled);
+}
+
+QString SearchStatements::pageOfRunPostings(const Kind& k, bool filtered, Text text)
+{
+    // Each posting's texts are tested on that index before its row is read.
+    const QString postings =
+        QStringLiteral("SELECT %1.* FROM %2 CROSS JOIN %3 INDEXED BY %6 ON %1.\"rank\" = %2.\"rowid\" WHERE %2 MATCH %4 AND "
+                       "%1.%7 AND %5 ORDER BY %2.\"rowid\"")
+            .arg(rowName(k), q(k.table("fts")), rowRef(k), piecePhrase(k), walkFilter(k, compareOf(false, text), filtered),
+                 q(k.textsIndex()), kRanked);
+    return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) AS %2%3 LIMIT "
+                                    "${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(postings, rowName(k), orderBy(k)));
 }
 
 QString SearchStatements::unmatchedValues(const Kind& k, int column, Text text)

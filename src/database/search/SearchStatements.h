@@ -50,15 +50,15 @@ public:
     static constexpr int kStartChars = 24;
     // The count ("numRecords") of the rows the trigram index finds for a
     // typed text of 3 characters or more, and the rows of the listing
-    // ("listedRows", about), as every count gives them. With `startCases`
-    // (an ASCII typed text, as for countByScan), the rows less those whose
-    // first text misses when nearly every first text holds it. Up to
-    // `rowsScanned` rows (the table's last number) all are read and
-    // compared, as for countByScan.
-    // `firstFew` (-1: the statement reads the sample of the rows): whether
-    // the planner's sample says nearly every first text holds the text.
-    static QString countByIndex(const Kind& k, bool filtered, int startCases = 0, qint64 rowsScanned = 0,
-                                int firstFew = -1);
+    // ("listedRows", about), as every count gives them. `everyRow`: every
+    // row is shown and in the date range (as everyRowOnly ends it), and
+    // none is read to test it; there, with `startCases` (an ASCII typed text, as for
+    // countByScan), the rows less those whose first text misses when
+    // nearly every first text holds it. `firstFew` (-1: the statement
+    // reads the sample of the rows): whether the planner's sample says
+    // nearly every first text holds the text.
+    static QString countByIndex(const Kind& k, bool filtered, int startCases = 0, int firstFew = -1,
+                                bool everyRow = false);
     // The rows a value holds, about, at the top of the descending order
     // (${ORDER_BY_COLUMN} on ${SORT_INDEX}; `byDate`: from the range's last
     // day); NULL when no row has a value there.
@@ -68,27 +68,30 @@ public:
     // countOfAll where not `filtered`). With
     // `piecePostings` (a Piece text whose run has 3 characters or more,
     // where countOfPostings is not asked), the count alone. With
-    // `startCases` (a Literal text of ASCII characters: the ways of writing
-    // it, one for each case of each of its letters, so 2 to the number of
-    // them), the first texts that start with it are not read one by one.
-    // Up to `rowsScanned` rows (the table's last number) all are read and
-    // compared: the ways around that cost more on so few. The searched
-    // columns of `valuedColumns` (bit i for column i) are tried as columns
-    // of few texts (each one's values read); where it read them (no
-    // `piecePostings`, no `rowsScanned`), the count gives those of few
-    // texts ("valuedColumns"). The ways a sample of the rows chooses are
-    // those `sampled` gives when known.
+    // `everyRow` (every row shown and in the date range, as everyRowOnly
+    // ends it; not `filtered`), only the texts are read, and with `startCases` (a
+    // Literal text of ASCII characters: the ways of writing it, one for
+    // each case of each of its letters, so 2 to the number of them), the
+    // first texts that start with it are not read one by one; the
+    // searched columns of `valuedColumns` (bit i for column i) are tried
+    // as columns of few texts (each one's values read). With `tells` (the
+    // table is not one of few rows, as the last count found it) and
+    // without `piecePostings`, the count gives those of few texts
+    // ("valuedColumns") and the sample's texts where it read them
+    // ("sample"). The ways a sample of the rows chooses are those `sampled`
+    // gives when known.
     static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
-                               int startCases, qint64 rowsScanned, qint64 valuedColumns, const Sampled& sampled);
+                               int startCases, qint64 valuedColumns, const Sampled& sampled, bool tells,
+                               bool everyRow = false);
     // The count of "%" (every row with a text), the listing's first as its
     // page opens, with the rows whose first text it does not match
     // ("firstMisses"; with `byTexts`, up to one more than a share
-    // kOddShare of the rows). When every row counts: the rows less those
-    // misses, plus those of them with another text; with `byTexts` (the
-    // misses are many), every row's texts read. Else every row read and
-    // tested. Its statement is a tenth of the whole count's, whose first
-    // build and prepare cost more than any of its ways here.
-    static QString countOfAll(const Kind& k, bool byTexts);
+    // kOddShare of the rows). With `everyRow` (everyRowOnly): the rows
+    // less those misses, plus those of them with another text; with
+    // `byTexts` (the misses are many), every row's texts read. Else every
+    // row read and tested. Its statement is a tenth of the whole count's,
+    // whose first build and prepare cost more than any of its ways here.
+    static QString countOfAll(const Kind& k, bool byTexts, bool everyRow = false);
     // The count of a Piece text whose run has 3 characters or more (as for
     // countByScan), from the run's postings, their rows' texts compared:
     // asked where fewPostingsLook says they are few, countByScan else.
@@ -96,11 +99,19 @@ public:
     // Whether the run's postings are few enough to be read in place of the
     // rows (up to a share kRowsPerPosting of the rows): "look" 1 or 0.
     static QString fewPostingsLook(const Kind& k);
-    // The count of a table of few rows, as countByScan and countByIndex
-    // give it there (every row read and compared as the template's LIKE
-    // scan compares it), alone: right on a table of any size, and a small
-    // text to prepare.
-    static QString countOfFewRows(const Kind& k, bool filtered);
+    // The count of a table of few rows: every row read and compared as the
+    // template's LIKE scan compares it (with `everyRow`, not `filtered`,
+    // the texts alone), right on a table of any size, and a small text to
+    // prepare.
+    static QString countOfFewRows(const Kind& k, bool filtered, bool everyRow = false);
+    // The condition, to end a count made with `everyRow`, that every row of
+    // the kind is shown and in the date range (" WHERE ..."): where a save
+    // made it false the count gives no row, in the same read, and the way
+    // that tests the rows answers in its place.
+    static QString everyRowOnly(const Kind& k);
+    // Whether the table's rows (its last number) are at most `rows`:
+    // "look" 1 or 0.
+    static QString fewRowsLook(const Kind& k, qint64 rows);
     // A page in rank order (the listing's first order): the first `ranks`
     // ranks (at least 1) tested as a walk tests them, then the index's
     // postings past them.
@@ -127,9 +138,8 @@ public:
     // they hold the page's rows, else of every row read and the matches
     // sorted; for a text the index cannot find. In the ranks' order
     // (Read::Ranks) with `rowsPerWalked` 1, the walk of every row alone, on
-    // the ranks' index with the texts; there with `piecePostings` (as for
-    // countByScan), the run's postings in place of the walk when they are
-    // few.
+    // the ranks' index with the texts (pageOfRunPostings in its place
+    // where a piece's postings are few).
     // `rowsScanned`: up to that many rows (by the last row number), a walk
     // whose sample does not say the matches are few may read every row (0:
     // never; not in the ranks' walk). `valuedOrder`: the order is a searched
@@ -140,8 +150,14 @@ public:
     // one sampled row in kFewMatchesShare), and the order's values may be
     // (at most one in kSampledPerValue of its rows a value).
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                     Read read = Read::Plain, bool piecePostings = false, qint64 rowsScanned = 0,
-                                     bool valuedOrder = false, int fewMatches = -1, int fewValues = -1);
+                                     Read read = Read::Plain, qint64 rowsScanned = 0, bool valuedOrder = false,
+                                     int fewMatches = -1, int fewValues = -1);
+    // The page in the ranks' order of a Piece text whose run has 3
+    // characters or more (as for countByScan), from the run's postings, in
+    // that order, each tested on the ranks' index with the texts before
+    // its row is read: asked where fewPostingsLook says they are few, the
+    // ranks' walk (pageWalkOrScanned) else.
+    static QString pageOfRunPostings(const Kind& k, bool filtered, Text text);
     // A page of the template's rows in its first order read straight from
     // kelm.db (Kind::streamValues), without the search tables: the items'
     // index walked in order, each revision kept when it is its item's

@@ -34,7 +34,7 @@ QString fewInTheSample(const QString& condition, int share = kSampleShare)
         .arg(condition, QString::number(share));
 }
 
-// A count of every row over every column, from a column of few texts
+// A count over every column when every row counts, from a column of few texts
 // (kind, form, maker): each of its values is tested once, a seek a value,
 // and when the values that match hold nearly every row the count is the
 // rows less those of the others, plus those of them that match in another
@@ -43,8 +43,8 @@ QString fewInTheSample(const QString& condition, int share = kSampleShare)
 // LIKE). Made with the CTEs of `withs`, each only when its branch is asked;
 // the columns tried are those of `valued` (a bit a searched column), and
 // `found` gets, for each of them, its bit when its values are few texts.
-QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, qint64 valued,
-                        const SearchStatements::Sampled& sampled, QStringList* withs, QStringList* found)
+QString fewValuesCounts(const Kind& k, Compare compare, qint64 valued, const SearchStatements::Sampled& sampled,
+                        QStringList* withs, QStringList* found)
 {
     const QString row = q(k.table("row"));
     QString branches;
@@ -80,13 +80,12 @@ QString fewValuesCounts(const Kind& k, Compare compare, const QString& every, qi
         others.removeAt(i);
         const QString sample =
             sampled.known ? QString() : QStringLiteral(" AND ") + fewInTheSample(anyOf(k.searchable.mid(i, 1), compare));
-        branches += QStringLiteral(" WHEN %1 AND (SELECT COUNT(*) FROM %2) <= %3 AND NOT EXISTS "
-                                   "(SELECT 1 FROM %2 WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS (SELECT 1 FROM %2 "
-                                   "WHERE %4)%8 AND (SELECT COUNT(*) FROM %5) <= (SELECT \"n\" FROM \"few\") THEN "
-                                   "(SELECT \"n\" FROM \"total\") - (SELECT COUNT(*) FROM %5) + (SELECT COUNT(*) FROM %6 "
-                                   "WHERE \"seq\" IN %5 AND (%7))")
-                        .arg(every, values, QString::number(kFewValues), matches, odd, row, anyOf(others, compare),
-                             sample);
+        branches += QStringLiteral(" WHEN (SELECT COUNT(*) FROM %1) <= %2 AND NOT EXISTS "
+                                   "(SELECT 1 FROM %1 WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS (SELECT 1 FROM %1 "
+                                   "WHERE %3)%7 AND (SELECT COUNT(*) FROM %4) <= (SELECT \"n\" FROM \"few\") THEN "
+                                   "(SELECT \"n\" FROM \"total\") - (SELECT COUNT(*) FROM %4) + (SELECT COUNT(*) FROM %5 "
+                                   "WHERE \"seq\" IN %4 AND (%6))")
+                        .arg(values, QString::number(kFewValues), matches, odd, row, anyOf(others, compare), sample);
         *found << QStringLiteral("((SELECT COUNT(*) FROM %1) <= %2 AND NOT EXISTS (SELECT 1 FROM %1 WHERE "
                                  "typeof(\"kelm_v\") <> 'text')) * %3")
                       .arg(values, QString::number(kFewValues), QString::number(bit));
@@ -157,11 +156,11 @@ QString sampleTexts(const Kind& k)
     return QStringLiteral("(SELECT json_group_array(json_array(%1)) FROM \"kelm_sample\")").arg(texts.join(QStringLiteral(", ")));
 }
 
-// When every row counts and nearly every first text matches (a start the
-// serials share), the rows less those whose first text does not (oddWiths),
+// Nearly every first text matches (a start the serials share), every row
+// counting: the rows less those whose first text does not (oddWiths),
 // plus, every column asked, those of them that match in another column.
 // The others are read only when they are few.
-QString oddBranch(const Kind& k, const QString& every, const QString& first, Compare compare, bool sampled = false)
+QString oddBranch(const Kind& k, const QString& first, Compare compare, bool sampled = false)
 {
     const QStringList others = k.searchable.mid(1);
     const QString otherRows =
@@ -170,10 +169,15 @@ QString oddBranch(const Kind& k, const QString& every, const QString& first, Com
             : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
                   .arg(q(k.table("row")), anyOf(others, compare));
     // `sampled`: the planner found the first texts' misses few in its sample.
-    return QStringLiteral(" WHEN %1%3 AND (SELECT COUNT(*) FROM \"odd\") <= "
-                          "(SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM \"total\") - "
-                          "(SELECT COUNT(*) FROM \"odd\") + %2")
-        .arg(every, otherRows, sampled ? QString() : QStringLiteral(" AND ") + fewInTheSample(first));
+    return QStringLiteral(" WHEN %1(SELECT COUNT(*) FROM \"odd\") <= (SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM "
+                          "\"total\") - (SELECT COUNT(*) FROM \"odd\") + %2")
+        .arg(sampled ? QString() : fewInTheSample(first) + QStringLiteral(" AND "), otherRows);
+}
+
+// `arms` (" WHEN ... THEN ...", each in turn), else `otherwise`.
+QString caseOf(const QString& arms, const QString& otherwise)
+{
+    return arms.isEmpty() ? otherwise : QStringLiteral("CASE%1 ELSE %2 END").arg(arms, otherwise);
 }
 
 } // namespace
@@ -193,29 +197,18 @@ QString rowsCounted(const Kind& k, bool filtered, const QString& match)
 // Every row read and compared as the template's LIKE scan compares it
 // (`compare`), each column in turn: on a small table the ways around that
 // (one kelm_has over every column, the look at each column's values for
-// every new text) cost more than they save. `everyCount`: the count when
-// every row counts, in place of the texts compared.
-QString everyRowCompared(const Kind& k, bool filtered, Compare compare = Compare::Like,
+// every new text) cost more than they save. With `everyRow` (every row
+// counts, not `filtered`) only the texts are compared, or `everyCount`
+// answers when given.
+QString everyRowCompared(const Kind& k, bool filtered, bool everyRow, Compare compare = Compare::Like,
                          const QString& everyCount = QString())
 {
     const QString match = matchOf(k, compare);
-    if (filtered)
-        return rowsCounted(k, true, match);
-    // When every row counts, only the texts are compared.
-    const QString texts = !everyCount.isEmpty() ? everyCount
-                                                : QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND %4)")
-                                                      .arg(q(k.table("row")), q(k.textsIndex()), kRanked, match);
-    return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(everyRowCounts(k), texts, rowsCounted(k, false, match));
-}
-
-// A count's branch for a table of up to `rowsScanned` rows (its last
-// number): everyRowCompared. None for 0.
-QString smallTableCount(const Kind& k, bool filtered, qint64 rowsScanned)
-{
-    if (rowsScanned <= 0)
-        return QString();
-    return QStringLiteral(" WHEN (SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) <= %2 THEN %3")
-        .arg(q(k.table("row")), QString::number(rowsScanned), everyRowCompared(k, filtered));
+    if (filtered || !everyRow)
+        return rowsCounted(k, filtered, match);
+    return !everyCount.isEmpty() ? everyCount
+                                 : QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND %4)")
+                                       .arg(q(k.table("row")), q(k.textsIndex()), kRanked, match);
 }
 
 // The first column's rows that "%" does not match (no text), on its sort
@@ -227,9 +220,27 @@ QString firstMissesOf(const Kind& k, const QString& index)
         .arg(q(k.table("row")), q(index), noValue(q(k.searchable.first())));
 }
 
+// Whether every row counts, told for the planner's next count: known where
+// the way was made for it.
+QString everyRowTold(const Kind& k, bool everyRow)
+{
+    return QStringLiteral(", %1 AS \"everyRow\"").arg(everyRow ? QStringLiteral("1") : everyRowCounts(k));
+}
+
 } // namespace
 
-QString SearchStatements::countOfAll(const Kind& k, bool byTexts)
+QString SearchStatements::everyRowOnly(const Kind& k)
+{
+    return finish(k, QStringLiteral(" WHERE %1").arg(everyRowCounts(k)));
+}
+
+QString SearchStatements::fewRowsLook(const Kind& k, qint64 rows)
+{
+    return finish(k, QStringLiteral("SELECT (SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) <= %2 AS \"look\"")
+                         .arg(q(k.table("row")), QString::number(rows)));
+}
+
+QString SearchStatements::countOfAll(const Kind& k, bool byTexts, bool everyRow)
 {
     const QString row = q(k.table("row"));
     const QString index = k.sortIndex(k.searchable.first());
@@ -247,8 +258,9 @@ QString SearchStatements::countOfAll(const Kind& k, bool byTexts)
             QStringLiteral("(SELECT COUNT(*) FROM (%1 LIMIT (SELECT COALESCE(MAX(\"seq\"), 0) FROM %2) / %3 + 1)) AS "
                            "\"firstMisses\"")
                 .arg(firstMissesOf(k, index), row, QString::number(kOddShare));
-        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2, %3")
-                             .arg(everyRowCompared(k, false, Compare::Every, firstTexts), listedRows(k), misses));
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2, %3%4")
+                             .arg(everyRowCompared(k, false, everyRow, Compare::Every, firstTexts), listedRows(k), misses,
+                                  everyRowTold(k, everyRow)));
     }
     // When every row counts: the rows less those without a first text,
     // plus, every column asked, those of them with another text. The first
@@ -259,19 +271,17 @@ QString SearchStatements::countOfAll(const Kind& k, bool byTexts)
             ? QStringLiteral("0")
             : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
                   .arg(row, anyOf(others, Compare::Every));
-    const QString lessMisses = QStringLiteral("(SELECT COUNT(*) FROM %1) - (SELECT COUNT(*) FROM \"odd\") + %2").arg(row, otherRows);
-    return finish(k, QStringLiteral("WITH \"odd\" AS MATERIALIZED (%1) SELECT CASE WHEN %2 THEN %3 ELSE %4 END AS "
-                                    "\"numRecords\", %5, (SELECT COUNT(*) FROM \"odd\") AS \"firstMisses\"")
-                         .arg(firstMissesOf(k, index), everyRowCounts(k), lessMisses,
-                              rowsCounted(k, false, matchOf(k, Compare::Every)), listedRows(k)));
+    const QString count = everyRow ? QStringLiteral("(SELECT COUNT(*) FROM %1) - (SELECT COUNT(*) FROM \"odd\") + %2")
+                                         .arg(row, otherRows)
+                                   : rowsCounted(k, false, matchOf(k, Compare::Every));
+    return finish(k, QStringLiteral("WITH \"odd\" AS MATERIALIZED (%1) SELECT %2 AS \"numRecords\", %3, (SELECT COUNT(*) "
+                                    "FROM \"odd\") AS \"firstMisses\"%4")
+                         .arg(firstMissesOf(k, index), count, listedRows(k), everyRowTold(k, everyRow)));
 }
 
-QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCases, qint64 rowsScanned, int firstFew)
+QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCases, int firstFew, bool everyRow)
 {
     const QString fts = q(k.table("fts"));
-    // Each row found by the index costs a seek: on a small table, dearer
-    // than reading every row once a few hundred match.
-    const QString small = smallTableCount(k, filtered, rowsScanned);
     // The rows found, shown and in range, their ranks read on the ranks'
     // index; none is read when every row counts.
     const QString joined = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" "
@@ -279,23 +289,22 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
                                .arg(fts, rowRef(k), q(k.rankIndex()), rowName(k), phrase(k), kShown,
                                     inRange(k, rowName(k) + QLatin1Char('.')), extra(filtered));
     if (filtered)
-        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2")
-                             .arg(small.isEmpty() ? joined : QStringLiteral("CASE%1 ELSE %2 END").arg(small, joined),
-                                  listedRows(k)));
-    const QString every = everyRowCounts(k);
-    const QString all = QStringLiteral(" WHEN %1 THEN (SELECT COUNT(*) FROM %2 WHERE %2 MATCH %3) ELSE %4 END")
-                            .arg(every, fts, phrase(k), joined);
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(joined, listedRows(k)));
+    if (!everyRow)
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2%3").arg(joined, listedRows(k), everyRowTold(k, false)));
+    const QString all = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %1 MATCH %2)").arg(fts, phrase(k));
     const QString index = k.sortIndex(k.searchable.first());
-    if (startCases < 1 || index.isEmpty())
-        return finish(k, QStringLiteral("SELECT CASE%1%2 AS \"numRecords\", %3").arg(small, all, listedRows(k)));
+    if (startCases < 1 || index.isEmpty() || firstFew == 0)
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2%3").arg(all, listedRows(k), everyRowTold(k, true)));
     // A typed text that nearly every first text starts with: the texts that
     // start with it are stepped over on the first column's sort index.
     // (Where the planner's sample says many first texts miss, not asked.)
     const QString first = anyOf(k.searchable.mid(0, 1), Compare::Literal);
     const bool sampled = firstFew >= 0;
-    const QString odd = firstFew == 0 ? QString() : oddBranch(k, every, first, Compare::Literal, sampled);
-    return finish(k, QStringLiteral("WITH %1 SELECT CASE%2%3%4 AS \"numRecords\", %5")
-                         .arg(oddWiths(k, index, first, startCases, !sampled), small, odd, all, listedRows(k)));
+    return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3%4")
+                         .arg(oddWiths(k, index, first, startCases, !sampled),
+                              caseOf(oddBranch(k, first, Compare::Literal, sampled), all), listedRows(k),
+                              everyRowTold(k, true)));
 }
 
 QString SearchStatements::countOfPostings(const Kind& k, bool filtered)
@@ -316,14 +325,16 @@ QString SearchStatements::fewPostingsLook(const Kind& k)
     return finish(k, QStringLiteral("SELECT %1 AS \"look\"").arg(fewPostings(k)));
 }
 
-QString SearchStatements::countOfFewRows(const Kind& k, bool filtered)
+QString SearchStatements::countOfFewRows(const Kind& k, bool filtered, bool everyRow)
 {
-    return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2")
-                         .arg(everyRowCompared(k, filtered), listedRows(k)));
+    return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2%3")
+                         .arg(everyRowCompared(k, filtered, everyRow), listedRows(k),
+                              filtered ? QString() : everyRowTold(k, everyRow)));
 }
 
 QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
-                                      int startCases, qint64 rowsScanned, qint64 valuedColumns, const Sampled& sampled)
+                                      int startCases, qint64 valuedColumns, const Sampled& sampled, bool tells,
+                                      bool everyRow)
 {
     const Compare compare = compareOf(everyText, text);
     const QString scan = rowsCounted(k, filtered, matchOfSearched(k, compare));
@@ -331,65 +342,58 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
     if (filtered || index.isEmpty())
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(scan, listedRows(k)));
     if (everyText)
-        return countOfAll(k, false);
+        return countOfAll(k, false, everyRow);
     const QString row = q(k.table("row"));
-    const QString every = everyRowCounts(k);
     const QString first = anyOf(k.searchable.mid(0, 1), compare);
-    QString count = QStringLiteral("CASE");
+    // The columns of few texts (where the count read their values: every
+    // column asked, every row counted, no piece's postings counted) and the
+    // sample's texts (where it read them) told with the count.
+    const bool told = tells && !piecePostings;
+    QString count;
     QStringList withs;
-    QStringList found;
-    if (k.criteriaAll == 0) {
-        // The first column alone asked: when every row counts, its texts
-        // read on its sort index; else every row read and tested.
-        count += QStringLiteral(" WHEN %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 WHERE %4)").arg(every, row, q(index), first)
-                 + smallTableCount(k, false, rowsScanned) + QStringLiteral(" ELSE %1 END").arg(scan);
-    } else {
-        count += smallTableCount(k, false, rowsScanned);
-        count += fewValuesCounts(k, compare, every, valuedColumns, sampled, &withs, &found);
-        if (!sampled.known || sampled.firstFew)
-            count += oddBranch(k, every, first, compare, sampled.known);
+    QString valued;
+    const bool sample = told && !sampled.known && (k.criteriaAll != 0 || !everyRow);
+    if (sample)
+        valued += QStringLiteral(", %1 AS \"sample\"").arg(sampleTexts(k));
+    if (!everyRow) {
+        // Each row's shown and dates tested too; the first column apart
+        // where the sample says at most a quarter of the first texts miss.
         const QString firstFirst = rowsCounted(k, false, matchOfFirstFirst(k, compare));
+        if (k.criteriaAll == 0 || (sampled.known && !sampled.firstFirst))
+            count = scan;
+        else if (sampled.known)
+            count = firstFirst;
+        else
+            count = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(fewInTheSample(first, kFirstFirstShare), firstFirst, scan);
+        if (sample || (!sampled.known && k.criteriaAll != 0))
+            withs << QStringLiteral("\"kelm_sample\" AS MATERIALIZED (%1)").arg(sampledRows(k));
+    } else if (k.criteriaAll == 0) {
+        // The first column alone asked: its texts read on its sort index.
+        count = QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3)").arg(row, q(index), first);
+    } else {
+        QStringList found;
+        QString arms = fewValuesCounts(k, compare, valuedColumns, sampled, &withs, &found);
+        if (!sampled.known || sampled.firstFew)
+            arms += oddBranch(k, first, compare, sampled.known);
         // When most first texts match but too many miss to be read apart, the
         // other columns are read only where the first misses.
-        const QString firstApart = QStringLiteral(" WHEN %1%2 THEN (SELECT COUNT(*) FROM %3 INDEXED BY "
-                                                  "%4 WHERE %5 AND (%6 OR %7))");
+        const QString firstApart = QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND (%4 OR %5))")
+                                       .arg(row, q(k.textsIndex()), kRanked, first, anyOfSearched(k, compare, QString(), 1));
         // Else every column in one call.
-        const QString oneCall = QStringLiteral(" WHEN %1 THEN (SELECT COUNT(*) FROM %2 INDEXED BY %3 "
-                                               "WHERE %4 AND (%5))")
-                                    .arg(every, row, q(k.textsIndex()), kRanked, anyOfSearched(k, compare));
-        if (sampled.known) {
-            // As the planner's sample says: each row's shown and dates tested
-            // too where not every row counts.
-            if (sampled.firstFirst && k.searchable.size() > 1)
-                count += firstApart.arg(every, QString(), row, q(k.textsIndex()), kRanked, first,
-                                        anyOfSearched(k, compare, QString(), 1));
-            else
-                count += oneCall;
-            count += QStringLiteral(" ELSE %1 END").arg(sampled.firstFirst ? firstFirst : scan);
-        } else {
-            if (k.searchable.size() > 1)
-                count += firstApart.arg(every, QStringLiteral(" AND ") + fewInTheSample(first, kFirstFirstShare), row,
-                                        q(k.textsIndex()), kRanked, first, anyOfSearched(k, compare, QString(), 1));
-            // Else the same two ways, each row's shown and dates tested too.
-            count += oneCall + QStringLiteral(" WHEN %1 THEN %2 ELSE %3 END")
-                                   .arg(fewInTheSample(first, kFirstFirstShare), firstFirst, scan);
-        }
+        const QString oneCall = QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND (%4))")
+                                    .arg(row, q(k.textsIndex()), kRanked, anyOfSearched(k, compare));
+        // As the planner's sample says, where it read one.
+        QString last = oneCall;
+        if (sampled.known && sampled.firstFirst && k.searchable.size() > 1)
+            last = firstApart;
+        else if (!sampled.known && k.searchable.size() > 1)
+            arms += QStringLiteral(" WHEN %1 THEN %2").arg(fewInTheSample(first, kFirstFirstShare), firstApart);
+        count = caseOf(arms, last);
+        withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? startCases : 0, !sampled.known));
+        if (told && !found.isEmpty())
+            valued.prepend(QStringLiteral(", %1 AS \"valuedColumns\"").arg(found.join(QStringLiteral(" + "))));
     }
-    withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? startCases : 0, !sampled.known));
-    // The columns of few texts, where the count read their values (every
-    // column asked, every row counted, not a table read whole nor a piece's
-    // postings counted); the sample's texts, where it read them.
-    const bool told = rowsScanned <= 0 && !piecePostings;
-    QString valued =
-        found.isEmpty() || !told
-            ? QString()
-            : QStringLiteral(", CASE WHEN %1 THEN %2 END AS \"valuedColumns\"")
-                  .arg(every, found.join(QStringLiteral(" + ")));
-    // (The first column alone asked, none when every row counts.)
-    if (told && !sampled.known)
-        valued += k.criteriaAll == 0
-                      ? QStringLiteral(", CASE WHEN NOT (%1) THEN %2 END AS \"sample\"").arg(every, sampleTexts(k))
-                      : QStringLiteral(", %1 AS \"sample\"").arg(sampleTexts(k));
-    return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3%4")
-                         .arg(withs.join(QStringLiteral(", ")), count, listedRows(k), valued));
+    return finish(k, QStringLiteral("%1SELECT %2 AS \"numRecords\", %3%4%5")
+                         .arg(withs.isEmpty() ? QString() : QStringLiteral("WITH ") + withs.join(QStringLiteral(", ")) + QLatin1Char(' '),
+                              count, listedRows(k), valued, everyRowTold(k, everyRow)));
 }

@@ -62,6 +62,7 @@ SearchPlanner::Query DatabaseTableQuery::plannerQuery() const
     search.listed = listedRows;
     search.orderTies = orderTies;
     search.firstMisses = firstMisses;
+    search.everyRow = everyRow;
     search.valuedColumns = valuedColumns;
     search.sampled = sampled;
     search.sample = sample;
@@ -78,6 +79,9 @@ DatabaseTableQuery DatabaseTableQuery::counted(const KeyValueArray& rows, qint64
     q.listedRows = ok ? listed : -1;
     const double ties = rows.size() == 1 ? rows.first().value(QStringLiteral("orderTies")).toDouble(&ok) : -1;
     q.orderTies = ok ? ties : -1;
+    const int every = rows.size() == 1 ? rows.first().value(QStringLiteral("everyRow")).toInt(&ok) : -1;
+    if (ok)
+        q.everyRow = every == 1 ? 1 : 0;
     const qint64 misses = rows.size() == 1 ? rows.first().value(QStringLiteral("firstMisses")).toLongLong(&ok) : -1;
     if (ok) {
         q.firstMisses = misses;
@@ -114,6 +118,7 @@ DatabaseTableQuery DatabaseTableQuery::forListing(const QString& otherTemplate) 
         q.listedRows = -1;
         q.orderTies = -1;
         q.firstMisses = -1;
+        q.everyRow = -1;
         q.valuedColumns = -1;
         q.sampled = false;
         q.sample.clear();

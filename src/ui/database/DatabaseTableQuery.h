@@ -48,6 +48,9 @@ public:
     // The rows whose first text "%" does not match, as the last count of
     // "%" gave them ("firstMisses"); negative while unknown.
     qint64 firstMisses = -1;
+    // Whether every row was shown and in the date range at the last count
+    // ("everyRow"): 1 or 0; negative while unknown.
+    int everyRow = -1;
     // The searched columns whose values are few texts, as the last count
     // that read them gave them ("valuedColumns", read again after a count
     // of "%"); negative while unknown.
