@@ -109,9 +109,6 @@ public:
     // made it false the count gives no row, in the same read, and the way
     // that tests the rows answers in its place.
     static QString everyRowOnly(const Kind& k);
-    // Whether the table's rows (its last number) are at most `rows`:
-    // "look" 1 or 0.
-    static QString fewRowsLook(const Kind& k, qint64 rows);
     // A page in rank order (the listing's first order): the first `ranks`
     // ranks (at least 1) tested as a walk tests them, then the index's
     // postings past them.

@@ -234,12 +234,6 @@ QString SearchStatements::everyRowOnly(const Kind& k)
     return finish(k, QStringLiteral(" WHERE %1").arg(everyRowCounts(k)));
 }
 
-QString SearchStatements::fewRowsLook(const Kind& k, qint64 rows)
-{
-    return finish(k, QStringLiteral("SELECT (SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) <= %2 AS \"look\"")
-                         .arg(q(k.table("row")), QString::number(rows)));
-}
-
 QString SearchStatements::countOfAll(const Kind& k, bool byTexts, bool everyRow)
 {
     const QString row = q(k.table("row"));
