@@ -32,9 +32,6 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
         q.sample = told.sample;
     }
     const bool local = q.localSearch;
-    // As the table asks a new search: the page first when the count
-    // shapes nothing of it.
-    const bool pageFirst = !q.pageNeedsCount();
     QElapsedTimer t;
     page->clear();
     // A request as the table's search thread makes it, whose looks at the
@@ -47,6 +44,22 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
         *found = -2;
         return false;
     }
+    // As the table asks: the listing's facts first where the count or the
+    // page would be chosen from one not known (in the first statement's
+    // time).
+    KeyValueArray facts;
+    const SqlStatement factsStatement = q.factsStatement();
+    if (!factsStatement.isEmpty()) {
+        const ErrorCodeString e = connection.run(factsStatement, &facts, local);
+        if (e.errorCode != 0) {
+            *found = e.errorCode == LocalSearch::kNotConfirmed ? -2 : -1;
+            return false;
+        }
+        q = q.withFacts(facts);
+    }
+    // As the table asks a new search: the page first when the count
+    // shapes nothing of it.
+    const bool pageFirst = !q.pageNeedsCount();
     if (pageFirst) {
         if (connection.run(q.counted(KeyValueArray(), -1).pageStatement(), page, local).errorCode != 0)
             return false;
@@ -67,7 +80,7 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
         return false;
     }
     *countMs = t.nsecsElapsed() / 1e6;
-    q = q.counted(counted, *found);
+    q = q.counted(counted, *found).withFacts(facts);
     told_.insert(q.sqlTemplate, Told{q.listedRows, q.firstMisses, q.valuedColumns, q.everyRow, q.sampled, q.sample});
     if (!pageFirst) {
         t.restart();

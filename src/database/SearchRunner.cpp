@@ -130,8 +130,10 @@ void SearchRunner::work()
 SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 generation,
                                               std::function<SqlBatch()>* ahead)
 {
-    if (!asked.prepare)
-        return runParts(asked, generation, false);
+    if (!asked.prepare) {
+        Request request = asked;
+        return runParts(request, generation, false);
+    }
     for (;;) {
         // Read from the templates while the search tables are made, a search
         // of minutes would give its rows long after them: it stops once
@@ -170,7 +172,7 @@ SearchRunner::Result SearchRunner::runRequest(const Request& asked, quint64 gene
     }
 }
 
-SearchRunner::Result SearchRunner::runParts(const Request& request, quint64 generation, bool searchTables)
+SearchRunner::Result SearchRunner::runParts(Request& request, quint64 generation, bool searchTables)
 {
     Result out;
     out.generation = generation;
@@ -212,6 +214,13 @@ SearchRunner::Result SearchRunner::runParts(const Request& request, quint64 gene
         if (!run(statement, nullptr))
             return out;
     }
+    // The listing's facts, then the statements planned from them.
+    if (!request.facts.sql.isEmpty()) {
+        if (!run(request.facts, &out.facts))
+            return out;
+        if (request.withFacts)
+            request.withFacts(request, out.facts);
+    }
     if (request.pageFirst && request.page && !request.count.sql.isEmpty()) {
         const SqlStatement page = request.page(KeyValueArray());
         if (!page.sql.isEmpty()) {
@@ -220,8 +229,10 @@ SearchRunner::Result SearchRunner::runParts(const Request& request, quint64 gene
                 return out;
             out.countFollows = true;
             post(out);
+            const KeyValueArray facts = out.facts;
             out = Result();
             out.generation = generation;
+            out.facts = facts;
             std::function<void()> gate;
             {
                 QMutexLocker lock(&mutex);

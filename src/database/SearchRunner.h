@@ -32,6 +32,11 @@ public:
     {
         // Run first, in order; a failure ends the search.
         SqlBatch before;
+        // Run next when not empty (the listing's facts); a failure ends the
+        // search. Its rows are handed to `withFacts`, which fills in the
+        // count and the page (and `ahead`) from them.
+        SqlStatement facts;
+        std::function<void(Request& request, const KeyValueArray& facts)> withFacts;
         // Run next when not empty; a failure ends the search.
         SqlStatement count;
         // The page's statement, built on the search thread from the count's
@@ -41,7 +46,7 @@ public:
         // once; the count after it, in a result of its own.
         bool pageFirst = false;
         // When set, called first on the search thread with whether the file
-        // has the local search tables; it fills in the four above.
+        // has the local search tables; it fills in the six above.
         std::function<void(Request& request, bool localSearch)> prepare;
         // Set for prepare: the search tables are being made meanwhile (a
         // read from the templates then competes with the making).
@@ -65,6 +70,9 @@ public:
         // set by a statement (as it ran: from the search tables or the
         // template).
         SqlStatement statement;
+        // The rows of Request::facts, when it ran (in each result of the
+        // request).
+        KeyValueArray facts;
         bool counted = false;
         KeyValueArray countRows;
         bool paged = false;
@@ -103,8 +111,9 @@ private:
     // Runs one request on the search thread; `ahead` gets what makes the
     // statements it asks to prepare ahead.
     Result runRequest(const Request& request, quint64 generation, std::function<SqlBatch()>* ahead);
-    // Its statements, those of the search tables when `searchTables`.
-    Result runParts(const Request& request, quint64 generation, bool searchTables);
+    // Its statements, those of the search tables when `searchTables`;
+    // `request` as its facts filled it in.
+    Result runParts(Request& request, quint64 generation, bool searchTables);
     // Posts `result` to the runner's thread unless a newer request came.
     void post(const Result& result);
     void deliver(const Result& result);

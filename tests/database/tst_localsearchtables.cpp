@@ -851,8 +851,23 @@ class TestLocalSearchTables : public QObject
         return rows.first().value(QStringLiteral("n")).toLongLong();
     }
 
-    static qint64 count(DatabaseHandle& db, const DatabaseTableQuery& q)
+    // `q` with the listing's facts read and kept where it asks them first,
+    // as the table reads them.
+    static DatabaseTableQuery withFactsRead(DatabaseHandle& db, const DatabaseTableQuery& q)
     {
+        const SqlStatement facts = q.factsStatement();
+        if (facts.isEmpty())
+            return q;
+        KeyValueArray rows;
+        const ErrorCodeString e = db.querySqlite3(facts, &rows);
+        if (e.errorCode != 0 || rows.size() != 1)
+            qWarning() << e.toString() << facts.sql;
+        return q.withFacts(rows);
+    }
+
+    static qint64 count(DatabaseHandle& db, const DatabaseTableQuery& asked)
+    {
+        const DatabaseTableQuery q = withFactsRead(db, asked);
         KeyValueArray rows;
         const ErrorCodeString e = db.querySqlite3(q.countStatement(), &rows);
         if (e.errorCode != 0 || rows.size() != 1) {
@@ -862,8 +877,9 @@ class TestLocalSearchTables : public QObject
         return rows.first().value(QStringLiteral("numRecords")).toLongLong();
     }
 
-    static KeyValueArray page(DatabaseHandle& db, const DatabaseTableQuery& q)
+    static KeyValueArray page(DatabaseHandle& db, const DatabaseTableQuery& asked)
     {
+        const DatabaseTableQuery q = withFactsRead(db, asked);
         KeyValueArray rows;
         const ErrorCodeString e = db.querySqlite3(q.pageStatement(), &rows);
         if (e.errorCode != 0)
@@ -1820,6 +1836,7 @@ private slots:
                             q.orderColumn = order;
                             q.recordsPerPage = 7;
                             q.listedRows = listed < 0 ? -1 : 100;
+                            q = withFactsRead(db, q);
                             DatabaseTableQuery plain = q;
                             plain.localSearch = false;
                             const QString what = QStringLiteral("%1 \"%2\"%3, by %4%5")
@@ -1911,6 +1928,7 @@ private slots:
                         plain.localSearch = false;
                         const qint64 found = count(*db, plain);
                         QVERIFY(found >= 0);
+                        q = withFactsRead(*db, q);
                         KeyValueArray counted;
                         QCOMPARE(db->querySqlite3(q.countStatement(), &counted).errorCode, 0);
                         q = q.counted(counted, found);
@@ -1928,7 +1946,7 @@ private slots:
                                     q.sample << texts;
                                 }
                                 QCOMPARE(q.pageStatement().way, QStringLiteral("page walked or scanned"));
-                                QVERIFY(!pageText(q).contains(QLatin1String("kelm_sampled")));
+                                QVERIFY(q.factsStatement().isEmpty());
                                 QVERIFY2(digestOf(page(*db, q)) == expected,
                                          qPrintable(QStringLiteral("%1 \"%2\" criteria %3 by %4 %5, page %6, sample %7")
                                                         .arg(c.listing->name, t)
@@ -2063,8 +2081,8 @@ private slots:
         for (const QString& start : {"L-", "N-", "x-M", "Mü-", "-m", "MZ"})
             QVERIFY2(rowsWhere(QStringLiteral("\"Meter Serial\" GLOB '%1*'").arg(start)) > 0, qPrintable(start));
         // The ASCII texts of 1 or 2 characters step over the ranges.
-        QVERIFY(query(QStringLiteral("%m%")).countStatement().sql.contains(QLatin1String("X'FF'")));
-        QVERIFY(!query(QStringLiteral("%ü%")).countStatement().sql.contains(QLatin1String("X'FF'")));
+        QVERIFY(withFactsRead(db, query(QStringLiteral("%m%"))).countStatement().sql.contains(QLatin1String("X'FF'")));
+        QVERIFY(!withFactsRead(db, query(QStringLiteral("%ü%"))).countStatement().sql.contains(QLatin1String("X'FF'")));
         const QStringList patterns{"%m%", "%M%", "%M-%", "%m-%", "%-m%", "%-%", "%a%", "%ma%", "%ü%", "%0%", "%x%",
                                    "%1%", "%_%", "%zz%"};
         for (const QString& t : patterns) {
@@ -2149,8 +2167,10 @@ private slots:
                  qPrintable(QStringLiteral("%1 of %2").arg(missing).arg(rows)));
         QVERIFY(rowsWhere(firstMisses + QStringLiteral(" AND \"Performed By\" LIKE '%1'").arg(missed)) > 0);
         if (!manyMiss) {
-            QVERIFY(everyRowOf(kMeters, missed, true).countStatement().sql.contains(QLatin1String("X'FF'")));
-            QVERIFY(!everyRowOf(kMeters, QStringLiteral("%m-00ü%"), true).countStatement().sql.contains(QLatin1String("X'FF'")));
+            QVERIFY(withFactsRead(db, everyRowOf(kMeters, missed, true)).countStatement().sql.contains(QLatin1String("X'FF'")));
+            QVERIFY(!withFactsRead(db, everyRowOf(kMeters, QStringLiteral("%m-00ü%"), true))
+                         .countStatement()
+                         .sql.contains(QLatin1String("X'FF'")));
         }
         for (const QString& t : qAsConst(texts)) {
             for (int criteria = 0; criteria < 4; ++criteria) {
@@ -2163,6 +2183,7 @@ private slots:
                         q.endDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
                     q.markerValues[QStringLiteral("${CRITERIA_ALL}")] = criteria % 2;
                     if (told > 0) {
+                        q = withFactsRead(db, q);
                         KeyValueArray rows;
                         if (db.querySqlite3(q.countStatement(), &rows).errorCode != 0)
                             return qint64(-2);
@@ -2207,14 +2228,18 @@ private slots:
                 for (int p : {1, 2}) {
                     q.currentPage = p;
                     q.sampled = false;
+                    q.valuedColumns = -1;
                     const KeyValueArray expected = page(db, q);
                     QVERIFY(!expected.isEmpty());
-                    // (The texts read in turn ask the sample themselves.)
-                    QVERIFY(pageText(q).contains(QLatin1String("kelm_first")));
+                    // (The texts read in turn are chosen from the listing's
+                    // facts, asked first; the page reads no sample itself.)
+                    QCOMPARE(q.factsStatement().way, QStringLiteral("facts of the listing"));
+                    QVERIFY(!pageText(q).contains(QLatin1String("kelm_sample")));
                     for (const QString& held : {QString(), QStringLiteral("M-00")}) {
                         q.sampled = true;
+                        q.valuedColumns = 0;
                         q.sample = QVector<QStringList>(64, QStringList{held});
-                        QVERIFY(!pageText(q).contains(QLatin1String("kelm_first")));
+                        QVERIFY(q.factsStatement().isEmpty());
                         QVERIFY2(page(db, q) == expected, qPrintable(QStringLiteral("%1 %2, page %3, sample \"%4\"")
                                                                          .arg(order, descending ? "DESC" : "ASC")
                                                                          .arg(p)
@@ -2248,7 +2273,11 @@ private slots:
         QVERIFY(rows > 40);
         // "en" misses the Demand rows and those of an empty service, "e" only
         // the latter, which match in another column; "y" and "zz" as well.
-        QVERIFY(query(QStringLiteral("%en%"), true).countStatement().sql.contains(QLatin1String("kelm_column3_odd")));
+        // The service's values are tried (nearly every row's holds "en"), not
+        // the test devices' (few texts, none of which does).
+        const QString fromFacts = withFactsRead(db, query(QStringLiteral("%en%"), true)).countStatement().sql;
+        QVERIFY(fromFacts.contains(QLatin1String("kelm_column2_odd")));
+        QVERIFY(!fromFacts.contains(QLatin1String("kelm_column3_values")));
         for (const QString& t : {QStringLiteral("%en%"), QStringLiteral("%e%")}) {
             const qint64 missing = rowsWhere(QStringLiteral("(\"Service\" LIKE '%1') IS NOT 1").arg(t));
             QVERIFY2(missing > 0 && missing <= rows / 16, qPrintable(t));
@@ -2259,15 +2288,16 @@ private slots:
             QVERIFY(expected >= 0);
             QCOMPARE(count(db, query(t, true)), expected);
         }
-        // The count tells the columns of few texts; the next tries those
-        // alone, as right.
-        KeyValueArray counted;
-        QCOMPARE(db.querySqlite3(query(QStringLiteral("%en%"), true).countStatement(), &counted).errorCode, 0);
-        const DatabaseTableQuery told = query(QStringLiteral("%en%"), true).counted(counted, -1);
+        // The listing's facts tell the columns of few texts; a count tries
+        // those alone, as right.
+        const DatabaseTableQuery unknown = query(QStringLiteral("%en%"), true);
+        QCOMPARE(unknown.factsStatement().way, QStringLiteral("facts of the listing"));
+        const DatabaseTableQuery told = withFactsRead(db, unknown);
         QVERIFY2(told.valuedColumns > 0 && (told.valuedColumns & (1 << 3)), qPrintable(QString::number(told.valuedColumns)));
-        // Nor is the sample of the rows read again: the planner reads the one
-        // the count gave.
+        // Nor is the sample of the rows read by a count: the planner reads
+        // the one the facts gave, and asks them no more.
         QVERIFY(told.sampled && !told.sample.isEmpty());
+        QVERIFY(told.factsStatement().isEmpty());
         const QString next = told.countStatement().sql;
         QVERIFY(!next.contains(QLatin1String("kelm_sample")));
         for (int i = 1; i < 8; ++i) {
@@ -4066,56 +4096,63 @@ private slots:
         QTest::addColumn<QStringList>("before");
         // Written to kelm.db before the search tables are made.
         QTest::addColumn<QString>("written");
+        // The listing's facts are read first (none known), and logged.
+        QTest::addColumn<bool>("facts");
         const QString postingsLook = QStringLiteral("look at the postings");
         const qint64 unknown = -1;
         QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << false << unknown << unknown << -1
                                                    << "count by index, rows tested" << "page of postings"
-                                                   << QStringList{"count by index"} << QString();
+                                                   << QStringList{"count by index"} << QString() << true;
         QTest::newRow("indexed text, every row") << "%M-00%" << "" << true << true << unknown << unknown << -1
-                                                 << "count by index" << "page of postings" << QStringList() << QString();
+                                                 << "count by index" << "page of postings" << QStringList() << QString() << true;
         // The walk of a share of the order's rows does not hold the page.
         QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << false << unknown << unknown << -1
                                                    << "count by index, rows tested" << "page sorted"
-                                                   << QStringList{"count by index", "page walked first"} << QString();
+                                                   << QStringList{"count by index", "page walked first"} << QString() << true;
         QTest::newRow("short text") << "%M%" << "" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
-                                    << "page walked or scanned" << QStringList{"count by scan"} << QString();
+                                    << "page walked or scanned" << QStringList{"count by scan"} << QString() << true;
         // The last count found some row that did not count: no look.
         QTest::newRow("short text, rows tested before") << "%M%" << "" << true << false << unknown << unknown << 0
                                                         << "count by scan, rows tested" << "page walked or scanned"
-                                                        << QStringList() << QString();
+                                                        << QStringList() << QString() << true;
         QTest::newRow("short text, every row") << "%M%" << "" << true << true << unknown << unknown << -1 << "count by scan"
-                                               << "page walked or scanned" << QStringList() << QString();
+                                               << "page walked or scanned" << QStringList() << QString() << true;
         // The listing held few rows at the last count: all are read.
         QTest::newRow("short text, few rows") << "%M%" << "" << true << false << qint64(100) << unknown << -1
                                               << "count of few rows, rows tested" << "page walked or scanned"
-                                              << QStringList{"count of few rows"} << QString();
+                                              << QStringList{"count of few rows"} << QString() << false;
         QTest::newRow("short text, few rows, every row") << "%M%" << "" << true << true << qint64(100) << unknown << -1
                                                          << "count of few rows" << "page walked or scanned"
-                                                         << QStringList() << QString();
+                                                         << QStringList() << QString() << false;
         // A look at the postings of a pattern's run finds them many, for the
         // count and for the page in the ranks' order; or few.
         QTest::newRow("pattern of a common run") << "%M-010_%" << "" << true << false << unknown << unknown << -1
                                                  << "count by scan, rows tested" << "page walked or scanned"
-                                                 << QStringList{postingsLook, "count by scan", postingsLook} << QString();
+                                                 << QStringList{postingsLook, "count by scan", postingsLook} << QString() << true;
         QTest::newRow("pattern of a rare run") << "%Quirin_s%" << "" << true << false << unknown << unknown << -1
                                                << "count of postings" << "page of the run's postings"
                                                << QStringList{postingsLook, postingsLook}
                                                << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
                                                   "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" "
-                                                  "ORDER BY \"rowid\" DESC LIMIT 3)";
+                                                  "ORDER BY \"rowid\" DESC LIMIT 3)" << true;
         QTest::newRow("every text") << "%%" << "" << true << false << unknown << unknown << -1 << "count of all, rows tested"
-                                    << "page walked" << QStringList{"count of all"} << QString();
+                                    << "page walked" << QStringList{"count of all"} << QString() << false;
         QTest::newRow("every text, every row") << "%%" << "" << true << true << unknown << unknown << -1 << "count of all"
-                                               << "page walked" << QStringList() << QString();
+                                               << "page walked" << QStringList() << QString() << false;
         // The last count of "%" found many rows without a first text.
         QTest::newRow("every text by the texts") << "%%" << "" << true << false << qint64(100000) << qint64(10000) << -1
                                                  << "count of all by the texts, rows tested" << "page walked"
-                                                 << QStringList{"count of all by the texts"} << QString();
+                                                 << QStringList{"count of all by the texts"} << QString() << false;
         QTest::newRow("every text by the texts, every row")
             << "%%" << "" << true << true << qint64(100000) << qint64(10000) << -1 << "count of all by the texts"
-            << "page walked" << QStringList() << QString();
+            << "page walked" << QStringList() << QString() << false;
+        // A short text in another order than the first: the page too is
+        // chosen from the facts.
+        QTest::newRow("short text, other order") << "%M%" << "Performed By" << true << false << unknown << unknown << -1
+                                                 << "count by scan, rows tested" << "page walked or scanned"
+                                                 << QStringList{"count by scan"} << QString() << true;
         QTest::newRow("no search tables") << "%M-00%" << "" << false << false << unknown << unknown << -1
-                                          << "count of the template" << "page of the template" << QStringList() << QString();
+                                          << "count of the template" << "page of the template" << QStringList() << QString() << false;
     }
     void searchLogNamesItsWay()
     {
@@ -4130,6 +4167,7 @@ private slots:
         QFETCH(QString, pageWay);
         QFETCH(QStringList, before);
         QFETCH(QString, written);
+        QFETCH(bool, facts);
         const QString path = copies.nextCopy();
         if (local) {
             DatabaseHandle db(path);
@@ -4147,17 +4185,27 @@ private slots:
         asked.firstMisses = firstMisses;
         asked.everyRow = everyRowTold;
         SearchRunner::Request request;
+        // As the table asks: the facts first where they are wanted.
         request.prepare = [asked](SearchRunner::Request& r, bool localSearch) {
             DatabaseTableQuery q = asked;
             q.localSearch = localSearch;
-            r.count = q.countStatement();
-            r.page = [q](const KeyValueArray& counted) {
-                const qint64 found = counted.value(0).value(QStringLiteral("numRecords")).toLongLong();
-                return q.counted(counted, found).pageStatement();
+            const auto fill = [](SearchRunner::Request& r, const DatabaseTableQuery& q) {
+                r.count = q.countStatement();
+                r.page = [q](const KeyValueArray& counted) {
+                    const qint64 found = counted.value(0).value(QStringLiteral("numRecords")).toLongLong();
+                    return q.counted(counted, found).pageStatement();
+                };
             };
+            r.facts = q.factsStatement();
+            if (r.facts.isEmpty())
+                fill(r, q);
+            else
+                r.withFacts = [fill, q](SearchRunner::Request& r, const KeyValueArray& told) { fill(r, q.withFacts(told)); };
         };
         QStringList ways{countWay, pageWay};
         ways << before;
+        if (facts)
+            ways << QStringLiteral("facts of the listing");
         for (const QString& way : ways)
             QTest::ignoreMessage(QtInfoMsg,
                                  QRegularExpression(QStringLiteral("^Search way \"%1\": [0-9]+\\.[0-9]{2} ms, [0-9]+ rows$")
@@ -4170,6 +4218,13 @@ private slots:
         QCOMPARE(result.error.errorCode, 0);
         QVERIFY(result.paged && !result.rows.isEmpty());
         QCOMPARE(result.statement.way, pageWay);
+        // The facts' one row came back with the result, for the table to
+        // keep: the sample and the columns of few texts.
+        QCOMPARE(result.facts.size(), facts ? 1 : 0);
+        if (facts) {
+            const DatabaseTableQuery kept = asked.withFacts(result.facts);
+            QVERIFY(kept.sampled && !kept.sample.isEmpty() && kept.valuedColumns >= 0);
+        }
     }
 
     // Without the tables (another file, or before they are made) and for

@@ -229,8 +229,15 @@ private:
     QVector<int> pattern_;
 };
 
+// The searched columns of few texts the listing's facts give; none while
+// they are unknown.
+qint64 valuedOf(const SearchPlanner::Search& search)
+{
+    return search.valuedColumns > 0 ? search.valuedColumns : 0;
+}
+
 // What the sample of `search` says of its text (a text the index cannot
-// find), as the count's statement would read it.
+// find); nothing while it is unknown.
 SearchStatements::Sampled sampledOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search)
 {
     SearchStatements::Sampled s;
@@ -246,30 +253,28 @@ SearchStatements::Sampled sampledOf(const SearchCatalogue::Kind& k, const Search
     };
     // The columns a count may ask: the first, and those it tries as of few
     // texts.
-    s.known = true;
     const qint64 first = misses(0);
     s.firstFew = first * kSampleShare <= rows;
     s.firstFirst = first * kFirstFirstShare <= rows;
     for (int i = 1; i < k.searchable.size() && i < 62; ++i) {
         const qint64 bit = qint64(1) << i;
-        if ((search.valuedColumns & bit) && !k.sortIndex(k.searchable.at(i)).isEmpty()
-            && misses(i) * kSampleShare <= rows)
+        if ((valuedOf(search) & bit) && !k.sortIndex(k.searchable.at(i)).isEmpty() && misses(i) * kSampleShare <= rows)
             s.fewColumns |= bit;
     }
     return s;
 }
 
 // Of the sample of `search`, whether the rows whose first text holds its
-// text are at least one in `share`: 1 or 0; -1 without a sample.
-int firstHeldOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search, int share)
+// text are at least one in `share`; false without a sample.
+bool firstHeldOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search, int share)
 {
     if (!search.sampled)
-        return -1;
+        return false;
     const SampleMatch matches(k, search.searchString);
     qint64 held = 0;
     for (const QStringList& row : search.sample)
         held += !row.isEmpty() && matches(row.first()) ? 1 : 0;
-    return held * share >= search.sample.size() ? 1 : 0;
+    return held * share >= search.sample.size();
 }
 
 // ${CRITERIA_ALL} as a number 0 or 1 compares with the template's own
@@ -294,19 +299,28 @@ int criteriaOf(const QVariant& value)
     }
 }
 
-// Of the sample of `search`, whether the rows whose searched texts match
-// its text are few (at most one in kFewMatchesShare), and, for `column` (a
-// searched column, -1 none), whether its values may be few (at most one in
-// kSampledPerValue of the rows a value): 1 or 0; -1 without a sample. The
-// rows' shown and dates are not in the sample: it may find more matches than
-// the page's own would, never fewer.
-std::pair<int, int> fewMatchesOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search, int column)
+// What the sample of `search` says of a page's matches (none without a
+// sample): they are few (at most one sampled row in kFewMatchesShare);
+// for `column` (a searched column, -1 none), its values may be few (at most
+// one in kSampledPerValue of the rows a value), and more than one row in
+// kRowsPerOtherRead matches with a value of it that does not. The rows'
+// shown and dates are not in the sample: it may find more matches than the
+// page's own would, never fewer.
+struct FewMatches {
+    bool few = false;
+    bool fewValues = false;
+    bool othersMany = false;
+};
+
+FewMatches fewMatchesOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search, int column)
 {
+    FewMatches f;
     if (!search.sampled)
-        return {-1, -1};
+        return f;
     const SampleMatch matches(k, search.searchString);
     const int columns = k.criteriaAll == 0 ? 1 : k.searchable.size();
     qint64 matched = 0;
+    qint64 others = 0;
     QSet<QString> values;
     for (const QStringList& row : search.sample) {
         bool any = false;
@@ -315,10 +329,13 @@ std::pair<int, int> fewMatchesOf(const SearchCatalogue::Kind& k, const SearchPla
         matched += any ? 1 : 0;
         if (column >= 0 && column < row.size() && !row.at(column).isNull())
             values.insert(row.at(column));
+        others += any && column >= 0 && !(column < row.size() && matches(row.at(column))) ? 1 : 0;
     }
     const qint64 rows = search.sample.size();
-    return {matched * kFewMatchesShare <= rows ? 1 : 0,
-            column < 0 ? -1 : qint64(values.size()) * kSampledPerValue <= rows ? 1 : 0};
+    f.few = matched * kFewMatchesShare <= rows;
+    f.fewValues = column >= 0 && qint64(values.size()) * kSampledPerValue <= rows;
+    f.othersMany = others * kRowsPerOtherRead > rows;
+    return f;
 }
 
 // The kind whose search tables answer `query`, with the search's criteria
@@ -375,6 +392,10 @@ SearchPlanner::Plan planOf(const SearchPlanner::Query& query)
         p.literal = SearchPlanner::literalOf(*kind, p.searchString);
         p.piece = SearchPlanner::pieceOf(*kind, p.searchString);
         p.pageNeedsCount = SearchPlanner::pageNeedsCount(*kind, query.search);
+        // (A page without the order's index is the template's.)
+        p.facts = SearchPlanner::facts(*kind, query.search, query.wantCount, query.wantPage && !p.sortIndex.isEmpty());
+        if (query.factsAlone)
+            return p;
         if (query.wantCount)
             p.count = SearchPlanner::count(*kind, query.search);
         // A page reads its order's index (a count reads it for its ties).
@@ -546,6 +567,40 @@ bool SearchPlanner::pageNeedsCount(const Kind& k, const Search& search)
     return pathOf(k, search.searchString) == Path::Index && !(search.order == k.rankColumn && search.descending);
 }
 
+SearchPlanner::Way SearchPlanner::facts(const Kind& k, const Search& search, bool count, bool page)
+{
+    if (search.sampled && search.valuedColumns >= 0)
+        return Way();
+    const Path path = pathOf(k, search.searchString);
+    const qint64 scanned = rowsAlwaysScanned.load();
+    const bool fewRows = scanned > 0 && search.listed >= 0 && search.listed <= scanned;
+    const bool indexed = !k.sortIndex(k.searchable.first()).isEmpty();
+    const bool byRank = search.order == k.rankColumn && search.descending;
+    bool asked = false;
+    // As count() reads the sample and the columns of few texts: a count of
+    // a text the index cannot find over every column, or of a short typed
+    // text where every row may count.
+    if (count && !search.filtered && indexed && !fewRows) {
+        if (path == Path::Scan)
+            asked = k.criteriaAll != 0;
+        else if (path == Path::Index)
+            asked = search.everyRow != 0 && startCasesOf(k, search.searchString, SearchStatements::kStartChars) > 0;
+    }
+    // As page() reads them: a page of a text the index cannot find but in
+    // the ranks' order; of one it finds, an order of a searched column where
+    // the matches may be many.
+    if (page && path == Path::Scan)
+        asked = asked || !byRank;
+    if (page && path == Path::Index)
+        asked = asked
+                || (!byRank && !search.filtered && search.order != k.dateColumn && k.searchable.contains(search.order));
+    if (!asked)
+        return Way();
+    const bool misses = search.firstMisses < 0;
+    return {QLatin1String(kFactsOfTheListing),
+            keptText(k, "listingFacts", {misses}, [&] { return SearchStatements::listingFacts(k, misses); })};
+}
+
 SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
 {
     const Path path = pathOf(k, search.searchString);
@@ -577,24 +632,16 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
                               [&](bool everyRow) { return SearchStatements::countOfAll(k, byTexts, everyRow); });
         }
         const bool postings = piecePostings(k, search.searchString);
-        // The columns of many values, or of other values than texts, are
-        // not tried as columns of few; the ways the sample of the rows
-        // chooses are chosen here once it is known.
-        const qint64 valued = search.valuedColumns;
+        // The ways the sample of the rows and the columns of few texts
+        // choose (the listing's facts), chosen here.
         const SearchStatements::Sampled sampled = sampledOf(k, search);
-        // The columns of few texts and the sample are told for the next
-        // only where the last count found the table larger than one read
-        // whole.
-        const bool tells = sizedUpTo(search) <= 0;
         // (With the owner's condition, or without the first column's sort
         // index, the rows are tested alone.)
         const Way scan = everyRowOr(
             k, filtered || !indexed, search.everyRow, every ? kCountOfAll : kCountByScan, kCountByScanTested, "countByScan",
-            {every, filtered, qint64(text), postings, cases, valued, sampled.known, sampled.firstFew, sampled.firstFirst,
-             sampled.fewColumns, tells},
+            {every, filtered, qint64(text), cases, sampled.firstFew, sampled.firstFirst, sampled.fewColumns},
             [&](bool everyRow) {
-                return SearchStatements::countByScan(k, every, filtered, text, postings, cases, valued, sampled, tells,
-                                                     everyRow);
+                return SearchStatements::countByScan(k, every, filtered, text, cases, sampled, everyRow);
             });
         if (!postings)
             return scan;
@@ -619,7 +666,7 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
     // Nearly every first text holds it, as the sample says (read by a
     // count of a short text).
     const SearchStatements::Sampled sampled = cases > 0 ? sampledOf(k, search) : SearchStatements::Sampled();
-    const int firstFew = sampled.known ? int(sampled.firstFew) : -1;
+    const bool firstFew = sampled.firstFew;
     const auto withTies = [&](const QString& count) {
         return ties ? count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate) + QStringLiteral(" AS \"orderTies\"")
                     : count;
@@ -666,7 +713,7 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         // read in turn, the first column apart where the sample says the
         // first texts hold it often.
         if (many) {
-            const int often = firstHeldOf(k, search, kFirstOftenShare);
+            const bool often = firstHeldOf(k, search, kFirstOftenShare);
             walked.unfilled = std::make_shared<const Way>(Way{
                 QLatin1String(kPageOfTexts),
                 keptText(k, "pageOfTexts", {often}, [&] { return SearchStatements::pageOfTexts(k, often); })});
@@ -688,15 +735,17 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         // values than texts.
         const int column = k.searchable.indexOf(search.order);
         const bool valued = !byDate && !byRank && column > 0 && k.criteriaAll == 1 && !k.sortIndex(search.order).isEmpty()
-                            && (search.valuedColumns < 0 || (search.valuedColumns & (qint64(1) << column)));
+                            && (valuedOf(search) & (qint64(1) << column));
         // Whether the matches are few, and the order's values may be, as the
-        // sample says, where it was read (by a count of a short text).
-        const std::pair<int, int> few = byRank ? std::make_pair(-1, -1) : fewMatchesOf(k, search, valued ? column : -1);
+        // listing's sample says.
+        const FewMatches few = byRank ? FewMatches() : fewMatchesOf(k, search, valued ? column : -1);
         Way walked{name, keptText(k, "pageWalkOrScanned",
-                                  {byDate, filtered, qint64(text), rows, qint64(how), scanned, valued, few.first, few.second},
+                                  {byDate, filtered, qint64(text), rows, qint64(how), scanned, valued, few.few,
+                                   few.fewValues, few.othersMany},
                                   [&] {
                                       return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how,
-                                                                                 scanned, valued, few.first, few.second);
+                                                                                 scanned, valued, few.few, few.fewValues,
+                                                                                 few.othersMany);
                                   })};
         if (!byRank || !postings)
             return walked;

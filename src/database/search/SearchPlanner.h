@@ -13,11 +13,12 @@
 
 // Chooses how a listing's search reads the search tables, from what it
 // knows: the typed text's length and wildcards, the order, and what the
-// listing's counts told and the table keeps (the rows found and listed,
-// the order's ties, the rows without a first text, the columns of few
-// texts, a sample of the rows' texts). Each way is one short statement
-// (SearchStatements); what a kept fact chooses costs time alone when the
-// rows changed since, never a row.
+// listing's counts and its facts told and the table keeps (the rows found
+// and listed, the order's ties, the rows without a first text, the columns
+// of few texts, a sample of the rows' texts). The facts are read by a way
+// of their own, asked before the first search that needs one not known.
+// Each way is one short statement (SearchStatements); what a kept fact
+// chooses costs time alone when the rows changed since, never a row.
 class SearchPlanner
 {
 public:
@@ -49,12 +50,12 @@ public:
         // first.
         int everyRow = -1;
         // The searched columns whose values are few texts (bit i for column
-        // i), as the last count that read them gave them ("valuedColumns");
-        // negative while unknown (each such column is tried).
+        // i), as the listing's facts gave them ("valuedColumns"); negative
+        // while unknown (none is tried).
         qint64 valuedColumns = -1;
         // The searched texts of a sample of the rows (one list a row, a
-        // null text for none), as the last count that read it gave it
-        // ("sample"); `sampled` false while unknown (the count reads it).
+        // null text for none), as the listing's facts gave it ("sample");
+        // `sampled` false while unknown (no way it chooses is taken).
         bool sampled = false;
         QVector<QStringList> sample;
         // The rows up to the page's end (offset and limit).
@@ -85,6 +86,8 @@ public:
         // template's).
         bool wantCount = true;
         bool wantPage = true;
+        // The plan's facts alone are wanted (of the count and page wanted).
+        bool factsAlone = false;
     };
 
     // A way's statement and its name, as a search's log line gives it; a
@@ -107,6 +110,10 @@ public:
     {
         // The text searched for (${SEARCH_STR}).
         QString searchString;
+        // The listing's facts (listingFacts), where the count or the page
+        // wanted would be chosen from one not known: asked first, and
+        // kept, the count and page are planned again with them. None else.
+        Way facts;
         Way count;
         Way page;
         // The order's index, for ${SORT_INDEX}; "" for none.
@@ -179,10 +186,14 @@ public:
     static constexpr char kPageOfTexts[] = "page sorted from the texts";
     static constexpr char kPageWalkedOrScanned[] = "page walked or scanned";
     static constexpr char kPageStreamed[] = "page streamed";
+    static constexpr char kFactsOfTheListing[] = "facts of the listing";
     static constexpr char kCountOfTemplate[] = "count of the template";
     static constexpr char kPageOfTemplate[] = "page of the template";
     static QString nameOf(PageWay way);
 
+    // The listing's facts where a count (`count`) or a page (`page`) of
+    // `search` may be chosen from one it does not hold; no way else.
+    static Way facts(const Kind& k, const Search& search, bool count, bool page);
     static Way count(const Kind& k, const Search& search);
     static Way page(const Kind& k, const Search& search);
     // The template's page read straight from kelm.db

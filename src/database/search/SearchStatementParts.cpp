@@ -424,4 +424,10 @@ QString sampledRows(const Kind& k)
         .arg(q(k.table("row")), QString::number(kSampled));
 }
 
+QString firstMissesOf(const Kind& k, const QString& index)
+{
+    return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3")
+        .arg(q(k.table("row")), q(index), noValue(q(k.searchable.first())));
+}
+
 } // namespace SearchStatementParts

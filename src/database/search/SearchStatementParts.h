@@ -212,4 +212,9 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
 // (no index, which a condition on the sample could have chosen).
 QString sampledRows(const Kind& k);
 
+// The first column's rows that "%" does not match (no text), on its sort
+// index `index`: the ends of its order. A row table of the sources' own
+// rows has none.
+QString firstMissesOf(const Kind& k, const QString& index);
+
 } // namespace SearchStatementParts

@@ -86,7 +86,7 @@ QString SearchStatements::pageWalkedFirst(const Kind& k, bool byDate, bool filte
                       read);
 }
 
-QString SearchStatements::pageOfTexts(const Kind& k, int firstOften)
+QString SearchStatements::pageOfTexts(const Kind& k, bool firstOften)
 {
     // The matches are many: each read by its rank through the postings costs
     // more than reading every row's texts on the ranks' index with the
@@ -100,31 +100,17 @@ QString SearchStatements::pageOfTexts(const Kind& k, int firstOften)
     // sample's first texts match often; where they seldom do, every column
     // in one call costs less than the first apart.
     const QString firstFirst = matchOfFirstFirst(k, Compare::Literal);
-    const QString oneCall = matchOfSearched(k, Compare::Literal);
-    const auto tested = [&](const QString& match) {
-        return QStringLiteral("%1 AND %2 AND %3").arg(kShown, inRange(k), match);
-    };
-    const QString often = QStringLiteral("(SELECT \"often\" FROM \"kelm_first\")");
+    const QString match = firstOften ? firstFirst : matchOfSearched(k, Compare::Literal);
+    const auto tested = [&](const QString& m) { return QStringLiteral("%1 AND %2 AND %3").arg(kShown, inRange(k), m); };
     // (The best values are a query of their own, not flattened into the
     // kept rows: kept straight, each match's row was made before it was
     // compared with the best so far, a fifth of the read.)
-    const auto bestOf = [&](const QString& when) {
-        return QStringLiteral("SELECT * FROM (SELECT %3 AS \"kelm_v\", \"seq\" FROM %4 INDEXED BY %5 WHERE %6 "
-                              "AND %1 ORDER BY %3 ${ASC_DESC} LIMIT CASE WHEN %2 AND %7 THEN ${LIMIT_NUM} + "
-                              "${OFFSET_NUM} ELSE 0 END)")
-            .arg(QStringLiteral("%1"), QStringLiteral("%2"), c, row, q(k.textsIndex()), kRanked, when);
-    };
-    // As the planner's sample says, where it read one.
-    const QString best =
-        firstOften >= 0
-            ? QStringLiteral("\"kelm_best\" AS MATERIALIZED (%1 LIMIT -1), ")
-                  .arg(firstOften ? whenEveryRow(k, bestOf(QStringLiteral("1")), firstFirst, tested(firstFirst))
-                                  : whenEveryRow(k, bestOf(QStringLiteral("1")), oneCall, tested(oneCall)))
-            : QStringLiteral("\"kelm_first\" (\"often\") AS MATERIALIZED (SELECT COALESCE(SUM((%1) IS 1), 0) * %2 >= "
-                             "COUNT(*) FROM (%3)), \"kelm_best\" AS MATERIALIZED (%4 UNION ALL %5 LIMIT -1), ")
-                  .arg(anyOf(k.searchable.mid(0, 1), Compare::Literal), QString::number(kFirstOftenShare),
-                       sampledRows(k), whenEveryRow(k, bestOf(often), firstFirst, tested(firstFirst)),
-                       whenEveryRow(k, bestOf(QStringLiteral("NOT ") + often), oneCall, tested(oneCall)));
+    const QString bestOf =
+        QStringLiteral("SELECT * FROM (SELECT %3 AS \"kelm_v\", \"seq\" FROM %4 INDEXED BY %5 WHERE %6 AND %1 ORDER BY %3 "
+                       "${ASC_DESC} LIMIT CASE WHEN %2 THEN ${LIMIT_NUM} + ${OFFSET_NUM} ELSE 0 END)")
+            .arg(QStringLiteral("%1"), QStringLiteral("%2"), c, row, q(k.textsIndex()), kRanked);
+    const QString best = QStringLiteral("\"kelm_best\" AS MATERIALIZED (%1 LIMIT -1), ")
+                             .arg(whenEveryRow(k, bestOf, match, tested(match)));
     const QString last = QStringLiteral("(SELECT \"kelm_v\" FROM \"kelm_best\" ORDER BY \"kelm_v\" ${ASC_DESC} LIMIT 1 "
                                         "OFFSET (SELECT COUNT(*) - 1 FROM \"kelm_best\"))");
     const QString kept =
@@ -152,7 +138,7 @@ struct ValuedPage {
     QString withs, ok, held, others;
 };
 
-ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descending)
+ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descending, bool othersMany)
 {
     const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
     const QString row = q(k.table("row"));
@@ -229,14 +215,10 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
             .arg(row, q(k.textsIndex()), kRanked, before.arg(c), notHeld, QStringLiteral("%1"), v.ok, othersBefore,
                  QStringLiteral("%2"));
     const QString matched = whenEveryRow(k, tested, matchOfSearched(k, compare), walkFilter(k, compare, false, true));
-    // Whether more than one sampled row in kRowsPerOtherRead is an other
-    // value's match.
-    v.withs += QStringLiteral("\"kelm_othersmany\" (\"many\") AS MATERIALIZED (SELECT COALESCE(SUM((%1) IS 1 AND %2 IS NOT "
-                              "1), 0) * %3 > COUNT(*) FROM (%4)), ")
-                   .arg(walkFilter(k, compare, false), held.arg(c), QString::number(kRowsPerOtherRead), sampledRows(k));
-    // (Where the listing's own condition asks for the rows, every match is
-    // read.)
-    const QString many = filtered ? QStringLiteral("0") : QStringLiteral("(SELECT \"many\" FROM \"kelm_othersmany\")");
+    // More than one sampled row in kRowsPerOtherRead an other value's match,
+    // as the planner's sample says. (Where the listing's own condition asks
+    // for the rows, every match is read.)
+    const QString many = !filtered && othersMany ? QStringLiteral("1") : QStringLiteral("0");
     // Those that pass, a query of its own asked where it is used (nested
     // in place, the statement would be deeper than SQLite parses).
     v.withs += QStringLiteral("\"kelm_othermatch\" (\"seq\") AS NOT MATERIALIZED (%1), ").arg(matched);
@@ -267,7 +249,8 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
 } // namespace
 
 QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                            Read read, qint64 rowsScanned, bool valuedOrder, int fewMatches, int fewValues)
+                                            Read read, qint64 rowsScanned, bool valuedOrder, bool fewMatches, bool fewValues,
+                                            bool othersMany)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     // A walk of every row in the ranks' order, as a LIKE scan of rows kept
@@ -282,7 +265,7 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // gives up costs more than the scan after it saves) and, once it gave
     // up, the texts are tested on the ranks' index with the texts and only
     // the rows that pass are read; else every row is read in turn. The
-    // matches are sorted. (The sample's rows are read once for both counts.)
+    // matches are sorted.
     const Compare compare = compareOf(false, text);
     // In the order of a searched column of few values, one of which holds
     // the text, once the walk gave up only the other values' rows before
@@ -292,19 +275,7 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // walk is as long as elsewhere: the rows are read whole after it. The
     // values are read before the walk only where the sample says they may
     // be few (at most one in kSampledPerValue of its rows a value).
-    // (As the planner's sample says, where it has one: then not read here.)
-    const bool known = fewMatches >= 0 && (fewValues >= 0 || !valuedOrder);
-    const QString sampled =
-        known ? QString()
-              : QStringLiteral("\"kelm_sampled\" (\"few\", \"valued\") AS MATERIALIZED (SELECT COALESCE(SUM((%2) IS 1), 0) "
-                               "* %3 <= COUNT(*), %4 FROM (%1)), ")
-                    .arg(sampledRows(k), walkFilter(k, compare, false), QString::number(kFewMatchesShare),
-                         valuedOrder ? QStringLiteral("COUNT(DISTINCT ${ORDER_BY_COLUMN}) * %1 <= COUNT(*)")
-                                           .arg(QString::number(kSampledPerValue))
-                                     : QStringLiteral("0"));
-    const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_sampled\")");
-    const QString valuesFew = QStringLiteral("(SELECT \"valued\" FROM \"kelm_sampled\")");
-    const ValuedPage valued = valuedOrder ? valuedPage(k, filtered, compare, read != Read::Plain) : ValuedPage();
+    const ValuedPage valued = valuedOrder ? valuedPage(k, filtered, compare, read != Read::Plain, othersMany) : ValuedPage();
     const QString ok = valuedOrder ? valued.ok : QStringLiteral("0");
     const QString rows = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1)").arg(q(k.table("row")));
     // Where the matches are not few, a small table's walk may read every
@@ -315,10 +286,7 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     const QString fewWalk = QStringLiteral("%1 / %2").arg(rows, QString::number(kRowsPerFewWalked));
     const QString shareWalk = QStringLiteral("%1 / %2").arg(rows, QString::number(qMax<qint64>(1, rowsPerWalked)));
     QString budget;
-    if (!known) {
-        budget = QStringLiteral("CASE WHEN %1 OR %6 THEN %2 WHEN %5 THEN %3 ELSE %4 END")
-                     .arg(few, fewWalk, rows, shareWalk, small, QStringLiteral("(%1 AND %2)").arg(valuesFew, ok));
-    } else if (fewMatches) {
+    if (fewMatches) {
         budget = fewWalk;
     } else {
         // The order's values, where the sample says they may be few, and the
@@ -348,15 +316,10 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     const QString everyRow = QStringLiteral("SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %3 LIMIT CASE WHEN %4 OR "
                                             "%5%6 THEN 0 ELSE -1 END)");
     const QString restRows =
-        !known ? passingRows.arg(passing, filter, kWalkFilled, ok, QStringLiteral(" WHEN %1 THEN -1").arg(few),
-                                 QStringLiteral("0"))
-                     + QStringLiteral(" UNION ALL ")
-                     + everyRow.arg(rowName(k), rowRef(k), walkFilter(k, compare, filtered, true), kWalkFilled,
-                                    few + QStringLiteral(" OR "), ok)
-        : fewMatches ? passingRows.arg(passing, filter, kWalkFilled, ok, QString(), QStringLiteral("-1"))
-                     : everyRow.arg(rowName(k), rowRef(k), walkFilter(k, compare, filtered, true), kWalkFilled, QString(), ok);
+        fewMatches ? passingRows.arg(passing, filter, kWalkFilled, ok, QString(), QStringLiteral("-1"))
+                   : everyRow.arg(rowName(k), rowRef(k), walkFilter(k, compare, filtered, true), kWalkFilled, QString(), ok);
     const QString scanned = QStringLiteral("SELECT * FROM (") + restRows + valuedRows + QStringLiteral(")") + orderBy(k);
-    return walkOr(k, byDate, filter, budget, read, scanned, QString(), QString(), valued.withs + sampled);
+    return walkOr(k, byDate, filter, budget, read, scanned, QString(), QString(), valued.withs);
 }
 
 QString SearchStatements::pageOfRunPostings(const Kind& k, bool filtered, Text text)

@@ -30,20 +30,27 @@ public:
     // each row read by its number (a page of a text the index cannot find).
     enum class Read { Plain, Values, Backwards, Ranks };
 
-    // What a sample of the rows (kSampled of them, spread over their
-    // numbers) says of a text, as the planner read it for countByScan;
-    // unknown, the statement reads the sample and gives it ("sample").
+    // What the listing's sample of its rows (kSampled of them, spread over
+    // their numbers; listingFacts) says of a text, as the planner read it.
     struct Sampled
     {
-        bool known = false;
         // At most one sampled row in kSampleShare misses in the first
         // column; at most one in kFirstFirstShare.
         bool firstFew = false;
         bool firstFirst = false;
-        // The searched columns (bit i for column i) in which at most one
-        // sampled row in kSampleShare misses.
+        // The searched columns (bit i for column i) of few texts in which at
+        // most one sampled row in kSampleShare misses.
         qint64 fewColumns = 0;
     };
+
+    // The facts of a listing its searches are planned from, one row: the
+    // searched texts of a sample of the rows ("sample", kSampled of them
+    // spread over their numbers: a JSON array of one array a row, NULL for
+    // a value LIKE reads as none), the searched columns (bit i for column
+    // i, not the first) whose values are few texts ("valuedColumns"), and,
+    // with `firstMisses`, the rows whose first text "%" does not match, up
+    // to one more than a share kOddShare of the rows ("firstMisses").
+    static QString listingFacts(const Kind& k, bool firstMisses);
 
     // The most characters of a typed text whose starts a count steps over on
     // the first column's sort index (`startCases`, below).
@@ -54,10 +61,9 @@ public:
     // row is shown and in the date range (as everyRowOnly ends it), and
     // none is read to test it; there, with `startCases` (an ASCII typed text, as for
     // countByScan), the rows less those whose first text misses when
-    // nearly every first text holds it. `firstFew` (-1: the statement
-    // reads the sample of the rows): whether the planner's sample says
-    // nearly every first text holds the text.
-    static QString countByIndex(const Kind& k, bool filtered, int startCases = 0, int firstFew = -1,
+    // nearly every first text holds it, where `firstFew` (the planner's
+    // sample says so).
+    static QString countByIndex(const Kind& k, bool filtered, int startCases = 0, bool firstFew = false,
                                 bool everyRow = false);
     // The rows a value holds, about, at the top of the descending order
     // (${ORDER_BY_COLUMN} on ${SORT_INDEX}; `byDate`: from the range's last
@@ -65,24 +71,16 @@ public:
     static QString orderTies(const Kind& k, bool byDate);
     // The count of any other search: the rows read and compared
     // (`everyText`: a pattern that every text matches, "%", counted by
-    // countOfAll where not `filtered`). With
-    // `piecePostings` (a Piece text whose run has 3 characters or more,
-    // where countOfPostings is not asked), the count alone. With
-    // `everyRow` (every row shown and in the date range, as everyRowOnly
+    // countOfAll where not `filtered`). With `everyRow` (every row shown and in the date range, as everyRowOnly
     // ends it; not `filtered`), only the texts are read, and with `startCases` (a
     // Literal text of ASCII characters: the ways of writing it, one for
     // each case of each of its letters, so 2 to the number of them), the
     // first texts that start with it are not read one by one; the
-    // searched columns of `valuedColumns` (bit i for column i) are tried
-    // as columns of few texts (each one's values read). With `tells` (the
-    // table is not one of few rows, as the last count found it) and
-    // without `piecePostings`, the count gives those of few texts
-    // ("valuedColumns") and the sample's texts where it read them
-    // ("sample"). The ways a sample of the rows chooses are those `sampled`
-    // gives when known.
-    static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
-                               int startCases, qint64 valuedColumns, const Sampled& sampled, bool tells,
-                               bool everyRow = false);
+    // searched columns of `sampled.fewColumns` are tried as columns of few
+    // texts (each one's values read). The ways the sample of the rows
+    // chooses are those `sampled` gives.
+    static QString countByScan(const Kind& k, bool everyText, bool filtered, Text text, int startCases,
+                               const Sampled& sampled, bool everyRow = false);
     // The count of "%" (every row with a text), the listing's first as its
     // page opens, with the rows whose first text it does not match
     // ("firstMisses"; with `byTexts`, up to one more than a share
@@ -127,10 +125,9 @@ public:
     // The sorted page of a text the index finds whose matches are many, in
     // the order of a searched column (no owner's condition, not the date
     // order): every row's texts read in turn on the ranks' index with the
-    // texts rather than each match through the postings. `firstOften` (-1:
-    // the statement reads the sample of the rows): whether the planner's
-    // sample says the first texts hold the text often.
-    static QString pageOfTexts(const Kind& k, int firstOften = -1);
+    // texts rather than each match through the postings. `firstOften`:
+    // the planner's sample says the first texts hold the text often.
+    static QString pageOfTexts(const Kind& k, bool firstOften = false);
     // The page of a walk of one in `rowsPerWalked` of the order's rows when
     // they hold the page's rows, else of every row read and the matches
     // sorted; for a text the index cannot find. In the ranks' order
@@ -142,13 +139,14 @@ public:
     // never; not in the ranks' walk). `valuedOrder`: the order is a searched
     // column other than the first, not the date's (not in the ranks' walk),
     // whose values, when few, are tested before its rows.
-    // `fewMatches` and `fewValues` (-1: the statement reads a sample of the
-    // rows): whether the planner's sample says the matches are few (at most
-    // one sampled row in kFewMatchesShare), and the order's values may be
-    // (at most one in kSampledPerValue of its rows a value).
+    // `fewMatches`, `fewValues` and `othersMany`: the planner's sample says
+    // the matches are few (at most one sampled row in kFewMatchesShare),
+    // the order's values may be (at most one in kSampledPerValue of its
+    // rows a value), and more than one sampled row in kRowsPerOtherRead
+    // matches with an order value that does not.
     static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
                                      Read read = Read::Plain, qint64 rowsScanned = 0, bool valuedOrder = false,
-                                     int fewMatches = -1, int fewValues = -1);
+                                     bool fewMatches = false, bool fewValues = false, bool othersMany = false);
     // The page in the ranks' order of a Piece text whose run has 3
     // characters or more (as for countByScan), from the run's postings, in
     // that order, each tested on the ranks' index with the texts before

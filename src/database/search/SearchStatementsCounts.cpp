@@ -25,15 +25,6 @@ QString SearchStatements::orderTies(const Kind& k, bool byDate)
 
 namespace {
 
-// The sample (kelm_sample) of the rows whose `condition` is not 1 is few:
-// at most one in `share`.
-QString fewInTheSample(const QString& condition, int share = kSampleShare)
-{
-    return QStringLiteral("(SELECT COUNT(*) FROM \"kelm_sample\" WHERE (%1) IS NOT 1) * %2 <= (SELECT COUNT(*) FROM "
-                          "\"kelm_sample\")")
-        .arg(condition, QString::number(share));
-}
-
 // A count over every column when every row counts, from a column of few texts
 // (kind, form, maker): each of its values is tested once, a seek a value,
 // and when the values that match hold nearly every row the count is the
@@ -41,26 +32,18 @@ QString fewInTheSample(const QString& condition, int share = kSampleShare)
 // column. Only texts, compared byte for byte on the column's sort index: a
 // value stands for exactly its rows (2 and 2.0 are equal there, and not to
 // LIKE). Made with the CTEs of `withs`, each only when its branch is asked;
-// the columns tried are those of `valued` (a bit a searched column), and
-// `found` gets, for each of them, its bit when its values are few texts.
-QString fewValuesCounts(const Kind& k, Compare compare, qint64 valued, const SearchStatements::Sampled& sampled,
-                        QStringList* withs, QStringList* found)
+// the columns tried are those of `columns` (a bit a searched column).
+QString fewValuesCounts(const Kind& k, Compare compare, qint64 columns, QStringList* withs)
 {
     const QString row = q(k.table("row"));
     QString branches;
     if (firstColumnAlone(k))
         return branches;
-    for (int i = 1; i < k.searchable.size(); ++i) {
+    for (int i = 1; i < k.searchable.size() && i < 62; ++i) {
         const QString index = k.sortIndex(k.searchable.at(i));
         const qint64 bit = qint64(1) << i;
-        if (index.isEmpty() || !(valued & bit))
+        if (index.isEmpty() || !(columns & bit))
             continue;
-        // Left out where the sample says the column misses in many rows
-        // (its values not read, it is told as before).
-        if (sampled.known && !(sampled.fewColumns & bit)) {
-            *found << QString::number(bit);
-            continue;
-        }
         const QString c = q(k.searchable.at(i));
         const QString values = q(QStringLiteral("kelm_column%1_values").arg(i));
         const QString odd = q(QStringLiteral("kelm_column%1_odd").arg(i));
@@ -78,17 +61,14 @@ QString fewValuesCounts(const Kind& k, Compare compare, qint64 valued, const Sea
                       .arg(odd, values, matches, row, q(index), c);
         QStringList others = k.searchable;
         others.removeAt(i);
-        const QString sample =
-            sampled.known ? QString() : QStringLiteral(" AND ") + fewInTheSample(anyOf(k.searchable.mid(i, 1), compare));
+        // Only right while the values are few texts, one of which matches,
+        // and the others' rows few: each tested in the same read.
         branches += QStringLiteral(" WHEN (SELECT COUNT(*) FROM %1) <= %2 AND NOT EXISTS "
                                    "(SELECT 1 FROM %1 WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS (SELECT 1 FROM %1 "
-                                   "WHERE %3)%7 AND (SELECT COUNT(*) FROM %4) <= (SELECT \"n\" FROM \"few\") THEN "
+                                   "WHERE %3) AND (SELECT COUNT(*) FROM %4) <= (SELECT \"n\" FROM \"few\") THEN "
                                    "(SELECT \"n\" FROM \"total\") - (SELECT COUNT(*) FROM %4) + (SELECT COUNT(*) FROM %5 "
                                    "WHERE \"seq\" IN %4 AND (%6))")
-                        .arg(values, QString::number(kFewValues), matches, odd, row, anyOf(others, compare), sample);
-        *found << QStringLiteral("((SELECT COUNT(*) FROM %1) <= %2 AND NOT EXISTS (SELECT 1 FROM %1 WHERE "
-                                 "typeof(\"kelm_v\") <> 'text')) * %3")
-                      .arg(values, QString::number(kFewValues), QString::number(bit));
+                        .arg(values, QString::number(kFewValues), matches, odd, row, anyOf(others, compare));
     }
     return branches;
 }
@@ -132,35 +112,23 @@ QString firstMisses(const Kind& k, const QString& index, const QString& first, i
 namespace {
 
 // The CTEs of the rows whose first text misses ("odd", up to one more than
-// "few"), as firstMisses reads them, and of the sample (kelm_sample): the
-// rows of kSampled numbers spread evenly over them. Made only when a way
-// that reads them is asked; "few" is a share of the rows' numbers, one
-// step where a count of the rows reads them all.
-QString oddWiths(const Kind& k, const QString& index, const QString& first, int startCases, bool withSample = true)
+// "few"), as firstMisses reads them. Made only when a way that reads them
+// is asked; "few" is a share of the rows' numbers, one step where a count
+// of the rows reads them all.
+QString oddWiths(const Kind& k, const QString& index, const QString& first, int startCases)
 {
     const QString row = q(k.table("row"));
     return QStringLiteral("\"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
                           "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %3 FROM %1), \"odd\" AS MATERIALIZED "
-                          "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1)%4")
-        .arg(row, firstMisses(k, index, first, startCases), QString::number(kOddShare),
-             withSample ? QStringLiteral(", \"kelm_sample\" AS MATERIALIZED (%1)").arg(sampledRows(k)) : QString());
-}
-
-// The sampled rows' searched texts, for the planner: a JSON array of one
-// array a row (NULL for a value LIKE reads as none).
-QString sampleTexts(const Kind& k)
-{
-    QStringList texts;
-    for (const QString& c : k.searchable)
-        texts << QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real', 'text') THEN CAST(%1 AS TEXT) END").arg(q(c));
-    return QStringLiteral("(SELECT json_group_array(json_array(%1)) FROM \"kelm_sample\")").arg(texts.join(QStringLiteral(", ")));
+                          "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1)")
+        .arg(row, firstMisses(k, index, first, startCases), QString::number(kOddShare));
 }
 
 // Nearly every first text matches (a start the serials share), every row
 // counting: the rows less those whose first text does not (oddWiths),
 // plus, every column asked, those of them that match in another column.
-// The others are read only when they are few.
-QString oddBranch(const Kind& k, const QString& first, Compare compare, bool sampled = false)
+// Only right while those are few: told in the same read.
+QString oddBranch(const Kind& k, Compare compare)
 {
     const QStringList others = k.searchable.mid(1);
     const QString otherRows =
@@ -168,10 +136,9 @@ QString oddBranch(const Kind& k, const QString& first, Compare compare, bool sam
             ? QStringLiteral("0")
             : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
                   .arg(q(k.table("row")), anyOf(others, compare));
-    // `sampled`: the planner found the first texts' misses few in its sample.
-    return QStringLiteral(" WHEN %1(SELECT COUNT(*) FROM \"odd\") <= (SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM "
-                          "\"total\") - (SELECT COUNT(*) FROM \"odd\") + %2")
-        .arg(sampled ? QString() : fewInTheSample(first) + QStringLiteral(" AND "), otherRows);
+    return QStringLiteral(" WHEN (SELECT COUNT(*) FROM \"odd\") <= (SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM "
+                          "\"total\") - (SELECT COUNT(*) FROM \"odd\") + %1")
+        .arg(otherRows);
 }
 
 // `arms` (" WHEN ... THEN ...", each in turn), else `otherwise`.
@@ -209,15 +176,6 @@ QString everyRowCompared(const Kind& k, bool filtered, bool everyRow, Compare co
     return !everyCount.isEmpty() ? everyCount
                                  : QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND %4)")
                                        .arg(q(k.table("row")), q(k.textsIndex()), kRanked, match);
-}
-
-// The first column's rows that "%" does not match (no text), on its sort
-// index: the ends of its order. A row table of the sources' own rows has
-// none.
-QString firstMissesOf(const Kind& k, const QString& index)
-{
-    return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3")
-        .arg(q(k.table("row")), q(index), noValue(q(k.searchable.first())));
 }
 
 // Whether every row counts, told for the planner's next count: known where
@@ -273,7 +231,7 @@ QString SearchStatements::countOfAll(const Kind& k, bool byTexts, bool everyRow)
                          .arg(firstMissesOf(k, index), count, listedRows(k), everyRowTold(k, everyRow)));
 }
 
-QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCases, int firstFew, bool everyRow)
+QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCases, bool firstFew, bool everyRow)
 {
     const QString fts = q(k.table("fts"));
     // The rows found, shown and in range, their ranks read on the ranks'
@@ -288,17 +246,14 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2%3").arg(joined, listedRows(k), everyRowTold(k, false)));
     const QString all = QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %1 MATCH %2)").arg(fts, phrase(k));
     const QString index = k.sortIndex(k.searchable.first());
-    if (startCases < 1 || index.isEmpty() || firstFew == 0)
+    if (startCases < 1 || index.isEmpty() || !firstFew)
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2%3").arg(all, listedRows(k), everyRowTold(k, true)));
     // A typed text that nearly every first text starts with: the texts that
     // start with it are stepped over on the first column's sort index.
-    // (Where the planner's sample says many first texts miss, not asked.)
     const QString first = anyOf(k.searchable.mid(0, 1), Compare::Literal);
-    const bool sampled = firstFew >= 0;
     return finish(k, QStringLiteral("WITH %1 SELECT %2 AS \"numRecords\", %3%4")
-                         .arg(oddWiths(k, index, first, startCases, !sampled),
-                              caseOf(oddBranch(k, first, Compare::Literal, sampled), all), listedRows(k),
-                              everyRowTold(k, true)));
+                         .arg(oddWiths(k, index, first, startCases), caseOf(oddBranch(k, Compare::Literal), all),
+                              listedRows(k), everyRowTold(k, true)));
 }
 
 QString SearchStatements::countOfPostings(const Kind& k, bool filtered)
@@ -326,9 +281,8 @@ QString SearchStatements::countOfFewRows(const Kind& k, bool filtered, bool ever
                               filtered ? QString() : everyRowTold(k, everyRow)));
 }
 
-QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, bool piecePostings,
-                                      int startCases, qint64 valuedColumns, const Sampled& sampled, bool tells,
-                                      bool everyRow)
+QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filtered, Text text, int startCases,
+                                      const Sampled& sampled, bool everyRow)
 {
     const Compare compare = compareOf(everyText, text);
     const QString scan = rowsCounted(k, filtered, matchOfSearched(k, compare));
@@ -339,55 +293,33 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
         return countOfAll(k, false, everyRow);
     const QString row = q(k.table("row"));
     const QString first = anyOf(k.searchable.mid(0, 1), compare);
-    // The columns of few texts (where the count read their values: every
-    // column asked, every row counted, no piece's postings counted) and the
-    // sample's texts (where it read them) told with the count.
-    const bool told = tells && !piecePostings;
     QString count;
     QStringList withs;
-    QString valued;
-    const bool sample = told && !sampled.known && (k.criteriaAll != 0 || !everyRow);
-    if (sample)
-        valued += QStringLiteral(", %1 AS \"sample\"").arg(sampleTexts(k));
     if (!everyRow) {
         // Each row's shown and dates tested too; the first column apart
         // where the sample says at most a quarter of the first texts miss.
-        const QString firstFirst = rowsCounted(k, false, matchOfFirstFirst(k, compare));
-        if (k.criteriaAll == 0 || (sampled.known && !sampled.firstFirst))
-            count = scan;
-        else if (sampled.known)
-            count = firstFirst;
-        else
-            count = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(fewInTheSample(first, kFirstFirstShare), firstFirst, scan);
-        if (sample || (!sampled.known && k.criteriaAll != 0))
-            withs << QStringLiteral("\"kelm_sample\" AS MATERIALIZED (%1)").arg(sampledRows(k));
+        count = k.criteriaAll == 0 || !sampled.firstFirst ? scan : rowsCounted(k, false, matchOfFirstFirst(k, compare));
     } else if (k.criteriaAll == 0) {
         // The first column alone asked: its texts read on its sort index.
         count = QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3)").arg(row, q(index), first);
     } else {
-        QStringList found;
-        QString arms = fewValuesCounts(k, compare, valuedColumns, sampled, &withs, &found);
-        if (!sampled.known || sampled.firstFew)
-            arms += oddBranch(k, first, compare, sampled.known);
+        QString arms = fewValuesCounts(k, compare, sampled.fewColumns, &withs);
+        if (sampled.firstFew)
+            arms += oddBranch(k, compare);
         // When most first texts match but too many miss to be read apart, the
-        // other columns are read only where the first misses.
-        const QString firstApart = QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND (%4 OR %5))")
-                                       .arg(row, q(k.textsIndex()), kRanked, first, anyOfSearched(k, compare, QString(), 1));
-        // Else every column in one call.
-        const QString oneCall = QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND (%4))")
-                                    .arg(row, q(k.textsIndex()), kRanked, anyOfSearched(k, compare));
-        // As the planner's sample says, where it read one.
-        QString last = oneCall;
-        if (sampled.known && sampled.firstFirst && k.searchable.size() > 1)
-            last = firstApart;
-        else if (!sampled.known && k.searchable.size() > 1)
-            arms += QStringLiteral(" WHEN %1 THEN %2").arg(fewInTheSample(first, kFirstFirstShare), firstApart);
+        // other columns are read only where the first misses; else every
+        // column in one call.
+        const QString last =
+            sampled.firstFirst && k.searchable.size() > 1
+                ? QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND (%4 OR %5))")
+                      .arg(row, q(k.textsIndex()), kRanked, first, anyOfSearched(k, compare, QString(), 1))
+                : QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND (%4))")
+                      .arg(row, q(k.textsIndex()), kRanked, anyOfSearched(k, compare));
         count = caseOf(arms, last);
-        withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? startCases : 0, !sampled.known));
-        if (told && !found.isEmpty())
-            valued.prepend(QStringLiteral(", %1 AS \"valuedColumns\"").arg(found.join(QStringLiteral(" + "))));
+        if (!arms.isEmpty())
+            withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? startCases : 0));
     }
-    return finish(k, QStringLiteral("%1SELECT %2 AS \"numRecords\", %3%4%5")
+    return finish(k, QStringLiteral("%1SELECT %2 AS \"numRecords\", %3%4")
                          .arg(withs.isEmpty() ? QString() : QStringLiteral("WITH ") + withs.join(QStringLiteral(", ")) + QLatin1Char(' '),
-                              count, listedRows(k), valued, everyRowTold(k, everyRow)));
+                              count, listedRows(k), everyRowTold(k, everyRow)));
 }

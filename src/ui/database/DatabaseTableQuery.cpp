@@ -91,16 +91,36 @@ DatabaseTableQuery DatabaseTableQuery::counted(const KeyValueArray& rows, qint64
         q.sampled = false;
         q.sample.clear();
     }
-    const qint64 valued = rows.size() == 1 ? rows.first().value(QStringLiteral("valuedColumns")).toLongLong(&ok) : -1;
-    if (ok)
+    return q;
+}
+
+SqlStatement DatabaseTableQuery::factsStatement() const
+{
+    SearchPlanner::Query query = plannerQuery();
+    query.factsAlone = true;
+    const SearchPlanner::Plan plan = SearchPlanner::plan(query);
+    return plan.facts.sql.isEmpty() ? SqlStatement() : statementOf(plan, plan.facts, true);
+}
+
+DatabaseTableQuery DatabaseTableQuery::withFacts(const KeyValueArray& rows) const
+{
+    DatabaseTableQuery q = *this;
+    if (rows.size() != 1)
+        return q;
+    const KeyValues& row = rows.first();
+    bool ok = false;
+    const qint64 misses = row.value(QStringLiteral("firstMisses")).toLongLong(&ok);
+    if (ok && q.firstMisses < 0)
+        q.firstMisses = misses;
+    const qint64 valued = row.value(QStringLiteral("valuedColumns")).toLongLong(&ok);
+    if (ok && q.valuedColumns < 0)
         q.valuedColumns = valued;
-    const QString sampleText = rows.size() == 1 ? rows.first().value(QStringLiteral("sample")) : QString();
-    const QJsonDocument sampleRows = QJsonDocument::fromJson(sampleText.toUtf8());
-    if (!sampleText.isEmpty() && sampleRows.isArray()) {
+    const QJsonDocument sampleRows = QJsonDocument::fromJson(row.value(QStringLiteral("sample")).toUtf8());
+    if (!q.sampled && sampleRows.isArray()) {
         q.sample.clear();
-        for (const QJsonValue& row : sampleRows.array()) {
+        for (const QJsonValue& sampled : sampleRows.array()) {
             QStringList texts;
-            for (const QJsonValue& text : row.toArray())
+            for (const QJsonValue& text : sampled.toArray())
                 texts << (text.isString() ? text.toString() : QString());
             q.sample << texts;
         }
@@ -139,12 +159,19 @@ SqlBatch DatabaseTableQuery::statementsAhead() const
     SearchPlanner::Query query = plannerQuery();
     query.ahead = true;
     const SearchPlanner::Plan plan = SearchPlanner::plan(query);
+    bool facts = false;
     for (const SearchPlanner::Plan& typed : plan.ahead) {
         DatabaseTableQuery next = *this;
         next.searchString = typed.searchString;
         next.foundCount = -1;
         next.orderTies = -1;
         next.currentPage = 1;
+        // The listing's facts once: a text's count and page are planned
+        // again from them.
+        if (!typed.facts.name.isEmpty() && !facts) {
+            ahead << next.statementOf(typed, typed.facts, true);
+            facts = true;
+        }
         if (!typed.count.name.isEmpty())
             ahead << next.statementOf(typed, typed.count, true);
         if (!typed.page.name.isEmpty())

@@ -51,13 +51,13 @@ public:
     // Whether every row was shown and in the date range at the last count
     // ("everyRow"): 1 or 0; negative while unknown.
     int everyRow = -1;
-    // The searched columns whose values are few texts, as the last count
-    // that read them gave them ("valuedColumns", read again after a count
-    // of "%"); negative while unknown.
+    // The searched columns whose values are few texts, as the listing's
+    // facts gave them ("valuedColumns", read again after a count of "%");
+    // negative while unknown.
     qint64 valuedColumns = -1;
-    // The searched texts of a sample of the rows, as the last count that
-    // read it gave it ("sample", read again after a count of "%");
-    // `sampled` false while unknown.
+    // The searched texts of a sample of the rows, as the listing's facts
+    // gave it ("sample", read again after a count of "%"); `sampled` false
+    // while unknown.
     bool sampled = false;
     QVector<QStringList> sample;
 
@@ -76,10 +76,18 @@ public:
 
     SqlStatement countStatement() const;
     SqlStatement pageStatement() const;
+    // The listing's facts, where this query's count or page would be chosen
+    // from one it does not hold: asked first, their rows kept (withFacts)
+    // before the count and page are built. Empty where none is wanted.
+    SqlStatement factsStatement() const;
+    // The facts' rows kept: each fact they give that this query does not
+    // hold (the sample, the columns of few texts, the first column's
+    // misses).
+    DatabaseTableQuery withFacts(const KeyValueArray& rows) const;
     // The count's rows as a page after it is placed: the rows found, the
-    // listing's rows and the order's ties; the first column's misses, the
-    // columns of few texts and the sample when the count gave them, else
-    // as before.
+    // listing's rows and the order's ties; the first column's misses when
+    // the count gave them (a count of "%": the listing's other facts are
+    // then read again), else as before.
     DatabaseTableQuery counted(const KeyValueArray& rows, qint64 found) const;
     // The same settings over another listing's template: what the last
     // count told (rows found and listed, the order's ties, the first
@@ -95,8 +103,9 @@ public:
     // The statements of the search tables that a keystroke typed on at the
     // end of the search text asks next, from what this query knows (a
     // letter, or any other character a count takes as a digit): each
-    // text's count, and its first page where that comes before the count.
-    // Prepared ahead, the first search of each such text finds them made.
+    // text's count, and its first page where that comes before the count,
+    // and the listing's facts where they would be asked first. Prepared
+    // ahead, the first search of each such text finds them made.
     // None for a text not ending in "%" or a query the search tables do
     // not answer.
     SqlBatch statementsAhead() const;

@@ -264,25 +264,35 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
         DatabaseTableQuery q = asked;
         q.localSearch = localSearch;
         q.mainIndexes = r.mainIndexes;
-        if (paging.count)
-            r.count = q.countStatement();
-        // While the user reads the page: the searches of the text typed on.
-        if (paging.count && localSearch)
-            r.ahead = [q](const KeyValueArray& counted) {
-                return (counted.isEmpty() ? q : q.counted(counted, -1)).statementsAhead();
+        // The count, the page and the searches ahead, built from `q`.
+        const auto fill = [paging](SearchRunner::Request& r, const DatabaseTableQuery& q) {
+            if (paging.count)
+                r.count = q.countStatement();
+            // While the user reads the page: the searches of the text typed on.
+            if (paging.count && q.localSearch)
+                r.ahead = [q](const KeyValueArray& counted) {
+                    return (counted.isEmpty() ? q : q.counted(counted, -1)).statementsAhead();
+                };
+            // Page 1, asked as if nothing were counted yet.
+            r.pageFirst = paging.pageBeforeCount(q, r.making);
+            r.page = [paging, q, first = r.pageFirst](const KeyValueArray& counted) {
+                if (!paging.count)
+                    return q.pageStatement();
+                if (first)
+                    return paging.placed(q.counted(KeyValueArray(), -1), -1).pageStatement();
+                qint64 found = -1;
+                if (DatabaseTablePaging::readCount(counted, &found).errorCode != 0)
+                    return SqlStatement();
+                return paging.placed(q.counted(counted, found), found).pageStatement();
             };
-        // Page 1, asked as if nothing were counted yet.
-        r.pageFirst = paging.pageBeforeCount(q, r.making);
-        r.page = [paging, q, first = r.pageFirst](const KeyValueArray& counted) {
-            if (!paging.count)
-                return q.pageStatement();
-            if (first)
-                return paging.placed(q.counted(KeyValueArray(), -1), -1).pageStatement();
-            qint64 found = -1;
-            if (DatabaseTablePaging::readCount(counted, &found).errorCode != 0)
-                return SqlStatement();
-            return paging.placed(q.counted(counted, found), found).pageStatement();
         };
+        // Where the count or the page is chosen from a fact of the listing
+        // not known yet: the facts first, in the same request.
+        r.facts = q.factsStatement();
+        if (r.facts.isEmpty())
+            fill(r, q);
+        else
+            r.withFacts = [fill, q](SearchRunner::Request& r, const KeyValueArray& facts) { fill(r, q.withFacts(facts)); };
     };
     pageShownFirst = false;
     setCounting(paging.count);
@@ -309,6 +319,7 @@ void u_DatabaseTable::showSearchResult(const SearchRunner::Result& result)
 {
     if (result.countFollows) {
         // The first page of a search whose count is on its way.
+        query = query.withFacts(result.facts);
         lastError = result.error;
         query.currentPage = 1;
         pageShownFirst = true;
@@ -332,7 +343,8 @@ void u_DatabaseTable::showSearchResult(const SearchRunner::Result& result)
             return;
         }
         recordCount = int(std::max<qint64>(found, 0));
-        query = query.counted(result.countRows, found);
+        // The facts read with the count are kept past what it resets.
+        query = query.counted(result.countRows, found).withFacts(result.facts);
         query.currentPage = searched.placed(query, found).currentPage;
         if (pageShownFirst && !result.paged) {
             // The count of the page shown before it.
@@ -350,6 +362,7 @@ void u_DatabaseTable::showSearchResult(const SearchRunner::Result& result)
         emit dbSearchFinished();
         return;
     }
+    query = query.withFacts(result.facts);
     pageRecords = result.rows;
     showRows();
     emit dbSearchFinished();
