@@ -726,6 +726,45 @@ private slots:
         QVERIFY2(prepared.isEmpty(), qPrintable(prepared.join(QLatin1Char('\n'))));
     }
 
+    // The listing's facts are read once, by their own way, before the first
+    // search chosen from them, and kept: the next text's search reads none;
+    // a count of the whole list sets them aside, and the next search reads
+    // them again. Each search gives the template's rows.
+    void listingFactsAreReadOnceAndAgainAfterTheWholeList()
+    {
+        const QString path = meterFile();
+        QVERIFY(!path.isEmpty());
+        const QString order = QStringLiteral("Last Test Date");
+        u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
+        configureFor(table, MeterSearchFiles::query(QStringLiteral("%%"), false, 10, order));
+        QVERIFY(waitForSearches());
+        QVERIFY(!table.currentQuery().sampled);
+        LogCapture log;
+        const QString factsLine = QStringLiteral("Search way \"facts of the listing\"");
+        const auto searched = [&](const QString& typed) {
+            log.clear();
+            table.setSearchString(typed);
+            if (!waitForSearches())
+                return QStringLiteral("no answer");
+            return differenceFrom(table, countFirst(path, MeterSearchFiles::query(typed, false, 10, order)));
+        };
+        QString differs = searched(QStringLiteral("%3%"));
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        QCOMPARE(log.count(factsLine), 1);
+        QVERIFY(table.currentQuery().sampled && table.currentQuery().sample.size() > 0);
+        QVERIFY(table.currentQuery().valuedColumns >= 0);
+        differs = searched(QStringLiteral("%4%"));
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        QCOMPARE(log.count(factsLine), 0);
+        differs = searched(QStringLiteral("%%"));
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        QVERIFY(!table.currentQuery().sampled);
+        QCOMPARE(table.currentQuery().valuedColumns, qint64(-1));
+        differs = searched(QStringLiteral("%5%"));
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        QCOMPARE(log.count(factsLine), 1);
+    }
+
     // A keystroke that comes while the thread prepares the statements ahead
     // stops them: its search is the next to run, and gives the template's
     // rows.
