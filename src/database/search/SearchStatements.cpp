@@ -260,12 +260,12 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     if (read == Read::Ranks && rowsPerWalked <= 1)
         return walkOr(k, byDate, passedFilter(filtered), QStringLiteral("-1"), read, QString(),
                       walkFilter(k, compareOf(false, text), false), walkFilter(k, compareOf(false, text), false, true));
-    // A sample of the rows says whether the matches are few. When they are,
-    // the walk reads a far smaller share of the order's rows (a walk that
-    // gives up costs more than the scan after it saves) and, once it gave
-    // up, the texts are tested on the ranks' index with the texts and only
-    // the rows that pass are read; else every row is read in turn. The
-    // matches are sorted.
+    // The planner's sample of the rows says whether the matches are few.
+    // When they are, the walk reads a far smaller share of the order's rows
+    // (a walk that gives up costs more than the scan after it saves) and,
+    // once it gave up, the texts are tested on the ranks' index with the
+    // texts and only the rows that pass are read; else every row is read in
+    // turn. The matches are sorted.
     const Compare compare = compareOf(false, text);
     // In the order of a searched column of few values, one of which holds
     // the text, once the walk gave up only the other values' rows before
