@@ -1814,7 +1814,8 @@ private slots:
                 for (const QString& t : QStringList{"%%", "%M%", "%m-0%", "%M-00%", "%M-00_1%", "%M-010_%", "%Ä%", "%zz%",
                                                     "%ZÄHLER-_2%"}) {
                     for (qint64 listed : {qint64(-1), qint64(LocalSearch::kRowsAlwaysScanned)}) {
-                        for (const QString& order : {rankColumnOf(*listing), kindOf(*listing)->searchable.value(1)}) {
+                        for (const QString& order :
+                             {rankColumnOf(*listing), kindOf(*listing)->searchable.value(1), kindOf(*listing)->dateColumn}) {
                             LocalSearch::setRowsAlwaysScanned(listed < 0 ? 0 : LocalSearch::kRowsAlwaysScanned);
                             DatabaseTableQuery q = everyRow ? everyRowOf(*listing, t, true) : queryOf(*listing, t, true);
                             q.orderColumn = order;
@@ -1927,7 +1928,10 @@ private slots:
                                         texts << (sample == 0 ? QString() : held + QString::number(i));
                                     q.sample << texts;
                                 }
-                                QCOMPARE(q.pageStatement().way, QStringLiteral("page walked or scanned"));
+                                QCOMPARE(q.pageStatement().way,
+                                         order == rankColumnOf(*c.listing) && descending
+                                             ? QStringLiteral("page walked or scanned")
+                                             : QStringLiteral("page walked ahead of the scan"));
                                 QVERIFY(!pageText(q).contains(QLatin1String("kelm_sampled")));
                                 QVERIFY2(digestOf(page(*db, q)) == expected,
                                          qPrintable(QStringLiteral("%1 \"%2\" criteria %3 by %4 %5, page %6, sample %7")
@@ -4092,6 +4096,23 @@ private slots:
         QTest::newRow("short text, few rows, every row") << "%M%" << "" << true << true << qint64(100) << unknown << -1
                                                          << "count of few rows" << "page walked or scanned"
                                                          << QStringList() << QString();
+        // In another order, the walk of a share of the order's rows, and
+        // where its matches do not fill the page, every match sorted; of
+        // every row where the listing held few.
+        QTest::newRow("short text, other order") << "%Qu%" << "Performed By" << true << false << unknown << unknown << -1
+                                                 << "count by scan, rows tested" << "page scanned"
+                                                 << QStringList{"count by scan", "page walked ahead of the scan"}
+                                                 << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
+                                                    "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" "
+                                                    "ORDER BY \"rowid\" DESC LIMIT 3)";
+        QTest::newRow("short text, other order, few rows")
+            << "%M%" << "Performed By" << true << false << qint64(100) << unknown << -1 << "count of few rows, rows tested"
+            << "page walked whole ahead of the scan" << QStringList{"count of few rows"} << QString();
+        QTest::newRow("short text, other order, few rows unfilled")
+            << "%Qu%" << "Performed By" << true << false << qint64(100) << unknown << -1 << "count of few rows, rows tested"
+            << "page scanned" << QStringList{"count of few rows", "page walked whole ahead of the scan"}
+            << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
+               "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)";
         // A look at the postings of a pattern's run finds them many, for the
         // count and for the page in the ranks' order; or few.
         QTest::newRow("pattern of a common run") << "%M-010_%" << "" << true << false << unknown << unknown << -1

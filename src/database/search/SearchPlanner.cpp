@@ -692,13 +692,27 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         // Whether the matches are few, and the order's values may be, as the
         // sample says, where it was read (by a count of a short text).
         const std::pair<int, int> few = byRank ? std::make_pair(-1, -1) : fewMatchesOf(k, search, valued ? column : -1);
-        Way walked{name, keptText(k, "pageWalkOrScanned",
-                                  {byDate, filtered, qint64(text), rows, qint64(how), scanned, valued, few.first, few.second},
-                                  [&] {
-                                      return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how,
-                                                                                 scanned, valued, few.first, few.second);
-                                  })};
-        if (!byRank || !postings)
+        if (!byRank) {
+            // A table the last count found of few rows: its walk reads every
+            // row. When the walk does not fill the page, every match sorted.
+            const bool whole = scanned > 0 && search.listed >= 0;
+            Way walked{QLatin1String(whole ? kPageWalkedWholeAhead : kPageWalkedAhead),
+                       keptText(k, "pageWalkedAhead",
+                                {byDate, filtered, qint64(text), rows, qint64(how), whole, valued, few.first, few.second},
+                                [&] {
+                                    return SearchStatements::pageWalkedAhead(k, byDate, filtered, text, rows, how, whole,
+                                                                             valued, few.first, few.second);
+                                })};
+            walked.unfilled = std::make_shared<const Way>(
+                Way{QLatin1String(kPageScanned),
+                    keptText(k, "pageScanned", {filtered, qint64(text), qint64(how), valued, few.first, few.second}, [&] {
+                        return SearchStatements::pageScanned(k, filtered, text, how, valued, few.first, few.second);
+                    })});
+            return walked;
+        }
+        Way walked{name, keptText(k, "pageRanksWalked", {filtered, qint64(text)},
+                                  [&] { return SearchStatements::pageRanksWalked(k, filtered, text); })};
+        if (!postings)
             return walked;
         // In the ranks' order, a run's postings (as the count's look at them
         // finds them few), else the walk.
