@@ -145,6 +145,30 @@ SearchPlanner::Way everyRowOr(const SearchCatalogue::Kind& k, bool filtered, int
     return every;
 }
 
+// A page's way where its rows may all count (`make(true)`, named `name`):
+// asked where the look at every row finds every row shown and in the date
+// range, else the one that tests them (`make(false)`, `tested`), right on
+// any rows, answers in its place. That one alone where the last count
+// found some row did not count (`everyRow` 0). `way` and `args` key the
+// texts as for keptText.
+SearchPlanner::Way everyRowLooked(const SearchCatalogue::Kind& k, int everyRow, const char* name, const char* tested,
+                                  const char* way, QVector<qint64> args, const std::function<QString(bool)>& make)
+{
+    const auto text = [&](bool every) {
+        QVector<qint64> key = args;
+        key << every;
+        return keptText(k, way, key, [&] { return make(every); });
+    };
+    if (everyRow == 0)
+        return {QLatin1String(tested), text(false)};
+    SearchPlanner::Way every{QLatin1String(name), text(true)};
+    every.look = std::make_shared<const SearchPlanner::Way>(SearchPlanner::Way{
+        QLatin1String(SearchPlanner::kLookAtEveryRow),
+        keptText(k, "everyRowLook", {}, [&] { return SearchStatements::everyRowLook(k); })});
+    every.otherwise = std::make_shared<const SearchPlanner::Way>(SearchPlanner::Way{QLatin1String(tested), text(false)});
+    return every;
+}
+
 // A search's text as the planner compares it with the sample's texts,
 // about as SQLite does: ASCII letters in either case; a "%text%" without
 // wildcards held anywhere, any other pattern as LIKE reads it ("%" any run,
@@ -667,9 +691,9 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         // first texts hold it often.
         if (many) {
             const int often = firstHeldOf(k, search, kFirstOftenShare);
-            walked.unfilled = std::make_shared<const Way>(Way{
-                QLatin1String(kPageOfTexts),
-                keptText(k, "pageOfTexts", {often}, [&] { return SearchStatements::pageOfTexts(k, often); })});
+            walked.unfilled = std::make_shared<const Way>(
+                everyRowLooked(k, search.everyRow, kPageOfTexts, kPageOfTextsTested, "pageOfTexts", {often},
+                               [&](bool everyRow) { return SearchStatements::pageOfTexts(k, often, everyRow); }));
         } else {
             walked.unfilled = std::make_shared<const Way>(Way{
                 QLatin1String(kPageSorted),
@@ -703,11 +727,19 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
                                     return SearchStatements::pageWalkedAhead(k, byDate, filtered, text, rows, how, whole,
                                                                              valued, few.first, few.second);
                                 })};
+            // Where the rows are read on the ranks' index with the texts, the
+            // texts alone are compared when every row counts.
+            const bool known = few.first >= 0 && (few.second >= 0 || !valued);
+            const QVector<qint64> args{filtered, qint64(text), qint64(how), valued, few.first, few.second};
+            const auto scanned = [&](bool everyRow) {
+                return SearchStatements::pageScanned(k, filtered, text, how, valued, few.first, few.second, everyRow);
+            };
             walked.unfilled = std::make_shared<const Way>(
-                Way{QLatin1String(kPageScanned),
-                    keptText(k, "pageScanned", {filtered, qint64(text), qint64(how), valued, few.first, few.second}, [&] {
-                        return SearchStatements::pageScanned(k, filtered, text, how, valued, few.first, few.second);
-                    })});
+                !known || few.first == 1 || valued
+                    ? everyRowLooked(k, search.everyRow, kPageScanned, kPageScannedTested, "pageScanned", args, scanned)
+                    : Way{QLatin1String(kPageScanned), keptText(k, "pageScanned", args + QVector<qint64>{0}, [&] {
+                              return scanned(false);
+                          })});
             return walked;
         }
         Way walked{name, keptText(k, "pageRanksWalked", {filtered, qint64(text)},

@@ -178,6 +178,7 @@ public:
     static constexpr char kPageWalked[] = "page walked";
     static constexpr char kPageWalkedFirst[] = "page walked first";
     static constexpr char kPageOfTexts[] = "page sorted from the texts";
+    static constexpr char kPageOfTextsTested[] = "page sorted from the texts, rows tested";
     static constexpr char kPageWalkedOrScanned[] = "page walked or scanned";
     // A text the index cannot find, in another order than the ranks': the
     // walk of a share of the order's rows (of every row where the last
@@ -186,6 +187,10 @@ public:
     static constexpr char kPageWalkedAhead[] = "page walked ahead of the scan";
     static constexpr char kPageWalkedWholeAhead[] = "page walked whole ahead of the scan";
     static constexpr char kPageScanned[] = "page scanned";
+    static constexpr char kPageScannedTested[] = "page scanned, rows tested";
+    // A page's way made for every row shown and in the date range is asked
+    // where this look says they are; else its twin that tests the rows.
+    static constexpr char kLookAtEveryRow[] = "look at every row";
     static constexpr char kPageStreamed[] = "page streamed";
     static constexpr char kCountOfTemplate[] = "count of the template";
     static constexpr char kPageOfTemplate[] = "page of the template";

@@ -183,11 +183,9 @@ QString everyRowCounts(const Kind& k)
                               : none.arg(QStringLiteral("\"jd\" IS NULL")));
 }
 
-QString whenEveryRow(const Kind& k, const QString& select, const QString& match, const QString& tested)
+QString rowsThatCount(bool everyRow, const QString& select, const QString& match, const QString& tested)
 {
-    const QString every = everyRowCounts(k);
-    return select.arg(match, every) + QStringLiteral(" UNION ALL ")
-           + select.arg(tested, QStringLiteral("(%1) IS NOT 1").arg(every));
+    return select.arg(everyRow ? match : tested, QStringLiteral("1"));
 }
 
 QString rowRef(const Kind& k)

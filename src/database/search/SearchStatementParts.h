@@ -100,10 +100,10 @@ QString inRange(const Kind& k, const QString& alias = QString());
 QString everyRowCounts(const Kind& k);
 
 // `select` (rows that pass %1, as many as its limit where %2 holds, else
-// none) twice: the rows' texts alone compared when every row counts
+// none) with %2 true: the rows' texts alone compared where every row counts
 // (`match`), else with their own tests too (`tested`). Each row read costs
 // about a third less without them.
-QString whenEveryRow(const Kind& k, const QString& select, const QString& match, const QString& tested);
+QString rowsThatCount(bool everyRow, const QString& select, const QString& match, const QString& tested);
 
 // The row table, under the name an owner's extra condition uses.
 QString rowRef(const Kind& k);

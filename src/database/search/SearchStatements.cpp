@@ -86,7 +86,7 @@ QString SearchStatements::pageWalkedFirst(const Kind& k, bool byDate, bool filte
                       read);
 }
 
-QString SearchStatements::pageOfTexts(const Kind& k, int firstOften)
+QString SearchStatements::pageOfTexts(const Kind& k, int firstOften, bool everyRow)
 {
     // The matches are many: each read by its rank through the postings costs
     // more than reading every row's texts on the ranks' index with the
@@ -118,13 +118,13 @@ QString SearchStatements::pageOfTexts(const Kind& k, int firstOften)
     const QString best =
         firstOften >= 0
             ? QStringLiteral("\"kelm_best\" AS MATERIALIZED (%1 LIMIT -1), ")
-                  .arg(firstOften ? whenEveryRow(k, bestOf(QStringLiteral("1")), firstFirst, tested(firstFirst))
-                                  : whenEveryRow(k, bestOf(QStringLiteral("1")), oneCall, tested(oneCall)))
+                  .arg(firstOften ? rowsThatCount(everyRow, bestOf(QStringLiteral("1")), firstFirst, tested(firstFirst))
+                                  : rowsThatCount(everyRow, bestOf(QStringLiteral("1")), oneCall, tested(oneCall)))
             : QStringLiteral("\"kelm_first\" (\"often\") AS MATERIALIZED (SELECT COALESCE(SUM((%1) IS 1), 0) * %2 >= "
                              "COUNT(*) FROM (%3)), \"kelm_best\" AS MATERIALIZED (%4 UNION ALL %5 LIMIT -1), ")
                   .arg(anyOf(k.searchable.mid(0, 1), Compare::Literal), QString::number(kFirstOftenShare),
-                       sampledRows(k), whenEveryRow(k, bestOf(often), firstFirst, tested(firstFirst)),
-                       whenEveryRow(k, bestOf(QStringLiteral("NOT ") + often), oneCall, tested(oneCall)));
+                       sampledRows(k), rowsThatCount(everyRow, bestOf(often), firstFirst, tested(firstFirst)),
+                       rowsThatCount(everyRow, bestOf(QStringLiteral("NOT ") + often), oneCall, tested(oneCall)));
     const QString last = QStringLiteral("(SELECT \"kelm_v\" FROM \"kelm_best\" ORDER BY \"kelm_v\" ${ASC_DESC} LIMIT 1 "
                                         "OFFSET (SELECT COUNT(*) - 1 FROM \"kelm_best\"))");
     const QString kept =
@@ -152,7 +152,7 @@ struct ValuedPage {
     QString withs, ok, held, others;
 };
 
-ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descending)
+ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descending, bool everyRow)
 {
     const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
     const QString row = q(k.table("row"));
@@ -228,7 +228,8 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
                        "%3 AND %4 IS 1 AND %5 AND (%6) LIMIT CASE WHEN %7 AND (%8) AND (%9) THEN -1 ELSE 0 END)")
             .arg(row, q(k.textsIndex()), kRanked, before.arg(c), notHeld, QStringLiteral("%1"), v.ok, othersBefore,
                  QStringLiteral("%2"));
-    const QString matched = whenEveryRow(k, tested, matchOfSearched(k, compare), walkFilter(k, compare, false, true));
+    const QString matched =
+        rowsThatCount(everyRow, tested, matchOfSearched(k, compare), walkFilter(k, compare, false, true));
     // Whether more than one sampled row in kRowsPerOtherRead is an other
     // value's match.
     v.withs += QStringLiteral("\"kelm_othersmany\" (\"many\") AS MATERIALIZED (SELECT COALESCE(SUM((%1) IS 1 AND %2 IS NOT "
@@ -287,7 +288,8 @@ struct ScanParts {
 };
 
 ScanParts scanParts(const Kind& k, bool filtered, SearchStatements::Text text, qint64 rowsPerWalked,
-                    SearchStatements::Read read, bool everyRowWalked, bool valuedOrder, int fewMatches, int fewValues)
+                    SearchStatements::Read read, bool everyRowWalked, bool valuedOrder, int fewMatches, int fewValues,
+                    bool countsEveryRow)
 {
     ScanParts parts;
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
@@ -319,8 +321,8 @@ ScanParts scanParts(const Kind& k, bool filtered, SearchStatements::Text text, q
                                      : QStringLiteral("0"));
     const QString few = QStringLiteral("(SELECT \"few\" FROM \"kelm_sampled\")");
     const QString valuesFew = QStringLiteral("(SELECT \"valued\" FROM \"kelm_sampled\")");
-    const ValuedPage valued = valuedOrder ? valuedPage(k, filtered, compare, read != SearchStatements::Read::Plain)
-                                          : ValuedPage();
+    const ValuedPage valued =
+        valuedOrder ? valuedPage(k, filtered, compare, read != SearchStatements::Read::Plain, countsEveryRow) : ValuedPage();
     const QString ok = valuedOrder ? valued.ok : QStringLiteral("0");
     const QString rows = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1)").arg(q(k.table("row")));
     // A small table's walk reads every row, where the matches are not few: a
@@ -345,12 +347,10 @@ ScanParts scanParts(const Kind& k, bool filtered, SearchStatements::Text text, q
     if (!known || (valuedOrder && fewValues))
         parts.walkWiths = parts.withs;
     // (A limit is reckoned once, before any row is read: 0 reads none.)
-    const QString passed = QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %3 INDEXED BY %4 WHERE %5 AND (%1) "
-                                          "LIMIT CASE WHEN %2 THEN -1 ELSE 0 END)")
-                               .arg(QStringLiteral("%1"), QStringLiteral("%2"), q(k.table("row")), q(k.textsIndex()),
-                                    kRanked);
-    const QString passing =
-        rowsByNumber(k, whenEveryRow(k, passed, matchOfSearched(k, compare), walkFilter(k, compare, false, true)));
+    const QString passed = QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4) LIMIT -1)")
+                               .arg(q(k.table("row")), q(k.textsIndex()), kRanked,
+                                    countsEveryRow ? matchOfSearched(k, compare) : walkFilter(k, compare, false, true));
+    const QString passing = rowsByNumber(k, passed);
     const QString valuedRows =
         valuedOrder ? QStringLiteral(" UNION ALL %1 UNION ALL SELECT * FROM (%2 WHERE %3)").arg(valued.held, valued.others, filter)
                     : QString();
@@ -378,14 +378,14 @@ QString SearchStatements::pageWalkedAhead(const Kind& k, bool byDate, bool filte
                                           Read read, bool everyRowWalked, bool valuedOrder, int fewMatches, int fewValues)
 {
     const ScanParts parts =
-        scanParts(k, filtered, text, rowsPerWalked, read, everyRowWalked, valuedOrder, fewMatches, fewValues);
+        scanParts(k, filtered, text, rowsPerWalked, read, everyRowWalked, valuedOrder, fewMatches, fewValues, false);
     return walkOr(k, byDate, parts.filter, parts.budget, read, true, QString(), QString(), parts.walkWiths);
 }
 
 QString SearchStatements::pageScanned(const Kind& k, bool filtered, Text text, Read read, bool valuedOrder, int fewMatches,
-                                      int fewValues)
+                                      int fewValues, bool everyRow)
 {
-    const ScanParts parts = scanParts(k, filtered, text, 1, read, false, valuedOrder, fewMatches, fewValues);
+    const ScanParts parts = scanParts(k, filtered, text, 1, read, false, valuedOrder, fewMatches, fewValues, everyRow);
     return restPage(k, parts.rest, parts.withs);
 }
 
@@ -400,6 +400,11 @@ QString SearchStatements::pageOfRunPostings(const Kind& k, bool filtered, Text t
     return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) AS %2%3 LIMIT "
                                     "${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
                          .arg(postings, rowName(k), orderBy(k)));
+}
+
+QString SearchStatements::everyRowLook(const Kind& k)
+{
+    return finish(k, QStringLiteral("SELECT %1 AS \"look\"").arg(everyRowCounts(k)));
 }
 
 QString SearchStatements::unmatchedValues(const Kind& k, int column, Text text)

@@ -129,8 +129,10 @@ public:
     // order): every row's texts read in turn on the ranks' index with the
     // texts rather than each match through the postings. `firstOften` (-1:
     // the statement reads the sample of the rows): whether the planner's
-    // sample says the first texts hold the text often.
-    static QString pageOfTexts(const Kind& k, int firstOften = -1);
+    // sample says the first texts hold the text often. `everyRow`: made for
+    // every row shown and in the date range (everyRowLook says so), the
+    // texts alone compared; else each row tested.
+    static QString pageOfTexts(const Kind& k, int firstOften = -1, bool everyRow = false);
     // The page of a text the index cannot find in the ranks' order: the
     // walk of every row on the ranks' index with the texts, each match read
     // by its number (pageOfRunPostings in its place where a piece's
@@ -153,9 +155,14 @@ public:
     // The same page from every match sorted, right on its own: every row
     // read, or, where the matches are few, only those the ranks' index with
     // the texts passes; in the order of few values, the rows of those that
-    // hold the text and the others' before them.
+    // hold the text and the others' before them. `everyRow` as for
+    // pageOfTexts, where the rows are read on the ranks' index with the
+    // texts (the matches few, or unknown, or in the order of few values).
     static QString pageScanned(const Kind& k, bool filtered, Text text, Read read = Read::Plain, bool valuedOrder = false,
-                               int fewMatches = -1, int fewValues = -1);
+                               int fewMatches = -1, int fewValues = -1, bool everyRow = false);
+    // Whether every row of the kind is shown and in the date range, as
+    // everyRowOnly asks it: "look" 1 or 0.
+    static QString everyRowLook(const Kind& k);
     // The page in the ranks' order of a Piece text whose run has 3
     // characters or more (as for countByScan), from the run's postings, in
     // that order, each tested on the ranks' index with the texts before
