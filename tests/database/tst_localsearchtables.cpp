@@ -1803,12 +1803,20 @@ private slots:
         int answered = 0;
         int gaveUp = 0;
         int postingsWays = 0;
+        int everyRowLooks[2] = {0, 0};
         // The ways `s` may take, each with the rows it must give to answer:
         // each look's both, and a way that may give up and the one in its
         // place.
         const std::function<void(const SqlStatement&, QVector<QPair<SqlStatement, qint64>>*)> waysOf =
             [&](const SqlStatement& s, QVector<QPair<SqlStatement, qint64>>* out) {
-                if (s.look && s.otherwise) {
+                if (s.look && s.otherwise && s.look->way == QLatin1String("look at every row")) {
+                    // Its way is right where the look finds every row counting.
+                    KeyValueArray looked;
+                    QVERIFY(db.querySqlite3(*s.look, &looked).errorCode == 0);
+                    ++everyRowLooks[looked.value(0).value(QStringLiteral("look")) == QLatin1String("1")];
+                    waysOf(s.chosenBy(looked), out);
+                    waysOf(*s.otherwise, out);
+                } else if (s.look && s.otherwise) {
                     ++postingsWays;
                     waysOf(s.unlooked(), out);
                     waysOf(*s.otherwise, out);
@@ -1830,7 +1838,8 @@ private slots:
                 for (const QString& t : QStringList{"%%", "%M%", "%m-0%", "%M-00%", "%M-00_1%", "%M-010_%", "%Ä%", "%zz%",
                                                     "%ZÄHLER-_2%"}) {
                     for (qint64 listed : {qint64(-1), qint64(LocalSearch::kRowsAlwaysScanned)}) {
-                        for (const QString& order : {rankColumnOf(*listing), kindOf(*listing)->searchable.value(1)}) {
+                        for (const QString& order :
+                             {rankColumnOf(*listing), kindOf(*listing)->searchable.value(1), kindOf(*listing)->dateColumn}) {
                             LocalSearch::setRowsAlwaysScanned(listed < 0 ? 0 : LocalSearch::kRowsAlwaysScanned);
                             DatabaseTableQuery q = everyRow ? everyRowOf(*listing, t, true) : queryOf(*listing, t, true);
                             q.orderColumn = order;
@@ -1875,6 +1884,12 @@ private slots:
                                 const QByteArray expected = digestOf(page(db, plain));
                                 QVector<QPair<SqlStatement, qint64>> pages;
                                 waysOf(paged.pageStatement(), &pages);
+                                // Whatever the last count told of every row counting.
+                                for (int every : {0, 1}) {
+                                    DatabaseTableQuery carried = paged;
+                                    carried.everyRow = every;
+                                    waysOf(carried.pageStatement(), &pages);
+                                }
                                 for (const auto& way : qAsConst(pages)) {
                                     KeyValueArray rows;
                                     QVERIFY2(rowsOf(way.first, &rows), qPrintable(what));
@@ -1892,6 +1907,8 @@ private slots:
         // The way of every row counting answered here, and gave up.
         QVERIFY(answered > 0 && gaveUp > 0);
         QVERIFY(postingsWays > 0);
+        // The look at every row found them counting, and not.
+        QVERIFY(everyRowLooks[0] > 0 && everyRowLooks[1] > 0);
     }
 
     // A page of a text the index cannot find takes from the planner's sample
@@ -1945,7 +1962,10 @@ private slots:
                                         texts << (sample == 0 ? QString() : held + QString::number(i));
                                     q.sample << texts;
                                 }
-                                QCOMPARE(q.pageStatement().way, QStringLiteral("page walked or scanned"));
+                                QCOMPARE(q.pageStatement().way,
+                                         order == rankColumnOf(*c.listing) && descending
+                                             ? QStringLiteral("page walked or scanned")
+                                             : QStringLiteral("page walked ahead of the scan"));
                                 QVERIFY(q.factsStatement().isEmpty());
                                 QVERIFY2(digestOf(page(*db, q)) == expected,
                                          qPrintable(QStringLiteral("%1 \"%2\" criteria %3 by %4 %5, page %6, sample %7")
@@ -4109,6 +4129,13 @@ private slots:
         QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << false << unknown << unknown << -1
                                                    << "count by index, rows tested" << "page sorted"
                                                    << QStringList{"count by index", "page walked first"} << QString() << true;
+        // Of many matches: the texts read in turn once the walk gave up.
+        QTest::newRow("indexed text of many matches") << "%M-0%" << "Performed By" << true << false << unknown << unknown << -1
+                                                      << "count by index, rows tested" << "page sorted from the texts, rows tested"
+                                                      << QStringList{"count by index", "page walked first"} << QString() << true;
+        QTest::newRow("indexed text of many matches, every row")
+            << "%M-0%" << "Performed By" << true << true << unknown << unknown << -1 << "count by index"
+            << "page sorted from the texts" << QStringList{"page walked first", "look at every row"} << QString() << true;
         QTest::newRow("short text") << "%M%" << "" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
                                     << "page walked or scanned" << QStringList{"count by scan"} << QString() << true;
         // The last count found some row that did not count: no look.
@@ -4124,6 +4151,29 @@ private slots:
         QTest::newRow("short text, few rows, every row") << "%M%" << "" << true << true << qint64(100) << unknown << -1
                                                          << "count of few rows" << "page walked or scanned"
                                                          << QStringList() << QString() << false;
+        // In another order, the walk of a share of the order's rows, and
+        // where its matches do not fill the page, every match sorted; of
+        // every row where the listing held few.
+        QTest::newRow("short text, other order") << "%Qu%" << "Performed By" << true << false << unknown << unknown << -1
+                                                 << "count by scan, rows tested" << "page scanned, rows tested"
+                                                 << QStringList{"count by scan", "page walked ahead of the scan"}
+                                                 << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
+                                                    "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" "
+                                                    "ORDER BY \"rowid\" DESC LIMIT 3)" << true;
+        QTest::newRow("short text, other order, few rows")
+            << "%M%" << "Performed By" << true << false << qint64(100) << unknown << -1 << "count of few rows, rows tested"
+            << "page walked whole ahead of the scan" << QStringList{"count of few rows"} << QString() << true;
+        QTest::newRow("short text, other order, few rows unfilled")
+            << "%Qu%" << "Performed By" << true << false << qint64(100) << unknown << -1 << "count of few rows, rows tested"
+            << "page scanned, rows tested" << QStringList{"count of few rows", "page walked whole ahead of the scan"}
+            << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
+               "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true;
+        // Every row counts: a look says so, and the texts alone are compared.
+        QTest::newRow("short text, other order, every row")
+            << "%Qu%" << "Performed By" << true << true << unknown << unknown << -1 << "count by scan" << "page scanned"
+            << QStringList{"page walked ahead of the scan", "look at every row"}
+            << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
+               "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true;
         // A look at the postings of a pattern's run finds them many, for the
         // count and for the page in the ranks' order; or few.
         QTest::newRow("pattern of a common run") << "%M-010_%" << "" << true << false << unknown << unknown << -1
@@ -4148,9 +4198,10 @@ private slots:
             << "page walked" << QStringList() << QString() << false;
         // A short text in another order than the first: the page too is
         // chosen from the facts.
-        QTest::newRow("short text, other order") << "%M%" << "Performed By" << true << false << unknown << unknown << -1
-                                                 << "count by scan, rows tested" << "page walked or scanned"
-                                                 << QStringList{"count by scan"} << QString() << true;
+        QTest::newRow("short text of the file's own rows, other order")
+            << "%M%" << "Performed By" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
+            << "page scanned, rows tested" << QStringList{"count by scan", "page walked ahead of the scan"} << QString()
+            << true;
         QTest::newRow("no search tables") << "%M-00%" << "" << false << false << unknown << unknown << -1
                                           << "count of the template" << "page of the template" << QStringList() << QString() << false;
     }

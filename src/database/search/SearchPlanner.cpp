@@ -145,6 +145,30 @@ SearchPlanner::Way everyRowOr(const SearchCatalogue::Kind& k, bool filtered, int
     return every;
 }
 
+// A page's way where its rows may all count (`make(true)`, named `name`):
+// asked where the look at every row finds every row shown and in the date
+// range, else the one that tests them (`make(false)`, `tested`), right on
+// any rows, answers in its place. That one alone where the last count
+// found some row did not count (`everyRow` 0). `way` and `args` key the
+// texts as for keptText.
+SearchPlanner::Way everyRowLooked(const SearchCatalogue::Kind& k, int everyRow, const char* name, const char* tested,
+                                  const char* way, QVector<qint64> args, const std::function<QString(bool)>& make)
+{
+    const auto text = [&](bool every) {
+        QVector<qint64> key = args;
+        key << every;
+        return keptText(k, way, key, [&] { return make(every); });
+    };
+    if (everyRow == 0)
+        return {QLatin1String(tested), text(false)};
+    SearchPlanner::Way every{QLatin1String(name), text(true)};
+    every.look = std::make_shared<const SearchPlanner::Way>(SearchPlanner::Way{
+        QLatin1String(SearchPlanner::kLookAtEveryRow),
+        keptText(k, "everyRowLook", {}, [&] { return SearchStatements::everyRowLook(k); })});
+    every.otherwise = std::make_shared<const SearchPlanner::Way>(SearchPlanner::Way{QLatin1String(tested), text(false)});
+    return every;
+}
+
 // A search's text as the planner compares it with the sample's texts,
 // about as SQLite does: ASCII letters in either case; a "%text%" without
 // wildcards held anywhere, any other pattern as LIKE reads it ("%" any run,
@@ -714,9 +738,9 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         // first texts hold it often.
         if (many) {
             const bool often = firstHeldOf(k, search, kFirstOftenShare);
-            walked.unfilled = std::make_shared<const Way>(Way{
-                QLatin1String(kPageOfTexts),
-                keptText(k, "pageOfTexts", {often}, [&] { return SearchStatements::pageOfTexts(k, often); })});
+            walked.unfilled = std::make_shared<const Way>(
+                everyRowLooked(k, search.everyRow, kPageOfTexts, kPageOfTextsTested, "pageOfTexts", {often},
+                               [&](bool everyRow) { return SearchStatements::pageOfTexts(k, often, everyRow); }));
         } else {
             walked.unfilled = std::make_shared<const Way>(Way{
                 QLatin1String(kPageSorted),
@@ -739,15 +763,37 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         // Whether the matches are few, and the order's values may be, as the
         // listing's sample says.
         const FewMatches few = byRank ? FewMatches() : fewMatchesOf(k, search, valued ? column : -1);
-        Way walked{name, keptText(k, "pageWalkOrScanned",
-                                  {byDate, filtered, qint64(text), rows, qint64(how), scanned, valued, few.few,
-                                   few.fewValues, few.othersMany},
-                                  [&] {
-                                      return SearchStatements::pageWalkOrScanned(k, byDate, filtered, text, rows, how,
-                                                                                 scanned, valued, few.few, few.fewValues,
-                                                                                 few.othersMany);
-                                  })};
-        if (!byRank || !postings)
+        if (!byRank) {
+            // A table the last count found of few rows: its walk reads every
+            // row. When the walk does not fill the page, every match sorted.
+            const bool whole = scanned > 0 && search.listed >= 0;
+            Way walked{QLatin1String(whole ? kPageWalkedWholeAhead : kPageWalkedAhead),
+                       keptText(k, "pageWalkedAhead",
+                                {byDate, filtered, qint64(text), rows, qint64(how), whole, valued, few.few, few.fewValues,
+                                 few.othersMany},
+                                [&] {
+                                    return SearchStatements::pageWalkedAhead(k, byDate, filtered, text, rows, how, whole,
+                                                                             valued, few.few, few.fewValues,
+                                                                             few.othersMany);
+                                })};
+            // Where the rows are read on the ranks' index with the texts, the
+            // texts alone are compared when every row counts.
+            const QVector<qint64> args{filtered, qint64(text), qint64(how), valued, few.few, few.fewValues, few.othersMany};
+            const auto scannedPage = [&](bool everyRow) {
+                return SearchStatements::pageScanned(k, filtered, text, how, valued, few.few, few.fewValues,
+                                                     few.othersMany, everyRow);
+            };
+            walked.unfilled = std::make_shared<const Way>(
+                few.few || valued
+                    ? everyRowLooked(k, search.everyRow, kPageScanned, kPageScannedTested, "pageScanned", args, scannedPage)
+                    : Way{QLatin1String(kPageScanned), keptText(k, "pageScanned", args + QVector<qint64>{0}, [&] {
+                              return scannedPage(false);
+                          })});
+            return walked;
+        }
+        Way walked{name, keptText(k, "pageRanksWalked", {filtered, qint64(text)},
+                                  [&] { return SearchStatements::pageRanksWalked(k, filtered, text); })};
+        if (!postings)
             return walked;
         // In the ranks' order, a run's postings (as the count's look at them
         // finds them few), else the walk.

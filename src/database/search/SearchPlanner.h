@@ -147,7 +147,8 @@ public:
     // does not fill the page the sorted rows in its place (when they are
     // many, in an order of a searched column, every row's texts read in
     // turn); WalkOrScanned: the walk when it fills the page, else
-    // every row read and the matches sorted (a text the index cannot find).
+    // every row read and the matches sorted (a text the index cannot find;
+    // in the ranks' order, the walk of every row).
     enum class PageWay { Postings, Sorted, Walk, WalkOrSorted, WalkOrScanned };
 
     // The typed text of a "%text%" search without wildcards in it; NULL for
@@ -184,7 +185,19 @@ public:
     static constexpr char kPageWalked[] = "page walked";
     static constexpr char kPageWalkedFirst[] = "page walked first";
     static constexpr char kPageOfTexts[] = "page sorted from the texts";
+    static constexpr char kPageOfTextsTested[] = "page sorted from the texts, rows tested";
     static constexpr char kPageWalkedOrScanned[] = "page walked or scanned";
+    // A text the index cannot find, in another order than the ranks': the
+    // walk of a share of the order's rows (of every row where the last
+    // count found few), and where its matches do not fill the page, every
+    // match sorted.
+    static constexpr char kPageWalkedAhead[] = "page walked ahead of the scan";
+    static constexpr char kPageWalkedWholeAhead[] = "page walked whole ahead of the scan";
+    static constexpr char kPageScanned[] = "page scanned";
+    static constexpr char kPageScannedTested[] = "page scanned, rows tested";
+    // A page's way made for every row shown and in the date range is asked
+    // where this look says they are; else its twin that tests the rows.
+    static constexpr char kLookAtEveryRow[] = "look at every row";
     static constexpr char kPageStreamed[] = "page streamed";
     static constexpr char kFactsOfTheListing[] = "facts of the listing";
     static constexpr char kCountOfTemplate[] = "count of the template";

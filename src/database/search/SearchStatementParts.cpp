@@ -183,11 +183,9 @@ QString everyRowCounts(const Kind& k)
                               : none.arg(QStringLiteral("\"jd\" IS NULL")));
 }
 
-QString whenEveryRow(const Kind& k, const QString& select, const QString& match, const QString& tested)
+QString rowsThatCount(bool everyRow, const QString& select, const QString& match, const QString& tested)
 {
-    const QString every = everyRowCounts(k);
-    return select.arg(match, every) + QStringLiteral(" UNION ALL ")
-           + select.arg(tested, QStringLiteral("(%1) IS NOT 1").arg(every));
+    return select.arg(everyRow ? match : tested, QStringLiteral("1"));
 }
 
 QString rowRef(const Kind& k)
@@ -375,14 +373,14 @@ QString walkedPage(const Kind& k, bool byDate, const QString& filter, const QStr
 const QString kWalkFilled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
 
 QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
-               const QString& rest, const QString& rankFilter, const QString& rankFilterSearched, const QString& withs)
+               bool filling, const QString& rankFilter, const QString& rankFilterSearched, const QString& withs)
 {
     const QString order = orderBy(k);
     const bool down = read == SearchStatements::Read::Values;
     const bool byRank = read == SearchStatements::Read::Ranks;
     // The page's rows by their numbers, as the ranks' index with the texts
     // passes them, sorted: nothing else to test.
-    if (rest.isEmpty() && byRank && filter.isEmpty() && withs.isEmpty())
+    if (!filling && byRank && filter.isEmpty() && withs.isEmpty())
         return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
                              .arg(rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched)
                                                       + QStringLiteral(" LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}")),
@@ -391,12 +389,12 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
     // The ranks' order holds every date in turn.
     const bool byDate = dateOrder && !byRank;
     // The first rows of the order, the matches among them up to the page's
-    // end; the page is theirs when they fill it, else the rest's.
+    // end; the page is theirs when they fill it.
     const QString first = walkedFirst(k, byDate, budget, read, rankFilter, rankFilterSearched);
     const QString walkedRows =
         QStringLiteral("SELECT * FROM (%1) AS %2 WHERE %3 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}").arg(first, rowName(k), tested);
     // The matches sorted, as they come: no walk's end to look at.
-    if (rest.isEmpty() && !down) {
+    if (!filling && !down) {
         return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2) AS %3%4 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
                              .arg(withs.isEmpty() ? QString() : QStringLiteral("WITH ") + withs.chopped(2) + QLatin1Char(' '),
                                   walkedRows, rowName(k), order));
@@ -409,11 +407,15 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
     const QString walkPage = byDate ? QStringLiteral("SELECT * FROM \"walked\" WHERE %1 UNION ALL %2")
                                           .arg(filled, oddRows(k, tested, QStringLiteral(" AND ") + filled))
                                     : QStringLiteral("SELECT * FROM \"walked\" WHERE %1").arg(filled);
-    // A limit of 0 leaves the rest unread.
-    return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2 UNION ALL SELECT * FROM (%3 "
-                                    "LIMIT CASE WHEN %4 THEN 0 ELSE ${LIMIT_NUM} + ${OFFSET_NUM} END))%5 "
-                                    "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
-                         .arg(walked, walkPage, rest, filled, order));
+    return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2)%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(walked, walkPage, order));
+}
+
+QString restPage(const Kind& k, const QString& rows, const QString& withs)
+{
+    return finish(k, QStringLiteral("%1SELECT ${COLUMNS_LIST} FROM (%2)%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
+                         .arg(withs.isEmpty() ? QString() : QStringLiteral("WITH ") + withs.chopped(2) + QLatin1Char(' '),
+                              rows, orderBy(k)));
 }
 
 QString sampledRows(const Kind& k)

@@ -100,10 +100,10 @@ QString inRange(const Kind& k, const QString& alias = QString());
 QString everyRowCounts(const Kind& k);
 
 // `select` (rows that pass %1, as many as its limit where %2 holds, else
-// none) twice: the rows' texts alone compared when every row counts
+// none) with %2 true: the rows' texts alone compared where every row counts
 // (`match`), else with their own tests too (`tested`). Each row read costs
 // about a third less without them.
-QString whenEveryRow(const Kind& k, const QString& select, const QString& match, const QString& tested);
+QString rowsThatCount(bool everyRow, const QString& select, const QString& match, const QString& tested);
 
 // The row table, under the name an owner's extra condition uses.
 QString rowRef(const Kind& k);
@@ -199,14 +199,19 @@ QString walkedFirst(const Kind& k, bool byDate, const QString& budget, SearchSta
 QString walkedPage(const Kind& k, bool byDate, const QString& filter, const QString& budget,
                    SearchStatements::Read read);
 
-// The page of a walk of the order's first `budget` rows when they hold the
-// page's rows, else the page of `rest` (the matching rows in the page's
-// order). `filter`: what each row the walk reads must pass (when given).
-// With no `rest`, the walk reads every row (no budget) and its matches are
-// the page.
+// The page of a walk of the order's first `budget` rows. `filter`: what
+// each row the walk reads must pass (when given). With `filling`, the page
+// when its matches fill it, else no row (a way that gives up: the one in
+// its place reads the rest); without, the walk reads every row (no budget)
+// and its matches are the page. `withs`: CTEs the budget or the filter
+// name ("name AS (...), " each).
 QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
-               const QString& rest, const QString& rankFilter = QString(), const QString& rankFilterSearched = QString(),
+               bool filling, const QString& rankFilter = QString(), const QString& rankFilterSearched = QString(),
                const QString& withs = QString());
+
+// The page of `rows` (the matching rows, in any order), sorted; `withs` as
+// for walkOr.
+QString restPage(const Kind& k, const QString& rows, const QString& withs);
 
 // kSampled of the rows, their numbers spread evenly over them: a seek each
 // (no index, which a condition on the sample could have chosen).

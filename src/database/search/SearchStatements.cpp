@@ -52,7 +52,7 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
     // In the ranks' order, the ranks' index with the texts: only the rows
     // it passes are read, until the page is full.
     if (read == Read::Ranks)
-        return walkOr(k, byDate, passedFilter(filtered), QStringLiteral("-1"), read, QString(),
+        return walkOr(k, byDate, passedFilter(filtered), QStringLiteral("-1"), read, false,
                       walkFilter(k, compareOf(everyText, text), false));
     if (read == Read::Backwards && !byDate)
         return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
@@ -86,7 +86,7 @@ QString SearchStatements::pageWalkedFirst(const Kind& k, bool byDate, bool filte
                       read);
 }
 
-QString SearchStatements::pageOfTexts(const Kind& k, bool firstOften)
+QString SearchStatements::pageOfTexts(const Kind& k, bool firstOften, bool everyRow)
 {
     // The matches are many: each read by its rank through the postings costs
     // more than reading every row's texts on the ranks' index with the
@@ -110,7 +110,7 @@ QString SearchStatements::pageOfTexts(const Kind& k, bool firstOften)
                        "${ASC_DESC} LIMIT CASE WHEN %2 THEN ${LIMIT_NUM} + ${OFFSET_NUM} ELSE 0 END)")
             .arg(QStringLiteral("%1"), QStringLiteral("%2"), c, row, q(k.textsIndex()), kRanked);
     const QString best = QStringLiteral("\"kelm_best\" AS MATERIALIZED (%1 LIMIT -1), ")
-                             .arg(whenEveryRow(k, bestOf, match, tested(match)));
+                             .arg(rowsThatCount(everyRow, bestOf, match, tested(match)));
     const QString last = QStringLiteral("(SELECT \"kelm_v\" FROM \"kelm_best\" ORDER BY \"kelm_v\" ${ASC_DESC} LIMIT 1 "
                                         "OFFSET (SELECT COUNT(*) - 1 FROM \"kelm_best\"))");
     const QString kept =
@@ -129,8 +129,8 @@ namespace {
 // holds the text: every row of such a value matches, so its first rows on
 // the order's index are the page's, and only the rows of the other values
 // (and those without one) that come before the last of them are tested,
-// on the ranks' index with the texts, and sorted. Its parts, each for
-// pageWalkOrScanned's union: the CTEs (`withs`), whether the order's
+// on the ranks' index with the texts, and sorted. Its parts, for the walk
+// and the scanned page: the CTEs (`withs`), whether the order's
 // values allow it (`ok`), the rows of the values that hold the text
 // (`held`) and those of the others (`others`, tested by `filter` once
 // read).
@@ -138,7 +138,7 @@ struct ValuedPage {
     QString withs, ok, held, others;
 };
 
-ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descending, bool othersMany)
+ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descending, bool othersMany, bool everyRow)
 {
     const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
     const QString row = q(k.table("row"));
@@ -214,7 +214,8 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
                        "%3 AND %4 IS 1 AND %5 AND (%6) LIMIT CASE WHEN %7 AND (%8) AND (%9) THEN -1 ELSE 0 END)")
             .arg(row, q(k.textsIndex()), kRanked, before.arg(c), notHeld, QStringLiteral("%1"), v.ok, othersBefore,
                  QStringLiteral("%2"));
-    const QString matched = whenEveryRow(k, tested, matchOfSearched(k, compare), walkFilter(k, compare, false, true));
+    const QString matched =
+        rowsThatCount(everyRow, tested, matchOfSearched(k, compare), walkFilter(k, compare, false, true));
     // More than one sampled row in kRowsPerOtherRead an other value's match,
     // as the planner's sample says. (Where the listing's own condition asks
     // for the rows, every match is read.)
@@ -248,18 +249,33 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
 
 } // namespace
 
-QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                            Read read, qint64 rowsScanned, bool valuedOrder, bool fewMatches, bool fewValues,
-                                            bool othersMany)
+QString SearchStatements::pageRanksWalked(const Kind& k, bool filtered, Text text)
 {
-    const QString filter = walkFilter(k, compareOf(false, text), filtered);
     // A walk of every row in the ranks' order, as a LIKE scan of rows kept
     // in that order reads them: its matches are the page, however few. The
     // shown rows in range whose texts match are found on the ranks' index
     // with the texts, each read by its number.
-    if (read == Read::Ranks && rowsPerWalked <= 1)
-        return walkOr(k, byDate, passedFilter(filtered), QStringLiteral("-1"), read, QString(),
-                      walkFilter(k, compareOf(false, text), false), walkFilter(k, compareOf(false, text), false, true));
+    const QString filter = walkFilter(k, compareOf(false, text), false);
+    return walkOr(k, false, passedFilter(filtered), QStringLiteral("-1"), Read::Ranks, false, filter,
+                  walkFilter(k, compareOf(false, text), false, true));
+}
+
+namespace {
+
+// A page of a text the index cannot find, in two ways: the walk of a share
+// of the order's rows (`budget`, its CTEs `walkWiths`) and the rest, every
+// match sorted (`rest`, its CTEs `withs`).
+struct ScanParts {
+    QString filter, budget, walkWiths, rest, withs;
+};
+
+ScanParts scanParts(const Kind& k, bool filtered, SearchStatements::Text text, qint64 rowsPerWalked,
+                    SearchStatements::Read read, bool everyRowWalked, bool valuedOrder, bool fewMatches, bool fewValues,
+                    bool othersMany, bool countsEveryRow)
+{
+    ScanParts parts;
+    const QString filter = walkFilter(k, compareOf(false, text), filtered);
+    parts.filter = filter;
     // The planner's sample of the rows says whether the matches are few.
     // When they are, the walk reads a far smaller share of the order's rows
     // (a walk that gives up costs more than the scan after it saves) and,
@@ -275,51 +291,67 @@ QString SearchStatements::pageWalkOrScanned(const Kind& k, bool byDate, bool fil
     // walk is as long as elsewhere: the rows are read whole after it. The
     // values are read before the walk only where the sample says they may
     // be few (at most one in kSampledPerValue of its rows a value).
-    const ValuedPage valued = valuedOrder ? valuedPage(k, filtered, compare, read != Read::Plain, othersMany) : ValuedPage();
+    const ValuedPage valued =
+        valuedOrder ? valuedPage(k, filtered, compare, read != SearchStatements::Read::Plain, othersMany, countsEveryRow) : ValuedPage();
     const QString ok = valuedOrder ? valued.ok : QStringLiteral("0");
     const QString rows = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1)").arg(q(k.table("row")));
-    // Where the matches are not few, a small table's walk may read every
-    // row: a share of it cannot fill a page, and every row walked costs
-    // little more than every row read.
-    const QString small = rowsScanned > 0 ? QStringLiteral("%1 <= %2").arg(rows, QString::number(rowsScanned))
-                                          : QStringLiteral("0");
+    // A small table's walk reads every row, where the matches are not few: a
+    // share of it cannot fill a page, and every row walked costs little
+    // more than every row read.
     const QString fewWalk = QStringLiteral("%1 / %2").arg(rows, QString::number(kRowsPerFewWalked));
-    const QString shareWalk = QStringLiteral("%1 / %2").arg(rows, QString::number(qMax<qint64>(1, rowsPerWalked)));
-    QString budget;
+    const QString whole = everyRowWalked ? rows
+                                         : QStringLiteral("%1 / %2").arg(rows, QString::number(qMax<qint64>(1, rowsPerWalked)));
     if (fewMatches) {
-        budget = fewWalk;
+        parts.budget = fewWalk;
     } else {
-        // The order's values, where the sample says they may be few, and the
-        // table's size still choose here (each read before the walk).
-        QString ways;
-        if (valuedOrder && fewValues)
-            ways += QStringLiteral(" WHEN %1 THEN %2").arg(ok, fewWalk);
-        if (rowsScanned > 0)
-            ways += QStringLiteral(" WHEN %1 THEN %2").arg(small, rows);
-        budget = ways.isEmpty() ? shareWalk : QStringLiteral("CASE%1 ELSE %2 END").arg(ways, shareWalk);
+        // The order's values, where the sample says they may be few, still
+        // choose here (read before the walk).
+        parts.budget = valuedOrder && fewValues ? QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(ok, fewWalk, whole)
+                                                : whole;
     }
+    parts.withs = valued.withs;
+    // The walk reads the order's values only for its budget.
+    if (valuedOrder && fewValues)
+        parts.walkWiths = parts.withs;
     // (A limit is reckoned once, before any row is read: 0 reads none.)
-    const QString passed = QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %3 INDEXED BY %4 WHERE %5 AND (%1) "
-                                          "LIMIT CASE WHEN %2 THEN -1 ELSE 0 END)")
-                               .arg(QStringLiteral("%1"), QStringLiteral("%2"), q(k.table("row")), q(k.textsIndex()),
-                                    kRanked);
-    const QString passing =
-        rowsByNumber(k, whenEveryRow(k, passed, matchOfSearched(k, compare), walkFilter(k, compare, false, true)));
+    const QString passed = QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4) LIMIT -1)")
+                               .arg(q(k.table("row")), q(k.textsIndex()), kRanked,
+                                    countsEveryRow ? matchOfSearched(k, compare) : walkFilter(k, compare, false, true));
+    const QString passing = rowsByNumber(k, passed);
     const QString valuedRows =
-        valuedOrder ? QStringLiteral(" UNION ALL SELECT * FROM (%1 LIMIT CASE WHEN %3 THEN 0 ELSE -1 END) UNION ALL SELECT * "
-                                     "FROM (%2 WHERE %4 LIMIT CASE WHEN %3 THEN 0 ELSE -1 END)")
-                          .arg(valued.held, valued.others, kWalkFilled, filter)
+        valuedOrder ? QStringLiteral(" UNION ALL %1 UNION ALL SELECT * FROM (%2 WHERE %3)").arg(valued.held, valued.others, filter)
                     : QString();
     // The matches few: only the rows the ranks' index with the texts passes
-    // are read; else every row in turn.
-    const QString passingRows = QStringLiteral("SELECT * FROM (%1 WHERE %2 LIMIT CASE WHEN %3 OR %4 THEN 0%5 ELSE %6 END)");
-    const QString everyRow = QStringLiteral("SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %3 LIMIT CASE WHEN %4 OR "
-                                            "%5%6 THEN 0 ELSE -1 END)");
+    // are read; else every row in turn (neither where few values hold the
+    // text).
+    const QString passingRows = QStringLiteral("SELECT * FROM (%1 WHERE %2 LIMIT CASE WHEN %3 THEN 0%4 ELSE %5 END)");
+    const QString everyRow = QStringLiteral("SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4)");
+    const QString unlessValued = valuedOrder ? QStringLiteral(" LIMIT CASE WHEN %1 THEN 0 ELSE -1 END") : QString();
+    const QString everyRowRead = walkFilter(k, compare, filtered, true);
     const QString restRows =
-        fewMatches ? passingRows.arg(passing, filter, kWalkFilled, ok, QString(), QStringLiteral("-1"))
-                   : everyRow.arg(rowName(k), rowRef(k), walkFilter(k, compare, filtered, true), kWalkFilled, QString(), ok);
-    const QString scanned = QStringLiteral("SELECT * FROM (") + restRows + valuedRows + QStringLiteral(")") + orderBy(k);
-    return walkOr(k, byDate, filter, budget, read, scanned, QString(), QString(), valued.withs);
+        fewMatches ? passingRows.arg(passing, filter, ok, QString(), QStringLiteral("-1"))
+                   : everyRow.arg(rowName(k), rowRef(k), everyRowRead, unlessValued.arg(ok));
+    parts.rest = restRows + valuedRows;
+    return parts;
+}
+
+} // namespace
+
+QString SearchStatements::pageWalkedAhead(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
+                                          Read read, bool everyRowWalked, bool valuedOrder, bool fewMatches, bool fewValues,
+                                          bool othersMany)
+{
+    const ScanParts parts = scanParts(k, filtered, text, rowsPerWalked, read, everyRowWalked, valuedOrder, fewMatches,
+                                      fewValues, othersMany, false);
+    return walkOr(k, byDate, parts.filter, parts.budget, read, true, QString(), QString(), parts.walkWiths);
+}
+
+QString SearchStatements::pageScanned(const Kind& k, bool filtered, Text text, Read read, bool valuedOrder, bool fewMatches,
+                                      bool fewValues, bool othersMany, bool everyRow)
+{
+    const ScanParts parts =
+        scanParts(k, filtered, text, 1, read, false, valuedOrder, fewMatches, fewValues, othersMany, everyRow);
+    return restPage(k, parts.rest, parts.withs);
 }
 
 QString SearchStatements::pageOfRunPostings(const Kind& k, bool filtered, Text text)
@@ -333,6 +365,11 @@ QString SearchStatements::pageOfRunPostings(const Kind& k, bool filtered, Text t
     return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) AS %2%3 LIMIT "
                                     "${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
                          .arg(postings, rowName(k), orderBy(k)));
+}
+
+QString SearchStatements::everyRowLook(const Kind& k)
+{
+    return finish(k, QStringLiteral("SELECT %1 AS \"look\"").arg(everyRowCounts(k)));
 }
 
 QString SearchStatements::unmatchedValues(const Kind& k, int column, Text text)

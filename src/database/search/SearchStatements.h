@@ -127,31 +127,46 @@ public:
     // order): every row's texts read in turn on the ranks' index with the
     // texts rather than each match through the postings. `firstOften`:
     // the planner's sample says the first texts hold the text often.
-    static QString pageOfTexts(const Kind& k, bool firstOften = false);
-    // The page of a walk of one in `rowsPerWalked` of the order's rows when
-    // they hold the page's rows, else of every row read and the matches
-    // sorted; for a text the index cannot find. In the ranks' order
-    // (Read::Ranks) with `rowsPerWalked` 1, the walk of every row alone, on
-    // the ranks' index with the texts (pageOfRunPostings in its place
-    // where a piece's postings are few).
-    // `rowsScanned`: up to that many rows (by the last row number), a walk
-    // whose sample does not say the matches are few may read every row (0:
-    // never; not in the ranks' walk). `valuedOrder`: the order is a searched
-    // column other than the first, not the date's (not in the ranks' walk),
-    // whose values, when few, are tested before its rows.
+    // `everyRow`: made for every row shown and in the date range
+    // (everyRowLook says so), the texts alone compared; else each row
+    // tested.
+    static QString pageOfTexts(const Kind& k, bool firstOften = false, bool everyRow = false);
+    // The page of a text the index cannot find in the ranks' order: the
+    // walk of every row on the ranks' index with the texts, each match read
+    // by its number (pageOfRunPostings in its place where a piece's
+    // postings are few).
+    static QString pageRanksWalked(const Kind& k, bool filtered, Text text);
+    // The page of a walk of one in `rowsPerWalked` of the order's rows
+    // (`everyRowWalked`: every row, for a table of few rows) where its
+    // matches fill the page, else no row; for a text the index cannot find,
+    // in another order than the ranks'. pageScanned answers in its place.
+    // `valuedOrder`: the order is a searched column other than the first,
+    // not the date's, whose values, when few, are tested before its rows.
     // `fewMatches`, `fewValues` and `othersMany`: the planner's sample says
-    // the matches are few (at most one sampled row in kFewMatchesShare),
-    // the order's values may be (at most one in kSampledPerValue of its
-    // rows a value), and more than one sampled row in kRowsPerOtherRead
-    // matches with an order value that does not.
-    static QString pageWalkOrScanned(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
-                                     Read read = Read::Plain, qint64 rowsScanned = 0, bool valuedOrder = false,
-                                     bool fewMatches = false, bool fewValues = false, bool othersMany = false);
+    // the matches are few (at most one sampled row in kFewMatchesShare; the
+    // walk is then shorter), the order's values may be (at most one in
+    // kSampledPerValue of its rows a value), and more than one sampled row
+    // in kRowsPerOtherRead matches with an order value that does not.
+    static QString pageWalkedAhead(const Kind& k, bool byDate, bool filtered, Text text, qint64 rowsPerWalked,
+                                   Read read = Read::Plain, bool everyRowWalked = false, bool valuedOrder = false,
+                                   bool fewMatches = false, bool fewValues = false, bool othersMany = false);
+    // The same page from every match sorted, right on its own: every row
+    // read, or, where the matches are few, only those the ranks' index with
+    // the texts passes; in the order of few values, the rows of those that
+    // hold the text and the others' before them. `everyRow` as for
+    // pageOfTexts, where the rows are read on the ranks' index with the
+    // texts (the matches few, or in the order of few values).
+    static QString pageScanned(const Kind& k, bool filtered, Text text, Read read = Read::Plain, bool valuedOrder = false,
+                               bool fewMatches = false, bool fewValues = false, bool othersMany = false,
+                               bool everyRow = false);
+    // Whether every row of the kind is shown and in the date range, as
+    // everyRowOnly asks it: "look" 1 or 0.
+    static QString everyRowLook(const Kind& k);
     // The page in the ranks' order of a Piece text whose run has 3
     // characters or more (as for countByScan), from the run's postings, in
     // that order, each tested on the ranks' index with the texts before
     // its row is read: asked where fewPostingsLook says they are few, the
-    // ranks' walk (pageWalkOrScanned) else.
+    // ranks' walk (pageRanksWalked) else.
     static QString pageOfRunPostings(const Kind& k, bool filtered, Text text);
     // A page of the template's rows in its first order read straight from
     // kelm.db (Kind::streamValues), without the search tables: the items'
