@@ -21,7 +21,7 @@ public:
     // find room between their neighbours. The trigram index keeps each
     // posting's distance from the one before in as few bytes as it needs:
     // two below 2^14, so a row's distance from the next made one takes two
-    // (three took a third of the index).
+    // (at 2^20 it took three).
     static constexpr qint64 kRankGap = (qint64(1) << 14) - 1;
     // Rows given another rank to make room for rows saved between them,
     // since the program started.
