@@ -4005,6 +4005,55 @@ private slots:
                                                   .arg(placeOf1990(rows))));
     }
 
+    // A ranking begun by a version that spaced the ranks wider is begun
+    // again, not gone on with: the ranks follow the order and the trigram
+    // index finds every row at its rank.
+    void rankingOfAnotherSpacingBegunAgain()
+    {
+        const QString path = copies.filePath(QStringLiteral("spacing.db"));
+        DatabaseHandle db(path);
+        QCOMPARE(db.initDatabase().errorCode, 0);
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(db.saveMeter(newMeter(QStringLiteral("SPACED-%1").arg(i, 2, 10, QLatin1Char('0')), i)).errorCode, 0);
+        qint64 spacedAt = 0;
+        const ErrorCodeString made = SearchMakingPieces::make(path, 1, [&](const QString& ranking, qint64 ranked) {
+            if (ranking != QLatin1String("mi") || ranked == 0 || spacedAt != 0)
+                return ErrorCodeString();
+            spacedAt = ranked;
+            sqlite3* file = nullptr;
+            const bool spaced =
+                sqlite3_open_v2(LocalSearch::searchFileOf(path).toUtf8().constData(), &file, SQLITE_OPEN_READWRITE, nullptr)
+                    == SQLITE_OK
+                && sqlite3_exec(file, "UPDATE \"kelm_mi_row\" SET \"rank\" = \"rank\" * 128 WHERE \"rank\" IS NOT NULL",
+                                nullptr, nullptr, nullptr)
+                       == SQLITE_OK
+                && sqlite3_changes(file) == ranked;
+            sqlite3_close(file);
+            return spaced ? ErrorCodeString() : ErrorCodeString(1, QStringLiteral("ranks not spaced"));
+        });
+        QCOMPARE(made.errorCode, 0);
+        QVERIFY(spacedAt > 0 && spacedAt < 40);
+        QVERIFY(db.hasLocalSearch());
+        const auto value = [&db](const QString& sql) {
+            KeyValueArray rows;
+            return db.querySqlite3(SqlStatement(sql), &rows).errorCode == 0 && rows.size() == 1
+                       ? rows.first().value(QStringLiteral("n")).toLongLong()
+                       : -1;
+        };
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM (SELECT \"rank\", LAG(\"rank\") OVER (ORDER BY "
+                                      "\"Meter Serial\" DESC, \"recordKey\" ASC) AS \"before\" FROM \"kelm_mi_row\") "
+                                      "WHERE \"rank\" IS NULL OR \"rank\" <= \"before\"")),
+                 0);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_mi_fts\" f JOIN \"kelm_mi_row\" r ON r.\"rank\" = "
+                                      "f.\"rowid\" WHERE \"kelm_mi_fts\" MATCH 'c0 : \"' || kelm_fold('SPACED-') || '\"'")),
+                 40);
+        const DatabaseTableQuery local = queryOf(kMeterItems, QStringLiteral("%SPACED-%"), true);
+        DatabaseTableQuery part = local;
+        part.localSearch = false;
+        QCOMPARE(count(db, local), 40);
+        QCOMPARE(page(db, local), page(db, part));
+    }
+
     // kelm.db replaced by an older copy of itself, its search file left
     // beside it: the search file is not read but made again, from the
     // copy's rows.

@@ -245,42 +245,47 @@ private slots:
 
     // Imports of rising serials packed into one place, then single saves
     // among their rows: each just above the one saved before, each just
-    // below it, or scattered beside twenty imported rows. No save moves more
-    // than a bounded number of rows, however many came before it, and the
-    // rows moved in all stay few a save.
+    // below it, or scattered beside twenty imported rows; or, without the
+    // imports, more single saves at one place than a making's gap has room
+    // for. No save moves more than a bounded number of rows, however many
+    // came before it, and the rows moved in all stay few a save.
     void singleSavesAmongImportsMoveFew_data()
     {
         QTest::addColumn<int>("way");
+        QTest::addColumn<int>("imports");
+        QTest::addColumn<int>("saves");
         // The rows moved over all the saves, at most, a save.
         QTest::addColumn<int>("inAll");
-        QTest::newRow("each above the last") << 0 << 3;
-        QTest::newRow("each below the last") << 1 << 3;
+        QTest::newRow("each above the last") << 0 << 8 << 400 << 3;
+        QTest::newRow("each below the last") << 1 << 8 << 400 << 3;
         // Twenty places beside each other, each pushing its neighbours.
-        QTest::newRow("scattered beside twenty imported rows") << 2 << 15;
+        QTest::newRow("scattered beside twenty imported rows") << 2 << 8 << 400 << 15;
+        QTest::newRow("each above the last in a making's gap") << 0 << 0 << 1500 << 3;
+        QTest::newRow("each below the last in a making's gap") << 1 << 0 << 1500 << 3;
     }
     void singleSavesAmongImportsMoveFew()
     {
         QFETCH(int, way);
+        QFETCH(int, imports);
+        QFETCH(int, saves);
         QFETCH(int, inAll);
-        constexpr int kImports = 8;
         constexpr int kImport = 500;
-        for (int b = 0; b < kImports; ++b) {
+        for (int b = 0; b < imports; ++b) {
             QVector<Meter> batch;
             for (int i = 0; i < kImport; ++i)
                 batch << meter(spot(b * kImport + i));
             QCOMPARE(db->saveMeters(batch).errorCode, 0);
         }
-        const QString among = spot(kImports * kImport / 2);
-        constexpr int kSaves = 400;
+        const QString among = spot(imports * kImport / 2);
         const auto serial = [&](int j) {
             if (way == 2)
-                return spot(kImports * kImport / 2 + (j * 7) % 20) + QStringLiteral("-%1").arg(j, 4, 10, QLatin1Char('0'));
-            return among + QStringLiteral("-%1").arg(way == 0 ? j : kSaves - j, 4, 10, QLatin1Char('0'));
+                return spot(imports * kImport / 2 + (j * 7) % 20) + QStringLiteral("-%1").arg(j, 4, 10, QLatin1Char('0'));
+            return among + QStringLiteral("-%1").arg(way == 0 ? j : saves - j, 4, 10, QLatin1Char('0'));
         };
         const qint64 start = LocalSearch::reranked();
         qint64 most = 0;
         int mostAt = 0;
-        for (int j = 0; j < kSaves; ++j) {
+        for (int j = 0; j < saves; ++j) {
             const qint64 reranked = LocalSearch::reranked();
             QCOMPARE(db->saveMeter(meter(serial(j))).errorCode, 0);
             if (LocalSearch::reranked() - reranked > most) {
@@ -289,11 +294,11 @@ private slots:
             }
         }
         QVERIFY2(most <= 220, qPrintable(QStringLiteral("%1 rows moved by save %2").arg(most).arg(mostAt)));
-        QVERIFY2(LocalSearch::reranked() - start <= inAll * kSaves, qPrintable(QString::number(LocalSearch::reranked() - start)));
+        QVERIFY2(LocalSearch::reranked() - start <= inAll * saves, qPrintable(QString::number(LocalSearch::reranked() - start)));
         QVERIFY(db->hasLocalSearch());
         QCOMPARE(outOfOrder(), 0);
-        QCOMPARE(foundInIndex(QStringLiteral("M-0000500-")), kImports * kImport + kSaves);
-        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), kImports * kImport + kSaves);
+        QCOMPARE(foundInIndex(QStringLiteral("M-0000500-")), imports * kImport + saves);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), imports * kImport + saves);
     }
 
     // Single saves going on rising among an import's rows, packed: the

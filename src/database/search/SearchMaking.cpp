@@ -205,6 +205,19 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
         r = run(db, QStringLiteral("SELECT COALESCE(MAX(\"pos\"), 0) FROM %1").arg(q(k.table("order"))), {}, &most);
     if (r.errorCode != 0)
         return r;
+    // A ranking begun by a version that spaced the ranks wider is begun
+    // again: its ranks and the next ones would be out of their order. (Till
+    // the ranking ends, only it gives ranks.)
+    if (last > 0) {
+        qint64 rank = 0;
+        r = run(db, QStringLiteral("SELECT COALESCE(MAX(\"rank\"), 0) FROM %1").arg(q(k.table("row"))), {}, &rank);
+        if (r.errorCode != 0)
+            return r;
+        if (rank > last * SearchRanks::kRankGap) {
+            qWarning().noquote() << "Search tables of" << k.tag << "made again: ranked with another spacing";
+            return SearchUpkeep::remakeKind(db, k);
+        }
+    }
     if (last < most) {
         const qint64 to = qMin(most, last + qMax(1, amount));
         r = rankInOrder(db, k, last, to);

@@ -106,11 +106,13 @@ namespace {
 constexpr qint64 kRankGap = SearchRanks::kRankGap;
 // Rows saved into a gap with room are this far apart, beside the neighbour
 // made last: the rest of the gap takes the next ones saved there; a
-// making's gap takes 2^16 of them.
-constexpr qint64 kRankStep = kRankGap >> 16;
-// A window inside a making's gap makes room when it holds a row every this
-// many ranks at most (its rows then end up a rank apart at least).
+// making's gap takes 2^9 of them.
+constexpr qint64 kRankStep = kRankGap >> 9;
+// A window inside a few making's gaps (kDenseWidth) makes room when it
+// holds a row every this many ranks at most (its rows then end up a rank
+// apart at least); it moves few of the rows the making ranked.
 constexpr qint64 kRankSparse = 3;
+constexpr qint64 kDenseWidth = 4 * kRankGap;
 // Ranks stay inside (-kRankBound, kRankBound).
 constexpr qint64 kRankBound = qint64(1) << 61;
 
@@ -533,7 +535,7 @@ ErrorCodeString pushAside(sqlite3* db, const Kind& k, qint64 before, qint64 afte
 // Makes room in the gap (before, after) for `m` rows: pushAside() where it
 // can; else the ranked rows of the smallest aligned window around it that
 // is sparse enough move evenly to its ends, and leave at least half of it
-// to the gap. A window inside a making's gap may hold a row every few
+// to the gap. A window inside a few making's gaps may hold a row every few
 // ranks (kRankSparse), so that rows saved into a run packed kRankStep apart
 // move only the rows near them, not the whole run; a wider one, a row every
 // 8 * kRankStep ranks at most. The moved rows go through moveRows().
@@ -590,7 +592,7 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
         return rows;
     };
     const auto need = [m](qint64 rows, int level) {
-        return quint64((quint64(1) << level) <= quint64(kRankGap) ? kRankSparse : 8 * kRankStep) * quint64(rows + m + 1);
+        return quint64((quint64(1) << level) <= quint64(kDenseWidth) ? kRankSparse : 8 * kRankStep) * quint64(rows + m + 1);
     };
     int level = 1;
     while (level < 62 && ((quint64(1) << level) < need(0, level) || (quint64(1) << level) < to - from))

@@ -20,8 +20,9 @@ public:
     // Ranks the making gives are this far apart, so that rows saved later
     // find room between their neighbours. The trigram index keeps each
     // posting's distance from the one before in as few bytes as it needs:
-    // three up to 2^21.
-    static constexpr qint64 kRankGap = qint64(1) << 20;
+    // two below 2^14, so a row's distance from the next made one takes two
+    // (at 2^20 it took three).
+    static constexpr qint64 kRankGap = (qint64(1) << 14) - 1;
     // Rows given another rank to make room for rows saved between them,
     // since the program started.
     static qint64 reranked();

@@ -50,7 +50,8 @@ QString SearchSchema::textsIndexSql(const Kind& k)
 namespace {
 
 // A 6-byte integer, the size of the ranks the making gives (kRankGap times
-// a row's place, from the 2048th place to 2^27).
+// a row's place) from about the 2^17th place to 2^33; ranks below take
+// fewer bytes than their room, so no row grows when it is ranked.
 constexpr qint64 kRoom = qint64(1) << 40;
 
 } // namespace
