@@ -134,10 +134,11 @@ namespace {
 // The trigram index merges its segments in steps of 64 pages times its
 // levels, each in the save that reaches the step: tens of milliseconds in
 // one save of many. Once a kind is made it merges nothing on its own; a
-// save merges half a page a level for each page the index gained, in steps
-// of kMergeStep pages gained: levels of 16 segments (kMergeAt) need fewer
-// merges than its own levels of 4.
-constexpr qint64 kMergeStep = 32;
+// save merges half a page of the file a level for each leaf the index
+// gained (a small save's segment is one leaf), in steps of kMergeStep
+// leaves gained: levels of 16 segments (kMergeAt) need fewer merges than
+// its own levels of 4.
+constexpr qint64 kMergeStep = 16;
 // The steps one save takes at most (one that wrote more, an import, leaves
 // the rest to the index's own merging of a crowded level).
 constexpr qint64 kMostMergeSteps = 64;
@@ -296,7 +297,7 @@ ErrorCodeString SearchRanks::mergeAsWritten(sqlite3* db, const Kind& k, bool mov
         return r;
     return exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
                         .arg(q(k.table("fts")))
-                        .arg(steps * kMergeStep * qMax<qint64>(2, levels) / 2));
+                        .arg(steps * kMergeStep * qMax<qint64>(2, levels) / 2 * SearchSchema::kLeavesAPage));
 }
 
 bool SearchRanks::ranksInDoubt(const ErrorCodeString& error)

@@ -1,6 +1,7 @@
 #include "database/search/SearchSchema.h"
 
 #include "database/search/SearchFile.h"
+#include "database/search/SearchFileCheck.h"
 #include "database/search/SearchSql.h"
 
 #include <QCryptographicHash>
@@ -54,6 +55,10 @@ namespace {
 // fewer bytes than their room, so no row grows when it is ranked.
 constexpr qint64 kRoom = qint64(1) << 40;
 
+// The trigram index's leaves hold about this many bytes, kLeavesAPage to a
+// page with their records' headers.
+constexpr int kLeafBytes = SearchFileCheck::kPageSize / SearchSchema::kLeavesAPage - 48;
+
 } // namespace
 
 QString SearchSchema::rankedSql()
@@ -92,6 +97,9 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool 
             .arg(kRoom),
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', columnsize=0, tokenize='trigram case_sensitive 1')")
             .arg(inSearch(k.table("fts")), indexColumns(k).join(QStringLiteral(", "))),
+        QStringLiteral("INSERT INTO %1 (%2, \"rank\") VALUES ('pgsz', %3)")
+            .arg(inSearch(k.table("fts")), q(k.table("fts")))
+            .arg(kLeafBytes),
     };
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rid\")").arg(inSearch(k.table("item") + QStringLiteral("_rid")), q(k.table("item")));
     for (int d = 1; d <= k.dependencies; ++d) {

@@ -39,6 +39,10 @@ public:
     // A statement that reads it says "rank" IS NOT NULL, or compares the
     // rank. indexTexts() gives it to a kind ranked without it.
     static QString textsIndexSql(const Kind& k);
+    // The trigram index's leaves to a page of the search file (its leaves
+    // of half a page keep a look for a row in a posting list short: the
+    // look reads the row's leaf from its start).
+    static constexpr int kLeavesAPage = 2;
     // The row table's "room": a row is written unranked with the room a
     // rank takes, which the rank's UPDATE gives back (rankedSql()). Its
     // record keeps its size, so the row stays in place and the table's
