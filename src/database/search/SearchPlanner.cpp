@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <limits>
 #include <functional>
 #include <utility>
 
@@ -65,6 +66,24 @@ int startCasesOf(const SearchCatalogue::Kind& k, const QString& searchString, in
     return letters > kStartLetters ? 0 : 1 << letters;
 }
 
+// While facts() plans a count or page to see which facts it reads: no
+// statement's text is made, and a fact the search does not hold, once
+// asked, is told here.
+struct FactsProbe
+{
+    bool asked = false;
+};
+thread_local FactsProbe* factsProbe = nullptr;
+
+// A fact of the listing (the sample, the columns of few texts) is read to
+// choose; `known` whether the search holds it.
+bool factRead(bool known)
+{
+    if (!known && factsProbe)
+        factsProbe->asked = true;
+    return known;
+}
+
 // A statement's text depends on its kind and its way's arguments alone,
 // and building it costs about what reading a first page does: each text is
 // made once and kept (a few hundred at most).
@@ -73,6 +92,8 @@ constexpr int kKeptTexts = 512;
 QString keptText(const SearchCatalogue::Kind& k, const char* way, const QVector<qint64>& args,
                  const std::function<QString()>& make)
 {
+    if (factsProbe)
+        return QString();
     static QMutex mutex;
     static QHash<QString, QString> kept;
     QString key = k.tag + QLatin1Char('|') + QString::number(k.criteriaAll) + QLatin1Char('|') + QLatin1String(way);
@@ -257,7 +278,7 @@ private:
 // they are unknown.
 qint64 valuedOf(const SearchPlanner::Search& search)
 {
-    return search.valuedColumns > 0 ? search.valuedColumns : 0;
+    return factRead(search.valuedColumns >= 0) && search.valuedColumns > 0 ? search.valuedColumns : 0;
 }
 
 // What the sample of `search` says of its text (a text the index cannot
@@ -265,7 +286,7 @@ qint64 valuedOf(const SearchPlanner::Search& search)
 SearchStatements::Sampled sampledOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search)
 {
     SearchStatements::Sampled s;
-    if (!search.sampled)
+    if (!factRead(search.sampled))
         return s;
     const SampleMatch matches(k, search.searchString);
     const qint64 rows = search.sample.size();
@@ -292,7 +313,7 @@ SearchStatements::Sampled sampledOf(const SearchCatalogue::Kind& k, const Search
 // text are at least one in `share`; false without a sample.
 bool firstHeldOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search, int share)
 {
-    if (!search.sampled)
+    if (!factRead(search.sampled))
         return false;
     const SampleMatch matches(k, search.searchString);
     qint64 held = 0;
@@ -339,7 +360,7 @@ struct FewMatches {
 FewMatches fewMatchesOf(const SearchCatalogue::Kind& k, const SearchPlanner::Search& search, int column)
 {
     FewMatches f;
-    if (!search.sampled)
+    if (!factRead(search.sampled))
         return f;
     const SampleMatch matches(k, search.searchString);
     const int columns = k.criteriaAll == 0 ? 1 : k.searchable.size();
@@ -595,30 +616,26 @@ SearchPlanner::Way SearchPlanner::facts(const Kind& k, const Search& search, boo
 {
     if (search.sampled && search.valuedColumns >= 0)
         return Way();
-    const Path path = pathOf(k, search.searchString);
-    const qint64 scanned = rowsAlwaysScanned.load();
-    const bool fewRows = scanned > 0 && search.listed >= 0 && search.listed <= scanned;
-    const bool indexed = !k.sortIndex(k.searchable.first()).isEmpty();
-    const bool byRank = search.order == k.rankColumn && search.descending;
-    bool asked = false;
-    // As count() reads the sample and the columns of few texts: a count of
-    // a text the index cannot find over every column, or of a short typed
-    // text where every row may count.
-    if (count && !search.filtered && indexed && !fewRows) {
-        if (path == Path::Scan)
-            asked = k.criteriaAll != 0;
-        else if (path == Path::Index)
-            asked = search.everyRow != 0 && startCasesOf(k, search.searchString, SearchStatements::kStartChars) > 0;
+    // The count and the page planned as they will be, without their
+    // statements, to see whether they read a fact not held; the page also
+    // as the count may leave it (many matches), since it is planned again
+    // after the count, once the facts are kept.
+    FactsProbe probe;
+    factsProbe = &probe;
+    if (count)
+        SearchPlanner::count(k, search);
+    if (page) {
+        SearchPlanner::page(k, search);
+        if (pathOf(k, search.searchString) == Path::Index) {
+            const qint64 upTo = sortUpTo.load();
+            Search counted = search;
+            counted.listed = qMax(search.listed, upTo < std::numeric_limits<qint64>::max() ? upTo + 1 : upTo);
+            counted.found = counted.listed;
+            SearchPlanner::page(k, counted);
+        }
     }
-    // As page() reads them: a page of a text the index cannot find but in
-    // the ranks' order; of one it finds, an order of a searched column where
-    // the matches may be many.
-    if (page && path == Path::Scan)
-        asked = asked || !byRank;
-    if (page && path == Path::Index)
-        asked = asked
-                || (!byRank && !search.filtered && search.order != k.dateColumn && k.searchable.contains(search.order));
-    if (!asked)
+    factsProbe = nullptr;
+    if (!probe.asked)
         return Way();
     const bool misses = search.firstMisses < 0;
     return {QLatin1String(kFactsOfTheListing),
@@ -657,8 +674,11 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
         }
         const bool postings = piecePostings(k, search.searchString);
         // The ways the sample of the rows and the columns of few texts
-        // choose (the listing's facts), chosen here.
-        const SearchStatements::Sampled sampled = sampledOf(k, search);
+        // choose (the listing's facts), chosen here: a count of a text
+        // over every column, on the first column's sort index.
+        const SearchStatements::Sampled sampled = !every && !filtered && indexed && k.criteriaAll != 0
+                                                      ? sampledOf(k, search)
+                                                      : SearchStatements::Sampled();
         // (With the owner's condition, or without the first column's sort
         // index, the rows are tested alone.)
         const Way scan = everyRowOr(
@@ -687,10 +707,6 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
     unknown.orderTies = -1;
     const bool ties = readOf(k, unknown) == SearchStatements::Read::Values && !k.sortIndex(search.order).isEmpty();
     const bool byDate = search.order == k.dateColumn;
-    // Nearly every first text holds it, as the sample says (read by a
-    // count of a short text).
-    const SearchStatements::Sampled sampled = cases > 0 ? sampledOf(k, search) : SearchStatements::Sampled();
-    const bool firstFew = sampled.firstFew;
     const auto withTies = [&](const QString& count) {
         return ties ? count + QStringLiteral(", ") + SearchStatements::orderTies(k, byDate) + QStringLiteral(" AS \"orderTies\"")
                     : count;
@@ -699,6 +715,10 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
         return everyRowOr(k, filtered, search.everyRow, kCountOfFewRows, kCountOfFewRowsTested, "countOfFewRows",
                           {filtered, ties, byDate, 1},
                           [&](bool everyRow) { return withTies(SearchStatements::countOfFewRows(k, filtered, everyRow)); });
+    // Nearly every first text holds it, as the sample says: read by the
+    // count of a short text where every row may count.
+    const bool firstFew = cases > 0 && !filtered && search.everyRow != 0 && !k.sortIndex(k.searchable.first()).isEmpty()
+                          && sampledOf(k, search).firstFew;
     return everyRowOr(k, filtered, search.everyRow, kCountByIndex, kCountByIndexTested, "countByIndex",
                       {filtered, cases, ties, byDate, firstFew}, [&](bool everyRow) {
                           return withTies(SearchStatements::countByIndex(k, filtered, cases, firstFew, everyRow));

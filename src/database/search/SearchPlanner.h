@@ -205,7 +205,8 @@ public:
     static QString nameOf(PageWay way);
 
     // The listing's facts where a count (`count`) or a page (`page`) of
-    // `search` may be chosen from one it does not hold; no way else.
+    // `search`, as count() and page() plan them, would be chosen from one
+    // it does not hold; no way else.
     static Way facts(const Kind& k, const Search& search, bool count, bool page);
     static Way count(const Kind& k, const Search& search);
     static Way page(const Kind& k, const Search& search);

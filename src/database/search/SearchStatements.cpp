@@ -326,11 +326,11 @@ ScanParts scanParts(const Kind& k, bool filtered, SearchStatements::Text text, q
     // text).
     const QString passingRows = QStringLiteral("SELECT * FROM (%1 WHERE %2 LIMIT CASE WHEN %3 THEN 0%4 ELSE %5 END)");
     const QString everyRow = QStringLiteral("SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4)");
-    const QString unlessValued = valuedOrder ? QStringLiteral(" LIMIT CASE WHEN %1 THEN 0 ELSE -1 END") : QString();
+    const QString unlessValued = valuedOrder ? QStringLiteral(" LIMIT CASE WHEN %1 THEN 0 ELSE -1 END").arg(ok) : QString();
     const QString everyRowRead = walkFilter(k, compare, filtered, true);
     const QString restRows =
         fewMatches ? passingRows.arg(passing, filter, ok, QString(), QStringLiteral("-1"))
-                   : everyRow.arg(rowName(k), rowRef(k), everyRowRead, unlessValued.arg(ok));
+                   : everyRow.arg(rowName(k), rowRef(k), everyRowRead, unlessValued);
     parts.rest = restRows + valuedRows;
     return parts;
 }
