@@ -12,16 +12,19 @@
 // its steps, sorts, automatic indexes, whether it was prepared for that
 // run, and its query plan, and the pages the save wrote. With --searches,
 // then the meters page's searches on the file so grown (one revision a
-// meter), each typed text beside the bare peer and the LIKE scan.
+// meter), each typed text beside the bare peer and the LIKE scan. --keep
+// copies the user's kelm.db and its search file, as the saves left them,
+// into FOLDER.
 //
 // bench_userimport [stored meters (10000)] [imported meters (20000)] [single saves and reads (200)] [--steps]
-//                  [--trace] [--searches]
+//                  [--trace] [--searches] [--keep FOLDER]
 
 #include "BenchTimes.h"
 #include "MixedFill.h"
 #include "TimedImport.h"
 #include "UserFile.h"
 #include "database/LocalSearch.h"
+#include "database/search/SearchRanks.h"
 #include "database/DatabaseHandle.h"
 #include "import/VorelDataImporter.h"
 #include "records/Meter.h"
@@ -37,6 +40,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -273,6 +277,12 @@ int main(int argc, char** argv)
     stepClock.start();
     const bool printStepCounts = args.removeAll(QStringLiteral("--steps")) > 0 || tracing;
     const bool searches = args.removeAll(QStringLiteral("--searches")) > 0;
+    QString keep;
+    const int keepAt = args.indexOf(QStringLiteral("--keep"));
+    if (keepAt >= 0 && keepAt + 1 < args.size()) {
+        keep = args.at(keepAt + 1);
+        args.erase(args.begin() + keepAt, args.begin() + keepAt + 2);
+    }
     if (printStepCounts)
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchConnection));
     const int stored = args.size() > 0 ? std::max(1, args.at(0).toInt()) : 10000;
@@ -321,6 +331,7 @@ int main(int argc, char** argv)
         }
         printPair(qPrintable(run.first), with, without);
     }
+    std::printf("  rows given other ranks by the imports: %lld\n", SearchRanks::reranked());
 
     QVector<double> saves[2];
     QVector<double> reads[2];
@@ -400,5 +411,14 @@ int main(int argc, char** argv)
 #endif
     }
     user.closeBuilder();
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        for (const QString& f : {user.path(), LocalSearch::searchFileOf(user.path())}) {
+            const QString to = QDir(keep).filePath(QFileInfo(f).fileName());
+            QFile::remove(to);
+            if (!QFile::copy(f, to))
+                std::printf("cannot copy %s\n", qPrintable(f));
+        }
+    }
     return 0;
 }

@@ -432,8 +432,10 @@ constexpr qint64 kPushedApart = 2;
 // Of the pushes that make the room, the one that moves the fewest rows;
 // *made is false where none makes it with kMostPushed rows. A save then
 // moves a bounded number of rows where the old rows near the gap have room
-// to give, however many saves went into the gap before.
-ErrorCodeString pushAside(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m, bool* made)
+// to give, however many saves went into the gap before. Each moved row's
+// rank before and after goes into *ranksMoved.
+ErrorCodeString pushAside(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m, bool* made,
+                          QHash<qint64, qint64>* ranksMoved)
 {
     *made = false;
     struct Side
@@ -517,6 +519,7 @@ ErrorCodeString pushAside(sqlite3* db, const Kind& k, qint64 before, qint64 afte
                     break;
             }
             ranks.append({s.rows.at(i).first, rank});
+            ranksMoved->insert(s.rows.at(i).second, rank);
         }
         if (ranks.size() > (side == 0 ? xs : ys) || (!ranks.isEmpty() && qAbs(ranks.last().second) >= kRankBound))
             return ranksOutOfOrder(k, QStringLiteral("a push made no room"));
@@ -539,7 +542,8 @@ ErrorCodeString pushAside(sqlite3* db, const Kind& k, qint64 before, qint64 afte
 // to the gap. A window inside a few making's gaps may hold a row every few
 // ranks (kRankSparse), so that rows saved into a run packed kRankStep apart
 // move only the rows near them, not the whole run; a wider one, a row every
-// 8 * kRankStep ranks at most. The moved rows go through moveRows().
+// 8 * kRankStep ranks at most. The moved rows go through moveRows(), their
+// ranks before and after into *ranksMoved.
 // The gap between two ranked rows that unranked rows go into, with their
 // number.
 struct Gap
@@ -547,7 +551,8 @@ struct Gap
     qint64 before, after, rows;
 };
 
-ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m, const QVector<Gap>& others)
+ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m, const QVector<Gap>& others,
+                         QHash<qint64, qint64>* ranksMoved)
 {
     if (before >= after)
         return ranksOutOfOrder(k, QStringLiteral("a gap's neighbours"));
@@ -555,7 +560,7 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
     // it aside, where that moves few.
     if (others.isEmpty() && before > -kRankBound && after < kRankBound) {
         bool made = false;
-        const ErrorCodeString r = pushAside(db, k, before, after, m, &made);
+        const ErrorCodeString r = pushAside(db, k, before, after, m, &made, ranksMoved);
         if (r.errorCode != 0 || made)
             return r;
     }
@@ -705,6 +710,7 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
             else if (!late)
                 newBefore = rank;
             moved.append({sqlite3_column_int64(raw, 0), rank});
+            ranksMoved->insert(was, rank);
         }
         if (rc != SQLITE_DONE)
             return failure(db, QString::fromUtf8(sql));
@@ -737,51 +743,49 @@ ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k)
                               "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
             .arg(q(k.table("row")));
     });
+    struct Unranked
+    {
+        qint64 seq;
+        bool hasBefore, hasAfter;
+        qint64 before, after;
+    };
+    QVector<Unranked> rows;
+    // Whether the row just before (after) is an unranked one.
+    QVector<QPair<bool, bool>> next;
+    {
+        const Stmt stmt = prepare(db, list);
+        if (!stmt)
+            return failure(db, list);
+        sqlite3_stmt* raw = stmt.get();
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_type(raw, 1) == SQLITE_INTEGER,
+                         sqlite3_column_type(raw, 2) == SQLITE_INTEGER, sqlite3_column_int64(raw, 1),
+                         sqlite3_column_int64(raw, 2)});
+            next.append({sqlite3_column_type(raw, 1) == SQLITE_TEXT, sqlite3_column_type(raw, 2) == SQLITE_TEXT});
+        }
+        if (rc != SQLITE_DONE)
+            return failure(db, list);
+    }
+    // An unranked neighbour is the row before (after) in the list: its
+    // nearest ranked rows are this one's.
+    for (int i = 1; i < rows.size(); ++i) {
+        if (next.at(i).first) {
+            rows[i].hasBefore = rows.at(i - 1).hasBefore;
+            rows[i].before = rows.at(i - 1).before;
+        }
+    }
+    for (int i = rows.size() - 2; i >= 0; --i) {
+        if (next.at(i).second) {
+            rows[i].hasAfter = rows.at(i + 1).hasAfter;
+            rows[i].after = rows.at(i + 1).after;
+        }
+    }
     // Each widening gives a run the room it needs: one asked for the same
     // run again, or more of them than runs, and the ranks are in doubt.
     qint64 widenedFor = -1;
     qint64 widenings = 0;
-    for (;;) {
-        struct Unranked
-        {
-            qint64 seq;
-            bool hasBefore, hasAfter;
-            qint64 before, after;
-        };
-        QVector<Unranked> rows;
-        // Whether the row just before (after) is an unranked one.
-        QVector<QPair<bool, bool>> next;
-        {
-            const Stmt stmt = prepare(db, list);
-            if (!stmt)
-                return failure(db, list);
-            sqlite3_stmt* raw = stmt.get();
-            int rc;
-            while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-                rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_type(raw, 1) == SQLITE_INTEGER,
-                             sqlite3_column_type(raw, 2) == SQLITE_INTEGER, sqlite3_column_int64(raw, 1),
-                             sqlite3_column_int64(raw, 2)});
-                next.append({sqlite3_column_type(raw, 1) == SQLITE_TEXT, sqlite3_column_type(raw, 2) == SQLITE_TEXT});
-            }
-            if (rc != SQLITE_DONE)
-                return failure(db, list);
-        }
-        // An unranked neighbour is the row before (after) in the list: its
-        // nearest ranked rows are this one's.
-        for (int i = 1; i < rows.size(); ++i) {
-            if (next.at(i).first) {
-                rows[i].hasBefore = rows.at(i - 1).hasBefore;
-                rows[i].before = rows.at(i - 1).before;
-            }
-        }
-        for (int i = rows.size() - 2; i >= 0; --i) {
-            if (next.at(i).second) {
-                rows[i].hasAfter = rows.at(i + 1).hasAfter;
-                rows[i].after = rows.at(i + 1).after;
-            }
-        }
-        if (rows.isEmpty())
-            break;
+    while (!rows.isEmpty()) {
         const Stmt newerStmt = prepare(db, newer);
         if (!newerStmt)
             return failure(db, newer);
@@ -847,6 +851,7 @@ ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k)
             if (crowded->seq == widenedFor || ++widenings > rows.size())
                 return ranksOutOfOrder(k, QStringLiteral("no room made for its rows"));
             widenedFor = crowded->seq;
+            QHash<qint64, qint64> ranksMoved;
             // The other gaps between ranked rows, and their rows.
             QVector<Gap> others;
             for (const Unranked& u : qAsConst(rows)) {
@@ -859,9 +864,17 @@ ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k)
                     others.append({u.before, u.after, 1});
             }
             r = widenGap(db, k, crowded->hasBefore ? crowded->before : -kRankBound,
-                         crowded->hasAfter ? crowded->after : kRankBound, crowdedRows, others);
+                         crowded->hasAfter ? crowded->after : kRankBound, crowdedRows, others, &ranksMoved);
             if (r.errorCode != 0)
                 return r;
+            // The ranked rows keep their order: each unranked row keeps its
+            // neighbours, at their new ranks (the list is not read again).
+            for (Unranked& u : rows) {
+                if (u.hasBefore)
+                    u.before = ranksMoved.value(u.before, u.before);
+                if (u.hasAfter)
+                    u.after = ranksMoved.value(u.after, u.after);
+            }
             continue;
         }
         // Every unranked row listed has its rank now.
