@@ -32,8 +32,6 @@ constexpr qint64 kGraceSharePercent = 20;
 constexpr qint64 kGraceFloorMs = 3000;
 std::atomic<int> searchGraceMs{kSearchGraceMs};
 std::atomic<qint64> searchWaitsMade{0};
-// The pause after a piece while no search runs.
-constexpr int kPieceGapMs = 2;
 // The pause after a piece that found the file locked.
 constexpr int kBusyPauseMs = 20;
 
@@ -272,11 +270,12 @@ void BackgroundBuilder::run()
             amount = qMin(kMostAmount, amount * 2);
         else if (ms > kStepMs)
             amount = int(qMax(qint64(1), qint64(amount) * kStepMs / ms));
-        // Room for the others' transactions. Writers that wait for the
-        // file go before the next piece anyway; searches that run (on
-        // kelm.db or the search file) share the machine with the pieces,
-        // and get as long as the piece took.
-        pause(db->readersBusy() ? int(qMax(qint64(kPieceGapMs), ms)) : kPieceGapMs);
+        // Searches that run (on kelm.db or the search file) share the
+        // machine with the pieces, and get as long as the piece took.
+        // Writers that wait for the file go before the next piece, which
+        // waits for them (runBuildStep()); with neither, it begins at once.
+        if (db->readersBusy())
+            pause(int(ms));
     }
     db->setMaking(false);
     db->setGraced({});

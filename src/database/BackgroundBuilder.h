@@ -15,9 +15,11 @@ class SqliteConnection;
 // Makes a structure of a database file (StepBuild) on a thread and a
 // connection of its own, without the process-wide database lock: one short
 // write transaction a piece, each sized to take about kStepMs with its
-// COMMIT, with a pause after it, so that saves and searches go on between them. A save that
+// COMMIT, so that saves and searches go on between them. A save that
 // waits for the file goes before the next piece, and waits out the running
-// one without counting it against its time-out. Searches that run when a
+// one without counting it against its time-out; while searches run, each
+// piece is followed by a pause as long as it took. With neither, the next
+// piece begins at once. Searches that run when a
 // piece is due (or that a piece stopped) may finish first, for a while
 // (the grace: each search once, together at most about a fifth of the
 // making's time): one that runs on past it holds no later piece, and the

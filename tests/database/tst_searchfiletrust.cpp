@@ -9,6 +9,7 @@
 #include "database/CompanionFile.h"
 #include "database/SearchConnection.h"
 #include "database/DatabaseHandle.h"
+#include "database/FileTraffic.h"
 #include "database/LocalSearch.h"
 #include "database/SearchRunner.h"
 #include "database/ReplayLog.h"
@@ -627,6 +628,59 @@ private slots:
         QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%M-SAVED%"), true)), 1);
         QVERIFY(db.hasLocalSearch());
         QCOMPARE(lookAt(searchFile).st_ino, inode);
+    }
+
+    // A writable connection that opens while a builder's piece writes the
+    // search file's journal waits for that piece as a writer waits for the
+    // file: the builder begins no other piece meanwhile, and the wait ends
+    // with that piece, also when the builder would begin the next at once.
+    void openBesideAPieceWaitsForItsEnd()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString journal = LocalSearch::searchFileOf(path) + QStringLiteral("-journal");
+        // The file as its connections name it.
+        QByteArray file;
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            file = sqlite3_db_filename(db, "main");
+            sqlite3_close(db);
+        }
+        struct Piece : FileTraffic::Participant
+        {
+            std::atomic<bool> runs{true};
+            bool runsStatement() const override { return false; }
+            bool runsPiece() const override { return runs; }
+            bool giveWay() override { return false; }
+        } piece;
+        FileTraffic& traffic = FileTraffic::instance();
+        traffic.add(file, &piece, FileTraffic::Role::Builder);
+        QFile hot(journal);
+        QVERIFY(hot.open(QIODevice::WriteOnly));
+        hot.write(QByteArray(512, char(0xd9)));
+        hot.close();
+
+        SqliteConnection connection;
+        std::atomic<bool> attached{false};
+        QScopedPointer<QThread> opening(QThread::create([&] {
+            attached = connection.open(path, false, false).errorCode == 0 && connection.companionAttached();
+        }));
+        const auto gone = qScopeGuard([&] {
+            QFile::remove(journal);
+            piece.runs = false;
+            opening->wait();
+            traffic.remove(&piece);
+        });
+        opening->start();
+        QTRY_VERIFY(!traffic.mayBeginPiece(file));
+        QVERIFY(opening->isRunning());
+        // The piece ends, and its journal with it; the next one would run.
+        QVERIFY(QFile::remove(journal));
+        traffic.pieceEnded(file);
+        QTRY_VERIFY(opening->isFinished());
+        QVERIFY(attached);
+        QVERIFY(traffic.mayBeginPiece(file));
     }
 
     // A search file last written in another boot may have lost pages that

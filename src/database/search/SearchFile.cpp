@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <QSysInfo>
@@ -304,6 +305,12 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
     const QString mainPath = QString::fromUtf8(fileName);
     const QString path = searchFileOf(mainPath);
     *id = FileLooks::Id();
+    // Once it waited for a piece, no other begins until it is attached.
+    bool awaits = false;
+    const auto awaited = qScopeGuard([&] {
+        if (awaits)
+            FileTraffic::instance().endWaiting(fileName);
+    });
     // A few times: another connection may be replacing it meanwhile.
     for (int attempt = 0; attempt < 4; ++attempt) {
         const SearchFileCheck::Look look = SearchFileCheck::look(path, mainPath);
@@ -388,7 +395,7 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
             SearchFileCheck::doubt(look.id, own, problem);
             return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Search file refused: ") + problem);
         }
-        const ErrorCodeString result = replace(db, fileName, look.id, problem, own, looked);
+        const ErrorCodeString result = replace(db, fileName, look.id, problem, own, looked, &awaits);
         if (result.errorCode != 0)
             return result;
         *replaced = true;
@@ -441,7 +448,7 @@ ErrorCodeString SearchFile::detach(sqlite3* db)
 }
 
 ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, const FileLooks::Id& id,
-                                    const QString& problem, bool own, bool looked)
+                                    const QString& problem, bool own, bool looked, bool* awaits)
 {
     const QString mainPath = QString::fromUtf8(fileName);
     const QString path = searchFileOf(mainPath);
@@ -457,9 +464,17 @@ ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, con
     const bool pieceBefore = traffic.pieceRuns(fileName);
     const SearchFileCheck::Look look = SearchFileCheck::look(path, mainPath);
     if (look.hotJournal && (pieceBefore || traffic.pieceRuns(fileName) || traffic.piecesEnded(fileName) != pieces)) {
-        // Looked at again once the piece is done.
+        // Looked at again once the piece is done. Known as a waiting
+        // writer first: the builder begins no other piece meanwhile, and the
+        // one that runs ends (the next one would begin at once).
+        if (awaits && !*awaits) {
+            traffic.beginWaiting(fileName);
+            *awaits = true;
+        }
         exec(db, QStringLiteral("COMMIT"));
-        for (int waited = 0; waited < 10000 && traffic.pieceRuns(fileName); ++waited)
+        const int ended = traffic.piecesEnded(fileName);
+        for (int waited = 0; waited < 10000 && traffic.pieceRuns(fileName) && traffic.piecesEnded(fileName) == ended;
+             ++waited)
             sqlite3_sleep(1);
         return ErrorCodeString();
     }

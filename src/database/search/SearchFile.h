@@ -60,9 +60,12 @@ public:
     // file detached. With `looked`, the problem is what was at its name (see
     // SearchFileCheck::look()), and the file is replaced only when the look
     // under the lock still finds one: a journal found hot outside it may
-    // have been another connection's commit.
+    // have been another connection's commit. A journal of a builder's
+    // piece is left to the piece: it waits for the piece's end, as a writer
+    // that waits for the file (`awaits` set; the caller ends that wait), so
+    // that the builder begins no other piece before it looks again.
     static ErrorCodeString replace(sqlite3* db, const QByteArray& fileName, const FileLooks::Id& id,
-                                   const QString& problem, bool own, bool looked = false);
+                                   const QString& problem, bool own, bool looked = false, bool* awaits = nullptr);
     static bool attached(sqlite3* db);
     // The search tables and the mark of a file of an earlier layout, kept
     // in the file itself; a copy drops them.
