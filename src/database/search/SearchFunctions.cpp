@@ -46,6 +46,21 @@ void fold(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+// kelm_fold_text(value): the value's text as LIKE reads it, folded as
+// kelm_fold() folds it, in one call: NULL for NULL, and for a blob where
+// LIKE matches no blob (no user data); a number's text is CAST's.
+void foldText(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL || (type == SQLITE_BLOB && !sqlite3_user_data(context))) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const unsigned char* text = sqlite3_value_text(argv[0]);
+    const std::string out = folded(text, sqlite3_value_bytes(argv[0]));
+    sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 unsigned char lower(unsigned char c)
 {
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
@@ -389,6 +404,8 @@ void SearchFunctions::registerFunctions(sqlite3* db)
                                &fold, nullptr, nullptr, nullptr);
     // Any non-null pointer: LIKE reads blobs as texts.
     static int blobsMatch = 0;
+    sqlite3_create_function_v2(db, "kelm_fold_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                               likeReadsBlobs() ? &blobsMatch : nullptr, &foldText, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "kelm_has", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
                                likeReadsBlobs() ? &blobsMatch : nullptr, &has,
                                nullptr, nullptr, nullptr);

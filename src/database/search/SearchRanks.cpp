@@ -1,6 +1,5 @@
 #include "database/search/SearchRanks.h"
 
-#include "database/search/SearchFunctions.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
 
@@ -24,19 +23,16 @@ QString SearchRanks::indexRowid(const QString& alias)
 
 namespace {
 
-// The index's rowid and texts of the rows picked by `rows` that have ranks,
-// folded as LIKE folds them; a blob as LIKE reads it (none where LIKE
-// matches no blob).
 // A searched column's text, folded as LIKE folds them; a blob as LIKE
 // reads it (none where LIKE matches no blob).
 QString indexedText(const QString& column)
 {
-    const QString text = SearchFunctions::likeReadsBlobs()
-                             ? QStringLiteral("kelm_fold(CAST(%1 AS TEXT))")
-                             : QStringLiteral("kelm_fold(CASE WHEN typeof(%1) = 'blob' THEN NULL ELSE CAST(%1 AS TEXT) END)");
-    return text.arg(column);
+    return QStringLiteral("kelm_fold_text(%1)").arg(column);
 }
 
+// The index's rowid and texts of the rows picked by `rows` that have ranks,
+// folded as LIKE folds them; a blob as LIKE reads it (none where LIKE
+// matches no blob).
 QString indexedTexts(const Kind& k, const QString& rows, bool deleting = false)
 {
     QStringList texts{SearchRanks::indexRowid()};
