@@ -1637,15 +1637,16 @@ private slots:
             QVERIFY2(walk.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).isEmpty(), qPrintable(walkShown));
         }
         // A text the index finds, paged by its postings: the union gives
-        // the rows' numbers alone (each posting's on the ranks' index with
-        // the texts), and the page's rows are read once, past it.
+        // the rows' numbers alone (each posting's on the ranks' own index,
+        // which holds all it reads), and the page's rows are read once,
+        // past it.
         QStringList details;
         ErrorCodeString planned;
         firstOrderPlan(db, l, QStringLiteral("%met%"), &details, &planned);
         QCOMPARE(planned.errorCode, 0);
         const QString shown = details.join(QLatin1Char('\n'));
         QVERIFY2(!details.filter(kind->table("fts")).isEmpty(), qPrintable(shown));
-        QVERIFY2(!details.filter(QStringLiteral("USING COVERING INDEX %1 (rank=?").arg(kind->textsIndex())).isEmpty(),
+        QVERIFY2(!details.filter(QStringLiteral("USING COVERING INDEX %1 (rank=?").arg(kind->rankIndex())).isEmpty(),
                  qPrintable(shown));
         QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).isEmpty(), qPrintable(shown));
         QVERIFY2(details.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")).size() == 1,

@@ -70,9 +70,11 @@ ErrorCodeString makingProgress(sqlite3* db, StepBuild::Progress* out)
     return r;
 }
 
-// The first of the kind's later indexes (SearchSchema::laterIndexes()) that
-// the search file lacks; empty when none.
-ErrorCodeString missingIndex(sqlite3* db, const Kind& k, QString* sql)
+using Indexes = QVector<QPair<QString, QString>>;
+
+// The first of `indexes` (of the kind's row table) that the search file
+// lacks; empty when none.
+ErrorCodeString missingIndex(sqlite3* db, const Kind& k, const Indexes& indexes, QString* sql)
 {
     sql->clear();
     QSet<QString> had;
@@ -88,7 +90,7 @@ ErrorCodeString missingIndex(sqlite3* db, const Kind& k, QString* sql)
         had.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0))));
     if (rc != SQLITE_DONE)
         return failure(db, names);
-    for (const auto& index : SearchSchema::laterIndexes(k)) {
+    for (const auto& index : indexes) {
         if (!had.contains(index.first)) {
             *sql = index.second;
             break;
@@ -101,13 +103,13 @@ ErrorCodeString missingIndex(sqlite3* db, const Kind& k, QString* sql)
 // the kind's next phase: the indexes of a small table take one piece.
 constexpr qint64 kShortPieceMs = 20;
 
-// Builds the kind's later indexes the file lacks, one after another while
-// the piece that began at `piece` is short. `left`: one is still to build.
-ErrorCodeString buildIndexes(sqlite3* db, const Kind& k, const QElapsedTimer& piece, bool* left)
+// Builds those of `indexes` the file lacks, one after another while the
+// piece that began at `piece` is short. `left`: one is still to build.
+ErrorCodeString buildIndexes(sqlite3* db, const Kind& k, const Indexes& indexes, const QElapsedTimer& piece, bool* left)
 {
     for (;;) {
         QString index;
-        ErrorCodeString r = missingIndex(db, k, &index);
+        ErrorCodeString r = missingIndex(db, k, indexes, &index);
         *left = !index.isEmpty();
         if (r.errorCode != 0 || index.isEmpty() || piece.elapsed() >= kShortPieceMs)
             return r;
@@ -145,7 +147,7 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
         // rows saved meanwhile are in the index built after them). A
         // search reads none of them before the kind is made.
         bool left = false;
-        r = buildIndexes(db, k, piece, &left);
+        r = buildIndexes(db, k, SearchSchema::laterIndexes(k), piece, &left);
         if (r.errorCode != 0 || left || piece.elapsed() >= kShortPieceMs)
             return r;
         // Then the ranks, in the kind's order as it is now.
@@ -193,10 +195,12 @@ ErrorCodeString rankInOrder(sqlite3* db, const Kind& k, qint64 from, qint64 to)
 }
 
 // Ranks and indexes the next `amount` rows of a kind in its order, spaced
-// evenly; then the rows saved since the order was taken, between their
-// neighbours. The kind is then made.
+// evenly; then the ranks' index, and the rows saved since the order was
+// taken, between their neighbours. The kind is then made.
 ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
 {
+    QElapsedTimer piece;
+    piece.start();
     qint64 last = 0;
     qint64 most = 0;
     ErrorCodeString r =
@@ -207,10 +211,12 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
         return r;
     // A ranking begun by a version that spaced the ranks wider is begun
     // again: its ranks and the next ones would be out of their order. (Till
-    // the ranking ends, only it gives ranks.)
+    // the ranking ends, only it gives ranks.) Read on the texts' index, of
+    // the ranked rows: the ranks' own is built after the ranking.
     if (last > 0) {
         qint64 rank = 0;
-        r = run(db, QStringLiteral("SELECT COALESCE(MAX(\"rank\"), 0) FROM %1").arg(q(k.table("row"))), {}, &rank);
+        r = run(db, QStringLiteral("SELECT COALESCE(MAX(\"rank\"), 0) FROM %1 WHERE \"rank\" IS NOT NULL").arg(q(k.table("row"))),
+                {}, &rank);
         if (r.errorCode != 0)
             return r;
         if (rank > last * SearchRanks::kRankGap) {
@@ -234,6 +240,12 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
                     {to, most});
         return r;
     }
+    // Every row in the order ranked: the ranks' index follows (the rows
+    // saved meanwhile are found on it).
+    bool left = false;
+    r = buildIndexes(db, k, SearchSchema::rankedIndexes(k), piece, &left);
+    if (r.errorCode != 0 || left || piece.elapsed() >= kShortPieceMs)
+        return r;
     r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(k.table("order"))));
     if (r.errorCode == 0)
         r = SearchRanks::rankRows(db, k);

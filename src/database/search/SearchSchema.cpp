@@ -80,6 +80,13 @@ QVector<QPair<QString, QString>> SearchSchema::laterIndexes(const Kind& k)
     return out;
 }
 
+QVector<QPair<QString, QString>> SearchSchema::rankedIndexes(const Kind& k)
+{
+    // By rank, with what a count of the rows found checks.
+    return {{k.rankIndex(), QStringLiteral("CREATE INDEX %1 ON %2 (\"rank\", \"hidden\", \"jd\")")
+                                .arg(inSearch(k.rankIndex()), q(k.table("row")))}};
+}
+
 ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool later)
 {
     QStringList columns;
@@ -113,8 +120,8 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool 
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(inSearch(k.keyIndex()), q(k.table("row")), q(k.keyColumn));
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"hidden\", \"jd\")")
                .arg(inSearch(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
-    // By rank, with what a count of the rows found checks.
-    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"rank\", \"hidden\", \"jd\")").arg(inSearch(k.rankIndex()), q(k.table("row")));
+    if (later)
+        sql << rankedIndexes(k).first().second;
     sql << textsIndexSql(k);
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
                .arg(inSearch(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));

@@ -23,8 +23,8 @@ public:
     // A kind's rows in its first order, while they are ranked.
     static QString orderTableSql(const Kind& k);
     // The kind's tables, empty, with their indexes: they are filled a few
-    // items at a time afterwards. Without `later`, the laterIndexes() are
-    // left out.
+    // items at a time afterwards. Without `later`, the laterIndexes() and
+    // the rankedIndexes() are left out.
     static ErrorCodeString createKindTables(sqlite3* db, const Kind& k, bool later = true);
     // The row table's sort indexes, by name with their statements, in the
     // order they are made (the planner takes the index made last of two
@@ -32,6 +32,11 @@ public:
     // making builds them after its fill, one a piece (sorted, their pages
     // full).
     static QVector<QPair<QString, QString>> laterIndexes(const Kind& k);
+    // The index of the ranks, by name with its statement: the making builds
+    // it once every row is ranked, before it ranks the rows saved meanwhile
+    // (which read it), in one piece: given its ranks row by row, each row's
+    // entry would be written twice, under a NULL rank first.
+    static QVector<QPair<QString, QString>> rankedIndexes(const Kind& k);
     // The index of the ranks with the searched texts, of the ranked rows
     // only: the ranking's pieces give ranks in ascending order, so its
     // rows are appended and its pages stay full (an index of every row
