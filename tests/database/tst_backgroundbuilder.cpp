@@ -315,16 +315,18 @@ private slots:
         SqliteConnection& probe = file.writer;
         BackgroundBuilder::setSearchGraceMs(100);
         const auto restore = qScopeGuard([] { BackgroundBuilder::setSearchGraceMs(0); });
-        SearchRunner runner(path);
-        QSignalSpy finished(&runner, &SearchRunner::finished);
-        auto ways = std::make_shared<QVector<bool>>();
-        auto mutex = std::make_shared<QMutex>();
         std::atomic<int> spins{0};
+        // Set before the runner: its connection, opened as its thread
+        // starts, sees statements only with the hook already set.
         SqliteConnection::setStatementHook([&spins](SqliteConnection&, const QString& sql) {
             if (sql.contains(QLatin1String("4000000000")))
                 ++spins;
         });
         const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        SearchRunner runner(path);
+        QSignalSpy finished(&runner, &SearchRunner::finished);
+        auto ways = std::make_shared<QVector<bool>>();
+        auto mutex = std::make_shared<QMutex>();
         if (templated) {
             runner.submit(prepared([](bool) { return spinningCount(QStringLiteral("T")); }, ways, mutex));
         } else {
