@@ -287,22 +287,20 @@ ErrorCodeString SearchRanks::mergeFirstLevel(sqlite3* db, const Kind& k, qint64 
     if (!indexLevels(db, k, &levels) || levels.isEmpty())
         return ErrorCodeString();
     const Level& first = levels.first();
+    // The index merges the level with the most segments, from as many as
+    // it is told, or goes on with a merge begun above (where it looks no
+    // further). The first level's output, one more segment on the level
+    // above it, must not start a merge there, nor the pages left over.
     qint64 above = 0;
     for (int l = 1; l < levels.size(); ++l) {
-        // A merge of a level above goes on as the index's own.
-        if (levels.at(l).merging > 0 && first.merging == 0)
-            return ErrorCodeString();
         above = qMax(above, levels.at(l).segments);
+        if (levels.at(l).merging > 0)
+            break;
     }
-    if (first.merging == 0 && first.segments < 2)
+    const qint64 least = qMax<qint64>(2, above + 2);
+    if (first.merging == 0 && (first.segments < least || least > kMergeAt))
         return ErrorCodeString();
-    // The index merges the level with the most segments, from as many as
-    // it is told: the first level's output, one more segment on the level
-    // above it, must not start a merge there; nor may pages left over.
-    const qint64 least = qBound<qint64>(2, above + 2, kMergeAt);
-    if (first.merging == 0 && first.segments < least)
-        return ErrorCodeString();
-    ErrorCodeString r = setMerging(db, k, QStringLiteral("usermerge"), int(least));
+    ErrorCodeString r = setMerging(db, k, QStringLiteral("usermerge"), int(qMin<qint64>(least, kMergeAt)));
     if (r.errorCode == 0)
         r = exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
                          .arg(q(k.table("fts")))
