@@ -343,14 +343,15 @@ private slots:
 
     // Made in small pieces, a segment of the trigram index each: the last
     // pieces' segments, which every search reads, are merged before the
-    // kind is made, into one of the level above and no further.
+    // kind is made, into one of the level above and no further. Fewer
+    // pieces than the index merges a level at are left as written: that
+    // merge would write the whole index again.
     void madeInPiecesLeavesFewSegments_data()
     {
         QTest::addColumn<int>("meters");
         QTest::addColumn<int>("mostSegments");
         QTest::addColumn<int>("leastSegments");
-        // Fewer pieces than the index merges a level at: all in one.
-        QTest::newRow("one level") << 300 << 1 << 1;
+        QTest::newRow("a first level alone") << 300 << 10 << 5;
         // A level merged while made: it stays, beside the last pieces' one.
         QTest::newRow("two levels") << 3000 << 4 << 2;
     }

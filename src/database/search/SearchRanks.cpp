@@ -300,6 +300,14 @@ ErrorCodeString SearchRanks::mergeFirstLevel(sqlite3* db, const Kind& k, qint64 
     const qint64 least = qMax<qint64>(2, above + 2);
     if (first.merging == 0 && (first.segments < least || least > kMergeAt))
         return ErrorCodeString();
+    // A first level as large as the levels above (a small index, made in
+    // few pieces) is left: its merge would write about the whole index
+    // again, and leave the file the old pages free.
+    qint64 pagesAbove = 0;
+    for (int l = 1; l < levels.size(); ++l)
+        pagesAbove += levels.at(l).pages;
+    if (first.merging == 0 && first.pages >= pagesAbove)
+        return ErrorCodeString();
     ErrorCodeString r = setMerging(db, k, QStringLiteral("usermerge"), int(qMin<qint64>(least, kMergeAt)));
     if (r.errorCode == 0)
         r = exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
