@@ -341,6 +341,42 @@ private slots:
         QVERIFY(moved > 0);
     }
 
+    // Made in small pieces, a segment of the trigram index each: the last
+    // pieces' segments, which every search reads, are merged before the
+    // kind is made, into one of the level above and no further. Fewer
+    // pieces than the index merges a level at are left as written: that
+    // merge would write the whole index again.
+    void madeInPiecesLeavesFewSegments_data()
+    {
+        QTest::addColumn<int>("meters");
+        QTest::addColumn<int>("mostSegments");
+        QTest::addColumn<int>("leastSegments");
+        QTest::newRow("a first level alone") << 300 << 10 << 5;
+        // A level merged while made: it stays, beside the last pieces' one.
+        QTest::newRow("two levels") << 3000 << 4 << 2;
+    }
+
+    void madeInPiecesLeavesFewSegments()
+    {
+        QFETCH(int, meters);
+        QFETCH(int, mostSegments);
+        QFETCH(int, leastSegments);
+        db = std::make_unique<DatabaseHandle>(dir.filePath(QStringLiteral("pieces%1.db").arg(++file)));
+        QCOMPARE(db->initDatabase().errorCode, 0);
+        QVector<Meter> stored;
+        for (int i = 0; i < meters; ++i)
+            stored << meter(QStringLiteral("M-%1").arg(i, 7, 10, QLatin1Char('0')));
+        QCOMPARE(db->saveMeters(stored).errorCode, 0);
+        // 40 rows ranked a piece.
+        QCOMPARE(db->createLocalSearch(5).errorCode, 0);
+        QVERIFY(db->hasLocalSearch());
+        const qint64 segments = value(QStringLiteral("SELECT COUNT(DISTINCT \"segid\") AS \"n\" FROM \"kelm_mi_fts_idx\""));
+        QVERIFY2(segments >= leastSegments && segments <= mostSegments, qPrintable(QString::number(segments)));
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0")), meters);
+        QCOMPARE(foundInIndex(QStringLiteral("M-0000123")), 1);
+        QCOMPARE(outOfOrder(), 0);
+    }
+
     // Once the kind is made its trigram index merges nothing on its own,
     // in steps the size of a few saves' work: the saves merge it as they
     // write, so that its segments (a search reads each) stay few.

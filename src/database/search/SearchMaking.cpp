@@ -246,6 +246,13 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
     r = buildIndexes(db, k, SearchSchema::rankedIndexes(k), piece, &left);
     if (r.errorCode != 0 || left || piece.elapsed() >= kShortPieceMs)
         return r;
+    // The trigram index's first level merged, a piece's share at a time
+    // (about the leaves a ranking piece writes): left as the last pieces
+    // wrote it, it holds up to as many segments as the index merges a level
+    // at, and the saves' small merges take long to go through them.
+    r = SearchRanks::mergeFirstLevel(db, k, qMax(1, amount / 8), &left);
+    if (r.errorCode != 0 || left)
+        return r;
     r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(k.table("order"))));
     if (r.errorCode == 0)
         r = SearchRanks::rankRows(db, k);

@@ -139,13 +139,20 @@ constexpr qint64 kMergeStep = 16;
 // the rest to the index's own merging of a crowded level).
 constexpr qint64 kMostMergeSteps = 64;
 
-// The index's levels and the leaf pages its segments hold, from its
-// structure record: a 4-byte cookie, then varints (levels, segments, a
-// counter, and for each level the segments being merged, its segments and
-// for each their id, first and last page). False for a record of another
-// layout: the index then merges on its own.
-bool indexPages(sqlite3* db, const Kind& k, qint64* levels, qint64* pages)
+// A level of the index: the segments being merged, its segments, and
+// the leaf pages they hold.
+struct Level
 {
+    qint64 merging = 0, segments = 0, pages = 0;
+};
+
+// The index's levels, from its structure record: a 4-byte cookie, then
+// varints (levels, segments, a counter, and for each level the segments
+// being merged, its segments and for each their id, first and last page).
+// False for a record of another layout: the index then merges on its own.
+bool indexLevels(sqlite3* db, const Kind& k, QVector<Level>* levels)
+{
+    levels->clear();
     const Stmt stmt = prepare(db, once(QStringLiteral("structure/") + k.tag, [&] {
         return QStringLiteral("SELECT \"block\" FROM %1 WHERE \"id\" = 10").arg(inSearch(k.table("fts") + QStringLiteral("_data")));
     }));
@@ -181,9 +188,9 @@ bool indexPages(sqlite3* db, const Kind& k, qint64* levels, qint64* pages)
     const quint64 nSegment = varint();
     varint();
     quint64 segments = 0;
-    qint64 sum = 0;
     for (quint64 l = 0; l < nLevel && !bad; ++l) {
-        varint();
+        Level level;
+        level.merging = qint64(varint());
         const quint64 nSeg = varint();
         for (quint64 g = 0; g < nSeg && !bad; ++g) {
             varint();
@@ -191,14 +198,29 @@ bool indexPages(sqlite3* db, const Kind& k, qint64* levels, qint64* pages)
             const quint64 last = varint();
             if (last + 1 < first)
                 bad = true;
-            sum += qint64(last + 1 - first);
+            level.pages += qint64(last + 1 - first);
             ++segments;
         }
+        level.segments = qint64(nSeg);
+        levels->append(level);
     }
-    if (bad || i != n || segments != nSegment)
+    if (bad || i != n || segments != nSegment) {
+        levels->clear();
         return false;
-    *levels = qint64(nLevel);
-    *pages = sum;
+    }
+    return true;
+}
+
+// The index's levels and the leaf pages its segments hold.
+bool indexPages(sqlite3* db, const Kind& k, qint64* levels, qint64* pages)
+{
+    QVector<Level> all;
+    if (!indexLevels(db, k, &all))
+        return false;
+    *levels = all.size();
+    *pages = 0;
+    for (const Level& level : qAsConst(all))
+        *pages += level.pages;
     return true;
 }
 
@@ -256,6 +278,45 @@ ErrorCodeString SearchRanks::mergeWhileMade(sqlite3* db, const Kind& k)
 {
     ErrorCodeString r = setMerging(db, k, QStringLiteral("automerge"), kMergeAt);
     return r.errorCode != 0 ? r : setMerging(db, k, QStringLiteral("crisismerge"), kCrisisAt);
+}
+
+ErrorCodeString SearchRanks::mergeFirstLevel(sqlite3* db, const Kind& k, qint64 pages, bool* merged)
+{
+    *merged = false;
+    QVector<Level> levels;
+    if (!indexLevels(db, k, &levels) || levels.isEmpty())
+        return ErrorCodeString();
+    const Level& first = levels.first();
+    // The index merges the level with the most segments, from as many as
+    // it is told, or goes on with a merge begun above (where it looks no
+    // further). The first level's output, one more segment on the level
+    // above it, must not start a merge there, nor the pages left over.
+    qint64 above = 0;
+    for (int l = 1; l < levels.size(); ++l) {
+        above = qMax(above, levels.at(l).segments);
+        if (levels.at(l).merging > 0)
+            break;
+    }
+    const qint64 least = qMax<qint64>(2, above + 2);
+    if (first.merging == 0 && (first.segments < least || least > kMergeAt))
+        return ErrorCodeString();
+    // A first level as large as the levels above (a small index, made in
+    // few pieces) is left: its merge would write about the whole index
+    // again, and leave the file the old pages free.
+    qint64 pagesAbove = 0;
+    for (int l = 1; l < levels.size(); ++l)
+        pagesAbove += levels.at(l).pages;
+    if (first.merging == 0 && first.pages >= pagesAbove)
+        return ErrorCodeString();
+    ErrorCodeString r = setMerging(db, k, QStringLiteral("usermerge"), int(qMin<qint64>(least, kMergeAt)));
+    if (r.errorCode == 0)
+        r = exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
+                         .arg(q(k.table("fts")))
+                         .arg(qBound<qint64>(1, pages, first.pages)));
+    if (r.errorCode == 0)
+        r = setMerging(db, k, QStringLiteral("usermerge"), kMergeAt);
+    *merged = r.errorCode == 0;
+    return r;
 }
 
 ErrorCodeString SearchRanks::mergeAsWritten(sqlite3* db, const Kind& k, bool moved)
