@@ -2,6 +2,7 @@
 
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchFile.h"
+#include "database/search/SearchMerging.h"
 #include "database/search/SearchRanks.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
@@ -250,7 +251,7 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
     // (about the leaves a ranking piece writes): left as the last pieces
     // wrote it, it holds up to as many segments as the index merges a level
     // at, and the saves' small merges take long to go through them.
-    r = SearchRanks::mergeFirstLevel(db, k, qMax(1, amount / 8), &left);
+    r = SearchMerging::mergeFirstLevel(db, k, qMax(1, amount / 8), &left);
     if (r.errorCode != 0 || left)
         return r;
     r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(k.table("order"))));
@@ -380,7 +381,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
             }
             r = SearchSchema::createKindTables(db, k, false);
             if (r.errorCode == 0)
-                r = SearchRanks::mergeWhileMade(db, k);
+                r = SearchMerging::mergeWhileMade(db, k);
             if (r.errorCode == 0)
                 r = exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 1, \"last\" = NULL, \"made\" = 0 "
                                             "WHERE \"tag\" = '%1'")

@@ -10,8 +10,8 @@ struct sqlite3;
 // The ranks of the search tables' rows, their places in the kind's first
 // order, and the trigram index the ranks key: the rows unranked given
 // ranks between their neighbours' (room made where there is none), their
-// texts indexed and taken out, the index merged as it is written. The
-// making and the upkeep both rank with these.
+// texts indexed and taken out. The making and the upkeep both rank with
+// these.
 class SearchRanks
 {
 public:
@@ -50,18 +50,6 @@ public:
     // `fresh` (the rowids kelm_ls_redo gives), in one statement: the index
     // then writes one segment for both.
     static QString reindexRows(const Kind& k, const QString& fresh);
-    // While the kind is made, its index (a segment a piece) merges a level
-    // once it holds as many segments as the saves merge it at, and never a
-    // whole level in one piece; the first save's merge turns that off again.
-    static ErrorCodeString mergeWhileMade(sqlite3* db, const Kind& k);
-    // At a kind's making's end: merges the index's first level (the last
-    // pieces' segments, each a search reads) into one segment of the level
-    // above, writing about `pages` leaves a call; the levels above are left
-    // as they are. `merged`: it wrote, and may have more to write.
-    static ErrorCodeString mergeFirstLevel(sqlite3* db, const Kind& k, qint64 pages, bool* merged);
-    // Merges the index for the pages it gained since its last merge;
-    // `moved`: the save gave rows other ranks (movedOnThisThread()).
-    static ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k, bool moved);
     // The rows this thread's saves gave other ranks so far.
     static qint64 movedOnThisThread();
     // The trigram index's rowid of a row of `alias` ("" or "r."): its rank,

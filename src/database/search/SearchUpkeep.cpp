@@ -1,6 +1,7 @@
 #include "database/search/SearchUpkeep.h"
 
 #include "database/search/SearchFile.h"
+#include "database/search/SearchMerging.h"
 #include "database/search/SearchRanks.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
@@ -504,7 +505,7 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         if (r.errorCode == 0)
             r = redoItems(db, k, ranked, itemsRead ? listedItems : 0);
         if (r.errorCode == 0 && ranked)
-            r = SearchRanks::mergeAsWritten(db, k, SearchRanks::movedOnThisThread() != movedBefore);
+            r = SearchMerging::mergeAsWritten(db, k, SearchRanks::movedOnThisThread() != movedBefore);
         if (SearchRanks::ranksInDoubt(r)) {
             qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
             r = exec(db, QStringLiteral("ROLLBACK TO kelm_search_kind"));

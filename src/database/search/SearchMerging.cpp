@@ -1,0 +1,245 @@
+#include "database/search/SearchMerging.h"
+
+#include "database/search/SearchSchema.h"
+#include "database/search/SearchSql.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QVector>
+
+#include <sqlite3.h>
+
+using namespace SearchSql;
+using Kind = SearchCatalogue::Kind;
+
+namespace {
+
+// The trigram index merges its segments in steps of 64 pages times its
+// levels, each in the save that reaches the step: tens of milliseconds in
+// one save of many. Once a kind is made it merges nothing on its own; a
+// save merges half a page of the file a level for each leaf the index
+// gained (a small save's segment is one leaf), in steps of kMergeStep
+// leaves gained: levels of 16 segments (kMergeAt) need fewer merges than
+// its own levels of 4.
+constexpr qint64 kMergeStep = 16;
+// The steps one save takes at most (one that wrote more, an import, leaves
+// the rest to the index's own merging of a crowded level).
+constexpr qint64 kMostMergeSteps = 64;
+
+// A level of the index: the segments being merged, its segments, and
+// the leaf pages they hold.
+struct Level
+{
+    qint64 merging = 0, segments = 0, pages = 0;
+};
+
+// The index's levels, from its structure record: a 4-byte cookie, then
+// varints (levels, segments, a counter, and for each level the segments
+// being merged, its segments and for each their id, first and last page).
+// False for a record of another layout: the index then merges on its own.
+bool indexLevels(sqlite3* db, const Kind& k, QVector<Level>* levels)
+{
+    levels->clear();
+    const Stmt stmt = prepare(db, once(QStringLiteral("structure/") + k.tag, [&] {
+        return QStringLiteral("SELECT \"block\" FROM %1 WHERE \"id\" = 10").arg(inSearch(k.table("fts") + QStringLiteral("_data")));
+    }));
+    if (!stmt)
+        return false;
+    sqlite3_stmt* raw = stmt.get();
+    if (sqlite3_step(raw) != SQLITE_ROW || sqlite3_column_type(raw, 0) != SQLITE_BLOB)
+        return false;
+    const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(raw, 0));
+    const int n = sqlite3_column_bytes(raw, 0);
+    int i = 4;
+    bool bad = false;
+    const auto varint = [&]() -> quint64 {
+        quint64 x = 0;
+        for (int bytes = 0; bytes < 9; ++bytes) {
+            if (i >= n) {
+                bad = true;
+                return 0;
+            }
+            const unsigned char c = p[i++];
+            if (bytes == 8)
+                return (x << 8) | c;
+            x = (x << 7) | (c & 0x7f);
+            if (!(c & 0x80))
+                return x;
+        }
+        return x;
+    };
+    // A level count of a byte: the layout after the cookie is this one.
+    if (n < 5 || p[4] >= 0x80)
+        return false;
+    const quint64 nLevel = varint();
+    const quint64 nSegment = varint();
+    varint();
+    quint64 segments = 0;
+    for (quint64 l = 0; l < nLevel && !bad; ++l) {
+        Level level;
+        level.merging = qint64(varint());
+        const quint64 nSeg = varint();
+        for (quint64 g = 0; g < nSeg && !bad; ++g) {
+            varint();
+            const quint64 first = varint();
+            const quint64 last = varint();
+            if (last + 1 < first)
+                bad = true;
+            level.pages += qint64(last + 1 - first);
+            ++segments;
+        }
+        level.segments = qint64(nSeg);
+        levels->append(level);
+    }
+    if (bad || i != n || segments != nSegment) {
+        levels->clear();
+        return false;
+    }
+    return true;
+}
+
+// The index's levels and the leaf pages its segments hold.
+bool indexPages(sqlite3* db, const Kind& k, qint64* levels, qint64* pages)
+{
+    QVector<Level> all;
+    if (!indexLevels(db, k, &all))
+        return false;
+    *levels = all.size();
+    *pages = 0;
+    for (const Level& level : qAsConst(all))
+        *pages += level.pages;
+    return true;
+}
+
+// By file and kind: the index's pages at the last save, and those gained
+// since its last merge.
+struct Gained
+{
+    qint64 pages = 0, since = 0;
+};
+struct GainedPages
+{
+    QMutex mutex;
+    QHash<QString, Gained> byKind;
+};
+GainedPages& gainedPages()
+{
+    static GainedPages gained;
+    return gained;
+}
+
+// Turns the index's own merging off, once: the saves merge (below) a level
+// once it holds kMergeAt segments; the index itself merges a level of
+// kCrisisAt at once, where the saves fall behind.
+constexpr int kMergeAt = 16;
+constexpr int kCrisisAt = 64;
+
+ErrorCodeString setMerging(sqlite3* db, const Kind& k, const QString& option, int value)
+{
+    return exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('%2', %3)")
+                        .arg(q(k.table("fts")), option)
+                        .arg(value));
+}
+
+ErrorCodeString ownMerging(sqlite3* db, const Kind& k)
+{
+    qint64 automerge = -1;
+    bool found = false;
+    ErrorCodeString r = run(db, QStringLiteral("SELECT \"v\" FROM %1 WHERE \"k\" = 'automerge'")
+                                    .arg(inSearch(k.table("fts") + QStringLiteral("_config"))),
+                            {}, &automerge, &found);
+    if (r.errorCode != 0 || (found && automerge == 0))
+        return r;
+    for (const auto& option : {qMakePair(QStringLiteral("usermerge"), kMergeAt), qMakePair(QStringLiteral("crisismerge"), kCrisisAt),
+                               qMakePair(QStringLiteral("automerge"), 0)}) {
+        r = setMerging(db, k, option.first, option.second);
+        if (r.errorCode != 0)
+            return r;
+    }
+    return r;
+}
+
+} // namespace
+
+ErrorCodeString SearchMerging::mergeWhileMade(sqlite3* db, const Kind& k)
+{
+    ErrorCodeString r = setMerging(db, k, QStringLiteral("automerge"), kMergeAt);
+    return r.errorCode != 0 ? r : setMerging(db, k, QStringLiteral("crisismerge"), kCrisisAt);
+}
+
+ErrorCodeString SearchMerging::mergeFirstLevel(sqlite3* db, const Kind& k, qint64 pages, bool* merged)
+{
+    *merged = false;
+    QVector<Level> levels;
+    if (!indexLevels(db, k, &levels) || levels.isEmpty())
+        return ErrorCodeString();
+    const Level& first = levels.first();
+    // The index merges the level with the most segments, from as many as
+    // it is told, or goes on with a merge begun above (where it looks no
+    // further). The first level's output, one more segment on the level
+    // above it, must not start a merge there, nor the pages left over.
+    qint64 above = 0;
+    for (int l = 1; l < levels.size(); ++l) {
+        above = qMax(above, levels.at(l).segments);
+        if (levels.at(l).merging > 0)
+            break;
+    }
+    const qint64 least = qMax<qint64>(2, above + 2);
+    if (first.merging == 0 && (first.segments < least || least > kMergeAt))
+        return ErrorCodeString();
+    // A first level as large as the levels above (a small index, made in
+    // few pieces) is left: its merge would write about the whole index
+    // again, and leave the file the old pages free.
+    qint64 pagesAbove = 0;
+    for (int l = 1; l < levels.size(); ++l)
+        pagesAbove += levels.at(l).pages;
+    if (first.merging == 0 && first.pages >= pagesAbove)
+        return ErrorCodeString();
+    ErrorCodeString r = setMerging(db, k, QStringLiteral("usermerge"), int(qMin<qint64>(least, kMergeAt)));
+    if (r.errorCode == 0)
+        r = exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
+                         .arg(q(k.table("fts")))
+                         .arg(qBound<qint64>(1, pages, first.pages)));
+    if (r.errorCode == 0)
+        r = setMerging(db, k, QStringLiteral("usermerge"), kMergeAt);
+    *merged = r.errorCode == 0;
+    return r;
+}
+
+ErrorCodeString SearchMerging::mergeAsWritten(sqlite3* db, const Kind& k, bool moved)
+{
+    qint64 levels = 0;
+    qint64 pages = 0;
+    if (!indexPages(db, k, &levels, &pages))
+        return ErrorCodeString();
+    const QString key = QString::fromUtf8(sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData()))
+                        + QLatin1Char('/') + k.tag;
+    qint64 steps = 0;
+    // The index's own merging is looked at where the index is new to this
+    // process, has fewer pages (merged, or made again) or is merged now.
+    bool look = false;
+    {
+        GainedPages& gained = gainedPages();
+        QMutexLocker lock(&gained.mutex);
+        auto it = gained.byKind.find(key);
+        if (it == gained.byKind.end()) {
+            it = gained.byKind.insert(key, Gained{pages, 0});
+            look = true;
+        } else {
+            look = pages < it->pages;
+            it->since += qMax<qint64>(0, pages - it->pages);
+            it->pages = pages;
+        }
+        steps = moved ? 0 : qMin(kMostMergeSteps, it->since / kMergeStep);
+        it->since -= steps * kMergeStep;
+        // What one save cannot take is not handed to the next ones.
+        if (steps == kMostMergeSteps)
+            it->since = qMin(it->since, kMergeStep - 1);
+    }
+    const ErrorCodeString r = look || steps > 0 ? ownMerging(db, k) : ErrorCodeString();
+    if (r.errorCode != 0 || steps <= 0)
+        return r;
+    return exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
+                        .arg(q(k.table("fts")))
+                        .arg(steps * kMergeStep * qMax<qint64>(2, levels) / 2 * SearchSchema::kLeavesAPage));
+}
