@@ -114,10 +114,12 @@ bool SearchFile::paired(sqlite3* db, qint64 counter)
 {
     if (counter < 0)
         return false;
-    const Stmt stmt = prepare(db, QStringLiteral("SELECT (SELECT \"id\" FROM main.\"%1\") = (SELECT \"id\" FROM %2) "
-                                                 "AND (SELECT \"counter\" FROM %2) = ?1 "
-                                                 "AND (SELECT \"boot\" = ?2 OR \"clean\" = 1 FROM %2)")
-                                      .arg(pairTable(), inSearch(pairTable())));
+    // The texts of these statements are the same on every call: made once.
+    static const QString sql = QStringLiteral("SELECT (SELECT \"id\" FROM main.\"%1\") = (SELECT \"id\" FROM %2) "
+                                              "AND (SELECT \"counter\" FROM %2) = ?1 "
+                                              "AND (SELECT \"boot\" = ?2 OR \"clean\" = 1 FROM %2)")
+                                   .arg(pairTable(), inSearch(pairTable()));
+    const Stmt stmt = prepare(db, sql);
     if (!stmt)
         return false;
     sqlite3_stmt* raw = stmt.get();
@@ -132,15 +134,15 @@ bool SearchFile::ownKept(sqlite3* db, qint64 own)
     if (own < 0)
         return false;
     qint64 kept = 0;
-    return run(db, QStringLiteral("SELECT \"own\" = ?1 FROM %1").arg(inSearch(pairTable())), {own}, &kept).errorCode == 0
-           && kept == 1;
+    static const QString sql = QStringLiteral("SELECT \"own\" = ?1 FROM %1").arg(inSearch(pairTable()));
+    return run(db, sql, {own}, &kept).errorCode == 0 && kept == 1;
 }
 
 bool SearchFile::closedClean(sqlite3* db)
 {
     qint64 clean = 0;
-    return run(db, QStringLiteral("SELECT \"clean\" FROM %1").arg(inSearch(pairTable())), {}, &clean).errorCode == 0
-           && clean == 1;
+    static const QString sql = QStringLiteral("SELECT \"clean\" FROM %1").arg(inSearch(pairTable()));
+    return run(db, sql, {}, &clean).errorCode == 0 && clean == 1;
 }
 
 ErrorCodeString SearchFile::markClean(sqlite3* db, qint64 own)
@@ -612,19 +614,19 @@ ErrorCodeString SearchFile::keepPair(sqlite3* db, qint64 counter, qint64 own)
         return keepBoot(db, counter, own);
     if (!SearchFile::paired(db, counter) || !SearchFile::ownKept(db, own))
         return ErrorCodeString();
-    return runWithBoot(db,
-                       QStringLiteral("UPDATE %1 SET \"counter\" = :counter, \"own\" = :own, \"boot\" = :boot, \"clean\" = 0")
-                           .arg(inSearch(pairTable())),
-                       (counter + 1) & 0xFFFFFFFF, (own + 1) & 0xFFFFFFFF);
+    static const QString sql =
+        QStringLiteral("UPDATE %1 SET \"counter\" = :counter, \"own\" = :own, \"boot\" = :boot, \"clean\" = 0")
+            .arg(inSearch(pairTable()));
+    return runWithBoot(db, sql, (counter + 1) & 0xFFFFFFFF, (own + 1) & 0xFFFFFFFF);
 }
 
 ErrorCodeString SearchFile::keepBoot(sqlite3* db, qint64 counter, qint64 own)
 {
     if (!written(db, SearchSql::schema()) || !SearchFile::paired(db, counter) || !SearchFile::ownKept(db, own))
         return ErrorCodeString();
-    return runWithBoot(db,
-                       QStringLiteral("UPDATE %1 SET \"own\" = :own, \"boot\" = :boot, \"clean\" = 0").arg(inSearch(pairTable())),
-                       -1, (own + 1) & 0xFFFFFFFF);
+    static const QString sql =
+        QStringLiteral("UPDATE %1 SET \"own\" = :own, \"boot\" = :boot, \"clean\" = 0").arg(inSearch(pairTable()));
+    return runWithBoot(db, sql, -1, (own + 1) & 0xFFFFFFFF);
 }
 
 bool SearchFile::statsKept(sqlite3* db)

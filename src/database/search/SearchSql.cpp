@@ -289,8 +289,15 @@ ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& para
 
 bool tableExists(sqlite3* db, const QString& name, const QString& schema)
 {
-    const Stmt stmt =
-        prepare(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1").arg(q(schema)));
+    const auto text = [](const QString& in) {
+        return QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1").arg(q(in));
+    };
+    // Those of the two files' schemas, made once.
+    static const QString inMain = text(mainSchema());
+    static const QString inSearchFile = text(SearchSql::schema());
+    const Stmt stmt = prepare(db, schema == mainSchema()             ? inMain
+                                  : schema == SearchSql::schema() ? inSearchFile
+                                                                  : text(schema));
     if (!stmt)
         return false;
     sqlite3_stmt* raw = stmt.get();

@@ -491,7 +491,12 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
                     return r;
                 listedItems += sqlite3_changes64(db);
             }
-            itemsRead = itemsRead || k.itemFill.contains(w.table, Qt::CaseInsensitive);
+            // (Whether the item table's template names the table, looked up once.)
+            static thread_local QHash<QString, bool> namedInFill;
+            auto named = namedInFill.constFind(watch);
+            if (named == namedInFill.constEnd())
+                named = namedInFill.insert(watch, k.itemFill.contains(w.table, Qt::CaseInsensitive));
+            itemsRead = itemsRead || *named;
             any = true;
         }
         // None of the kind's items depends on the rows changed.
