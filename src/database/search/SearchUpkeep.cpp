@@ -431,8 +431,9 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
     // Tables this connection cannot keep (not attached, or not the file's
     // own): the file's mark moves alone, so that they are made again.
     // The save's statements have read kelm.db's schema; the first look
-    // here reads the search file's.
-    if (!tableExists(db, SearchFile::stateTable()) || tableKnown(db, SearchFile::stateTable(), mainSchema())
+    // here reads the search file's (none where it is not attached).
+    if (!SearchFile::attached(db) || !tableExists(db, SearchFile::stateTable())
+        || tableKnown(db, SearchFile::stateTable(), mainSchema())
         || !SearchFile::paired(db, counter)) {
         if (!tableExists(db, SearchFile::pairTable(), mainSchema()))
             return ErrorCodeString();
