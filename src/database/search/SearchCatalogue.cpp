@@ -773,6 +773,8 @@ const QVector<SearchCatalogue::Kind>& SearchCatalogue::kinds()
             k.rowFill.replace(QStringLiteral("${CANON}"), canon);
             if (k.rankColumn.isEmpty())
                 k.rankColumn = k.dateColumn;
+            for (Kind::Watch& w : k.watches)
+                w.readByItems = k.itemFill.contains(w.table, Qt::CaseInsensitive);
         }
         return kinds;
     }();

@@ -35,6 +35,8 @@ public:
             QString changed;
             // Run besides only when rows were deleted or updated.
             QString removed;
+            // The item table's template reads the table.
+            bool readByItems = false;
         };
         QVector<Watch> watches;
         // The template has the results page's markers ${CRITERIA_ALL} and

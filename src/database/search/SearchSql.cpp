@@ -289,15 +289,10 @@ ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& para
 
 bool tableExists(sqlite3* db, const QString& name, const QString& schema)
 {
-    const auto text = [](const QString& in) {
-        return QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1").arg(q(in));
-    };
-    // Those of the two files' schemas, made once.
-    static const QString inMain = text(mainSchema());
-    static const QString inSearchFile = text(SearchSql::schema());
-    const Stmt stmt = prepare(db, schema == mainSchema()             ? inMain
-                                  : schema == SearchSql::schema() ? inSearchFile
-                                                                  : text(schema));
+    const Stmt stmt = prepare(db, once(QStringLiteral("table in/") + schema, [&schema] {
+                                  return QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1")
+                                      .arg(q(schema));
+                              }));
     if (!stmt)
         return false;
     sqlite3_stmt* raw = stmt.get();

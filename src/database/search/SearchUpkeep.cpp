@@ -492,12 +492,7 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
                     return r;
                 listedItems += sqlite3_changes64(db);
             }
-            // (Whether the item table's template names the table, looked up once.)
-            static thread_local QHash<QString, bool> namedInFill;
-            auto named = namedInFill.constFind(watch);
-            if (named == namedInFill.constEnd())
-                named = namedInFill.insert(watch, k.itemFill.contains(w.table, Qt::CaseInsensitive));
-            itemsRead = itemsRead || *named;
+            itemsRead = itemsRead || w.readByItems;
             any = true;
         }
         // None of the kind's items depends on the rows changed.
