@@ -754,6 +754,32 @@ private slots:
         QCOMPARE(pair(), marked);
     }
 
+    // The search file's state table goes between two saves on one
+    // connection, in a commit that looks like the program's own: the next
+    // save is stored and looks at the tables as they are now, not as the
+    // connection last read them. It leaves the file unpaired, to be made
+    // again, and the searches give the template's rows.
+    void stateGoneBetweenSaves()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        const QString pairId = QStringLiteral("SELECT \"id\" FROM \"kelm_search_pair\"");
+        DatabaseHandle db(path);
+        QVERIFY(db.hasLocalSearch());
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-FIRST"), 80)).errorCode, 0);
+        const QString id = valueOf(searchFile, pairId);
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(valueOf(path, pairId), id);
+        QVERIFY(outside(searchFile, QStringLiteral("BEGIN; DROP TABLE \"kelm_search_state\"; "
+                                                   "UPDATE \"kelm_search_pair\" SET \"own\" = \"own\" + 1; COMMIT")));
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-SECOND"), 81)).errorCode, 0);
+        QVERIFY(valueOf(path, pairId) != id);
+        QVERIFY(!db.hasLocalSearch());
+        QCOMPARE(page(db, MeterSearchFiles::query(QStringLiteral("%M-SECOND%"), false)).size(), 1);
+        QCOMPARE(page(db, MeterSearchFiles::query(QStringLiteral("%M-SECOND%"), db.hasLocalSearch())).size(), 1);
+    }
+
     // Another program writes kelm.db (an UPDATE in place, an INSERT),
     // between two searches or while one runs (after it chose the search
     // tables): the search gives the template's rows, and the search file is

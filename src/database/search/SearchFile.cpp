@@ -506,17 +506,15 @@ ErrorCodeString SearchFile::dropFromMainFile(sqlite3* db)
     return dropIn(db, SearchSql::mainSchema(), true);
 }
 
-namespace {
-
-// Looked up in the schemas SQLite holds once the pair was read in this
-// transaction: that read brought both files' schemas up to date, and the
-// transaction's locks keep them so. Outside one, sqlite_master is read.
-bool standing(sqlite3* db, const QString& name, const QString& schema = SearchSql::schema())
+bool SearchFile::standing(sqlite3* db, const QString& name, const QString& schema)
 {
     return sqlite3_get_autocommit(db) ? tableExists(db, name, schema) : tableKnown(db, name, schema);
 }
 
-} // namespace
+bool SearchFile::standing(sqlite3* db, const QString& name)
+{
+    return standing(db, name, SearchSql::schema());
+}
 
 bool SearchFile::present(sqlite3* db, qint64 counter, qint64 own)
 {

@@ -100,6 +100,13 @@ public:
     // kelm.db and its search file carry the same id, and the search file the
     // change counter kelm.db has now (`counter`, from fileCounter()).
     static bool paired(sqlite3* db, qint64 counter);
+    // The table `name` of `schema`, looked up in the schemas SQLite holds
+    // once the pair was read in this transaction: that read brought both
+    // files' schemas up to date, and the transaction's locks keep them so.
+    // Outside one, sqlite_master is read. Without `schema`, the search
+    // file's.
+    static bool standing(sqlite3* db, const QString& name, const QString& schema);
+    static bool standing(sqlite3* db, const QString& name);
     // The pair holds the search file's own change counter `own`: no other
     // program wrote it since the program's last commit to it.
     static bool ownKept(sqlite3* db, qint64 own);

@@ -430,11 +430,12 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         return ErrorCodeString();
     // Tables this connection cannot keep (not attached, or not the file's
     // own): the file's mark moves alone, so that they are made again.
-    // The save's statements have read kelm.db's schema; the first look
-    // here reads the search file's (none where it is not attached).
-    if (!SearchFile::attached(db) || !tableExists(db, SearchFile::stateTable())
-        || tableKnown(db, SearchFile::stateTable(), mainSchema())
-        || !SearchFile::paired(db, counter)) {
+    // The save's statements have read kelm.db's schema; the pair's read
+    // brings the search file's up to date (none where it is not attached),
+    // and the tables are then looked up in it.
+    if (!SearchFile::attached(db) || !SearchFile::paired(db, counter)
+        || !SearchFile::standing(db, SearchFile::stateTable())
+        || SearchFile::standing(db, SearchFile::stateTable(), mainSchema())) {
         if (!tableExists(db, SearchFile::pairTable(), mainSchema()))
             return ErrorCodeString();
         if (remake && tableExists(db, SearchFile::stateTable()))
