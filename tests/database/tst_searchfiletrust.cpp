@@ -777,7 +777,12 @@ private slots:
         QVERIFY(valueOf(path, pairId) != id);
         QVERIFY(!db.hasLocalSearch());
         QCOMPARE(page(db, MeterSearchFiles::query(QStringLiteral("%M-SECOND%"), false)).size(), 1);
-        QCOMPARE(page(db, MeterSearchFiles::query(QStringLiteral("%M-SECOND%"), db.hasLocalSearch())).size(), 1);
+        // Made again, it holds both saves.
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 30000);
+        QCOMPARE(page(db, MeterSearchFiles::query(QStringLiteral("%M-SECOND%"), true)).size(), 1);
+        QCOMPARE(page(db, MeterSearchFiles::query(QStringLiteral("%M-FIRST%"), true)).size(), 1);
     }
 
     // Another program writes kelm.db (an UPDATE in place, an INSERT),
