@@ -132,13 +132,20 @@ sqlite3* openPlanning(const QString& dbPath)
     return db;
 }
 
-sqlite3*& planning()
+} // namespace
+
+SearchFileReport::~SearchFileReport()
 {
-    static sqlite3* db = nullptr;
-    return db;
+    sqlite3_close(db_);
 }
 
-} // namespace
+sqlite3* SearchFileReport::planning()
+{
+    // This report's own file: a report of another file opens its own.
+    if (!db_)
+        db_ = openPlanning(dbPath_);
+    return db_;
+}
 
 QSet<QString> SearchFileReport::readBy(const QString& sql, const QVector<QVariant>& values, bool* planned)
 {
@@ -208,8 +215,6 @@ void SearchFileReport::addSearches(const Listing& listing, const QStringList& ty
     const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(listing.sqlTemplate);
     if (!kind)
         return;
-    if (!planning())
-        planning() = openPlanning(dbPath_);
     std::function<void(const SqlStatement&, const QString&)> plan = [&](const SqlStatement& s, const QString& detail) {
         // The way that answers when this one gives up, too.
         if (s.unfilled)
@@ -248,8 +253,6 @@ void SearchFileReport::addSearches(const Listing& listing, const QStringList& ty
 
 void SearchFileReport::print()
 {
-    if (!planning())
-        planning() = openPlanning(dbPath_);
     sqlite3* db = planning();
     if (!db)
         return;

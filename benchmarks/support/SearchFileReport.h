@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+struct sqlite3;
+
 // What a kelm.db's search file holds and what reads it: each table and
 // index by its size (SQLite's dbstat), with the ways whose plans (EXPLAIN
 // QUERY PLAN) read it: the statements the planner gives a listing's
@@ -23,6 +25,9 @@ public:
     static void setWatched(const QString& label);
 
     explicit SearchFileReport(const QString& dbPath);
+    ~SearchFileReport();
+    SearchFileReport(const SearchFileReport&) = delete;
+    SearchFileReport& operator=(const SearchFileReport&) = delete;
 
     // The planner's statements for `listing` (its count, its page with the
     // count unknown and known, and the sorted page), for each typed text,
@@ -33,11 +38,15 @@ public:
     void print();
 
 private:
+    // A read-only connection to the file with its search file attached,
+    // opened at the first use.
+    sqlite3* planning();
     // The objects the plan of `sql` reads, by name.
     QSet<QString> readBy(const QString& sql, const QVector<QVariant>& values, bool* planned);
     void note(const QString& object, const QString& way, const QString& detail);
 
     QString dbPath_;
+    sqlite3* db_ = nullptr;
     // Object -> way -> the orders (or statements) it reads it in.
     QHash<QString, QMap<QString, QStringList>> readers_;
     int statements_ = 0;
