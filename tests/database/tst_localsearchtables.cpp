@@ -3274,6 +3274,48 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // A meter's searched texts but its serial share one column of the
+    // trigram index: a text that runs from one of them into the next (one
+    // after the other, across an empty text or one too short for a
+    // trigram) is found in none, as LIKE finds it in no column; a text
+    // that holds the index's separator is compared as a pattern.
+    void textsApartInTheIndex()
+    {
+        DatabaseHandle db(copies.nextCopy());
+        QCOMPARE(db.createLocalSearch().errorCode, 0);
+        const QChar separator(0x1f);
+        struct Texts
+        {
+            QString utility, comm, model;
+        };
+        const QVector<Texts> texts{{"U-XAB", "ABC-1", "M1"},
+                                   {"V-YCD", "", "CDE-2"},
+                                   {"W-ZEF", "EF", "EFG-3"},
+                                   {"", "", QStringLiteral("SEP%1ARATED").arg(separator)}};
+        for (int i = 0; i < texts.size(); ++i) {
+            Meter meter = newMeter(QStringLiteral("GAP-%1").arg(i), i);
+            meter.meterUtilitySerial = texts.at(i).utility;
+            meter.meterComSerial = texts.at(i).comm;
+            meter.meterModel = texts.at(i).model;
+            QCOMPARE(db.saveMeter(meter).errorCode, 0);
+        }
+        QVERIFY(db.hasLocalSearch());
+        const QStringList across{"%XABC%", "%xabc%", "%YCDE%", "%ZEFG%", "%ZEFEF%", "%B-1%"};
+        const QStringList within{"%U-XAB%", "%ABC-1%", "%CDE-2%", "%EFG%", "%GAP-1%"};
+        const QStringList separated{QStringLiteral("%P%1A%").arg(separator), QStringLiteral("%%1ARATED%").arg(separator),
+                                    QStringLiteral("%P%1%").arg(separator), QStringLiteral("%SEP%1_R%").arg(separator),
+                                    "%SEP%", "%ARATED%"};
+        for (const QString& pattern : across) {
+            QCOMPARE(count(db, queryOf(kMeterItems, pattern, false)), 0);
+            // Asked of the index.
+            QVERIFY(queryOf(kMeterItems, pattern, true).countStatement().sql.contains(QLatin1String("MATCH")));
+        }
+        for (const QString& pattern : within + separated)
+            QVERIFY2(count(db, queryOf(kMeterItems, pattern, false)) > 0, qPrintable(pattern));
+        const QString difference = compare(db, kMeterItems, across + within + separated, true);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
     // Made in the background a few items to a transaction, with saves,
     // revisions and deletions between the pieces (into kinds made, half
     // made and not begun): once whole, every listing is the template's, and

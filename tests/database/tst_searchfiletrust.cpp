@@ -15,6 +15,7 @@
 #include "database/ReplayLog.h"
 #include "database/SqliteConnection.h"
 #include "database/search/SearchFile.h"
+#include "database/search/SearchTokenizer.h"
 #include "records/Meter.h"
 
 #include <QDir>
@@ -43,11 +44,13 @@
 
 namespace {
 
-// Another program's connection to a file: SQL run as it stands.
+// Another program's connection to a file (one that knows the trigram
+// index's tokenizer): SQL run as it stands.
 bool outside(const QString& path, const QString& sql)
 {
     sqlite3* db = nullptr;
-    const bool opened = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    const bool opened = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                        && SearchTokenizer::registerOn(db);
     const bool ran = opened && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     if (opened && !ran)
         qWarning() << "outside:" << sqlite3_errmsg(db);
@@ -1144,6 +1147,38 @@ private slots:
         QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\" WHERE \"room\" IS NULL AND "
                                                     "\"rank\" IS NOT NULL")),
                  valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\"")));
+    }
+
+    // A search file whose trigram index has a column for each searched
+    // column (the layout before this one) is emptied at its first start and
+    // made again, with this layout's index.
+    void indexOfTheEarlierLayoutMadeAgain()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        const QString sql = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'kelm_mi_fts'");
+        const QString made = valueOf(searchFile, sql);
+        QVERIFY(made.contains(QLatin1String("kelm_texts")));
+        QString columns;
+        for (int c = 0; c < 12; ++c)
+            columns += QStringLiteral("\"c%1\", ").arg(c);
+        QVERIFY(outside(searchFile, QStringLiteral("DROP TABLE \"kelm_mi_fts\"; CREATE VIRTUAL TABLE \"kelm_mi_fts\" "
+                                                   "USING fts5(%1content='', columnsize=0, tokenize='trigram "
+                                                   "case_sensitive 1')")
+                                        .arg(columns)));
+        LogCapture log;
+        {
+            DatabaseHandle db(path);
+            QVERIFY(!db.hasLocalSearch());
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+            QVERIFY(db.hasLocalSearch());
+            const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-0%"), true);
+            QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%M-0%"), false)));
+            QCOMPARE(count(db, local), 40);
+        }
+        QCOMPARE(log.count(QStringLiteral("Search file emptied, to be made again: it is of an earlier layout")), 1);
+        QCOMPARE(valueOf(searchFile, sql), made);
     }
 
     // Something else at the search file's name: a link (to another

@@ -3,6 +3,7 @@
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchSql.h"
 #include "database/search/SearchStatements.h"
+#include "database/search/SearchTokenizer.h"
 
 #include <QHash>
 
@@ -58,6 +59,23 @@ void foldText(sqlite3_context* context, int, sqlite3_value** argv)
     }
     const unsigned char* text = sqlite3_value_text(argv[0]);
     const std::string out = folded(text, sqlite3_value_bytes(argv[0]));
+    sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// kelm_fold_texts(value, ...): each value's text as kelm_fold_text() gives
+// it (nothing for NULL), the trigram index's separator between them.
+void foldTexts(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    std::string out;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0)
+            out += SearchTokenizer::kSeparator;
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL || (type == SQLITE_BLOB && !sqlite3_user_data(context)))
+            continue;
+        const unsigned char* text = sqlite3_value_text(argv[i]);
+        out += folded(text, sqlite3_value_bytes(argv[i]));
+    }
     sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
@@ -406,6 +424,9 @@ void SearchFunctions::registerFunctions(sqlite3* db)
     static int blobsMatch = 0;
     sqlite3_create_function_v2(db, "kelm_fold_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
                                likeReadsBlobs() ? &blobsMatch : nullptr, &foldText, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "kelm_fold_texts", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                               likeReadsBlobs() ? &blobsMatch : nullptr, &foldTexts, nullptr, nullptr, nullptr);
+    SearchTokenizer::registerOn(db);
     sqlite3_create_function_v2(db, "kelm_has", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
                                likeReadsBlobs() ? &blobsMatch : nullptr, &has,
                                nullptr, nullptr, nullptr);

@@ -4,7 +4,8 @@ struct sqlite3;
 
 // The SQL functions the search tables are made and searched with: the
 // folding of texts as LIKE folds them, as the trigram index holds them
-// (kelm_fold, and kelm_fold_text of any value), LIKE '%text%' for a text
+// (kelm_fold, kelm_fold_text of any value and kelm_fold_texts of several,
+// with the trigram index's tokenizer, SearchTokenizer), LIKE '%text%' for a text
 // without wildcards (kelm_has), and
 // LIKE over the texts that hold a run of the pattern's plain characters
 // (kelm_like); the last two take a row's texts in one call.

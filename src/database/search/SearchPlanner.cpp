@@ -2,6 +2,7 @@
 
 #include "database/search/SearchCosts.h"
 #include "database/search/SearchStatements.h"
+#include "database/search/SearchTokenizer.h"
 #include "database/SqliteLibrary.h"
 
 #include <QHash>
@@ -523,8 +524,10 @@ QVariant SearchPlanner::literalOf(const Kind& k, const QString& searchString)
     if (searchString.size() < 2 || !searchString.startsWith(QLatin1Char('%')) || !searchString.endsWith(QLatin1Char('%')))
         return QVariant();
     const QString inner = searchString.mid(1, searchString.size() - 2);
+    // (The index holds no trigram of its separator: such a text is
+    // compared as a pattern.)
     if (inner.contains(QLatin1Char('%')) || inner.contains(QLatin1Char('_')) || inner.contains(QChar(0))
-        || (k.escape && inner.contains(QLatin1Char('\\'))))
+        || inner.contains(QLatin1Char(SearchTokenizer::kSeparator)) || (k.escape && inner.contains(QLatin1Char('\\'))))
         return QVariant();
     return inner;
 }
@@ -549,6 +552,11 @@ QVariant SearchPlanner::pieceOf(const Kind& k, const QString& searchString)
             if (++i == pattern.size())
                 return QVariant();
             c = pattern.at(i);
+        }
+        // A run the index finds holds no separator of its texts.
+        if (c == QLatin1Char(SearchTokenizer::kSeparator)) {
+            run.clear();
+            continue;
         }
         run += c;
         if (run.size() > longest.size())

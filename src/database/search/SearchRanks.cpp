@@ -22,13 +22,6 @@ QString SearchRanks::indexRowid(const QString& alias)
 
 namespace {
 
-// A searched column's text, folded as LIKE folds them; a blob as LIKE
-// reads it (none where LIKE matches no blob).
-QString indexedText(const QString& column)
-{
-    return QStringLiteral("kelm_fold_text(%1)").arg(column);
-}
-
 // The index's rowid and texts of the rows picked by `rows` that have ranks,
 // folded as LIKE folds them; a blob as LIKE reads it (none where LIKE
 // matches no blob).
@@ -37,8 +30,7 @@ QString indexedTexts(const Kind& k, const QString& rows, bool deleting = false)
     QStringList texts{SearchRanks::indexRowid()};
     if (deleting)
         texts.prepend(QStringLiteral("'delete'"));
-    for (const QString& c : k.searchable)
-        texts << indexedText(q(c));
+    texts << SearchSchema::indexValues(k);
     // The rank is not a way to the rows ("+"): on statistics of a table that
     // was small the planner would read every ranked row by it.
     return QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND +\"rank\" IS NOT NULL")
@@ -78,10 +70,8 @@ QString SearchRanks::reindexRows(const Kind& k, const QString& fresh)
     return once(QStringLiteral("reindex/") + k.tag, [&] {
         QStringList before{QStringLiteral("'delete'"), SearchRanks::indexRowid(QStringLiteral("o."))};
         QStringList after{QStringLiteral("NULL"), SearchRanks::indexRowid(QStringLiteral("o."))};
-        for (const QString& c : k.searchable) {
-            before << indexedText(QStringLiteral("o.") + q(c));
-            after << indexedText(QStringLiteral("n.") + q(c));
-        }
+        before << SearchSchema::indexValues(k, QStringLiteral("o."));
+        after << SearchSchema::indexValues(k, QStringLiteral("n."));
         // The rows found by their numbers (a join would have the planner
         // read every row for a filter), each taken out before it is put
         // back, by rowid.

@@ -3,6 +3,7 @@
 #include "database/search/SearchFile.h"
 #include "database/search/SearchFileCheck.h"
 #include "database/search/SearchSql.h"
+#include "database/search/SearchTokenizer.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -17,10 +18,20 @@ using Kind = SearchCatalogue::Kind;
 
 QStringList SearchSchema::indexColumns(const Kind& k)
 {
-    QStringList columns;
-    for (int c = 0; c < k.searchable.size(); ++c)
-        columns << QStringLiteral("\"c%1\"").arg(c);
-    return columns;
+    if (k.searchable.size() < 2)
+        return {QStringLiteral("\"c0\"")};
+    return {QStringLiteral("\"rest\""), QStringLiteral("\"c0\"")};
+}
+
+QStringList SearchSchema::indexValues(const Kind& k, const QString& alias)
+{
+    const QString first = QStringLiteral("kelm_fold_text(%1%2)").arg(alias, q(k.searchable.first()));
+    if (k.searchable.size() < 2)
+        return {first};
+    QStringList rest;
+    for (int c = 1; c < k.searchable.size(); ++c)
+        rest << alias + q(k.searchable.at(c));
+    return {QStringLiteral("kelm_fold_texts(%1)").arg(rest.join(QStringLiteral(", "))), first};
 }
 
 QString SearchSchema::stateTablesSql(bool ifMissing)
@@ -102,8 +113,8 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool 
                        "\"jd\" REAL, \"canon\" INTEGER NOT NULL, \"rank\" INTEGER, %3, %4 DEFAULT %5)")
             .arg(inSearch(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", ")), q(roomColumn()))
             .arg(kRoom),
-        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', columnsize=0, tokenize='trigram case_sensitive 1')")
-            .arg(inSearch(k.table("fts")), indexColumns(k).join(QStringLiteral(", "))),
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', columnsize=0, tokenize='%3')")
+            .arg(inSearch(k.table("fts")), indexColumns(k).join(QStringLiteral(", ")), QLatin1String(SearchTokenizer::kName)),
         QStringLiteral("INSERT INTO %1 (%2, \"rank\") VALUES ('pgsz', %3)")
             .arg(inSearch(k.table("fts")), q(k.table("fts")))
             .arg(kLeafBytes),
@@ -171,16 +182,21 @@ bool indexExists(sqlite3* db, const QString& name)
            && found > 0;
 }
 
+// The kind's trigram index is there, of another definition than this
+// layout's (the layout before it had a column for each searched column).
+// A look that fails says nothing of it.
+bool indexOfOtherLayout(sqlite3* db, const Kind& k);
+
 } // namespace
 
 bool SearchSchema::currentLayout(sqlite3* db, const Kind& k)
 {
-    // The layouts before this one had no room in the rows (and before
-    // them no index of the ranks with the texts): such a kind is made
-    // again once.
+    // The layouts before this one had a trigram index column for each
+    // searched column (and before them no room in the rows, and no index
+    // of the ranks with the texts): such a kind is made again once.
     return tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"))
            && hasColumn(db, k.table("row"), QStringLiteral("rank")) && hasColumn(db, k.table("row"), roomColumn())
-           && tableExists(db, k.table("fts"))
+           && tableExists(db, k.table("fts")) && !indexOfOtherLayout(db, k)
            && !tableExists(db, k.table("val")) && indexExists(db, k.textsIndex());
 }
 
@@ -206,6 +222,11 @@ bool SearchSchema::earlierLayout(sqlite3* db)
         // The layout before this one had no room in the rows; the check
         // can go once no search file of that layout is left in use.
         if (tableExists(db, k.table("row")) && !hasColumn(db, k.table("row"), roomColumn()))
+            return true;
+        // The layout before this one had a trigram index column for each
+        // searched column; the check can go once no search file of that
+        // layout is left in use.
+        if (indexOfOtherLayout(db, k))
             return true;
     }
     // The layout before this one had a descending index beside most
@@ -237,7 +258,7 @@ const QHash<QString, SchemaEntry>& ownEntries()
     static const QHash<QString, SchemaEntry> entries = [] {
         QHash<QString, SchemaEntry> out;
         sqlite3* db = nullptr;
-        if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
+        if (sqlite3_open(":memory:", &db) != SQLITE_OK || !SearchTokenizer::registerOn(db)) {
             sqlite3_close(db);
             return out;
         }
@@ -268,6 +289,23 @@ const QHash<QString, SchemaEntry>& ownEntries()
         return out;
     }();
     return entries;
+}
+
+bool indexOfOtherLayout(sqlite3* db, const Kind& k)
+{
+    const QString name = k.table("fts");
+    const auto it = ownEntries().constFind(name);
+    sqlite3_stmt* raw = nullptr;
+    if (it == ownEntries().constEnd()
+        || sqlite3_prepare_v2(db, "SELECT sql FROM kelm_search.sqlite_master WHERE type = 'table' AND name = ?1", -1,
+                              &raw, nullptr)
+               != SQLITE_OK)
+        return false;
+    Stmt stmt(raw);
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(raw, 1, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    return sqlite3_step(raw) == SQLITE_ROW
+           && QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)))) != it->sql;
 }
 
 // A table of the program's name (or of one an earlier layout made), of

@@ -57,8 +57,13 @@ public:
     // "SET" of the rank ?1 of a row, its room given back.
     static QString rankedSql();
     static ErrorCodeString indexTexts(sqlite3* db, const Kind& k);
-    // The trigram index's columns, c0 to cN, one per searched column.
+    // The trigram index's columns: "c0" the first searched column's texts
+    // and, where there are more, before it "rest" the others' in one
+    // column (SearchTokenizer), whose postings carry no column number.
     static QStringList indexColumns(const Kind& k);
+    // The values of the index's columns for a row of the row table (its
+    // columns named with `alias`), folded as LIKE folds them.
+    static QStringList indexValues(const Kind& k, const QString& alias = QString());
     // The search tables in `schema`, to drop; with the mark when `mark`.
     static QStringList allTables(sqlite3* db, const QString& schema, bool mark);
     // The kind's tables are of the current layout.
