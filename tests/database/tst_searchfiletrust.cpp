@@ -1124,61 +1124,57 @@ private slots:
             QCOMPARE(objectsOf(QDir(QFileInfo(path).absolutePath()).filePath(aside.first())), before);
     }
 
-    // A search file whose rows were written without room for their ranks
-    // (the layout before this one) is emptied at its first start and made
-    // again, its ranked rows with the room given back.
-    void rowsWithoutRoomMadeAgain()
+    // A search file of an earlier layout is emptied at its first start and
+    // made again in this one's: rows written without room for their ranks
+    // (made again with the room given back), a trigram index with a column
+    // for each searched column (made again with this layout's index).
+    void earlierLayoutMadeAgain_data()
     {
-        const QString path = userFile();
-        QVERIFY(!path.isEmpty());
-        const QString searchFile = LocalSearch::searchFileOf(path);
-        QVERIFY(outside(searchFile, QStringLiteral("ALTER TABLE \"kelm_mi_row\" DROP COLUMN \"room\"")));
-        LogCapture log;
-        {
-            DatabaseHandle db(path);
-            QVERIFY(!db.hasLocalSearch());
-            QCOMPARE(db.createLocalSearch().errorCode, 0);
-            QVERIFY(db.hasLocalSearch());
-            const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
-            QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
-            QCOMPARE(count(db, local), 40);
-        }
-        QCOMPARE(log.count(QStringLiteral("Search file emptied, to be made again: it is of an earlier layout")), 1);
-        QCOMPARE(valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\" WHERE \"room\" IS NULL AND "
-                                                    "\"rank\" IS NOT NULL")),
-                 valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"kelm_mi_row\"")));
-    }
-
-    // A search file whose trigram index has a column for each searched
-    // column (the layout before this one) is emptied at its first start and
-    // made again, with this layout's index.
-    void indexOfTheEarlierLayoutMadeAgain()
-    {
-        const QString path = userFile();
-        QVERIFY(!path.isEmpty());
-        const QString searchFile = LocalSearch::searchFileOf(path);
-        const QString sql = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'kelm_mi_fts'");
-        const QString made = valueOf(searchFile, sql);
-        QVERIFY(made.contains(QLatin1String("kelm_texts")));
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("rows without room")
+            << "ALTER TABLE \"kelm_mi_row\" DROP COLUMN \"room\""
+            << "SELECT COUNT(*) FROM \"kelm_mi_row\" WHERE \"room\" IS NULL AND \"rank\" IS NOT NULL"
+            << "SELECT COUNT(*) FROM \"kelm_mi_row\"";
         QString columns;
         for (int c = 0; c < 12; ++c)
             columns += QStringLiteral("\"c%1\", ").arg(c);
-        QVERIFY(outside(searchFile, QStringLiteral("DROP TABLE \"kelm_mi_fts\"; CREATE VIRTUAL TABLE \"kelm_mi_fts\" "
-                                                   "USING fts5(%1content='', columnsize=0, tokenize='trigram "
-                                                   "case_sensitive 1')")
-                                        .arg(columns)));
+        const QString index = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'kelm_mi_fts'");
+        QTest::newRow("a trigram index column for each searched column")
+            << QStringLiteral("DROP TABLE \"kelm_mi_fts\"; CREATE VIRTUAL TABLE \"kelm_mi_fts\" USING fts5(%1content='', "
+                              "columnsize=0, tokenize='trigram case_sensitive 1')")
+                   .arg(columns)
+            << index << index;
+    }
+
+    void earlierLayoutMadeAgain()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        // As made now.
+        const QString before = valueOf(searchFile, expected);
+        QVERIFY(!before.isEmpty());
+        QVERIFY(outside(searchFile, change));
+        QVERIFY(valueOf(searchFile, check) != before);
         LogCapture log;
         {
             DatabaseHandle db(path);
             QVERIFY(!db.hasLocalSearch());
             QCOMPARE(db.createLocalSearch().errorCode, 0);
             QVERIFY(db.hasLocalSearch());
-            const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-0%"), true);
-            QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%M-0%"), false)));
-            QCOMPARE(count(db, local), 40);
+            for (const QString& text : {QStringLiteral("%M-%"), QStringLiteral("%M-0%")}) {
+                const DatabaseTableQuery local = MeterSearchFiles::query(text, true);
+                QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(text, false)));
+                QCOMPARE(count(db, local), 40);
+            }
         }
         QCOMPARE(log.count(QStringLiteral("Search file emptied, to be made again: it is of an earlier layout")), 1);
-        QCOMPARE(valueOf(searchFile, sql), made);
+        QCOMPARE(valueOf(searchFile, check), before);
     }
 
     // Something else at the search file's name: a link (to another
