@@ -47,34 +47,41 @@ void fold(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-// kelm_fold_text(value): the value's text as LIKE reads it, folded as
-// kelm_fold() folds it, in one call: NULL for NULL, and for a blob where
-// LIKE matches no blob (no user data); a number's text is CAST's.
+// A value's text as LIKE reads it, folded as kelm_fold() folds it; false
+// for NULL, and for a blob where LIKE matches no blob (no user data). A
+// number's text is CAST's.
+bool foldedValue(sqlite3_context* context, sqlite3_value* value, std::string* out)
+{
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL || (type == SQLITE_BLOB && !sqlite3_user_data(context)))
+        return false;
+    const unsigned char* text = sqlite3_value_text(value);
+    *out = folded(text, sqlite3_value_bytes(value));
+    return true;
+}
+
+// kelm_fold_text(value): foldedValue() in one call, else NULL.
 void foldText(sqlite3_context* context, int, sqlite3_value** argv)
 {
-    const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_NULL || (type == SQLITE_BLOB && !sqlite3_user_data(context))) {
+    std::string out;
+    if (!foldedValue(context, argv[0], &out)) {
         sqlite3_result_null(context);
         return;
     }
-    const unsigned char* text = sqlite3_value_text(argv[0]);
-    const std::string out = folded(text, sqlite3_value_bytes(argv[0]));
     sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-// kelm_fold_texts(value, ...): each value's text as kelm_fold_text() gives
-// it (nothing for NULL), the trigram index's separator between them.
+// kelm_fold_texts(value, ...): each value's foldedValue() (nothing where
+// there is none), the trigram index's separator between them.
 void foldTexts(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     std::string out;
+    std::string one;
     for (int i = 0; i < argc; ++i) {
         if (i > 0)
             out += SearchTokenizer::kSeparator;
-        const int type = sqlite3_value_type(argv[i]);
-        if (type == SQLITE_NULL || (type == SQLITE_BLOB && !sqlite3_user_data(context)))
-            continue;
-        const unsigned char* text = sqlite3_value_text(argv[i]);
-        out += folded(text, sqlite3_value_bytes(argv[i]));
+        if (foldedValue(context, argv[i], &one))
+            out += one;
     }
     sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
