@@ -1804,6 +1804,11 @@ private slots:
         int answered = 0;
         int gaveUp = 0;
         int postingsWays = 0;
+        // The ways of a run's postings that read them once: answered, gave up.
+        int postingsRead[2] = {0, 0};
+        const auto readsPostings = [](const SqlStatement& s) {
+            return s.way == QLatin1String("count of postings") || s.way == QLatin1String("page of the run's postings");
+        };
         int everyRowLooks[2] = {0, 0};
         // The ways `s` may take, each with the rows it must give to answer:
         // each look's both, and a way that may give up and the one in its
@@ -1860,6 +1865,8 @@ private slots:
                             for (const auto& way : qAsConst(counts)) {
                                 KeyValueArray rows;
                                 QVERIFY2(rowsOf(way.first, &rows), qPrintable(what));
+                                if (way.second > 0 && readsPostings(way.first))
+                                    ++postingsRead[rows.size() < way.second];
                                 if (rows.size() < way.second) {
                                     ++gaveUp;
                                     continue;
@@ -1891,9 +1898,15 @@ private slots:
                                     carried.everyRow = every;
                                     waysOf(carried.pageStatement(), &pages);
                                 }
+                                // And asked before the count.
+                                DatabaseTableQuery first = paged;
+                                first.foundCount = -1;
+                                waysOf(first.pageStatement(), &pages);
                                 for (const auto& way : qAsConst(pages)) {
                                     KeyValueArray rows;
                                     QVERIFY2(rowsOf(way.first, &rows), qPrintable(what));
+                                    if (way.second > 0 && readsPostings(way.first))
+                                        ++postingsRead[rows.size() < way.second];
                                     if (rows.size() < way.second)
                                         continue;
                                     QVERIFY2(digestOf(rows) == expected,
@@ -1908,6 +1921,7 @@ private slots:
         // The way of every row counting answered here, and gave up.
         QVERIFY(answered > 0 && gaveUp > 0);
         QVERIFY(postingsWays > 0);
+        QVERIFY(postingsRead[0] > 0 && postingsRead[1] > 0);
         // The look at every row found them counting, and not.
         QVERIFY(everyRowLooks[0] > 0 && everyRowLooks[1] > 0);
     }
@@ -4210,39 +4224,41 @@ private slots:
         QTest::addColumn<QString>("written");
         // The listing's facts are read first (none known), and logged.
         QTest::addColumn<bool>("facts");
+        // The page asked before the count, which is not known then.
+        QTest::addColumn<bool>("pageFirst");
         const QString postingsLook = QStringLiteral("look at the postings");
         const qint64 unknown = -1;
         QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << false << unknown << unknown << -1
                                                    << "count by index, rows tested" << "page of postings"
-                                                   << QStringList{"count by index"} << QString() << true;
+                                                   << QStringList{"count by index"} << QString() << true << false;
         QTest::newRow("indexed text, every row") << "%M-00%" << "" << true << true << unknown << unknown << -1
-                                                 << "count by index" << "page of postings" << QStringList() << QString() << true;
+                                                 << "count by index" << "page of postings" << QStringList() << QString() << true << false;
         // The walk of a share of the order's rows does not hold the page.
         QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << false << unknown << unknown << -1
                                                    << "count by index, rows tested" << "page sorted"
-                                                   << QStringList{"count by index", "page walked first"} << QString() << true;
+                                                   << QStringList{"count by index", "page walked first"} << QString() << true << false;
         // Of many matches: the texts read in turn once the walk gave up.
         QTest::newRow("indexed text of many matches") << "%M-0%" << "Performed By" << true << false << unknown << unknown << -1
                                                       << "count by index, rows tested" << "page sorted from the texts, rows tested"
-                                                      << QStringList{"count by index", "page walked first"} << QString() << true;
+                                                      << QStringList{"count by index", "page walked first"} << QString() << true << false;
         QTest::newRow("indexed text of many matches, every row")
             << "%M-0%" << "Performed By" << true << true << unknown << unknown << -1 << "count by index"
-            << "page sorted from the texts" << QStringList{"page walked first", "look at every row"} << QString() << true;
+            << "page sorted from the texts" << QStringList{"page walked first", "look at every row"} << QString() << true << false;
         QTest::newRow("short text") << "%M%" << "" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
-                                    << "page walked or scanned" << QStringList{"count by scan"} << QString() << true;
+                                    << "page walked or scanned" << QStringList{"count by scan"} << QString() << true << false;
         // The last count found some row that did not count: no look.
         QTest::newRow("short text, rows tested before") << "%M%" << "" << true << false << unknown << unknown << 0
                                                         << "count by scan, rows tested" << "page walked or scanned"
-                                                        << QStringList() << QString() << true;
+                                                        << QStringList() << QString() << true << false;
         QTest::newRow("short text, every row") << "%M%" << "" << true << true << unknown << unknown << -1 << "count by scan"
-                                               << "page walked or scanned" << QStringList() << QString() << true;
+                                               << "page walked or scanned" << QStringList() << QString() << true << false;
         // The listing held few rows at the last count: all are read.
         QTest::newRow("short text, few rows") << "%M%" << "" << true << false << qint64(100) << unknown << -1
                                               << "count of few rows, rows tested" << "page walked or scanned"
-                                              << QStringList{"count of few rows"} << QString() << false;
+                                              << QStringList{"count of few rows"} << QString() << false << false;
         QTest::newRow("short text, few rows, every row") << "%M%" << "" << true << true << qint64(100) << unknown << -1
                                                          << "count of few rows" << "page walked or scanned"
-                                                         << QStringList() << QString() << false;
+                                                         << QStringList() << QString() << false << false;
         // In another order, the walk of a share of the order's rows, and
         // where its matches do not fill the page, every match sorted; of
         // every row where the listing held few.
@@ -4251,51 +4267,61 @@ private slots:
                                                  << QStringList{"count by scan", "page walked ahead of the scan"}
                                                  << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
                                                     "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" "
-                                                    "ORDER BY \"rowid\" DESC LIMIT 3)" << true;
+                                                    "ORDER BY \"rowid\" DESC LIMIT 3)" << true << false;
         QTest::newRow("short text, other order, few rows")
             << "%M%" << "Performed By" << true << false << qint64(100) << unknown << -1 << "count of few rows, rows tested"
-            << "page walked whole ahead of the scan" << QStringList{"count of few rows"} << QString() << true;
+            << "page walked whole ahead of the scan" << QStringList{"count of few rows"} << QString() << true << false;
         QTest::newRow("short text, other order, few rows unfilled")
             << "%Qu%" << "Performed By" << true << false << qint64(100) << unknown << -1 << "count of few rows, rows tested"
             << "page scanned, rows tested" << QStringList{"count of few rows", "page walked whole ahead of the scan"}
             << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
-               "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true;
+               "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true << false;
         // Every row counts: a look says so, and the texts alone are compared.
         QTest::newRow("short text, other order, every row")
             << "%Qu%" << "Performed By" << true << true << unknown << unknown << -1 << "count by scan" << "page scanned"
             << QStringList{"page walked ahead of the scan", "look at every row"}
             << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
-               "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true;
-        // A look at the postings of a pattern's run finds them many, for the
-        // count and for the page in the ranks' order; or few.
-        QTest::newRow("pattern of a common run") << "%M-010_%" << "" << true << false << unknown << unknown << -1
-                                                 << "count by scan, rows tested" << "page walked or scanned"
-                                                 << QStringList{postingsLook, "count by scan", postingsLook} << QString() << true;
+               "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true << false;
+        // The postings of a pattern's run are many: the count of them gives
+        // up, and so does the page of them in the ranks' order. Or few: the
+        // count and the page read them.
+        QTest::newRow("pattern of a common run")
+            << "%M-010_%" << "" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
+            << "page walked or scanned"
+            << QStringList{"count of postings", "count by scan", "page of the run's postings"} << QString() << true << false;
         QTest::newRow("pattern of a rare run") << "%Quirin_s%" << "" << true << false << unknown << unknown << -1
-                                               << "count of postings" << "page of the run's postings"
-                                               << QStringList{postingsLook, postingsLook}
+                                               << "count of postings" << "page of the run's postings" << QStringList()
                                                << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
                                                   "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" "
-                                                  "ORDER BY \"rowid\" DESC LIMIT 3)" << true;
+                                                  "ORDER BY \"rowid\" DESC LIMIT 3)" << true << false;
+        QTest::newRow("pattern of a rare run, page first")
+            << "%Quirin_s%" << "" << true << false << unknown << unknown << -1 << "count of postings"
+            << "page of the run's postings" << QStringList{postingsLook}
+            << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' WHERE \"rowid\" IN (SELECT \"rowid\" FROM "
+               "\"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true << true;
+        QTest::newRow("pattern of a common run, page first")
+            << "%M-010_%" << "" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
+            << "page walked or scanned" << QStringList{postingsLook, "count of postings", "count by scan"} << QString()
+            << true << true;
         QTest::newRow("every text") << "%%" << "" << true << false << unknown << unknown << -1 << "count of all, rows tested"
-                                    << "page walked" << QStringList{"count of all"} << QString() << false;
+                                    << "page walked" << QStringList{"count of all"} << QString() << false << false;
         QTest::newRow("every text, every row") << "%%" << "" << true << true << unknown << unknown << -1 << "count of all"
-                                               << "page walked" << QStringList() << QString() << false;
+                                               << "page walked" << QStringList() << QString() << false << false;
         // The last count of "%" found many rows without a first text.
         QTest::newRow("every text by the texts") << "%%" << "" << true << false << qint64(100000) << qint64(10000) << -1
                                                  << "count of all by the texts, rows tested" << "page walked"
-                                                 << QStringList{"count of all by the texts"} << QString() << false;
+                                                 << QStringList{"count of all by the texts"} << QString() << false << false;
         QTest::newRow("every text by the texts, every row")
             << "%%" << "" << true << true << qint64(100000) << qint64(10000) << -1 << "count of all by the texts"
-            << "page walked" << QStringList() << QString() << false;
+            << "page walked" << QStringList() << QString() << false << false;
         // A short text in another order than the first: the page too is
         // chosen from the facts.
         QTest::newRow("short text of the file's own rows, other order")
             << "%M%" << "Performed By" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
             << "page scanned, rows tested" << QStringList{"count by scan", "page walked ahead of the scan"} << QString()
-            << true;
+            << true << false;
         QTest::newRow("no search tables") << "%M-00%" << "" << false << false << unknown << unknown << -1
-                                          << "count of the template" << "page of the template" << QStringList() << QString() << false;
+                                          << "count of the template" << "page of the template" << QStringList() << QString() << false << false;
     }
     void searchLogNamesItsWay()
     {
@@ -4311,6 +4337,7 @@ private slots:
         QFETCH(QStringList, before);
         QFETCH(QString, written);
         QFETCH(bool, facts);
+        QFETCH(bool, pageFirst);
         const QString path = copies.nextCopy();
         if (local) {
             DatabaseHandle db(path);
@@ -4328,6 +4355,7 @@ private slots:
         asked.firstMisses = firstMisses;
         asked.everyRow = everyRowTold;
         SearchRunner::Request request;
+        request.pageFirst = pageFirst;
         // As the table asks: the facts first where they are wanted.
         request.prepare = [asked](SearchRunner::Request& r, bool localSearch) {
             DatabaseTableQuery q = asked;
@@ -4335,6 +4363,8 @@ private slots:
             const auto fill = [](SearchRunner::Request& r, const DatabaseTableQuery& q) {
                 r.count = q.countStatement();
                 r.page = [q](const KeyValueArray& counted) {
+                    if (counted.isEmpty())
+                        return q.pageStatement();
                     const qint64 found = counted.value(0).value(QStringLiteral("numRecords")).toLongLong();
                     return q.counted(counted, found).pageStatement();
                 };
@@ -4356,11 +4386,18 @@ private slots:
         SearchRunner runner(path);
         QSignalSpy finished(&runner, &SearchRunner::finished);
         runner.submit(request);
-        QVERIFY(finished.wait(20000));
+        // The page's result, and the count's after it where the page came first.
+        QTRY_VERIFY_WITH_TIMEOUT(finished.size() == (pageFirst ? 2 : 1), 20000);
         const auto result = finished.first().first().value<SearchRunner::Result>();
         QCOMPARE(result.error.errorCode, 0);
         QVERIFY(result.paged && !result.rows.isEmpty());
         QCOMPARE(result.statement.way, pageWay);
+        if (pageFirst) {
+            const auto counted = finished.last().first().value<SearchRunner::Result>();
+            QCOMPARE(counted.error.errorCode, 0);
+            QCOMPARE(counted.statement.way, countWay);
+            QCOMPARE(counted.countRows.size(), 1);
+        }
         // The facts' one row came back with the result, for the table to
         // keep: the sample and the columns of few texts.
         QCOMPARE(result.facts.size(), facts ? 1 : 0);

@@ -697,15 +697,13 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
             });
         if (!postings)
             return scan;
-        // A pattern whose run the index finds: its postings, where a look at
-        // them finds them few; else the scan.
+        // A pattern whose run the index finds: its postings, read once,
+        // where they are few; the count gives up where they are not, and
+        // the scan answers.
         Way posted{QLatin1String(kCountOfPostings), keptText(k, "countOfPostings", {filtered}, [&] {
                        return SearchStatements::countOfPostings(k, filtered);
                    })};
-        posted.look = std::make_shared<const Way>(
-            Way{QLatin1String(kLookAtPostings),
-                keptText(k, "fewPostingsLook", {}, [&] { return SearchStatements::fewPostingsLook(k); })});
-        posted.otherwise = std::make_shared<const Way>(scan);
+        posted.unfilled = std::make_shared<const Way>(scan);
         return posted;
     }
     const int cases = startCasesOf(k, search.searchString, SearchStatements::kStartChars);
@@ -823,9 +821,18 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
                                   [&] { return SearchStatements::pageRanksWalked(k, filtered, text); })};
         if (!postings)
             return walked;
-        // In the ranks' order, a run's postings (as the count's look at them
-        // finds them few), else the walk.
-        Way posted{QLatin1String(kPageOfRunPostings), keptText(k, "pageOfRunPostings", {filtered, qint64(text)}, [&] {
+        // In the ranks' order, a run's postings, else the walk. Where the
+        // count is known, the page it holds is known too: the postings are
+        // read once, and the walk answers where they are not few.
+        if (search.found >= 0) {
+            Way posted{QLatin1String(kPageOfRunPostings),
+                       keptText(k, "pageOfRunPostings", {filtered, qint64(text), 1},
+                                [&] { return SearchStatements::pageOfRunPostings(k, filtered, text, true); })};
+            posted.unfilled = std::make_shared<const Way>(walked);
+            return posted;
+        }
+        // Else as a look at them finds them.
+        Way posted{QLatin1String(kPageOfRunPostings), keptText(k, "pageOfRunPostings", {filtered, qint64(text), 0}, [&] {
                        return SearchStatements::pageOfRunPostings(k, filtered, text);
                    })};
         posted.look = std::make_shared<const Way>(

@@ -140,12 +140,28 @@ QString piecePhrase(const Kind& k)
     return phraseOf(k, QStringLiteral("${SEARCH_PIECE}"));
 }
 
+QString postingsCap(const Kind& k)
+{
+    return QStringLiteral("((SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2 + 1)")
+        .arg(q(k.table("row")), QString::number(kRowsPerPosting));
+}
+
+QString postingsRead(const Kind& k)
+{
+    return QStringLiteral("WITH \"kelm_postings\" (\"rank\") AS MATERIALIZED (SELECT \"rowid\" FROM %1 WHERE %1 MATCH %2 "
+                          "ORDER BY \"rowid\" LIMIT %3) ")
+        .arg(q(k.table("fts")), piecePhrase(k), postingsCap(k));
+}
+
+QString postingsReadFew(const Kind& k)
+{
+    return QStringLiteral("(SELECT COUNT(*) FROM \"kelm_postings\") < ") + postingsCap(k);
+}
+
 QString fewPostings(const Kind& k)
 {
-    const QString cap = QStringLiteral("((SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2 + 1)")
-                            .arg(q(k.table("row")), QString::number(kRowsPerPosting));
     return QStringLiteral("((SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH %2 LIMIT %3)) < %3)")
-        .arg(q(k.table("fts")), piecePhrase(k), cap);
+        .arg(q(k.table("fts")), piecePhrase(k), postingsCap(k));
 }
 
 const QString kShown = QStringLiteral("\"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS})");

@@ -80,8 +80,18 @@ QString phrase(const Kind& k);
 // rows it finds hold every row the pattern matches.
 QString piecePhrase(const Kind& k);
 
+// The postings of a piece few enough to be read in place of the rows: fewer
+// than a share kRowsPerPosting of them.
+QString postingsCap(const Kind& k);
+
+// The piece's first postings in the ranks' order, up to postingsCap, read
+// once as the table "kelm_postings" ("rank"): the WITH of a statement; and
+// the condition that they are few (all of them).
+QString postingsRead(const Kind& k);
+QString postingsReadFew(const Kind& k);
+
 // Whether the piece's postings are few enough to be read in place of the
-// rows: counted on the index, up to the share of the rows.
+// rows: counted on the index, up to postingsCap.
 QString fewPostings(const Kind& k);
 
 extern const QString kShown;

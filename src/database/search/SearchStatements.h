@@ -91,8 +91,9 @@ public:
     // whose first build and prepare cost more than any of its ways here.
     static QString countOfAll(const Kind& k, bool byTexts, bool everyRow = false);
     // The count of a Piece text whose run has 3 characters or more (as for
-    // countByScan), from the run's postings, their rows' texts compared:
-    // asked where fewPostingsLook says they are few, countByScan else.
+    // countByScan), from the run's postings, their rows' texts compared.
+    // It gives no row where the postings are not few (as fewPostingsLook
+    // finds them): countByScan answers in its place.
     static QString countOfPostings(const Kind& k, bool filtered);
     // Whether the run's postings are few enough to be read in place of the
     // rows (up to a share kRowsPerPosting of the rows): "look" 1 or 0.
@@ -166,8 +167,10 @@ public:
     // characters or more (as for countByScan), from the run's postings, in
     // that order, each tested on the ranks' index with the texts before
     // its row is read: asked where fewPostingsLook says they are few, the
-    // ranks' walk (pageRanksWalked) else.
-    static QString pageOfRunPostings(const Kind& k, bool filtered, Text text);
+    // ranks' walk (pageRanksWalked) else. With `givesUp`, the first
+    // postings up to fewPostingsLook's cap are read, in that order, with
+    // no look: a page they do not fill gives up.
+    static QString pageOfRunPostings(const Kind& k, bool filtered, Text text, bool givesUp = false);
     // A page of the template's rows in its first order read straight from
     // kelm.db (Kind::streamValues), without the search tables: the items'
     // index walked in order, each revision kept when it is its item's

@@ -258,15 +258,17 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
 
 QString SearchStatements::countOfPostings(const Kind& k, bool filtered)
 {
-    // The piece's postings, their rows' texts tested on the ranks' index
-    // with the texts.
+    // The piece's postings read once, up to the cap, their rows' texts
+    // tested on the ranks' index with the texts alone (looked up by rank:
+    // joined, SQLite plans to read the rows too). No row where they reach
+    // the cap: the count gives up.
     const QString postings =
-        QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" WHERE %1 "
-                       "MATCH %5 AND %4.\"rank\" IS NOT NULL AND %6 AND %7 AND %8%9)")
-            .arg(q(k.table("fts")), rowRef(k), q(k.textsIndex()), rowName(k), piecePhrase(k), kShown,
-                 inRange(k, rowName(k) + QLatin1Char('.')), matchOf(k, Compare::Piece, rowName(k) + QLatin1Char('.')),
-                 extra(filtered));
-    return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(postings, listedRows(k)));
+        QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3.\"rank\" IN \"kelm_postings\" AND %3.\"rank\" IS "
+                       "NOT NULL AND %4 AND %5 AND %6%7)")
+            .arg(rowRef(k), q(k.textsIndex()), rowName(k), kShown, inRange(k, rowName(k) + QLatin1Char('.')),
+                 matchOf(k, Compare::Piece, rowName(k) + QLatin1Char('.')), extra(filtered));
+    return finish(k, postingsRead(k) + QStringLiteral("SELECT %1 AS \"numRecords\", %2 WHERE %3")
+                                           .arg(postings, listedRows(k), postingsReadFew(k)));
 }
 
 QString SearchStatements::fewPostingsLook(const Kind& k)
