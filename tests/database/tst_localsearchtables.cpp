@@ -1609,12 +1609,12 @@ private slots:
                      qPrintable(counted.join(QLatin1Char('\n'))));
             QCOMPARE(!counted.filter(kind->table("fts")).isEmpty(), postings);
             // Walked from its first rank (the index holds the ranked rows):
-            // where the run's postings are not few.
+            // where the run's postings are not few, nor fill the page.
             QStringList walk = details;
             if (postings) {
                 const SqlStatement paged = q.pageStatement();
-                QVERIFY(paged.otherwise);
-                walk = QueryPlan::of(db, *paged.otherwise, &planned);
+                QVERIFY(paged.unfilled && paged.unfilled->otherwise);
+                walk = QueryPlan::of(db, *paged.unfilled->otherwise, &planned);
                 QCOMPARE(planned.errorCode, 0);
             }
             const QString walkShown = walk.join(QLatin1Char('\n'));
@@ -1632,7 +1632,8 @@ private slots:
                      qPrintable(walkShown));
             QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
             QVERIFY2(walk.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(walkShown));
-            QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).size() == (postings ? 1 : 0),
+            // (The postings' page, and the one a look at them chooses.)
+            QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).size() == (postings ? 2 : 0),
                      qPrintable(shown));
             QVERIFY2(walk.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).isEmpty(), qPrintable(walkShown));
         }
@@ -4283,12 +4284,14 @@ private slots:
             << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
                "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true << false;
         // The postings of a pattern's run are many: the count of them gives
-        // up, and so does the page of them in the ranks' order. Or few: the
-        // count and the page read them.
+        // up, and so does the page of them in the ranks' order, whose first
+        // postings do not fill it, before a look at them. Or few: the count
+        // and the page read them. So whether the page comes first or not.
         QTest::newRow("pattern of a common run")
             << "%M-010_%" << "" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
             << "page walked or scanned"
-            << QStringList{"count of postings", "count by scan", "page of the run's postings"} << QString() << true << false;
+            << QStringList{"count of postings", "count by scan", "page of the run's postings", postingsLook} << QString()
+            << true << false;
         QTest::newRow("pattern of a rare run") << "%Quirin_s%" << "" << true << false << unknown << unknown << -1
                                                << "count of postings" << "page of the run's postings" << QStringList()
                                                << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
@@ -4296,12 +4299,12 @@ private slots:
                                                   "ORDER BY \"rowid\" DESC LIMIT 3)" << true << false;
         QTest::newRow("pattern of a rare run, page first")
             << "%Quirin_s%" << "" << true << false << unknown << unknown << -1 << "count of postings"
-            << "page of the run's postings" << QStringList{postingsLook}
+            << "page of the run's postings" << QStringList()
             << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' WHERE \"rowid\" IN (SELECT \"rowid\" FROM "
                "\"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true << true;
         QTest::newRow("pattern of a common run, page first")
             << "%M-010_%" << "" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
-            << "page walked or scanned" << QStringList{postingsLook, "count of postings", "count by scan"} << QString()
+            << "page walked or scanned" << QStringList{"page of the run's postings", postingsLook, "count of postings", "count by scan"} << QString()
             << true << true;
         QTest::newRow("every text") << "%%" << "" << true << false << unknown << unknown << -1 << "count of all, rows tested"
                                     << "page walked" << QStringList{"count of all"} << QString() << false << false;

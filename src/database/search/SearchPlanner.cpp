@@ -821,24 +821,21 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
                                   [&] { return SearchStatements::pageRanksWalked(k, filtered, text); })};
         if (!postings)
             return walked;
-        // In the ranks' order, a run's postings, else the walk. Where the
-        // count is known, the page it holds is known too: the postings are
-        // read once, and the walk answers where they are not few.
-        if (search.found >= 0) {
-            Way posted{QLatin1String(kPageOfRunPostings),
-                       keptText(k, "pageOfRunPostings", {filtered, qint64(text), 1},
-                                [&] { return SearchStatements::pageOfRunPostings(k, filtered, text, true); })};
-            posted.unfilled = std::make_shared<const Way>(walked);
-            return posted;
-        }
-        // Else as a look at them finds them.
-        Way posted{QLatin1String(kPageOfRunPostings), keptText(k, "pageOfRunPostings", {filtered, qint64(text), 0}, [&] {
+        // In the ranks' order, a run's postings, else the walk: the first
+        // postings are read once, and where they are many and their page
+        // is not full, a look at them chooses.
+        Way looked{QLatin1String(kPageOfRunPostings), keptText(k, "pageOfRunPostings", {filtered, qint64(text), 0}, [&] {
                        return SearchStatements::pageOfRunPostings(k, filtered, text);
                    })};
-        posted.look = std::make_shared<const Way>(
+        looked.look = std::make_shared<const Way>(
             Way{QLatin1String(kLookAtPostings),
                 keptText(k, "fewPostingsLook", {}, [&] { return SearchStatements::fewPostingsLook(k); })});
-        posted.otherwise = std::make_shared<const Way>(walked);
+        looked.otherwise = std::make_shared<const Way>(walked);
+        Way posted{QLatin1String(kPageOfRunPostings),
+                   keptText(k, "pageOfRunPostings", {filtered, qint64(text), 1},
+                            [&] { return SearchStatements::pageOfRunPostings(k, filtered, text, true); })};
+        posted.anyRows = true;
+        posted.unfilled = std::make_shared<const Way>(looked);
         return posted;
     }
     case PageWay::Walk:

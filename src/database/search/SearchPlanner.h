@@ -99,6 +99,8 @@ public:
         // A page's way that may give up (a walk of a share of the rows): when
         // its rows do not fill the page, this way answers in its place.
         std::shared_ptr<const Way> unfilled;
+        // A page's way that gives up with no row: any row it gives answers.
+        bool anyRows = false;
         // A way asked where a look at the search tables for its text says
         // so (its "look" 1); else `otherwise` answers in its place.
         std::shared_ptr<const Way> look;

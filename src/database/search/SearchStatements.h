@@ -167,9 +167,10 @@ public:
     // characters or more (as for countByScan), from the run's postings, in
     // that order, each tested on the ranks' index with the texts before
     // its row is read: asked where fewPostingsLook says they are few, the
-    // ranks' walk (pageRanksWalked) else. With `givesUp`, the first
-    // postings up to fewPostingsLook's cap are read, in that order, with
-    // no look: a page they do not fill gives up.
+    // ranks' walk (pageRanksWalked) else. With `givesUp`, without the
+    // look: the first postings up to its cap are read, in that order, and
+    // the page gives no row where they are not all of them and do not fill
+    // it.
     static QString pageOfRunPostings(const Kind& k, bool filtered, Text text, bool givesUp = false);
     // A page of the template's rows in its first order read straight from
     // kelm.db (Kind::streamValues), without the search tables: the items'

@@ -205,7 +205,7 @@ SqlStatement DatabaseTableQuery::statementOf(const SearchPlanner::Plan& plan, co
     built.way = way.name;
     if (way.unfilled) {
         built.unfilled = std::make_shared<const SqlStatement>(statementOf(plan, *way.unfilled, count));
-        built.fills = count ? 1 : pageLimit();
+        built.fills = count || way.anyRows ? 1 : pageLimit();
     }
     if (way.look && way.otherwise) {
         built.look = std::make_shared<const SqlStatement>(statementOf(plan, *way.look, count));
