@@ -821,9 +821,9 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
                                   [&] { return SearchStatements::pageRanksWalked(k, filtered, text); })};
         if (!postings)
             return walked;
-        // In the ranks' order, a run's postings, else the walk: the first
-        // postings are read once, and where they are many and their page
-        // is not full, a look at them chooses.
+        // In the ranks' order, a run's postings, read once, where they are
+        // few; else the walk. A page of them that gives no row (they are
+        // many, or match none) is asked again after a look at them.
         Way looked{QLatin1String(kPageOfRunPostings), keptText(k, "pageOfRunPostings", {filtered, qint64(text), 0}, [&] {
                        return SearchStatements::pageOfRunPostings(k, filtered, text);
                    })};

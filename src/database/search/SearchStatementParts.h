@@ -84,9 +84,9 @@ QString piecePhrase(const Kind& k);
 // than a share kRowsPerPosting of them.
 QString postingsCap(const Kind& k);
 
-// The piece's first postings in the ranks' order, up to postingsCap, read
-// once as the table "kelm_postings" ("rank"): the WITH of a statement; and
-// the condition that they are few (all of them).
+// The piece's postings in the ranks' order, up to postingsCap, read once as
+// the table "kelm_postings" ("rank"): the WITH of a statement; and the
+// condition that they are few (all of them).
 QString postingsRead(const Kind& k);
 QString postingsReadFew(const Kind& k);
 

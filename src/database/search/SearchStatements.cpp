@@ -357,27 +357,22 @@ QString SearchStatements::pageScanned(const Kind& k, bool filtered, Text text, R
 QString SearchStatements::pageOfRunPostings(const Kind& k, bool filtered, Text text, bool givesUp)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
+    const QString page = QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) AS %2%3 LIMIT "
+                                        "${LIMIT_NUM} OFFSET ${OFFSET_NUM}");
     // Each posting's texts are tested on that index before its row is read.
     if (!givesUp) {
-        const QString page = QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) AS %2%3 "
-                                            "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}");
         const QString postings =
             QStringLiteral("SELECT %1.* FROM %2 CROSS JOIN %3 INDEXED BY %6 ON %1.\"rank\" = %2.\"rowid\" WHERE %2 MATCH %4 "
                            "AND %1.%7 AND %5 ORDER BY %2.\"rowid\"")
                 .arg(rowName(k), q(k.table("fts")), rowRef(k), piecePhrase(k), filter, q(k.textsIndex()), kRanked);
         return finish(k, page.arg(postings, rowName(k), orderBy(k)));
     }
-    // The first postings up to the cap, in the ranks' order: where they are
-    // all of them, or fill the page, the page is the page of them all; else
-    // it gives up.
-    const QString rows = QStringLiteral("SELECT %1.* FROM %2 INDEXED BY %3 WHERE %1.\"rank\" IN \"kelm_postings\" AND %1.%4 "
-                                        "AND %5 ORDER BY %1.\"rank\" LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}")
-                             .arg(rowName(k), rowRef(k), q(k.textsIndex()), kRanked, filter);
-    return finish(k, postingsRead(k)
-                         + QStringLiteral(", \"kelm_page\" AS MATERIALIZED (%1) SELECT ${COLUMNS_LIST} FROM \"kelm_page\" AS %2 "
-                                          "WHERE %3 OR (SELECT COUNT(*) FROM \"kelm_page\") >= ${LIMIT_NUM} + ${OFFSET_NUM}%4 "
-                                          "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
-                               .arg(rows, rowName(k), postingsReadFew(k), orderBy(k)));
+    // The postings read once, where they are few: where they are not, none
+    // is looked up (the IN's list is empty), and the page gives up.
+    const QString postings = QStringLiteral("SELECT %1.* FROM %2 INDEXED BY %3 WHERE %1.\"rank\" IN (SELECT \"rank\" FROM "
+                                            "\"kelm_postings\" WHERE %4) AND %1.%5 AND %6 ORDER BY %1.\"rank\"")
+                                 .arg(rowName(k), rowRef(k), q(k.textsIndex()), postingsReadFew(k), kRanked, filter);
+    return finish(k, postingsRead(k) + page.arg(postings, rowName(k), orderBy(k)));
 }
 
 QString SearchStatements::everyRowLook(const Kind& k)

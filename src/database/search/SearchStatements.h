@@ -168,9 +168,8 @@ public:
     // that order, each tested on the ranks' index with the texts before
     // its row is read: asked where fewPostingsLook says they are few, the
     // ranks' walk (pageRanksWalked) else. With `givesUp`, without the
-    // look: the first postings up to its cap are read, in that order, and
-    // the page gives no row where they are not all of them and do not fill
-    // it.
+    // look: the postings are read once, and the page gives no row where
+    // they are not few.
     static QString pageOfRunPostings(const Kind& k, bool filtered, Text text, bool givesUp = false);
     // A page of the template's rows in its first order read straight from
     // kelm.db (Kind::streamValues), without the search tables: the items'
