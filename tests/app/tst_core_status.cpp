@@ -452,9 +452,14 @@ private slots:
         QTRY_VERIFY(!unit->isConnected());
         QVERIFY(!core->currentStatus().getDeviceInfo(id).isConnected);
         // The next ping finds the socket closed: it clears the flag and
-        // reconnects, which replaces the old driver by a new one.
+        // reconnects, which replaces the old driver by a new one. The fake
+        // answers again, so that the pings the first one's timer goes on
+        // with keep the new driver connected.
         QPointer<JsonUnit> oldUnit(unit);
-        fake.call([](FakeVorel& f) { f.instrument().setSuffix(FakeInstrument::testSuffix()); });
+        fake.call([](FakeVorel& f) {
+            f.instrument().setSuffix(FakeInstrument::testSuffix());
+            f.clearCommandError(QStringLiteral("get"), QStringLiteral("systemStatus"));
+        });
         A::status(*core).findDeviceInfo(id)->isConnected = true;
         A::ping(*core, OrvaneDevice::VOREL);
         QVERIFY(!core->currentStatus().getDeviceInfo(id).isConnected);
