@@ -60,4 +60,8 @@ public:
     // index's postings (SearchPlanner::setRanksBeforePostings).
     static constexpr qint64 kRanksBeforePostings = SearchPlanner::kRanksBeforePostings;
     static void setRanksBeforePostings(qint64 ranks) { SearchPlanner::setRanksBeforePostings(ranks); }
+    // The postings of a pattern's run read at once before a look at them
+    // (SearchPlanner::setPostingsReadAtOnce).
+    static constexpr qint64 kPostingsReadAtOnce = SearchPlanner::kPostingsReadAtOnce;
+    static void setPostingsReadAtOnce(qint64 postings) { SearchPlanner::setPostingsReadAtOnce(postings); }
 };

@@ -1221,6 +1221,7 @@ private slots:
         LocalSearch::setWalkRows(-1);
         LocalSearch::setRowsAlwaysScanned(0);
         LocalSearch::setRanksBeforePostings(kSeedRanksBeforePostings);
+        LocalSearch::setPostingsReadAtOnce(LocalSearch::kPostingsReadAtOnce);
     }
 
     // A page of an item listing in its first order read straight off
@@ -1840,78 +1841,83 @@ private slots:
                 qWarning() << e.toString() << s.way << s.sql;
             return e.errorCode == 0;
         };
-        for (const Listing* listing : {&kMeters, &kMeterItems}) {
-            for (bool everyRow : {true, false}) {
-                for (const QString& t : QStringList{"%%", "%M%", "%m-0%", "%M-00%", "%M-00_1%", "%M-010_%", "%Ä%", "%zz%",
-                                                    "%ZÄHLER-_2%"}) {
-                    for (qint64 listed : {qint64(-1), qint64(LocalSearch::kRowsAlwaysScanned)}) {
-                        for (const QString& order :
-                             {rankColumnOf(*listing), kindOf(*listing)->searchable.value(1), kindOf(*listing)->dateColumn}) {
-                            LocalSearch::setRowsAlwaysScanned(listed < 0 ? 0 : LocalSearch::kRowsAlwaysScanned);
-                            DatabaseTableQuery q = everyRow ? everyRowOf(*listing, t, true) : queryOf(*listing, t, true);
-                            q.orderColumn = order;
-                            q.recordsPerPage = 7;
-                            q.listedRows = listed < 0 ? -1 : 100;
-                            q = withFactsRead(db, q);
-                            DatabaseTableQuery plain = q;
-                            plain.localSearch = false;
-                            const QString what = QStringLiteral("%1 \"%2\"%3, by %4%5")
-                                                     .arg(listing->name, t, everyRow ? " every row" : "", order,
-                                                          listed < 0 ? "" : ", few rows");
-                            const qint64 found = count(db, plain);
-                            QVERIFY2(found >= 0, qPrintable(what));
-                            QVector<QPair<SqlStatement, qint64>> counts;
-                            waysOf(q.countStatement(), &counts);
-                            KeyValueArray counted;
-                            for (const auto& way : qAsConst(counts)) {
-                                KeyValueArray rows;
-                                QVERIFY2(rowsOf(way.first, &rows), qPrintable(what));
-                                if (way.second > 0 && readsPostings(way.first))
-                                    ++postingsRead[rows.size() < way.second];
-                                if (rows.size() < way.second) {
-                                    ++gaveUp;
-                                    continue;
-                                }
-                                answered += way.second > 0 ? 1 : 0;
-                                counted = rows;
-                                QVERIFY2(rows.value(0).value(QStringLiteral("numRecords")).toLongLong() == found,
-                                         qPrintable(QStringLiteral("%1: \"%2\" counts %3, the template %4")
-                                                        .arg(what, way.first.way, rows.value(0).value(QStringLiteral("numRecords")))
-                                                        .arg(found)));
-                            }
-                            // Whatever the last count told of every row counting.
-                            for (int every : {0, 1}) {
-                                DatabaseTableQuery carried = q;
-                                carried.everyRow = every;
-                                QVERIFY2(count(db, carried) == found, qPrintable(QStringLiteral("%1, told %2").arg(what).arg(every)));
-                            }
-                            const DatabaseTableQuery told = q.counted(counted, found);
-                            plain.foundCount = found;
-                            for (int p : {1, 2}) {
-                                DatabaseTableQuery paged = told;
-                                paged.currentPage = plain.currentPage = p;
-                                const QByteArray expected = digestOf(page(db, plain));
-                                QVector<QPair<SqlStatement, qint64>> pages;
-                                waysOf(paged.pageStatement(), &pages);
-                                // Whatever the last count told of every row counting.
-                                for (int every : {0, 1}) {
-                                    DatabaseTableQuery carried = paged;
-                                    carried.everyRow = every;
-                                    waysOf(carried.pageStatement(), &pages);
-                                }
-                                // And asked before the count.
-                                DatabaseTableQuery first = paged;
-                                first.foundCount = -1;
-                                waysOf(first.pageStatement(), &pages);
-                                for (const auto& way : qAsConst(pages)) {
+        // The postings of a run read at once as the program reads them, and
+        // fewer than the runs hold, so that the look follows them.
+        for (qint64 atOnce : {LocalSearch::kPostingsReadAtOnce, qint64(2)}) {
+            LocalSearch::setPostingsReadAtOnce(atOnce);
+            for (const Listing* listing : {&kMeters, &kMeterItems}) {
+                for (bool everyRow : {true, false}) {
+                    for (const QString& t : QStringList{"%%", "%M%", "%m-0%", "%M-00%", "%M-00_1%", "%M-010_%", "%Ä%", "%zz%",
+                                                        "%ZÄHLER-_2%"}) {
+                        for (qint64 listed : {qint64(-1), qint64(LocalSearch::kRowsAlwaysScanned)}) {
+                            for (const QString& order :
+                                 {rankColumnOf(*listing), kindOf(*listing)->searchable.value(1), kindOf(*listing)->dateColumn}) {
+                                LocalSearch::setRowsAlwaysScanned(listed < 0 ? 0 : LocalSearch::kRowsAlwaysScanned);
+                                DatabaseTableQuery q = everyRow ? everyRowOf(*listing, t, true) : queryOf(*listing, t, true);
+                                q.orderColumn = order;
+                                q.recordsPerPage = 7;
+                                q.listedRows = listed < 0 ? -1 : 100;
+                                q = withFactsRead(db, q);
+                                DatabaseTableQuery plain = q;
+                                plain.localSearch = false;
+                                const QString what = QStringLiteral("%1 \"%2\"%3, by %4%5")
+                                                         .arg(listing->name, t, everyRow ? " every row" : "", order,
+                                                              listed < 0 ? "" : ", few rows");
+                                const qint64 found = count(db, plain);
+                                QVERIFY2(found >= 0, qPrintable(what));
+                                QVector<QPair<SqlStatement, qint64>> counts;
+                                waysOf(q.countStatement(), &counts);
+                                KeyValueArray counted;
+                                for (const auto& way : qAsConst(counts)) {
                                     KeyValueArray rows;
                                     QVERIFY2(rowsOf(way.first, &rows), qPrintable(what));
                                     if (way.second > 0 && readsPostings(way.first))
                                         ++postingsRead[rows.size() < way.second];
-                                    if (rows.size() < way.second)
+                                    if (rows.size() < way.second) {
+                                        ++gaveUp;
                                         continue;
-                                    QVERIFY2(digestOf(rows) == expected,
-                                             qPrintable(QStringLiteral("%1, page %2: \"%3\"").arg(what).arg(p).arg(way.first.way)));
+                                    }
+                                    answered += way.second > 0 ? 1 : 0;
+                                    counted = rows;
+                                    QVERIFY2(rows.value(0).value(QStringLiteral("numRecords")).toLongLong() == found,
+                                             qPrintable(QStringLiteral("%1: \"%2\" counts %3, the template %4")
+                                                            .arg(what, way.first.way, rows.value(0).value(QStringLiteral("numRecords")))
+                                                            .arg(found)));
+                                }
+                                // Whatever the last count told of every row counting.
+                                for (int every : {0, 1}) {
+                                    DatabaseTableQuery carried = q;
+                                    carried.everyRow = every;
+                                    QVERIFY2(count(db, carried) == found, qPrintable(QStringLiteral("%1, told %2").arg(what).arg(every)));
+                                }
+                                const DatabaseTableQuery told = q.counted(counted, found);
+                                plain.foundCount = found;
+                                for (int p : {1, 2}) {
+                                    DatabaseTableQuery paged = told;
+                                    paged.currentPage = plain.currentPage = p;
+                                    const QByteArray expected = digestOf(page(db, plain));
+                                    QVector<QPair<SqlStatement, qint64>> pages;
+                                    waysOf(paged.pageStatement(), &pages);
+                                    // Whatever the last count told of every row counting.
+                                    for (int every : {0, 1}) {
+                                        DatabaseTableQuery carried = paged;
+                                        carried.everyRow = every;
+                                        waysOf(carried.pageStatement(), &pages);
+                                    }
+                                    // And asked before the count.
+                                    DatabaseTableQuery first = paged;
+                                    first.foundCount = -1;
+                                    waysOf(first.pageStatement(), &pages);
+                                    for (const auto& way : qAsConst(pages)) {
+                                        KeyValueArray rows;
+                                        QVERIFY2(rowsOf(way.first, &rows), qPrintable(what));
+                                        if (way.second > 0 && readsPostings(way.first))
+                                            ++postingsRead[rows.size() < way.second];
+                                        if (rows.size() < way.second)
+                                            continue;
+                                        QVERIFY2(digestOf(rows) == expected,
+                                                 qPrintable(QStringLiteral("%1, page %2: \"%3\"").arg(what).arg(p).arg(way.first.way)));
+                                    }
                                 }
                             }
                         }
@@ -4227,39 +4233,42 @@ private slots:
         QTest::addColumn<bool>("facts");
         // The page asked before the count, which is not known then.
         QTest::addColumn<bool>("pageFirst");
+        // The postings of a run read at once before a look at them (0: as
+        // the program reads them).
+        QTest::addColumn<qint64>("readAtOnce");
         const QString postingsLook = QStringLiteral("look at the postings");
         const qint64 unknown = -1;
         QTest::newRow("indexed text, first order") << "%M-00%" << "" << true << false << unknown << unknown << -1
                                                    << "count by index, rows tested" << "page of postings"
-                                                   << QStringList{"count by index"} << QString() << true << false;
+                                                   << QStringList{"count by index"} << QString() << true << false << qint64(0);
         QTest::newRow("indexed text, every row") << "%M-00%" << "" << true << true << unknown << unknown << -1
-                                                 << "count by index" << "page of postings" << QStringList() << QString() << true << false;
+                                                 << "count by index" << "page of postings" << QStringList() << QString() << true << false << qint64(0);
         // The walk of a share of the order's rows does not hold the page.
         QTest::newRow("indexed text, other order") << "%M-00%" << "Performed By" << true << false << unknown << unknown << -1
                                                    << "count by index, rows tested" << "page sorted"
-                                                   << QStringList{"count by index", "page walked first"} << QString() << true << false;
+                                                   << QStringList{"count by index", "page walked first"} << QString() << true << false << qint64(0);
         // Of many matches: the texts read in turn once the walk gave up.
         QTest::newRow("indexed text of many matches") << "%M-0%" << "Performed By" << true << false << unknown << unknown << -1
                                                       << "count by index, rows tested" << "page sorted from the texts, rows tested"
-                                                      << QStringList{"count by index", "page walked first"} << QString() << true << false;
+                                                      << QStringList{"count by index", "page walked first"} << QString() << true << false << qint64(0);
         QTest::newRow("indexed text of many matches, every row")
             << "%M-0%" << "Performed By" << true << true << unknown << unknown << -1 << "count by index"
-            << "page sorted from the texts" << QStringList{"page walked first", "look at every row"} << QString() << true << false;
+            << "page sorted from the texts" << QStringList{"page walked first", "look at every row"} << QString() << true << false << qint64(0);
         QTest::newRow("short text") << "%M%" << "" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
-                                    << "page walked or scanned" << QStringList{"count by scan"} << QString() << true << false;
+                                    << "page walked or scanned" << QStringList{"count by scan"} << QString() << true << false << qint64(0);
         // The last count found some row that did not count: no look.
         QTest::newRow("short text, rows tested before") << "%M%" << "" << true << false << unknown << unknown << 0
                                                         << "count by scan, rows tested" << "page walked or scanned"
-                                                        << QStringList() << QString() << true << false;
+                                                        << QStringList() << QString() << true << false << qint64(0);
         QTest::newRow("short text, every row") << "%M%" << "" << true << true << unknown << unknown << -1 << "count by scan"
-                                               << "page walked or scanned" << QStringList() << QString() << true << false;
+                                               << "page walked or scanned" << QStringList() << QString() << true << false << qint64(0);
         // The listing held few rows at the last count: all are read.
         QTest::newRow("short text, few rows") << "%M%" << "" << true << false << qint64(100) << unknown << -1
                                               << "count of few rows, rows tested" << "page walked or scanned"
-                                              << QStringList{"count of few rows"} << QString() << false << false;
+                                              << QStringList{"count of few rows"} << QString() << false << false << qint64(0);
         QTest::newRow("short text, few rows, every row") << "%M%" << "" << true << true << qint64(100) << unknown << -1
                                                          << "count of few rows" << "page walked or scanned"
-                                                         << QStringList() << QString() << false << false;
+                                                         << QStringList() << QString() << false << false << qint64(0);
         // In another order, the walk of a share of the order's rows, and
         // where its matches do not fill the page, every match sorted; of
         // every row where the listing held few.
@@ -4268,63 +4277,72 @@ private slots:
                                                  << QStringList{"count by scan", "page walked ahead of the scan"}
                                                  << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
                                                     "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" "
-                                                    "ORDER BY \"rowid\" DESC LIMIT 3)" << true << false;
+                                                    "ORDER BY \"rowid\" DESC LIMIT 3)" << true << false << qint64(0);
         QTest::newRow("short text, other order, few rows")
             << "%M%" << "Performed By" << true << false << qint64(100) << unknown << -1 << "count of few rows, rows tested"
-            << "page walked whole ahead of the scan" << QStringList{"count of few rows"} << QString() << true << false;
+            << "page walked whole ahead of the scan" << QStringList{"count of few rows"} << QString() << true << false << qint64(0);
         QTest::newRow("short text, other order, few rows unfilled")
             << "%Qu%" << "Performed By" << true << false << qint64(100) << unknown << -1 << "count of few rows, rows tested"
             << "page scanned, rows tested" << QStringList{"count of few rows", "page walked whole ahead of the scan"}
             << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
-               "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true << false;
+               "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true << false << qint64(0);
         // Every row counts: a look says so, and the texts alone are compared.
         QTest::newRow("short text, other order, every row")
             << "%Qu%" << "Performed By" << true << true << unknown << unknown << -1 << "count by scan" << "page scanned"
             << QStringList{"page walked ahead of the scan", "look at every row"}
             << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
-               "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true << false;
-        // The postings of a pattern's run are many: the count of them gives
-        // up, and so does the page of them in the ranks' order, whose first
-        // postings do not fill it, before a look at them. Or few: the count
-        // and the page read them. So whether the page comes first or not.
+               "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true << false << qint64(0);
+        // The postings of a pattern's run are many: the count of them and
+        // the page of them in the ranks' order, which read them at once,
+        // give up, and a look at them finds them many. Or few: the count and
+        // the page read them. So whether the page comes first or not.
         QTest::newRow("pattern of a common run")
             << "%M-010_%" << "" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
             << "page walked or scanned"
-            << QStringList{"count of postings", "count by scan", "page of the run's postings", postingsLook} << QString()
-            << true << false;
+            << QStringList{"count of postings", postingsLook, "count by scan", "page of the run's postings", postingsLook}
+            << QString() << true << false << qint64(0);
         QTest::newRow("pattern of a rare run") << "%Quirin_s%" << "" << true << false << unknown << unknown << -1
                                                << "count of postings" << "page of the run's postings" << QStringList()
                                                << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' "
                                                   "WHERE \"rowid\" IN (SELECT \"rowid\" FROM \"MeterSequenceResult\" "
-                                                  "ORDER BY \"rowid\" DESC LIMIT 3)" << true << false;
+                                                  "ORDER BY \"rowid\" DESC LIMIT 3)" << true << false << qint64(0);
         QTest::newRow("pattern of a rare run, page first")
             << "%Quirin_s%" << "" << true << false << unknown << unknown << -1 << "count of postings"
             << "page of the run's postings" << QStringList()
             << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' WHERE \"rowid\" IN (SELECT \"rowid\" FROM "
-               "\"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true << true;
+               "\"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true << true << qint64(0);
         QTest::newRow("pattern of a common run, page first")
             << "%M-010_%" << "" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
-            << "page walked or scanned" << QStringList{"page of the run's postings", postingsLook, "count of postings", "count by scan"} << QString()
-            << true << true;
+            << "page walked or scanned"
+            << QStringList{"page of the run's postings", postingsLook, "count of postings", postingsLook, "count by scan"}
+            << QString() << true << true << qint64(0);
+        // More postings than are read at once, and few: a look at them, then
+        // their count and their page.
+        QTest::newRow("pattern of a rare run, more than read at once")
+            << "%Quirin_s%" << "" << true << false << unknown << unknown << -1 << "count of postings"
+            << "page of the run's postings"
+            << QStringList{"count of postings", postingsLook, "page of the run's postings", postingsLook}
+            << "UPDATE \"MeterSequenceResult\" SET \"insertedBy\" = 'Quirinus' WHERE \"rowid\" IN (SELECT \"rowid\" FROM "
+               "\"MeterSequenceResult\" ORDER BY \"rowid\" DESC LIMIT 3)" << true << false << qint64(2);
         QTest::newRow("every text") << "%%" << "" << true << false << unknown << unknown << -1 << "count of all, rows tested"
-                                    << "page walked" << QStringList{"count of all"} << QString() << false << false;
+                                    << "page walked" << QStringList{"count of all"} << QString() << false << false << qint64(0);
         QTest::newRow("every text, every row") << "%%" << "" << true << true << unknown << unknown << -1 << "count of all"
-                                               << "page walked" << QStringList() << QString() << false << false;
+                                               << "page walked" << QStringList() << QString() << false << false << qint64(0);
         // The last count of "%" found many rows without a first text.
         QTest::newRow("every text by the texts") << "%%" << "" << true << false << qint64(100000) << qint64(10000) << -1
                                                  << "count of all by the texts, rows tested" << "page walked"
-                                                 << QStringList{"count of all by the texts"} << QString() << false << false;
+                                                 << QStringList{"count of all by the texts"} << QString() << false << false << qint64(0);
         QTest::newRow("every text by the texts, every row")
             << "%%" << "" << true << true << qint64(100000) << qint64(10000) << -1 << "count of all by the texts"
-            << "page walked" << QStringList() << QString() << false << false;
+            << "page walked" << QStringList() << QString() << false << false << qint64(0);
         // A short text in another order than the first: the page too is
         // chosen from the facts.
         QTest::newRow("short text of the file's own rows, other order")
             << "%M%" << "Performed By" << true << false << unknown << unknown << -1 << "count by scan, rows tested"
             << "page scanned, rows tested" << QStringList{"count by scan", "page walked ahead of the scan"} << QString()
-            << true << false;
+            << true << false << qint64(0);
         QTest::newRow("no search tables") << "%M-00%" << "" << false << false << unknown << unknown << -1
-                                          << "count of the template" << "page of the template" << QStringList() << QString() << false << false;
+                                          << "count of the template" << "page of the template" << QStringList() << QString() << false << false << qint64(0);
     }
     void searchLogNamesItsWay()
     {
@@ -4341,6 +4359,9 @@ private slots:
         QFETCH(QString, written);
         QFETCH(bool, facts);
         QFETCH(bool, pageFirst);
+        QFETCH(qint64, readAtOnce);
+        if (readAtOnce > 0)
+            LocalSearch::setPostingsReadAtOnce(readAtOnce);
         const QString path = copies.nextCopy();
         if (local) {
             DatabaseHandle db(path);

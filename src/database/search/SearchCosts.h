@@ -134,6 +134,13 @@ constexpr int kUnmatchedValues = 128;
 // posting read costs a seek, a few rows of a walk.
 constexpr int kRowsPerPosting = kRowsPerSeek;
 
+// The postings of a piece a count or a page reads at once into a table, in
+// place of a look at them first: some 0.9 ms at 4,096, where a look that
+// counts up to a share kRowsPerPosting of 1,000,000 rows costs some 4 ms
+// and reading them all into the table three times that. Where they are
+// more, the look follows (SearchPlanner::setPostingsReadAtOnce).
+constexpr qint64 kPostingsReadAtOnce = 4096;
+
 // The rows of the ranks' order a walk reads as they are before it asks
 // which columns may match: a page found among them costs no more.
 constexpr int kRanksBeforeSearched = 512;

@@ -23,6 +23,7 @@ std::atomic<qint64> sortUpTo{0};
 std::atomic<qint64> walkRows{-1};
 std::atomic<qint64> rowsAlwaysScanned{SearchPlanner::kRowsAlwaysScanned};
 std::atomic<qint64> ranksBeforePostings{SearchPlanner::kRanksBeforePostings};
+std::atomic<qint64> postingsReadAtOnce{SearchPlanner::kPostingsReadAtOnce};
 
 // Patterns longer than this are left to LIKE alone (LIKE refuses patterns
 // of more than 50,000 bytes).
@@ -697,13 +698,21 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
             });
         if (!postings)
             return scan;
-        // A pattern whose run the index finds: its postings, read once,
-        // where they are few; the count gives up where they are not, and
-        // the scan answers.
-        Way posted{QLatin1String(kCountOfPostings), keptText(k, "countOfPostings", {filtered}, [&] {
+        // A pattern whose run the index finds: its first postings, read
+        // once, where they are all of them. Where they are not, a look at
+        // them: their count where they are few, else the scan.
+        const qint64 atOnce = postingsReadAtOnce.load();
+        Way posted{QLatin1String(kCountOfPostings), keptText(k, "countOfPostings", {filtered, atOnce}, [&] {
+                       return SearchStatements::countOfPostings(k, filtered, atOnce);
+                   })};
+        Way looked{QLatin1String(kCountOfPostings), keptText(k, "countOfPostings", {filtered, 0}, [&] {
                        return SearchStatements::countOfPostings(k, filtered);
                    })};
-        posted.unfilled = std::make_shared<const Way>(scan);
+        looked.look = std::make_shared<const Way>(
+            Way{QLatin1String(kLookAtPostings),
+                keptText(k, "fewPostingsLook", {}, [&] { return SearchStatements::fewPostingsLook(k); })});
+        looked.otherwise = std::make_shared<const Way>(scan);
+        posted.unfilled = std::make_shared<const Way>(looked);
         return posted;
     }
     const int cases = startCasesOf(k, search.searchString, SearchStatements::kStartChars);
@@ -821,9 +830,10 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
                                   [&] { return SearchStatements::pageRanksWalked(k, filtered, text); })};
         if (!postings)
             return walked;
-        // In the ranks' order, a run's postings, read once, where they are
-        // few; else the walk. A page of them that gives no row (they are
-        // many, or match none) is asked again after a look at them.
+        // In the ranks' order, a run's first postings, read once, where they
+        // are all of them; else the walk. A page of them that gives no row
+        // (they are more, or match none) is asked again after a look at
+        // them.
         Way looked{QLatin1String(kPageOfRunPostings), keptText(k, "pageOfRunPostings", {filtered, qint64(text), 0}, [&] {
                        return SearchStatements::pageOfRunPostings(k, filtered, text);
                    })};
@@ -831,9 +841,10 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
             Way{QLatin1String(kLookAtPostings),
                 keptText(k, "fewPostingsLook", {}, [&] { return SearchStatements::fewPostingsLook(k); })});
         looked.otherwise = std::make_shared<const Way>(walked);
+        const qint64 atOnce = postingsReadAtOnce.load();
         Way posted{QLatin1String(kPageOfRunPostings),
-                   keptText(k, "pageOfRunPostings", {filtered, qint64(text), 1},
-                            [&] { return SearchStatements::pageOfRunPostings(k, filtered, text, true); })};
+                   keptText(k, "pageOfRunPostings", {filtered, qint64(text), atOnce},
+                            [&] { return SearchStatements::pageOfRunPostings(k, filtered, text, atOnce); })};
         posted.anyRows = true;
         posted.unfilled = std::make_shared<const Way>(looked);
         return posted;
@@ -880,4 +891,9 @@ void SearchPlanner::setRowsAlwaysScanned(qint64 rows)
 void SearchPlanner::setRanksBeforePostings(qint64 ranks)
 {
     ranksBeforePostings = qMax<qint64>(1, ranks);
+}
+
+void SearchPlanner::setPostingsReadAtOnce(qint64 postings)
+{
+    postingsReadAtOnce = qMax<qint64>(1, postings);
 }

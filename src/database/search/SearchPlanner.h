@@ -239,4 +239,8 @@ public:
     // kRanksBeforePostings).
     static constexpr qint64 kRanksBeforePostings = SearchCosts::kRanksBeforePostings;
     static void setRanksBeforePostings(qint64 ranks);
+    // The postings of a pattern's run its count and its page read at once
+    // before a look at them (at least 1; default kPostingsReadAtOnce).
+    static constexpr qint64 kPostingsReadAtOnce = SearchCosts::kPostingsReadAtOnce;
+    static void setPostingsReadAtOnce(qint64 postings);
 };

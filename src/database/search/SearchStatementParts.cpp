@@ -146,16 +146,25 @@ QString postingsCap(const Kind& k)
         .arg(q(k.table("row")), QString::number(kRowsPerPosting));
 }
 
-QString postingsRead(const Kind& k)
+namespace {
+
+QString readCap(const Kind& k, qint64 atOnce)
+{
+    return QStringLiteral("MIN(%1, %2)").arg(postingsCap(k)).arg(qMax<qint64>(1, atOnce));
+}
+
+} // namespace
+
+QString postingsRead(const Kind& k, qint64 atOnce)
 {
     return QStringLiteral("WITH \"kelm_postings\" (\"rank\") AS MATERIALIZED (SELECT \"rowid\" FROM %1 WHERE %1 MATCH %2 "
                           "ORDER BY \"rowid\" LIMIT %3) ")
-        .arg(q(k.table("fts")), piecePhrase(k), postingsCap(k));
+        .arg(q(k.table("fts")), piecePhrase(k), readCap(k, atOnce));
 }
 
-QString postingsReadFew(const Kind& k)
+QString postingsReadFew(const Kind& k, qint64 atOnce)
 {
-    return QStringLiteral("(SELECT COUNT(*) FROM \"kelm_postings\") < ") + postingsCap(k);
+    return QStringLiteral("(SELECT COUNT(*) FROM \"kelm_postings\") < ") + readCap(k, atOnce);
 }
 
 QString fewPostings(const Kind& k)

@@ -84,11 +84,11 @@ QString piecePhrase(const Kind& k);
 // than a share kRowsPerPosting of them.
 QString postingsCap(const Kind& k);
 
-// The piece's postings in the ranks' order, up to postingsCap, read once as
-// the table "kelm_postings" ("rank"): the WITH of a statement; and the
-// condition that they are few (all of them).
-QString postingsRead(const Kind& k);
-QString postingsReadFew(const Kind& k);
+// The piece's postings in the ranks' order, up to postingsCap and at most
+// `atOnce`, read once as the table "kelm_postings" ("rank"): the WITH of a
+// statement; and the condition that they are all there, fewer than both.
+QString postingsRead(const Kind& k, qint64 atOnce);
+QString postingsReadFew(const Kind& k, qint64 atOnce);
 
 // Whether the piece's postings are few enough to be read in place of the
 // rows: counted on the index, up to postingsCap.

@@ -354,25 +354,27 @@ QString SearchStatements::pageScanned(const Kind& k, bool filtered, Text text, R
     return restPage(k, parts.rest, parts.withs);
 }
 
-QString SearchStatements::pageOfRunPostings(const Kind& k, bool filtered, Text text, bool givesUp)
+QString SearchStatements::pageOfRunPostings(const Kind& k, bool filtered, Text text, qint64 readAtOnce)
 {
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     const QString page = QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) AS %2%3 LIMIT "
                                         "${LIMIT_NUM} OFFSET ${OFFSET_NUM}");
     // Each posting's texts are tested on that index before its row is read.
-    if (!givesUp) {
+    if (readAtOnce <= 0) {
         const QString postings =
             QStringLiteral("SELECT %1.* FROM %2 CROSS JOIN %3 INDEXED BY %6 ON %1.\"rank\" = %2.\"rowid\" WHERE %2 MATCH %4 "
                            "AND %1.%7 AND %5 ORDER BY %2.\"rowid\"")
                 .arg(rowName(k), q(k.table("fts")), rowRef(k), piecePhrase(k), filter, q(k.textsIndex()), kRanked);
         return finish(k, page.arg(postings, rowName(k), orderBy(k)));
     }
-    // The postings read once, where they are few: where they are not, none
-    // is looked up (the IN's list is empty), and the page gives up.
+    // The first postings read once, where they are all of them: where they
+    // are not, none is looked up (the IN's list is empty), and the page
+    // gives up.
     const QString postings = QStringLiteral("SELECT %1.* FROM %2 INDEXED BY %3 WHERE %1.\"rank\" IN (SELECT \"rank\" FROM "
                                             "\"kelm_postings\" WHERE %4) AND %1.%5 AND %6 ORDER BY %1.\"rank\"")
-                                 .arg(rowName(k), rowRef(k), q(k.textsIndex()), postingsReadFew(k), kRanked, filter);
-    return finish(k, postingsRead(k) + page.arg(postings, rowName(k), orderBy(k)));
+                                 .arg(rowName(k), rowRef(k), q(k.textsIndex()), postingsReadFew(k, readAtOnce), kRanked,
+                                      filter);
+    return finish(k, postingsRead(k, readAtOnce) + page.arg(postings, rowName(k), orderBy(k)));
 }
 
 QString SearchStatements::everyRowLook(const Kind& k)

@@ -91,10 +91,11 @@ public:
     // whose first build and prepare cost more than any of its ways here.
     static QString countOfAll(const Kind& k, bool byTexts, bool everyRow = false);
     // The count of a Piece text whose run has 3 characters or more (as for
-    // countByScan), from the run's postings, their rows' texts compared.
-    // It gives no row where the postings are not few (as fewPostingsLook
-    // finds them): countByScan answers in its place.
-    static QString countOfPostings(const Kind& k, bool filtered);
+    // countByScan), from the run's postings, their rows' texts compared:
+    // asked where fewPostingsLook finds them few. With `readAtOnce`, without
+    // the look: the first postings, up to as many, are read once, and the
+    // count gives no row where they are not all of them (or not few).
+    static QString countOfPostings(const Kind& k, bool filtered, qint64 readAtOnce = 0);
     // Whether the run's postings are few enough to be read in place of the
     // rows (up to a share kRowsPerPosting of the rows): "look" 1 or 0.
     static QString fewPostingsLook(const Kind& k);
@@ -167,10 +168,10 @@ public:
     // characters or more (as for countByScan), from the run's postings, in
     // that order, each tested on the ranks' index with the texts before
     // its row is read: asked where fewPostingsLook says they are few, the
-    // ranks' walk (pageRanksWalked) else. With `givesUp`, without the
-    // look: the postings are read once, and the page gives no row where
-    // they are not few.
-    static QString pageOfRunPostings(const Kind& k, bool filtered, Text text, bool givesUp = false);
+    // ranks' walk (pageRanksWalked) else. With `readAtOnce`, without the
+    // look: the first postings, up to as many, are read once, and the page
+    // gives no row where they are not all of them (or not few).
+    static QString pageOfRunPostings(const Kind& k, bool filtered, Text text, qint64 readAtOnce = 0);
     // A page of the template's rows in its first order read straight from
     // kelm.db (Kind::streamValues), without the search tables: the items'
     // index walked in order, each revision kept when it is its item's

@@ -256,19 +256,27 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
                               listedRows(k), everyRowTold(k, true)));
 }
 
-QString SearchStatements::countOfPostings(const Kind& k, bool filtered)
+QString SearchStatements::countOfPostings(const Kind& k, bool filtered, qint64 readAtOnce)
 {
-    // The piece's postings read once, up to the cap, their rows' texts
-    // tested on the ranks' index with the texts alone (looked up by rank:
-    // joined, SQLite plans to read the rows too). No row where they reach
-    // the cap: the count gives up.
-    const QString postings =
-        QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3.\"rank\" IN \"kelm_postings\" AND %3.\"rank\" IS "
-                       "NOT NULL AND %4 AND %5 AND %6%7)")
-            .arg(rowRef(k), q(k.textsIndex()), rowName(k), kShown, inRange(k, rowName(k) + QLatin1Char('.')),
-                 matchOf(k, Compare::Piece, rowName(k) + QLatin1Char('.')), extra(filtered));
-    return finish(k, postingsRead(k) + QStringLiteral("SELECT %1 AS \"numRecords\", %2 WHERE %3")
-                                           .arg(postings, listedRows(k), postingsReadFew(k)));
+    const QString tested = QStringLiteral("%1.\"rank\" IS NOT NULL AND %2 AND %3 AND %4%5")
+                               .arg(rowName(k), kShown, inRange(k, rowName(k) + QLatin1Char('.')),
+                                    matchOf(k, Compare::Piece, rowName(k) + QLatin1Char('.')), extra(filtered));
+    // After the look: each posting's texts tested on the ranks' index with
+    // the texts.
+    if (readAtOnce <= 0) {
+        const QString postings = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = "
+                                                "%1.\"rowid\" WHERE %1 MATCH %5 AND %6)")
+                                     .arg(q(k.table("fts")), rowRef(k), q(k.textsIndex()), rowName(k), piecePhrase(k), tested);
+        return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(postings, listedRows(k)));
+    }
+    // The first postings read once, their rows' texts tested on that index
+    // alone (looked up by rank: joined, SQLite plans to read the rows too).
+    // No row where they are not all read: the count gives up.
+    const QString postings = QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3.\"rank\" IN \"kelm_postings\" "
+                                            "AND %4)")
+                                 .arg(rowRef(k), q(k.textsIndex()), rowName(k), tested);
+    return finish(k, postingsRead(k, readAtOnce) + QStringLiteral("SELECT %1 AS \"numRecords\", %2 WHERE %3")
+                                                       .arg(postings, listedRows(k), postingsReadFew(k, readAtOnce)));
 }
 
 QString SearchStatements::fewPostingsLook(const Kind& k)
