@@ -192,6 +192,20 @@ SearchPlanner::Way everyRowLooked(const SearchCatalogue::Kind& k, int everyRow, 
     return every;
 }
 
+// A way of a run's postings that reads the first of them at once
+// (`atOnce`), and where they are not all of them, a look at them that
+// chooses between `all`, the same way over all of them, and `otherwise`.
+SearchPlanner::Way postingsOrLooked(const SearchCatalogue::Kind& k, SearchPlanner::Way atOnce, SearchPlanner::Way all,
+                                    const SearchPlanner::Way& otherwise)
+{
+    all.look = std::make_shared<const SearchPlanner::Way>(
+        SearchPlanner::Way{QLatin1String(SearchPlanner::kLookAtPostings),
+                           keptText(k, "fewPostingsLook", {}, [&] { return SearchStatements::fewPostingsLook(k); })});
+    all.otherwise = std::make_shared<const SearchPlanner::Way>(otherwise);
+    atOnce.unfilled = std::make_shared<const SearchPlanner::Way>(all);
+    return atOnce;
+}
+
 // A search's text as the planner compares it with the sample's texts,
 // about as SQLite does: ASCII letters in either case; a "%text%" without
 // wildcards held anywhere, any other pattern as LIKE reads it ("%" any run,
@@ -705,15 +719,10 @@ SearchPlanner::Way SearchPlanner::count(const Kind& k, const Search& search)
         Way posted{QLatin1String(kCountOfPostings), keptText(k, "countOfPostings", {filtered, atOnce}, [&] {
                        return SearchStatements::countOfPostings(k, filtered, atOnce);
                    })};
-        Way looked{QLatin1String(kCountOfPostings), keptText(k, "countOfPostings", {filtered, 0}, [&] {
-                       return SearchStatements::countOfPostings(k, filtered);
-                   })};
-        looked.look = std::make_shared<const Way>(
-            Way{QLatin1String(kLookAtPostings),
-                keptText(k, "fewPostingsLook", {}, [&] { return SearchStatements::fewPostingsLook(k); })});
-        looked.otherwise = std::make_shared<const Way>(scan);
-        posted.unfilled = std::make_shared<const Way>(looked);
-        return posted;
+        Way all{QLatin1String(kCountOfPostings), keptText(k, "countOfPostings", {filtered, 0}, [&] {
+                    return SearchStatements::countOfPostings(k, filtered);
+                })};
+        return postingsOrLooked(k, posted, all, scan);
     }
     const int cases = startCasesOf(k, search.searchString, SearchStatements::kStartChars);
     // The page that follows the count reads its order's index one way or
@@ -834,20 +843,15 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
         // are all of them; else the walk. A page of them that gives no row
         // (they are more, or match none) is asked again after a look at
         // them.
-        Way looked{QLatin1String(kPageOfRunPostings), keptText(k, "pageOfRunPostings", {filtered, qint64(text), 0}, [&] {
-                       return SearchStatements::pageOfRunPostings(k, filtered, text);
-                   })};
-        looked.look = std::make_shared<const Way>(
-            Way{QLatin1String(kLookAtPostings),
-                keptText(k, "fewPostingsLook", {}, [&] { return SearchStatements::fewPostingsLook(k); })});
-        looked.otherwise = std::make_shared<const Way>(walked);
+        Way all{QLatin1String(kPageOfRunPostings), keptText(k, "pageOfRunPostings", {filtered, qint64(text), 0}, [&] {
+                    return SearchStatements::pageOfRunPostings(k, filtered, text);
+                })};
         const qint64 atOnce = postingsReadAtOnce.load();
         Way posted{QLatin1String(kPageOfRunPostings),
                    keptText(k, "pageOfRunPostings", {filtered, qint64(text), atOnce},
                             [&] { return SearchStatements::pageOfRunPostings(k, filtered, text, atOnce); })};
         posted.anyRows = true;
-        posted.unfilled = std::make_shared<const Way>(looked);
-        return posted;
+        return postingsOrLooked(k, posted, all, walked);
     }
     case PageWay::Walk:
         break;
