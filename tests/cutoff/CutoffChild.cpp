@@ -134,16 +134,16 @@ int saveResults(const QStringList& args, Read read, Save save)
 }
 
 // A result's row made again while meter results are being ranked: the end
-// time of the result with the highest row number moved by an UPDATE, then
+// time of the result whose row was filled last moved by an UPDATE, then
 // that result deleted and a new one saved.
 ErrorCodeString writeWhileRanked(DatabaseHandle& db)
 {
     const LocalSearch::Kind* results = SearchMakingPieces::kindTagged(QStringLiteral("mr"));
-    const qint64 moved = results ? SearchMakingPieces::highestRowKey(db, *results) : 0;
+    const qint64 moved = results ? SearchMakingPieces::newestRowKey(db, *results) : 0;
     if (moved == 0)
         return ErrorCodeString(1, QStringLiteral("no meter result is listed"));
     ErrorCodeString r = SearchMakingPieces::moveRow(db, *results, moved, 0);
-    const qint64 deleted = SearchMakingPieces::highestRowKey(db, *results);
+    const qint64 deleted = SearchMakingPieces::newestRowKey(db, *results);
     const MeterSequenceResult old = db.getMeterSequenceResult(deleted);
     if (r.errorCode != 0 || old.recordKey == 0)
         return r.errorCode != 0 ? r : ErrorCodeString(1, QStringLiteral("the listed result cannot be read"));

@@ -359,7 +359,7 @@ class TestCutoff : public QObject
         for (const LocalSearch::Kind& k : LocalSearch::kinds()) {
             KeyValueArray rows;
             // Ranks by their places: their values depend on the saves.
-            if (db.querySqlite3(QStringLiteral("SELECT *, \"rank\" IS NULL AS \"unranked\", ROW_NUMBER() OVER (ORDER BY \"rank\") "
+            if (db.querySqlite3(QStringLiteral("SELECT *, \"rank\" < -2305843009213693952 AS \"unranked\", ROW_NUMBER() OVER (ORDER BY \"rank\") "
                                                "AS \"rankPlace\" FROM \"%1\" ORDER BY \"%2\"")
                                     .arg(k.table("row"), k.keyColumn),
                                 &rows)
@@ -367,7 +367,6 @@ class TestCutoff : public QObject
                 != 0)
                 return {QStringLiteral("cannot read ") + k.table("row")};
             for (KeyValues row : qAsConst(rows)) {
-                row.remove(QStringLiteral("seq"));
                 row.remove(QStringLiteral("rank"));
                 QStringList cells;
                 for (auto it = row.constBegin(); it != row.constEnd(); ++it)

@@ -832,6 +832,19 @@ class TestLocalSearchTables : public QObject
         return q;
     }
 
+    // A plan's line that reads the listing's row table in the ranks' order,
+    // on no index (from a rank on, or up to one); under its own name alone
+    // without `aliased`.
+    static QRegularExpression rankOrderScan(const LocalSearch::Kind* kind, bool aliased = true)
+    {
+        QStringList names{QRegularExpression::escape(kind->table("row"))};
+        if (aliased)
+            names << QRegularExpression::escape(kind->alias.isEmpty() ? QStringLiteral("r") : kind->alias);
+        return QRegularExpression(QStringLiteral("^(SCAN|SEARCH) (%1)( USING INTEGER PRIMARY KEY \\(rowid[<>]\\?( AND "
+                                                 "rowid<\\?)?\\))?$")
+                                      .arg(names.join(QLatin1Char('|'))));
+    }
+
     // Rows of the listing's search table whose ranks are not in its first
     // order (twins, of one key, by their ranks), or that have none; -1
     // when the count fails.
@@ -841,7 +854,7 @@ class TestLocalSearchTables : public QObject
         KeyValueArray rows;
         if (!k || db.querySqlite3(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM (SELECT \"rank\", LAG(\"rank\") OVER "
                                                  "(ORDER BY \"%1\" DESC, \"%2\" ASC, \"rank\" ASC) AS \"before\" FROM \"%3\") "
-                                                 "WHERE \"rank\" IS NULL OR \"rank\" <= \"before\"")
+                                                 "WHERE \"rank\" < -2305843009213693952 OR \"rank\" <= \"before\"")
                                       .arg(k->rankColumn, k->keyColumn, k->table("row")),
                                   &rows)
                            .errorCode
@@ -969,14 +982,14 @@ class TestLocalSearchTables : public QObject
         return qScopeGuard([this] { seededCopy = false; });
     }
 
-    // Makes the search file of `path` one item a piece, moving the row with
-    // the highest number of each kind (see SearchMakingPieces::moveRow) as
+    // Makes the search file of `path` one item a piece, moving the newest
+    // row of each kind (see SearchMakingPieces::moveRow) as
     // its ranking begins; the writes made go to `writes`.
     static ErrorCodeString makeBesideRankingWrites(DatabaseHandle& db, const QString& path, int* writes)
     {
         return SearchMakingPieces::make(path, 1, [&](const QString& ranking, qint64 ranked) {
             const LocalSearch::Kind* k = SearchMakingPieces::kindTagged(ranking);
-            const qint64 key = k && ranked == 0 ? SearchMakingPieces::highestRowKey(db, *k) : 0;
+            const qint64 key = k && ranked == 0 ? SearchMakingPieces::newestRowKey(db, *k) : 0;
             if (key == 0)
                 return ErrorCodeString();
             ++*writes;
@@ -1496,12 +1509,13 @@ private slots:
             ErrorCodeString planned;
             const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
             // The whole list walks the order's index; in the ranks' order
-            // but the first column's, the ranks' index with the texts.
-            const QString walked =
-                order == kind->rankColumn && order != kind->columns.first() ? kind->textsIndex() : sortIndex;
+            // but the first column's, the rows as they are kept.
+            const bool byRank = order == kind->rankColumn && order != kind->columns.first();
             QVERIFY2(pattern != QLatin1String("%%")
-                         || !details.filter(QStringLiteral("USING INDEX ") + walked + QLatin1Char(' ')).isEmpty()
-                         || !details.filter(QStringLiteral("USING COVERING INDEX ") + walked + QLatin1Char(' ')).isEmpty(),
+                         || (byRank ? !details.filter(rankOrderScan(kind)).isEmpty()
+                                    : !details.filter(QStringLiteral("USING INDEX ") + sortIndex + QLatin1Char(' ')).isEmpty()
+                                          || !details.filter(QStringLiteral("USING COVERING INDEX ") + sortIndex + QLatin1Char(' '))
+                                                  .isEmpty()),
                      qPrintable(details.join(QLatin1Char('\n'))));
             // The rows read backwards on the order's index sort only each
             // value's ties, the rows without a value not at all (in the
@@ -1560,9 +1574,7 @@ private slots:
             const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
             QCOMPARE(planned.errorCode, 0);
             const QString shown = details.join(QLatin1Char('\n'));
-            const QRegularExpression texts(QStringLiteral("^(SCAN|SEARCH) %1 USING COVERING INDEX %2( \\(rank>\\?\\))?$")
-                                               .arg(kind->table("row"), kind->textsIndex()));
-            QVERIFY2(details.filter(texts).isEmpty() != many, qPrintable(shown));
+            QVERIFY2(details.filter(rankOrderScan(kind, false)).isEmpty() != many, qPrintable(shown));
             QVERIFY2(details.filter(kind->table("fts")).isEmpty() == many, qPrintable(shown));
             QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
         }
@@ -1599,14 +1611,14 @@ private slots:
             QCOMPARE(planned.errorCode, 0);
             const QString shown = details.join(QLatin1Char('\n'));
             // The run's postings are counted on the index, and each posting's
-            // texts found on the ranks' index with the texts by its rank;
-            // without such a run the index is not read.
-            const QString byRank = QStringLiteral("USING INDEX %1 (rank=?").arg(kind->textsIndex());
+            // row found by its rank; without such a run the index is not
+            // read.
+            const QString byRank = QStringLiteral("USING INTEGER PRIMARY KEY (rowid=?)");
             QCOMPARE(!details.filter(kind->table("fts")).isEmpty(), postings);
             QVERIFY2(!details.filter(byRank).isEmpty() == postings, qPrintable(shown));
             const QStringList counted = QueryPlan::of(db, q.countStatement(), &planned);
             QCOMPARE(planned.errorCode, 0);
-            QVERIFY2(!postings || !counted.filter(QStringLiteral("USING COVERING INDEX %1 (rank=?").arg(kind->textsIndex())).isEmpty(),
+            QVERIFY2(!postings || !counted.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid=?)")).isEmpty(),
                      qPrintable(counted.join(QLatin1Char('\n'))));
             QCOMPARE(!counted.filter(kind->table("fts")).isEmpty(), postings);
             // Walked from its first rank (the index holds the ranked rows):
@@ -1619,37 +1631,27 @@ private slots:
                 QCOMPARE(planned.errorCode, 0);
             }
             const QString walkShown = walk.join(QLatin1Char('\n'));
-            QVERIFY2(!walk.filter(QRegularExpression(QStringLiteral("^(SCAN %1 USING COVERING INDEX %2|SEARCH %1 USING "
-                                                                    "COVERING INDEX %2 \\(rank>\\?\\))$")
-                                                         .arg(kind->table("row"), kind->textsIndex())))
-                          .isEmpty(),
-                     qPrintable(walkShown));
-            // The ranks' own index gives the last of the first ranks alone.
-            const QString boundOnly = QStringLiteral("SEARCH %1 USING COVERING INDEX %2 (rank>?)")
-                                          .arg(kind->table("row"), kind->rankIndex());
-            for (const QString& line : walk.filter(kind->rankIndex()))
-                QVERIFY2(line == boundOnly, qPrintable(walkShown));
+            QVERIFY2(!walk.filter(rankOrderScan(kind)).isEmpty(), qPrintable(walkShown));
             QVERIFY2(!walk.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")).isEmpty(),
                      qPrintable(walkShown));
             QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
             QVERIFY2(walk.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(walkShown));
             // (The postings' page, and the one a look at them chooses.)
-            QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).size() == (postings ? 2 : 0),
+            QVERIFY2(details.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid=?)")).size() == (postings ? 2 : 0),
                      qPrintable(shown));
+            QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).isEmpty(), qPrintable(shown));
             QVERIFY2(walk.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).isEmpty(), qPrintable(walkShown));
         }
         // A text the index finds, paged by its postings: the union gives
-        // the rows' numbers alone (each posting's on the ranks' own index,
-        // which holds all it reads), and the page's rows are read once,
-        // past it.
+        // the rows' ranks alone (each posting's row read by its rank), and
+        // the page's rows are read once, past it.
         QStringList details;
         ErrorCodeString planned;
         firstOrderPlan(db, l, QStringLiteral("%met%"), &details, &planned);
         QCOMPARE(planned.errorCode, 0);
         const QString shown = details.join(QLatin1Char('\n'));
         QVERIFY2(!details.filter(kind->table("fts")).isEmpty(), qPrintable(shown));
-        QVERIFY2(!details.filter(QStringLiteral("USING COVERING INDEX %1 (rank=?").arg(kind->rankIndex())).isEmpty(),
-                 qPrintable(shown));
+        QVERIFY2(!details.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid=?)")).isEmpty(), qPrintable(shown));
         QVERIFY2(details.filter(QRegularExpression(QStringLiteral("SEARCH \\S+ USING INDEX"))).isEmpty(), qPrintable(shown));
         QVERIFY2(details.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid>? AND rowid<?)")).size() == 1,
                  qPrintable(shown));
@@ -2056,7 +2058,7 @@ private slots:
         for (const QString& t : QStringList{"%-%", "%M-%", "%2%", "%M-0001%"})
             QCOMPARE(counts(t, 1, true), counts(t, 1, false));
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Meter Serial\" "
-                                                             "= NULL WHERE \"seq\" = (SELECT MAX(\"seq\") FROM "
+                                                             "= NULL WHERE \"rank\" = (SELECT MAX(\"rank\") FROM "
                                                              "\"kelm_search\".\"kelm_mr_row\")")),
                                  nullptr)
                      .errorCode,
@@ -2067,7 +2069,7 @@ private slots:
         // A quarter of the row copies without a first text: once a count of
         // "%" found them, the next reads every row's texts, as right.
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Meter Serial\" "
-                                                             "= NULL WHERE \"seq\" % 4 = 0")),
+                                                             "= NULL WHERE \"rank\" % 4 = 0")),
                                  nullptr)
                      .errorCode,
                  0);
@@ -2105,10 +2107,10 @@ private slots:
         QCOMPARE(datedEveryEnd(db).errorCode, 0);
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
-                                     "UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Meter Serial\" = CASE WHEN \"seq\" % 20 "
-                                     "<> 0 THEN CASE \"seq\" % 3 WHEN 0 THEN 'M-' WHEN 1 THEN 'm-' ELSE 'M-A' END ELSE CASE "
-                                     "(\"seq\" / 20) % 6 WHEN 0 THEN 'L-' WHEN 1 THEN 'N-' WHEN 2 THEN 'x-M' WHEN 3 THEN "
-                                     "'Mü-' WHEN 4 THEN '-m' ELSE 'MZ' END END || \"seq\"")),
+                                     "UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Meter Serial\" = CASE WHEN \"rank\" % 20 "
+                                     "<> 0 THEN CASE \"rank\" % 3 WHEN 0 THEN 'M-' WHEN 1 THEN 'm-' ELSE 'M-A' END ELSE CASE "
+                                     "(\"rank\" / 16383 / 20) % 6 WHEN 0 THEN 'L-' WHEN 1 THEN 'N-' WHEN 2 THEN 'x-M' WHEN 3 THEN "
+                                     "'Mü-' WHEN 4 THEN '-m' ELSE 'MZ' END END || \"rank\"")),
                                  nullptr)
                      .errorCode,
                  0);
@@ -2354,10 +2356,10 @@ private slots:
         // Rows without a service miss; numbers equal on the index, their
         // texts not: 7.0 first, 7 in a few rows.
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
-                                     "UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = CASE WHEN \"seq\" % 30 "
+                                     "UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = CASE WHEN \"rank\" % 30 "
                                      "= 0 THEN NULL ELSE \"Service\" END, \"Performed By\" = CASE WHEN \"meterSequenceResultKey\" "
                                      "= (SELECT MIN(\"meterSequenceResultKey\") FROM \"kelm_search\".\"kelm_mr_row\") THEN 7.0 WHEN "
-                                     "\"seq\" % 20 = 0 THEN 7 ELSE 7.0 END")),
+                                     "\"rank\" % 20 = 0 THEN 7 ELSE 7.0 END")),
                                  nullptr)
                      .errorCode,
                  0);
@@ -2421,14 +2423,14 @@ private slots:
         // than an eighth of the rows), none among their first ones: "ne" is
         // held by Energy, not by Demand, empty or none.
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral(
-                                     "UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = CASE WHEN \"seq\" % 3 = 1 "
-                                     "THEN 'Demand' ELSE \"Service\" END, \"Performed By\" = CASE WHEN \"seq\" > 12 THEN "
+                                     "UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = CASE WHEN \"rank\" % 3 = 1 "
+                                     "THEN 'Demand' ELSE \"Service\" END, \"Performed By\" = CASE WHEN \"rank\" > 12 * 16383 THEN "
                                      "'Ned' ELSE 'Al' END")),
                                  nullptr)
                      .errorCode,
                  0);
         const qint64 others = rowsWhere(QStringLiteral("(\"Service\" LIKE '%ne%') IS NOT 1 AND \"Performed By\" LIKE '%ne%'"));
-        QVERIFY2(others * 8 > rows && rowsWhere(QStringLiteral("(\"Service\" LIKE '%ne%') IS NOT 1 AND \"seq\" <= 12")) > 0,
+        QVERIFY2(others * 8 > rows && rowsWhere(QStringLiteral("(\"Service\" LIKE '%ne%') IS NOT 1 AND \"rank\" <= 12 * 16383")) > 0,
                  qPrintable(QString::number(others)));
         for (bool descending : {false, true}) {
             samePages(QStringLiteral("%ne%"), QStringLiteral("Service"), descending);
@@ -2501,19 +2503,19 @@ private slots:
         // The first column is always read.
         QCOMPARE(unmatched(0, Text::Literal, QStringLiteral("%zz%"), QStringLiteral("zz")), 0);
         // A number among the texts; more values than are tested.
-        QVERIFY(run(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = 7.0 WHERE \"seq\" = (SELECT "
-                                   "MAX(\"seq\") FROM \"kelm_search\".\"kelm_mr_row\")")));
+        QVERIFY(run(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = 7.0 WHERE \"rank\" = (SELECT "
+                                   "MAX(\"rank\") FROM \"kelm_search\".\"kelm_mr_row\")")));
         QCOMPARE(unmatched(service, Text::Literal, QStringLiteral("%zz%"), QStringLiteral("zz")), 0);
-        QVERIFY(run(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = 'S-' || \"seq\"")));
+        QVERIFY(run(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = 'S-' || \"rank\"")));
         QCOMPARE(unmatched(service, Text::Literal, QStringLiteral("%zz%"), QStringLiteral("zz")), 0);
-        QVERIFY(run(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = 'S-' || (\"seq\" % 128)")));
+        QVERIFY(run(QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = 'S-' || (\"rank\" % 128)")));
         QCOMPARE(unmatched(service, Text::Literal, QStringLiteral("%zz%"), QStringLiteral("zz")), 1);
         QCOMPARE(unmatched(service, Text::Literal, QStringLiteral("%S-12%"), QStringLiteral("S-12")), 0);
         // An answer is asked again once the column may have changed: in a
         // write of this connection, and after another's commit.
         const auto oneValue = [](const QString& value) {
-            return QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = '%1' WHERE \"seq\" = (SELECT "
-                                  "MIN(\"seq\") FROM \"kelm_search\".\"kelm_mr_row\")")
+            return QStringLiteral("UPDATE \"kelm_search\".\"kelm_mr_row\" SET \"Service\" = '%1' WHERE \"rank\" = (SELECT "
+                                  "MIN(\"rank\") FROM \"kelm_search\".\"kelm_mr_row\")")
                 .arg(value);
         };
         const auto zz = [&] { return unmatched(service, Text::Literal, QStringLiteral("%zz%"), QStringLiteral("zz"), true); };
@@ -3538,21 +3540,12 @@ private slots:
         const QString difference = compare(db, kMeterItems, {"%%", "%beside%", "%M-00%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QVERIFY(builder.percent() < 100);
-        // Made by an earlier version, without this layout's indexes: it
-        // serves nothing until the making's end gives them.
-        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DROP INDEX \"kelm_search\".\"kelm_mi_row_texts\"")), nullptr)
-                     .errorCode,
-                 0);
-        SearchConnection later(path);
-        QVERIFY(later.mayHaveLocalSearch());
-        QCOMPARE(later.run(meters.countStatement(), &rows, true).errorCode, int(LocalSearch::kNotConfirmed));
         // The same connections, whose schemas held the making's table, find
         // the file whole once the builder's connection ends the making.
         BackgroundBuilder::release();
         QTRY_VERIFY_WITH_TIMEOUT(search.hasLocalSearch(), 60000);
-        QVERIFY(later.hasLocalSearch());
         KeyValueArray whole;
-        QCOMPARE(later.run(meters.countStatement(), &whole, true).errorCode, 0);
+        QCOMPARE(search.run(meters.countStatement(), &whole, true).errorCode, 0);
         QCOMPARE(whole.size(), 1);
         QCOMPARE(whole.first().value(QStringLiteral("numRecords")), QStringLiteral("1"));
     }
@@ -3580,32 +3573,16 @@ private slots:
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         QString difference = compare(db, kMeters, {"%%", "%m%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        // Tables of an older layout (rows numbered by their key) are made
-        // again.
-        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("ALTER TABLE \"kelm_ct_row\" RENAME COLUMN \"seq\" TO \"n\"")),
+        // Tables of an older layout (rows numbered apart from their ranks)
+        // are made again.
+        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("ALTER TABLE \"kelm_ct_row\" ADD COLUMN \"seq\" INTEGER")),
                                  nullptr)
                      .errorCode,
                  0);
         QCOMPARE(db.createLocalSearch().errorCode, 0);
-        QVERIFY(db.getTableSchema(QStringLiteral("kelm_ct_row")).first().value(QStringLiteral("name")) == QLatin1String("seq"));
-        difference = compare(db, kCts, {"%%", "%ct%"}, false);
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        // So are those of the layout before the index of the ranks with the
-        // texts: the index is there again, and the first order walks it.
-        const LocalSearch::Kind* cts = kindOf(kCts);
-        QVERIFY(cts);
-        const SqlStatement texts(QStringLiteral("SELECT COUNT(*) AS n FROM kelm_search.sqlite_master WHERE type = 'index' AND name = ?"),
-                                 {cts->textsIndex()});
-        KeyValueArray found;
-        QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("DROP INDEX kelm_search.\"%1\"").arg(cts->textsIndex())), nullptr)
-                     .errorCode,
-                 0);
-        QCOMPARE(db.querySqlite3(texts, &found).errorCode, 0);
-        QCOMPARE(found.first().value(QStringLiteral("n")), QStringLiteral("0"));
-        QCOMPARE(db.createLocalSearch().errorCode, 0);
-        found.clear();
-        QCOMPARE(db.querySqlite3(texts, &found).errorCode, 0);
-        QCOMPARE(found.first().value(QStringLiteral("n")), QStringLiteral("1"));
+        QVERIFY(db.getTableSchema(QStringLiteral("kelm_ct_row")).first().value(QStringLiteral("name")) == QLatin1String("rank"));
+        for (const KeyValues& column : db.getTableSchema(QStringLiteral("kelm_ct_row")))
+            QVERIFY(column.value(QStringLiteral("name")) != QLatin1String("seq"));
         difference = compare(db, kCts, {"%%", "%ct%", "%c_-0%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
@@ -3712,26 +3689,16 @@ private slots:
                 SqlStatement(QStringLiteral(
                     "SELECT COUNT(*) AS \"bad\", (SELECT COUNT(*) FROM \"kelm_mi_row\") AS \"all\" FROM (SELECT \"rank\", "
                     "LAG(\"rank\") OVER (ORDER BY \"Meter Serial\" DESC, \"recordKey\" ASC) AS \"before\" "
-                    "FROM \"kelm_mi_row\") WHERE \"rank\" IS NULL OR \"rank\" <= \"before\"")),
+                    "FROM \"kelm_mi_row\") WHERE \"rank\" < -2305843009213693952 OR \"rank\" <= \"before\"")),
                 &rows);
             return e.errorCode == 0 && rows.size() == 1 && rows.first().value("bad").toInt() == 0
                    && rows.first().value("all").toInt() > 20;
         };
-        // A ranked row gives back the room it was written with.
-        const auto roomGivenBack = [&db] {
-            KeyValueArray rows;
-            const ErrorCodeString e = db.querySqlite3(
-                SqlStatement(QStringLiteral("SELECT COUNT(*) AS \"kept\" FROM \"kelm_mi_row\" WHERE \"room\" IS NOT NULL")),
-                &rows);
-            return e.errorCode == 0 && rows.size() == 1 && rows.first().value("kept").toInt() == 0;
-        };
         QVERIFY(ranksInOrder());
-        QVERIFY(roomGivenBack());
         for (int i = 0; i < 120; ++i) {
             QCOMPARE(db.saveMeter(newMeter(QStringLiteral("M-0050-%1").arg(i, 3, 10, QLatin1Char('0')), i)).errorCode, 0);
             if (i % 40 == 39) {
                 QVERIFY2(ranksInOrder(), qPrintable(QString::number(i)));
-                QVERIFY2(roomGivenBack(), qPrintable(QString::number(i)));
             }
         }
         // A new revision of a row that was ranked again moves it.
@@ -3739,7 +3706,6 @@ private slots:
         moved.meterManufacturer = QStringLiteral("Moved Works");
         QCOMPARE(db.saveMeter(moved).errorCode, 0);
         QVERIFY(ranksInOrder());
-        QVERIFY(roomGivenBack());
         QCOMPARE(listed(db, kMeterItems, QStringLiteral("%M-0050-%")).size(), 120);
         QCOMPARE(listed(db, kMeterItems, QStringLiteral("%moved works%")).size(), 1);
         const QString difference = compare(db, kMeterItems, {"%M-00%", "%0050-1%", "%M-0%", "%ved%"}, false);
@@ -3761,10 +3727,10 @@ private slots:
             return e.errorCode == 0 && rows.size() == 1 ? rows.first().value(QStringLiteral("v")) : QStringLiteral("?");
         };
         const QString serial = text(QStringLiteral("SELECT \"Meter Serial\" AS \"v\" FROM \"kelm_mi_row\" "
-                                                   "WHERE \"hidden\" = 0 ORDER BY \"seq\" LIMIT 1 OFFSET 3"));
+                                                   "WHERE \"hidden\" = 0 ORDER BY \"rank\" DESC LIMIT 1 OFFSET 3"));
         const Meter meter = db.getMeter(serial);
         QVERIFY2(meter.recordKey != 0, qPrintable(serial));
-        const QString meterPlace = QStringLiteral("SELECT \"seq\" || '/' || \"rank\" AS \"v\" FROM \"kelm_mi_row\" "
+        const QString meterPlace = QStringLiteral("SELECT \"rank\" AS \"v\" FROM \"kelm_mi_row\" "
                                                   "WHERE \"recordKey\" = %1")
                                        .arg(meter.recordKey);
         const QString placed = text(meterPlace);
@@ -3778,7 +3744,7 @@ private slots:
         const KeyValueArray found = listed(db, kMeterItems, QLatin1Char('%') + lastTest + QLatin1Char('%'));
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().value(QStringLiteral("Meter Serial")), serial);
-        const QString resultRow = QStringLiteral("SELECT \"seq\" || '/' || \"rank\" || '/' || \"hidden\" AS \"v\" "
+        const QString resultRow = QStringLiteral("SELECT \"rank\" || '/' || \"hidden\" AS \"v\" "
                                                  "FROM \"kelm_mr_row\" WHERE \"meterSequenceResultKey\" = %1")
                                       .arg(result.recordKey);
         const QString resultPlaced = text(resultRow);
@@ -3988,13 +3954,17 @@ private slots:
         const auto closing = qScopeGuard([raw] { sqlite3_close(raw); });
         for (const LocalSearch::Kind& k : LocalSearch::kinds()) {
             const QStringList unranked = planLines(raw, SearchRanks::unrankedRows(k));
-            QVERIFY2(unranked.value(0).startsWith(QStringLiteral("SEARCH x USING INDEX %1 (").arg(k.rankIndex())),
+            // Read from the table's start, up to a bound (not the order's
+            // index, nor every row sorted).
+            QVERIFY2(unranked.value(0) == QLatin1String("CO-ROUTINE x") && unranked.contains(QStringLiteral("SCAN ") + k.table("row"))
+                         && !unranked.filter(QStringLiteral("USE TEMP B-TREE")).isEmpty()
+                         && SearchRanks::unrankedRows(k).contains(QLatin1String("ORDER BY \"rank\" LIMIT")),
                      qPrintable(unranked.join(QLatin1Char('\n'))));
         }
     }
 
     // A save while meter results are being ranked, to the result whose row
-    // has the highest number (the number a new row is given): the row made
+    // was filled last (the highest rank waiting): the row made
     // again is listed where its new end time puts it, as the template
     // lists it, not in the place of the row it replaced.
     void rankedBesideAWrite_data()
@@ -4012,7 +3982,7 @@ private slots:
         const Meter meter = newMeter(QStringLiteral("RANK-M"), 0);
         QCOMPARE(db.saveMeter(meter).errorCode, 0);
         // Their end times in days from 2021; two on another instrument,
-        // which "%Vor%" does not find. The last one (the highest row number)
+        // which "%Vor%" does not find. The last one (the highest rank waiting)
         // is found third newest.
         const int days[] = {50, 40, 20, 110, 70, -15000, 105, 100, 30, 80, 60, 90};
         qint64 last = 0;
@@ -4032,7 +4002,7 @@ private slots:
         const ErrorCodeString made = SearchMakingPieces::make(path, 1, [&](const QString& ranking, qint64 ranked) {
             if (ranking != results->tag || written != 0)
                 return ErrorCodeString();
-            written = SearchMakingPieces::highestRowKey(db, *results);
+            written = SearchMakingPieces::newestRowKey(db, *results);
             rankedThen = ranked;
             if (!anew)
                 return SearchMakingPieces::moveRow(db, *results, written, 0);
@@ -4088,7 +4058,7 @@ private slots:
             const bool spaced =
                 sqlite3_open_v2(LocalSearch::searchFileOf(path).toUtf8().constData(), &file, SQLITE_OPEN_READWRITE, nullptr)
                     == SQLITE_OK
-                && sqlite3_exec(file, "UPDATE \"kelm_mi_row\" SET \"rank\" = \"rank\" * 128 WHERE \"rank\" IS NOT NULL",
+                && sqlite3_exec(file, "UPDATE \"kelm_mi_row\" SET \"rank\" = \"rank\" * 128 WHERE \"rank\" > -2305843009213693952",
                                 nullptr, nullptr, nullptr)
                        == SQLITE_OK
                 && sqlite3_changes(file) == ranked;
@@ -4106,7 +4076,7 @@ private slots:
         };
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM (SELECT \"rank\", LAG(\"rank\") OVER (ORDER BY "
                                       "\"Meter Serial\" DESC, \"recordKey\" ASC) AS \"before\" FROM \"kelm_mi_row\") "
-                                      "WHERE \"rank\" IS NULL OR \"rank\" <= \"before\"")),
+                                      "WHERE \"rank\" < -2305843009213693952 OR \"rank\" <= \"before\"")),
                  0);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_mi_fts\" f JOIN \"kelm_mi_row\" r ON r.\"rank\" = "
                                       "f.\"rowid\" WHERE \"kelm_mi_fts\" MATCH 'c0 : \"' || kelm_fold('SPACED-') || '\"'")),

@@ -1125,18 +1125,17 @@ private slots:
     }
 
     // A search file of an earlier layout is emptied at its first start and
-    // made again in this one's: rows written without room for their ranks
-    // (made again with the room given back), a trigram index with a column
-    // for each searched column (made again with this layout's index).
+    // made again in this one's: rows numbered apart from their ranks (made
+    // again keyed by them), a trigram index with a column for each searched
+    // column (made again with this layout's index).
     void earlierLayoutMadeAgain_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("check");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("rows without room")
-            << "ALTER TABLE \"kelm_mi_row\" DROP COLUMN \"room\""
-            << "SELECT COUNT(*) FROM \"kelm_mi_row\" WHERE \"room\" IS NULL AND \"rank\" IS NOT NULL"
-            << "SELECT COUNT(*) FROM \"kelm_mi_row\"";
+        const QString numbered = QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('kelm_mi_row') WHERE name = 'seq'");
+        QTest::newRow("rows numbered apart from their ranks")
+            << "ALTER TABLE \"kelm_mi_row\" ADD COLUMN \"seq\" INTEGER" << numbered << numbered;
         QString columns;
         for (int c = 0; c < 12; ++c)
             columns += QStringLiteral("\"c%1\", ").arg(c);

@@ -55,7 +55,7 @@ class TestSearchRanks : public QObject
     {
         return value(QStringLiteral(
             "SELECT COUNT(*) AS \"n\" FROM (SELECT \"rank\", LAG(\"rank\") OVER (ORDER BY \"Meter Serial\" DESC, "
-            "\"recordKey\" ASC) AS \"before\" FROM \"kelm_mi_row\") WHERE \"rank\" IS NULL OR \"rank\" <= \"before\""));
+            "\"recordKey\" ASC) AS \"before\" FROM \"kelm_mi_row\") WHERE \"rank\" < -2305843009213693952 OR \"rank\" <= \"before\""));
     }
 
     // The index's rowids that `text` finds, each a rank of a row holding it.

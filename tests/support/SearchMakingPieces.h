@@ -52,13 +52,15 @@ public:
         return nullptr;
     }
 
-    // The key of the kind's row with the highest row number; 0 when the
+    // The key of the kind's row filled last while it waits for its rank
+    // (the newest of its rows), or else of the row ranked last; 0 when the
     // kind has no row.
-    static qint64 highestRowKey(DatabaseHandle& db, const LocalSearch::Kind& k)
+    static qint64 newestRowKey(DatabaseHandle& db, const LocalSearch::Kind& k)
     {
         KeyValueArray rows;
         const ErrorCodeString e = db.querySqlite3(
-            QStringLiteral("SELECT \"%1\" AS \"key\" FROM \"%2\" ORDER BY \"seq\" DESC LIMIT 1").arg(k.keyColumn, k.table("row")),
+            QStringLiteral("SELECT \"%1\" AS \"key\" FROM \"%2\" ORDER BY \"rank\" < -2305843009213693952 DESC, \"rank\" DESC LIMIT 1")
+                .arg(k.keyColumn, k.table("row")),
             &rows);
         return e.errorCode == 0 && rows.size() == 1 ? rows.first().value(QStringLiteral("key")).toLongLong() : 0;
     }

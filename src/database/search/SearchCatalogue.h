@@ -94,12 +94,6 @@ public:
         QString sortIndex(const QString& column) const;
         // Index of the rows by their key.
         QString keyIndex() const { return table("row") + QStringLiteral("_key"); }
-        // Index of the rows by their rank.
-        QString rankIndex() const { return table("row") + QStringLiteral("_rank"); }
-        // Index of the rows by their rank with what a walk of the first
-        // order tests (shown, date, the searched texts): the walk reads a
-        // row only when it matches.
-        QString textsIndex() const { return table("row") + QStringLiteral("_texts"); }
     };
 
     static const QVector<Kind>& kinds();

@@ -7,7 +7,7 @@
 // (SearchStatements) read their samples and budgets by.
 namespace SearchCosts {
 
-// A row read by its number (a seek, a posting's row) costs about this many
+// A row read by its rank (a seek, a posting's row) costs about this many
 // rows of a scan, or of a walk on an index.
 constexpr int kRowsPerSeek = 16;
 
@@ -34,7 +34,7 @@ constexpr qint64 kFoundPerWalked = 4;
 // a few rows of a scan.
 constexpr qint64 kRowsPerWalked = kRowsPerSeek;
 
-// The same walk in the ranks' order, on the ranks' index, reads every row
+// The same walk in the ranks' order reads every row
 // until the page is found, as a LIKE scan of the rows in that order does: a
 // walked row costs under twice a row of a scan, where a walk that gave up
 // at a share of the rows would add the whole scan and its sort to it.
@@ -51,7 +51,7 @@ constexpr double kSeekRows = 3;
 
 // Matches at least one in this many of the listing's rows: reading each by
 // its rank through the postings (a seek each) costs more than reading every
-// row's texts on the ranks' index with the texts in turn.
+// row's texts in the ranks' order in turn.
 constexpr qint64 kRowsPerManyMatches = 5;
 
 // Past the walk, those texts cost a sixth to a tenth of a walked row each:
@@ -74,7 +74,7 @@ constexpr double kFewTies = 2;
 // The samples and budgets of the statements.
 
 // The share of the rows whose first text may miss for a count over every
-// column to read those rows one by one: a row read by its number costs
+// column to read those rows one by one: a row read by its rank costs
 // about ten times a row of a scan.
 constexpr int kOddShare = kRowsPerSeek;
 
@@ -86,7 +86,7 @@ constexpr int kTiesProbed = 64;
 // in place of each row's.
 constexpr int kFewValues = 64;
 
-// The rows spread over the row numbers a count looks at before it reads
+// The rows spread over the ranks a count looks at before it reads
 // the rows whose text in one column misses, and how many of those rows it
 // stops at: those it reads are worth it only when they are few (a share
 // kOddShare of the rows); the sample finds the columns that miss in many.
@@ -109,8 +109,7 @@ constexpr int kFirstOftenShare = 8;
 
 // A page of a text the index cannot find counts its matches as few when
 // at most one in this many sampled rows match: its walk is short, and once
-// it gave up only the rows that pass on the ranks' index with the texts are
-// read (a row read by its number costs a few rows of a scan).
+// it gave up only the rows that pass are read again (a row read by its rank costs a few rows of a scan).
 constexpr int kFewMatchesShare = 32;
 
 // The share of the order's rows a walk reads then.

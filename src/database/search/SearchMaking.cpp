@@ -19,6 +19,16 @@ using Kind = SearchCatalogue::Kind;
 
 namespace {
 
+// A row of no item at SearchRanks::kUnrankedTop while the kind is filled:
+// the rows filled take the ranks after the highest, waiting ones all.
+QString fillingMark(const Kind& k, bool add)
+{
+    return add ? QStringLiteral("INSERT INTO %1 (\"rank\", %2, \"hidden\", \"canon\") VALUES (%3, 0, 1, 1)")
+                     .arg(inSearch(k.table("row")), q(k.keyColumn))
+                     .arg(SearchRanks::kUnrankedTop)
+               : QStringLiteral("DELETE FROM %1 WHERE \"rank\" = %2").arg(inSearch(k.table("row"))).arg(SearchRanks::kUnrankedTop);
+}
+
 // Rows written by anything that did not keep the tables (another program,
 // a restored file) show as a count that differs.
 ErrorCodeString countsDiffer(sqlite3* db, bool* stale)
@@ -144,19 +154,26 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
     if (r.errorCode != 0)
         return r;
     if (picked == 0) {
-        // Every row made: the indexes left out follow, one a piece (the
-        // rows saved meanwhile are in the index built after them). A
-        // search reads none of them before the kind is made.
+        // Every row made: the index of the kind's order follows (the rows
+        // saved meanwhile are in it).
         bool left = false;
-        r = buildIndexes(db, k, SearchSchema::laterIndexes(k), piece, &left);
+        r = buildIndexes(db, k, SearchSchema::orderIndexes(k), piece, &left);
         if (r.errorCode != 0 || left || piece.elapsed() >= kShortPieceMs)
             return r;
-        // Then the ranks, in the kind's order as it is now.
-        return exec(db, SearchSchema::orderTableSql(k)
-                            + QStringLiteral("; INSERT INTO %1 (\"seq\") SELECT \"seq\" FROM %2 ORDER BY %3 DESC, %4 ASC; "
-                                             "UPDATE \"kelm_search_make\" SET \"done\" = 3, \"last\" = 0, \"made\" = \"total\" "
-                                             "WHERE \"tag\" = '%5'")
-                                  .arg(q(k.table("order")), q(k.table("row")), q(k.rankColumn), q(k.keyColumn), k.tag));
+        // Then the ranks, in the kind's order as it is now, the mark gone
+        // (with it, in one piece); the index goes till they are given (each
+        // rank given moves the row's entries), and comes back with the
+        // others.
+        r = exec(db, fillingMark(k, false) + QStringLiteral("; ") + SearchSchema::orderTableSql(k)
+                         + QStringLiteral("; INSERT INTO %1 (\"unranked\") SELECT \"rank\" FROM %2 ORDER BY %3 DESC, %4 ASC; "
+                                          "UPDATE \"kelm_search_make\" SET \"done\" = 3, \"last\" = 0, \"made\" = \"total\" "
+                                          "WHERE \"tag\" = '%5'")
+                               .arg(q(k.table("order")), q(k.table("row")), q(k.rankColumn), q(k.keyColumn), k.tag));
+        for (const auto& index : SearchSchema::orderIndexes(k)) {
+            if (r.errorCode == 0)
+                r = exec(db, QStringLiteral("DROP INDEX %1").arg(inSearch(index.first)));
+        }
+        return r;
     }
     r = run(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"last\" = (SELECT MAX(\"item\") FROM temp.\"kelm_ls_pend\"), "
                                "\"made\" = \"made\" + ?1 WHERE \"tag\" = '%1'")
@@ -166,16 +183,15 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
 }
 
 // Ranks the rows of places `from` (excluded) to `to` in the kind's order,
-// one at a time in that order: the ranks' index with the texts takes them
-// at its end, in ascending rank. (An UPDATE ... FROM the order visits the
-// rows by their numbers, against the ranks, and left that index's pages
-// half empty.)
+// one at a time in that order: each leaves the rows waiting, before the
+// ranked ones, for the end of the table, which grows in ascending rank and
+// keeps its pages full.
 ErrorCodeString rankInOrder(sqlite3* db, const Kind& k, qint64 from, qint64 to)
 {
-    const QString pick = QStringLiteral("SELECT \"pos\", \"seq\" FROM %1 WHERE \"pos\" > ?1 AND \"pos\" <= ?2 ORDER BY \"pos\"")
-                             .arg(q(k.table("order")));
-    const QString give =
-        QStringLiteral("UPDATE %1 SET %2 WHERE \"seq\" = ?2").arg(q(k.table("row")), SearchSchema::rankedSql());
+    const QString pick =
+        QStringLiteral("SELECT \"pos\", \"unranked\" FROM %1 WHERE \"pos\" > ?1 AND \"pos\" <= ?2 ORDER BY \"pos\"")
+            .arg(q(k.table("order")));
+    const QString give = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"rank\" = ?2").arg(q(k.table("row")));
     const Stmt picked = prepare(db, pick);
     if (!picked)
         return failure(db, pick);
@@ -196,7 +212,7 @@ ErrorCodeString rankInOrder(sqlite3* db, const Kind& k, qint64 from, qint64 to)
 }
 
 // Ranks and indexes the next `amount` rows of a kind in its order, spaced
-// evenly; then the ranks' index, and the rows saved since the order was
+// evenly; then the indexes left out, and the rows saved since the order was
 // taken, between their neighbours. The kind is then made.
 ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
 {
@@ -212,11 +228,10 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
         return r;
     // A ranking begun by a version that spaced the ranks wider is begun
     // again: its ranks and the next ones would be out of their order. (Till
-    // the ranking ends, only it gives ranks.) Read on the texts' index, of
-    // the ranked rows: the ranks' own is built after the ranking.
+    // the ranking ends, only it gives ranks.)
     if (last > 0) {
         qint64 rank = 0;
-        r = run(db, QStringLiteral("SELECT COALESCE(MAX(\"rank\"), 0) FROM %1 WHERE \"rank\" IS NOT NULL").arg(q(k.table("row"))),
+        r = run(db, QStringLiteral("SELECT COALESCE(MAX(\"rank\"), 0) FROM %1 WHERE %2").arg(q(k.table("row")), SearchRanks::ranked()),
                 {}, &rank);
         if (r.errorCode != 0)
             return r;
@@ -241,10 +256,11 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
                     {to, most});
         return r;
     }
-    // Every row in the order ranked: the ranks' index follows (the rows
-    // saved meanwhile are found on it).
+    // Every row in the order ranked: the indexes left out follow, one a
+    // piece (the rows saved meanwhile are in the index built after them). A
+    // search reads none of them before the kind is made.
     bool left = false;
-    r = buildIndexes(db, k, SearchSchema::rankedIndexes(k), piece, &left);
+    r = buildIndexes(db, k, SearchSchema::laterIndexes(k), piece, &left);
     if (r.errorCode != 0 || left || piece.elapsed() >= kShortPieceMs)
         return r;
     // The trigram index's first level merged, a piece's share at a time
@@ -381,6 +397,8 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
             }
             r = SearchSchema::createKindTables(db, k, false);
             if (r.errorCode == 0)
+                r = exec(db, fillingMark(k, true));
+            if (r.errorCode == 0)
                 r = SearchMerging::mergeWhileMade(db, k);
             if (r.errorCode == 0)
                 r = exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 1, \"last\" = NULL, \"made\" = 0 "
@@ -393,14 +411,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         }
         return r.errorCode != 0 ? r : makingProgress(db, out);
     }
-    // Every kind made: the tables are whole, with the statistics' mark. A
-    // kind ranked by a version without the index of the ranks with the
-    // texts gets it now.
-    for (const Kind& k : SearchCatalogue::kinds()) {
-        r = SearchSchema::indexTexts(db, k);
-        if (r.errorCode != 0)
-            return r;
-    }
+    // Every kind made: the tables are whole, with the statistics' mark.
     r = SearchFile::keepStats(db);
     if (r.errorCode == 0)
         r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(SearchFile::makeTable())));

@@ -820,7 +820,7 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
                                                                              valued, few.few, few.fewValues,
                                                                              few.othersMany);
                                 })};
-            // Where the rows are read on the ranks' index with the texts, the
+            // Where the rows are read in the ranks' order, the
             // texts alone are compared when every row counts.
             const QVector<qint64> args{filtered, qint64(text), qint64(how), valued, few.few, few.fewValues, few.othersMany};
             const auto scannedPage = [&](bool everyRow) {
@@ -858,7 +858,7 @@ SearchPlanner::Way SearchPlanner::page(const Kind& k, const Search& search)
     }
     const bool every = pathOf(k, search.searchString) == Path::Everything;
     const SearchStatements::Text text = textOf(k, search.searchString);
-    // The ranks' order walks the ranks' index, as a LIKE scan of rows kept
+    // The ranks' order walks the rows as they are kept, as a LIKE scan of rows kept
     // in that order reads them, unless its own sort index gives it as it is.
     const SearchStatements::Read how = search.order == k.rankColumn && search.descending && down
                                            ? SearchStatements::Read::Ranks

@@ -20,6 +20,29 @@ QString SearchRanks::indexRowid(const QString& alias)
     return alias + QStringLiteral("\"rank\"");
 }
 
+QString SearchRanks::ranked(const QString& alias)
+{
+    return QStringLiteral("%1\"rank\" > %2").arg(alias).arg(-kRankBound);
+}
+
+QString SearchRanks::unranked(const QString& alias)
+{
+    return QStringLiteral("%1\"rank\" < %2").arg(alias).arg(-kRankBound);
+}
+
+QString SearchRanks::lowestUnranked(const Kind& k)
+{
+    // The table's first rank, one seek.
+    return QStringLiteral("min(COALESCE((SELECT MIN(\"rank\") FROM %1), %2), %2)").arg(q(k.table("row"))).arg(kUnrankedTop);
+}
+
+QString SearchRanks::listedRows(const Kind& k)
+{
+    // Two seeks: one statement with both would read every row.
+    return QStringLiteral("(COALESCE((SELECT MAX(\"rank\") FROM %1) - (SELECT MIN(\"rank\") FROM %1 WHERE %2), %3) / %4 + 1)")
+        .arg(q(k.table("row")), ranked(), QString::number(-kRankGap), QString::number(kRankGap));
+}
+
 namespace {
 
 // The index's rowid and texts of the rows picked by `rows` that have ranks,
@@ -33,8 +56,8 @@ QString indexedTexts(const Kind& k, const QString& rows, bool deleting = false)
     texts << SearchSchema::indexValues(k);
     // The rank is not a way to the rows ("+"): on statistics of a table that
     // was small the planner would read every ranked row by it.
-    return QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND +\"rank\" IS NOT NULL")
-        .arg(texts.join(QStringLiteral(", ")), q(k.table("row")), rows);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE (%3) AND +%4")
+        .arg(texts.join(QStringLiteral(", ")), q(k.table("row")), rows, SearchRanks::ranked());
 }
 
 } // namespace
@@ -72,15 +95,15 @@ QString SearchRanks::reindexRows(const Kind& k, const QString& fresh)
         QStringList after{QStringLiteral("NULL"), SearchRanks::indexRowid(QStringLiteral("o."))};
         before << SearchSchema::indexValues(k, QStringLiteral("o."));
         after << SearchSchema::indexValues(k, QStringLiteral("n."));
-        // The rows found by their numbers (a join would have the planner
+        // The rows found by their ranks (a join would have the planner
         // read every row for a filter), each taken out before it is put
         // back, by rowid.
         const QString rows = QStringLiteral("FROM %1 o").arg(q(k.table("row")));
-        const QString listed =
-            QStringLiteral("WHERE o.\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_redo\") AND +o.\"rank\" IS NOT NULL");
+        const QString listed = QStringLiteral("WHERE o.\"rank\" IN (SELECT \"rank\" FROM temp.\"kelm_ls_redo\") AND +")
+                               + SearchRanks::ranked(QStringLiteral("o."));
         return QStringLiteral("INSERT INTO %1 (%1, \"rowid\", %2) SELECT %3 %5 %7 UNION ALL "
                               "SELECT %4 %5 CROSS JOIN %6 n ON n.\"rowid\" = (SELECT d.\"fresh\" FROM temp.\"kelm_ls_redo\" d "
-                              "WHERE d.\"seq\" = o.\"seq\") %7 ORDER BY 2, 1 DESC")
+                              "WHERE d.\"rank\" = o.\"rank\") %7 ORDER BY 2, 1 DESC")
             .arg(q(k.table("fts")), SearchSchema::indexColumns(k).join(QStringLiteral(", ")), before.join(QStringLiteral(", ")),
                  after.join(QStringLiteral(", ")), rows, fresh, listed);
     });
@@ -98,8 +121,7 @@ constexpr qint64 kRankStep = kRankGap >> 9;
 // apart at least); it moves few of the rows the making ranked.
 constexpr qint64 kRankSparse = 3;
 constexpr qint64 kDenseWidth = 4 * kRankGap;
-// Ranks stay inside (-kRankBound, kRankBound).
-constexpr qint64 kRankBound = qint64(1) << 61;
+constexpr qint64 kRankBound = SearchRanks::kRankBound;
 
 std::atomic<qint64> rerankedRows{0};
 // The rows this thread's saves gave other ranks.
@@ -135,10 +157,11 @@ QString unrankedRowsText(const Kind& k)
     const QString row = q(k.table("row"));
     const QString c = q(k.rankColumn);
     const QString key = q(k.keyColumn);
-    const QString nearest = QStringLiteral("(SELECT ifnull(p.\"rank\", 'u') FROM %1 p WHERE %2 ORDER BY %3 LIMIT 1)");
+    const QString nearest = QStringLiteral("(SELECT iif(%4, 'u', p.\"rank\") FROM %1 p WHERE %2 ORDER BY %3 LIMIT 1)");
     const auto near = [&](const QString& where, const QString& order) {
         return nearest.arg(row, QString(where).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key),
-                           QString(order).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key));
+                           QString(order).replace(QStringLiteral("$c"), c).replace(QStringLiteral("$k"), key),
+                           SearchRanks::unranked(QStringLiteral("p.")));
     };
     // The next value up or down is found first, then its rows' last or
     // first key: read in one order, its rows (ties) would be sorted.
@@ -155,12 +178,15 @@ QString unrankedRowsText(const Kind& k)
         QStringLiteral("COALESCE(%1, CASE WHEN x.%2 IS NULL THEN NULL ELSE COALESCE(%3, %4) END)")
             .arg(near("p.$c IS x.$c AND p.$k > x.$k", "p.$k ASC"), c,
                  near(nextValue("MAX", "WHERE v.$c < x.$c"), "p.$k ASC"), near("p.$c IS NULL", "p.$c, p.$k ASC"));
-    // The unranked rows found on the ranks' index and sorted, whatever the
-    // statistics say: on those of a table that was small the planner reads
-    // the whole order's index for them instead.
-    return QStringLiteral("SELECT x.\"seq\", %1, %2 FROM %3 x INDEXED BY %6 WHERE x.\"rank\" IS NULL "
-                          "ORDER BY x.%4 DESC, x.%5 ASC")
-        .arg(before, after, row, c, key, q(k.rankIndex()));
+    // The unranked rows read from the table's start, no more rows than the
+    // ranks they may hold, and sorted, whatever the statistics say: on those
+    // of a table that was small the planner reads the whole table (or the
+    // order's index) for them instead.
+    return QStringLiteral("SELECT x.\"rank\", %1, %2 FROM (SELECT * FROM %3 NOT INDEXED ORDER BY \"rank\" LIMIT %7 - %8) x "
+                          "WHERE %6 ORDER BY x.%4 DESC, x.%5 ASC")
+        .arg(before, after, row, c, key, SearchRanks::unranked(QStringLiteral("x.")))
+        .arg(SearchRanks::kUnrankedTop)
+        .arg(SearchRanks::lowestUnranked(k));
 }
 
 } // namespace
@@ -176,36 +202,67 @@ ErrorCodeString ranksIn(sqlite3* db, const Kind& k, qint64 from, qint64 to, qint
                {from, to}, n);
 }
 
-// Gives the rows (seq, rank) their ranks.
-ErrorCodeString setRanks(sqlite3* db, const Kind& k, const QVector<QPair<qint64, qint64>>& ranks)
+// Gives the rows (rank before, rank after) their new ranks, which keep
+// their order. Those moving down go first, from the lowest, then those
+// moving up, from the highest: no row takes a rank another holds still.
+ErrorCodeString setRanks(sqlite3* db, const Kind& k, QVector<QPair<qint64, qint64>> ranks)
 {
+    std::sort(ranks.begin(), ranks.end(), [](const QPair<qint64, qint64>& a, const QPair<qint64, qint64>& b) {
+        const bool downA = a.second < a.first;
+        const bool downB = b.second < b.first;
+        if (downA != downB)
+            return downA;
+        return downA ? a.first < b.first : a.first > b.first;
+    });
     const QString set = once(QStringLiteral("setRanks/") + k.tag, [&k] {
-        return QStringLiteral("UPDATE %1 SET %2 WHERE \"seq\" = ?2").arg(q(k.table("row")), SearchSchema::rankedSql());
+        return QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"rank\" = ?2").arg(q(k.table("row")));
     });
     const Stmt stmt = prepare(db, set);
     if (!stmt)
         return failure(db, set);
     sqlite3_stmt* raw = stmt.get();
-    for (const auto& rank : ranks) {
+    for (const auto& rank : qAsConst(ranks)) {
         sqlite3_bind_int64(raw, 1, rank.second);
         sqlite3_bind_int64(raw, 2, rank.first);
-        if (sqlite3_step(raw) != SQLITE_DONE)
+        const int rc = sqlite3_step(raw);
+        // A rank another row holds: the ranks are not in their order.
+        if ((rc & 0xFF) == SQLITE_CONSTRAINT)
+            return ranksOutOfOrder(k, QStringLiteral("a new rank taken"));
+        if (rc != SQLITE_DONE)
             return failure(db, set);
         sqlite3_reset(raw);
     }
     return ErrorCodeString();
 }
 
-// Gives the rows (seq, rank) their new ranks. They leave the index (but
-// those an earlier widening of the save took out already) and are listed
-// in temp.kelm_ls_ranked to enter it again.
+// Lists the rows (rank before, rank after) in temp.kelm_ls_ranked by their
+// new ranks, to enter the index.
+ErrorCodeString listRanked(sqlite3* db, const QVector<QPair<qint64, qint64>>& ranks)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"rank\") VALUES (?1)", -1, &raw, nullptr)
+        != SQLITE_OK)
+        return failure(db, QStringLiteral("ranked"));
+    Stmt stmt(raw);
+    for (const auto& rank : ranks) {
+        sqlite3_bind_int64(raw, 1, rank.second);
+        if (sqlite3_step(raw) != SQLITE_DONE)
+            return failure(db, QStringLiteral("ranked"));
+        sqlite3_reset(raw);
+    }
+    return ErrorCodeString();
+}
+
+// Gives the rows (rank before, rank after) their new ranks. They leave the
+// index (but those an earlier widening of the save took out already) and
+// are listed in temp.kelm_ls_ranked, by their new ranks, to enter it again.
 ErrorCodeString moveRows(sqlite3* db, const Kind& k, const QVector<QPair<qint64, qint64>>& moved)
 {
-    const QString picked = QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_spread\")");
+    const QString picked = QStringLiteral("\"rank\" IN (SELECT \"rank\" FROM temp.\"kelm_ls_spread\")");
     ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\""));
     sqlite3_stmt* raw = nullptr;
     if (r.errorCode == 0
-        && sqlite3_prepare_v2(db, "INSERT INTO temp.\"kelm_ls_spread\" (\"seq\") VALUES (?1)", -1, &raw, nullptr) != SQLITE_OK)
+        && sqlite3_prepare_v2(db, "INSERT INTO temp.\"kelm_ls_spread\" (\"rank\") VALUES (?1)", -1, &raw, nullptr) != SQLITE_OK)
         return failure(db, QStringLiteral("spread"));
     {
         Stmt stmt(raw);
@@ -218,7 +275,11 @@ ErrorCodeString moveRows(sqlite3* db, const Kind& k, const QVector<QPair<qint64,
     }
     // Rows moved by an earlier widening are out of the index already.
     if (r.errorCode == 0)
-        r = exec(db, SearchRanks::unindexRows(k, picked + QStringLiteral(" AND \"seq\" NOT IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")")));
+        r = exec(db, SearchRanks::unindexRows(k, picked + QStringLiteral(" AND \"rank\" NOT IN (SELECT \"rank\" FROM temp.\"kelm_ls_ranked\")")));
+    if (r.errorCode == 0)
+        r = execEach(db, {QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\" WHERE \"rank\" IN (SELECT \"rank\" FROM "
+                                         "temp.\"kelm_ls_spread\")"),
+                          QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\"")});
     if (r.errorCode != 0)
         return r;
     r = setRanks(db, k, moved);
@@ -226,9 +287,7 @@ ErrorCodeString moveRows(sqlite3* db, const Kind& k, const QVector<QPair<qint64,
         return r;
     rerankedRows += moved.size();
     movedHere += moved.size();
-    return execEach(db, {QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT \"seq\" FROM "
-                                        "temp.\"kelm_ls_spread\""),
-                         QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\"")});
+    return listRanked(db, moved);
 }
 
 // A push moves this many rows at most, and makes room for the rows and
@@ -254,7 +313,7 @@ ErrorCodeString pushAside(sqlite3* db, const Kind& k, qint64 before, qint64 afte
     *made = false;
     struct Side
     {
-        // The rows from the gap's neighbour outwards (seq, rank), and the
+        // The rows from the gap's neighbour outwards (rank, rank), and the
         // most room a push of the first x of them makes.
         QVector<QPair<qint64, qint64>> rows;
         QVector<qint64> room;
@@ -262,8 +321,9 @@ ErrorCodeString pushAside(sqlite3* db, const Kind& k, qint64 before, qint64 afte
     Side sides[2];
     const QString row = q(k.table("row"));
     const QString nearest[2] = {
-        QStringLiteral("SELECT \"seq\", \"rank\" FROM %1 WHERE \"rank\" <= ?1 ORDER BY \"rank\" DESC LIMIT ?2").arg(row),
-        QStringLiteral("SELECT \"seq\", \"rank\" FROM %1 WHERE \"rank\" > ?1 ORDER BY \"rank\" ASC LIMIT ?2").arg(row)};
+        QStringLiteral("SELECT \"rank\", \"rank\" FROM %1 WHERE \"rank\" <= ?1 AND %2 ORDER BY \"rank\" DESC LIMIT ?2")
+            .arg(row, SearchRanks::ranked()),
+        QStringLiteral("SELECT \"rank\", \"rank\" FROM %1 WHERE \"rank\" > ?1 ORDER BY \"rank\" ASC LIMIT ?2").arg(row)};
     for (int side = 0; side < 2; ++side) {
         Side& s = sides[side];
         const Stmt stmt = prepare(db, nearest[side]);
@@ -494,7 +554,7 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
     const QString row = q(k.table("row"));
     QVector<QPair<qint64, qint64>> moved;
     {
-        const QByteArray sql = QStringLiteral("SELECT \"seq\", \"rank\" >= ?3, \"rank\" FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2 "
+        const QByteArray sql = QStringLiteral("SELECT \"rank\", \"rank\" >= ?3, \"rank\" FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2 "
                                               "ORDER BY \"rank\"")
                                    .arg(row)
                                    .toUtf8();
@@ -542,24 +602,25 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
 // room left, it is widened first (widenGap()).
 ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k)
 {
-    ErrorCodeString r = execEach(db, {QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\""),
-                                      once(QStringLiteral("unranked list/") + k.tag, [&k] {
-                                          return QStringLiteral("INSERT INTO temp.\"kelm_ls_ranked\" (\"seq\") SELECT "
-                                                                "\"seq\" FROM %1 WHERE \"rank\" IS NULL")
-                                              .arg(q(k.table("row")));
-                                      })});
+    qint64 waiting = 0;
+    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\""));
+    if (r.errorCode == 0)
+        r = run(db, once(QStringLiteral("unranked any/") + k.tag, [&k] {
+                    return QStringLiteral("SELECT %1 < %2").arg(SearchRanks::lowestUnranked(k)).arg(SearchRanks::kUnrankedTop);
+                }),
+                {}, &waiting);
     // No row without a rank: nothing to rank or index.
-    if (r.errorCode != 0 || sqlite3_changes64(db) == 0)
+    if (r.errorCode != 0 || waiting == 0)
         return r;
     const QString list = SearchRanks::unrankedRows(k);
     const QString newer = once(QStringLiteral("newer/") + k.tag, [&k] {
-        return QStringLiteral("SELECT (SELECT \"seq\" FROM %1 WHERE \"rank\" = ?1) > "
-                              "(SELECT \"seq\" FROM %1 WHERE \"rank\" = ?2)")
-            .arg(q(k.table("row")));
+        // A record saved later has the greater key.
+        return QStringLiteral("SELECT (SELECT %2 FROM %1 WHERE \"rank\" = ?1) > (SELECT %2 FROM %1 WHERE \"rank\" = ?2)")
+            .arg(q(k.table("row")), q(k.keyColumn));
     });
     struct Unranked
     {
-        qint64 seq;
+        qint64 waiting;
         bool hasBefore, hasAfter;
         qint64 before, after;
     };
@@ -658,18 +719,18 @@ ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k)
                 }
             }
             for (int n = i; n < j; ++n)
-                ranks.append({rows.at(n).seq, first + step * (n - i)});
+                ranks.append({rows.at(n).waiting, first + step * (n - i)});
             i = j;
         }
         if (crowded) {
-            if (crowded->seq == widenedFor || ++widenings > rows.size())
+            if (crowded->waiting == widenedFor || ++widenings > rows.size())
                 return ranksOutOfOrder(k, QStringLiteral("no room made for its rows"));
-            widenedFor = crowded->seq;
+            widenedFor = crowded->waiting;
             QHash<qint64, qint64> ranksMoved;
             // The other gaps between ranked rows, and their rows.
             QVector<Gap> others;
             for (const Unranked& u : qAsConst(rows)) {
-                if (!u.hasBefore || !u.hasAfter || u.seq == crowded->seq
+                if (!u.hasBefore || !u.hasAfter || u.waiting == crowded->waiting
                     || (u.before == crowded->before && u.after == crowded->after))
                     continue;
                 if (!others.isEmpty() && others.last().before == u.before && others.last().after == u.after)
@@ -693,11 +754,13 @@ ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k)
         }
         // Every unranked row listed has its rank now.
         r = setRanks(db, k, ranks);
+        if (r.errorCode == 0)
+            r = listRanked(db, ranks);
         if (r.errorCode != 0)
             return r;
         break;
     }
-    return indexRows(db, k, QStringLiteral("\"seq\" IN (SELECT \"seq\" FROM temp.\"kelm_ls_ranked\")"));
+    return indexRows(db, k, QStringLiteral("\"rank\" IN (SELECT \"rank\" FROM temp.\"kelm_ls_ranked\")"));
 }
 
 qint64 SearchRanks::reranked()

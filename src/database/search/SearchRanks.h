@@ -23,6 +23,24 @@ public:
     // two below 2^14, so a row's distance from the next made one takes two
     // (at 2^20 it took three).
     static constexpr qint64 kRankGap = (qint64(1) << 14) - 1;
+    // Ranks stay inside (-kRankBound, kRankBound). A row waiting for its
+    // place holds a rank below them, each new one below the lowest: the row
+    // table is keyed by rank, so the ranked rows are in their order and the
+    // rows waiting come before all of them, found from the table's start
+    // whatever the statistics say.
+    static constexpr qint64 kRankBound = qint64(1) << 61;
+    static constexpr qint64 kUnrankedTop = -(qint64(1) << 62);
+    // The condition that a row of `alias` ("" or "r.") has its place, or
+    // waits for it.
+    static QString ranked(const QString& alias = QString());
+    static QString unranked(const QString& alias = QString());
+    // The lowest rank of a waiting row, or kUnrankedTop where none waits
+    // below it: the next rows to wait take the ranks below it. (Rows a
+    // making fills take the ranks from kUnrankedTop up, after its mark.)
+    static QString lowestUnranked(const Kind& k);
+    // About the number of the kind's rows: the making gives ranks kRankGap
+    // apart, and so do the rows saved before the first or after the last.
+    static QString listedRows(const Kind& k);
     // Rows given another rank to make room for rows saved between them,
     // since the program started.
     static qint64 reranked();
@@ -54,6 +72,6 @@ public:
     static qint64 movedOnThisThread();
     // The trigram index's rowid of a row of `alias` ("" or "r."): its rank,
     // its place in the kind's first order. Rows get ranks once their kind is
-    // made; till then they are not in the index.
+    // made; till then they wait for them and are not in the index.
     static QString indexRowid(const QString& alias = QString());
 };

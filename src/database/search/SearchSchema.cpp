@@ -45,57 +45,39 @@ QString SearchSchema::stateTablesSql(bool ifMissing)
 
 QString SearchSchema::orderTableSql(const Kind& k)
 {
-    return QStringLiteral("CREATE TABLE %1 (\"pos\" INTEGER PRIMARY KEY, \"seq\" INTEGER NOT NULL)")
+    return QStringLiteral("CREATE TABLE %1 (\"pos\" INTEGER PRIMARY KEY, \"unranked\" INTEGER NOT NULL)")
         .arg(inSearch(k.table("order")));
 }
 
-QString SearchSchema::textsIndexSql(const Kind& k)
-{
-    QStringList texts;
-    for (const QString& c : k.searchable)
-        texts << q(c);
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (\"rank\", \"hidden\", \"jd\", %3) "
-                          "WHERE \"rank\" IS NOT NULL")
-        .arg(inSearch(k.textsIndex()), q(k.table("row")), texts.join(QStringLiteral(", ")));
-}
-
 namespace {
-
-// A 6-byte integer, the size of the ranks the making gives (kRankGap times
-// a row's place) from about the 2^17th place to 2^33; ranks below take
-// fewer bytes than their room, so no row grows when it is ranked.
-constexpr qint64 kRoom = qint64(1) << 40;
 
 // The trigram index's leaves hold about this many bytes, kLeavesAPage to a
 // page with their records' headers.
 constexpr int kLeafBytes = SearchFileCheck::kPageSize / SearchSchema::kLeavesAPage - 48;
 
-} // namespace
-
-QString SearchSchema::rankedSql()
+QString sortIndexSql(const Kind& k, const QString& c)
 {
-    return QStringLiteral("\"rank\" = ?1, %1 = NULL").arg(q(roomColumn()));
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)").arg(inSearch(k.sortIndex(c)), q(k.table("row")), q(c), q(k.keyColumn));
 }
 
-ErrorCodeString SearchSchema::indexTexts(sqlite3* db, const Kind& k)
+} // namespace
+
+QVector<QPair<QString, QString>> SearchSchema::orderIndexes(const Kind& k)
 {
-    return exec(db, textsIndexSql(k));
+    return {{k.sortIndex(k.rankColumn), sortIndexSql(k, k.rankColumn)}};
 }
 
 QVector<QPair<QString, QString>> SearchSchema::laterIndexes(const Kind& k)
 {
-    QVector<QPair<QString, QString>> out;
+    const QString row = k.table("row");
+    QVector<QPair<QString, QString>> out{
+        {row + QStringLiteral("_jd"),
+         QStringLiteral("CREATE INDEX %1 ON %2 (\"hidden\", \"jd\")").arg(inSearch(row + QStringLiteral("_jd")), q(row))},
+        {row + QStringLiteral("_odd"), QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
+                                           .arg(inSearch(row + QStringLiteral("_odd")), q(row))}};
     for (const QString& c : k.columns)
-        out.append({k.sortIndex(c), QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
-                                        .arg(inSearch(k.sortIndex(c)), q(k.table("row")), q(c), q(k.keyColumn))});
+        out.append({k.sortIndex(c), sortIndexSql(k, c)});
     return out;
-}
-
-QVector<QPair<QString, QString>> SearchSchema::rankedIndexes(const Kind& k)
-{
-    // By rank, with what a count of the rows found checks.
-    return {{k.rankIndex(), QStringLiteral("CREATE INDEX %1 ON %2 (\"rank\", \"hidden\", \"jd\")")
-                                .arg(inSearch(k.rankIndex()), q(k.table("row")))}};
 }
 
 ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool later)
@@ -109,10 +91,9 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool 
     QStringList sql{
         QStringLiteral("CREATE TABLE %1 (\"item\" PRIMARY KEY, \"rid\" INTEGER%2)")
             .arg(inSearch(k.table("item")), deps.isEmpty() ? QString() : QStringLiteral(", ") + deps.join(QStringLiteral(", "))),
-        QStringLiteral("CREATE TABLE %1 (\"seq\" INTEGER PRIMARY KEY, %2 INTEGER NOT NULL, \"hidden\" INTEGER NOT NULL, "
-                       "\"jd\" REAL, \"canon\" INTEGER NOT NULL, \"rank\" INTEGER, %3, %4 DEFAULT %5)")
-            .arg(inSearch(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", ")), q(roomColumn()))
-            .arg(kRoom),
+        QStringLiteral("CREATE TABLE %1 (\"rank\" INTEGER PRIMARY KEY, %2 INTEGER NOT NULL, \"hidden\" INTEGER NOT NULL, "
+                       "\"jd\" REAL, \"canon\" INTEGER NOT NULL, %3)")
+            .arg(inSearch(k.table("row")), q(k.keyColumn), columns.join(QStringLiteral(", "))),
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', columnsize=0, tokenize='%3')")
             .arg(inSearch(k.table("fts")), indexColumns(k).join(QStringLiteral(", ")), QLatin1String(SearchTokenizer::kName)),
         QStringLiteral("INSERT INTO %1 (%2, \"rank\") VALUES ('pgsz', %3)")
@@ -129,13 +110,6 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool 
                    .arg(d);
     }
     sql << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(inSearch(k.keyIndex()), q(k.table("row")), q(k.keyColumn));
-    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"hidden\", \"jd\")")
-               .arg(inSearch(k.table("row") + QStringLiteral("_jd")), q(k.table("row")));
-    if (later)
-        sql << rankedIndexes(k).first().second;
-    sql << textsIndexSql(k);
-    sql << QStringLiteral("CREATE INDEX %1 ON %2 (\"canon\") WHERE \"canon\" = 0")
-               .arg(inSearch(k.table("row") + QStringLiteral("_odd")), q(k.table("row")));
     if (later) {
         for (const auto& index : laterIndexes(k))
             sql << index.second;
@@ -170,18 +144,6 @@ QStringList SearchSchema::allTables(sqlite3* db, const QString& schema, bool mar
 
 namespace {
 
-// Whether the search file holds the index of the program's name `name`.
-bool indexExists(sqlite3* db, const QString& name)
-{
-    qint64 found = 0;
-    return run(db, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'index' AND name = '%2'")
-                       .arg(q(SearchSql::schema()), name),
-               {}, &found)
-                   .errorCode
-               == 0
-           && found > 0;
-}
-
 // The kind's trigram index is there, of another definition than this
 // layout's (the layout before it had a column for each searched column).
 // A look that fails says nothing of it.
@@ -191,13 +153,12 @@ bool indexOfOtherLayout(sqlite3* db, const Kind& k);
 
 bool SearchSchema::currentLayout(sqlite3* db, const Kind& k)
 {
-    // The layouts before this one had a trigram index column for each
-    // searched column (and before them no room in the rows, and no index
-    // of the ranks with the texts): such a kind is made again once.
-    return tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq"))
-           && hasColumn(db, k.table("row"), QStringLiteral("rank")) && hasColumn(db, k.table("row"), roomColumn())
-           && tableExists(db, k.table("fts")) && !indexOfOtherLayout(db, k)
-           && !tableExists(db, k.table("val")) && indexExists(db, k.textsIndex());
+    // The layouts before this one kept rows by their numbers, their ranks
+    // in a column (and before them a trigram index column for each
+    // searched column): such a kind is made again once.
+    return tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("rank"))
+           && !hasColumn(db, k.table("row"), QStringLiteral("seq")) && tableExists(db, k.table("fts"))
+           && !indexOfOtherLayout(db, k) && !tableExists(db, k.table("val"));
 }
 
 bool SearchSchema::earlierLayout(sqlite3* db)
@@ -219,9 +180,9 @@ bool SearchSchema::earlierLayout(sqlite3* db)
             if (tableExists(db, k.table(part)))
                 return true;
         }
-        // The layout before this one had no room in the rows; the check
-        // can go once no search file of that layout is left in use.
-        if (tableExists(db, k.table("row")) && !hasColumn(db, k.table("row"), roomColumn()))
+        // The layouts before this one kept rows by their numbers; the check
+        // can go once no search file of those layouts is left in use.
+        if (tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("seq")))
             return true;
         // The layout before this one had a trigram index column for each
         // searched column; the check can go once no search file of that

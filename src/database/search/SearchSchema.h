@@ -23,40 +23,24 @@ public:
     // A kind's rows in its first order, while they are ranked.
     static QString orderTableSql(const Kind& k);
     // The kind's tables, empty, with their indexes: they are filled a few
-    // items at a time afterwards. Without `later`, the laterIndexes() and
-    // the rankedIndexes() are left out.
+    // items at a time afterwards, keyed by their ranks. Without `later`,
+    // the laterIndexes() are left out.
     static ErrorCodeString createKindTables(sqlite3* db, const Kind& k, bool later = true);
-    // The row table's sort indexes, by name with their statements, in the
+    // The index of the kind's first order, by name with its statement: the
+    // making builds it after its fill, to take the rows in that order for
+    // their ranks, and drops it till they have them (laterIndexes() has it).
+    static QVector<QPair<QString, QString>> orderIndexes(const Kind& k);
+    // The row table's other indexes (shown rows by date, the odd dates, the
+    // columns' sort indexes), by name with their statements, in the
     // order they are made (the planner takes the index made last of two
     // that cost the same): only searches of a made kind read them, so the
-    // making builds them after its fill, one a piece (sorted, their pages
-    // full).
+    // making builds them once every row has its rank, one a piece (sorted,
+    // their pages full; a rank given to a row moves its entries).
     static QVector<QPair<QString, QString>> laterIndexes(const Kind& k);
-    // The index of the ranks, by name with its statement: the making builds
-    // it once every row is ranked, before it ranks the rows saved meanwhile
-    // (which read it), in one piece: given its ranks row by row, each row's
-    // entry would be written twice, under a NULL rank first.
-    static QVector<QPair<QString, QString>> rankedIndexes(const Kind& k);
-    // The index of the ranks with the searched texts, of the ranked rows
-    // only: the ranking's pieces give ranks in ascending order, so its
-    // rows are appended and its pages stay full (an index of every row
-    // took each row first under a NULL rank, and was left half empty).
-    // A statement that reads it says "rank" IS NOT NULL, or compares the
-    // rank. indexTexts() gives it to a kind ranked without it.
-    static QString textsIndexSql(const Kind& k);
     // The trigram index's leaves to a page of the search file (its leaves
     // of half a page keep a look for a row in a posting list short: the
     // look reads the row's leaf from its start).
     static constexpr int kLeavesAPage = 2;
-    // The row table's "room": a row is written unranked with the room a
-    // rank takes, which the rank's UPDATE gives back (rankedSql()). Its
-    // record keeps its size, so the row stays in place and the table's
-    // pages stay full (a rank added to every row split them: a quarter of
-    // each page was left empty).
-    static QString roomColumn() { return QStringLiteral("room"); }
-    // "SET" of the rank ?1 of a row, its room given back.
-    static QString rankedSql();
-    static ErrorCodeString indexTexts(sqlite3* db, const Kind& k);
     // The trigram index's columns: "c0" the first searched column's texts
     // and, where there are more, before it "rest" the others' in one
     // column (SearchTokenizer), whose postings carry no column number.

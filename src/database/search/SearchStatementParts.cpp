@@ -2,6 +2,7 @@
 
 #include "database/search/SearchCosts.h"
 #include "database/search/SearchFunctions.h"
+#include "database/search/SearchRanks.h"
 #include "database/search/SearchSql.h"
 
 using SearchSql::q;
@@ -142,8 +143,7 @@ QString piecePhrase(const Kind& k)
 
 QString postingsCap(const Kind& k)
 {
-    return QStringLiteral("((SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) / %2 + 1)")
-        .arg(q(k.table("row")), QString::number(kRowsPerPosting));
+    return QStringLiteral("(%1 / %2 + 1)").arg(SearchRanks::listedRows(k), QString::number(kRowsPerPosting));
 }
 
 namespace {
@@ -174,8 +174,6 @@ QString fewPostings(const Kind& k)
 }
 
 const QString kShown = QStringLiteral("\"hidden\" IN (0, ${INCLUDE_DELETED_ITEMS})");
-
-const QString kRanked = QStringLiteral("\"rank\" IS NOT NULL");
 
 QString inRange(const Kind& k, const QString& alias)
 {
@@ -225,8 +223,8 @@ QString rowName(const Kind& k)
 
 QString rowsByNumber(const Kind& k, const QString& numbers, const QString& columns)
 {
-    return QStringLiteral("SELECT %3.%4 FROM (%2) AS \"kelm_w\" CROSS JOIN %1 NOT INDEXED ON %3.\"seq\" >= "
-                          "\"kelm_w\".\"seq\" AND %3.\"seq\" <= \"kelm_w\".\"seq\"")
+    return QStringLiteral("SELECT %3.%4 FROM (%2) AS \"kelm_w\" CROSS JOIN %1 NOT INDEXED ON %3.\"rank\" >= "
+                          "\"kelm_w\".\"rank\" AND %3.\"rank\" <= \"kelm_w\".\"rank\"")
         .arg(rowRef(k), numbers, rowName(k), columns);
 }
 
@@ -237,7 +235,7 @@ QString extra(bool filtered)
 
 QString listedRows(const Kind& k)
 {
-    return QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1) AS \"listedRows\"").arg(q(k.table("row")));
+    return SearchRanks::listedRows(k) + QStringLiteral(" AS \"listedRows\"");
 }
 
 QString orderBy(const Kind& k)
@@ -338,25 +336,23 @@ QString sortedRows(const Kind& k, bool filtered, const QString& columns)
 
 QString lastOfFirstRanks(const Kind& k, qint64 ranks)
 {
-    return QStringLiteral("COALESCE((SELECT \"rank\" FROM %1 INDEXED BY %2 WHERE %3 ORDER BY \"rank\" LIMIT 1 OFFSET "
-                          "%4), 9223372036854775807)")
-        .arg(q(k.table("row")), q(k.rankIndex()), kRanked, QString::number(ranks - 1));
+    return QStringLiteral("COALESCE((SELECT \"rank\" FROM %1 NOT INDEXED ORDER BY \"rank\" LIMIT 1 OFFSET "
+                          "%2), 9223372036854775807)")
+        .arg(q(k.table("row")), QString::number(ranks - 1));
 }
 
 QString ranksWalked(const Kind& k, const QString& rankFilter, const QString& searched)
 {
     const QString row = q(k.table("row"));
     if (rankFilter.isEmpty())
-        return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 ORDER BY \"rank\"").arg(row, q(k.rankIndex()));
-    const QString texts = q(k.textsIndex());
+        return QStringLiteral("SELECT \"rank\" FROM %1 NOT INDEXED ORDER BY \"rank\"").arg(row);
     if (searched.isEmpty())
-        return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4) ORDER BY \"rank\"")
-            .arg(row, texts, kRanked, rankFilter);
+        return QStringLiteral("SELECT \"rank\" FROM %1 NOT INDEXED WHERE (%2) ORDER BY \"rank\"").arg(row, rankFilter);
     const QString bound = lastOfFirstRanks(k, kRanksBeforeSearched);
-    return QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND \"rank\" <= %4 AND (%5) "
-                          "ORDER BY \"rank\") UNION ALL SELECT * FROM (SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND "
-                          "\"rank\" > %4 AND (%6) ORDER BY \"rank\")")
-        .arg(row, texts, kRanked, bound, rankFilter, searched);
+    return QStringLiteral("SELECT * FROM (SELECT \"rank\" FROM %1 NOT INDEXED WHERE \"rank\" <= %2 AND (%3) "
+                          "ORDER BY \"rank\") UNION ALL SELECT * FROM (SELECT \"rank\" FROM %1 NOT INDEXED WHERE "
+                          "\"rank\" > %2 AND (%4) ORDER BY \"rank\")")
+        .arg(row, bound, rankFilter, searched);
 }
 
 QString walkedFirst(const Kind& k, bool byDate, const QString& budget, SearchStatements::Read read,
@@ -365,7 +361,7 @@ QString walkedFirst(const Kind& k, bool byDate, const QString& budget, SearchSta
     const bool down = read == SearchStatements::Read::Values;
     // The budget's rows read on the index alone, then each row by its
     // number: a row's columns are read only as the filter needs them. With
-    // `rankFilter`, the ranks' index with the texts: only the rows it
+    // `rankFilter`, the rows in the ranks' order: only the rows it
     // passes are read.
     if (read == SearchStatements::Read::Ranks)
         return rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched) + QStringLiteral(" LIMIT ") + budget);
@@ -403,7 +399,7 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
     const QString order = orderBy(k);
     const bool down = read == SearchStatements::Read::Values;
     const bool byRank = read == SearchStatements::Read::Ranks;
-    // The page's rows by their numbers, as the ranks' index with the texts
+    // The page's rows by their ranks, as the rows in the ranks' order
     // passes them, sorted: nothing else to test.
     if (!filling && byRank && filter.isEmpty() && withs.isEmpty())
         return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
@@ -445,15 +441,20 @@ QString restPage(const Kind& k, const QString& rows, const QString& withs)
 
 QString sampledRows(const Kind& k)
 {
-    return QStringLiteral("SELECT * FROM %1 NOT INDEXED WHERE \"seq\" IN (WITH RECURSIVE \"kelm_at\" (\"i\") AS (SELECT 1 UNION "
-                          "ALL SELECT \"i\" + 1 FROM \"kelm_at\" WHERE \"i\" < %2) SELECT \"i\" * (SELECT "
-                          "MAX(COALESCE(MAX(\"seq\"), 0) / %2, 1) FROM %1) FROM \"kelm_at\")")
-        .arg(q(k.table("row")), QString::number(kSampled));
+    // The first rank at or after each of kSampled points spread evenly
+    // over the ranks.
+    const QString row = q(k.table("row"));
+    const QString low = QStringLiteral("(SELECT MIN(\"rank\") FROM %1)").arg(row);
+    const QString high = QStringLiteral("(SELECT MAX(\"rank\") FROM %1)").arg(row);
+    return QStringLiteral("SELECT * FROM %1 NOT INDEXED WHERE \"rank\" IN (WITH RECURSIVE \"kelm_at\" (\"i\") AS (SELECT 0 UNION "
+                          "ALL SELECT \"i\" + 1 FROM \"kelm_at\" WHERE \"i\" < %2 - 1) SELECT (SELECT \"rank\" FROM %1 NOT INDEXED "
+                          "WHERE \"rank\" >= %3 + \"i\" * MAX((%4 - %3) / %2, 1) ORDER BY \"rank\" LIMIT 1) FROM \"kelm_at\")")
+        .arg(row, QString::number(kSampled), low, high);
 }
 
 QString firstMissesOf(const Kind& k, const QString& index)
 {
-    return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3")
+    return QStringLiteral("SELECT \"rank\" FROM %1 INDEXED BY %2 WHERE %3")
         .arg(q(k.table("row")), q(index), noValue(q(k.searchable.first())));
 }
 

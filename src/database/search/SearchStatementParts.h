@@ -96,10 +96,6 @@ QString fewPostings(const Kind& k);
 
 extern const QString kShown;
 
-// What a statement says to read the ranks' index with the texts, which
-// holds the ranked rows only (at rest, every row).
-extern const QString kRanked;
-
 // The date range on the rows of `alias` ("" or "x."); rows without a date
 // are in it for kinds that count them as dated at its start; every row is
 // for kinds without a range.
@@ -120,14 +116,14 @@ QString rowRef(const Kind& k);
 
 QString rowName(const Kind& k);
 
-// The rows whose numbers ("seq") `numbers` gives, in its order, each read by
-// its number. The number is a range of one: on an equality SQLite would
-// first read every row into a Bloom filter.
+// The rows whose ranks ("rank") `numbers` gives, in its order, each read by
+// its rank. The rank is a range of one: on an equality SQLite would first
+// read every row into a Bloom filter.
 QString rowsByNumber(const Kind& k, const QString& numbers, const QString& columns = QStringLiteral("*"));
 
 QString extra(bool filtered);
 
-// The listing's rows, about (rows removed leave their numbers).
+// The listing's rows, about (SearchRanks::listedRows()).
 QString listedRows(const Kind& k);
 
 QString orderBy(const Kind& k);
@@ -141,7 +137,7 @@ QString finish(const Kind& k, QString sql);
 // which is asked before the rows are read: for the walks that read many.
 QString walkFilter(const Kind& k, Compare compare, bool filtered, bool searched = false);
 
-// What is left to test of a row the ranks' index with the texts passed
+// What is left to test of a row the rows in the ranks' order passed
 // (walkFilter less `filtered`'s condition): that condition, or nothing.
 QString passedFilter(bool filtered);
 
@@ -190,7 +186,7 @@ QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStrin
 QString lastOfFirstRanks(const Kind& k, qint64 ranks);
 
 // The numbers of the rows of the ranks' order; with `rankFilter`, those
-// it passes, on the ranks' index with the texts. With `searched` (the same
+// it passes, in the ranks' order. With `searched` (the same
 // filter asking which columns may match), the first rows are read with
 // `rankFilter` and the others with `searched`, which is asked only when
 // the walk gets past them.
@@ -223,7 +219,7 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
 // for walkOr.
 QString restPage(const Kind& k, const QString& rows, const QString& withs);
 
-// kSampled of the rows, their numbers spread evenly over them: a seek each
+// kSampled of the rows, their ranks spread evenly over them: a seek each
 // (no index, which a condition on the sample could have chosen).
 QString sampledRows(const Kind& k);
 

@@ -1,6 +1,7 @@
 #include "database/search/SearchStatements.h"
 
 #include "database/search/SearchCosts.h"
+#include "database/search/SearchRanks.h"
 #include "database/search/SearchSql.h"
 #include "database/search/SearchStatementParts.h"
 
@@ -14,22 +15,21 @@ using namespace SearchStatementParts;
 
 QString SearchStatements::pageByPostings(const Kind& k, bool filtered, qint64 ranks)
 {
-    // The first ranks are tested on the ranks' index with the texts, as a
-    // LIKE scan would read them: a page found there needs no postings. The
+    // The first ranks are tested on the rows, in the ranks' order as a LIKE
+    // scan would read them: a page found there needs no postings. The
     // postings give the rest, past the last of them.
     const QString row = q(k.table("row"));
-    const QString texts = q(k.textsIndex());
     const QString fts = q(k.table("fts"));
     const QString bound = lastOfFirstRanks(k, ranks);
-    // Both give the rows' numbers, in the ranks' order: the page's rows
-    // are read once, past the limit (not carried through the union).
-    const QString first = QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND \"rank\" <= %4 AND (%5) "
+    // Both give the rows' ranks, in their order: the page's rows are read
+    // once, past the limit (not carried through the union).
+    const QString first = QStringLiteral("SELECT \"rank\" FROM %1 NOT INDEXED WHERE \"rank\" <= %2 AND (%3) "
                                          "ORDER BY \"rank\"")
-                              .arg(row, texts, kRanked, bound, walkFilter(k, Compare::Literal, false));
+                              .arg(row, bound, walkFilter(k, Compare::Literal, false));
     // The listing's own condition reads each row.
     const QString walked =
-        filtered ? rowsByNumber(k, first, QStringLiteral("\"seq\"")) + QStringLiteral(" WHERE 1") + extra(true) : first;
-    const QString posted = QStringLiteral("SELECT %3.\"seq\" FROM %1 CROSS JOIN %2 ON %3.\"rank\" = %1.\"rowid\" WHERE %1 "
+        filtered ? rowsByNumber(k, first, QStringLiteral("\"rank\"")) + QStringLiteral(" WHERE 1") + extra(true) : first;
+    const QString posted = QStringLiteral("SELECT %3.\"rank\" FROM %1 CROSS JOIN %2 ON %3.\"rank\" = %1.\"rowid\" WHERE %1 "
                                           "MATCH %4 AND %1.\"rowid\" > %5 AND %6 AND %7%8 ORDER BY %1.\"rowid\"")
                                .arg(fts, rowRef(k), rowName(k), phrase(k), bound, kShown, inRange(k), extra(filtered));
     return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
@@ -49,8 +49,8 @@ QString SearchStatements::pageWalk(const Kind& k, bool byDate, bool everyText, b
     const QString row = rowRef(k);
     const QString order = orderBy(k);
     const QString filter = walkFilter(k, compareOf(everyText, text), filtered);
-    // In the ranks' order, the ranks' index with the texts: only the rows
-    // it passes are read, until the page is full.
+    // In the ranks' order, the rows as they are kept, until the page is
+    // full.
     if (read == Read::Ranks)
         return walkOr(k, byDate, passedFilter(filtered), QStringLiteral("-1"), read, false,
                       walkFilter(k, compareOf(everyText, text), false));
@@ -89,11 +89,10 @@ QString SearchStatements::pageWalkedFirst(const Kind& k, bool byDate, bool filte
 QString SearchStatements::pageOfTexts(const Kind& k, bool firstOften, bool everyRow)
 {
     // The matches are many: each read by its rank through the postings costs
-    // more than reading every row's texts on the ranks' index with the
-    // texts, which holds the order's column. The best values kept there
-    // give the page's rows, but for those of the last value kept, whose
-    // ties go by the key (not on that index): they are read on the order's
-    // index.
+    // more than reading every row in the ranks' order. The best values kept
+    // there give the page's rows, but for those of the last value kept,
+    // whose ties go by the key (not in that order): they are read on the
+    // order's index.
     const QString row = q(k.table("row"));
     const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
     // A row whose first text matches reads no other column, where the
@@ -106,17 +105,17 @@ QString SearchStatements::pageOfTexts(const Kind& k, bool firstOften, bool every
     // kept rows: kept straight, each match's row was made before it was
     // compared with the best so far, a fifth of the read.)
     const QString bestOf =
-        QStringLiteral("SELECT * FROM (SELECT %3 AS \"kelm_v\", \"seq\" FROM %4 INDEXED BY %5 WHERE %6 AND %1 ORDER BY %3 "
+        QStringLiteral("SELECT * FROM (SELECT %3 AS \"kelm_v\", \"rank\" FROM %4 NOT INDEXED WHERE %1 ORDER BY %3 "
                        "${ASC_DESC} LIMIT CASE WHEN %2 THEN ${LIMIT_NUM} + ${OFFSET_NUM} ELSE 0 END)")
-            .arg(QStringLiteral("%1"), QStringLiteral("%2"), c, row, q(k.textsIndex()), kRanked);
+            .arg(QStringLiteral("%1"), QStringLiteral("%2"), c, row);
     const QString best = QStringLiteral("\"kelm_best\" AS MATERIALIZED (%1 LIMIT -1), ")
                              .arg(rowsThatCount(everyRow, bestOf, match, tested(match)));
     const QString last = QStringLiteral("(SELECT \"kelm_v\" FROM \"kelm_best\" ORDER BY \"kelm_v\" ${ASC_DESC} LIMIT 1 "
                                         "OFFSET (SELECT COUNT(*) - 1 FROM \"kelm_best\"))");
     const QString kept =
-        rowsByNumber(k, QStringLiteral("SELECT \"seq\" FROM \"kelm_best\" WHERE \"kelm_v\" IS NOT %1").arg(last));
-    const QString ties = QStringLiteral("SELECT %1.* FROM %2 ${SORT_INDEX} WHERE %3 IS %4 AND %1.%5 AND %6")
-                             .arg(rowName(k), rowRef(k), c, last, kRanked, tested(firstFirst));
+        rowsByNumber(k, QStringLiteral("SELECT \"rank\" FROM \"kelm_best\" WHERE \"kelm_v\" IS NOT %1").arg(last));
+    const QString ties = QStringLiteral("SELECT %1.* FROM %2 ${SORT_INDEX} WHERE %3 IS %4 AND %5")
+                             .arg(rowName(k), rowRef(k), c, last, tested(firstFirst));
     return finish(k, QStringLiteral("WITH %1SELECT ${COLUMNS_LIST} FROM (%2 UNION ALL %3) AS %4%5 "
                                     "LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
                          .arg(best.chopped(2) + QLatin1Char(' '), kept, ties, rowName(k), orderBy(k)));
@@ -129,7 +128,7 @@ namespace {
 // holds the text: every row of such a value matches, so its first rows on
 // the order's index are the page's, and only the rows of the other values
 // (and those without one) that come before the last of them are tested,
-// on the ranks' index with the texts, and sorted. Its parts, for the walk
+// in the ranks' order, and sorted. Its parts, for the walk
 // and the scanned page: the CTEs (`withs`), whether the order's
 // values allow it (`ok`), the rows of the values that hold the text
 // (`held`) and those of the others (`others`, tested by `filter` once
@@ -205,15 +204,14 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
                              "(\"ok\") AS MATERIALIZED (SELECT %3), \"kelm_heldrows\" AS MATERIALIZED (%4), %5")
                   .arg(values, anyOf(QStringList{QStringLiteral("kelm_v")}, compare), ok, heldRows, bound);
     v.held = QStringLiteral("SELECT * FROM \"kelm_heldrows\"");
-    // The others' rows are tested on the ranks' index with the texts. Where
-    // the sample shows few that pass, they are read by their numbers; else
+    // The others' rows are tested in the ranks' order. Where the sample
+    // shows few that pass, they are read by their ranks; else
     // they are met on the order's index in the page's order, and only the
     // first up to the page's end read.
     const QString tested =
-        QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM \"kelm_heldbound\" AS \"kelm_b\" CROSS JOIN %1 INDEXED BY %2 WHERE "
-                       "%3 AND %4 IS 1 AND %5 AND (%6) LIMIT CASE WHEN %7 AND (%8) AND (%9) THEN -1 ELSE 0 END)")
-            .arg(row, q(k.textsIndex()), kRanked, before.arg(c), notHeld, QStringLiteral("%1"), v.ok, othersBefore,
-                 QStringLiteral("%2"));
+        QStringLiteral("SELECT * FROM (SELECT \"rank\" FROM \"kelm_heldbound\" AS \"kelm_b\" CROSS JOIN %1 NOT INDEXED WHERE "
+                       "%2 IS 1 AND %3 AND (%4) LIMIT CASE WHEN %5 AND (%6) AND (%7) THEN -1 ELSE 0 END)")
+            .arg(row, before.arg(c), notHeld, QStringLiteral("%1"), v.ok, othersBefore, QStringLiteral("%2"));
     const QString matched =
         rowsThatCount(everyRow, tested, matchOfSearched(k, compare), walkFilter(k, compare, false, true));
     // More than one sampled row in kRowsPerOtherRead an other value's match,
@@ -222,8 +220,8 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
     const QString many = !filtered && othersMany ? QStringLiteral("1") : QStringLiteral("0");
     // Those that pass, a query of its own asked where it is used (nested
     // in place, the statement would be deeper than SQLite parses).
-    v.withs += QStringLiteral("\"kelm_othermatch\" (\"seq\") AS NOT MATERIALIZED (%1), ").arg(matched);
-    const QString passing = QStringLiteral("\"seq\" IN \"kelm_othermatch\"");
+    v.withs += QStringLiteral("\"kelm_othermatch\" (\"rank\") AS NOT MATERIALIZED (%1), ").arg(matched);
+    const QString passing = QStringLiteral("\"rank\" IN \"kelm_othermatch\"");
     const QString otherValues =
         QStringLiteral("SELECT \"kelm_v\" %1 ORDER BY \"kelm_v\" DESC LIMIT %2").arg(valuesBefore, QString::number(kFewValues + 2));
     // Met ascending on the order's index as it stands (the rows without a
@@ -236,12 +234,12 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
         QStringLiteral(" LIMIT CASE WHEN %1 AND %2 AND (%3) THEN %4 ELSE 0 END")
             .arg(many, v.ok, othersBefore, QStringLiteral("${LIMIT_NUM} + ${OFFSET_NUM}"));
     const QString inOrder =
-        descending ? QStringLiteral("SELECT %1.\"seq\" FROM (%2) AS \"kelm_o\" CROSS JOIN %3 ${SORT_INDEX} ON %1.%4 >= "
+        descending ? QStringLiteral("SELECT %1.\"rank\" FROM (%2) AS \"kelm_o\" CROSS JOIN %3 ${SORT_INDEX} ON %1.%4 >= "
                                     "\"kelm_o\".\"kelm_v\" AND %1.%4 <= \"kelm_o\".\"kelm_v\" WHERE %1.%5 UNION ALL SELECT "
-                                    "\"seq\" FROM %6 ${SORT_INDEX} WHERE %4 IS NULL AND %5%7")
+                                    "\"rank\" FROM %6 ${SORT_INDEX} WHERE %4 IS NULL AND %5%7")
                          .arg(rowName(k), otherValues, rowRef(k), c, passing, row, limit)
-                   : QStringLiteral("SELECT \"seq\" FROM %1 ${SORT_INDEX} WHERE %2%3%4").arg(row, passing, orderBy(k), limit);
-    v.others = rowsByNumber(k, QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM \"kelm_othermatch\" LIMIT CASE WHEN %1 THEN 0 "
+                   : QStringLiteral("SELECT \"rank\" FROM %1 ${SORT_INDEX} WHERE %2%3%4").arg(row, passing, orderBy(k), limit);
+    v.others = rowsByNumber(k, QStringLiteral("SELECT * FROM (SELECT \"rank\" FROM \"kelm_othermatch\" LIMIT CASE WHEN %1 THEN 0 "
                                               "ELSE -1 END) UNION ALL SELECT * FROM (%2)")
                                    .arg(many, inOrder));
     return v;
@@ -252,9 +250,7 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
 QString SearchStatements::pageRanksWalked(const Kind& k, bool filtered, Text text)
 {
     // A walk of every row in the ranks' order, as a LIKE scan of rows kept
-    // in that order reads them: its matches are the page, however few. The
-    // shown rows in range whose texts match are found on the ranks' index
-    // with the texts, each read by its number.
+    // in that order reads them: its matches are the page, however few.
     const QString filter = walkFilter(k, compareOf(false, text), false);
     return walkOr(k, false, passedFilter(filtered), QStringLiteral("-1"), Read::Ranks, false, filter,
                   walkFilter(k, compareOf(false, text), false, true));
@@ -279,9 +275,9 @@ ScanParts scanParts(const Kind& k, bool filtered, SearchStatements::Text text, q
     // The planner's sample of the rows says whether the matches are few.
     // When they are, the walk reads a far smaller share of the order's rows
     // (a walk that gives up costs more than the scan after it saves) and,
-    // once it gave up, the texts are tested on the ranks' index with the
-    // texts and only the rows that pass are read; else every row is read in
-    // turn. The matches are sorted.
+    // once it gave up, the texts are tested in the ranks' order and only the
+    // rows that pass are read again; else every row is read in turn. The
+    // matches are sorted.
     const Compare compare = compareOf(false, text);
     // In the order of a searched column of few values, one of which holds
     // the text, once the walk gave up only the other values' rows before
@@ -294,7 +290,7 @@ ScanParts scanParts(const Kind& k, bool filtered, SearchStatements::Text text, q
     const ValuedPage valued =
         valuedOrder ? valuedPage(k, filtered, compare, read != SearchStatements::Read::Plain, othersMany, countsEveryRow) : ValuedPage();
     const QString ok = valuedOrder ? valued.ok : QStringLiteral("0");
-    const QString rows = QStringLiteral("(SELECT COALESCE(MAX(\"seq\"), 0) FROM %1)").arg(q(k.table("row")));
+    const QString rows = SearchRanks::listedRows(k);
     // A small table's walk reads every row, where the matches are not few: a
     // share of it cannot fill a page, and every row walked costs little
     // more than every row read.
@@ -314,16 +310,15 @@ ScanParts scanParts(const Kind& k, bool filtered, SearchStatements::Text text, q
     if (valuedOrder && fewValues)
         parts.walkWiths = parts.withs;
     // (A limit is reckoned once, before any row is read: 0 reads none.)
-    const QString passed = QStringLiteral("SELECT * FROM (SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4) LIMIT -1)")
-                               .arg(q(k.table("row")), q(k.textsIndex()), kRanked,
+    const QString passed = QStringLiteral("SELECT * FROM (SELECT \"rank\" FROM %1 NOT INDEXED WHERE (%2) LIMIT -1)")
+                               .arg(q(k.table("row")),
                                     countsEveryRow ? matchOfSearched(k, compare) : walkFilter(k, compare, false, true));
     const QString passing = rowsByNumber(k, passed);
     const QString valuedRows =
         valuedOrder ? QStringLiteral(" UNION ALL %1 UNION ALL SELECT * FROM (%2 WHERE %3)").arg(valued.held, valued.others, filter)
                     : QString();
-    // The matches few: only the rows the ranks' index with the texts passes
-    // are read; else every row in turn (neither where few values hold the
-    // text).
+    // The matches few: only the rows that pass are read again; else every
+    // row in turn (neither where few values hold the text).
     const QString passingRows = QStringLiteral("SELECT * FROM (%1 WHERE %2 LIMIT CASE WHEN %3 THEN 0%4 ELSE %5 END)");
     const QString everyRow = QStringLiteral("SELECT * FROM (SELECT %1.* FROM %2 NOT INDEXED WHERE %3%4)");
     const QString unlessValued = valuedOrder ? QStringLiteral(" LIMIT CASE WHEN %1 THEN 0 ELSE -1 END").arg(ok) : QString();
@@ -359,21 +354,21 @@ QString SearchStatements::pageOfRunPostings(const Kind& k, bool filtered, Text t
     const QString filter = walkFilter(k, compareOf(false, text), filtered);
     const QString page = QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}) AS %2%3 LIMIT "
                                         "${LIMIT_NUM} OFFSET ${OFFSET_NUM}");
-    // Each posting's texts are tested on that index before its row is read.
+    // Each posting's row is read by its rank.
     if (readAtOnce <= 0) {
         const QString postings =
-            QStringLiteral("SELECT %1.* FROM %2 CROSS JOIN %3 INDEXED BY %6 ON %1.\"rank\" = %2.\"rowid\" WHERE %2 MATCH %4 "
-                           "AND %1.%7 AND %5 ORDER BY %2.\"rowid\"")
-                .arg(rowName(k), q(k.table("fts")), rowRef(k), piecePhrase(k), filter, q(k.textsIndex()), kRanked);
+            QStringLiteral("SELECT %1.* FROM %2 CROSS JOIN %3 NOT INDEXED ON %1.\"rank\" = %2.\"rowid\" WHERE %2 MATCH %4 "
+                           "AND %5 ORDER BY %2.\"rowid\"")
+                .arg(rowName(k), q(k.table("fts")), rowRef(k), piecePhrase(k), filter);
         return finish(k, page.arg(postings, rowName(k), orderBy(k)));
     }
     // The first postings read once, where they are all of them: where they
     // are not, none is looked up (the IN's list is empty), and the page
-    // gives up.
-    const QString postings = QStringLiteral("SELECT %1.* FROM %2 INDEXED BY %3 WHERE %1.\"rank\" IN (SELECT \"rank\" FROM "
-                                            "\"kelm_postings\" WHERE %4) AND %1.%5 AND %6 ORDER BY %1.\"rank\"")
-                                 .arg(rowName(k), rowRef(k), q(k.textsIndex()), postingsReadFew(k, readAtOnce), kRanked,
-                                      filter);
+    // gives up. Each row is looked up by its rank, whatever the
+    // statistics say (as a list to test, a small table's are read whole).
+    const QString postings = QStringLiteral("SELECT %1.* FROM \"kelm_postings\" AS \"kelm_p\" CROSS JOIN %2 NOT INDEXED ON "
+                                            "%1.\"rank\" = \"kelm_p\".\"rank\" WHERE %3 AND %4 ORDER BY %1.\"rank\"")
+                                 .arg(rowName(k), rowRef(k), postingsReadFew(k, readAtOnce), filter);
     return finish(k, postingsRead(k, readAtOnce) + page.arg(postings, rowName(k), orderBy(k)));
 }
 

@@ -26,12 +26,12 @@ public:
     // at a time, each value's rows by key ascending; Backwards, a
     // descending order read backwards, each value's rows sorted again, the
     // rows without a value after them in the index's order; Ranks, the
-    // first order descending (the ranks' order) walked on the ranks' index,
-    // each row read by its number (a page of a text the index cannot find).
+    // first order descending (the ranks' order) walked in the ranks' order,
+    // each row read by its rank (a page of a text the index cannot find).
     enum class Read { Plain, Values, Backwards, Ranks };
 
     // What the listing's sample of its rows (kSampled of them, spread over
-    // their numbers; listingFacts) says of a text, as the planner read it.
+    // their ranks; listingFacts) says of a text, as the planner read it.
     struct Sampled
     {
         // At most one sampled row in kSampleShare misses in the first
@@ -45,7 +45,7 @@ public:
 
     // The facts of a listing its searches are planned from, one row: the
     // searched texts of a sample of the rows ("sample", kSampled of them
-    // spread over their numbers: a JSON array of one array a row, NULL for
+    // spread over their ranks: a JSON array of one array a row, NULL for
     // a value LIKE reads as none), the searched columns (bit i for column
     // i, not the first) whose values are few texts ("valuedColumns"), and,
     // with `firstMisses`, the rows whose first text "%" does not match, up
@@ -126,7 +126,7 @@ public:
     static QString pageWalkedFirst(const Kind& k, bool byDate, bool filtered, qint64 walkRows, Read read = Read::Plain);
     // The sorted page of a text the index finds whose matches are many, in
     // the order of a searched column (no owner's condition, not the date
-    // order): every row's texts read in turn on the ranks' index with the
+    // order): every row's texts read in turn in the ranks' order with the
     // texts rather than each match through the postings. `firstOften`:
     // the planner's sample says the first texts hold the text often.
     // `everyRow`: made for every row shown and in the date range
@@ -134,8 +134,8 @@ public:
     // tested.
     static QString pageOfTexts(const Kind& k, bool firstOften = false, bool everyRow = false);
     // The page of a text the index cannot find in the ranks' order: the
-    // walk of every row on the ranks' index with the texts, each match read
-    // by its number (pageOfRunPostings in its place where a piece's
+    // walk of every row in the ranks' order, its matches the page
+    // (pageOfRunPostings in its place where a piece's
     // postings are few).
     static QString pageRanksWalked(const Kind& k, bool filtered, Text text);
     // The page of a walk of one in `rowsPerWalked` of the order's rows
@@ -153,11 +153,11 @@ public:
                                    Read read = Read::Plain, bool everyRowWalked = false, bool valuedOrder = false,
                                    bool fewMatches = false, bool fewValues = false, bool othersMany = false);
     // The same page from every match sorted, right on its own: every row
-    // read, or, where the matches are few, only those the ranks' index with
-    // the texts passes; in the order of few values, the rows of those that
+    // read, or, where the matches are few, only those that pass, read
+    // again by their ranks; in the order of few values, the rows of those that
     // hold the text and the others' before them. `everyRow` as for
-    // pageOfTexts, where the rows are read on the ranks' index with the
-    // texts (the matches few, or in the order of few values).
+    // pageOfTexts, where the rows are read in the ranks' order (the
+    // matches few, or in the order of few values).
     static QString pageScanned(const Kind& k, bool filtered, Text text, Read read = Read::Plain, bool valuedOrder = false,
                                bool fewMatches = false, bool fewValues = false, bool othersMany = false,
                                bool everyRow = false);
@@ -166,7 +166,7 @@ public:
     static QString everyRowLook(const Kind& k);
     // The page in the ranks' order of a Piece text whose run has 3
     // characters or more (as for countByScan), from the run's postings, in
-    // that order, each tested on the ranks' index with the texts before
+    // that order, each tested in the ranks' order before
     // its row is read: asked where fewPostingsLook says they are few, the
     // ranks' walk (pageRanksWalked) else. With `readAtOnce`, without the
     // look: the first postings, up to as many, are read once, and the page

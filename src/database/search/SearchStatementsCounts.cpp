@@ -1,6 +1,7 @@
 #include "database/search/SearchStatements.h"
 
 #include "database/search/SearchCosts.h"
+#include "database/search/SearchRanks.h"
 #include "database/search/SearchSql.h"
 #include "database/search/SearchStatementParts.h"
 
@@ -54,9 +55,9 @@ QString fewValuesCounts(const Kind& k, Compare compare, qint64 columns, QStringL
                       .arg(values, valuesWalk(k, k.searchable.at(i), kFewValues + 2));
         // The rows of the values that do not match and those without one,
         // up to one more than are few.
-        *withs << QStringLiteral("%1 AS MATERIALIZED (SELECT \"seq\" FROM (SELECT \"kelm_v\" FROM %2 WHERE (%3) IS NOT 1) "
+        *withs << QStringLiteral("%1 AS MATERIALIZED (SELECT \"rank\" FROM (SELECT \"kelm_v\" FROM %2 WHERE (%3) IS NOT 1) "
                                  "AS \"kelm_x\" CROSS JOIN %4 INDEXED BY %5 ON %6 >= \"kelm_x\".\"kelm_v\" AND %6 <= "
-                                 "\"kelm_x\".\"kelm_v\" UNION ALL SELECT \"seq\" FROM %4 INDEXED BY %5 WHERE %6 IS NULL "
+                                 "\"kelm_x\".\"kelm_v\" UNION ALL SELECT \"rank\" FROM %4 INDEXED BY %5 WHERE %6 IS NULL "
                                  "LIMIT (SELECT \"n\" FROM \"few\") + 1)")
                       .arg(odd, values, matches, row, q(index), c);
         QStringList others = k.searchable;
@@ -67,7 +68,7 @@ QString fewValuesCounts(const Kind& k, Compare compare, qint64 columns, QStringL
                                    "(SELECT 1 FROM %1 WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS (SELECT 1 FROM %1 "
                                    "WHERE %3) AND (SELECT COUNT(*) FROM %4) <= (SELECT \"n\" FROM \"few\") THEN "
                                    "(SELECT \"n\" FROM \"total\") - (SELECT COUNT(*) FROM %4) + (SELECT COUNT(*) FROM %5 "
-                                   "WHERE \"seq\" IN %4 AND (%6))")
+                                   "WHERE \"rank\" IN %4 AND (%6))")
                         .arg(values, QString::number(kFewValues), matches, odd, row, anyOf(others, compare));
     }
     return branches;
@@ -88,7 +89,7 @@ QString firstMisses(const Kind& k, const QString& index, const QString& first, i
     const QString row = q(k.table("row"));
     const QString c = q(k.searchable.first());
     if (startCases < 1)
-        return QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1").arg(row, q(index), first);
+        return QStringLiteral("SELECT \"rank\" FROM %1 INDEXED BY %2 WHERE (%3) IS NOT 1").arg(row, q(index), first);
     // The typed text in each case, in the order of the texts they start.
     QStringList starts;
     for (int variant = 0; variant < startCases; ++variant)
@@ -96,9 +97,9 @@ QString firstMisses(const Kind& k, const QString& index, const QString& first, i
     // A text that starts with `s` sorts from `s` to `s` and a byte 0xFF
     // (in no UTF-8 text).
     const auto end = [](const QString& s) { return QStringLiteral("(%1 || CAST(X'FF' AS TEXT))").arg(s); };
-    const QString part = QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4) IS NOT 1");
+    const QString part = QStringLiteral("SELECT \"rank\" FROM %1 INDEXED BY %2 WHERE %3 AND (%4) IS NOT 1");
     QStringList parts;
-    parts << QStringLiteral("SELECT \"seq\" FROM %1 INDEXED BY %2 WHERE %3 IS NULL").arg(row, q(index), c);
+    parts << QStringLiteral("SELECT \"rank\" FROM %1 INDEXED BY %2 WHERE %3 IS NULL").arg(row, q(index), c);
     parts << part.arg(row, q(index), QStringLiteral("%1 < (%2)").arg(c, starts.first()), first);
     for (int i = 0; i + 1 < starts.size(); ++i)
         parts << part.arg(row, q(index), QStringLiteral("%1 >= %2 AND %1 < (%3)").arg(c, end(starts.at(i)), starts.at(i + 1)),
@@ -113,15 +114,15 @@ namespace {
 
 // The CTEs of the rows whose first text misses ("odd", up to one more than
 // "few"), as firstMisses reads them. Made only when a way that reads them
-// is asked; "few" is a share of the rows' numbers, one step where a count
-// of the rows reads them all.
+// is asked; "few" is a share of the listing's rows (listedRows), two steps
+// where a count of the rows reads them all.
 QString oddWiths(const Kind& k, const QString& index, const QString& first, int startCases)
 {
     const QString row = q(k.table("row"));
     return QStringLiteral("\"total\" (\"n\") AS MATERIALIZED (SELECT COUNT(*) FROM %1), \"few\" (\"n\") AS "
-                          "MATERIALIZED (SELECT COALESCE(MAX(\"seq\"), 0) / %3 FROM %1), \"odd\" AS MATERIALIZED "
+                          "MATERIALIZED (SELECT %4 / %3), \"odd\" AS MATERIALIZED "
                           "(%2 LIMIT (SELECT \"n\" FROM \"few\") + 1)")
-        .arg(row, firstMisses(k, index, first, startCases), QString::number(kOddShare));
+        .arg(row, firstMisses(k, index, first, startCases), QString::number(kOddShare), SearchRanks::listedRows(k));
 }
 
 // Nearly every first text matches (a start the serials share), every row
@@ -134,7 +135,7 @@ QString oddBranch(const Kind& k, Compare compare)
     const QString otherRows =
         firstColumnAlone(k)
             ? QStringLiteral("0")
-            : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
+            : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"rank\" IN \"odd\" AND (%2))")
                   .arg(q(k.table("row")), anyOf(others, compare));
     return QStringLiteral(" WHEN (SELECT COUNT(*) FROM \"odd\") <= (SELECT \"n\" FROM \"few\") THEN (SELECT \"n\" FROM "
                           "\"total\") - (SELECT COUNT(*) FROM \"odd\") + %1")
@@ -152,13 +153,12 @@ QString caseOf(const QString& arms, const QString& otherwise)
 namespace {
 
 // The rows shown and in range that pass `match`. Without the owner's
-// condition, read on the ranks' index with the texts: it holds all a count
-// tests, in fewer pages.
+// condition, every row in the ranks' order, on no index.
 QString rowsCounted(const Kind& k, bool filtered, const QString& match)
 {
     return QStringLiteral("(SELECT COUNT(*) FROM %1%2 WHERE %3 AND %4 AND %5%6)")
-        .arg(rowRef(k), filtered ? QString() : QStringLiteral(" INDEXED BY ") + q(k.textsIndex()),
-             filtered ? kShown : kRanked + QStringLiteral(" AND ") + kShown, inRange(k), match, extra(filtered));
+        .arg(rowRef(k), filtered ? QString() : QStringLiteral(" NOT INDEXED"),
+             kShown, inRange(k), match, extra(filtered));
 }
 
 // Every row read and compared as the template's LIKE scan compares it
@@ -174,8 +174,7 @@ QString everyRowCompared(const Kind& k, bool filtered, bool everyRow, Compare co
     if (filtered || !everyRow)
         return rowsCounted(k, filtered, match);
     return !everyCount.isEmpty() ? everyCount
-                                 : QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND %4)")
-                                       .arg(q(k.table("row")), q(k.textsIndex()), kRanked, match);
+                                 : QStringLiteral("(SELECT COUNT(*) FROM %1 NOT INDEXED WHERE %2)").arg(q(k.table("row")), match);
 }
 
 // Whether every row counts, told for the planner's next count: known where
@@ -207,9 +206,8 @@ QString SearchStatements::countOfAll(const Kind& k, bool byTexts, bool everyRow)
                                      .arg(row, q(index), everyValue(first))
                                : QString();
         const QString misses =
-            QStringLiteral("(SELECT COUNT(*) FROM (%1 LIMIT (SELECT COALESCE(MAX(\"seq\"), 0) FROM %2) / %3 + 1)) AS "
-                           "\"firstMisses\"")
-                .arg(firstMissesOf(k, index), row, QString::number(kOddShare));
+            QStringLiteral("(SELECT COUNT(*) FROM (%1 LIMIT %2 / %3 + 1)) AS \"firstMisses\"")
+                .arg(firstMissesOf(k, index), SearchRanks::listedRows(k), QString::number(kOddShare));
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2, %3%4")
                              .arg(everyRowCompared(k, false, everyRow, Compare::Every, firstTexts), listedRows(k), misses,
                                   everyRowTold(k, everyRow)));
@@ -221,7 +219,7 @@ QString SearchStatements::countOfAll(const Kind& k, bool byTexts, bool everyRow)
     const QString otherRows =
         firstColumnAlone(k)
             ? QStringLiteral("0")
-            : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"seq\" IN \"odd\" AND (%2))")
+            : QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE \"rank\" IN \"odd\" AND (%2))")
                   .arg(row, anyOf(others, Compare::Every));
     const QString count = everyRow ? QStringLiteral("(SELECT COUNT(*) FROM %1) - (SELECT COUNT(*) FROM \"odd\") + %2")
                                          .arg(row, otherRows)
@@ -234,11 +232,11 @@ QString SearchStatements::countOfAll(const Kind& k, bool byTexts, bool everyRow)
 QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCases, bool firstFew, bool everyRow)
 {
     const QString fts = q(k.table("fts"));
-    // The rows found, shown and in range, their ranks read on the ranks'
-    // index; none is read when every row counts.
-    const QString joined = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = %1.\"rowid\" "
-                                          "WHERE %1 MATCH %5 AND %6 AND %7%8)")
-                               .arg(fts, rowRef(k), q(k.rankIndex()), rowName(k), phrase(k), kShown,
+    // The rows found, shown and in range, each read by its rank; none is
+    // read when every row counts.
+    const QString joined = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 NOT INDEXED ON %3.\"rank\" = %1.\"rowid\" "
+                                          "WHERE %1 MATCH %4 AND %5 AND %6%7)")
+                               .arg(fts, rowRef(k), rowName(k), phrase(k), kShown,
                                     inRange(k, rowName(k) + QLatin1Char('.')), extra(filtered));
     if (filtered)
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(joined, listedRows(k)));
@@ -258,23 +256,22 @@ QString SearchStatements::countByIndex(const Kind& k, bool filtered, int startCa
 
 QString SearchStatements::countOfPostings(const Kind& k, bool filtered, qint64 readAtOnce)
 {
-    const QString tested = QStringLiteral("%1.\"rank\" IS NOT NULL AND %2 AND %3 AND %4%5")
-                               .arg(rowName(k), kShown, inRange(k, rowName(k) + QLatin1Char('.')),
+    const QString tested = QStringLiteral("%1 AND %2 AND %3%4")
+                               .arg(kShown, inRange(k, rowName(k) + QLatin1Char('.')),
                                     matchOf(k, Compare::Piece, rowName(k) + QLatin1Char('.')), extra(filtered));
-    // After the look: each posting's texts tested on the ranks' index with
-    // the texts.
+    // After the look: each posting's row tested, read by its rank.
     if (readAtOnce <= 0) {
-        const QString postings = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 INDEXED BY %3 ON %4.\"rank\" = "
-                                                "%1.\"rowid\" WHERE %1 MATCH %5 AND %6)")
-                                     .arg(q(k.table("fts")), rowRef(k), q(k.textsIndex()), rowName(k), piecePhrase(k), tested);
+        const QString postings = QStringLiteral("(SELECT COUNT(*) FROM %1 CROSS JOIN %2 NOT INDEXED ON %3.\"rank\" = "
+                                                "%1.\"rowid\" WHERE %1 MATCH %4 AND %5)")
+                                     .arg(q(k.table("fts")), rowRef(k), rowName(k), piecePhrase(k), tested);
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(postings, listedRows(k)));
     }
-    // The first postings read once, their rows' texts tested on that index
-    // alone (looked up by rank: joined, SQLite plans to read the rows too).
-    // No row where they are not all read: the count gives up.
-    const QString postings = QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3.\"rank\" IN \"kelm_postings\" "
-                                            "AND %4)")
-                                 .arg(rowRef(k), q(k.textsIndex()), rowName(k), tested);
+    // The first postings read once, their rows looked up by rank (whatever
+    // the statistics say) and tested. No row where they are not all read:
+    // the count gives up.
+    const QString postings = QStringLiteral("(SELECT COUNT(*) FROM \"kelm_postings\" AS \"kelm_p\" CROSS JOIN %1 NOT INDEXED "
+                                            "ON %2.\"rank\" = \"kelm_p\".\"rank\" WHERE %3)")
+                                 .arg(rowRef(k), rowName(k), tested);
     return finish(k, postingsRead(k, readAtOnce) + QStringLiteral("SELECT %1 AS \"numRecords\", %2 WHERE %3")
                                                        .arg(postings, listedRows(k), postingsReadFew(k, readAtOnce)));
 }
@@ -321,10 +318,9 @@ QString SearchStatements::countByScan(const Kind& k, bool everyText, bool filter
         // column in one call.
         const QString last =
             sampled.firstFirst && k.searchable.size() > 1
-                ? QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND (%4 OR %5))")
-                      .arg(row, q(k.textsIndex()), kRanked, first, anyOfSearched(k, compare, QString(), 1))
-                : QStringLiteral("(SELECT COUNT(*) FROM %1 INDEXED BY %2 WHERE %3 AND (%4))")
-                      .arg(row, q(k.textsIndex()), kRanked, anyOfSearched(k, compare));
+                ? QStringLiteral("(SELECT COUNT(*) FROM %1 NOT INDEXED WHERE %2 OR %3)")
+                      .arg(row, first, anyOfSearched(k, compare, QString(), 1))
+                : QStringLiteral("(SELECT COUNT(*) FROM %1 NOT INDEXED WHERE %2)").arg(row, anyOfSearched(k, compare));
         count = caseOf(arms, last);
         if (!arms.isEmpty())
             withs.prepend(oddWiths(k, index, first, compare == Compare::Literal ? startCases : 0));

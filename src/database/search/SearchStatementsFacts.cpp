@@ -1,6 +1,7 @@
 #include "database/search/SearchStatements.h"
 
 #include "database/search/SearchCosts.h"
+#include "database/search/SearchRanks.h"
 #include "database/search/SearchSql.h"
 #include "database/search/SearchStatementParts.h"
 
@@ -39,9 +40,8 @@ QString SearchStatements::listingFacts(const Kind& k, bool firstMisses)
     // The rows without a first text, up to one more than are few.
     const QString index = k.sortIndex(k.searchable.first());
     if (firstMisses && !index.isEmpty())
-        facts << QStringLiteral("(SELECT COUNT(*) FROM (%1 LIMIT (SELECT COALESCE(MAX(\"seq\"), 0) FROM %2) / %3 + 1)) AS "
-                                "\"firstMisses\"")
-                     .arg(firstMissesOf(k, index), row, QString::number(kOddShare));
+        facts << QStringLiteral("(SELECT COUNT(*) FROM (%1 LIMIT %2 / %3 + 1)) AS \"firstMisses\"")
+                     .arg(firstMissesOf(k, index), SearchRanks::listedRows(k), QString::number(kOddShare));
     return finish(k, QStringLiteral("WITH \"kelm_sample\" AS MATERIALIZED (%1) SELECT %2")
                          .arg(sampledRows(k), facts.join(QStringLiteral(", "))));
 }

@@ -19,21 +19,11 @@ using Kind = SearchCatalogue::Kind;
 namespace {
 
 // Removes the rows listed in temp.kelm_ls_keys, and their texts from the
-// index. While the kind is being ranked (`ranking`), its order names rows
-// by number, and a new row takes the number after the highest one left:
-// the numbers above that leave the order with their rows, so that no row
-// saved later is ranked in a removed row's place.
-ErrorCodeString removeRows(sqlite3* db, const Kind& k, bool ranking)
+// index. (While the kind is being ranked, its order names the rows filled
+// by the ranks they wait with, above SearchRanks::kUnrankedTop: the rows
+// saved meanwhile wait below it, so none takes a removed row's place.)
+ErrorCodeString removeRows(sqlite3* db, const Kind& k)
 {
-    const QString highest = once(QStringLiteral("highest/") + k.tag, [&k] {
-        return QStringLiteral("SELECT COALESCE(MAX(\"seq\"), 0) FROM %1").arg(q(k.table("row")));
-    });
-    qint64 before = 0;
-    if (ranking) {
-        const ErrorCodeString r = run(db, highest, {}, &before);
-        if (r.errorCode != 0)
-            return r;
-    }
     const QString rows = once(QStringLiteral("keyed/") + k.tag, [&k] {
         return QStringLiteral("%1 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\")").arg(q(k.keyColumn));
     });
@@ -44,16 +34,7 @@ ErrorCodeString removeRows(sqlite3* db, const Kind& k, bool ranking)
         if (r.errorCode != 0)
             return r;
     }
-    if (!ranking)
-        return ErrorCodeString();
-    qint64 after = 0;
-    const ErrorCodeString r = run(db, highest, {}, &after);
-    if (r.errorCode != 0 || after >= before)
-        return r;
-    return run(db, once(QStringLiteral("order after/") + k.tag, [&k] {
-                   return QStringLiteral("DELETE FROM %1 WHERE \"seq\" > ?1").arg(q(k.table("order")));
-               }),
-               {after});
+    return ErrorCodeString();
 }
 
 } // namespace
@@ -110,15 +91,15 @@ QString keptRowsPairingText(const Kind& k)
     // rows before are looked up by their keys, whatever the statistics say
     // (the new rows' table has none to tell it is small; those of a table
     // made small would have its rows read through).
-    QStringList pairs{QStringLiteral("n.\"rowid\""), QStringLiteral("o.\"seq\"")};
+    QStringList pairs{QStringLiteral("n.\"rowid\""), QStringLiteral("o.\"rank\"")};
     for (const QString& c : quotedAll(filledColumns(k)))
         pairs << QStringLiteral("o.") + c << QStringLiteral("n.") + c;
     return QStringLiteral("SELECT %1 FROM %3 o INDEXED BY %6 CROSS JOIN %2 n ON n.%4 = o.%4 AND n.%5 IS o.%5 "
-                          "WHERE o.%4 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\") AND o.\"rank\" IS NOT NULL "
+                          "WHERE o.%4 IN (SELECT \"rid\" FROM temp.\"kelm_ls_keys\") AND %7 "
                           "AND (SELECT COUNT(*) FROM %2 m WHERE m.%4 = o.%4) = 1 "
                           "AND (SELECT COUNT(*) FROM %3 p WHERE p.%4 = o.%4) = 1")
         .arg(pairs.join(QStringLiteral(", ")), QStringLiteral("temp.") + q(newRowsTable(k)), q(k.table("row")),
-             q(k.keyColumn), q(k.rankColumn), q(k.keyIndex()));
+             q(k.keyColumn), q(k.rankColumn), q(k.keyIndex()), SearchRanks::ranked(QStringLiteral("o.")));
 }
 
 } // namespace
@@ -149,9 +130,9 @@ ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_pend\" (\"item\" PRIMARY KEY) WITHOUT ROWID;"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_rowids\" (\"r\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_keys\" (\"rid\" INTEGER PRIMARY KEY);"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_ranked\" (\"seq\" INTEGER PRIMARY KEY);"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"seq\" INTEGER PRIMARY KEY);"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_redo\" (\"seq\" INTEGER PRIMARY KEY, \"fresh\" INTEGER);"));
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_ranked\" (\"rank\" INTEGER PRIMARY KEY);"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"rank\" INTEGER PRIMARY KEY);"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_redo\" (\"rank\" INTEGER PRIMARY KEY, \"fresh\" INTEGER);"));
 }
 
 namespace {
@@ -183,6 +164,17 @@ bool sameValue(sqlite3_stmt* stmt, int a, int b)
     }
 }
 
+// The new rows' table's rows added to the row table, each waiting for its
+// rank: below the lowest of those waiting, the first the highest.
+ErrorCodeString keepNewRows(sqlite3* db, const Kind& k)
+{
+    return exec(db, once(QStringLiteral("keep new/") + k.tag, [&k] {
+                    const QString columns = quotedAll(filledColumns(k)).join(QStringLiteral(", "));
+                    return QStringLiteral("INSERT INTO %1 (\"rank\", %2) SELECT %3 - \"rowid\", %2 FROM %4 ORDER BY \"rowid\" DESC")
+                        .arg(q(k.table("row")), columns, SearchRanks::lowestUnranked(k), QStringLiteral("temp.") + q(newRowsTable(k)));
+                }));
+}
+
 // The rows of the pending items made again: a row whose key and value of
 // the first order are those of the one row it replaces keeps that row's
 // place and rank, and only its changed columns are written (the indexes of
@@ -210,7 +202,7 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
     const QString pairing = SearchUpkeep::keptRowsPairing(k);
     struct Kept
     {
-        qint64 fresh, seq, key;
+        qint64 fresh, rank, key;
         QStringList changed;
     };
     QVector<Kept> kept;
@@ -232,7 +224,7 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
             }
             if (searched) {
                 const ErrorCodeString added = run(
-                    db, QStringLiteral("INSERT INTO temp.\"kelm_ls_redo\" (\"seq\", \"fresh\") VALUES (?1, ?2)"), {one.seq, one.fresh});
+                    db, QStringLiteral("INSERT INTO temp.\"kelm_ls_redo\" (\"rank\", \"fresh\") VALUES (?1, ?2)"), {one.rank, one.fresh});
                 if (added.errorCode != 0)
                     return added;
                 texts = true;
@@ -254,10 +246,10 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
         if (!one.changed.isEmpty()) {
             const QString changed = one.changed.join(QStringLiteral(", "));
             r = run(db, once(QStringLiteral("update/%1/").arg(k.tag) + changed, [&] {
-                        return QStringLiteral("UPDATE %1 SET (%2) = (SELECT %2 FROM %3 WHERE \"rowid\" = ?1) WHERE \"seq\" = ?2")
+                        return QStringLiteral("UPDATE %1 SET (%2) = (SELECT %2 FROM %3 WHERE \"rowid\" = ?1) WHERE \"rank\" = ?2")
                             .arg(row, changed, fresh);
                     }),
-                    {one.fresh, one.seq});
+                    {one.fresh, one.rank});
             if (r.errorCode != 0)
                 return r;
         }
@@ -275,14 +267,25 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
     // Each row kept took one key and one new row: what is left, if any, is
     // removed and inserted.
     if (keys > kept.size())
-        r = removeRows(db, k, false);
+        r = removeRows(db, k);
     if (r.errorCode == 0 && made > kept.size())
-        r = exec(db, once(QStringLiteral("keep new/") + k.tag, [&] {
-                     return QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(row, quoted.join(QStringLiteral(", ")), fresh);
-                 }));
+        r = keepNewRows(db, k);
     if (r.errorCode == 0 && made > kept.size())
         r = exec(db, emptied);
     return r;
+}
+
+// The rows of the pending items, made anew: added to wait for their ranks.
+ErrorCodeString addRows(sqlite3* db, const Kind& k, const QString& rowFill)
+{
+    const QString fresh = once(QStringLiteral("new rows/") + k.tag, [&k] { return QStringLiteral("temp.") + q(newRowsTable(k)); });
+    const QString emptied = once(QStringLiteral("empty new/") + k.tag, [&] { return QStringLiteral("DELETE FROM ") + fresh; });
+    ErrorCodeString r = exec(db, emptied);
+    if (r.errorCode == 0)
+        r = exec(db, once(QStringLiteral("fill new/") + k.tag, [&] { return QString(rowFill).replace(QStringLiteral("${ROWS}"), fresh); }));
+    if (r.errorCode == 0 && sqlite3_changes64(db) > 0)
+        r = keepNewRows(db, k);
+    return r.errorCode != 0 ? r : exec(db, emptied);
 }
 
 } // namespace
@@ -363,8 +366,9 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank, q
     const bool replacing = rank && had != 0;
     // Not ranked here while the kind is being made; its order is there
     // while its rows are being ranked.
+    const bool ranking = !rank && tableExists(db, k.table("order"));
     if (had != 0 && !replacing)
-        r = removeRows(db, k, !rank && tableExists(db, k.table("order")));
+        r = removeRows(db, k);
     if (r.errorCode != 0)
         return r;
     if (listed != 0)
@@ -374,9 +378,15 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank, q
     const QString rowFill = once(QStringLiteral("rows of/") + k.tag, [&] {
         return QString(k.rowFill).replace(QStringLiteral("${ITEMS}"), QStringLiteral("i.\"item\" IN ") + pend);
     });
-    r = replacing ? keepRowsInPlace(db, k, rowFill, had)
-                  : exec(db, once(QStringLiteral("fill rows/") + k.tag,
-                                  [&] { return QString(rowFill).replace(QStringLiteral("${ROWS}"), q(k.table("row"))); }));
+    // While the kind is filled it has no ranked row: a new row takes the
+    // rank after the highest, the making's mark's at least (SearchMaking).
+    if (replacing)
+        r = keepRowsInPlace(db, k, rowFill, had);
+    else if (!rank && !ranking)
+        r = exec(db, once(QStringLiteral("fill rows/") + k.tag,
+                          [&] { return QString(rowFill).replace(QStringLiteral("${ROWS}"), q(k.table("row"))); }));
+    else
+        r = addRows(db, k, rowFill);
     if (r.errorCode == 0 && rank)
         r = SearchRanks::rankRows(db, k);
     if (r.errorCode != 0)
