@@ -142,17 +142,17 @@ bool SearchRanks::ranksInDoubt(const ErrorCodeString& error)
 }
 
 namespace {
-QString unrankedRowsText(const Kind& k);
+QString unrankedRowsText(const Kind& k, const QString& fresh);
 } // namespace
 
-QString SearchRanks::unrankedRows(const Kind& k)
+QString SearchRanks::unrankedRows(const Kind& k, const QString& fresh)
 {
-    return once(QStringLiteral("unranked/") + k.tag, [&k] { return unrankedRowsText(k); });
+    return once(QStringLiteral("unranked/%1/").arg(k.tag) + fresh, [&] { return unrankedRowsText(k, fresh); });
 }
 
 namespace {
 
-QString unrankedRowsText(const Kind& k)
+QString unrankedRowsText(const Kind& k, const QString& fresh)
 {
     const QString row = q(k.table("row"));
     const QString c = q(k.rankColumn);
@@ -178,6 +178,8 @@ QString unrankedRowsText(const Kind& k)
         QStringLiteral("COALESCE(%1, CASE WHEN x.%2 IS NULL THEN NULL ELSE COALESCE(%3, %4) END)")
             .arg(near("p.$c IS x.$c AND p.$k > x.$k", "p.$k ASC"), c,
                  near(nextValue("MAX", "WHERE v.$c < x.$c"), "p.$k ASC"), near("p.$c IS NULL", "p.$c, p.$k ASC"));
+    if (!fresh.isEmpty())
+        return QStringLiteral("SELECT x.\"rowid\", %1, %2 FROM %3 x ORDER BY x.%4 DESC, x.%5 ASC").arg(before, after, fresh, c, key);
     // The unranked rows read from the table's start, no more rows than the
     // ranks they may hold, and sorted, whatever the statistics say: on those
     // of a table that was small the planner reads the whole table (or the
@@ -288,6 +290,40 @@ ErrorCodeString moveRows(sqlite3* db, const Kind& k, const QVector<QPair<qint64,
     rerankedRows += moved.size();
     movedHere += moved.size();
     return listRanked(db, moved);
+}
+
+// Adds the rows (rowid in `fresh`, rank) of `fresh` to the row table at
+// their ranks, in the ranks' order.
+ErrorCodeString placeRows(sqlite3* db, const Kind& k, const QString& fresh, const QVector<QPair<qint64, qint64>>& ranks)
+{
+    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_placed\""));
+    sqlite3_stmt* raw = nullptr;
+    if (r.errorCode == 0
+        && sqlite3_prepare_v2(db, "INSERT INTO temp.\"kelm_ls_placed\" (\"rank\", \"fresh\") VALUES (?1, ?2)", -1, &raw, nullptr)
+               != SQLITE_OK)
+        return failure(db, QStringLiteral("placed"));
+    {
+        Stmt stmt(raw);
+        for (const auto& rank : ranks) {
+            sqlite3_bind_int64(raw, 1, rank.second);
+            sqlite3_bind_int64(raw, 2, rank.first);
+            if (sqlite3_step(raw) != SQLITE_DONE)
+                return failure(db, QStringLiteral("placed"));
+            sqlite3_reset(raw);
+        }
+    }
+    r = exec(db, once(QStringLiteral("place/%1/").arg(k.tag) + fresh, [&] {
+                 QStringList columns{q(k.keyColumn), QStringLiteral("\"hidden\""), QStringLiteral("\"jd\""), QStringLiteral("\"canon\"")};
+                 for (const QString& c : k.columns)
+                     columns << q(c);
+                 QStringList from;
+                 for (const QString& c : qAsConst(columns))
+                     from << QStringLiteral("n.") + c;
+                 return QStringLiteral("INSERT INTO %1 (\"rank\", %2) SELECT p.\"rank\", %3 FROM temp.\"kelm_ls_placed\" p "
+                                       "CROSS JOIN %4 n ON n.\"rowid\" = p.\"fresh\" ORDER BY p.\"rank\"")
+                     .arg(q(k.table("row")), columns.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")), fresh);
+             }));
+    return r.errorCode != 0 ? r : exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_placed\""));
 }
 
 // A push moves this many rows at most, and makes room for the rows and
@@ -600,11 +636,14 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
 // A run of rows in a gap with room is packed beside the
 // neighbour made last; in a narrower one, spread evenly; where a gap has no
 // room left, it is widened first (widenGap()).
-ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k)
+ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k, const QString& fresh)
 {
     qint64 waiting = 0;
     ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\""));
-    if (r.errorCode == 0)
+    if (r.errorCode == 0 && !fresh.isEmpty())
+        r = run(db, once(QStringLiteral("fresh any/") + fresh, [&] { return QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(fresh); }),
+                {}, &waiting);
+    else if (r.errorCode == 0)
         r = run(db, once(QStringLiteral("unranked any/") + k.tag, [&k] {
                     return QStringLiteral("SELECT %1 < %2").arg(SearchRanks::lowestUnranked(k)).arg(SearchRanks::kUnrankedTop);
                 }),
@@ -612,7 +651,7 @@ ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k)
     // No row without a rank: nothing to rank or index.
     if (r.errorCode != 0 || waiting == 0)
         return r;
-    const QString list = SearchRanks::unrankedRows(k);
+    const QString list = SearchRanks::unrankedRows(k, fresh);
     const QString newer = once(QStringLiteral("newer/") + k.tag, [&k] {
         // A record saved later has the greater key.
         return QStringLiteral("SELECT (SELECT %2 FROM %1 WHERE \"rank\" = ?1) > (SELECT %2 FROM %1 WHERE \"rank\" = ?2)")
@@ -753,7 +792,7 @@ ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k)
             continue;
         }
         // Every unranked row listed has its rank now.
-        r = setRanks(db, k, ranks);
+        r = fresh.isEmpty() ? setRanks(db, k, ranks) : placeRows(db, k, fresh, ranks);
         if (r.errorCode == 0)
             r = listRanked(db, ranks);
         if (r.errorCode != 0)

@@ -49,11 +49,16 @@ public:
     // where there is none, as the order's indexes find them: one step each,
     // where looking past the unranked rows for a ranked one would read every
     // row of the batch for each.
-    static QString unrankedRows(const Kind& k);
+    // With `fresh` (a table of new rows), the rows of that table, their
+    // rowids in the first column.
+    static QString unrankedRows(const Kind& k, const QString& fresh = QString());
     // Gives every unranked row of the kind a rank between its neighbours'
     // and indexes it. Neighbours whose ranks are out of their order, or a
     // widening that made no room, put the kind in doubt (ranksInDoubt()).
-    static ErrorCodeString rankRows(sqlite3* db, const Kind& k);
+    // With `fresh`, the rows of that table (of the row table's columns,
+    // but the rank) instead, each added to the row table at its rank: none
+    // is written twice, first waiting, then moved.
+    static ErrorCodeString rankRows(sqlite3* db, const Kind& k, const QString& fresh = QString());
     // The error of a kind whose ranks are not in their order: the kind is
     // made again.
     static bool ranksInDoubt(const ErrorCodeString& error);

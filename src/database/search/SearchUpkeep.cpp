@@ -132,6 +132,7 @@ ErrorCodeString SearchUpkeep::ensureTempTables(sqlite3* db)
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_keys\" (\"rid\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_ranked\" (\"rank\" INTEGER PRIMARY KEY);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_spread\" (\"rank\" INTEGER PRIMARY KEY);"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_placed\" (\"rank\" INTEGER PRIMARY KEY, \"fresh\" INTEGER);"
                         "CREATE TEMP TABLE IF NOT EXISTS \"kelm_ls_redo\" (\"rank\" INTEGER PRIMARY KEY, \"fresh\" INTEGER);"));
 }
 
@@ -269,14 +270,15 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
     if (keys > kept.size())
         r = removeRows(db, k);
     if (r.errorCode == 0 && made > kept.size())
-        r = keepNewRows(db, k);
+        r = SearchRanks::rankRows(db, k, fresh);
     if (r.errorCode == 0 && made > kept.size())
         r = exec(db, emptied);
     return r;
 }
 
-// The rows of the pending items, made anew: added to wait for their ranks.
-ErrorCodeString addRows(sqlite3* db, const Kind& k, const QString& rowFill)
+// The rows of the pending items, made anew: added at their ranks where the
+// kind is made (`rank`), else to wait for them.
+ErrorCodeString addRows(sqlite3* db, const Kind& k, const QString& rowFill, bool rank)
 {
     const QString fresh = once(QStringLiteral("new rows/") + k.tag, [&k] { return QStringLiteral("temp.") + q(newRowsTable(k)); });
     const QString emptied = once(QStringLiteral("empty new/") + k.tag, [&] { return QStringLiteral("DELETE FROM ") + fresh; });
@@ -284,7 +286,7 @@ ErrorCodeString addRows(sqlite3* db, const Kind& k, const QString& rowFill)
     if (r.errorCode == 0)
         r = exec(db, once(QStringLiteral("fill new/") + k.tag, [&] { return QString(rowFill).replace(QStringLiteral("${ROWS}"), fresh); }));
     if (r.errorCode == 0 && sqlite3_changes64(db) > 0)
-        r = keepNewRows(db, k);
+        r = rank ? SearchRanks::rankRows(db, k, fresh) : keepNewRows(db, k);
     return r.errorCode != 0 ? r : exec(db, emptied);
 }
 
@@ -386,9 +388,7 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank, q
         r = exec(db, once(QStringLiteral("fill rows/") + k.tag,
                           [&] { return QString(rowFill).replace(QStringLiteral("${ROWS}"), q(k.table("row"))); }));
     else
-        r = addRows(db, k, rowFill);
-    if (r.errorCode == 0 && rank)
-        r = SearchRanks::rankRows(db, k);
+        r = addRows(db, k, rowFill, rank);
     if (r.errorCode != 0)
         return r;
     return execEach(db, {QStringLiteral("DELETE FROM temp.\"kelm_ls_keys\""), QStringLiteral("DELETE FROM temp.\"kelm_ls_pend\"")});
