@@ -156,8 +156,10 @@ bool SearchSchema::currentLayout(sqlite3* db, const Kind& k)
     // The layouts before this one kept rows by their numbers, their ranks
     // in a column (and before them a trigram index column for each
     // searched column): such a kind is made again once.
+    // (A look at the numbers' column that fails finds no layout current.)
+    bool unread = true;
     return tableExists(db, k.table("row")) && hasColumn(db, k.table("row"), QStringLiteral("rank"))
-           && !hasColumn(db, k.table("row"), QStringLiteral("seq")) && tableExists(db, k.table("fts"))
+           && !hasColumn(db, k.table("row"), QStringLiteral("seq"), &unread) && !unread && tableExists(db, k.table("fts"))
            && !indexOfOtherLayout(db, k) && !tableExists(db, k.table("val"));
 }
 

@@ -308,8 +308,10 @@ bool tableKnown(sqlite3* db, const QString& name, const QString& schema)
            == SQLITE_OK;
 }
 
-bool hasColumn(sqlite3* db, const QString& table, const QString& column)
+bool hasColumn(sqlite3* db, const QString& table, const QString& column, bool* unread)
 {
+    if (unread)
+        *unread = true;
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info(?1, 'kelm_search') WHERE name = ?2", -1, &raw, nullptr)
         != SQLITE_OK)
@@ -319,7 +321,10 @@ bool hasColumn(sqlite3* db, const QString& table, const QString& column)
     const QByteArray c = column.toUtf8();
     sqlite3_bind_text(raw, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
     sqlite3_bind_text(raw, 2, c.constData(), c.size(), SQLITE_TRANSIENT);
-    return sqlite3_step(raw) == SQLITE_ROW;
+    const int rc = sqlite3_step(raw);
+    if (unread)
+        *unread = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    return rc == SQLITE_ROW;
 }
 
 } // namespace SearchSql

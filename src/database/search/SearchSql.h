@@ -85,6 +85,8 @@ bool tableExists(sqlite3* db, const QString& name, const QString& schema = Searc
 // schema's table: for a schema a statement of the open transaction has
 // read already, so that the copy is the file's and stays so till the end.
 bool tableKnown(sqlite3* db, const QString& name, const QString& schema = SearchSql::schema());
-bool hasColumn(sqlite3* db, const QString& table, const QString& column);
+// `unread`, when given, is set where the schema could not be read (false
+// is then no answer).
+bool hasColumn(sqlite3* db, const QString& table, const QString& column, bool* unread = nullptr);
 
 } // namespace SearchSql

@@ -359,10 +359,8 @@ QString walkedFirst(const Kind& k, bool byDate, const QString& budget, SearchSta
                     const QString& rankFilter, const QString& rankFilterSearched)
 {
     const bool down = read == SearchStatements::Read::Values;
-    // The budget's rows read on the index alone, then each row by its
-    // number: a row's columns are read only as the filter needs them. With
-    // `rankFilter`, the rows in the ranks' order: only the rows it
-    // passes are read.
+    // The budget's ranks read first, then each row by its rank. With
+    // `rankFilter`, only the ranks of the rows it passes.
     if (read == SearchStatements::Read::Ranks)
         return rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched) + QStringLiteral(" LIMIT ") + budget);
     if (down)
@@ -399,8 +397,8 @@ QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QStri
     const QString order = orderBy(k);
     const bool down = read == SearchStatements::Read::Values;
     const bool byRank = read == SearchStatements::Read::Ranks;
-    // The page's rows by their ranks, as the rows in the ranks' order
-    // passes them, sorted: nothing else to test.
+    // The page's rows by their ranks, as the walk passes them, sorted:
+    // nothing else to test.
     if (!filling && byRank && filter.isEmpty() && withs.isEmpty())
         return finish(k, QStringLiteral("SELECT ${COLUMNS_LIST} FROM (%1) AS %2%3 LIMIT ${LIMIT_NUM} OFFSET ${OFFSET_NUM}")
                              .arg(rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched)

@@ -137,7 +137,7 @@ QString finish(const Kind& k, QString sql);
 // which is asked before the rows are read: for the walks that read many.
 QString walkFilter(const Kind& k, Compare compare, bool filtered, bool searched = false);
 
-// What is left to test of a row the rows in the ranks' order passed
+// What is left to test of a row the walk in the ranks' order passed
 // (walkFilter less `filtered`'s condition): that condition, or nothing.
 QString passedFilter(bool filtered);
 
@@ -181,12 +181,11 @@ QString oddRows(const Kind& k, const QString& filter, const QString& also);
 QString sortedRows(const Kind& k, bool filtered, const QString& columns = QStringLiteral("${COLUMNS_LIST}"));
 
 // The last of the first `ranks` ranks, or the highest rank there can be;
-// counted on the ranks' own index (the ranked rows' narrowest), which holds
-// the same ranks as the one with the texts.
+// counted on the row table from its first rank.
 QString lastOfFirstRanks(const Kind& k, qint64 ranks);
 
-// The numbers of the rows of the ranks' order; with `rankFilter`, those
-// it passes, in the ranks' order. With `searched` (the same
+// The ranks of the rows in their order; with `rankFilter`, of those it
+// passes. With `searched` (the same
 // filter asking which columns may match), the first rows are read with
 // `rankFilter` and the others with `searched`, which is asked only when
 // the walk gets past them.

@@ -26,8 +26,8 @@ public:
     // at a time, each value's rows by key ascending; Backwards, a
     // descending order read backwards, each value's rows sorted again, the
     // rows without a value after them in the index's order; Ranks, the
-    // first order descending (the ranks' order) walked in the ranks' order,
-    // each row read by its rank (a page of a text the index cannot find).
+    // first order descending (the ranks' order), the rows walked as they
+    // are kept, each match read by its rank (a page of a text the index cannot find).
     enum class Read { Plain, Values, Backwards, Ranks };
 
     // What the listing's sample of its rows (kSampled of them, spread over
@@ -126,8 +126,8 @@ public:
     static QString pageWalkedFirst(const Kind& k, bool byDate, bool filtered, qint64 walkRows, Read read = Read::Plain);
     // The sorted page of a text the index finds whose matches are many, in
     // the order of a searched column (no owner's condition, not the date
-    // order): every row's texts read in turn in the ranks' order with the
-    // texts rather than each match through the postings. `firstOften`:
+    // order): every row's texts read in turn in the ranks' order rather
+    // than each match through the postings. `firstOften`:
     // the planner's sample says the first texts hold the text often.
     // `everyRow`: made for every row shown and in the date range
     // (everyRowLook says so), the texts alone compared; else each row
@@ -166,8 +166,7 @@ public:
     static QString everyRowLook(const Kind& k);
     // The page in the ranks' order of a Piece text whose run has 3
     // characters or more (as for countByScan), from the run's postings, in
-    // that order, each tested in the ranks' order before
-    // its row is read: asked where fewPostingsLook says they are few, the
+    // that order, each posting's row read by its rank and tested: asked where fewPostingsLook says they are few, the
     // ranks' walk (pageRanksWalked) else. With `readAtOnce`, without the
     // look: the first postings, up to as many, are read once, and the page
     // gives no row where they are not all of them (or not few).

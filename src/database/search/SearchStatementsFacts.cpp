@@ -15,7 +15,6 @@ using namespace SearchStatementParts;
 
 QString SearchStatements::listingFacts(const Kind& k, bool firstMisses)
 {
-    const QString row = q(k.table("row"));
     // The sampled rows' searched texts: one array a row.
     QStringList texts;
     for (const QString& c : k.searchable)
