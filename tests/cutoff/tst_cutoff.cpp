@@ -604,22 +604,34 @@ private slots:
         QFETCH(Work, work);
         QFETCH(int, moment);
         QVERIFY2(calibrate(work), "the work does not run whole");
-        QVERIFY(reset(work));
 
         Kill kill;
         qint64 stopAt = 0;
         bool pause = false;
-        if (countsStatements(work)) {
-            kill.kind = Kill::AtStatement;
-            stopAt = 1 + (2 * moment + 1) * measure.value(int(work)) / (2 * kMoments);
-            pause = moment % 2 == 0;
-        } else {
-            kill.kind = Kill::AfterDelay;
-            kill.delayUs = (2 * moment + 1) * 2 * measure.value(int(work)) / (2 * kMoments);
+        ChildRun run;
+        // Pieces that end by the clock (the search's making) make a whole
+        // run's statements vary with the machine's load: a run that ended
+        // whole before its cut is taken as the measure and cut again.
+        for (int tries = 0; tries < 3; ++tries) {
+            QVERIFY(reset(work));
+            if (countsStatements(work)) {
+                kill.kind = Kill::AtStatement;
+                stopAt = 1 + (2 * moment + 1) * measure.value(int(work)) / (2 * kMoments);
+                pause = moment % 2 == 0;
+            } else {
+                kill.kind = Kill::AfterDelay;
+                kill.delayUs = (2 * moment + 1) * 2 * measure.value(int(work)) / (2 * kMoments);
+            }
+            run = runChild(arguments(work, stopAt, pause, 0), kill);
+            QVERIFY2(run.error.isEmpty(), qPrintable(run.error + describe(run)));
+            const qint64 ran = run.value(QStringLiteral("statements"));
+            if (run.killed || !run.done || !countsStatements(work) || ran <= 0 || ran >= stopAt)
+                break;
+            qInfo().noquote() << workName(work) << "ran whole in" << ran << "statements, before its cut at" << stopAt;
+            measure.insert(int(work), ran);
         }
-        const ChildRun run = runChild(arguments(work, stopAt, pause, 0), kill);
-        QVERIFY2(run.error.isEmpty(), qPrintable(run.error + describe(run)));
-        QVERIFY2(run.killed, qPrintable(QStringLiteral("the work ended before its cut") + describe(run)));
+        QVERIFY2(run.killed, qPrintable(QStringLiteral("the work ended before its cut%1").arg(stopAt ? QStringLiteral(" at %1").arg(stopAt) : QString())
+                                        + describe(run)));
 
         const QString failure = checkAll(work);
         QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("cut %1 %2: %3")
