@@ -21,7 +21,8 @@
 // (BarePeer), its build time and size beside the search file's, and the
 // meters' keystrokes ours beside the bare peer and the LIKE scan (LikePeer).
 //
-// bench_import [meters (100000)] [meter sites (20000)] [meters of the page's import (200000)]
+// bench_import [meters (100000)] [meter sites (20000)] [meters of the page's import (200000)] [--keep DIR]
+// (--keep: the page import's kelm.db and search file copied to DIR)
 
 #include "ItemListing.h"
 #include "MixedFill.h"
@@ -44,6 +45,7 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 
@@ -403,9 +405,16 @@ int main(int argc, char** argv)
     // Its connections get the search, as the program's do.
     LocalSearch::registerSearch();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int meterCount = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
-    const int siteCount = argc > 2 ? qMax(1, QString::fromLocal8Bit(argv[2]).toInt()) : 20000;
-    const int pageCount = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 200000;
+    QStringList args = app.arguments().mid(1);
+    QString keep;
+    const int keepAt = args.indexOf(QStringLiteral("--keep"));
+    if (keepAt >= 0 && keepAt + 1 < args.size()) {
+        keep = args.at(keepAt + 1);
+        args.erase(args.begin() + keepAt, args.begin() + keepAt + 2);
+    }
+    const int meterCount = args.size() > 0 ? qMax(1, args.at(0).toInt()) : 100000;
+    const int siteCount = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 20000;
+    const int pageCount = args.size() > 2 ? qMax(1, args.at(2).toInt()) : 200000;
     QTemporaryDir dir;
     QDir root(dir.path());
     if (!root.mkpath(QStringLiteral("user")) || !root.mkpath(QStringLiteral("worker"))
@@ -467,6 +476,14 @@ int main(int argc, char** argv)
     std::printf("\nthe import page, %d meters into an empty database:\n", pageCount);
     print("through the import worker, user's file:", throughWorker(workerDb, pageCsv));
     worker.printSizes();
+    if (!keep.isEmpty()) {
+        // The page's import's files, for a look at them afterwards.
+        QDir().mkpath(keep);
+        for (const QString& name : {QStringLiteral("kelm.db"), QStringLiteral("kelm-search.db")}) {
+            QFile::remove(QDir(keep).filePath(name));
+            QFile::copy(QFileInfo(workerDb).dir().filePath(name), QDir(keep).filePath(name));
+        }
+    }
     print("through the import worker, no search file:", throughWorker(plainWorkerDb, pageCsv));
     print("on the GUI thread (before), no search file:", onGuiThread(guiDb, pageCsv));
 
