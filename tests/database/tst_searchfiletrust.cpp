@@ -476,6 +476,9 @@ class TestSearchFileTrust : public QObject
         }
         if (change == QLatin1String("format"))
             return overwrite(searchFile, 44, QByteArray("\0\0\0\1", 4));
+        if (change == QLatin1String("autovacuum"))
+            return outside(searchFile, QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL; VACUUM"))
+                   && valueOf(searchFile, QStringLiteral("PRAGMA auto_vacuum")) == QLatin1String("2");
         if (change == QLatin1String("roots"))
             return valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN "
                                                       "('kelm_mi_row_1a', 'kelm_mi_row_4a')"))
@@ -1286,6 +1289,7 @@ private slots:
         QTest::newRow("absurd statistics") << "absurd" << false;
         QTest::newRow("junk statistics rows") << "junk" << false;
         QTest::newRow("a UTF-16 file in its place") << "utf16" << true;
+        QTest::newRow("vacuumed into auto-vacuum mode") << "autovacuum" << true;
     }
 
     void outsideChangesShowTheTemplatesRows()
