@@ -24,6 +24,7 @@
 // bench_import [meters (100000)] [meter sites (20000)] [meters of the page's import (200000)] [--keep DIR]
 // (--keep: the page import's kelm.db and search file copied to DIR)
 
+#include "BenchArgs.h"
 #include "ItemListing.h"
 #include "MixedFill.h"
 #include "OurSearch.h"
@@ -406,12 +407,7 @@ int main(int argc, char** argv)
     LocalSearch::registerSearch();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList args = app.arguments().mid(1);
-    QString keep;
-    const int keepAt = args.indexOf(QStringLiteral("--keep"));
-    if (keepAt >= 0 && keepAt + 1 < args.size()) {
-        keep = args.at(keepAt + 1);
-        args.erase(args.begin() + keepAt, args.begin() + keepAt + 2);
-    }
+    const QString keep = BenchArgs::takeValue(args, QStringLiteral("--keep"));
     const int meterCount = args.size() > 0 ? qMax(1, args.at(0).toInt()) : 100000;
     const int siteCount = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 20000;
     const int pageCount = args.size() > 2 ? qMax(1, args.at(2).toInt()) : 200000;
@@ -479,9 +475,10 @@ int main(int argc, char** argv)
     if (!keep.isEmpty()) {
         // The page's import's files, for a look at them afterwards.
         QDir().mkpath(keep);
-        for (const QString& name : {QStringLiteral("kelm.db"), QStringLiteral("kelm-search.db")}) {
-            QFile::remove(QDir(keep).filePath(name));
-            QFile::copy(QFileInfo(workerDb).dir().filePath(name), QDir(keep).filePath(name));
+        for (const QString& file : {workerDb, LocalSearch::searchFileOf(workerDb)}) {
+            const QString copy = QDir(keep).filePath(QFileInfo(file).fileName());
+            QFile::remove(copy);
+            QFile::copy(file, copy);
         }
     }
     print("through the import worker, no search file:", throughWorker(plainWorkerDb, pageCsv));

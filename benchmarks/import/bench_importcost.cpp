@@ -20,6 +20,7 @@
 //
 // bench_importcost [sizes (10000,200000,1000000)] [rows an import (500)] [runs (5)] [--folder PATH] [--keep]
 
+#include "BenchArgs.h"
 #include "BenchTimes.h"
 #include "ResultsFill.h"
 #include "TimedImport.h"
@@ -144,13 +145,9 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList args = app.arguments().mid(1);
     const bool keep = args.removeAll(QStringLiteral("--keep")) > 0;
-    QString root = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_importcost-files"));
-    const int folderAt = args.indexOf(QStringLiteral("--folder"));
-    if (folderAt >= 0 && folderAt + 1 < args.size()) {
-        root = args.at(folderAt + 1);
-        args.removeAt(folderAt + 1);
-        args.removeAt(folderAt);
-    }
+    QString root = BenchArgs::takeValue(args, QStringLiteral("--folder"));
+    if (root.isEmpty())
+        root = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_importcost-files"));
     QVector<int> sizes{10000, 200000, 1000000};
     if (args.size() > 0) {
         sizes.clear();

@@ -19,6 +19,7 @@
 // bench_userimport [stored meters (10000)] [imported meters (20000)] [single saves and reads (200)] [--steps]
 //                  [--trace] [--searches] [--keep FOLDER]
 
+#include "BenchArgs.h"
 #include "BenchTimes.h"
 #include "MixedFill.h"
 #include "TimedImport.h"
@@ -277,12 +278,7 @@ int main(int argc, char** argv)
     stepClock.start();
     const bool printStepCounts = args.removeAll(QStringLiteral("--steps")) > 0 || tracing;
     const bool searches = args.removeAll(QStringLiteral("--searches")) > 0;
-    QString keep;
-    const int keepAt = args.indexOf(QStringLiteral("--keep"));
-    if (keepAt >= 0 && keepAt + 1 < args.size()) {
-        keep = args.at(keepAt + 1);
-        args.erase(args.begin() + keepAt, args.begin() + keepAt + 2);
-    }
+    const QString keep = BenchArgs::takeValue(args, QStringLiteral("--keep"));
     if (printStepCounts)
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchConnection));
     const int stored = args.size() > 0 ? std::max(1, args.at(0).toInt()) : 10000;
