@@ -22,7 +22,8 @@
 //
 // What the making's longest statements were, and what the slowest save
 // waited for, are printed too: the time from a statement's start to the next
-// one's on the same thread (a COMMIT's is its commit and the pause after it).
+// one's on the same thread (a COMMIT's is its commit and the pause after it),
+// and the builder's time summed by statement, its numbers left out.
 
 #include "ItemListing.h"
 #include "Listing.h"
@@ -117,6 +118,8 @@ struct StatementTimes
     QMutex mutex;
     QElapsedTimer clock;
     QHash<QThread*, QPair<qint64, QString>> last;
+    // The builder's time by statement shape (digits left out).
+    QHash<QString, QPair<qint64, int>> byShape;
     // The builder's longest, longest first.
     QVector<QPair<qint64, QString>> longest;
     // The saving thread's longest since mark().
@@ -127,7 +130,7 @@ struct StatementTimes
     {
         QMutexLocker lock(&mutex);
         QThread* thread = QThread::currentThread();
-        const qint64 now = clock.elapsed();
+        const qint64 now = clock.nsecsElapsed() / 1000;
         const auto it = last.constFind(thread);
         if (it != last.constEnd())
             took(thread, now - it->first, it->second);
@@ -136,12 +139,20 @@ struct StatementTimes
     void took(QThread* thread, qint64 ms, const QString& sql)
     {
         if (thread->objectName() == QLatin1String("builder")) {
+            QString shape;
+            for (const QChar c : sql.left(90))
+                if (!c.isDigit())
+                    shape.append(c);
+            auto& s = byShape[shape];
+            s.first += ms;
+            s.second += 1;
+            ms /= 1000;
             longest.append(qMakePair(ms, sql));
             std::sort(longest.begin(), longest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
             if (longest.size() > 8)
                 longest.resize(8);
-        } else if (thread == saver && ms > saveLongest.first) {
-            saveLongest = qMakePair(ms, sql);
+        } else if (thread == saver && ms / 1000 > saveLongest.first) {
+            saveLongest = qMakePair(ms / 1000, sql);
         }
     }
     void mark()
@@ -157,7 +168,7 @@ struct StatementTimes
         QMutexLocker lock(&mutex);
         const auto it = last.constFind(saver);
         if (it != last.constEnd())
-            took(saver, clock.elapsed() - it->first, it->second);
+            took(saver, clock.nsecsElapsed() / 1000 - it->first, it->second);
         last.remove(saver);
         return saveLongest;
     }
@@ -259,6 +270,18 @@ int main(int argc, char** argv)
     const double madeS = started.nsecsElapsed() / 1e9 - loginMs / 1e3;
     SqliteConnection::setStatementHook(nullptr);
     SearchFileReport::setWatched(QString());
+    {
+        QVector<QPair<qint64, QString>> shapes;
+        qint64 all = 0;
+        for (auto it = statementTimes().byShape.constBegin(); it != statementTimes().byShape.constEnd(); ++it) {
+            shapes.append(qMakePair(it->first, QStringLiteral("%1x %2").arg(it->second).arg(it.key())));
+            all += it->first;
+        }
+        std::sort(shapes.begin(), shapes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::printf("the builder's time by statement, %lld ms in all:\n", static_cast<long long>(all / 1000));
+        for (int i = 0; i < shapes.size() && i < 30; ++i)
+            std::printf("  %7lld ms  %s\n", static_cast<long long>(shapes[i].first / 1000), qPrintable(shapes[i].second));
+    }
     std::printf("the making's longest statements (to the next one's start):\n");
     for (const auto& t : qAsConst(statementTimes().longest))
         std::printf("  %6lld ms  %s\n", static_cast<long long>(t.first), qPrintable(t.second));

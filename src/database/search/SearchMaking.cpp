@@ -182,33 +182,32 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
     return r.errorCode != 0 ? r : SearchUpkeep::redoItems(db, k, false);
 }
 
-// Ranks the rows of places `from` (excluded) to `to` in the kind's order,
-// one at a time in that order: each leaves the rows waiting, before the
-// ranked ones, for the end of the table, which grows in ascending rank and
-// keeps its pages full.
+// Ranks the rows of places `from` (excluded) to `to` in the kind's order:
+// each is written again at its rank, in that order, at the end of the
+// table, which grows in ascending rank and keeps its pages full; the rows
+// waiting before the ranked ones go. A row the order lists that a save took
+// away meanwhile is not there to rank.
 ErrorCodeString rankInOrder(sqlite3* db, const Kind& k, qint64 from, qint64 to)
 {
-    const QString pick =
-        QStringLiteral("SELECT \"pos\", \"unranked\" FROM %1 WHERE \"pos\" > ?1 AND \"pos\" <= ?2 ORDER BY \"pos\"")
-            .arg(q(k.table("order")));
-    const QString give = QStringLiteral("UPDATE %1 SET \"rank\" = ?1 WHERE \"rank\" = ?2").arg(q(k.table("row")));
-    const Stmt picked = prepare(db, pick);
-    if (!picked)
-        return failure(db, pick);
-    const Stmt given = prepare(db, give);
-    if (!given)
-        return failure(db, give);
-    sqlite3_bind_int64(picked.get(), 1, from);
-    sqlite3_bind_int64(picked.get(), 2, to);
-    int rc;
-    while ((rc = sqlite3_step(picked.get())) == SQLITE_ROW) {
-        sqlite3_bind_int64(given.get(), 1, sqlite3_column_int64(picked.get(), 0) * SearchRanks::kRankGap);
-        sqlite3_bind_int64(given.get(), 2, sqlite3_column_int64(picked.get(), 1));
-        if (sqlite3_step(given.get()) != SQLITE_DONE)
-            return failure(db, give);
-        sqlite3_reset(given.get());
-    }
-    return rc == SQLITE_DONE ? ErrorCodeString() : failure(db, pick);
+    const QString copy = once(QStringLiteral("rank in order/") + k.tag, [&k] {
+        QStringList columns{q(k.keyColumn), QStringLiteral("\"hidden\""), QStringLiteral("\"jd\""), QStringLiteral("\"canon\"")};
+        for (const QString& c : k.columns)
+            columns << q(c);
+        QStringList read;
+        for (const QString& c : qAsConst(columns))
+            read << QStringLiteral("r.") + c;
+        return QStringLiteral("INSERT INTO %1 (\"rank\", %2) SELECT o.\"pos\" * %3, %4 FROM %5 o CROSS JOIN %1 r "
+                              "ON r.\"rank\" = o.\"unranked\" WHERE o.\"pos\" > ?1 AND o.\"pos\" <= ?2 ORDER BY o.\"pos\"")
+            .arg(q(k.table("row")), columns.join(QStringLiteral(", ")))
+            .arg(SearchRanks::kRankGap)
+            .arg(read.join(QStringLiteral(", ")), q(k.table("order")));
+    });
+    const QString drop = once(QStringLiteral("ranked rows gone/") + k.tag, [&k] {
+        return QStringLiteral("DELETE FROM %1 WHERE \"rank\" IN (SELECT \"unranked\" FROM %2 WHERE \"pos\" > ?1 AND \"pos\" <= ?2)")
+            .arg(q(k.table("row")), q(k.table("order")));
+    });
+    const ErrorCodeString r = run(db, copy, {from, to});
+    return r.errorCode != 0 ? r : run(db, drop, {from, to});
 }
 
 // Ranks and indexes the next `amount` rows of a kind in its order, spaced
