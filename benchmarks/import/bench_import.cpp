@@ -6,7 +6,8 @@
 // the user's (LocalSearch::useSearchFile), on disk, with its search file and
 // a builder open on it as the program keeps one, and holds 1 % more meters,
 // serials "SAVE-S-...", saved through the program's saves before the
-// imports.
+// imports. The sizes of the files are printed as the imports left them, and
+// again once the builder tidied the search file after them.
 //
 // Then the import page's way with a large meter file: the preview and the
 // save through the page's import worker, into the user's kelm.db (a new one
@@ -452,6 +453,8 @@ int main(int argc, char** argv)
     print("meter sites into a filled database", f);
 
     user.printSizes();
+    std::printf("tidied by the builder once the saves paused, %.1f s later: ", user.waitTidied());
+    user.printSizes();
 
     // The page's import, each run into its own empty database.
     const QString workerDb = root.filePath(QStringLiteral("worker/kelm.db"));
@@ -471,6 +474,8 @@ int main(int argc, char** argv)
     }
     std::printf("\nthe import page, %d meters into an empty database:\n", pageCount);
     print("through the import worker, user's file:", throughWorker(workerDb, pageCsv));
+    worker.printSizes();
+    std::printf("tidied by the builder once the saves paused, %.1f s later: ", worker.waitTidied());
     worker.printSizes();
     if (!keep.isEmpty()) {
         // The page's import's files, for a look at them afterwards.

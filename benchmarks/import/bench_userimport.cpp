@@ -12,9 +12,10 @@
 // its steps, sorts, automatic indexes, whether it was prepared for that
 // run, and its query plan, and the pages the save wrote. With --searches,
 // then the meters page's searches on the file so grown (one revision a
-// meter), each typed text beside the bare peer and the LIKE scan. --keep
-// copies the user's kelm.db and its search file, as the saves left them,
-// into FOLDER.
+// meter), each typed text beside the bare peer and the LIKE scan. The sizes
+// are printed as the saves left the files, and again once the builder
+// tidied the search file after them. --keep copies the user's kelm.db and
+// its search file then into FOLDER.
 //
 // bench_userimport [stored meters (10000)] [imported meters (20000)] [single saves and reads (200)] [--steps]
 //                  [--trace] [--searches] [--keep FOLDER]
@@ -389,6 +390,9 @@ int main(int argc, char** argv)
     printSpread("one saveMeter, the saving thread's CPU", saveCpu);
     printSpread("one saveMeterSequenceResult, the saving thread's CPU", resultSaveCpu);
     std::printf("  the search file still paired: %s\n", user.searchPaired() ? "yes" : "no");
+    user.printSizes();
+    const double tidied = user.waitTidied();
+    std::printf("tidied by the builder once the saves paused, %.1f s later: ", tidied);
     user.printSizes();
     if (searches) {
 #ifdef KELM_BENCH_ITEMS

@@ -80,6 +80,17 @@ void UserFile::printSizes() const
                 fileBytes() > 0 ? double(searchFileBytes()) / double(fileBytes()) : 0.0);
 }
 
+double UserFile::waitTidied(int timeoutS)
+{
+    QElapsedTimer took;
+    took.start();
+    // The last save's wake reaches the builder, which looks at the file.
+    QThread::msleep(300);
+    while (BackgroundBuilder::tidyingAny() && took.elapsed() < qint64(timeoutS) * 1000)
+        QThread::msleep(20);
+    return took.elapsed() / 1000.0;
+}
+
 void UserFile::closeBuilder()
 {
     builder_.reset();

@@ -36,6 +36,9 @@ public:
     // The search file, as a whole file.
     qint64 searchFileBytes() const;
     void printSizes() const;
+    // Waits (up to `timeoutS`) until the builder has tidied the search file
+    // after the saves (it begins once they paused); the seconds it took.
+    double waitTidied(int timeoutS = 600);
     // Stops the builder.
     void closeBuilder();
 

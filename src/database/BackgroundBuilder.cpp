@@ -34,6 +34,10 @@ std::atomic<int> searchGraceMs{kSearchGraceMs};
 std::atomic<qint64> searchWaitsMade{0};
 // The pause after a piece that found the file locked.
 constexpr int kBusyPauseMs = 20;
+// How long the file's writers keep still before the pieces of its upkeep
+// (StepBuild::Progress::tidy) begin, or go on after one came.
+constexpr qint64 kQuietMs = 1000;
+std::atomic<int> tidying{0};
 
 bool isBusy(const ErrorCodeString& result)
 {
@@ -87,6 +91,11 @@ void BackgroundBuilder::hold(int moreSteps)
 void BackgroundBuilder::release()
 {
     holdAt = -1;
+}
+
+bool BackgroundBuilder::tidyingAny()
+{
+    return tidying.load() > 0;
 }
 
 qint64 BackgroundBuilder::longestStepMsOfAll()
@@ -162,6 +171,14 @@ void BackgroundBuilder::run()
     // The stop logged last: each wake of a builder that cannot go on (a
     // file in WAL mode, woken by every search) would log it again.
     QString stopLogged;
+    // Pieces of upkeep are due (counted in `tidying` meanwhile), and the
+    // time since the builder was last woken.
+    bool tidy = false;
+    QElapsedTimer sinceWoken;
+    const auto tidyEnds = qScopeGuard([&tidy] {
+        if (tidy)
+            --tidying;
+    });
     for (;;) {
         while (held()) {
             if (!pause(5, false))
@@ -245,6 +262,32 @@ void BackgroundBuilder::run()
             making = !progress.whole;
         }
         BuildProgress::instance().report(build_.name, percent_.load());
+        if (idle && result.errorCode == 0 && progress.tidy) {
+            db->setMaking(false);
+            // The upkeep's pieces once nothing woke the builder for a while
+            // (a save, a search): a wake has it look at the file first, as
+            // a builder with nothing to do does.
+            QMutexLocker lock(&mutex_);
+            if (!tidy) {
+                ++tidying;
+                tidy = true;
+                sinceWoken.start();
+            }
+            if (woken_)
+                sinceWoken.restart();
+            while (!stopping_ && !woken_ && sinceWoken.elapsed() < kQuietMs)
+                wake_.wait(&mutex_, static_cast<unsigned long>(qMax(qint64(1), kQuietMs - sinceWoken.elapsed())));
+            if (stopping_)
+                break;
+            resume = woken_;
+            if (woken_)
+                sinceWoken.restart();
+            continue;
+        }
+        if (tidy) {
+            --tidying;
+            tidy = false;
+        }
         if (idle) {
             // Searches that wait for the making's end go on.
             db->setMaking(false);

@@ -47,6 +47,9 @@ public:
     qint64 longestStepMs() const { return longest_.load(); }
     // The same over every builder of the process.
     static qint64 longestStepMsOfAll();
+    // A builder of the process has pieces of upkeep to make (waiting for
+    // its file's writers to keep still, or making them).
+    static bool tidyingAny();
 
     // Test switches, for every builder of the process: after `moreSteps`
     // further pieces (0: now) the builders hold until release().

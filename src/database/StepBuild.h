@@ -18,6 +18,9 @@ struct StepBuild
     struct Progress
     {
         bool whole = false;
+        // Whole, with pieces of upkeep to make once the file's writers have
+        // paused (a resumed run only tells of them; the next pieces make them).
+        bool tidy = false;
         qint64 done = 0;
         qint64 total = 0;
         // 0 to 99 while making; 100 once whole.

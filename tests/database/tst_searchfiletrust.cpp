@@ -477,8 +477,11 @@ class TestSearchFileTrust : public QObject
         if (change == QLatin1String("format"))
             return overwrite(searchFile, 44, QByteArray("\0\0\0\1", 4));
         if (change == QLatin1String("autovacuum"))
-            return outside(searchFile, QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL; VACUUM"))
-                   && valueOf(searchFile, QStringLiteral("PRAGMA auto_vacuum")) == QLatin1String("2");
+            return outside(searchFile, QStringLiteral("PRAGMA auto_vacuum = FULL; VACUUM"))
+                   && valueOf(searchFile, QStringLiteral("PRAGMA auto_vacuum")) == QLatin1String("1");
+        if (change == QLatin1String("no autovacuum"))
+            return outside(searchFile, QStringLiteral("PRAGMA auto_vacuum = NONE; VACUUM"))
+                   && valueOf(searchFile, QStringLiteral("PRAGMA auto_vacuum")) == QLatin1String("0");
         if (change == QLatin1String("roots"))
             return valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN "
                                                       "('kelm_mi_row_1a', 'kelm_mi_row_4a')"))
@@ -1289,7 +1292,8 @@ private slots:
         QTest::newRow("absurd statistics") << "absurd" << false;
         QTest::newRow("junk statistics rows") << "junk" << false;
         QTest::newRow("a UTF-16 file in its place") << "utf16" << true;
-        QTest::newRow("vacuumed into auto-vacuum mode") << "autovacuum" << true;
+        QTest::newRow("vacuumed into full auto-vacuum mode") << "autovacuum" << true;
+        QTest::newRow("vacuumed out of auto-vacuum mode") << "no autovacuum" << false;
     }
 
     void outsideChangesShowTheTemplatesRows()

@@ -33,6 +33,7 @@ void SearchCompanion::opened(sqlite3* db, const QByteArray& fileName, bool readO
     handsOff_ = false;
     statsChecked_ = false;
     dropped_ = false;
+    tidy_ = false;
     writing_ = false;
     wrote_ = false;
     synced_ = false;
@@ -262,7 +263,7 @@ ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db)
         return SearchSql::exec(db, QStringLiteral("RELEASE kelm_search_upkeep"));
     }
     if (result.errorCode == 0 && !changed_.rows.isEmpty())
-        result = SearchUpkeep::catchUp(db, changed_, counterAtBegin_, &remake);
+        result = SearchUpkeep::catchUp(db, changed_, counterAtBegin_, &remake, &tidy_);
     changed_.clear();
     if (result.errorCode == 0 && attached_)
         result = SearchFile::keepPair(db, counterAtBegin_, ownAtBegin_);
@@ -310,6 +311,8 @@ void SearchCompanion::ended(bool committed)
     changed_.clear();
     const bool dropped = dropped_;
     dropped_ = false;
+    const bool tidy = tidy_;
+    tidy_ = false;
     // A file to replace: its builder replaces it and makes it again.
     const bool replace = handsOff_;
     handsOff_ = false;
@@ -318,7 +321,7 @@ void SearchCompanion::ended(bool committed)
     if (synced_ && db_)
         syncSearchFile(db_, false);
     synced_ = false;
-    if ((committed && dropped) || replace)
+    if ((committed && (dropped || tidy)) || replace)
         FileTraffic::instance().wakeBuilders(fileName_);
 }
 

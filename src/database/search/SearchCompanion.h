@@ -94,6 +94,9 @@ private:
     // The search tables are to be made again once the open transaction
     // commits: a failed catch-up dropped them, or they are not the file's.
     bool dropped_ = false;
+    // The open transaction's save is to have the builder tidy the tables
+    // once it commits.
+    bool tidy_ = false;
     // The open transaction's commit writes the search file; one did.
     bool writing_ = false;
     bool wrote_ = false;

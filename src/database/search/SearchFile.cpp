@@ -365,6 +365,10 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
                 if (!readOnly) {
                     SearchFileCheck::keepMode(path, mainPath);
                     exec(db, QStringLiteral("PRAGMA %1.page_size = %2").arg(q(SearchSql::schema())).arg(SearchFileCheck::kPageSize));
+                    unsigned char header[100];
+                    qint64 size = -1;
+                    if (FileLooks::readHeader(db, SearchSql::schema().toUtf8().constData(), header, &size) && size == 0)
+                        exec(db, QStringLiteral("PRAGMA %1.auto_vacuum = INCREMENTAL").arg(q(SearchSql::schema())));
                 }
                 *id = look.id;
                 // The page cache of the main file's size. A rollback

@@ -189,12 +189,12 @@ QString SearchFileCheck::headerProblem(const unsigned char* h, qint64 size)
         return QStringLiteral("its pages keep %1 reserved bytes").arg(int(h[20]));
     if (h[21] != 64 || h[22] != 32 || h[23] != 32)
         return QStringLiteral("its payload fractions are not SQLite's");
-    // The program's files keep no pointer-map pages. One that another
-    // program vacuumed into auto-vacuum mode is not its own: kept (its
-    // tables made again in that mode), it lost its pair at a commit of
-    // several saves in one transaction, and was made again.
-    if (qFromBigEndian<quint32>(h + 52) != 0)
-        return QStringLiteral("it is in auto-vacuum mode");
+    // The program's files free their pages incrementally, or keep no
+    // pointer-map pages (made before it made them so). One in full
+    // auto-vacuum mode (another program vacuumed it so) is not its own: each
+    // commit would move its pages about to free them.
+    if (qFromBigEndian<quint32>(h + 52) != 0 && qFromBigEndian<quint32>(h + 64) == 0)
+        return QStringLiteral("it is in full auto-vacuum mode");
     // Both are 0 until the file's first table.
     const quint32 format = qFromBigEndian<quint32>(h + 44);
     if (format != 4 && format != 0)

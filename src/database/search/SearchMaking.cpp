@@ -6,6 +6,7 @@
 #include "database/search/SearchRanks.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
+#include "database/search/SearchTidying.h"
 #include "database/search/SearchUpkeep.h"
 
 #include <QDebug>
@@ -279,6 +280,8 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
     if (r.errorCode != 0)
         return r;
     r = SearchSchema::analyze(db, k);
+    if (r.errorCode == 0)
+        r = SearchTidying::markTidied(db, k);
     return r.errorCode != 0
                ? r
                : exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 2 WHERE \"tag\" = '%1'").arg(k.tag));
@@ -354,7 +357,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
             }
             if (old.isEmpty()) {
                 out->whole = true;
-                return ErrorCodeString();
+                return SearchTidying::wanted(db, &out->tidy);
             }
             r = beginMaking(db, old);
             return r.errorCode != 0 ? r : makingProgress(db, out);
@@ -381,7 +384,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
     }
     if (!tableExists(db, SearchFile::makeTable())) {
         out->whole = true;
-        return ErrorCodeString();
+        return SearchTidying::piece(db, &out->tidy);
     }
     for (const Kind* kind : makingOrder()) {
         const Kind& k = *kind;

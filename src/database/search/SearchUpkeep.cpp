@@ -5,6 +5,7 @@
 #include "database/search/SearchRanks.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
+#include "database/search/SearchTidying.h"
 
 #include <QDebug>
 #include <QVector>
@@ -434,7 +435,7 @@ int SearchUpkeep::kindDone(sqlite3* db, const Kind& k)
     return had ? int(done) : -1;
 }
 
-ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, qint64 counter, bool* remake)
+ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, qint64 counter, bool* remake, bool* tidy)
 {
     if (changed.rows.isEmpty())
         return ErrorCodeString();
@@ -551,7 +552,10 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
             if (changed.added.value(k.sourceTable) <= 0)
                 continue;
             bool stale = false;
-            r = statsOutgrown(db, k, &stale);
+            bool untidy = false;
+            r = statsOutgrown(db, k, &stale, tidy ? &untidy : nullptr);
+            if (tidy && untidy)
+                *tidy = true;
             if (r.errorCode == 0 && stale)
                 r = SearchSchema::analyze(db, k);
             if (r.errorCode != 0)
@@ -568,14 +572,15 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
     return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
 }
 
-ErrorCodeString SearchUpkeep::statsOutgrown(sqlite3* db, const Kind& k, bool* outgrown)
+ErrorCodeString SearchUpkeep::statsOutgrown(sqlite3* db, const Kind& k, bool* outgrown, bool* untidy)
 {
     *outgrown = false;
+    if (untidy)
+        *untidy = false;
     // The rows the statistics saw (the first figure of each index's), and
-    // the rows of the kind's table in kelm.db now, as the state counts them.
+    // the rows of the kind's table in kelm.db now, as the state counts them,
+    // with those when it was last tidied.
     qint64 seen = 0;
-    qint64 now = 0;
-    bool counted = false;
     ErrorCodeString r;
     // The file's schema was read in this save.
     if (tableKnown(db, QStringLiteral("sqlite_stat1")))
@@ -584,11 +589,25 @@ ErrorCodeString SearchUpkeep::statsOutgrown(sqlite3* db, const Kind& k, bool* ou
                         .arg(inSearch(QStringLiteral("sqlite_stat1")), k.table("row"));
                 }),
                 {}, &seen);
-    if (r.errorCode == 0)
-        r = run(db, once(QStringLiteral("rows now/") + k.tag, [&k] {
-                    return QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%1'").arg(k.sourceTable);
-                }),
-                {}, &now, &counted);
-    *outgrown = r.errorCode == 0 && counted && now >= 2 * seen + kStatsSlack;
-    return r;
+    if (r.errorCode != 0)
+        return r;
+    const QString rows = once(QStringLiteral("rows now/") + k.tag, [&k] {
+        return QStringLiteral("SELECT \"n\", (SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%2') "
+                              "FROM \"kelm_search_state\" WHERE \"name\" = '%1'")
+            .arg(k.sourceTable, SearchTidying::tidiedRow(k));
+    });
+    const Stmt stmt = prepare(db, rows);
+    if (!stmt)
+        return failure(db, rows);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return failure(db, rows);
+    if (rc == SQLITE_ROW) {
+        const qint64 now = sqlite3_column_int64(stmt.get(), 0);
+        *outgrown = now >= 2 * seen + kStatsSlack;
+        if (untidy)
+            *untidy = SearchTidying::outgrown(
+                now, sqlite3_column_type(stmt.get(), 1) == SQLITE_NULL ? seen : sqlite3_column_int64(stmt.get(), 1));
+    }
+    return ErrorCodeString();
 }

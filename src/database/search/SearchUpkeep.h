@@ -36,8 +36,10 @@ public:
     // the rows in `changed`. Nothing when the file has no search tables;
     // when the attached ones are not the file's own (not paired at
     // `counter`, kelm.db's at the transaction's start), only the file's
-    // mark moves and `remake` is set.
-    static ErrorCodeString catchUp(sqlite3* db, const ChangedRows& changed, qint64 counter, bool* remake = nullptr);
+    // mark moves and `remake` is set. `tidy` is set when a kind the save
+    // added rows to is due for tidying (SearchTidying).
+    static ErrorCodeString catchUp(sqlite3* db, const ChangedRows& changed, qint64 counter, bool* remake = nullptr,
+                                   bool* tidy = nullptr);
 
 
     // The rows made again for the pending items beside the rows they
@@ -54,7 +56,8 @@ public:
     // now, and kStatsSlack rows less at least: a save that adds rows to it
     // makes them again.
     static constexpr qint64 kStatsSlack = 1000;
-    static ErrorCodeString statsOutgrown(sqlite3* db, const Kind& k, bool* outgrown);
+    // `untidy`, when given: the kind is due for tidying (SearchTidying).
+    static ErrorCodeString statsOutgrown(sqlite3* db, const Kind& k, bool* outgrown, bool* untidy = nullptr);
     // Has the kind made again from the start by the next pieces of the
     // making (the others stay as they are): its tables are found in doubt.
     // Until it is made, the searches run their templates.

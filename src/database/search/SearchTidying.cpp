@@ -1,0 +1,169 @@
+#include "database/search/SearchTidying.h"
+
+#include "database/search/SearchFile.h"
+#include "database/search/SearchSql.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+using namespace SearchSql;
+using Kind = SearchCatalogue::Kind;
+
+namespace {
+
+// A piece this short so far goes on with the next index.
+constexpr qint64 kShortPieceMs = 20;
+// Free pages given back to the disk a piece: 16 MiB.
+constexpr int kFreedPages = 4096;
+
+QString tidyingRow(const Kind& k)
+{
+    return QStringLiteral("tidying ") + k.tag;
+}
+
+// The kind's rows in kelm.db now, and when it was last tidied (made, for a
+// file made before the mark: the rows its statistics saw).
+ErrorCodeString rowsOf(sqlite3* db, const Kind& k, qint64* now, qint64* tidied)
+{
+    *now = 0;
+    *tidied = 0;
+    const bool stats = tableExists(db, QStringLiteral("sqlite_stat1"));
+    const QString sql = QStringLiteral("SELECT (SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%1'), "
+                                       "COALESCE((SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%2'), %3)")
+                            .arg(k.sourceTable, SearchTidying::tidiedRow(k),
+                                 stats ? QStringLiteral("(SELECT COALESCE(MAX(CAST(\"stat\" AS INTEGER)), 0) FROM %1 "
+                                                        "WHERE \"tbl\" = '%2')")
+                                             .arg(inSearch(QStringLiteral("sqlite_stat1")), k.table("row"))
+                                       : QStringLiteral("0"));
+    const Stmt stmt = prepare(db, sql);
+    if (!stmt)
+        return failure(db, sql);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) {
+        *now = sqlite3_column_int64(stmt.get(), 0);
+        *tidied = sqlite3_column_int64(stmt.get(), 1);
+    }
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? ErrorCodeString() : failure(db, sql);
+}
+
+// The next index of a kind being tidied (0 when none is begun).
+ErrorCodeString nextIndex(sqlite3* db, const Kind& k, qint64* next, bool* begun)
+{
+    return run(db, QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%1'").arg(tidyingRow(k)), {}, next,
+               begun);
+}
+
+ErrorCodeString outgrownKind(sqlite3* db, const Kind& k, bool* outgrown)
+{
+    *outgrown = false;
+    if (!tableExists(db, k.table("row")))
+        return ErrorCodeString();
+    qint64 next = 0;
+    bool begun = false;
+    ErrorCodeString r = nextIndex(db, k, &next, &begun);
+    if (r.errorCode != 0 || begun) {
+        *outgrown = begun;
+        return r;
+    }
+    qint64 now = 0;
+    qint64 tidied = 0;
+    r = rowsOf(db, k, &now, &tidied);
+    *outgrown = r.errorCode == 0 && SearchTidying::outgrown(now, tidied);
+    return r;
+}
+
+// The pages the file can give back: none where it keeps no pointer maps
+// (one made before the program made them so), whose free pages stay for
+// the next rows.
+ErrorCodeString freePages(sqlite3* db, qint64* pages)
+{
+    *pages = 0;
+    qint64 mode = 0;
+    ErrorCodeString r = run(db, QStringLiteral("PRAGMA %1.auto_vacuum").arg(q(schema())), {}, &mode);
+    if (r.errorCode == 0 && mode == 2)
+        r = run(db, QStringLiteral("PRAGMA %1.freelist_count").arg(q(schema())), {}, pages);
+    return r;
+}
+
+} // namespace
+
+QString SearchTidying::tidiedRow(const Kind& k)
+{
+    return QStringLiteral("tidied ") + k.tag;
+}
+
+ErrorCodeString SearchTidying::markTidied(sqlite3* db, const Kind& k)
+{
+    return exec(db, QStringLiteral("DELETE FROM \"kelm_search_state\" WHERE \"name\" = '%1'; "
+                                   "INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") "
+                                   "SELECT '%2', \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%3'")
+                        .arg(tidyingRow(k), tidiedRow(k), k.sourceTable));
+}
+
+ErrorCodeString SearchTidying::wanted(sqlite3* db, bool* wanted)
+{
+    *wanted = false;
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        const ErrorCodeString r = outgrownKind(db, k, wanted);
+        if (r.errorCode != 0 || *wanted)
+            return r;
+    }
+    qint64 pages = 0;
+    const ErrorCodeString r = freePages(db, &pages);
+    *wanted = pages > 0;
+    return r;
+}
+
+ErrorCodeString SearchTidying::piece(sqlite3* db, bool* more)
+{
+    *more = false;
+    QElapsedTimer piece;
+    piece.start();
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        bool outgrown = false;
+        ErrorCodeString r = outgrownKind(db, k, &outgrown);
+        if (r.errorCode != 0)
+            return r;
+        if (!outgrown)
+            continue;
+        // The indexes of its rows and of its items, in one order every piece.
+        QStringList indexes;
+        const QString names = QStringLiteral("SELECT \"name\" FROM %1.sqlite_master WHERE \"type\" = 'index' "
+                                             "AND \"tbl_name\" IN ('%2', '%3') ORDER BY \"name\"")
+                                  .arg(q(schema()), k.table("row"), k.table("item"));
+        const Stmt stmt = prepare(db, names);
+        if (!stmt)
+            return failure(db, names);
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+            indexes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)));
+        if (rc != SQLITE_DONE)
+            return failure(db, names);
+        qint64 next = 0;
+        bool begun = false;
+        r = nextIndex(db, k, &next, &begun);
+        while (r.errorCode == 0 && next < indexes.size()) {
+            r = exec(db, QStringLiteral("REINDEX %1").arg(inSearch(indexes.at(int(next)))));
+            ++next;
+            if (piece.elapsed() >= kShortPieceMs)
+                break;
+        }
+        if (r.errorCode != 0)
+            return r;
+        *more = true;
+        if (next < indexes.size())
+            return run(db, QStringLiteral("INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") VALUES ('%1', ?1)")
+                               .arg(tidyingRow(k)),
+                       {next});
+        return markTidied(db, k);
+    }
+    qint64 pages = 0;
+    ErrorCodeString r = freePages(db, &pages);
+    if (r.errorCode == 0 && pages > 0) {
+        r = exec(db, QStringLiteral("PRAGMA %1.incremental_vacuum(%2)").arg(q(schema())).arg(kFreedPages));
+        *more = pages > kFreedPages;
+    }
+    return r;
+}
