@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "database/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
 #include "records/Meter.h"
@@ -40,6 +41,7 @@ class TestSearchRanks : public QObject
 
     QTemporaryDir dir;
     std::unique_ptr<DatabaseHandle> db;
+    QString path;
     int file = 0;
 
     qint64 value(const QString& sql)
@@ -78,7 +80,8 @@ private slots:
     void init()
     {
         QVERIFY(dir.isValid());
-        db = std::make_unique<DatabaseHandle>(dir.filePath(QStringLiteral("kelm%1.db").arg(++file)));
+        path = dir.filePath(QStringLiteral("kelm%1.db").arg(++file));
+        db = std::make_unique<DatabaseHandle>(path);
         QCOMPARE(db->initDatabase().errorCode, 0);
         QVector<Meter> stored;
         for (int i = 0; i < 1000; ++i)
@@ -393,6 +396,56 @@ private slots:
         QVERIFY2(most <= 40, qPrintable(QString::number(most)));
         QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000700-")), 400);
         QCOMPARE(outOfOrder(), 0);
+    }
+
+    // Saves that grow the meters by more than a quarter leave the pages of
+    // its indexes part empty (rows land all over them); once they pause,
+    // the builder builds the indexes again and gives the freed pages back
+    // to the disk. The searches read the same rows after.
+    void savesThatGrowAKindHaveItTidied()
+    {
+        // A new file frees its pages incrementally.
+        QCOMPARE(value(QStringLiteral("SELECT \"auto_vacuum\" AS \"n\" FROM pragma_auto_vacuum('kelm_search')")), 2);
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        const QString tidied = QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = 'tidied mi'");
+        QCOMPARE(value(tidied), 1000);
+        // The share of the serials' index pages left empty, and the file's pages.
+        const QString empty = QStringLiteral("SELECT CAST(100 * SUM(\"unused\") / SUM(\"pgsize\") AS INTEGER) AS \"n\" FROM "
+                                             "dbstat('kelm_search') WHERE \"name\" = 'kelm_mi_row_0a' AND \"pagetype\" = 'leaf'");
+        const QString pages = QStringLiteral("SELECT \"page_count\" AS \"n\" FROM pragma_page_count('kelm_search')");
+        const qint64 emptyMade = value(empty);
+        QVERIFY2(emptyMade < 10, qPrintable(QString::number(emptyMade)));
+        // 3000 more, their serials all over the stored ones, in batches.
+        for (int b = 0; b < 15; ++b) {
+            QVector<Meter> batch;
+            for (int i = 0; i < 200; ++i)
+                batch << meter(QStringLiteral("M-%1-%2").arg((i * 37 + b * 11) % 1000, 7, 10, QLatin1Char('0')).arg(b));
+            QCOMPARE(db->saveMeters(batch).errorCode, 0);
+        }
+        const qint64 emptyBefore = value(empty);
+        const qint64 pagesBefore = value(pages);
+        QVERIFY2(emptyBefore >= emptyMade + 8, qPrintable(QStringLiteral("%1 %, %2 % made").arg(emptyBefore).arg(emptyMade)));
+        QTRY_COMPARE_WITH_TIMEOUT(value(tidied), 4000, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
+        const qint64 emptyAfter = value(empty);
+        QVERIFY2(emptyAfter <= emptyMade + 2, qPrintable(QStringLiteral("%1 %, %2 % made").arg(emptyAfter).arg(emptyMade)));
+        QVERIFY2(value(pages) < pagesBefore, qPrintable(QStringLiteral("%1 pages, %2 before").arg(value(pages)).arg(pagesBefore)));
+        // No free page left in it (its header's count of them).
+        QFile searchFile(LocalSearch::searchFileOf(path));
+        QVERIFY(searchFile.open(QIODevice::ReadOnly));
+        QCOMPARE(searchFile.read(40).mid(36), QByteArray(4, '\0'));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM pragma_quick_check(100, 'kelm_search') WHERE "
+                                      "\"quick_check\" = 'ok'")),
+                 1);
+        // Still the file's own, its rows in their order and found.
+        QVERIFY(db->hasLocalSearch());
+        QCOMPARE(outOfOrder(), 0);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000")), 4000);
+        QCOMPARE(db->saveMeter(meter(spot(1))).errorCode, 0);
+        QVERIFY(db->hasLocalSearch());
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000")), 4001);
     }
 };
 
