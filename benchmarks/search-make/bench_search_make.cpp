@@ -23,7 +23,9 @@
 // What the making's longest statements were, and what the slowest save
 // waited for, are printed too: the time from a statement's start to the next
 // one's on the same thread (a COMMIT's is its commit and the pause after it),
-// and the builder's time summed by statement, its numbers left out.
+// and the builder's time summed by statement, its numbers left out. The
+// search file's size is printed as made, and again once the builder tidied
+// it; the peers are compared with the tidied file.
 
 #include "ItemListing.h"
 #include "Listing.h"
@@ -32,6 +34,7 @@
 #include "PeerComparison.h"
 #include "ResultsFill.h"
 #include "SearchFileReport.h"
+#include "UserFile.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "database/BackgroundBuilder.h"
@@ -297,8 +300,12 @@ int main(int argc, char** argv)
         return 1;
     {
         const QFileInfo file(path);
+        std::printf("kelm.db %.1f MiB, its search file %.1f MiB\n", file.size() / 1048576.0,
+                    QFileInfo(LocalSearch::searchFileOf(path)).size() / 1048576.0);
+        const double tidied = UserFile::waitTidied();
         const QFileInfo search(LocalSearch::searchFileOf(path));
-        std::printf("kelm.db %.1f MiB, its search file %.1f MiB\n", file.size() / 1048576.0, search.size() / 1048576.0);
+        std::printf("tidied by the builder once the saves paused, %.1f s later: its search file %.1f MiB\n", tidied,
+                    search.size() / 1048576.0);
         const Listing meterListing = ItemListing::of(QStringLiteral("Meters"));
         PeerComparison peers(path, dir.path());
         if (!peers.add(meterListing, search.size(), madeS))

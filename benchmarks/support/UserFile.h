@@ -38,7 +38,8 @@ public:
     void printSizes() const;
     // Waits (up to `timeoutS`) until the builder has tidied the search file
     // after the saves (it begins once they paused); the seconds it took.
-    double waitTidied(int timeoutS = 600);
+    // (Any builder of the process: the same for a file without a UserFile.)
+    static double waitTidied(int timeoutS = 600);
     // Stops the builder.
     void closeBuilder();
 

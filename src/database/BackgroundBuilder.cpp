@@ -83,6 +83,16 @@ void BackgroundBuilder::wake()
     wake_.wakeAll();
 }
 
+void BackgroundBuilder::nudge()
+{
+    QMutexLocker lock(&mutex_);
+    if (tidying_)
+        nudged_ = true;
+    else
+        woken_ = true;
+    wake_.wakeAll();
+}
+
 void BackgroundBuilder::hold(int moreSteps)
 {
     holdAt = steps.load() + qMax(0, moreSteps);
@@ -154,7 +164,7 @@ void BackgroundBuilder::run()
         connection_ = std::move(connection);
     }
     // Woken as a builder of its connection's file (FileTraffic).
-    FileTraffic::instance().setWake(db, [this] { wake(); });
+    FileTraffic::instance().setWake(db, [this] { wake(); }, [this] { nudge(); });
     bool resume = true;
     int amount = kFirstAmount;
     qint64 lastDone = -1;
@@ -264,19 +274,27 @@ void BackgroundBuilder::run()
         BuildProgress::instance().report(build_.name, percent_.load());
         if (idle && result.errorCode == 0 && progress.tidy) {
             db->setMaking(false);
-            // The upkeep's pieces once nothing woke the builder for a while
-            // (a save, a search): a wake has it look at the file first, as
-            // a builder with nothing to do does.
+            // The upkeep's pieces once the saves paused: from the last save
+            // that told of it (nudge()), and from the last wake (a search),
+            // which has the builder look at the file first, as one with
+            // nothing to do does.
             QMutexLocker lock(&mutex_);
             if (!tidy) {
                 ++tidying;
                 tidy = true;
+                tidying_ = true;
                 sinceWoken.start();
             }
-            if (woken_)
+            if (woken_ || nudged_)
                 sinceWoken.restart();
-            while (!stopping_ && !woken_ && sinceWoken.elapsed() < kQuietMs)
+            nudged_ = false;
+            while (!stopping_ && !woken_ && sinceWoken.elapsed() < kQuietMs) {
                 wake_.wait(&mutex_, static_cast<unsigned long>(qMax(qint64(1), kQuietMs - sinceWoken.elapsed())));
+                if (nudged_) {
+                    nudged_ = false;
+                    sinceWoken.restart();
+                }
+            }
             if (stopping_)
                 break;
             resume = woken_;
@@ -285,8 +303,11 @@ void BackgroundBuilder::run()
             continue;
         }
         if (tidy) {
+            QMutexLocker lock(&mutex_);
             --tidying;
             tidy = false;
+            tidying_ = false;
+            nudged_ = false;
         }
         if (idle) {
             // Searches that wait for the making's end go on.

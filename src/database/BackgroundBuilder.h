@@ -41,6 +41,9 @@ public:
     // Starts the thread, which looks at the structure at once.
     void start();
     void wake();
+    // A save after which the file has upkeep to do: a wake, or while the
+    // upkeep waits for the saves to pause, the wait begins again.
+    void nudge();
     // The last step's progress (percent() -1 before the first).
     int percent() const { return percent_.load(); }
     // The longest piece so far, in milliseconds (its transaction's time).
@@ -81,6 +84,10 @@ private:
     QWaitCondition wake_;
     bool stopping_ = false;
     bool woken_ = false;
+    // Pieces of upkeep wait for the file's saves to pause; one came since
+    // the builder last looked (nudge()).
+    bool tidying_ = false;
+    bool nudged_ = false;
     std::atomic<int> percent_{-1};
     std::atomic<qint64> longest_{0};
 };

@@ -323,25 +323,37 @@ int FileTraffic::structuresMade(const QByteArray& file) const
     return made_.value(file);
 }
 
-void FileTraffic::setWake(const Participant* builder, std::function<void()> wake)
+void FileTraffic::setWake(const Participant* builder, std::function<void()> wake, std::function<void()> nudge)
 {
     QMutexLocker waking(&wakeMutex_);
     QMutexLocker lock(&mutex_);
     for (Builder& entry : builders_) {
-        if (entry.connection == builder)
+        if (entry.connection == builder) {
             entry.wake = wake;
+            entry.nudge = nudge;
+        }
     }
 }
 
 void FileTraffic::wakeBuilders(const QByteArray& file)
+{
+    wakeOrNudge(file, false);
+}
+
+void FileTraffic::nudgeBuilders(const QByteArray& file)
+{
+    wakeOrNudge(file, true);
+}
+
+void FileTraffic::wakeOrNudge(const QByteArray& file, bool nudge)
 {
     QMutexLocker waking(&wakeMutex_);
     QVector<std::function<void()>> wakes;
     {
         QMutexLocker lock(&mutex_);
         for (const Builder& builder : qAsConst(builders_)) {
-            if (builder.file == file && builder.wake)
-                wakes.append(builder.wake);
+            if (builder.file == file && (nudge && builder.nudge ? builder.nudge : builder.wake))
+                wakes.append(nudge && builder.nudge ? builder.nudge : builder.wake);
         }
     }
     for (const auto& wake : qAsConst(wakes))

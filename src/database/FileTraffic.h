@@ -148,11 +148,15 @@ public:
     void structureMade(const QByteArray& file);
     int structuresMade(const QByteArray& file) const;
 
-    // What wakes a builder's maker (BackgroundBuilder); null for nothing.
-    // Once it returns, the wake before it runs no more.
-    void setWake(const Participant* builder, std::function<void()> wake);
+    // What wakes a builder's maker (BackgroundBuilder), and what tells it
+    // of a save that it has upkeep to do; null for nothing. Once it
+    // returns, the wake before it runs no more.
+    void setWake(const Participant* builder, std::function<void()> wake, std::function<void()> nudge = nullptr);
     // Wakes the makers of the file's builders.
     void wakeBuilders(const QByteArray& file);
+    // Tells them of a save after which the file has upkeep to do (those
+    // without a nudge are woken).
+    void nudgeBuilders(const QByteArray& file);
 
 private:
     struct Builder
@@ -160,10 +164,12 @@ private:
         QByteArray file;
         Participant* connection = nullptr;
         std::function<void()> wake;
+        std::function<void()> nudge;
         bool making = false;
     };
 
     bool hasBuilder(const QByteArray& file, const Participant* except) const;
+    void wakeOrNudge(const QByteArray& file, bool nudge);
     bool pieceRunsLocked(const QByteArray& file) const;
 
     mutable QMutex mutex_;

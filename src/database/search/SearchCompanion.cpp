@@ -321,8 +321,10 @@ void SearchCompanion::ended(bool committed)
     if (synced_ && db_)
         syncSearchFile(db_, false);
     synced_ = false;
-    if ((committed && (dropped || tidy)) || replace)
+    if ((committed && dropped) || replace)
         FileTraffic::instance().wakeBuilders(fileName_);
+    else if (committed && tidy)
+        FileTraffic::instance().nudgeBuilders(fileName_);
 }
 
 bool SearchCompanion::confirmed(sqlite3* db, const QStringList& reads)
