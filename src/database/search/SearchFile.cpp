@@ -365,6 +365,9 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
                 if (!readOnly) {
                     SearchFileCheck::keepMode(path, mainPath);
                     exec(db, QStringLiteral("PRAGMA %1.page_size = %2").arg(q(SearchSql::schema())).arg(SearchFileCheck::kPageSize));
+                    // A new file frees its pages incrementally (SearchTidying).
+                    // Only an empty one: on one with tables the pragma writes
+                    // the file, a commit the pair does not know of.
                     unsigned char header[100];
                     qint64 size = -1;
                     if (FileLooks::readHeader(db, SearchSql::schema().toUtf8().constData(), header, &size) && size == 0)

@@ -413,12 +413,13 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         }
         return r.errorCode != 0 ? r : makingProgress(db, out);
     }
-    // Every kind made: the tables are whole, with the statistics' mark.
+    // Every kind made: the tables are whole, with the statistics' mark
+    // (the pages the making freed then go back to the disk).
     r = SearchFile::keepStats(db);
     if (r.errorCode == 0)
         r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(SearchFile::makeTable())));
     out->whole = r.errorCode == 0;
-    return r;
+    return r.errorCode != 0 ? r : SearchTidying::wanted(db, &out->tidy);
 }
 
 } // namespace
