@@ -191,17 +191,11 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
 ErrorCodeString rankInOrder(sqlite3* db, const Kind& k, qint64 from, qint64 to)
 {
     const QString copy = once(QStringLiteral("rank in order/") + k.tag, [&k] {
-        QStringList columns{q(k.keyColumn), QStringLiteral("\"hidden\""), QStringLiteral("\"jd\""), QStringLiteral("\"canon\"")};
-        for (const QString& c : k.columns)
-            columns << q(c);
-        QStringList read;
-        for (const QString& c : qAsConst(columns))
-            read << QStringLiteral("r.") + c;
         return QStringLiteral("INSERT INTO %1 (\"rank\", %2) SELECT o.\"pos\" * %3, %4 FROM %5 o CROSS JOIN %1 r "
                               "ON r.\"rank\" = o.\"unranked\" WHERE o.\"pos\" > ?1 AND o.\"pos\" <= ?2 ORDER BY o.\"pos\"")
-            .arg(q(k.table("row")), columns.join(QStringLiteral(", ")))
+            .arg(q(k.table("row")), SearchRanks::rowColumns(k))
             .arg(SearchRanks::kRankGap)
-            .arg(read.join(QStringLiteral(", ")), q(k.table("order")));
+            .arg(SearchRanks::rowColumns(k, QStringLiteral("r.")), q(k.table("order")));
     });
     const QString drop = once(QStringLiteral("ranked rows gone/") + k.tag, [&k] {
         return QStringLiteral("DELETE FROM %1 WHERE \"rank\" IN (SELECT \"unranked\" FROM %2 WHERE \"pos\" > ?1 AND \"pos\" <= ?2)")

@@ -145,6 +145,18 @@ namespace {
 QString unrankedRowsText(const Kind& k, const QString& fresh);
 } // namespace
 
+QString SearchRanks::rowColumns(const Kind& k, const QString& alias)
+{
+    QStringList columns{q(k.keyColumn), QStringLiteral("\"hidden\""), QStringLiteral("\"jd\""), QStringLiteral("\"canon\"")};
+    for (const QString& c : k.columns)
+        columns << q(c);
+    if (!alias.isEmpty()) {
+        for (QString& c : columns)
+            c.prepend(alias);
+    }
+    return columns.join(QStringLiteral(", "));
+}
+
 QString SearchRanks::unrankedRows(const Kind& k, const QString& fresh)
 {
     return once(QStringLiteral("unranked/%1/").arg(k.tag) + fresh, [&] { return unrankedRowsText(k, fresh); });
@@ -313,15 +325,9 @@ ErrorCodeString placeRows(sqlite3* db, const Kind& k, const QString& fresh, cons
         }
     }
     r = exec(db, once(QStringLiteral("place/%1/").arg(k.tag) + fresh, [&] {
-                 QStringList columns{q(k.keyColumn), QStringLiteral("\"hidden\""), QStringLiteral("\"jd\""), QStringLiteral("\"canon\"")};
-                 for (const QString& c : k.columns)
-                     columns << q(c);
-                 QStringList from;
-                 for (const QString& c : qAsConst(columns))
-                     from << QStringLiteral("n.") + c;
                  return QStringLiteral("INSERT INTO %1 (\"rank\", %2) SELECT p.\"rank\", %3 FROM temp.\"kelm_ls_placed\" p "
                                        "CROSS JOIN %4 n ON n.\"rowid\" = p.\"fresh\" ORDER BY p.\"rank\"")
-                     .arg(q(k.table("row")), columns.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")), fresh);
+                     .arg(q(k.table("row")), SearchRanks::rowColumns(k), SearchRanks::rowColumns(k, QStringLiteral("n.")), fresh);
              }));
     return r.errorCode != 0 ? r : exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_placed\""));
 }

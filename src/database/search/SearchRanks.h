@@ -52,6 +52,9 @@ public:
     // With `fresh` (a table of new rows), the rows of that table, their
     // rowids in the first column.
     static QString unrankedRows(const Kind& k, const QString& fresh = QString());
+    // The row table's columns but the rank, quoted, each of `alias` ("" or
+    // "r.") when given.
+    static QString rowColumns(const Kind& k, const QString& alias = QString());
     // Gives every unranked row of the kind a rank between its neighbours'
     // and indexes it. Neighbours whose ranks are out of their order, or a
     // widening that made no room, put the kind in doubt (ranksInDoubt()).
