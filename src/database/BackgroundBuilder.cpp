@@ -181,12 +181,11 @@ void BackgroundBuilder::run()
     // The stop logged last: each wake of a builder that cannot go on (a
     // file in WAL mode, woken by every search) would log it again.
     QString stopLogged;
-    // Pieces of upkeep are due (counted in `tidying` meanwhile), and the
-    // time since the builder was last woken.
-    bool tidy = false;
+    // The time since the builder was last woken while pieces of upkeep are
+    // due (tidying_, counted in `tidying` meanwhile).
     QElapsedTimer sinceWoken;
-    const auto tidyEnds = qScopeGuard([&tidy] {
-        if (tidy)
+    const auto tidyEnds = qScopeGuard([this] {
+        if (tidying_)
             --tidying;
     });
     for (;;) {
@@ -279,9 +278,8 @@ void BackgroundBuilder::run()
             // which has the builder look at the file first, as one with
             // nothing to do does.
             QMutexLocker lock(&mutex_);
-            if (!tidy) {
+            if (!tidying_) {
                 ++tidying;
-                tidy = true;
                 tidying_ = true;
                 sinceWoken.start();
             }
@@ -302,10 +300,9 @@ void BackgroundBuilder::run()
                 sinceWoken.restart();
             continue;
         }
-        if (tidy) {
+        if (tidying_) {
             QMutexLocker lock(&mutex_);
             --tidying;
-            tidy = false;
             tidying_ = false;
             nudged_ = false;
         }

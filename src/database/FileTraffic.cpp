@@ -352,8 +352,9 @@ void FileTraffic::wakeOrNudge(const QByteArray& file, bool nudge)
     {
         QMutexLocker lock(&mutex_);
         for (const Builder& builder : qAsConst(builders_)) {
-            if (builder.file == file && (nudge && builder.nudge ? builder.nudge : builder.wake))
-                wakes.append(nudge && builder.nudge ? builder.nudge : builder.wake);
+            const std::function<void()>& call = nudge && builder.nudge ? builder.nudge : builder.wake;
+            if (builder.file == file && call)
+                wakes.append(call);
         }
     }
     for (const auto& wake : qAsConst(wakes))

@@ -23,29 +23,9 @@ QString tidyingRow(const Kind& k)
     return QStringLiteral("tidying ") + k.tag;
 }
 
-// The kind's rows in kelm.db now, and when it was last tidied (made, for a
-// file made before the mark: the rows its statistics saw).
-ErrorCodeString rowsOf(sqlite3* db, const Kind& k, qint64* now, qint64* tidied)
+QString tidiedRow(const Kind& k)
 {
-    *now = 0;
-    *tidied = 0;
-    const bool stats = tableExists(db, QStringLiteral("sqlite_stat1"));
-    const QString sql = QStringLiteral("SELECT (SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%1'), "
-                                       "COALESCE((SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%2'), %3)")
-                            .arg(k.sourceTable, SearchTidying::tidiedRow(k),
-                                 stats ? QStringLiteral("(SELECT COALESCE(MAX(CAST(\"stat\" AS INTEGER)), 0) FROM %1 "
-                                                        "WHERE \"tbl\" = '%2')")
-                                             .arg(inSearch(QStringLiteral("sqlite_stat1")), k.table("row"))
-                                       : QStringLiteral("0"));
-    const Stmt stmt = prepare(db, sql);
-    if (!stmt)
-        return failure(db, sql);
-    const int rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_ROW) {
-        *now = sqlite3_column_int64(stmt.get(), 0);
-        *tidied = sqlite3_column_int64(stmt.get(), 1);
-    }
-    return rc == SQLITE_ROW || rc == SQLITE_DONE ? ErrorCodeString() : failure(db, sql);
+    return QStringLiteral("tidied ") + k.tag;
 }
 
 // The next index of a kind being tidied (0 when none is begun).
@@ -67,10 +47,9 @@ ErrorCodeString outgrownKind(sqlite3* db, const Kind& k, bool* outgrown)
         *outgrown = begun;
         return r;
     }
-    qint64 now = 0;
-    qint64 tidied = 0;
-    r = rowsOf(db, k, &now, &tidied);
-    *outgrown = r.errorCode == 0 && SearchTidying::outgrown(now, tidied);
+    SearchTidying::Rows rows;
+    r = SearchTidying::rowsOf(db, k, &rows);
+    *outgrown = r.errorCode == 0 && rows.counted && SearchTidying::outgrown(rows.now, rows.tidied);
     return r;
 }
 
@@ -89,9 +68,35 @@ ErrorCodeString freePages(sqlite3* db, qint64* pages)
 
 } // namespace
 
-QString SearchTidying::tidiedRow(const Kind& k)
+ErrorCodeString SearchTidying::rowsOf(sqlite3* db, const Kind& k, Rows* rows)
 {
-    return QStringLiteral("tidied ") + k.tag;
+    *rows = Rows();
+    ErrorCodeString r;
+    if (tableKnown(db, QStringLiteral("sqlite_stat1")))
+        r = run(db, once(QStringLiteral("stats seen/") + k.tag, [&k] {
+                    return QStringLiteral("SELECT COALESCE(MAX(CAST(\"stat\" AS INTEGER)), 0) FROM %1 WHERE \"tbl\" = '%2'")
+                        .arg(inSearch(QStringLiteral("sqlite_stat1")), k.table("row"));
+                }),
+                {}, &rows->seen);
+    if (r.errorCode != 0)
+        return r;
+    const QString sql = once(QStringLiteral("rows now/") + k.tag, [&k] {
+        return QStringLiteral("SELECT \"n\", (SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%2') "
+                              "FROM \"kelm_search_state\" WHERE \"name\" = '%1'")
+            .arg(k.sourceTable, tidiedRow(k));
+    });
+    const Stmt stmt = prepare(db, sql);
+    if (!stmt)
+        return failure(db, sql);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return failure(db, sql);
+    rows->counted = rc == SQLITE_ROW;
+    if (rows->counted) {
+        rows->now = sqlite3_column_int64(stmt.get(), 0);
+        rows->tidied = sqlite3_column_type(stmt.get(), 1) == SQLITE_NULL ? rows->seen : sqlite3_column_int64(stmt.get(), 1);
+    }
+    return ErrorCodeString();
 }
 
 ErrorCodeString SearchTidying::markTidied(sqlite3* db, const Kind& k)

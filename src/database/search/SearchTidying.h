@@ -21,8 +21,19 @@ public:
     static constexpr qint64 kSlack = 1000;
     static bool outgrown(qint64 rowsNow, qint64 rowsTidied) { return rowsNow >= rowsTidied + rowsTidied / 4 + kSlack; }
 
-    // The name of the state's row of the kind's rows when it was tidied.
-    static QString tidiedRow(const Kind& k);
+    // The rows of the kind's table in kelm.db: those its statistics saw (the
+    // first figure of each index's), those now as the state counts them
+    // (`counted` when it does), and those when the kind was made or last
+    // tidied (for a file made before that was marked: those the statistics
+    // saw). Asked inside a transaction that has read the file's schema.
+    struct Rows
+    {
+        qint64 seen = 0;
+        qint64 now = 0;
+        qint64 tidied = 0;
+        bool counted = false;
+    };
+    static ErrorCodeString rowsOf(sqlite3* db, const Kind& k, Rows* rows);
     // Notes the kind's rows now as tidied (its indexes were just built).
     static ErrorCodeString markTidied(sqlite3* db, const Kind& k);
     // Whether a piece has something to do: a kind outgrown, or pages free.

@@ -577,37 +577,12 @@ ErrorCodeString SearchUpkeep::statsOutgrown(sqlite3* db, const Kind& k, bool* ou
     *outgrown = false;
     if (untidy)
         *untidy = false;
-    // The rows the statistics saw (the first figure of each index's), and
-    // the rows of the kind's table in kelm.db now, as the state counts them,
-    // with those when it was last tidied.
-    qint64 seen = 0;
-    ErrorCodeString r;
-    // The file's schema was read in this save.
-    if (tableKnown(db, QStringLiteral("sqlite_stat1")))
-        r = run(db, once(QStringLiteral("stats seen/") + k.tag, [&k] {
-                    return QStringLiteral("SELECT COALESCE(MAX(CAST(\"stat\" AS INTEGER)), 0) FROM %1 WHERE \"tbl\" = '%2'")
-                        .arg(inSearch(QStringLiteral("sqlite_stat1")), k.table("row"));
-                }),
-                {}, &seen);
-    if (r.errorCode != 0)
-        return r;
-    const QString rows = once(QStringLiteral("rows now/") + k.tag, [&k] {
-        return QStringLiteral("SELECT \"n\", (SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%2') "
-                              "FROM \"kelm_search_state\" WHERE \"name\" = '%1'")
-            .arg(k.sourceTable, SearchTidying::tidiedRow(k));
-    });
-    const Stmt stmt = prepare(db, rows);
-    if (!stmt)
-        return failure(db, rows);
-    const int rc = sqlite3_step(stmt.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        return failure(db, rows);
-    if (rc == SQLITE_ROW) {
-        const qint64 now = sqlite3_column_int64(stmt.get(), 0);
-        *outgrown = now >= 2 * seen + kStatsSlack;
+    SearchTidying::Rows rows;
+    const ErrorCodeString r = SearchTidying::rowsOf(db, k, &rows);
+    if (r.errorCode == 0 && rows.counted) {
+        *outgrown = rows.now >= 2 * rows.seen + kStatsSlack;
         if (untidy)
-            *untidy = SearchTidying::outgrown(
-                now, sqlite3_column_type(stmt.get(), 1) == SQLITE_NULL ? seen : sqlite3_column_int64(stmt.get(), 1));
+            *untidy = SearchTidying::outgrown(rows.now, rows.tidied);
     }
-    return ErrorCodeString();
+    return r;
 }
