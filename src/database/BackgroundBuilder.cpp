@@ -231,6 +231,8 @@ void BackgroundBuilder::run()
             woken_ = false;
         }
         const int fixed = fixedAmount.load();
+        // A piece of upkeep on a whole structure: its failure leaves it whole.
+        const bool tidyPiece = tidying_ && !resume;
         db->setMaking(true);
         StepBuild::Progress progress;
         QElapsedTimer took;
@@ -247,9 +249,11 @@ void BackgroundBuilder::run()
             if (stopping_)
                 break;
             if (result.toString() != stopLogged)
-                qWarning().noquote() << "BackgroundBuilder: making the" << build_.name << "stopped:" << result.toString();
+                qWarning().noquote() << "BackgroundBuilder:" << (tidyPiece ? "tidying" : "making") << "the" << build_.name
+                                     << "stopped:" << result.toString();
             stopLogged = result.toString();
-            percent_ = -1;
+            if (!tidyPiece)
+                percent_ = -1;
             idle = true;
             // Searches that wait for the making's end go on.
             if (making)
