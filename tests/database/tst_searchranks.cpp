@@ -411,6 +411,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
         const QString tidied = QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = 'tidied mi'");
         QCOMPARE(value(tidied), 1000);
+        // The indexes the making kept up row by row, in no order, are built
+        // again once it has paused: as few leaves as their entries fill.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            value(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_search_state\" WHERE \"name\" GLOB 'settling *'")), 0, 30000);
+        for (const char* index : {"kelm_mi_row_key", "sqlite_autoindex_kelm_mi_item_1", "kelm_mi_item_rid"}) {
+            const QString leaves = QStringLiteral("SELECT COUNT(*) AS \"n\" FROM dbstat('kelm_search') WHERE \"name\" = '%1' "
+                                                  "AND \"pagetype\" = 'leaf'")
+                                       .arg(QLatin1String(index));
+            const QString filled = QStringLiteral("SELECT SUM(\"pgsize\" - \"unused\") / MAX(\"pgsize\") + 1 AS \"n\" FROM "
+                                                  "dbstat('kelm_search') WHERE \"name\" = '%1' AND \"pagetype\" = 'leaf'")
+                                       .arg(QLatin1String(index));
+            QVERIFY2(value(leaves) <= value(filled),
+                     qPrintable(QStringLiteral("%1: %2 leaves for %3").arg(QLatin1String(index)).arg(value(leaves)).arg(value(filled))));
+        }
+        // The mark stays where the making put it.
+        QCOMPARE(value(tidied), 1000);
         // The share of the serials' index pages left empty, and the file's pages.
         const QString empty = QStringLiteral("SELECT CAST(100 * SUM(\"unused\") / SUM(\"pgsize\") AS INTEGER) AS \"n\" FROM "
                                              "dbstat('kelm_search') WHERE \"name\" = 'kelm_mi_row_0a' AND \"pagetype\" = 'leaf'");

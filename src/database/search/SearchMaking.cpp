@@ -275,7 +275,7 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
         return r;
     r = SearchSchema::analyze(db, k);
     if (r.errorCode == 0)
-        r = SearchTidying::markTidied(db, k);
+        r = SearchTidying::markMade(db, k);
     return r.errorCode != 0
                ? r
                : exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 2 WHERE \"tag\" = '%1'").arg(k.tag));

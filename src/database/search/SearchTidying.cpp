@@ -1,9 +1,11 @@
 #include "database/search/SearchTidying.h"
 
 #include "database/search/SearchFile.h"
+#include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -23,16 +25,64 @@ QString tidyingRow(const Kind& k)
     return QStringLiteral("tidying ") + k.tag;
 }
 
+QString settlingRow(const Kind& k)
+{
+    return QStringLiteral("settling ") + k.tag;
+}
+
 QString tidiedRow(const Kind& k)
 {
     return QStringLiteral("tidied ") + k.tag;
 }
 
-// The next index of a kind being tidied (0 when none is begun).
-ErrorCodeString nextIndex(sqlite3* db, const Kind& k, qint64* next, bool* begun)
+// The next index of a kind being tidied (0 when none is begun), and
+// whether it is a making's settling: a tidying begun since covers it.
+ErrorCodeString nextIndex(sqlite3* db, const Kind& k, qint64* next, bool* begun, bool* settling = nullptr)
 {
-    return run(db, QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%1'").arg(tidyingRow(k)), {}, next,
-               begun);
+    const QString sql = once(QStringLiteral("tidying next/") + k.tag, [&k] {
+        return QStringLiteral("SELECT \"n\", \"name\" = '%2' FROM \"kelm_search_state\" WHERE \"name\" IN ('%1', '%2') "
+                              "ORDER BY \"name\" = '%2' LIMIT 1")
+            .arg(tidyingRow(k), settlingRow(k));
+    });
+    const Stmt stmt = prepare(db, sql);
+    if (!stmt)
+        return failure(db, sql);
+    const int rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return failure(db, sql);
+    *begun = rc == SQLITE_ROW;
+    *next = *begun ? sqlite3_column_int64(stmt.get(), 0) : 0;
+    if (settling)
+        *settling = *begun && sqlite3_column_int64(stmt.get(), 1) != 0;
+    return ErrorCodeString();
+}
+
+// The indexes of the kind's rows and items a piece builds again, in one
+// order every piece: all of them, or when settling those the making kept
+// up row by row (the others it built sorted once every row was there).
+ErrorCodeString tidiedIndexes(sqlite3* db, const Kind& k, bool settling, QStringList* indexes)
+{
+    indexes->clear();
+    const QString names = once(QStringLiteral("tidied indexes/") + k.tag, [&k] {
+        return QStringLiteral("SELECT \"name\" FROM %1.sqlite_master WHERE \"type\" = 'index' "
+                              "AND \"tbl_name\" IN ('%2', '%3') ORDER BY \"name\"")
+            .arg(q(schema()), k.table("row"), k.table("item"));
+    });
+    const Stmt stmt = prepare(db, names);
+    if (!stmt)
+        return failure(db, names);
+    QSet<QString> sorted;
+    if (settling) {
+        for (const auto& index : SearchSchema::laterIndexes(k))
+            sorted.insert(index.first);
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)));
+        if (!sorted.contains(name))
+            *indexes << name;
+    }
+    return rc == SQLITE_DONE ? ErrorCodeString() : failure(db, names);
 }
 
 ErrorCodeString outgrownKind(sqlite3* db, const Kind& k, bool* outgrown)
@@ -101,10 +151,18 @@ ErrorCodeString SearchTidying::rowsOf(sqlite3* db, const Kind& k, Rows* rows)
 
 ErrorCodeString SearchTidying::markTidied(sqlite3* db, const Kind& k)
 {
-    return exec(db, QStringLiteral("DELETE FROM \"kelm_search_state\" WHERE \"name\" = '%1'; "
+    return exec(db, QStringLiteral("DELETE FROM \"kelm_search_state\" WHERE \"name\" IN ('%1', '%4'); "
                                    "INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") "
                                    "SELECT '%2', \"n\" FROM \"kelm_search_state\" WHERE \"name\" = '%3'")
-                        .arg(tidyingRow(k), tidiedRow(k), k.sourceTable));
+                        .arg(tidyingRow(k), tidiedRow(k), k.sourceTable, settlingRow(k)));
+}
+
+ErrorCodeString SearchTidying::markMade(sqlite3* db, const Kind& k)
+{
+    const ErrorCodeString r = markTidied(db, k);
+    return r.errorCode != 0 ? r
+                            : exec(db, QStringLiteral("INSERT INTO \"kelm_search_state\" (\"name\", \"n\") VALUES ('%1', 0)")
+                                           .arg(settlingRow(k)));
 }
 
 ErrorCodeString SearchTidying::wanted(sqlite3* db, bool* wanted)
@@ -133,22 +191,13 @@ ErrorCodeString SearchTidying::piece(sqlite3* db, bool* more)
             return r;
         if (!outgrown)
             continue;
-        // The indexes of its rows and of its items, in one order every piece.
-        QStringList indexes;
-        const QString names = QStringLiteral("SELECT \"name\" FROM %1.sqlite_master WHERE \"type\" = 'index' "
-                                             "AND \"tbl_name\" IN ('%2', '%3') ORDER BY \"name\"")
-                                  .arg(q(schema()), k.table("row"), k.table("item"));
-        const Stmt stmt = prepare(db, names);
-        if (!stmt)
-            return failure(db, names);
-        int rc;
-        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
-            indexes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)));
-        if (rc != SQLITE_DONE)
-            return failure(db, names);
         qint64 next = 0;
         bool begun = false;
-        r = nextIndex(db, k, &next, &begun);
+        bool settling = false;
+        r = nextIndex(db, k, &next, &begun, &settling);
+        QStringList indexes;
+        if (r.errorCode == 0)
+            r = tidiedIndexes(db, k, settling, &indexes);
         while (r.errorCode == 0 && next < indexes.size()) {
             r = exec(db, QStringLiteral("REINDEX %1").arg(inSearch(indexes.at(int(next)))));
             ++next;
@@ -160,8 +209,12 @@ ErrorCodeString SearchTidying::piece(sqlite3* db, bool* more)
         *more = true;
         if (next < indexes.size())
             return run(db, QStringLiteral("INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") VALUES ('%1', ?1)")
-                               .arg(tidyingRow(k)),
+                               .arg(settling ? settlingRow(k) : tidyingRow(k)),
                        {next});
+        // A settling leaves the kind's mark where its making put it: the
+        // sort indexes took the saves since as they came.
+        if (settling)
+            return exec(db, QStringLiteral("DELETE FROM \"kelm_search_state\" WHERE \"name\" = '%1'").arg(settlingRow(k)));
         return markTidied(db, k);
     }
     qint64 pages = 0;

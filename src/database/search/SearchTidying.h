@@ -36,9 +36,14 @@ public:
     static ErrorCodeString rowsOf(sqlite3* db, const Kind& k, Rows* rows);
     // Notes the kind's rows now as tidied (its indexes were just built).
     static ErrorCodeString markTidied(sqlite3* db, const Kind& k);
-    // Whether a piece has something to do: a kind outgrown, or pages free.
+    // Notes a kind just made as tidied, and has the indexes its making kept
+    // up row by row (the rows' keys, the items') built again once the saves
+    // pause: filled in no order, their pages are a tenth to a quarter empty.
+    static ErrorCodeString markMade(sqlite3* db, const Kind& k);
+    // Whether a piece has something to do: a kind outgrown or just made, or
+    // pages free.
     static ErrorCodeString wanted(sqlite3* db, bool* wanted);
-    // One piece: the next indexes of the first kind outgrown, or else some
-    // of the free pages back to the disk. `more`: a piece is left.
+    // One piece: the next indexes of the first kind outgrown or just made,
+    // or else some of the free pages back to the disk. `more`: a piece is left.
     static ErrorCodeString piece(sqlite3* db, bool* more);
 };
