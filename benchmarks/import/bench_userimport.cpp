@@ -13,9 +13,9 @@
 // run, and its query plan, and the pages the save wrote. With --searches,
 // then the meters page's searches on the file so grown (one revision a
 // meter), each typed text beside the bare peer and the LIKE scan. The sizes
-// are printed as the saves left the files, and again once the builder
-// tidied the search file after them. --keep copies the user's kelm.db and
-// its search file then into FOLDER.
+// are printed as the making and the saves left the files, and again each
+// time once the builder tidied the search file after them. --keep copies
+// the user's kelm.db and its search file then into FOLDER.
 //
 // bench_userimport [stored meters (10000)] [imported meters (20000)] [single saves and reads (200)] [--steps]
 //                  [--trace] [--searches] [--keep FOLDER]
@@ -249,7 +249,15 @@ bool fill(UserFile& f, bool search, int stored)
         if (f.db().saveMeters(meters).errorCode != 0)
             return false;
     }
-    return !search || f.useSearchFile(false, 7200);
+    if (!search)
+        return true;
+    if (!f.useSearchFile(false, 7200))
+        return false;
+    // As the user keeps it once the builder has paused after the making.
+    const double tidied = f.waitTidied();
+    std::printf("tidied by the builder once made, %.1f s later: ", tidied);
+    f.printSizes();
+    return true;
 }
 
 // The calling thread's CPU time, in milliseconds.
