@@ -304,8 +304,9 @@ int main(int argc, char** argv)
                     QFileInfo(LocalSearch::searchFileOf(path)).size() / 1048576.0);
         const double tidied = UserFile::waitTidied();
         const QFileInfo search(LocalSearch::searchFileOf(path));
-        std::printf("tidied by the builder once the saves paused, %.1f s later: its search file %.1f MiB\n", tidied,
-                    search.size() / 1048576.0);
+        std::printf("tidied by the builder once the saves paused, %.1f s later: its search file %.1f MiB; "
+                    "longest piece so far %lld ms\n",
+                    tidied, search.size() / 1048576.0, static_cast<long long>(BackgroundBuilder::longestStepMsOfAll()));
         const Listing meterListing = ItemListing::of(QStringLiteral("Meters"));
         PeerComparison peers(path, dir.path());
         if (!peers.add(meterListing, search.size(), madeS))

@@ -35,6 +35,19 @@ QString tidiedRow(const Kind& k)
     return QStringLiteral("tidied ") + k.tag;
 }
 
+// Steps `sql` to its first row, in `stmt`; `hadRow` false when it has none.
+ErrorCodeString firstRow(sqlite3* db, const QString& sql, Stmt* stmt, bool* hadRow)
+{
+    *stmt = prepare(db, sql);
+    if (!*stmt)
+        return failure(db, sql);
+    const int rc = sqlite3_step(stmt->get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return failure(db, sql);
+    *hadRow = rc == SQLITE_ROW;
+    return ErrorCodeString();
+}
+
 // The next index of a kind being tidied (0 when none is begun), and
 // whether it is a making's settling: a tidying begun since covers it.
 ErrorCodeString nextIndex(sqlite3* db, const Kind& k, qint64* next, bool* begun, bool* settling = nullptr)
@@ -44,13 +57,10 @@ ErrorCodeString nextIndex(sqlite3* db, const Kind& k, qint64* next, bool* begun,
                               "ORDER BY \"name\" = '%2' LIMIT 1")
             .arg(tidyingRow(k), settlingRow(k));
     });
-    const Stmt stmt = prepare(db, sql);
-    if (!stmt)
-        return failure(db, sql);
-    const int rc = sqlite3_step(stmt.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        return failure(db, sql);
-    *begun = rc == SQLITE_ROW;
+    Stmt stmt;
+    const ErrorCodeString r = firstRow(db, sql, &stmt, begun);
+    if (r.errorCode != 0)
+        return r;
     *next = *begun ? sqlite3_column_int64(stmt.get(), 0) : 0;
     if (settling)
         *settling = *begun && sqlite3_column_int64(stmt.get(), 1) != 0;
@@ -135,13 +145,10 @@ ErrorCodeString SearchTidying::rowsOf(sqlite3* db, const Kind& k, Rows* rows)
                               "FROM \"kelm_search_state\" WHERE \"name\" = '%1'")
             .arg(k.sourceTable, tidiedRow(k));
     });
-    const Stmt stmt = prepare(db, sql);
-    if (!stmt)
-        return failure(db, sql);
-    const int rc = sqlite3_step(stmt.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        return failure(db, sql);
-    rows->counted = rc == SQLITE_ROW;
+    Stmt stmt;
+    r = firstRow(db, sql, &stmt, &rows->counted);
+    if (r.errorCode != 0)
+        return r;
     if (rows->counted) {
         rows->now = sqlite3_column_int64(stmt.get(), 0);
         rows->tidied = sqlite3_column_type(stmt.get(), 1) == SQLITE_NULL ? rows->seen : sqlite3_column_int64(stmt.get(), 1);

@@ -8,9 +8,10 @@ struct sqlite3;
 // The search tables' indexes built again once saves grew a kind by a
 // quarter since it was made or last tidied: the rows saved between others
 // land all over its indexes, whose pages then split and stay a third empty,
-// where a build fills them. The pages freed go back to the disk (the files
-// the program makes free them incrementally). Done in pieces by the builder
-// once the saves have paused, a few indexes a piece.
+// where a build fills them; and, once a kind is made, the indexes its making
+// kept up row by row (settling). The pages freed go back to the disk (the
+// files the program makes free them incrementally). Done in pieces by the
+// builder once the saves have paused, a few indexes a piece.
 class SearchTidying
 {
 public:
