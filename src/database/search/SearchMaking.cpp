@@ -115,6 +115,11 @@ ErrorCodeString missingIndex(sqlite3* db, const Kind& k, const Indexes& indexes,
 // the kind's next phase: the indexes of a small table take one piece.
 constexpr qint64 kShortPieceMs = 20;
 
+// The first level's merge takes at least this many pages a piece: after
+// the pieces of the indexes (one each, however long it takes) the amount
+// is down to its least, and a page a piece would take hundreds of pieces.
+constexpr qint64 kLeastMergePages = 64;
+
 // Builds those of `indexes` the file lacks, one after another while the
 // piece that began at `piece` is short. `left`: one is still to build.
 ErrorCodeString buildIndexes(sqlite3* db, const Kind& k, const Indexes& indexes, const QElapsedTimer& piece, bool* left)
@@ -261,7 +266,7 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
     // (about the leaves a ranking piece writes): left as the last pieces
     // wrote it, it holds up to as many segments as the index merges a level
     // at, and the saves' small merges take long to go through them.
-    r = SearchMerging::mergeFirstLevel(db, k, qMax(1, amount / 8), &left);
+    r = SearchMerging::mergeFirstLevel(db, k, qMax(kLeastMergePages, qint64(amount / 8)), &left);
     if (r.errorCode != 0 || left)
         return r;
     r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(k.table("order"))));
