@@ -253,11 +253,10 @@ ErrorCodeString setRanks(sqlite3* db, const Kind& k, QVector<QPair<qint64, qint6
 // new ranks, to enter the index.
 ErrorCodeString listRanked(sqlite3* db, const QVector<QPair<qint64, qint64>>& ranks)
 {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"rank\") VALUES (?1)", -1, &raw, nullptr)
-        != SQLITE_OK)
+    const Stmt stmt = prepare(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"rank\") VALUES (?1)"));
+    if (!stmt)
         return failure(db, QStringLiteral("ranked"));
-    Stmt stmt(raw);
+    sqlite3_stmt* raw = stmt.get();
     for (const auto& rank : ranks) {
         sqlite3_bind_int64(raw, 1, rank.second);
         if (sqlite3_step(raw) != SQLITE_DONE)
@@ -274,12 +273,13 @@ ErrorCodeString moveRows(sqlite3* db, const Kind& k, const QVector<QPair<qint64,
 {
     const QString picked = QStringLiteral("\"rank\" IN (SELECT \"rank\" FROM temp.\"kelm_ls_spread\")");
     ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\""));
-    sqlite3_stmt* raw = nullptr;
-    if (r.errorCode == 0
-        && sqlite3_prepare_v2(db, "INSERT INTO temp.\"kelm_ls_spread\" (\"rank\") VALUES (?1)", -1, &raw, nullptr) != SQLITE_OK)
-        return failure(db, QStringLiteral("spread"));
+    if (r.errorCode != 0)
+        return r;
     {
-        Stmt stmt(raw);
+        const Stmt stmt = prepare(db, QStringLiteral("INSERT INTO temp.\"kelm_ls_spread\" (\"rank\") VALUES (?1)"));
+        if (!stmt)
+            return failure(db, QStringLiteral("spread"));
+        sqlite3_stmt* raw = stmt.get();
         for (const auto& mv : qAsConst(moved)) {
             sqlite3_bind_int64(raw, 1, mv.first);
             if (sqlite3_step(raw) != SQLITE_DONE)
@@ -309,13 +309,13 @@ ErrorCodeString moveRows(sqlite3* db, const Kind& k, const QVector<QPair<qint64,
 ErrorCodeString placeRows(sqlite3* db, const Kind& k, const QString& fresh, const QVector<QPair<qint64, qint64>>& ranks)
 {
     ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_placed\""));
-    sqlite3_stmt* raw = nullptr;
-    if (r.errorCode == 0
-        && sqlite3_prepare_v2(db, "INSERT INTO temp.\"kelm_ls_placed\" (\"rank\", \"fresh\") VALUES (?1, ?2)", -1, &raw, nullptr)
-               != SQLITE_OK)
-        return failure(db, QStringLiteral("placed"));
+    if (r.errorCode != 0)
+        return r;
     {
-        Stmt stmt(raw);
+        const Stmt stmt = prepare(db, QStringLiteral("INSERT INTO temp.\"kelm_ls_placed\" (\"rank\", \"fresh\") VALUES (?1, ?2)"));
+        if (!stmt)
+            return failure(db, QStringLiteral("placed"));
+        sqlite3_stmt* raw = stmt.get();
         for (const auto& rank : ranks) {
             sqlite3_bind_int64(raw, 1, rank.second);
             sqlite3_bind_int64(raw, 2, rank.first);
