@@ -253,17 +253,8 @@ ErrorCodeString setRanks(sqlite3* db, const Kind& k, QVector<QPair<qint64, qint6
 // new ranks, to enter the index.
 ErrorCodeString listRanked(sqlite3* db, const QVector<QPair<qint64, qint64>>& ranks)
 {
-    const Stmt stmt = prepare(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"rank\") VALUES (?1)"));
-    if (!stmt)
-        return failure(db, QStringLiteral("ranked"));
-    sqlite3_stmt* raw = stmt.get();
-    for (const auto& rank : ranks) {
-        sqlite3_bind_int64(raw, 1, rank.second);
-        if (sqlite3_step(raw) != SQLITE_DONE)
-            return failure(db, QStringLiteral("ranked"));
-        sqlite3_reset(raw);
-    }
-    return ErrorCodeString();
+    return runEach(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_ranked\" (\"rank\") VALUES (?1)"), ranks,
+                   [](sqlite3_stmt* s, const QPair<qint64, qint64>& rank) { sqlite3_bind_int64(s, 1, rank.second); });
 }
 
 // Gives the rows (rank before, rank after) their new ranks. They leave the
@@ -273,20 +264,9 @@ ErrorCodeString moveRows(sqlite3* db, const Kind& k, const QVector<QPair<qint64,
 {
     const QString picked = QStringLiteral("\"rank\" IN (SELECT \"rank\" FROM temp.\"kelm_ls_spread\")");
     ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_spread\""));
-    if (r.errorCode != 0)
-        return r;
-    {
-        const Stmt stmt = prepare(db, QStringLiteral("INSERT INTO temp.\"kelm_ls_spread\" (\"rank\") VALUES (?1)"));
-        if (!stmt)
-            return failure(db, QStringLiteral("spread"));
-        sqlite3_stmt* raw = stmt.get();
-        for (const auto& mv : qAsConst(moved)) {
-            sqlite3_bind_int64(raw, 1, mv.first);
-            if (sqlite3_step(raw) != SQLITE_DONE)
-                return failure(db, QStringLiteral("spread"));
-            sqlite3_reset(raw);
-        }
-    }
+    if (r.errorCode == 0)
+        r = runEach(db, QStringLiteral("INSERT INTO temp.\"kelm_ls_spread\" (\"rank\") VALUES (?1)"), moved,
+                    [](sqlite3_stmt* s, const QPair<qint64, qint64>& mv) { sqlite3_bind_int64(s, 1, mv.first); });
     // Rows moved by an earlier widening are out of the index already.
     if (r.errorCode == 0)
         r = exec(db, SearchRanks::unindexRows(k, picked + QStringLiteral(" AND \"rank\" NOT IN (SELECT \"rank\" FROM temp.\"kelm_ls_ranked\")")));
@@ -309,21 +289,14 @@ ErrorCodeString moveRows(sqlite3* db, const Kind& k, const QVector<QPair<qint64,
 ErrorCodeString placeRows(sqlite3* db, const Kind& k, const QString& fresh, const QVector<QPair<qint64, qint64>>& ranks)
 {
     ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_placed\""));
+    if (r.errorCode == 0)
+        r = runEach(db, QStringLiteral("INSERT INTO temp.\"kelm_ls_placed\" (\"rank\", \"fresh\") VALUES (?1, ?2)"), ranks,
+                    [](sqlite3_stmt* s, const QPair<qint64, qint64>& rank) {
+                        sqlite3_bind_int64(s, 1, rank.second);
+                        sqlite3_bind_int64(s, 2, rank.first);
+                    });
     if (r.errorCode != 0)
         return r;
-    {
-        const Stmt stmt = prepare(db, QStringLiteral("INSERT INTO temp.\"kelm_ls_placed\" (\"rank\", \"fresh\") VALUES (?1, ?2)"));
-        if (!stmt)
-            return failure(db, QStringLiteral("placed"));
-        sqlite3_stmt* raw = stmt.get();
-        for (const auto& rank : ranks) {
-            sqlite3_bind_int64(raw, 1, rank.second);
-            sqlite3_bind_int64(raw, 2, rank.first);
-            if (sqlite3_step(raw) != SQLITE_DONE)
-                return failure(db, QStringLiteral("placed"));
-            sqlite3_reset(raw);
-        }
-    }
     r = exec(db, once(QStringLiteral("place/%1/").arg(k.tag) + fresh, [&] {
                  return QStringLiteral("INSERT INTO %1 (\"rank\", %2) SELECT p.\"rank\", %3 FROM temp.\"kelm_ls_placed\" p "
                                        "CROSS JOIN %4 n ON n.\"rowid\" = p.\"fresh\" ORDER BY p.\"rank\"")

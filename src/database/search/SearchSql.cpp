@@ -287,6 +287,13 @@ ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& para
     return rc == SQLITE_DONE ? ErrorCodeString() : failure(db, sql);
 }
 
+int stepDone(sqlite3_stmt* stmt)
+{
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE ? 0 : rc;
+}
+
 bool tableExists(sqlite3* db, const QString& name, const QString& schema)
 {
     const Stmt stmt = prepare(db, once(QStringLiteral("table in/") + schema, [&schema] {

@@ -78,6 +78,23 @@ ErrorCodeString execEach(sqlite3* db, const QStringList& statements);
 // first row goes to `value` when given.
 ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& params = {}, qint64* value = nullptr,
                     bool* hadRow = nullptr);
+// Steps a statement to its end and resets it: 0, or SQLite's error code.
+int stepDone(sqlite3_stmt* stmt);
+// Runs one statement (kept) once for each of `values`, `bind` binding a
+// value's parameters to it: the rows of a temporary list, one at a time.
+template <typename Values, typename Bind>
+ErrorCodeString runEach(sqlite3* db, const QString& sql, const Values& values, Bind bind)
+{
+    const Stmt stmt = prepare(db, sql);
+    if (!stmt)
+        return failure(db, sql);
+    for (const auto& value : values) {
+        bind(stmt.get(), value);
+        if (stepDone(stmt.get()) != 0)
+            return failure(db, sql);
+    }
+    return ErrorCodeString();
+}
 // Whether the table is in `schema` (the search file unless given); false
 // when the schema is not attached.
 bool tableExists(sqlite3* db, const QString& name, const QString& schema = SearchSql::schema());

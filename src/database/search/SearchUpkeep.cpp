@@ -477,16 +477,10 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
                 r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
                 if (r.errorCode != 0)
                     return r;
-                const Stmt stmt = prepare(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_rowids\" (\"r\") VALUES (?1)"));
-                if (!stmt)
-                    return failure(db, QStringLiteral("rowids"));
-                sqlite3_stmt* raw = stmt.get();
-                for (const qint64 rowid : *it) {
-                    sqlite3_bind_int64(raw, 1, rowid);
-                    if (sqlite3_step(raw) != SQLITE_DONE)
-                        return failure(db, QStringLiteral("rowids"));
-                    sqlite3_reset(raw);
-                }
+                r = runEach(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_rowids\" (\"r\") VALUES (?1)"), *it,
+                            [](sqlite3_stmt* s, qint64 rowid) { sqlite3_bind_int64(s, 1, rowid); });
+                if (r.errorCode != 0)
+                    return r;
                 listed = w.table;
             }
             const QString watch = k.tag + QLatin1Char('/') + QString::number(&w - k.watches.constData());
