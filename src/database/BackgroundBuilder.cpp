@@ -264,6 +264,16 @@ void BackgroundBuilder::run()
             ++steps;
             longest_ = qMax(longest_.load(), ms);
             longestOfAll = qMax(longestOfAll.load(), ms);
+            // Upkeep due once whole is counted before the percent shows it:
+            // who sees 100 sees the upkeep waiting too (tidyingAny()).
+            if (progress.whole && progress.tidy) {
+                QMutexLocker lock(&mutex_);
+                if (!tidying_) {
+                    ++tidying;
+                    tidying_ = true;
+                    sinceWoken.start();
+                }
+            }
             percent_ = progress.percent();
             // Searches that read around the structure meanwhile may read it now.
             if (progress.whole && making)

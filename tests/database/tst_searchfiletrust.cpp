@@ -572,6 +572,9 @@ private slots:
         BackgroundBuilder builder(path, LocalSearch::build());
         builder.start();
         QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        // And its upkeep after the making done: the builder then waits for a
+        // wake, and touches no file meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
         const DatabaseTableQuery q = MeterSearchFiles::query(QStringLiteral("%M-00%"), db.hasLocalSearch());
         QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
         WrittenFiles written(QFileInfo(path).absolutePath());
@@ -1315,6 +1318,7 @@ private slots:
         BackgroundBuilder builder(path, LocalSearch::build());
         builder.start();
         QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
         QVERIFY(changeSearchFile(searchFile, change, false));
 
         BackgroundBuilder::hold();
@@ -1836,6 +1840,7 @@ private slots:
         BackgroundBuilder builder(path, LocalSearch::build());
         builder.start();
         QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 30000);
         struct stat made = {};
         QCOMPARE(::stat(QFile::encodeName(LocalSearch::searchFileOf(path)).constData(), &made), 0);
@@ -1921,6 +1926,7 @@ private slots:
         BackgroundBuilder builder(path, LocalSearch::build());
         builder.start();
         QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 30000);
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open_v2(QFile::encodeName(LocalSearch::searchFileOf(path)).constData(), &other,
