@@ -291,12 +291,8 @@ void BackgroundBuilder::run()
             // that told of it (nudge()), and from the last wake (a search),
             // which has the builder look at the file first, as one with
             // nothing to do does.
+            // (Counted in `tidying` since the piece that told of them.)
             QMutexLocker lock(&mutex_);
-            if (!tidying_) {
-                ++tidying;
-                tidying_ = true;
-                sinceWoken.start();
-            }
             if (woken_ || nudged_)
                 sinceWoken.restart();
             nudged_ = false;

@@ -50,7 +50,7 @@ ErrorCodeString firstRow(sqlite3* db, const QString& sql, Stmt* stmt, bool* hadR
 
 // The next index of a kind being tidied (0 when none is begun), and
 // whether it is a making's settling: a tidying begun since covers it.
-ErrorCodeString nextIndex(sqlite3* db, const Kind& k, qint64* next, bool* begun, bool* settling = nullptr)
+ErrorCodeString nextIndex(sqlite3* db, const Kind& k, qint64* next, bool* begun, bool* settling)
 {
     const QString sql = once(QStringLiteral("tidying next/") + k.tag, [&k] {
         return QStringLiteral("SELECT \"n\", \"name\" = '%2' FROM \"kelm_search_state\" WHERE \"name\" IN ('%1', '%2') "
@@ -62,8 +62,7 @@ ErrorCodeString nextIndex(sqlite3* db, const Kind& k, qint64* next, bool* begun,
     if (r.errorCode != 0)
         return r;
     *next = *begun ? sqlite3_column_int64(stmt.get(), 0) : 0;
-    if (settling)
-        *settling = *begun && sqlite3_column_int64(stmt.get(), 1) != 0;
+    *settling = *begun && sqlite3_column_int64(stmt.get(), 1) != 0;
     return ErrorCodeString();
 }
 
@@ -95,14 +94,25 @@ ErrorCodeString tidiedIndexes(sqlite3* db, const Kind& k, bool settling, QString
     return rc == SQLITE_DONE ? ErrorCodeString() : failure(db, names);
 }
 
-ErrorCodeString outgrownKind(sqlite3* db, const Kind& k, bool* outgrown)
+// Whether the kind is to be tidied: one begun (`next`, `settling` as
+// nextIndex() tells of it), or outgrown (from its first index).
+ErrorCodeString outgrownKind(sqlite3* db, const Kind& k, bool* outgrown, qint64* next = nullptr, bool* settling = nullptr)
 {
     *outgrown = false;
+    qint64 at = 0;
+    bool settles = false;
+    if (next)
+        *next = 0;
+    if (settling)
+        *settling = false;
     if (!tableExists(db, k.table("row")))
         return ErrorCodeString();
-    qint64 next = 0;
     bool begun = false;
-    ErrorCodeString r = nextIndex(db, k, &next, &begun);
+    ErrorCodeString r = nextIndex(db, k, &at, &begun, &settles);
+    if (next)
+        *next = at;
+    if (settling)
+        *settling = settles;
     if (r.errorCode != 0 || begun) {
         *outgrown = begun;
         return r;
@@ -193,18 +203,15 @@ ErrorCodeString SearchTidying::piece(sqlite3* db, bool* more)
     piece.start();
     for (const Kind& k : SearchCatalogue::kinds()) {
         bool outgrown = false;
-        ErrorCodeString r = outgrownKind(db, k, &outgrown);
+        qint64 next = 0;
+        bool settling = false;
+        ErrorCodeString r = outgrownKind(db, k, &outgrown, &next, &settling);
         if (r.errorCode != 0)
             return r;
         if (!outgrown)
             continue;
-        qint64 next = 0;
-        bool begun = false;
-        bool settling = false;
-        r = nextIndex(db, k, &next, &begun, &settling);
         QStringList indexes;
-        if (r.errorCode == 0)
-            r = tidiedIndexes(db, k, settling, &indexes);
+        r = tidiedIndexes(db, k, settling, &indexes);
         while (r.errorCode == 0 && next < indexes.size()) {
             r = exec(db, QStringLiteral("REINDEX %1").arg(inSearch(indexes.at(int(next)))));
             ++next;
