@@ -1351,6 +1351,37 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    // A tidying's place written out of its range by a program that kept the
+    // pair: the builder tidies the kind from its first index, or ends the
+    // tidying, and the file stays the program's.
+    void tidyingPlaceOutOfRangeEndsTheTidying_data()
+    {
+        QTest::addColumn<qint64>("place");
+        QTest::newRow("below the first index") << qint64(-3);
+        QTest::newRow("past the last index") << qint64(1000000);
+    }
+
+    void tidyingPlaceOutOfRangeEndsTheTidying()
+    {
+        QFETCH(qint64, place);
+        const QString path = madeVaried.next();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        QVERIFY(outside(searchFile, QStringLiteral("BEGIN; INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") "
+                                                   "VALUES ('tidying mi', %1); UPDATE \"kelm_search_pair\" SET \"own\" = "
+                                                   "\"own\" + 1; COMMIT")
+                                        .arg(place)));
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_COMPARE_WITH_TIMEOUT(valueOf(searchFile, QStringLiteral("SELECT COUNT(*) FROM \"kelm_search_state\" WHERE "
+                                                                     "\"name\" = 'tidying mi'")),
+                                  QStringLiteral("0"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
+        DatabaseHandle db(path);
+        QVERIFY(db.hasLocalSearch());
+        QCOMPARE(page(db, variedQuery(true)), page(db, variedQuery(false)));
+    }
+
     // Statistics changed by a program that also kept the pair (the search
     // file's own counter as its commit leaves it): the file is read as it
     // is, and its statistics made again when a writable connection

@@ -61,7 +61,8 @@ ErrorCodeString nextIndex(sqlite3* db, const Kind& k, qint64* next, bool* begun,
     const ErrorCodeString r = firstRow(db, sql, &stmt, begun);
     if (r.errorCode != 0)
         return r;
-    *next = *begun ? sqlite3_column_int64(stmt.get(), 0) : 0;
+    // A place below the first (another program's write) begins again.
+    *next = *begun ? qMax<qint64>(0, sqlite3_column_int64(stmt.get(), 0)) : 0;
     *settling = *begun && sqlite3_column_int64(stmt.get(), 1) != 0;
     return ErrorCodeString();
 }
