@@ -3,7 +3,10 @@
 #include "database/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
+#include "database/search/SearchTidying.h"
 #include "records/Meter.h"
+
+#include <sqlite3.h>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -462,6 +465,114 @@ private slots:
         QCOMPARE(db->saveMeter(meter(spot(1))).errorCode, 0);
         QVERIFY(db->hasLocalSearch());
         QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000")), 4001);
+    }
+
+    // A kind grown by a sixteenth and the slack, not by a quarter, in a file
+    // over its share: its saves have it tidied.
+    void grownOverItsShareIsTidied()
+    {
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
+        const QString tidied = QStringLiteral("SELECT \"n\" FROM \"kelm_search_state\" WHERE \"name\" = 'tidied mi'");
+        QCOMPARE(value(tidied), 1000);
+        // 1100 more: 2100 rows, where a quarter and the slack more is 2250.
+        for (int b = 0; b < 11; ++b) {
+            QVector<Meter> batch;
+            for (int i = 0; i < 100; ++i)
+                batch << meter(QStringLiteral("M-%1-%2").arg((i * 37 + b * 11) % 1000, 7, 10, QLatin1Char('0')).arg(b));
+            QCOMPARE(db->saveMeters(batch).errorCode, 0);
+        }
+        const qint64 mainPages = value(QStringLiteral("SELECT \"page_count\" AS \"n\" FROM pragma_page_count('main')"));
+        const qint64 pages = value(QStringLiteral("SELECT \"page_count\" AS \"n\" FROM pragma_page_count('kelm_search')"));
+        QVERIFY2(pages > SearchTidying::kShareOfMain * mainPages, qPrintable(QStringLiteral("%1, %2").arg(pages).arg(mainPages)));
+        QTRY_COMPARE_WITH_TIMEOUT(value(tidied), 2100, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
+        QVERIFY(db->hasLocalSearch());
+        QCOMPARE(outOfOrder(), 0);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000")), 2100);
+    }
+
+    // Whether a grown kind is to be tidied, as its rows and the two files'
+    // pages tell: over its share, a sixteenth and the slack more is enough.
+    // A save counts the free pages a piece would give back first; a piece
+    // counts the pages in use.
+    void dueByRowsAndShare_data()
+    {
+        QTest::addColumn<int>("now");
+        QTest::addColumn<QString>("share");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("due");
+        // Tidied at 1000 rows: a quarter and the slack more is 2250, a
+        // sixteenth and the slack 2062.
+        QTest::newRow("a quarter more, within its share") << 2250 << "within" << true << true;
+        QTest::newRow("a sixteenth more, over its share") << 2062 << "over" << false << true;
+        QTest::newRow("a sixteenth more, within its share") << 2062 << "within" << true << false;
+        QTest::newRow("less than a sixteenth more, over its share") << 2061 << "over" << true << false;
+        QTest::newRow("over its share by its free pages, asked by a save") << 2062 << "free pages" << true << true;
+        QTest::newRow("over its share by its free pages, asked by a piece") << 2062 << "free pages" << false << false;
+    }
+    void dueByRowsAndShare()
+    {
+        QFETCH(int, now);
+        QFETCH(QString, share);
+        QFETCH(bool, whole);
+        QFETCH(bool, due);
+        db.reset();
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+        const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(raw, sqlite3_close);
+        auto run = [raw](const QString& sql) { return sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr); };
+        auto number = [raw](const QString& sql) {
+            sqlite3_stmt* stmt = nullptr;
+            qint64 n = -1;
+            if (sqlite3_prepare_v2(raw, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+                n = sqlite3_column_int64(stmt, 0);
+            sqlite3_finalize(stmt);
+            return n;
+        };
+        QCOMPARE(run(QStringLiteral("ATTACH '%1' AS \"kelm_search\"").arg(LocalSearch::searchFileOf(path))), SQLITE_OK);
+        // Pages added to a file: a row of a page each.
+        auto pad = [&](const QString& schema, qint64 pages) {
+            return run(QStringLiteral("CREATE TABLE %1.\"pad\" (\"b\"); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM c WHERE i < %2) INSERT INTO %1.\"pad\" SELECT zeroblob(4000) FROM c")
+                           .arg(schema)
+                           .arg(qMax<qint64>(1, pages)));
+        };
+        const qint64 inUse = number(QStringLiteral("PRAGMA \"kelm_search\".page_count"));
+        QVERIFY(inUse > 0);
+        if (share == QLatin1String("within")) {
+            QCOMPARE(pad(QStringLiteral("main"), inUse / SearchTidying::kShareOfMain + 50), SQLITE_OK);
+        } else if (share == QLatin1String("free pages")) {
+            // 300 pages free (the file gives its free pages back only as
+            // the builder asks), and kelm.db a third of the pages in use
+            // and half those.
+            QCOMPARE(pad(QStringLiteral("\"kelm_search\""), 300), SQLITE_OK);
+            QCOMPARE(run(QStringLiteral("DROP TABLE \"kelm_search\".\"pad\"")), SQLITE_OK);
+            QVERIFY(number(QStringLiteral("PRAGMA \"kelm_search\".freelist_count")) >= 300);
+            const qint64 mainPages = number(QStringLiteral("PRAGMA main.page_count"));
+            QCOMPARE(pad(QStringLiteral("main"), (inUse + 150) / SearchTidying::kShareOfMain - mainPages), SQLITE_OK);
+        }
+        const qint64 mainPages = number(QStringLiteral("PRAGMA main.page_count"));
+        const qint64 pages = number(QStringLiteral("PRAGMA \"kelm_search\".page_count"));
+        const qint64 free = number(QStringLiteral("PRAGMA \"kelm_search\".freelist_count"));
+        const QString figures = QStringLiteral("%1 pages, %2 free, kelm.db %3").arg(pages).arg(free).arg(mainPages);
+        if (share == QLatin1String("over"))
+            QVERIFY2(pages - free > SearchTidying::kShareOfMain * mainPages, qPrintable(figures));
+        else if (share == QLatin1String("within"))
+            QVERIFY2(pages < SearchTidying::kShareOfMain * mainPages, qPrintable(figures));
+        else
+            QVERIFY2(pages - free < SearchTidying::kShareOfMain * mainPages && pages > SearchTidying::kShareOfMain * mainPages,
+                     qPrintable(figures));
+        SearchTidying::Rows rows;
+        rows.counted = true;
+        rows.seen = 1000;
+        rows.tidied = 1000;
+        rows.now = now;
+        bool answer = !due;
+        QCOMPARE(SearchTidying::due(raw, rows, whole, &answer).errorCode, 0);
+        QCOMPARE(answer, due);
     }
 };
 

@@ -120,8 +120,13 @@ ErrorCodeString outgrownKind(sqlite3* db, const Kind& k, bool* outgrown, qint64*
     }
     SearchTidying::Rows rows;
     r = SearchTidying::rowsOf(db, k, &rows);
-    *outgrown = r.errorCode == 0 && rows.counted && SearchTidying::outgrown(rows.now, rows.tidied);
-    return r;
+    return r.errorCode != 0 ? r : SearchTidying::due(db, rows, false, outgrown);
+}
+
+ErrorCodeString freeList(sqlite3* db, qint64* pages)
+{
+    return run(db, once(QStringLiteral("free pages"), [] { return QStringLiteral("PRAGMA %1.freelist_count").arg(q(schema())); }),
+               {}, pages);
 }
 
 // The pages the file can give back: none where it keeps no pointer maps
@@ -131,9 +136,11 @@ ErrorCodeString freePages(sqlite3* db, qint64* pages)
 {
     *pages = 0;
     qint64 mode = 0;
-    ErrorCodeString r = run(db, QStringLiteral("PRAGMA %1.auto_vacuum").arg(q(schema())), {}, &mode);
+    ErrorCodeString r =
+        run(db, once(QStringLiteral("vacuum mode"), [] { return QStringLiteral("PRAGMA %1.auto_vacuum").arg(q(schema())); }), {},
+            &mode);
     if (r.errorCode == 0 && mode == 2)
-        r = run(db, QStringLiteral("PRAGMA %1.freelist_count").arg(q(schema())), {}, pages);
+        r = freeList(db, pages);
     return r;
 }
 
@@ -165,6 +172,31 @@ ErrorCodeString SearchTidying::rowsOf(sqlite3* db, const Kind& k, Rows* rows)
         rows->tidied = sqlite3_column_type(stmt.get(), 1) == SQLITE_NULL ? rows->seen : sqlite3_column_int64(stmt.get(), 1);
     }
     return ErrorCodeString();
+}
+
+ErrorCodeString SearchTidying::due(sqlite3* db, const Rows& rows, bool whole, bool* due)
+{
+    *due = false;
+    if (!rows.counted || !grown(rows.now, rows.tidied))
+        return ErrorCodeString();
+    if (outgrown(rows.now, rows.tidied)) {
+        *due = true;
+        return ErrorCodeString();
+    }
+    qint64 mainPages = 0;
+    qint64 pages = 0;
+    qint64 free = 0;
+    qint64 givenBack = 0;
+    ErrorCodeString r = run(db, QStringLiteral("PRAGMA main.page_count"), {}, &mainPages);
+    if (r.errorCode == 0)
+        r = run(db, once(QStringLiteral("pages"), [] { return QStringLiteral("PRAGMA %1.page_count").arg(q(schema())); }), {},
+                &pages);
+    if (r.errorCode == 0)
+        r = freeList(db, &free);
+    if (r.errorCode == 0 && whole)
+        r = freePages(db, &givenBack);
+    *due = r.errorCode == 0 && pages - free + givenBack > kShareOfMain * mainPages;
+    return r;
 }
 
 ErrorCodeString SearchTidying::markTidied(sqlite3* db, const Kind& k)

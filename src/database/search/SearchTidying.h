@@ -6,7 +6,8 @@
 struct sqlite3;
 
 // The search tables' indexes built again once saves grew a kind by a
-// quarter since it was made or last tidied: the rows saved between others
+// quarter since it was made or last tidied (or by a sixteenth in a file
+// over its share of the disk): the rows saved between others
 // land all over its indexes, whose pages then split and stay a third empty,
 // where a build fills them; and, once a kind is made, the indexes its making
 // kept up row by row (settling). The pages freed go back to the disk (the
@@ -21,6 +22,12 @@ public:
     // than it had when the kind was made or last tidied, and a quarter more.
     static constexpr qint64 kSlack = 1000;
     static bool outgrown(qint64 rowsNow, qint64 rowsTidied) { return rowsNow >= rowsTidied + rowsTidied / 4 + kSlack; }
+    // Or a sixteenth more, while the search file's pages are more than this
+    // many times kelm.db's: so the tidying of a file over that share follows
+    // its growth, and one that stays over it (small files, long texts) is
+    // tidied at most sixteen times as its kind doubles.
+    static constexpr qint64 kShareOfMain = 3;
+    static bool grown(qint64 rowsNow, qint64 rowsTidied) { return rowsNow >= rowsTidied + rowsTidied / 16 + kSlack; }
 
     // The rows of the kind's table in kelm.db: those its statistics saw (the
     // first figure of each index's), those now as the state counts them
@@ -35,6 +42,12 @@ public:
         bool counted = false;
     };
     static ErrorCodeString rowsOf(sqlite3* db, const Kind& k, Rows* rows);
+    // Whether a kind of those rows is to be tidied: outgrown, or grown in a
+    // file over its share. `whole`: the free pages a piece gives back count
+    // (a save asks so: a piece gives those back before it builds indexes
+    // for the share); else only the pages in use. A page count that cannot
+    // be read answers no, with its error.
+    static ErrorCodeString due(sqlite3* db, const Rows& rows, bool whole, bool* due);
     // Notes the kind's rows now as tidied (its indexes were just built).
     static ErrorCodeString markTidied(sqlite3* db, const Kind& k);
     // Notes a kind just made as tidied, and has the indexes its making kept

@@ -573,10 +573,8 @@ ErrorCodeString SearchUpkeep::statsOutgrown(sqlite3* db, const Kind& k, bool* ou
         *untidy = false;
     SearchTidying::Rows rows;
     const ErrorCodeString r = SearchTidying::rowsOf(db, k, &rows);
-    if (r.errorCode == 0 && rows.counted) {
-        *outgrown = rows.now >= 2 * rows.seen + kStatsSlack;
-        if (untidy)
-            *untidy = SearchTidying::outgrown(rows.now, rows.tidied);
-    }
-    return r;
+    if (r.errorCode != 0 || !rows.counted)
+        return r;
+    *outgrown = rows.now >= 2 * rows.seen + kStatsSlack;
+    return untidy ? SearchTidying::due(db, rows, true, untidy) : r;
 }
