@@ -129,17 +129,26 @@ ErrorCodeString freeList(sqlite3* db, qint64* pages)
                {}, pages);
 }
 
-// The pages the file can give back: none where it keeps no pointer maps
-// (one made before the program made them so), whose free pages stay for
-// the next rows.
+// Whether the file gives its free pages back: not where it keeps no
+// pointer maps (one made before the program made them so), whose free
+// pages stay for the next rows.
+ErrorCodeString givesPagesBack(sqlite3* db, bool* gives)
+{
+    qint64 mode = 0;
+    const ErrorCodeString r =
+        run(db, once(QStringLiteral("vacuum mode"), [] { return QStringLiteral("PRAGMA %1.auto_vacuum").arg(q(schema())); }), {},
+            &mode);
+    *gives = r.errorCode == 0 && mode == 2;
+    return r;
+}
+
+// The pages the file can give back.
 ErrorCodeString freePages(sqlite3* db, qint64* pages)
 {
     *pages = 0;
-    qint64 mode = 0;
-    ErrorCodeString r =
-        run(db, once(QStringLiteral("vacuum mode"), [] { return QStringLiteral("PRAGMA %1.auto_vacuum").arg(q(schema())); }), {},
-            &mode);
-    if (r.errorCode == 0 && mode == 2)
+    bool gives = false;
+    ErrorCodeString r = givesPagesBack(db, &gives);
+    if (r.errorCode == 0 && gives)
         r = freeList(db, pages);
     return r;
 }
@@ -186,16 +195,17 @@ ErrorCodeString SearchTidying::due(sqlite3* db, const Rows& rows, bool whole, bo
     qint64 mainPages = 0;
     qint64 pages = 0;
     qint64 free = 0;
-    qint64 givenBack = 0;
     ErrorCodeString r = run(db, QStringLiteral("PRAGMA main.page_count"), {}, &mainPages);
     if (r.errorCode == 0)
         r = run(db, once(QStringLiteral("pages"), [] { return QStringLiteral("PRAGMA %1.page_count").arg(q(schema())); }), {},
                 &pages);
-    if (r.errorCode == 0)
-        r = freeList(db, &free);
+    // Whole, the free pages of a file that gives them back count.
+    bool gives = false;
     if (r.errorCode == 0 && whole)
-        r = freePages(db, &givenBack);
-    *due = r.errorCode == 0 && pages - free + givenBack > kShareOfMain * mainPages;
+        r = givesPagesBack(db, &gives);
+    if (r.errorCode == 0 && !gives)
+        r = freeList(db, &free);
+    *due = r.errorCode == 0 && pages - free > kShareOfMain * mainPages;
     return r;
 }
 
