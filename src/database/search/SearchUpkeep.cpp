@@ -576,5 +576,14 @@ ErrorCodeString SearchUpkeep::statsOutgrown(sqlite3* db, const Kind& k, bool* ou
     if (r.errorCode != 0 || !rows.counted)
         return r;
     *outgrown = rows.now >= 2 * rows.seen + kStatsSlack;
-    return untidy ? SearchTidying::due(db, rows, true, untidy) : r;
+    if (!untidy)
+        return r;
+    // The share unread (its page counts) is left to the builder, which
+    // reads them again itself: the save goes on, its tables kept.
+    const ErrorCodeString share = SearchTidying::due(db, rows, true, untidy);
+    if (share.errorCode != 0) {
+        qWarning().noquote() << "Search file's share of the disk not read, left to its builder:" << share.toString();
+        *untidy = true;
+    }
+    return r;
 }

@@ -56,7 +56,8 @@ public:
     // now, and kStatsSlack rows less at least: a save that adds rows to it
     // makes them again.
     static constexpr qint64 kStatsSlack = 1000;
-    // `untidy`, when given: the kind is due for tidying (SearchTidying).
+    // `untidy`, when given: the kind is due for tidying (SearchTidying), or
+    // its file's share could not be read (the builder's look reads it again).
     static ErrorCodeString statsOutgrown(sqlite3* db, const Kind& k, bool* outgrown, bool* untidy = nullptr);
     // Has the kind made again from the start by the next pieces of the
     // making (the others stay as they are): its tables are found in doubt.
