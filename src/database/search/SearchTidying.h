@@ -7,8 +7,8 @@ struct sqlite3;
 
 // The search tables' indexes built again once saves grew a kind by a
 // quarter since it was made or last tidied (or by a sixteenth in a file
-// over its share of the disk): the rows saved between others
-// land all over its indexes, whose pages then split and stay a third empty,
+// over its share of the disk): the rows saved between others land all
+// over its indexes, whose pages then split and stay a third empty,
 // where a build fills them; and, once a kind is made, the indexes its making
 // kept up row by row (settling). The pages freed go back to the disk (the
 // files the program makes free them incrementally). Done in pieces by the
@@ -45,8 +45,9 @@ public:
     // Whether a kind of those rows is to be tidied: outgrown, or grown in a
     // file over its share. `whole`: the free pages a piece gives back count
     // (a save asks so: a piece gives those back before it builds indexes
-    // for the share); else only the pages in use. A page count that cannot
-    // be read answers no, with its error.
+    // for the share); else only the pages in use. Where a page count cannot
+    // be read, its error is returned and `due` is no answer: the caller
+    // decides (a piece stops, a save leaves it to the builder).
     static ErrorCodeString due(sqlite3* db, const Rows& rows, bool whole, bool* due);
     // Notes the kind's rows now as tidied (its indexes were just built).
     static ErrorCodeString markTidied(sqlite3* db, const Kind& k);
