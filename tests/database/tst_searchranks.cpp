@@ -574,6 +574,36 @@ private slots:
         QCOMPARE(SearchTidying::due(raw, rows, whole, &answer).errorCode, 0);
         QCOMPARE(answer, due);
     }
+
+    // A page count that cannot be read (here refused) is no answer: the
+    // decision returns the error. Rows outgrown by a quarter need no count.
+    void dueWithoutItsPageCounts()
+    {
+        db.reset();
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+        const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(raw, sqlite3_close);
+        QCOMPARE(sqlite3_exec(raw,
+                              QStringLiteral("ATTACH '%1' AS \"kelm_search\"").arg(LocalSearch::searchFileOf(path)).toUtf8().constData(),
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        auto refusePageCounts = [](void*, int action, const char* name, const char*, const char*, const char*) {
+            return action == SQLITE_PRAGMA && name && qstrcmp(name, "page_count") == 0 ? SQLITE_DENY : SQLITE_OK;
+        };
+        sqlite3_set_authorizer(raw, refusePageCounts, nullptr);
+        SearchTidying::Rows rows;
+        rows.counted = true;
+        rows.seen = 1000;
+        rows.tidied = 1000;
+        for (const bool whole : {true, false}) {
+            rows.now = 2062;
+            bool answer = false;
+            QVERIFY(SearchTidying::due(raw, rows, whole, &answer).errorCode != 0);
+            rows.now = 2250;
+            QCOMPARE(SearchTidying::due(raw, rows, whole, &answer).errorCode, 0);
+            QVERIFY(answer);
+        }
+    }
 };
 
 KELM_TEST_GUILESS_MAIN(TestSearchRanks)
