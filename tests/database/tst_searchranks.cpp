@@ -3,6 +3,7 @@
 #include "database/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
 #include "database/LocalSearch.h"
+#include "database/search/SearchRanks.h"
 #include "database/search/SearchTidying.h"
 #include "records/Meter.h"
 
@@ -79,9 +80,10 @@ class TestSearchRanks : public QObject
                          .arg(text));
     }
 
-private slots:
-    void init()
+    // A new file of 1000 meters, its search tables made.
+    void makeFile()
     {
+        db.reset();
         QVERIFY(dir.isValid());
         path = dir.filePath(QStringLiteral("kelm%1.db").arg(++file));
         db = std::make_unique<DatabaseHandle>(path);
@@ -95,7 +97,14 @@ private slots:
         QCOMPARE(outOfOrder(), 0);
     }
 
-    void cleanup() { db.reset(); }
+private slots:
+    void init() { makeFile(); }
+
+    void cleanup()
+    {
+        db.reset();
+        SearchRanks::setNarrowBound(SearchRanks::kNarrowBound);
+    }
 
     // A file whose ranks went out of their order (damage, another program):
     // a save into it stops at the first sign, stores its rows, and the
@@ -174,6 +183,63 @@ private slots:
         QVERIFY(db->hasLocalSearch());
         QCOMPARE(outOfOrder(), 0);
         QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), saved);
+    }
+
+    // A kind whose ranks would pass the bound at the widest spacing is made
+    // with them closer, and the rows saved before its first and after its
+    // last as far apart: the listing's rows, reckoned from its ranks, are
+    // the made and added ones. A kind made before spacings were kept reads
+    // the widest. Saves between rows find room in the narrower gaps.
+    void spacingFollowsTheKindsRows_data()
+    {
+        QTest::addColumn<qint64>("bound");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<qint64>("spacing");
+        QTest::newRow("within the bound") << SearchRanks::kNarrowBound << true << SearchRanks::kRankGap;
+        QTest::newRow("made before spacings were kept") << SearchRanks::kNarrowBound << false << SearchRanks::kRankGap;
+        QTest::newRow("past the bound: closer") << qint64(1001 * 4095) << true << qint64(4095);
+        QTest::newRow("far past it: the least") << qint64(1001 * 100) << true << SearchRanks::kLeastGap;
+    }
+    void spacingFollowsTheKindsRows()
+    {
+        QFETCH(qint64, bound);
+        QFETCH(bool, kept);
+        QFETCH(qint64, spacing);
+        SearchRanks::setNarrowBound(bound);
+        makeFile();
+        if (QTest::currentTestFailed())
+            return;
+        if (!kept)
+            QCOMPARE(db->querySqlite3(SqlStatement(QStringLiteral("DELETE FROM \"kelm_search_state\" WHERE \"name\" = 'spacing mi'")),
+                                      nullptr)
+                         .errorCode,
+                     0);
+        const SearchCatalogue::Kind* kind = nullptr;
+        for (const SearchCatalogue::Kind& k : SearchCatalogue::kinds())
+            kind = k.tag == QLatin1String("mi") ? &k : kind;
+        QVERIFY(kind);
+        const QString listed = QStringLiteral("SELECT %1 AS \"n\"").arg(SearchRanks::listedRows(*kind));
+        QCOMPARE(value(QStringLiteral("SELECT %1 AS \"n\"").arg(SearchRanks::spacing(*kind))), spacing);
+        QCOMPARE(value(QStringLiteral("SELECT MIN(\"rank\") AS \"n\" FROM \"kelm_mi_row\"")), spacing);
+        QCOMPARE(value(QStringLiteral("SELECT MAX(\"rank\") AS \"n\" FROM \"kelm_mi_row\"")), 1000 * spacing);
+        QCOMPARE(value(listed), 1000);
+        // Before the first row (serials descending), after the last, and
+        // into one place between.
+        QVector<Meter> batch;
+        for (int i = 0; i < 300; ++i)
+            batch << meter(QStringLiteral("N-%1").arg(i, 4, 10, QLatin1Char('0')))
+                  << meter(QStringLiteral("L-%1").arg(i, 4, 10, QLatin1Char('0'))) << meter(spot(i));
+        QCOMPARE(db->saveMeters(batch).errorCode, 0);
+        for (int i = 300; i < 340; ++i)
+            QCOMPARE(db->saveMeter(meter(spot(i))).errorCode, 0);
+        QCOMPARE(outOfOrder(), 0);
+        QCOMPARE(value(listed), 1600);
+        QVERIFY(value(QStringLiteral("SELECT MAX(\"rank\") AS \"n\" FROM \"kelm_mi_row\"")) <= 1300 * spacing);
+        QCOMPARE(foundInIndex(QStringLiteral("M-0000500-")), 340);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), 340);
+        QCOMPARE(foundInIndex(QStringLiteral("N-0")), 300);
+        QCOMPARE(foundInIndex(QStringLiteral("L-0")), 300);
+        QVERIFY(db->hasLocalSearch());
     }
 
     // Imports whose serials all land in one place, each batch beside the

@@ -173,8 +173,10 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
         r = exec(db, fillingMark(k, false) + QStringLiteral("; ") + SearchSchema::orderTableSql(k)
                          + QStringLiteral("; INSERT INTO %1 (\"unranked\") SELECT \"rank\" FROM %2 ORDER BY %3 DESC, %4 ASC; "
                                           "UPDATE \"kelm_search_make\" SET \"done\" = 3, \"last\" = 0, \"made\" = \"total\" "
-                                          "WHERE \"tag\" = '%5'")
-                               .arg(q(k.table("order")), q(k.table("row")), q(k.rankColumn), q(k.keyColumn), k.tag));
+                                          "WHERE \"tag\" = '%5'; ")
+                               .arg(q(k.table("order")), q(k.table("row")), q(k.rankColumn), q(k.keyColumn), k.tag)
+                         + SearchRanks::keepSpacing(k, QStringLiteral("(SELECT COALESCE(MAX(\"pos\"), 0) FROM %1)")
+                                                           .arg(q(k.table("order")))));
         for (const auto& index : SearchSchema::orderIndexes(k)) {
             if (r.errorCode == 0)
                 r = exec(db, QStringLiteral("DROP INDEX %1").arg(inSearch(index.first)));
@@ -193,20 +195,19 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
 // table, which grows in ascending rank and keeps its pages full; the rows
 // waiting before the ranked ones go. A row the order lists that a save took
 // away meanwhile is not there to rank.
-ErrorCodeString rankInOrder(sqlite3* db, const Kind& k, qint64 from, qint64 to)
+ErrorCodeString rankInOrder(sqlite3* db, const Kind& k, qint64 from, qint64 to, qint64 gap)
 {
     const QString copy = once(QStringLiteral("rank in order/") + k.tag, [&k] {
-        return QStringLiteral("INSERT INTO %1 (\"rank\", %2) SELECT o.\"pos\" * %3, %4 FROM %5 o CROSS JOIN %1 r "
+        return QStringLiteral("INSERT INTO %1 (\"rank\", %2) SELECT o.\"pos\" * ?3, %3 FROM %4 o CROSS JOIN %1 r "
                               "ON r.\"rank\" = o.\"unranked\" WHERE o.\"pos\" > ?1 AND o.\"pos\" <= ?2 ORDER BY o.\"pos\"")
-            .arg(q(k.table("row")), SearchRanks::rowColumns(k))
-            .arg(SearchRanks::kRankGap)
-            .arg(SearchRanks::rowColumns(k, QStringLiteral("r.")), q(k.table("order")));
+            .arg(q(k.table("row")), SearchRanks::rowColumns(k), SearchRanks::rowColumns(k, QStringLiteral("r.")),
+                 q(k.table("order")));
     });
     const QString drop = once(QStringLiteral("ranked rows gone/") + k.tag, [&k] {
         return QStringLiteral("DELETE FROM %1 WHERE \"rank\" IN (SELECT \"unranked\" FROM %2 WHERE \"pos\" > ?1 AND \"pos\" <= ?2)")
             .arg(q(k.table("row")), q(k.table("order")));
     });
-    const ErrorCodeString r = run(db, copy, {from, to});
+    const ErrorCodeString r = run(db, copy, {from, to, gap});
     return r.errorCode != 0 ? r : run(db, drop, {from, to});
 }
 
@@ -223,6 +224,9 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
         run(db, QStringLiteral("SELECT \"last\" FROM \"kelm_search_make\" WHERE \"tag\" = '%1'").arg(k.tag), {}, &last);
     if (r.errorCode == 0)
         r = run(db, QStringLiteral("SELECT COALESCE(MAX(\"pos\"), 0) FROM %1").arg(q(k.table("order"))), {}, &most);
+    qint64 gap = SearchRanks::kRankGap;
+    if (r.errorCode == 0)
+        r = SearchRanks::readSpacing(db, k, &gap);
     if (r.errorCode != 0)
         return r;
     // A ranking begun by a version that spaced the ranks wider is begun
@@ -234,20 +238,16 @@ ErrorCodeString rankKind(sqlite3* db, const Kind& k, int amount)
                 {}, &rank);
         if (r.errorCode != 0)
             return r;
-        if (rank > last * SearchRanks::kRankGap) {
+        if (rank > last * gap) {
             qWarning().noquote() << "Search tables of" << k.tag << "made again: ranked with another spacing";
             return SearchUpkeep::remakeKind(db, k);
         }
     }
     if (last < most) {
         const qint64 to = qMin(most, last + qMax(1, amount));
-        r = rankInOrder(db, k, last, to);
+        r = rankInOrder(db, k, last, to, gap);
         if (r.errorCode == 0)
-            r = SearchRanks::indexRows(db, k,
-                                        QStringLiteral("\"rank\" > %1 AND \"rank\" <= %2")
-                                            .arg(last * SearchRanks::kRankGap)
-                                            .arg(to * SearchRanks::kRankGap),
-                                        true);
+            r = SearchRanks::indexRows(db, k, QStringLiteral("\"rank\" > %1 AND \"rank\" <= %2").arg(last * gap).arg(to * gap), true);
         if (r.errorCode == 0)
             r = run(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"last\" = ?1, \"made\" = \"total\" + ?1 * \"total\" / ?2 "
                                        "WHERE \"tag\" = '%1'")

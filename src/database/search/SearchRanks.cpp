@@ -36,11 +36,55 @@ QString SearchRanks::lowestUnranked(const Kind& k)
     return QStringLiteral("min(COALESCE((SELECT MIN(\"rank\") FROM %1), %2), %2)").arg(q(k.table("row"))).arg(kUnrankedTop);
 }
 
+namespace {
+
+std::atomic<qint64> narrowBound{SearchRanks::kNarrowBound};
+
+QString spacingRow(const Kind& k)
+{
+    return QStringLiteral("spacing ") + k.tag;
+}
+
+} // namespace
+
+void SearchRanks::setNarrowBound(qint64 bound)
+{
+    narrowBound = qBound<qint64>(kLeastGap, bound, kNarrowBound);
+}
+
+QString SearchRanks::keepSpacing(const Kind& k, const QString& rows)
+{
+    return QStringLiteral("INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") VALUES ('%1', max(%2, min(%3, %4 / (%5 + 1))))")
+        .arg(spacingRow(k))
+        .arg(kLeastGap)
+        .arg(kRankGap)
+        .arg(narrowBound.load())
+        .arg(rows);
+}
+
+QString SearchRanks::spacing(const Kind& k)
+{
+    // The state is a page of a few rows: read through, it keeps the
+    // searches' plans to the kind's own tables. (A spacing out of its
+    // bounds is taken as the nearest.)
+    return QStringLiteral("max(%3, min(%2, COALESCE((SELECT \"n\" FROM \"kelm_search_state\" WHERE +\"name\" = '%1'), %2)))")
+        .arg(spacingRow(k))
+        .arg(kRankGap)
+        .arg(kLeastGap);
+}
+
+ErrorCodeString SearchRanks::readSpacing(sqlite3* db, const Kind& k, qint64* gap)
+{
+    *gap = kRankGap;
+    return run(db, once(QStringLiteral("spacing/") + k.tag, [&k] { return QStringLiteral("SELECT ") + spacing(k); }), {}, gap);
+}
+
 QString SearchRanks::listedRows(const Kind& k)
 {
     // Two seeks: one statement with both would read every row.
-    return QStringLiteral("(COALESCE((SELECT MAX(\"rank\") FROM %1) - (SELECT MIN(\"rank\") FROM %1 WHERE %2), %3) / %4 + 1)")
-        .arg(q(k.table("row")), ranked(), QString::number(-kRankGap), QString::number(kRankGap));
+    const QString gap = spacing(k);
+    return QStringLiteral("(COALESCE((SELECT MAX(\"rank\") FROM %1) - (SELECT MIN(\"rank\") FROM %1 WHERE %2) + %3, 0) / %3)")
+        .arg(q(k.table("row")), ranked(), gap);
 }
 
 namespace {
@@ -114,7 +158,7 @@ namespace {
 constexpr qint64 kRankGap = SearchRanks::kRankGap;
 // Rows saved into a gap with room are this far apart, beside the neighbour
 // made last: the rest of the gap takes the next ones saved there; a
-// making's gap takes 2^9 of them.
+// making's widest gap takes 2^9 of them.
 constexpr qint64 kRankStep = kRankGap >> 9;
 // A window inside a few making's gaps (kDenseWidth) makes room when it
 // holds a row every this many ranks at most (its rows then end up a rank
@@ -538,7 +582,7 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
         while (level < 61 && (quint64(1) << (level + 1)) < need(qMax<qint64>(0, chosen.rows), level + 1))
             ++level;
     }
-    // Wider, inside a making's gap, while that takes few more rows: room
+    // Wider, inside a making's widest gap, while that takes few more rows: room
     // where it is to be had.
     const qint64 fitted = chosen.rows;
     while (level < 62 && (quint64(1) << (level + 1)) <= quint64(kRankGap)) {
@@ -630,6 +674,10 @@ ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k, const QString&
     // No row without a rank: nothing to rank or index.
     if (r.errorCode != 0 || waiting == 0)
         return r;
+    qint64 gap = kRankGap;
+    r = readSpacing(db, k, &gap);
+    if (r.errorCode != 0)
+        return r;
     const QString list = SearchRanks::unrankedRows(k, fresh);
     const QString newer = once(QStringLiteral("newer/") + k.tag, [&k] {
         // A record saved later has the greater key.
@@ -706,17 +754,17 @@ ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k, const QString&
                 last = g.after;
             qint64 before = g.hasBefore ? g.before : -kRankBound;
             const qint64 after = g.hasAfter ? g.after : kRankBound;
-            qint64 first = kRankGap;
-            qint64 step = kRankGap;
+            qint64 first = gap;
+            qint64 step = gap;
             if (g.hasBefore || g.hasAfter) {
                 const qint64 room = after - before;
                 if (room / (m + 1) >= 2 * kRankStep) {
                     // A gap as the making left it takes the run in its
                     // middle, one at either end beside its neighbour; a gap
                     // narrowed already, beside the neighbour made last.
-                    step = g.hasBefore && g.hasAfter ? kRankStep : qMin(kRankGap, room / (m + 1) / 2);
+                    step = g.hasBefore && g.hasAfter ? kRankStep : qMin(gap, room / (m + 1) / 2);
                     bool late = !g.hasBefore;
-                    if (g.hasBefore && g.hasAfter && room >= kRankGap / 2) {
+                    if (g.hasBefore && g.hasAfter && room >= gap / 2) {
                         late = false;
                         step = qMin(kRankStep, room / (m + 1));
                         before += (room - step * (m + 1)) / 2;

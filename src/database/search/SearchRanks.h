@@ -23,6 +23,22 @@ public:
     // two below 2^14, so a row's distance from the next made one takes two
     // (at 2^20 it took three).
     static constexpr qint64 kRankGap = (qint64(1) << 14) - 1;
+    // A kind whose rows would take ranks past kNarrowBound so far apart is
+    // made with them closer (its spacing), down to kLeastGap: a rank below
+    // 2^31 takes four bytes in each of the row table's indexes, above it
+    // six. Rows saved before its first or after its last are as far apart.
+    // (A kind made before spacings were kept has kRankGap.)
+    static constexpr qint64 kLeastGap = (qint64(1) << 11) - 1;
+    static constexpr qint64 kNarrowBound = (qint64(1) << 31) - 1;
+    // The bound the next makings keep their ranks below (at most
+    // kNarrowBound, the default).
+    static void setNarrowBound(qint64 bound);
+    // The statement that keeps the spacing of a kind about to be ranked
+    // with the rows `rows` (an SQL expression) counts.
+    static QString keepSpacing(const Kind& k, const QString& rows);
+    // The kind's spacing, an SQL expression, and as read.
+    static QString spacing(const Kind& k);
+    static ErrorCodeString readSpacing(sqlite3* db, const Kind& k, qint64* gap);
     // Ranks stay inside (-kRankBound, kRankBound). A row waiting for its
     // place holds a rank below them, each new one below the lowest: the row
     // table is keyed by rank, so the ranked rows are in their order and the
@@ -38,8 +54,9 @@ public:
     // below it: the next rows to wait take the ranks below it. (Rows a
     // making fills take the ranks from kUnrankedTop up, after its mark.)
     static QString lowestUnranked(const Kind& k);
-    // About the number of the kind's rows: the making gives ranks kRankGap
-    // apart, and so do the rows saved before the first or after the last.
+    // About the number of the kind's rows: the making gives ranks its
+    // spacing apart, and so do the rows saved before the first or after the
+    // last.
     static QString listedRows(const Kind& k);
     // Rows given another rank to make room for rows saved between them,
     // since the program started.
