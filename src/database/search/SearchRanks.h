@@ -17,8 +17,8 @@ class SearchRanks
 public:
     using Kind = SearchCatalogue::Kind;
 
-    // Ranks the making gives are this far apart, so that rows saved later
-    // find room between their neighbours. The trigram index keeps each
+    // Ranks the making gives are at most this far apart, so that rows saved
+    // later find room between their neighbours. The trigram index keeps each
     // posting's distance from the one before in as few bytes as it needs:
     // two below 2^14, so a row's distance from the next made one takes two
     // (at 2^20 it took three).
