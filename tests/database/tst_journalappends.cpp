@@ -170,7 +170,8 @@ private slots:
                                              : db.saveMeter(SyncFixtures::meter(QStringLiteral("SAVE-1"), 401));
         watchedFile.clear();
         QCOMPARE(saved.errorCode, 0);
-        QVERIFY(!QFileInfo::exists(search + QStringLiteral("-journal")));
+        // The commit empties the journal.
+        QCOMPARE(QFileInfo(search + QStringLiteral("-journal")).size(), 0);
         QVERIFY2(pagesWritten >= 3, qPrintable(QString::number(pagesWritten)));
         // Each page's record is three appends, all written in a few calls.
         const qint64 appends = JournalAppends::gatheredOnThisThread() - gathered;

@@ -602,14 +602,15 @@ private slots:
         const QStringList again = written.take();
         QVERIFY2(again.contains(QStringLiteral("kelm-search.db-journal")), qPrintable(again.join(' ')));
         QVERIFY2(again.filter(QStringLiteral("kelm.db-mj")).isEmpty(), qPrintable(again.join(' ')));
-        const QString journal = LocalSearch::searchFileOf(path) + QStringLiteral("-journal");
-        QVERIFY(!QFileInfo::exists(journal));
+        // Each commit leaves the journal empty, if not gone.
+        const QFileInfo journal(LocalSearch::searchFileOf(path) + QStringLiteral("-journal"));
+        QVERIFY(!journal.exists() || (journal.isFile() && journal.size() == 0));
         QVERIFY(db.hasLocalSearch());
     }
 
     // A journal that an older version kept between saves (its header
     // zeroed, old pages after it) is not hot: the file serves as it is,
-    // and the next save takes the journal away.
+    // and the next save empties it.
     void keptJournalOfAnOlderVersion()
     {
         const QString path = userFile();
@@ -636,7 +637,7 @@ private slots:
         QVERIFY(db.hasLocalSearch());
         QVERIFY(QFileInfo(journal).isFile());
         QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("M-SAVED"), 90)).errorCode, 0);
-        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(QFileInfo(journal).size(), 0);
         QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%M-SAVED%"), true)), 1);
         QVERIFY(db.hasLocalSearch());
         QCOMPARE(lookAt(searchFile).st_ino, inode);

@@ -375,9 +375,12 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
                 }
                 *id = look.id;
                 // The page cache of the main file's size. A rollback
-                // journal removed at each commit: every read opens a
-                // journal that stands beside the file, to see whether it
-                // is hot, and reads far outnumber saves. Unsynced, so that
+                // journal cut to nothing at each commit, not removed: making
+                // and removing a file costs a save more than the rest of its
+                // journal, and SQLite takes an empty journal for none, so a
+                // read only looks at its size, as at a missing one's name (a
+                // journal kept whole would be opened by every read, and
+                // reads far outnumber saves). Unsynced, so that
                 // a commit of both files needs no super-journal: each file
                 // commits on its own, and a kill between kelm.db's commit
                 // and this file's leaves the two unpaired, so the file is
@@ -386,7 +389,7 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
                 // holds only in the boot that wrote it, or after a synced
                 // commit marked it closed clean (see paired()). Without a
                 // boot id the file is synced as kelm.db.
-                return exec(db, QStringLiteral("PRAGMA %1.cache_size = -%3; PRAGMA %1.journal_mode = DELETE%2")
+                return exec(db, QStringLiteral("PRAGMA %1.cache_size = -%3; PRAGMA %1.journal_mode = TRUNCATE%2")
                                     .arg(q(SearchSql::schema()),
                                          unsynced() ? QStringLiteral("; PRAGMA %1.synchronous = OFF").arg(q(SearchSql::schema()))
                                                     : QString())

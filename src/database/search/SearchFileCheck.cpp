@@ -150,6 +150,9 @@ QString SearchFileCheck::fileProblem(const QString& path, bool* missing, bool* h
         const QString problem = statProblem(st, &nameOnly);
         if (!problem.isEmpty() || !hot)
             return problem;
+        // An empty journal (each commit cuts it so) holds nothing to play.
+        if (S_ISREG(st.st_mode) && st.st_size == 0)
+            return QString();
         const int fd = FileLooks::openRegular(path, &st);
         if (fd >= 0) {
             unsigned char first = 0;

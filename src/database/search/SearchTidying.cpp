@@ -106,7 +106,7 @@ ErrorCodeString outgrownKind(sqlite3* db, const Kind& k, bool* outgrown, qint64*
         *next = 0;
     if (settling)
         *settling = false;
-    if (!tableExists(db, k.table("row")))
+    if (!SearchFile::standing(db, k.table("row")))
         return ErrorCodeString();
     bool begun = false;
     ErrorCodeString r = nextIndex(db, k, &at, &begun, &settles);

@@ -369,7 +369,7 @@ ErrorCodeString SearchUpkeep::redoItems(sqlite3* db, const Kind& k, bool rank, q
     const bool replacing = rank && had != 0;
     // Not ranked here while the kind is being made; its order is there
     // while its rows are being ranked.
-    const bool ranking = !rank && tableExists(db, k.table("order"));
+    const bool ranking = !rank && SearchFile::standing(db, k.table("order"));
     if (had != 0 && !replacing)
         r = removeRows(db, k);
     if (r.errorCode != 0)
