@@ -151,7 +151,7 @@ QString SearchFileCheck::fileProblem(const QString& path, bool* missing, bool* h
         if (!problem.isEmpty() || !hot)
             return problem;
         // An empty journal (each commit cuts it so) holds nothing to play.
-        if (S_ISREG(st.st_mode) && st.st_size == 0)
+        if (st.st_size == 0)
             return QString();
         const int fd = FileLooks::openRegular(path, &st);
         if (fd >= 0) {
