@@ -1,7 +1,9 @@
 #include "database/SharedDatabaseFile.h"
 
+#include "database/RollbackJournal.h"
 #include "database/SqliteFileGuard.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -35,8 +37,11 @@ ErrorCodeString sqliteError(sqlite3* db, int rc, const QString& what)
 ErrorCodeString openFile(const QString& path, int flags, int busyMs, Db* db)
 {
     sqlite3* raw = nullptr;
+    // The guard refuses a link at the file's own name; its folders are the
+    // user's arrangement (a mounted share reached through a link, say),
+    // which SQLITE_OPEN_NOFOLLOW would refuse as well.
     SqliteFileGuard::install();
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
     db->reset(raw);
     if (rc != SQLITE_OK)
         return sqliteError(raw, rc, QStringLiteral("Cannot open ") + path + QStringLiteral(": "));
@@ -73,6 +78,16 @@ ErrorCodeString walRefusal()
 {
     return ErrorCodeString(SharedDatabaseFile::kRefusedCode,
                            QStringLiteral("Database refused: it is in WAL mode, which a shared folder cannot hold"));
+}
+
+// A file in WAL mode that could not be set back, with what to do.
+ErrorCodeString walRefusal(const QString& why)
+{
+    return ErrorCodeString(SharedDatabaseFile::kRefusedCode,
+                           walRefusal().errorString
+                               + QStringLiteral(", and it could not be set back to a rollback journal (%1): close "
+                                                "every program that has it open, then sync again")
+                                     .arg(why));
 }
 
 // One backup step of `pages` (-1: all the rest) and its end when done or failed.
@@ -167,19 +182,33 @@ ErrorCodeString SharedDatabaseFile::read(const QString& copy)
         return opened;
 
     // The mode, the copy and its version come from one read transaction.
-    int rc = sqlite3_exec(db, "BEGIN; SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr);
     const auto end = qScopeGuard([this]() {
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     });
-    if (rc != SQLITE_OK)
-        return sqliteError(db, rc, QStringLiteral("Cannot read ") + path + QStringLiteral(": "));
-    QByteArray mode;
-    if (!journalMode(db, &mode))
-        return sqliteError(db, sqlite3_errcode(db), QStringLiteral("Cannot read the journal mode of ") + path
-                                                         + QStringLiteral(": "));
-    if (mode == "wal")
-        return walRefusal();
+    int rc = SQLITE_OK;
+    for (bool setBack = false;; setBack = true) {
+        rc = sqlite3_exec(db, "BEGIN; SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return sqliteError(db, rc, QStringLiteral("Cannot read ") + path + QStringLiteral(": "));
+        QByteArray mode;
+        if (!journalMode(db, &mode))
+            return sqliteError(db, sqlite3_errcode(db), QStringLiteral("Cannot read the journal mode of ") + path
+                                                             + QStringLiteral(": "));
+        if (mode != "wal")
+            break;
+        if (setBack)
+            return walRefusal();
+        // Another program left it so and closed it: no log is beside it
+        // (besideRefusal()). Under the lock it goes back to its rollback
+        // journal, which SQLite does only where no other connection has it
+        // open.
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        QString why;
+        if (!RollbackJournal::setBack(db, &why))
+            return walRefusal(why);
+        qWarning().noquote() << path << "was in WAL mode (another program set it): set back to a rollback journal";
+    }
     sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", db, "main");
     if (!backup)
         return sqliteError(target.get(), sqlite3_errcode(target.get()), QStringLiteral("Backup failed: "));
@@ -241,10 +270,8 @@ ErrorCodeString SharedDatabaseFile::write(const QString& source, const std::func
     if (!journalMode(db, &mode))
         return sqliteError(db, sqlite3_errcode(db), QStringLiteral("Cannot read the journal mode of ") + path
                                                          + QStringLiteral(": "));
-    if (mode == "wal") {
-        rc = sqlite3_exec(db, "PRAGMA main.journal_mode = DELETE", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK || !journalMode(db, &mode) || mode == "wal")
-            return walRefusal();
-    }
+    QString why;
+    if (mode == "wal" && !RollbackJournal::setBack(db, &why))
+        return walRefusal(why);
     return ErrorCodeString();
 }

@@ -12,14 +12,18 @@ struct sqlite3;
 // A database file in a shared folder, which another process may hold: it is
 // read and written through SQLite, under its locks, never copied by its
 // bytes nor replaced by a rename. Its connections are defensive (no
-// triggers, views or schema functions) and never follow a link; SQLite's
-// busy handler waits for another process's lock for the given time.
+// triggers, views or schema functions) and never follow a link at the
+// file's own name (the folders on its path may be links); SQLite's busy
+// handler waits for another process's lock for the given time.
 //
 // One connection serves a read and the write-back after it: what the file
 // took since the read is what SQLite's data version of that connection says,
-// under the write lock. A file in WAL mode, or beside a -wal or -shm that
-// would put a connection in WAL mode, is refused: its commits stay in the
-// log, and a write-back through it would leave the file in WAL mode.
+// under the write lock. A file beside a -wal or -shm that would put a
+// connection in WAL mode is refused: its commits stay in the log, and a
+// write-back through it would leave the file in WAL mode. A file in WAL
+// mode with nothing beside it (another program set the mode and closed it)
+// is set back to its rollback journal by the read; one that cannot be set
+// back (another connection has it open) is refused.
 class SharedDatabaseFile
 {
 public:

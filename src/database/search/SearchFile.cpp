@@ -1,6 +1,7 @@
 #include "database/search/SearchFile.h"
 
 #include "database/FileTraffic.h"
+#include "database/RollbackJournal.h"
 
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchSchema.h"
@@ -421,20 +422,9 @@ bool SearchFile::leaveWal(sqlite3* db, QString* why)
     qint64 size = 0;
     if (!FileLooks::readHeader(db, "main", header, &size) || size < 100 || header[18] != 2)
         return true;
-    // The mode it is in after: "wal" still when another connection holds it.
-    QString mode;
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode = DELETE", -1, &raw, nullptr) == SQLITE_OK) {
-        Stmt stmt(raw);
-        if (sqlite3_step(raw) == SQLITE_ROW)
-            mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
-        else
-            mode = QString::fromUtf8(sqlite3_errmsg(db));
-    }
-    if (mode != QLatin1String("delete")) {
-        *why = mode;
+    // "wal" still when another connection holds it.
+    if (!RollbackJournal::setBack(db, why))
         return false;
-    }
     const ErrorCodeString unpaired =
         tableExists(db, pairTable(), SearchSql::mainSchema())
             ? exec(db, QStringLiteral("BEGIN IMMEDIATE; UPDATE main.%1 SET \"id\" = lower(hex(randomblob(16))); COMMIT")
