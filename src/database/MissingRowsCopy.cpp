@@ -1,8 +1,8 @@
 #include "database/MissingRowsCopy.h"
 
 #include "database/DefensiveLimits.h"
+#include "database/SearchTableNames.h"
 #include "database/SqliteFileGuard.h"
-#include "database/search/SearchSchema.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -126,14 +126,18 @@ bool creates(const QString& sql, const QString& kind)
 
 // The tables of `source` that `target` lacks (another program's), made in
 // `target` as `source` has them, with their indexes and all their rows.
-// The program's own search tables of an earlier layout are not among them.
+// The program's own search tables of an earlier layout, which it kept
+// beside their state or mark, are not among them; a table of such a name
+// in a file without those is another program's, and is copied.
 ErrorCodeString copyOtherTables(Connection& db, const QStringList& targetTables)
 {
     ErrorCodeString error;
     const QStringList names = tablesOf(db, QStringLiteral("shared"), error);
     if (!error.isOk())
         return error;
-    const QStringList search = SearchSchema::allTables(db.handle(), QStringLiteral("shared"), true);
+    QStringList search = SearchTableNames::tablesIn(db.handle(), QStringLiteral("shared"), true);
+    if (!search.contains(SearchTableNames::stateTable()) && !search.contains(SearchTableNames::pairTable()))
+        search.clear();
     for (const QString& table : names) {
         if (targetTables.contains(table, Qt::CaseInsensitive) || search.contains(table))
             continue;

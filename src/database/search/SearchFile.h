@@ -2,6 +2,7 @@
 
 #include "core/ErrorCodeString.h"
 #include "database/FileLooks.h"
+#include "database/SearchTableNames.h"
 #include "database/search/SearchFileCheck.h"
 
 #include <QByteArray>
@@ -72,11 +73,11 @@ public:
     static bool inMainFile(sqlite3* db);
     static ErrorCodeString dropFromMainFile(sqlite3* db);
 
-    static QString stateTable() { return QStringLiteral("kelm_search_state"); }
+    static QString stateTable() { return SearchTableNames::stateTable(); }
     // What is made and what is left while the tables are being made; the
     // tables are whole once it is gone.
-    static QString makeTable() { return QStringLiteral("kelm_search_make"); }
-    static QString pairTable() { return QStringLiteral("kelm_search_pair"); }
+    static QString makeTable() { return SearchTableNames::makeTable(); }
+    static QString pairTable() { return SearchTableNames::pairTable(); }
     // The pair table's statement in the search file.
     static QString pairTableSql();
     // The tables are whole and paired with kelm.db at `counter`

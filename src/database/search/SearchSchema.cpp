@@ -1,5 +1,6 @@
 #include "database/search/SearchSchema.h"
 
+#include "database/SearchTableNames.h"
 #include "database/search/SearchFile.h"
 #include "database/search/SearchFileCheck.h"
 #include "database/search/SearchSql.h"
@@ -124,22 +125,7 @@ ErrorCodeString SearchSchema::createKindTables(sqlite3* db, const Kind& k, bool 
 
 QStringList SearchSchema::allTables(sqlite3* db, const QString& schema, bool mark)
 {
-    QStringList names;
-    sqlite3_stmt* raw = nullptr;
-    const QByteArray sql =
-        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND "
-                       "(name = 'kelm_search_state' OR name = 'kelm_search_make' OR name GLOB 'kelm_*_row' OR "
-                       "name GLOB 'kelm_*_val' OR "
-                       "name GLOB 'kelm_*_link' OR name GLOB 'kelm_*_item' OR name GLOB 'kelm_*_cnt' OR "
-                       "name GLOB 'kelm_*_pack' OR name GLOB 'kelm_*_fts' OR name GLOB 'kelm_*_order'%2)")
-            .arg(q(schema), mark ? QStringLiteral(" OR name = 'kelm_search_pair'") : QString())
-            .toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
-        return names;
-    Stmt stmt(raw);
-    while (sqlite3_step(raw) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
-    return names;
+    return SearchTableNames::tablesIn(db, schema, mark);
 }
 
 namespace {
