@@ -245,15 +245,32 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
 
 std::optional<QString> NetworkSharedSyncHandler::refused(const SqliteFileGuard::Watch& watch) const
 {
-    // The shared file itself was looked at before the wait (a folder in its
-    // place fails as a read); another file of it is named in the shared
-    // folder as the setting gives it.
+    // SQLite names a file in its folder's real path: a file of the shared
+    // folder is named in the folder as the setting gives it, one of Temp
+    // (the job's own copies and their journals) in Temp.
     const SqliteFileGuard::Refusal refusal = watch.refusal();
-    const QFileInfo shared(sharedDbFile);
-    if (refusal.isNull() || QFileInfo(refusal.path).fileName() == shared.fileName())
+    if (refusal.isNull())
         return std::nullopt;
-    const QString path = QDir(shared.absolutePath()).filePath(QFileInfo(refusal.path).fileName());
-    return tr("Refused the shared file %1: %2").arg(QDir::toNativeSeparators(path), refusal.reason);
+    const QFileInfo shared(sharedDbFile);
+    const QFileInfo refusedFile(refusal.path);
+    const auto sameFolder = [&refusedFile](const QString& folder) {
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        const QString refusedFolder = QFileInfo(refusedFile.absolutePath()).canonicalFilePath();
+        return !real.isEmpty() ? real == refusedFolder : QDir::cleanPath(folder) == refusedFile.absolutePath();
+    };
+    if (sameFolder(shared.absolutePath())) {
+        // A real folder in the shared file's place fails as its read.
+        const QFileInfo now(sharedDbFile);
+        if (refusedFile.fileName() == shared.fileName() && now.isDir() && !now.isSymLink())
+            return std::nullopt;
+        const QString path = QDir(shared.absolutePath()).filePath(refusedFile.fileName());
+        return tr("Refused the shared file %1: %2").arg(QDir::toNativeSeparators(path), refusal.reason);
+    }
+    const QString tempFolder = QDir(appDataPath()).filePath(QStringLiteral("Temp"));
+    if (!sameFolder(tempFolder))
+        return refusal.text();
+    const QString path = QDir(tempFolder).filePath(refusedFile.fileName());
+    return tr("Refused the sync's temporary file %1: %2").arg(QDir::toNativeSeparators(path), refusal.reason);
 }
 
 QString NetworkSharedSyncHandler::notValid(const QString& reason) const

@@ -71,7 +71,9 @@ private:
     std::optional<QString> writeBack(bool* changed);
     QString notValid(const QString& reason = QString()) const;
     // The text of a failed read or write of the shared file when the guard
-    // of SQLite's opens refused a file of it (its journal, say) meanwhile.
+    // of SQLite's opens refused a file meanwhile: the shared file itself or
+    // its journal, named in the shared folder, or a file of the job's own
+    // in Temp, named there.
     std::optional<QString> refused(const SqliteFileGuard::Watch& watch) const;
 
     // Reports through the 3 ms throttle; the lock's time is kept fresh here.
