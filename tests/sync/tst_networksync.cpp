@@ -503,8 +503,6 @@ private slots:
         QTest::newRow("schema without upgrade") << "ancient" << "Could not update server db: 1114: ";
         QTest::newRow("save fails") << "refusing local" << "Failed to save a record to local DB!";
         QTest::newRow("shared path is a folder") << "folder" << "Failed to copy network DB";
-        // Its commits would not show in the change counter that guards the write-back.
-        QTest::newRow("WAL mode") << "wal" << "Server database is not valid ($shared): Database refused: it is in WAL mode";
         // Only a lock that another holds is waited for.
         QTest::newRow("folder the user cannot write") << "unwritable"
                                                       << "Could not create the lock file in the folder $folder: ";
@@ -549,13 +547,6 @@ private slots:
             QVERIFY(writeBytes(sharedPath, QByteArray()));
         if (setUp == QLatin1String("garbage"))
             QVERIFY(writeBytes(sharedPath, QByteArray(8192, 'k')));
-        if (setUp == QLatin1String("wal")) {
-            sqlite3* db = nullptr;
-            QCOMPARE(sqlite3_open(sharedPath.toUtf8().constData(), &db), SQLITE_OK);
-            const int rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            QCOMPARE(rc, SQLITE_OK);
-        }
         if (setUp == QLatin1String("folder")) {
             QVERIFY(QFile::remove(sharedPath));
             QVERIFY(QDir().mkpath(sharedPath));
@@ -1028,6 +1019,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("the lock file") << "kelmLockFile.lck";
         QTest::newRow("the shared file's journal") << "kelmNetworkShared.db-journal";
+        QTest::newRow("the shared file itself") << "kelmNetworkShared.db";
     }
 
     void fifoMadeWhileWaiting()
@@ -1035,6 +1027,12 @@ private slots:
         QFETCH(QString, name);
         const QString path = QDir(QFileInfo(sharedPath).path()).filePath(name);
         const QByteArray shared = fileBytes(sharedPath);
+        // The FIFO takes the shared file's name: its rows stay under another.
+        const bool itself = path == sharedPath;
+        const QString kept = sharedPath + QStringLiteral(".kept");
+        if (itself)
+            QCOMPARE(::link(QFile::encodeName(sharedPath).constData(), QFile::encodeName(kept).constData()), 0);
+        const QByteArray local = fileBytes(localPath);
         QProcess holder;
         holder.start(QStringLiteral(KELM_LOCK_HOLDER), {lockPath()});
         QVERIFY(holder.waitForReadyRead(10000));
@@ -1060,8 +1058,157 @@ private slots:
         QVERIFY(job.wait(20000));
         checkEnd(job.reports(), QStringLiteral("Refused the shared file %1: it is a FIFO").arg(path));
         QVERIFY(isFifo(path));
-        QCOMPARE(fileBytes(sharedPath), shared);
+        QCOMPARE(fileBytes(itself ? kept : sharedPath), shared);
+        QCOMPARE(fileBytes(localPath), local);
         QFile::remove(path);
+        QCOMPARE(IntegrityCheck::of(localPath), QStringLiteral("ok"));
+        QCOMPARE(IntegrityCheck::of(itself ? kept : sharedPath), QStringLiteral("ok"));
+    }
+
+    // Setups of the shared folder that a user or another program makes,
+    // which the sync takes as they are: the folder reached through a link,
+    // the file left in WAL mode by a tool that closed it (its log gone),
+    // another program's table of a name like one of the search tables. The
+    // sync merges both ways, keeps what is not its own, and so do the syncs
+    // after it. A link at the file's own name is refused, naming it.
+    void soundSharedSetupsWork_data()
+    {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("message"); // "": success
+        QTest::newRow("shared folder through a link") << "folder link" << "";
+        QTest::newRow("shared folder through a link, the file's own name a link")
+            << "file link" << "Refused the shared file $path: it is a link";
+        QTest::newRow("left in WAL mode, no -wal beside") << "wal" << "";
+        QTest::newRow("another program's table named like a search table") << "kelm_mi_row" << "";
+    }
+
+    void soundSharedSetupsWork()
+    {
+        QFETCH(QString, setUp);
+        QFETCH(QString, message);
+        {
+            DatabaseHandle local(localPath);
+            DatabaseHandle shared(sharedPath);
+            QCOMPARE(local.saveTag(tag(101, QStringLiteral("local only"), 1)).errorCode, 0);
+            QCOMPARE(shared.saveTag(tag(102, QStringLiteral("shared only"), 1)).errorCode, 0);
+        }
+        const QString folder = QFileInfo(sharedPath).path();
+        QString jobPath = sharedPath;
+        if (setUp.endsWith(QLatin1String("link"))) {
+            // The setting names the file in a folder that links to the real one.
+            const QString linked = folder + QStringLiteral("-linked");
+            QVERIFY(QFile::link(folder, linked));
+            jobPath = QDir(linked).filePath(QFileInfo(sharedPath).fileName());
+        }
+        if (setUp == QLatin1String("file link")) {
+            const QString real = sharedPath + QStringLiteral(".real");
+            QVERIFY(QFile::rename(sharedPath, real));
+            QVERIFY(QFile::link(real, sharedPath));
+        }
+        if (setUp == QLatin1String("wal")) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(sharedPath).constData(), &db), SQLITE_OK);
+            const int rc = sqlite3_exec(db,
+                                        "PRAGMA journal_mode = WAL; INSERT INTO \"Tag\" (\"recordKey\", \"tagName\", "
+                                        "\"insertedBy\", \"insertedDateTime\", \"dirty\") VALUES (561, 'tool', 'tool', "
+                                        "'2024-01-05 00:00:00.000', 0)",
+                                        nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            QCOMPARE(rc, SQLITE_OK);
+            // The header's versions say WAL; no log is left beside it.
+            const QByteArray header = fileBytes(sharedPath).left(20);
+            QCOMPARE(int(header.at(18)), 2);
+            QVERIFY(!QFile::exists(sharedPath + QStringLiteral("-wal")));
+            QVERIFY(!QFile::exists(sharedPath + QStringLiteral("-shm")));
+        }
+        const bool foreign = setUp == QLatin1String("kelm_mi_row");
+        if (foreign) {
+            DatabaseHandle shared(sharedPath);
+            for (const char* sql : {"CREATE TABLE \"kelm_mi_row\" (\"id\" INTEGER PRIMARY KEY, \"note\" TEXT)",
+                                    "INSERT INTO \"kelm_mi_row\" VALUES (7, 'calibrated')"})
+                QCOMPARE(shared.querySqlite3(QString::fromLatin1(sql), nullptr).errorCode, 0);
+        }
+        const QString realShared = setUp == QLatin1String("file link") ? sharedPath + QStringLiteral(".real") : sharedPath;
+        const QByteArray before = fileBytes(realShared);
+
+        message.replace(QLatin1String("$path"), jobPath);
+        checkEnd(runJob(jobPath), message);
+        QVERIFY(!QFile::exists(lockPath()));
+        QCOMPARE(IntegrityCheck::of(localPath), QStringLiteral("ok"));
+        QCOMPARE(IntegrityCheck::of(realShared), QStringLiteral("ok"));
+        if (!message.isEmpty()) {
+            QCOMPARE(fileBytes(realShared), before);
+            QVERIFY(QFileInfo(sharedPath).isSymLink());
+            QCOMPARE(DatabaseHandle(localPath).getTag(102).tagName, QString());
+            return;
+        }
+        // Merged both ways, and again at the next sync.
+        for (int sync = 1; sync <= 2; ++sync) {
+            if (sync == 2)
+                checkEnd(runJob(jobPath), QString());
+            QCOMPARE(DatabaseHandle(localPath).getTag(102).tagName, QStringLiteral("shared only"));
+            QCOMPARE(DatabaseHandle(sharedPath, true).getTag(101).tagName, QStringLiteral("local only"));
+            QCOMPARE(journalMode(sharedPath), QStringLiteral("delete"));
+            if (setUp == QLatin1String("wal")) {
+                QCOMPARE(DatabaseHandle(sharedPath, true).getTag(561).tagName, QStringLiteral("tool"));
+                QCOMPARE(DatabaseHandle(localPath).getTag(561).tagName, QStringLiteral("tool"));
+            }
+            if (foreign) {
+                QCOMPARE(firstRowCount(sharedPath, QStringLiteral("SELECT COUNT(*) AS n FROM \"kelm_mi_row\" WHERE "
+                                                                  "\"id\" = 7 AND \"note\" = 'calibrated'")),
+                         1);
+                QCOMPARE(firstRowCount(localPath, QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master WHERE name "
+                                                                 "= 'kelm_mi_row'")),
+                         0);
+            }
+            QCOMPARE(IntegrityCheck::of(sharedPath), QStringLiteral("ok"));
+            QCOMPARE(IntegrityCheck::of(localPath), QStringLiteral("ok"));
+        }
+        QVERIFY(filesIn(appData(QStringLiteral("Temp")), QStringLiteral("tmpDb-*")).isEmpty());
+    }
+
+    // A file of the job's own in Temp refused while the job reads the
+    // shared file (a folder made as its copy's journal while another
+    // program holds the shared file): the text names it in Temp, and the
+    // shared file keeps the other program's commit.
+    void temporaryFileRefusedIsNamedThere()
+    {
+        const QByteArray local = fileBytes(localPath);
+        QProcess other;
+        OtherWriter::start(other, sharedPath, "EXCLUSIVE", QStringLiteral("other process"));
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
+        const auto cleanUp = qScopeGuard([&other] {
+            other.closeWriteChannel();
+            if (!other.waitForFinished(10000))
+                other.kill();
+        });
+
+        JobOnThread job(sharedPath, localPath);
+        job.handler.setSharedBusyMs(30000);
+        const QString copy = job.handler.tempDbPath();
+        const QString journal = copy + QStringLiteral("-journal");
+        job.start();
+        // The copy is made just before the read, which waits for the other
+        // program's transaction.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), 20000);
+        QVERIFY(QDir().mkdir(journal));
+        other.write("commit\n");
+        QVERIFY(other.waitForBytesWritten(5000));
+        QVERIFY(other.waitForFinished(20000));
+        QCOMPARE(other.readAll().trimmed(), QByteArray("committed"));
+        QVERIFY(job.wait(40000));
+
+        checkEnd(job.reports(),
+                 QStringLiteral("Refused the sync's temporary file %1: it is a folder")
+                     .arg(QDir(appData(QStringLiteral("Temp"))).filePath(QFileInfo(journal).fileName())));
+        QVERIFY(QFileInfo(journal).isDir());
+        QVERIFY(QDir().rmdir(journal));
+        QCOMPARE(fileBytes(localPath), local);
+        QCOMPARE(DatabaseHandle(sharedPath, true).getTag(555).tagName, QStringLiteral("other process"));
+        QCOMPARE(IntegrityCheck::of(sharedPath), QStringLiteral("ok"));
+        QCOMPARE(IntegrityCheck::of(localPath), QStringLiteral("ok"));
+        QVERIFY(!QFile::exists(lockPath()));
     }
 
     // A process that holds SQLite's write lock on the shared file without
