@@ -205,6 +205,18 @@ private slots:
         QVERIFY(DatabaseHandle(ImportTestDb::kelmDbPath()).getAllMeterStationIds().isEmpty());
     }
 
+    // Two rows of one station: the later row is the station saved.
+    void oneSiteIdOnTwoRows()
+    {
+        QStringList errors;
+        const QByteArray csv = required + "\nS1,\"4-Wire, Wye\",N,M1,9S\nS1,\"4-Wire, Wye\",N,M2,9S\n";
+        QCOMPARE(importAndSave(db, csv, &errors).errorCode, 0);
+        QVERIFY(errors.isEmpty());
+        DatabaseHandle handle(ImportTestDb::kelmDbPath());
+        QCOMPARE(handle.getAllMeterStationIds(), QStringList{"S1"});
+        QCOMPARE(handle.getMeterStation(QStringLiteral("S1"), false).meter.meterSerial, QStringLiteral("M2"));
+    }
+
     void templates()
     {
         const QString path = db.dir.filePath(QStringLiteral("t.csv"));
