@@ -130,6 +130,9 @@ private slots:
                                                  << shortAt3 << keys << QStringList() << 0;
         QTest::newRow("short row") << QByteArray("meterSerialNumber,meterForm\nM-1,9S\nM-2\n") << shortAt3 << keys
                                    << QStringList() << 0;
+        QTest::newRow("U+FEFF beginning a row") << QByteArray("meterSerialNumber,meterForm\n\xEF\xBB\xBFM-1,9S\n")
+                                                << QString() << keys << QStringList{QStringLiteral("\uFEFFM-1"), "9S"}
+                                                << 1;
         const QString notUtf8At3 = QStringLiteral("CSV file is not UTF-8 text: line 3 holds bytes that are not UTF-8. "
                                                   "Please save it as UTF-8 CSV.");
         QTest::newRow("windows-1252") << QByteArray("meterSerialNumber,meterForm\nM-1,9S\nM-\xE9,9S\n") << notUtf8At3

@@ -268,7 +268,14 @@ QString CsvImportFile::dataText(const QByteArray& line)
         bytes.truncate(nul);
     bytes.replace('\r', QByteArray());
     bytes.replace('\n', QByteArray());
-    return QString::fromUtf8(bytes);
+    // fromUtf8() would drop a U+FEFF that begins the text: keep each.
+    QString text;
+    int at = 0;
+    while (bytes.mid(at, 3) == "\xEF\xBB\xBF") {
+        text += QChar(0xFEFF);
+        at += 3;
+    }
+    return text + QString::fromUtf8(bytes.constData() + at, bytes.size() - at);
 }
 
 ErrorCodeString CsvImportFile::checkNoNul(const QByteArray& line, qint64 number, const char* context)

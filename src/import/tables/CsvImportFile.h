@@ -60,7 +60,8 @@ public:
     bool readDataRow(const QStringList& header, QStringList& fields, ErrorCodeString& error, const QString& shortRow,
                      bool atEveryComma = false);
 
-    // A data line as text: ends at a NUL byte; CR and LF bytes removed.
+    // A data line as text: ends at a NUL byte; CR and LF bytes removed; a
+    // U+FEFF at its start kept as a character.
     static QString dataText(const QByteArray& line);
 
     // The checks on lines, each code 4 naming the line: a NUL byte in the
