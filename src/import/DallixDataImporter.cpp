@@ -109,18 +109,17 @@ ErrorCodeString DallixDataImporter::getSiteMapsFromCsv(const QString& filePath)
             assignedDefaults.append(pair);
     }
 
+    const QString shortRow = tr("CSV file does not match expected format.  A row column size is less than the header "
+                                "column size.");
     QStringList fields;
-    while (!file.atEnd()) {
-        // Split at every comma.
-        if (!file.readRow(header, fields, error, true))
-            return error;
-        if (fields.size() < header.size())
-            return ErrorCodeString(4, tr("CSV file does not match expected format.  A row column size is less than "
-                                         "the header column size."));
+    // Split at every comma.
+    while (file.readDataRow(header, fields, error, shortRow, true)) {
         const ErrorCodeString applied = applyRow(header, fields);
         if (applied.errorCode != 0)
             return applied;
     }
+    if (error.errorCode != 0)
+        return error;
     file.close();
 
     QVector<EvseCharger> changed;

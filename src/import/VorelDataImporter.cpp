@@ -52,6 +52,22 @@ ErrorCodeString VorelDataImporter::getMetersFromCsv(const QString& filePath)
     const ErrorCodeString read = CsvImportFile::readTable(filePath, context, requiredCsvHeaders(), header, rows);
     if (read.errorCode != 0)
         return read;
+    // One row per meter: the rows are lines 2, 3, ... of the file.
+    const int serialAt = header.indexOf(QStringLiteral("meterSerialNumber"));
+    QHash<QString, int> rowOf;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString& serial = rows.at(i).at(serialAt);
+        if (serial.isEmpty())
+            continue; // refused by the validation, as empty
+        const auto it = rowOf.constFind(serial);
+        if (it != rowOf.constEnd())
+            return ErrorCodeString(4, tr("CSV file names the meter serial \"%1\" on two rows (lines %2 and %3). "
+                                         "Please keep one row per meter.")
+                                          .arg(serial)
+                                          .arg(it.value() + 2)
+                                          .arg(i + 2));
+        rowOf.insert(serial, i);
+    }
 
     for (const auto& pair : MeterCsvColumns::missingDefaults(header)) {
         if (!assignedDefaults.contains(pair))

@@ -36,6 +36,11 @@ private slots:
         QTest::newRow("unquoted ending in a quote") << QStringLiteral("a\",b\"") << QStringList{"a\"", "b\""} << none;
         QTest::newRow("backslashes kept") << QStringLiteral("D:\\notes\\r,x") << QStringList{"D:\\notes\\r", "x"}
                                           << none;
+        QTest::newRow("blanks before an opening quote")
+            << QStringLiteral("M-1, \"Acme, Inc.\",\t\"x\" , 9S") << QStringList{"M-1", "Acme, Inc.", "x", " 9S"}
+            << none;
+        QTest::newRow("blank then a quote never closed") << QStringLiteral("a, \"bc,d") << QStringList() << unclosed;
+        QTest::newRow("blank, quoted, then text") << QStringLiteral("a, \"5\" dial") << QStringList() << afterQuote;
         QTest::newRow("text after closing quote") << QStringLiteral("M-1,\"a\"b,9S") << QStringList() << afterQuote;
         QTest::newRow("quote after closing quote") << QStringLiteral("\"a\" \"b\",c") << QStringList() << afterQuote;
         QTest::newRow("unterminated quote") << QStringLiteral("a,\"bc,d") << QStringList() << unclosed;

@@ -103,6 +103,36 @@ private slots:
             << QStringLiteral("CSV file does not match expected format.  Line 1 holds a quote that is never closed. "
                               "Please check your csv file's formatting.")
             << QStringList() << QStringList() << 0;
+        // Blanks before an opening quote: the field is quoted all the same.
+        QTest::newRow("blank before an opening quote")
+            << QByteArray("meterSerialNumber,meterModel,meterForm\nM-1, \"Acme, Inc.\", 9S\n") << QString()
+            << modelKeys << QStringList{"M-1", "Acme, Inc.", " 9S"} << 1;
+        QTest::newRow("blank before the first field's quote")
+            << QByteArray("meterSerialNumber,meterForm,c\n \"M-1,5\",x,y\n") << QString() << keys
+            << QStringList{"M-1,5", "x", "y"} << 1;
+        QTest::newRow("empty fields past the header") << QByteArray("meterSerialNumber,meterForm\nM-1,9S,, \n")
+                                                      << QString() << keys << QStringList{"M-1", "9S"} << 1;
+        QTest::newRow("a value past the header")
+            << QByteArray("meterSerialNumber,meterForm\nM-1,9S\nM-2,\"Acme\", Inc.,9S\n")
+            << QStringLiteral("CSV file does not match expected format.  Line 3 has more columns than the header: "
+                              "column 3 holds a value, and the header has 2. Please check your csv file's "
+                              "formatting.")
+            << keys << QStringList() << 0;
+        // An empty last line ends the file; elsewhere it is a short row.
+        QTest::newRow("empty last line, LF") << QByteArray("meterSerialNumber,meterForm\nM-1,9S\n\n") << QString()
+                                             << keys << QStringList{"M-1", "9S"} << 1;
+        QTest::newRow("empty last line, CR LF") << QByteArray("meterSerialNumber,meterForm\r\nM-1,9S\r\n\r\n")
+                                                << QString() << keys << QStringList{"M-1", "9S"} << 1;
+        const QString shortAt3 = QStringLiteral("CSV file does not match expected format.  A row's column size is less "
+                                                "than the header column size. Please check your csv file's "
+                                                "formatting. (line 3)");
+        QTest::newRow("empty line between rows") << QByteArray("meterSerialNumber,meterForm\nM-1,9S\n\nM-2,9S\n")
+                                                 << shortAt3 << keys << QStringList() << 0;
+        QTest::newRow("short row") << QByteArray("meterSerialNumber,meterForm\nM-1,9S\nM-2\n") << shortAt3 << keys
+                                   << QStringList() << 0;
+        QTest::newRow("U+FEFF beginning a row") << QByteArray("meterSerialNumber,meterForm\n\xEF\xBB\xBFM-1,9S\n")
+                                                << QString() << keys << QStringList{QStringLiteral("\uFEFFM-1"), "9S"}
+                                                << 1;
         const QString notUtf8At3 = QStringLiteral("CSV file is not UTF-8 text: line 3 holds bytes that are not UTF-8. "
                                                   "Please save it as UTF-8 CSV.");
         QTest::newRow("windows-1252") << QByteArray("meterSerialNumber,meterForm\nM-1,9S\nM-\xE9,9S\n") << notUtf8At3

@@ -43,11 +43,16 @@ private slots:
             << QStringLiteral("A:5:0") << QStringLiteral("//");
         QTest::newRow("quotes split")
             << QByteArray("chargerSerial,chargerDescription,portName,portConnectorType\nC1,\"a,b\",A,CCS1_AC\n")
-            << QStringLiteral("Invalid port type \"A\" for port b\"") << 0 << QString() << QString();
+            << QStringLiteral("CSV file does not match expected format.  Line 2 has more columns than the header: "
+                              "column 5 holds a value, and the header has 4. Please check your csv file's "
+                              "formatting.")
+            << 0 << QString() << QString();
         QTest::newRow("short row") << QByteArray("chargerSerial,portName,portConnectorType\nC1,A\n")
                                    << QStringLiteral("CSV file does not match expected format.  A row column size is "
-                                                     "less than the header column size.")
+                                                     "less than the header column size. (line 2)")
                                    << 0 << QString() << QString();
+        QTest::newRow("empty last line") << QByteArray("chargerSerial,portName,portConnectorType\r\nC1,A,CCS1_AC\r\n\r\n")
+                                         << QString() << 1 << QStringLiteral("A:0:0") << QStringLiteral("//");
         const QByteArray header("chargerSerial,portName,portConnectorType\n");
         QTest::newRow("a row of many commas")
             << header + "C1,A,CCS1_AC\nC2,A,CCS1_AC" + QByteArray(100000, ',') + "\n"

@@ -54,18 +54,24 @@ private slots:
             << QStringLiteral("X3||||0|100:5|0.6|B-0.1|2|0.5");
         QTest::newRow("retired 2") << QByteArray(ctFull + "X4,100,5,0.3,0.2,4,1,,,,2\n") << QString()
                                    << QStringLiteral("X4||||1|100:5|0.3|0.2|4|1");
-        QTest::newRow("extra fields kept out")
-            << QByteArray(ctRequired + "\nX5,100,5,0.3,0.2,4,1,extra,more\n") << QString()
+        QTest::newRow("empty extra fields kept out")
+            << QByteArray(ctRequired + "\nX5,100,5,0.3,0.2,4,1,,\n") << QString()
             << QStringLiteral("X5||||0|100:5|0.3|0.2|4|1");
+        QTest::newRow("a value past the header")
+            << QByteArray(ctRequired + "\nX5,100,5,0.3,0.2,4,1,extra,more\n")
+            << QStringLiteral("CSV file does not match expected format.  Line 2 has more columns than the header: "
+                              "column 8 holds a value, and the header has 7. Please check your csv file's "
+                              "formatting.")
+            << QString();
         QTest::newRow("short row")
             << QByteArray(ctFull + "X1,600,5,0.3,0.2,4,1,A,B,C\n") << QStringLiteral(
                    "CSV file does not match expected format.  A row's column size is less than the header column "
-                   "size. Please check your csv file's formatting.")
+                   "size. Please check your csv file's formatting. (line 2)")
             << QString();
         QTest::newRow("empty line") << QByteArray(ctRequired + "\nX1,600,5,0.3,0.2,4,1\n\nX2,600,5,0.3,0.2,4,1\n")
                                     << QStringLiteral("CSV file does not match expected format.  A row's column size "
                                                       "is less than the header column size. Please check your csv "
-                                                      "file's formatting.")
+                                                      "file's formatting. (line 3)")
                                     << QString();
     }
     void parseCts()

@@ -244,6 +244,24 @@ private slots:
         QVERIFY(back.bidirectional);
     }
 
+    // The file splits at every comma: a comma or line break of a text is
+    // written as a blank, and the columns after it read back in place.
+    void commaInATextReadsBackInPlace()
+    {
+        HlnCodeTable table;
+        HlnCodeRecord r = code(QStringLiteral("AB"));
+        r.model = QStringLiteral("Mod, 2");
+        r.manufacturer = QStringLiteral("Acme\nInc");
+        r.demandCapable = true;
+        QCOMPARE(table.saveCustomCode(r), ErrorCodeString());
+        HlnCodeTable other;
+        HlnCodeRecord back;
+        QVERIFY(other.findCustomCode(QStringLiteral("AB"), &back));
+        QCOMPARE(back.model, QStringLiteral("Mod  2"));
+        QCOMPARE(back.manufacturer, QStringLiteral("Acme Inc"));
+        QVERIFY(back.demandCapable);
+    }
+
     void savesOfTwoTablesAreMerged()
     {
         HlnCodeTable first;

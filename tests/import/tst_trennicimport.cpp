@@ -64,10 +64,13 @@ private slots:
         QTest::newRow("quoted header")
             << QByteArray("\"siteId\",\"siteService\",siteName,meterSerialNumber,meterForm\nS1,Universal,N,M,9S\n")
             << QString() << QStringLiteral("9 S") << QString() << QStringLiteral("||");
-        QTest::newRow("empty line") << QByteArray(required + "\nS1,\"4-Wire, Wye\",N,M,9S\n\n")
+        QTest::newRow("empty last line") << QByteArray(required + "\nS1,\"4-Wire, Wye\",N,M,9S\n\n") << QString()
+                                         << QStringLiteral("9 S") << QStringLiteral("4-Wire, Wye")
+                                         << QStringLiteral("TMPCT|TMPCT|TMPCT");
+        QTest::newRow("empty line") << QByteArray(required + "\nS1,\"4-Wire, Wye\",N,M,9S\n\nS2,Universal,N,M,9S\n")
                                     << QStringLiteral("CSV file does not match expected format.  A row's column size "
                                                       "is less than the header column size. Please check your csv "
-                                                      "file's formatting.")
+                                                      "file's formatting. (line 3)")
                                     << QString() << QString() << QString();
     }
     void parse()
@@ -200,6 +203,18 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().startsWith(QStringLiteral("Error on station #2 with id \"S2\" : ")));
         QVERIFY(DatabaseHandle(ImportTestDb::kelmDbPath()).getAllMeterStationIds().isEmpty());
+    }
+
+    // Two rows of one station: the later row is the station saved.
+    void oneSiteIdOnTwoRows()
+    {
+        QStringList errors;
+        const QByteArray csv = required + "\nS1,\"4-Wire, Wye\",N,M1,9S\nS1,\"4-Wire, Wye\",N,M2,9S\n";
+        QCOMPARE(importAndSave(db, csv, &errors).errorCode, 0);
+        QVERIFY(errors.isEmpty());
+        DatabaseHandle handle(ImportTestDb::kelmDbPath());
+        QCOMPARE(handle.getAllMeterStationIds(), QStringList{"S1"});
+        QCOMPARE(handle.getMeterStation(QStringLiteral("S1"), false).meter.meterSerial, QStringLiteral("M2"));
     }
 
     void templates()

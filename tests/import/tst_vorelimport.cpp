@@ -36,7 +36,14 @@ private slots:
         QTest::newRow("empty line")
             << QByteArray("meterSerialNumber,meterForm\nM1,2S\n\nM2,2S\n")
             << QStringLiteral("CSV file does not match expected format.  A row's column size is less than the header "
-                              "column size. Please check your csv file's formatting.")
+                              "column size. Please check your csv file's formatting. (line 3)")
+            << 0 << QString() << QString();
+        QTest::newRow("empty last line") << QByteArray("meterSerialNumber,meterForm\r\nM1,2S\r\n\r\n") << QString()
+                                         << 2 << QStringLiteral("S") << QString();
+        QTest::newRow("one serial on two rows")
+            << QByteArray("meterSerialNumber,meterForm\nDUP2-1,2S\nM2,2S\nDUP2-1,2S\n")
+            << QStringLiteral("CSV file names the meter serial \"DUP2-1\" on two rows (lines 2 and 4). Please keep "
+                              "one row per meter.")
             << 0 << QString() << QString();
         QTest::newRow("12 with base K") << QByteArray("meterSerialNumber,meterForm,meterBase\nM1,12,K\n") << QString()
                                         << 12 << QStringLiteral("K") << QString();
@@ -53,8 +60,15 @@ private slots:
             << QStringLiteral("S") << QStringLiteral("say \"hi\", ok");
         QTest::newRow("backslash n kept") << QByteArray("meterSerialNumber,meterForm,meterNotes\r\nM1,2S,D:\\notes\r\n")
                                           << QString() << 2 << QStringLiteral("S") << QStringLiteral("D:\\notes");
-        QTest::newRow("extra fields") << QByteArray("meterSerialNumber,meterForm\nM1,2S,x,y\n") << QString() << 2
-                                      << QStringLiteral("S") << QString();
+        QTest::newRow("a value past the header")
+            << QByteArray("meterSerialNumber,meterForm\nM1,2S,x,y\n")
+            << QStringLiteral("CSV file does not match expected format.  Line 2 has more columns than the header: "
+                              "column 3 holds a value, and the header has 2. Please check your csv file's "
+                              "formatting.")
+            << 0 << QString() << QString();
+        QTest::newRow("blank before a quoted comma")
+            << QByteArray("meterSerialNumber,meterNotes,meterForm\nM1, \"Acme, Inc.\",2S\n") << QString() << 2
+            << QStringLiteral("S") << QStringLiteral("Acme, Inc.");
         // Small forms of files that once filled memory: a row of many commas,
         // a header of very many columns; and a NUL, named as such.
         const QByteArray header("meterSerialNumber,meterForm\n");
@@ -400,21 +414,6 @@ private slots:
         QVERIFY(!handle.getAllMeterSerials().contains(QStringLiteral("B1")));
         QCOMPARE(importer.save().errorCode, 0);
         QVERIFY(handle.getAllMeterSerials().contains(QStringLiteral("B1")));
-    }
-
-    void duplicateSerialFailsValidation()
-    {
-        VorelDataImporter importer;
-        QCOMPARE(importer
-                     .getMetersFromCsv(db.file(QStringLiteral("d.csv"), "meterSerialNumber,meterForm\nM1,2S\nM1,2S\n"))
-                     .errorCode,
-                 0);
-        const ErrorCodeString saved = importer.save();
-        QCOMPARE(saved.errorCode, 4);
-        QCOMPARE(importer.getErrorList().size(), 1);
-        QVERIFY(importer.getErrorList().first().startsWith(QStringLiteral("Error on meter #1 with serial \"M1\" : ")));
-        QVERIFY(importer.getErrorList().first().endsWith(QStringLiteral("RecordKey should not be empty!")));
-        QVERIFY(DatabaseHandle(ImportTestDb::kelmDbPath()).getAllMeterSerials().isEmpty());
     }
 
     void templates()

@@ -34,7 +34,13 @@ QStringList CsvFieldSplitter::split(const QString& line, int maxFields, Fault* f
     int i = 0;
     while (true) {
         QString field;
-        if (i < n && line.at(i) == quote) {
+        // Blanks before an opening quote belong to the separator, as the
+        // blanks after the closing quote do.
+        int start = i;
+        while (start < n && isBlank(line.at(start)))
+            ++start;
+        if (start < n && line.at(start) == quote) {
+            i = start;
             const int close = closingQuote(line, i + 1);
             if (close < 0) {
                 if (fault)

@@ -6,9 +6,10 @@
 #include <limits>
 
 // Splits one CSV data line into fields, as spreadsheets write them. A field
-// that begins with a double quote runs to the closing quote, commas
-// included, and "" inside it is one quote; blanks after the closing quote
-// are dropped, other text there is a fault. An unquoted field runs to the
+// that begins with a double quote, after blanks or not, runs to the closing
+// quote, commas included, and "" inside it is one quote; blanks before the
+// opening and after the closing quote are dropped, other text after it is a
+// fault. An unquoted field runs to the
 // next comma, a double quote in it being a character like any other.
 // Nothing else is trimmed. A leading comma gives an empty first field and a
 // trailing comma an empty last field.

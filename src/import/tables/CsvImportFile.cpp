@@ -211,6 +211,16 @@ bool CsvImportFile::readRow(const QStringList& header, QStringList& fields, Erro
         error = fieldFault(fault, number);
         return false;
     }
+    // Fields past the header's are empty ones that some programs write.
+    for (int i = header.size(); i < fields.size(); ++i) {
+        if (!fields.at(i).trimmed().isEmpty()) {
+            error = valuePastHeader(number, i + 1, header, context_);
+            return false;
+        }
+    }
+    if (fields.size() > header.size())
+        fields.erase(fields.begin() + header.size(), fields.end());
+    lineEmpty_ = line.isEmpty();
     cells_ += fields.size();
     if (cells_ > maxCells) {
         error = ErrorCodeString(4, QCoreApplication::translate(context_, "CSV file has more than %1 cells (line %2). "
@@ -258,7 +268,14 @@ QString CsvImportFile::dataText(const QByteArray& line)
         bytes.truncate(nul);
     bytes.replace('\r', QByteArray());
     bytes.replace('\n', QByteArray());
-    return QString::fromUtf8(bytes);
+    // fromUtf8() would drop a U+FEFF that begins the text: keep each.
+    QString text;
+    int at = 0;
+    while (bytes.mid(at, 3) == "\xEF\xBB\xBF") {
+        text += QChar(0xFEFF);
+        at += 3;
+    }
+    return text + QString::fromUtf8(bytes.constData() + at, bytes.size() - at);
 }
 
 ErrorCodeString CsvImportFile::checkNoNul(const QByteArray& line, qint64 number, const char* context)
@@ -295,6 +312,41 @@ ErrorCodeString CsvImportFile::tooManyFields(qint64 number, const QStringList& h
                                   .arg(header.size()));
 }
 
+ErrorCodeString CsvImportFile::valuePastHeader(qint64 number, int column, const QStringList& header,
+                                               const char* context)
+{
+    return ErrorCodeString(4, QCoreApplication::translate(context, "CSV file does not match expected format.  Line %1 "
+                                                                   "has more columns than the header: column %2 holds "
+                                                                   "a value, and the header has %3. Please check your "
+                                                                   "csv file's formatting.")
+                                  .arg(number)
+                                  .arg(column)
+                                  .arg(header.size()));
+}
+
+bool CsvImportFile::readDataRow(const QStringList& header, QStringList& fields, ErrorCodeString& error,
+                                const QString& shortRow, bool atEveryComma)
+{
+    error = ErrorCodeString();
+    qint64 emptyLine = 0;
+    while (!atEnd()) {
+        if (!readRow(header, fields, error, atEveryComma))
+            return false;
+        if (lineEmpty_) {
+            if (emptyLine == 0)
+                emptyLine = lineNumber_;
+            continue;
+        }
+        const qint64 shortAt = emptyLine != 0 ? emptyLine : fields.size() < header.size() ? lineNumber_ : 0;
+        if (shortAt != 0) {
+            error = ErrorCodeString(4, shortRow + QCoreApplication::translate(context_, " (line %1)").arg(shortAt));
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 ErrorCodeString CsvImportFile::readTable(const QString& path, const char* context, const QStringList& required,
                                          QStringList& header, QVector<QStringList>& rows)
 {
@@ -313,17 +365,12 @@ ErrorCodeString CsvImportFile::readTable(const QString& path, const char* contex
     }
 
     rows.clear();
+    const QString shortRow = QCoreApplication::translate(context, "CSV file does not match expected format.  A row's "
+                                                                  "column size is less than the header column size. "
+                                                                  "Please check your csv file's formatting.");
     QStringList fields;
-    while (!file.atEnd()) {
-        if (!file.readRow(header, fields, error))
-            return error;
-        if (fields.size() < header.size())
-            return ErrorCodeString(4, QCoreApplication::translate(
-                                          context, "CSV file does not match expected format.  A row's column size is "
-                                                   "less than the header column size. Please check your csv file's "
-                                                   "formatting."));
+    while (file.readDataRow(header, fields, error, shortRow))
         rows.append(fields);
-    }
     file.close();
-    return ErrorCodeString();
+    return error;
 }

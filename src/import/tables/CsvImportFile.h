@@ -13,11 +13,11 @@
 // A CSV file given by the user, read line by line with bounds: a file over
 // maxFileSize() or a line over maxLineSize() is refused with code 4, and so
 // is a header wider than any import reads, a row with more fields than its
-// header allows, more rows or cells than any import takes, a NUL byte, a
-// quote never closed, a quoted field that runs over more than one line or
-// has text after its closing quote, and text that is not UTF-8 (UTF-16
-// named as such), each naming its line (the header is line 1). A line ends
-// at LF, CR LF or a lone CR.
+// header allows or a value past the header's columns, more rows or cells
+// than any import takes, a NUL byte, a quote never closed, a quoted field
+// that runs over more than one line or has text after its closing quote,
+// and text that is not UTF-8 (UTF-16 named as such), each naming its line
+// (the header is line 1). A line ends at LF, CR LF or a lone CR.
 class CsvImportFile
 {
 public:
@@ -49,10 +49,19 @@ public:
     bool readHeader(QStringList& header, ErrorCodeString& error);
     // Reads the next line as a data row of at most maxFieldsUnder(header)
     // fields (CsvFieldSplitter), or with every comma splitting when
-    // `atEveryComma`; counts it against maxRows and maxCells.
+    // `atEveryComma`; counts it against maxRows and maxCells. Fields past
+    // the header's count must be empty (or blank) and are dropped: a value
+    // there is refused naming the line and its column.
     bool readRow(const QStringList& header, QStringList& fields, ErrorCodeString& error, bool atEveryComma = false);
+    // The next data row as readRow() reads it; false at the end of the file
+    // (`error` code 0) or with `error` set. Empty lines at the end of the
+    // file end it; an empty line before a row, or a row of fewer fields than
+    // the header, is refused with `shortRow` followed by its line number.
+    bool readDataRow(const QStringList& header, QStringList& fields, ErrorCodeString& error, const QString& shortRow,
+                     bool atEveryComma = false);
 
-    // A data line as text: ends at a NUL byte; CR and LF bytes removed.
+    // A data line as text: ends at a NUL byte; CR and LF bytes removed; a
+    // U+FEFF at its start kept as a character.
     static QString dataText(const QByteArray& line);
 
     // The checks on lines, each code 4 naming the line: a NUL byte in the
@@ -62,11 +71,12 @@ public:
     static ErrorCodeString checkHeaderLine(const QByteArray& line, const char* context);
     static int maxFieldsUnder(const QStringList& header) { return header.size() + extraFields; }
     static ErrorCodeString tooManyFields(qint64 number, const QStringList& header, const char* context);
+    // Column `column` (from 1) of line `number`, past the header, holds a value.
+    static ErrorCodeString valuePastHeader(qint64 number, int column, const QStringList& header, const char* context);
 
     // The whole file as a table: opens it, checks that the header holds every
-    // required key and reads each data line with readRow(). A row shorter
-    // than the header is refused, and so is a line that the checks above
-    // refuse.
+    // required key and reads each data row with readDataRow(), every row
+    // then as wide as the header.
     static ErrorCodeString readTable(const QString& path, const char* context, const QStringList& required,
                                      QStringList& header, QVector<QStringList>& rows);
 
@@ -86,6 +96,7 @@ private:
     QByteArray buffer_;
     int pos_ = 0;
     bool readError_ = false;
+    bool lineEmpty_ = false; // the line readRow() read last
     qint64 lineNumber_ = 0;
     qint64 rows_ = 0;
     qint64 cells_ = 0;

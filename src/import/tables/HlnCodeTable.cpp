@@ -47,6 +47,16 @@ QString flag(bool v)
     return v ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// The file is split at every comma and line end: a text keeps none.
+QString text(QString v)
+{
+    for (QChar& c : v) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return v;
+}
+
 } // namespace
 
 QString normalizeHeaderName(const QString& text)
@@ -136,9 +146,9 @@ ErrorCodeString HlnCodeTable::writeCustomFile(const QString& path, const QMap<QS
     QByteArray out = HlnCodeFiles::customHeader();
     out += '\n';
     for (const HlnCodeRecord& r : codes) {
-        const QStringList fields{r.code,
+        const QStringList fields{text(r.code),
                                  QString::number(r.form),
-                                 r.base,
+                                 text(r.base),
                                  number(r.kh),
                                  number(r.kt),
                                  number(r.testAmps),
@@ -146,9 +156,9 @@ ErrorCodeString HlnCodeTable::writeCustomFile(const QString& path, const QMap<QS
                                  number(r.voltage),
                                  number(r.accuracyClass),
                                  QString::number(r.multiplier),
-                                 r.functionalityCode,
-                                 r.model,
-                                 r.manufacturer,
+                                 text(r.functionalityCode),
+                                 text(r.model),
+                                 text(r.manufacturer),
                                  flag(r.bidirectional),
                                  flag(r.kyzCapable),
                                  flag(r.demandCapable),
