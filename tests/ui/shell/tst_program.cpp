@@ -1,6 +1,7 @@
 #include "app/KelmPreferencesFile.h"
 #include "database/DatabaseHandle.h"
 #include "support/TestMain.h"
+#include "support/TestScreenshots.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/shell/KelmworksProgram.h"
@@ -361,7 +362,8 @@ private slots:
     // comes first and alone on the X server's screen, the login only once it
     // is answered, and the main window that follows takes clicks (no box
     // left behind it) and says that the database is not open. Nothing of
-    // kelm.db is written: its bytes and time stay, no journal is made.
+    // kelm.db is written, also once the other program has let it go: its
+    // bytes and time stay, no journal is made.
     void startBesideAHeldLockShowsItsErrorFirst()
     {
         if (!XvfbRun::isInner()) {
@@ -379,8 +381,7 @@ private slots:
         if (!holdExclusively(holder, dbPath))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto release = qScopeGuard([&holder]() {
-            holder.write("\n");
-            holder.closeWriteChannel();
+            holder.kill();
             holder.waitForFinished(10000);
         });
         QFile db(dbPath);
@@ -394,6 +395,7 @@ private slots:
         bool boxAlone = false;
         bool boxActive = false;
         bool boxOnTop = false;
+        bool released = false;
         bool loginOnTopAfterBox = false;
         bool windowTakesClicks = false;
         QString notice;
@@ -417,6 +419,10 @@ private slots:
                 boxId = box->winId();
                 const QVector<WId> stack = viewableStack();
                 boxOnTop = !stack.isEmpty() && stack.last() == boxId;
+                // The user closes the other program before answering.
+                holder.write("\n");
+                holder.closeWriteChannel();
+                released = holder.waitForFinished(10000) && holder.exitCode() == 0;
                 step = 1;
                 QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("pushButton")), Qt::LeftButton);
             } else if (step == 1) {
@@ -438,6 +444,7 @@ private slots:
                 windowTakesClicks = !QApplication::activeModalWidget() && !visibleTopLevel<u_WarningPopup>();
                 auto* label = window->findChild<QLabel*>(QStringLiteral("lblDatabaseNotOpen"));
                 notice = label && label->isVisible() ? label->text() : QString();
+                window->grab().save(TestScreenshots::path(QStringLiteral("u_MainWindow-database-not-open.png")));
                 window->findChild<QAction*>(QStringLiteral("actQuit"))->trigger();
             }
         });
@@ -448,6 +455,7 @@ private slots:
         QVERIFY(boxAlone);
         QVERIFY(boxActive);
         QVERIFY(boxOnTop);
+        QVERIFY(released);
         QVERIFY(loginOnTopAfterBox);
         QVERIFY(windowTakesClicks);
         QVERIFY2(notice.contains(QStringLiteral("The database is not open")), qPrintable(notice));
@@ -459,7 +467,6 @@ private slots:
         QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
         QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         QVERIFY(!QFileInfo::exists(dbPath + QStringLiteral("-journal")));
-        QCOMPARE(holder.state(), QProcess::Running);
     }
 
     // A data folder whose path is no text in the system's encoding (a byte
