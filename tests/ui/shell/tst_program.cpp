@@ -1,8 +1,11 @@
 #include "app/KelmPreferencesFile.h"
 #include "database/DatabaseHandle.h"
+#include "support/FakeThread.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/TestScreenshots.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/instrument/FakeVorel.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/shell/KelmworksProgram.h"
 #include "ui/shell/SingleInstanceLock.h"
@@ -362,8 +365,9 @@ private slots:
     // comes first and alone on the X server's screen, the login only once it
     // is answered, and the main window that follows takes clicks (no box
     // left behind it) and says that the database is not open. Nothing of
-    // kelm.db is written, also once the other program has let it go: its
-    // bytes and time stay, no journal is made.
+    // kelm.db is written, also once the other program has let it go and a
+    // saved test board reports a meter: its bytes and time stay, no journal
+    // is made.
     void startBesideAHeldLockShowsItsErrorFirst()
     {
         if (!XvfbRun::isInner()) {
@@ -377,6 +381,23 @@ private slots:
         QDir().mkpath(appData());
         const QString dbPath = QDir(appData()).filePath(QStringLiteral("kelm.db"));
         QCOMPARE(DatabaseHandle(dbPath).initDatabase().errorCode, 0);
+        // A saved test board that reports a meter the database does not hold.
+        FakeInstrument::installTestSuffix();
+        const QString boardAddress = LoopbackClaim::claim(QStringLiteral("127.73.10.1"));
+        FakeOnThread<FakeVorel> board(boardAddress);
+        Meter meter;
+        meter.recordKey = DatabaseHandle::generateRecordKey();
+        meter.meterSerial = QStringLiteral("HELD-1");
+        meter.insertedBy = QStringLiteral("tech");
+        meter.insertedDateTime = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+        QVERIFY(board.call([&meter](FakeVorel& fake) {
+            fake.updateStatus({{QStringLiteral("meterInfos"), QJsonArray{meter.toJsonValue()}}});
+            return fake.start();
+        }));
+        KelmPreferences prefs;
+        prefs.savedUnits = {DeviceId(OrvaneDevice::VOREL, QStringLiteral("M"), QStringLiteral("S-1"), boardAddress)};
+        QCOMPARE(KelmPreferencesFile::write(QDir(appData()).filePath(QStringLiteral("userPrefs.json")), prefs).errorCode,
+                 0);
         QProcess holder;
         if (!holdExclusively(holder, dbPath))
             QSKIP("python3 with sqlite3 cannot hold the database here");
@@ -438,7 +459,8 @@ private slots:
                 QTest::keyClick(field, Qt::Key_Return);
             } else {
                 u_MainWindow* window = visibleTopLevel<u_MainWindow>();
-                if (!onScreen(window))
+                // Once the board's meter has come and gone unsaved.
+                if (!onScreen(window) || !logText().contains(QStringLiteral("are not stored: the database is not open")))
                     return;
                 poll->deleteLater();
                 windowTakesClicks = !QApplication::activeModalWidget() && !visibleTopLevel<u_WarningPopup>();
@@ -467,6 +489,7 @@ private slots:
         QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
         QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         QVERIFY(!QFileInfo::exists(dbPath + QStringLiteral("-journal")));
+        QVERIFY(!logText().contains(QStringLiteral("Failed to save")));
     }
 
     // A data folder whose path is no text in the system's encoding (a byte
