@@ -409,6 +409,9 @@ private:
     void markDisconnected(const DeviceId& devId);
     // Records the intake saves on its own come only from saved instruments.
     bool mayStoreFrom(const DeviceId& devId, const char* what) const;
+    // The intake neither reads nor saves while the start's error stands: the
+    // database is not open.
+    bool databaseOpenFor(const DeviceId& devId, const char* what) const;
     void compareMeter(const DeviceId& devId, const Meter& reported);
     void compareCt(const DeviceId& devId, const Ct& reported, const char* saveFailure, bool withDatabasePart);
     void compareVt(const DeviceId& devId, const Vt& reported);

@@ -150,6 +150,9 @@ void KelmCore::scanProcessDevType(JsonUnit* unit, OrvaneDevice::ORVANE_DEVICE_TY
 
 Version KelmCore::localSchemaVersion()
 {
+    // Not read while the start's error stands: the database is not open.
+    if (!initError.isOk())
+        return DatabaseHandle::CURRENT_SCHEMA_VERSION;
     ErrorCodeString failedRead;
     const Version version = db.getSchemaVersion(&failedRead);
     if (failedRead.isOk())

@@ -253,8 +253,19 @@ bool KelmCore::mayStoreFrom(const DeviceId& devId, const char* what) const
     return false;
 }
 
+bool KelmCore::databaseOpenFor(const DeviceId& devId, const char* what) const
+{
+    if (initError.isOk())
+        return true;
+    qWarning().noquote() << Q_FUNC_INFO << what << "from" << jsonText(devId.toJson())
+                         << "are not stored: the database is not open (" + initError.toString() + ")";
+    return false;
+}
+
 void KelmCore::compareMeter(const DeviceId& devId, const Meter& reported)
 {
+    if (!databaseOpenFor(devId, "Meters"))
+        return;
     const Meter stored = db.getMeter(reported.recordKey, false);
     if (stored.recordKey == 0) {
         if (!mayStoreFrom(devId, "Meters"))
@@ -276,6 +287,8 @@ void KelmCore::compareMeter(const DeviceId& devId, const Meter& reported)
 
 void KelmCore::compareCt(const DeviceId& devId, const Ct& reported, const char* saveFailure, bool withDatabasePart)
 {
+    if (!databaseOpenFor(devId, "CTs"))
+        return;
     const Ct stored = db.getCt(reported.recordKey, false);
     if (stored.recordKey == 0) {
         if (!mayStoreFrom(devId, "CTs"))
@@ -303,6 +316,8 @@ void KelmCore::compareCt(const DeviceId& devId, const Ct& reported, const char* 
 
 void KelmCore::compareVt(const DeviceId& devId, const Vt& reported)
 {
+    if (!databaseOpenFor(devId, "VTs"))
+        return;
     const Vt stored = db.getVt(reported.recordKey, false);
     if (stored.recordKey == 0) {
         if (!mayStoreFrom(devId, "VTs"))
@@ -327,6 +342,8 @@ void KelmCore::storeMeterSequenceResults(const DeviceId& devId, const QVector<Me
     for (const MeterSequenceResult& result : results) {
         if (result.recordKey == 0)
             continue;
+        if (!databaseOpenFor(devId, "Meter sequence results"))
+            return;
         const MeterSequenceResult stored = db.getMeterSequenceResult(result.recordKey);
         if (stored.recordKey != 0) {
             if (stored != result)
@@ -351,6 +368,8 @@ void KelmCore::storeCtSequenceResults(const DeviceId& devId, const JArray<CtSequ
         const CtSequenceResult& result = results[i];
         if (result.results.isEmpty() || result.recordKey == 0)
             continue;
+        if (!databaseOpenFor(devId, "CT sequence results"))
+            return;
         const CtSequenceResult stored = db.getCtSequenceResult(result.recordKey);
         if (stored.recordKey != 0) {
             if (stored != result)

@@ -30,6 +30,7 @@ struct KelmCoreTestAccess
     static KelmStatus& status(KelmCore& c) { return c.status; }
     static KelmPreferences_1_0_3& prefs(KelmCore& c) { return c.prefs; }
     static DatabaseHandle& db(KelmCore& c) { return c.db; }
+    static ErrorCodeString& initError(KelmCore& c) { return c.initError; }
     static void tick(KelmCore& c) { c.processStateMachine(); }
     static bool statusOut(KelmCore& c, const DeviceId& id) { return c.statusRequestsOut.contains(id.deviceIp); }
     static bool fetchOut(KelmCore& c, const DeviceId& id) { return c.fetchesOut.contains(id.deviceIp); }
@@ -565,6 +566,73 @@ private slots:
         log.clear();
         A::vorelReply(*core, id, ErrorCodeString(), next);
         QVERIFY(!log.contains(QStringLiteral("Meter")));
+    }
+
+    // While the start's error stands the database is not open: what a saved
+    // instrument reports is neither looked up nor saved, and the log says so.
+    void nothingStoredWhileTheDatabaseIsNotOpen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("Vorel meter") << "meter";
+        QTest::newRow("Fennick CT") << "fennick ct";
+        QTest::newRow("Fennick VT") << "fennick vt";
+        QTest::newRow("Ombrel3 CT") << "ombrel3 ct";
+        QTest::newRow("Vorel sequence results") << "results";
+    }
+    void nothingStoredWhileTheDatabaseIsNotOpen()
+    {
+        QFETCH(QString, kind);
+        A::initError(*core) = ErrorCodeString(103, QStringLiteral("Cannot read the database: another program holds it"));
+        DatabaseHandle& db = A::db(*core);
+        const qint64 key = DatabaseHandle::generateRecordKey();
+        const QString serial = QStringLiteral("NOT-OPEN-") + kind;
+        LogCapture log;
+        qint64 found = -1;
+        if (kind == QLatin1String("meter")) {
+            const DeviceId id =
+                A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, freshIp(), "3.2.1r", false);
+            VorelStatus next;
+            next.meterInfos = {validMeter(serial, key)};
+            A::vorelReply(*core, id, ErrorCodeString(), next);
+            found = db.getMeter(key, false).recordKey;
+        } else if (kind.startsWith(QLatin1String("fennick"))) {
+            FennickDeviceInfo info;
+            const bool vt = kind.endsWith(QLatin1String("vt"));
+            info.fixedConfig.comparatorDevInfo.m_ombrelType =
+                vt ? ComparatorDevInfo::VoltageComparator : ComparatorDevInfo::CurrentComparator;
+            const DeviceId id =
+                A::add<JsonFennick, FennickDeviceInfo>(*core, OrvaneDevice::FENNICK, freshIp(), "2.1.0r", false, info);
+            FennickStatus next;
+            if (vt)
+                next.vtInfo = validVt(serial, key);
+            else
+                next.ctInfo = validCt(serial, key);
+            A::fennickReply(*core, id, ErrorCodeString(), next);
+            found = vt ? db.getVt(key, false).recordKey : db.getCt(key, false).recordKey;
+        } else if (kind == QLatin1String("ombrel3 ct")) {
+            const DeviceId id =
+                A::add<JsonOmbrel3, Ombrel3DeviceInfo>(*core, OrvaneDevice::OMBREL3, freshIp(), "1.2.0r", false);
+            Ombrel3Status next;
+            next.ctInfo[2] = validCt(serial, key);
+            A::ombrel3Reply(*core, id, ErrorCodeString(), next);
+            found = db.getCt(key, false).recordKey;
+        } else {
+            const QString address = freshIp();
+            FakeOnThread<FakeVorel> fake(address);
+            QVERIFY(startOnThread(fake));
+            const MeterSequenceResult run = meterRun(key, serial, 1);
+            fake.call([&](FakeVorel& f) { f.setSequenceResults(QJsonArray{run.toJsonValue()}); });
+            const DeviceId id = A::add<JsonVorel, VorelDeviceInfo>(*core, OrvaneDevice::VOREL, address, "3.2.1r", true);
+            VorelStatus next;
+            next.operatingMode = VorelStatus::OpSequence;
+            A::vorelReply(*core, id, ErrorCodeString(), next);
+            // The fetch goes on: the results stay on the instrument and in the status.
+            QTRY_COMPARE(core->currentStatus().vorelDevices.value(id).sequenceResults.size(), 1);
+            found = db.getMeterSequenceResult(key).recordKey;
+        }
+        QCOMPARE(found, qint64(0));
+        QVERIFY(log.contains(QStringLiteral("are not stored: the database is not open (103: Cannot read the database")));
+        QVERIFY(!log.contains(QStringLiteral("Failed to save")));
     }
 
     void fennickComparesOnlyItsKind_data()

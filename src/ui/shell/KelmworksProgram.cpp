@@ -63,7 +63,10 @@ int KelmworksProgram::run(QApplication& app)
     QPointer<u_MainWindow> window = u_MainWindow::instance();
     KelmCore* core = KelmCore::instance();
     wireCoreToMainWindow(core, window.data());
-    QObject::connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
+    // The core's initialisation error is set before it reports itself
+    // initialised and stays as it is.
+    QObject::connect(core, &ThreadedWorker::initialized, window,
+                     [core, window]() { window->initializeAfter(core->initializationError()); });
 
     // The window hands the core over for deletion in the core's own thread
     // and goes on once it is queued there; the end of the run waits for that

@@ -319,6 +319,10 @@ void u_MainWindow::showPopupHandler(const KelmStatus& status)
                                          status.promptNoText);
         break;
     }
+    // Shown and answered before the login.
+    if (decision.raise == PromptTracker::Popup::Error && !startErrorText.isEmpty()
+        && status.promptText == startErrorText)
+        return;
     const PromptTracker::Popup kind = decision.raise;
     currentPopup = PromptService::instance().open(question, this);
     connect(currentPopup, &PromptTicket::answered, this, [this, kind](const PromptAnswer& answer) {
@@ -380,6 +384,27 @@ void u_MainWindow::databaseUpdated()
 }
 
 // ---- login and close ----
+
+void u_MainWindow::initializeAfter(ErrorCodeString coreError)
+{
+    if (!coreError.isOk()) {
+        startErrorText = coreError.toString();
+        ui->lblDatabaseNotOpen->setToolTip(startErrorText);
+        ui->lblDatabaseNotOpen->setVisible(true);
+        // A popup a snapshot raised for it goes: the box comes alone, with
+        // no parent on screen to stand behind.
+        if (currentPopup && promptTracker.rememberedText() == startErrorText) {
+            currentPopup->deleteLater();
+            currentPopup = nullptr;
+        }
+        QPointer<u_MainWindow> self(this);
+        PromptService::instance().showWarning(nullptr, tr("Error"), startErrorText);
+        if (!self)
+            return;
+        emit errorPopupClosed(eLambda());
+    }
+    initialize();
+}
 
 void u_MainWindow::initialize()
 {

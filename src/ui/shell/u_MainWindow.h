@@ -84,6 +84,11 @@ public:
 public slots:
     // Runs once the core has set itself up: the login, then the window.
     void initialize();
+    // As initialize(), after the core's initialisation error, when it has
+    // one, has been shown and answered on its own: no login or window
+    // stands over its box. The window then says that the database is not
+    // open.
+    void initializeAfter(ErrorCodeString coreError);
     void onSideBarBtnClicked(const QString& pageName, QPushButton* btn);
     QWidget* jumpToPage(const QString& pageName);
 
@@ -268,6 +273,9 @@ private:
     // A top-level window of its own, deleted with the main window.
     u_SharedDbSyncProgressPopup* networkSyncPopup = nullptr;
     PromptTracker promptTracker;
+    // The core's initialisation error as shown at the start; the core's
+    // prompt of the same text raises no second popup.
+    QString startErrorText;
     KelmStatus lastStatus;
     KelmPreferences_1_0_3 preferences;
     KelmTags tags;

@@ -1,10 +1,17 @@
 #include "app/KelmPreferencesFile.h"
+#include "database/DatabaseHandle.h"
+#include "support/FakeThread.h"
+#include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
+#include "support/TestScreenshots.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/instrument/FakeVorel.h"
+#include "support/ui/XvfbRun.h"
 #include "ui/shell/KelmworksProgram.h"
 #include "ui/shell/SingleInstanceLock.h"
 #include "ui/shell/u_Login.h"
 #include "ui/shell/u_MainWindow.h"
+#include "ui/shell/u_WarningPopup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +22,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -22,7 +30,10 @@
 #include <QTextCodec>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
+
+#include <xcb/xcb.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -106,6 +117,67 @@ QString refusalOfRun()
     if (code != 1 || asked.size() != 1 || asked.first().kind != PromptQuestion::Kind::Warning)
         return QString();
     return asked.first().text;
+}
+
+// The top-level windows the X server shows, from the bottom of its stack
+// up (no window manager reparents them on Xvfb).
+QVector<WId> viewableStack()
+{
+    QVector<WId> stack;
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x)) {
+        xcb_disconnect(x);
+        return stack;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr)) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, children[i]), nullptr);
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                stack.append(children[i]);
+            free(attributes);
+        }
+        free(tree);
+    }
+    xcb_disconnect(x);
+    return stack;
+}
+
+bool onScreen(QWidget* w)
+{
+    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+}
+
+template <typename T>
+T* visibleTopLevel()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget* w : widgets)
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}
+
+// Another program on kelm.db that holds every lock and writes nothing
+// (BEGIN EXCLUSIVE makes no journal), until a line arrives on its input.
+bool holdExclusively(QProcess& holder, const QString& path)
+{
+    const QString script = QStringLiteral(R"py(
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1], isolation_level=None)
+c.execute("BEGIN EXCLUSIVE")
+print("held", flush=True)
+sys.stdin.readline()
+c.execute("ROLLBACK")
+)py");
+    holder.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    if (!holder.waitForStarted(10000))
+        return false;
+    while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {
+    }
+    return holder.readLine().trimmed() == "held";
 }
 
 bool makeRawFolders(const QByteArray& path)
@@ -287,6 +359,137 @@ private slots:
         const KelmPreferences saved =
             KelmPreferencesFile::read(QDir(appData()).filePath(QStringLiteral("userPrefs.json")));
         QCOMPARE(saved.userName, QStringLiteral("Ann Lee"));
+    }
+
+    // Started while another program holds kelm.db: the start's error box
+    // comes first and alone on the X server's screen, the login only once it
+    // is answered, and the main window that follows takes clicks (no box
+    // left behind it) and says that the database is not open. Nothing of
+    // kelm.db is written, also once the other program has let it go and a
+    // saved test board reports a meter: its bytes and time stay, no journal
+    // is made.
+    void startBesideAHeldLockShowsItsErrorFirst()
+    {
+        if (!XvfbRun::isInner()) {
+            const XvfbRun::Outcome run = XvfbRun::runSelf("startBesideAHeldLockShowsItsErrorFirst");
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("Xvfb is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
+            return;
+        }
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QDir().mkpath(appData());
+        const QString dbPath = QDir(appData()).filePath(QStringLiteral("kelm.db"));
+        QCOMPARE(DatabaseHandle(dbPath).initDatabase().errorCode, 0);
+        // A saved test board that reports a meter the database does not hold.
+        FakeInstrument::installTestSuffix();
+        const QString boardAddress = LoopbackClaim::claim(QStringLiteral("127.73.10.1"));
+        FakeOnThread<FakeVorel> board(boardAddress);
+        Meter meter;
+        meter.recordKey = DatabaseHandle::generateRecordKey();
+        meter.meterSerial = QStringLiteral("HELD-1");
+        meter.insertedBy = QStringLiteral("tech");
+        meter.insertedDateTime = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+        QVERIFY(board.call([&meter](FakeVorel& fake) {
+            fake.updateStatus({{QStringLiteral("meterInfos"), QJsonArray{meter.toJsonValue()}}});
+            return fake.start();
+        }));
+        KelmPreferences prefs;
+        prefs.savedUnits = {DeviceId(OrvaneDevice::VOREL, QStringLiteral("M"), QStringLiteral("S-1"), boardAddress)};
+        QCOMPARE(KelmPreferencesFile::write(QDir(appData()).filePath(QStringLiteral("userPrefs.json")), prefs).errorCode,
+                 0);
+        QProcess holder;
+        if (!holdExclusively(holder, dbPath))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto release = qScopeGuard([&holder]() {
+            holder.kill();
+            holder.waitForFinished(10000);
+        });
+        QFile db(dbPath);
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        const QByteArray bytesBefore = db.readAll();
+        db.close();
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(dbPath).constData(), &before), 0);
+
+        QString boxText;
+        bool boxAlone = false;
+        bool boxActive = false;
+        bool boxOnTop = false;
+        bool released = false;
+        bool loginOnTopAfterBox = false;
+        bool windowTakesClicks = false;
+        QString notice;
+        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 40000;
+        auto* poll = new QTimer(qApp);
+        int step = 0;
+        WId boxId = 0;
+        connect(poll, &QTimer::timeout, poll, [&, poll]() {
+            if (QDateTime::currentMSecsSinceEpoch() > deadline) {
+                poll->deleteLater();
+                QCoreApplication::exit(77);
+                return;
+            }
+            if (step == 0) {
+                u_WarningPopup* box = visibleTopLevel<u_WarningPopup>();
+                if (!onScreen(box))
+                    return;
+                boxText = box->findChild<QLabel*>(QStringLiteral("lblWarning"))->text();
+                boxAlone = !visibleTopLevel<u_Login>() && !visibleTopLevel<u_MainWindow>();
+                boxActive = QApplication::activeModalWidget() == box;
+                boxId = box->winId();
+                const QVector<WId> stack = viewableStack();
+                boxOnTop = !stack.isEmpty() && stack.last() == boxId;
+                // The user closes the other program before answering.
+                holder.write("\n");
+                holder.closeWriteChannel();
+                released = holder.waitForFinished(10000) && holder.exitCode() == 0;
+                step = 1;
+                QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("pushButton")), Qt::LeftButton);
+            } else if (step == 1) {
+                u_Login* login = visibleTopLevel<u_Login>();
+                if (!onScreen(login))
+                    return;
+                const QVector<WId> stack = viewableStack();
+                loginOnTopAfterBox = !stack.isEmpty() && stack.last() == login->winId() && !stack.contains(boxId);
+                step = 2;
+                auto* field = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+                field->clear();
+                QTest::keyClicks(field, QStringLiteral("Ann Lee"));
+                QTest::keyClick(field, Qt::Key_Return);
+            } else {
+                u_MainWindow* window = visibleTopLevel<u_MainWindow>();
+                // Once the board's meter has come and gone unsaved.
+                if (!onScreen(window) || !logText().contains(QStringLiteral("are not stored: the database is not open")))
+                    return;
+                poll->deleteLater();
+                windowTakesClicks = !QApplication::activeModalWidget() && !visibleTopLevel<u_WarningPopup>();
+                auto* label = window->findChild<QLabel*>(QStringLiteral("lblDatabaseNotOpen"));
+                notice = label && label->isVisible() ? label->text() : QString();
+                window->grab().save(TestScreenshots::path(QStringLiteral("u_MainWindow-database-not-open.png")));
+                window->findChild<QAction*>(QStringLiteral("actQuit"))->trigger();
+            }
+        });
+        poll->start(20);
+        QCOMPARE(KelmworksProgram::run(*qApp), 0);
+
+        QVERIFY2(boxText.contains(QStringLiteral("another program holds it")), qPrintable(boxText));
+        QVERIFY(boxAlone);
+        QVERIFY(boxActive);
+        QVERIFY(boxOnTop);
+        QVERIFY(released);
+        QVERIFY(loginOnTopAfterBox);
+        QVERIFY(windowTakesClicks);
+        QVERIFY2(notice.contains(QStringLiteral("The database is not open")), qPrintable(notice));
+
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        QVERIFY(db.readAll() == bytesBefore);
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(dbPath).constData(), &after), 0);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QVERIFY(!QFileInfo::exists(dbPath + QStringLiteral("-journal")));
+        QVERIFY(!logText().contains(QStringLiteral("Failed to save")));
     }
 
     // A data folder whose path is no text in the system's encoding (a byte
