@@ -1,6 +1,7 @@
 #include "database/search/SearchFile.h"
 
 #include "database/FileTraffic.h"
+#include "database/SqliteFileGuard.h"
 
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchSchema.h"
@@ -421,18 +422,32 @@ bool SearchFile::leaveWal(sqlite3* db, QString* why)
     qint64 size = 0;
     if (!FileLooks::readHeader(db, "main", header, &size) || size < 100 || header[18] != 2)
         return true;
-    // The mode it is in after: "wal" still when another connection holds it.
+    // The mode it is in after, or why it could not be changed.
     QString mode;
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode = DELETE", -1, &raw, nullptr) == SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(db, "PRAGMA main.journal_mode = DELETE", -1, &raw, nullptr);
+    if (rc == SQLITE_OK) {
         Stmt stmt(raw);
-        if (sqlite3_step(raw) == SQLITE_ROW)
+        rc = sqlite3_step(raw);
+        if (rc == SQLITE_ROW)
             mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
-        else
-            mode = QString::fromUtf8(sqlite3_errmsg(db));
     }
-    if (mode != QLatin1String("delete")) {
-        *why = mode;
+    if (mode == QLatin1String("delete"))
+        rc = SQLITE_OK;
+    else if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        *why = QStringLiteral("it stays in mode \"%1\"").arg(mode);
+    else if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+        *why = QStringLiteral("another connection holds it so (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    else
+        *why = QString::fromUtf8(sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) {
+        // Its shared-memory file, which every connection in WAL mode
+        // writes, may be what the system refused.
+        const char* file = sqlite3_db_filename(db, "main");
+        const SqliteFileGuard::Refusal shm =
+            SqliteFileGuard::refusalOf(QString::fromUtf8(file ? file : "") + QStringLiteral("-shm"));
+        if (!shm.isNull())
+            *why += QStringLiteral(": ") + shm.text();
         return false;
     }
     const ErrorCodeString unpaired =
