@@ -188,8 +188,14 @@ Found problemOf(int fd, Opening& o)
 
 // A WAL's shared-memory file, which SQLite opens outside xOpen: a write
 // that the system refuses is kept (SQLite then reads it only, or not at
-// all), and so is what is no file.
-thread_local int shmWriteError = 0;
+// all), and so is what is no file. The refused write of the name SQLite
+// then opens for reading.
+struct ShmWrite
+{
+    QByteArray name;
+    int error = 0;
+};
+thread_local ShmWrite shmWrite;
 
 void lookAtShm(const char* path, int flags, int fd, int error)
 {
@@ -197,14 +203,15 @@ void lookAtShm(const char* path, int flags, int fd, int error)
     if (length < 4 || std::strcmp(path + length - 4, "-shm") != 0)
         return;
     const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    const int refusedWrite = shmWrite.name == path ? shmWrite.error : 0;
+    shmWrite = ShmWrite();
     if (fd >= 0) {
         if (writing) {
             forget(path);
-        } else if (shmWriteError != 0) {
+        } else if (refusedWrite != 0) {
             struct stat st;
-            keep(path, systemRefusal(path, shmWriteError, ::fstat(fd, &st) == 0 ? st.st_uid : ::geteuid(), true));
+            keep(path, systemRefusal(path, refusedWrite, ::fstat(fd, &st) == 0 ? st.st_uid : ::geteuid(), true));
         }
-        shmWriteError = 0;
         return;
     }
     if (error == ENOENT)
@@ -214,7 +221,8 @@ void lookAtShm(const char* path, int flags, int fd, int error)
         keep(path, SqliteFileGuard::Refusal{QFile::decodeName(path), found.reason, found.cause});
     else
         keep(path, failedOpen(path, error));
-    shmWriteError = writing ? error : 0;
+    if (writing)
+        shmWrite = ShmWrite{QByteArray(path), error};
 }
 
 // SQLite's unix VFS opens its files through this, in the place of its own
