@@ -4,6 +4,7 @@
 #include "core/OwnFolder.h"
 #include "core/SigActionListener.h"
 #include "database/LocalSearch.h"
+#include "database/SqliteFileGuard.h"
 #include "database/StaleSuperJournals.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/fennick/JsonFennick.h"
@@ -19,12 +20,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -59,44 +54,107 @@ void clearTemp(const QString& temp)
     QDir().rmdir(temp);
 }
 
-// Whether the file at `path` opens for reading and writing as it stands
-// (without blocking, following no link); the error text otherwise.
-QString cannotOpen(const QString& path)
+QString translated(const char* text)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-        return QString();
-    }
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return QCoreApplication::translate("KelmCore", text);
 }
 
-// The start's refusal of a kelm.db it could not read: the cause, as far as
-// it shows, and what to do. Nothing of the files was changed.
-ErrorCodeString unreadableDatabase(const QString& dbPath, const ErrorCodeString& read)
+// What the guard refused of kelm.db and the files SQLite keeps beside it,
+// and what the user does about it; empty where it refused none.
+QString refusedText(const QString& dbPath, quint64 since)
+{
+    using Cause = SqliteFileGuard::Cause;
+    const QString db = QDir::toNativeSeparators(dbPath);
+    const struct
+    {
+        QString path;
+        const char* what;
+    } files[] = {
+        {dbPath, nullptr},
+        {dbPath + QStringLiteral("-journal"),
+         QT_TRANSLATE_NOOP("KelmCore", "its journal %1 holds a change that was not finished, and cannot be used:")},
+        {dbPath + QStringLiteral("-wal"),
+         QT_TRANSLATE_NOOP("KelmCore", "it is in WAL mode, and its write-ahead log %1 cannot be used:")},
+        {dbPath + QStringLiteral("-shm"),
+         QT_TRANSLATE_NOOP("KelmCore", "it is in WAL mode, and its shared-memory file %1 cannot be used:")},
+    };
+    for (const auto& file : files) {
+        const SqliteFileGuard::Refusal refusal = SqliteFileGuard::refusalOf(file.path, since);
+        if (refusal.isNull())
+            continue;
+        QString reason = refusal.reason;
+        if (refusal.cause == Cause::Link) {
+            const QString target = QFileInfo(file.path).symLinkTarget();
+            if (!target.isEmpty())
+                reason = translated("it is a link (to %1)").arg(QDir::toNativeSeparators(target));
+        }
+        const QString found = file.what ? translated(file.what).arg(QDir::toNativeSeparators(file.path)) + QLatin1Char(' ')
+                                              + reason
+                                        : reason;
+        const char* head = refusal.cause == Cause::ReadOnly && !file.what ? "Cannot write the database %1: %2."
+                                                                          : "Cannot read the database %1: %2.";
+        QString advice;
+        switch (refusal.cause) {
+        case Cause::Link:
+            advice = translated("The program opens no file of its own through a link: put the file itself at that "
+                                "name in place of the link, then start again.");
+            break;
+        case Cause::OthersFile:
+            advice = translated("Give it back to your user (after a run with sudo, say), then start again.");
+            break;
+        case Cause::OtherName:
+            advice = translated("A hard link elsewhere reaches the same file: remove the other name (keep this one), "
+                                "then start again.");
+            break;
+        case Cause::ReadOnly:
+            advice = translated("It is your own file: make it writable for your user (chmod u+w), then start again.");
+            break;
+        case Cause::CannotOpen:
+            advice = translated("It is your own file: make it readable and writable for your user (chmod u+rw), then "
+                                "start again.");
+            break;
+        case Cause::Folder:
+        case Cause::Fifo:
+        case Cause::NotRegular:
+            advice = translated("Move it away, then start again.");
+            break;
+        case Cause::Other:
+            advice = translated("Start again once it can be opened.");
+            break;
+        }
+        QString text = translated(head).arg(db, found) + QLatin1Char(' ') + advice;
+        // The journal undoes a commit that was cut off, the WAL holds the
+        // last commits: without them the database is damaged or older.
+        const bool needed = file.path.endsWith(QLatin1String("-journal")) || file.path.endsWith(QLatin1String("-wal"));
+        if (needed && refusal.cause != Cause::Folder && refusal.cause != Cause::Fifo
+            && refusal.cause != Cause::NotRegular)
+            text += QLatin1Char(' ') + translated("Do not delete it: the database needs it.");
+        return text;
+    }
+    return QString();
+}
+
+// The start's refusal of a kelm.db it could not read: what the file guard
+// found where it shows (`since` its count when the start began), the
+// cause otherwise, and what to do. Nothing of the files was changed.
+ErrorCodeString unreadableDatabase(const QString& dbPath, const ErrorCodeString& read, quint64 since)
 {
     const QString db = QDir::toNativeSeparators(dbPath);
-    const QString journal = dbPath + QStringLiteral("-journal");
     using Failure = DatabaseHandle::FailedRead;
     const Failure failure = DatabaseHandle::failedRead(read);
+    const QString refused = failure == Failure::CannotOpen ? refusedText(dbPath, since) : QString();
     QString text;
     if (failure == Failure::Held) {
         text = QCoreApplication::translate("KelmCore",
                                            "Cannot read the database %1: another program holds it (%2). Close that "
                                            "program (a database tool or a backup, say), then start again.")
                    .arg(db, read.toString());
-    } else if (failure == Failure::CannotOpen && QFileInfo::exists(journal) && !cannotOpen(journal).isEmpty()) {
-        text = QCoreApplication::translate("KelmCore",
-                                           "Cannot read the database %1: its journal %2 holds a change that was not "
-                                           "finished, and it cannot be opened (%3). It may belong to another user "
-                                           "(after a run with sudo, say): give it back to your user, then start "
-                                           "again. Do not delete it: the database needs it.")
-                   .arg(db, QDir::toNativeSeparators(journal), cannotOpen(journal));
-    } else if (failure == Failure::CannotOpen && !cannotOpen(dbPath).isEmpty()) {
-        text = QCoreApplication::translate("KelmCore",
-                                           "Cannot read the database %1: it cannot be opened (%2). It may belong to "
-                                           "another user: give it back to your user, then start again.")
-                   .arg(db, cannotOpen(dbPath));
+    } else if (!refused.isEmpty()) {
+        text = refused;
+    } else if (failure == Failure::CannotOpen) {
+        text = QCoreApplication::translate("KelmCore", "Cannot read the database %1: it cannot be opened (%2). Start "
+                                                       "again once it can be opened.")
+                   .arg(db, read.toString());
     } else if (failure == Failure::Disk) {
         text = QCoreApplication::translate("KelmCore",
                                            "Cannot read the database %1: the disk reports an error (%2). Check the "
@@ -167,6 +225,9 @@ void KelmCore::prepareDatabase()
         qWarning().noquote() << Q_FUNC_INFO << made;
 
     const QString dbPath = db.getDbPath();
+    // What the file guard refuses from here on names the cause of a read
+    // that fails.
+    const quint64 since = SqliteFileGuard::count();
     // The user's kelm.db: its connections attach its search file.
     LocalSearch::registerSearch();
     LocalSearch::useSearchFile(dbPath);
@@ -187,10 +248,10 @@ void KelmCore::prepareDatabase()
     // A read that could not be made stops the start: kelm.db and its journal
     // stay as they are, and another program's commits go to the user's file.
     const char* const signature = Q_FUNC_INFO;
-    const auto stopUnread = [this, &dbPath, signature](const ErrorCodeString& read) {
+    const auto stopUnread = [this, &dbPath, signature, since](const ErrorCodeString& read) {
         db.close();
         qWarning().noquote() << signature << "The database could not be read:" << read.toString();
-        initError = unreadableDatabase(dbPath, read);
+        initError = unreadableDatabase(dbPath, read, since);
         qWarning().noquote() << signature << initError.toString();
     };
     if (QFile::exists(dbPath)) {

@@ -15,7 +15,7 @@ public:
 
     // Outside a transaction: the main file of `db` in DELETE mode. True when
     // it is in that mode after; `why` then stays as it is, and otherwise
-    // gets the mode it stays in or SQLite's error ("database is locked"
-    // while another connection holds it in WAL mode).
+    // gets why: the mode it stays in, another connection that holds it so,
+    // or SQLite's error with what the guard found at its shared-memory file.
     static bool setBack(sqlite3* db, QString* why);
 };

@@ -4,9 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,6 +29,8 @@ OpenCall baseOpen = nullptr;
 sqlite3_vfs guardVfs;
 sqlite3_vfs ownVfs;
 
+using Cause = SqliteFileGuard::Cause;
+
 // The file that an xOpen of the guard is opening on this thread.
 struct Opening
 {
@@ -34,49 +40,189 @@ struct Opening
     // A second name refuses it.
     bool oneName = true;
     bool refused = false;
+    // The system's refusals: of the last open of the name that failed, and
+    // of the first that asked to write.
+    int error = 0;
+    int writeError = 0;
+    // The owner of the file opened.
+    uid_t owner = 0;
 };
 
 thread_local Opening* opening = nullptr;
 thread_local SqliteFileGuard::Refusal lastRefusal;
 
-void refuse(Opening& o, const char* path, const QString& reason)
+// The refusals kept for SqliteFileGuard::refusalOf(), by the file's name
+// as SQLite gives it; the oldest goes past kKeptMost.
+constexpr int kKeptMost = 64;
+
+struct KeptRefusal
+{
+    SqliteFileGuard::Refusal refusal;
+    quint64 serial = 0;
+};
+
+struct KeptRefusals
+{
+    QMutex mutex;
+    QHash<QByteArray, KeptRefusal> byName;
+    quint64 serials = 0;
+    // byName's size, read without the mutex by forget().
+    std::atomic<int> size{0};
+};
+
+KeptRefusals& kept()
+{
+    static KeptRefusals refusals;
+    return refusals;
+}
+
+void keep(const char* path, const SqliteFileGuard::Refusal& refusal)
+{
+    KeptRefusals& k = kept();
+    QMutexLocker lock(&k.mutex);
+    k.byName.insert(QByteArray(path), KeptRefusal{refusal, ++k.serials});
+    if (k.byName.size() > kKeptMost) {
+        auto oldest = k.byName.begin();
+        for (auto it = k.byName.begin(); it != k.byName.end(); ++it)
+            if (it->serial < oldest->serial)
+                oldest = it;
+        k.byName.erase(oldest);
+    }
+    k.size = k.byName.size();
+}
+
+// The file opened for reading and writing: what was kept of it no longer
+// stands.
+void forget(const char* path)
+{
+    KeptRefusals& k = kept();
+    if (k.size.load() == 0)
+        return;
+    QMutexLocker lock(&k.mutex);
+    k.byName.remove(QByteArray::fromRawData(path, int(std::strlen(path))));
+    k.size = k.byName.size();
+}
+
+struct Found
+{
+    QString reason;
+    Cause cause = Cause::Other;
+    bool isNull() const { return reason.isEmpty(); }
+};
+
+void refuse(Opening& o, const char* path, const Found& found)
 {
     o.refused = true;
-    lastRefusal = SqliteFileGuard::Refusal{QFile::decodeName(path), reason};
+    lastRefusal = SqliteFileGuard::Refusal{QFile::decodeName(path), found.reason, found.cause};
+    keep(path, lastRefusal);
 }
 
 // Why an open that failed with `error` met something that is not a file.
-QString errorReason(int error)
+Found errorReason(int error)
 {
     switch (error) {
     case ELOOP:
-        return QStringLiteral("it is a link");
+        return {QStringLiteral("it is a link"), Cause::Link};
     case EISDIR:
-        return QStringLiteral("it is a folder");
+        return {QStringLiteral("it is a folder"), Cause::Folder};
     case ENXIO:
-        return QStringLiteral("it is not a regular file");
+        return {QStringLiteral("it is not a regular file"), Cause::NotRegular};
     default:
-        return QString();
+        return {};
     }
 }
 
-// Why the file open on `fd` may not be used; empty when it may.
-QString problemOf(int fd, const Opening& o)
+// The system would not let the file at `path`, of `owner`, be opened
+// (`readOnly`: be written) with `error`.
+SqliteFileGuard::Refusal systemRefusal(const char* path, int error, uid_t owner, bool readOnly)
+{
+    const QString word = QString::fromLocal8Bit(std::strerror(error));
+    SqliteFileGuard::Refusal refusal;
+    refusal.path = QFile::decodeName(path);
+    if ((error == EACCES || error == EPERM) && owner != ::geteuid()) {
+        refusal.cause = Cause::OthersFile;
+        refusal.reason = (readOnly ? QStringLiteral("it is another user's file, and can only be read (%1)")
+                                   : QStringLiteral("it is another user's file, and cannot be opened (%1)"))
+                             .arg(word);
+        return refusal;
+    }
+    if (error == EACCES || error == EPERM)
+        refusal.cause = readOnly ? Cause::ReadOnly : Cause::CannotOpen;
+    refusal.reason = (readOnly ? QStringLiteral("it can only be read (%1)") : QStringLiteral("it cannot be opened (%1)"))
+                         .arg(word);
+    return refusal;
+}
+
+// The system would not let the file at `path` be opened, with `error`: as
+// its name stands now (missing, the file could not be made).
+SqliteFileGuard::Refusal failedOpen(const char* path, int error)
+{
+    struct stat st;
+    if (::lstat(path, &st) == 0)
+        return systemRefusal(path, error, st.st_uid, false);
+    SqliteFileGuard::Refusal refusal;
+    refusal.path = QFile::decodeName(path);
+    refusal.reason = QStringLiteral("it cannot be made (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return refusal;
+}
+
+// Why the file open on `fd` may not be used; null when it may.
+Found problemOf(int fd, Opening& o)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0)
-        return QStringLiteral("it cannot be looked at: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return {QStringLiteral("it cannot be looked at: ") + QString::fromLocal8Bit(std::strerror(errno))};
+    o.owner = st.st_uid;
     if (S_ISDIR(st.st_mode))
-        return QStringLiteral("it is a folder");
+        return {QStringLiteral("it is a folder"), Cause::Folder};
     if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("it is a FIFO");
+        return {QStringLiteral("it is a FIFO"), Cause::Fifo};
     if (!S_ISREG(st.st_mode))
-        return QStringLiteral("it is not a regular file");
+        return {QStringLiteral("it is not a regular file"), Cause::NotRegular};
     if (o.oneName && st.st_nlink > 1)
-        return QStringLiteral("the file has another name too");
+        return {QStringLiteral("the file has another name too"), Cause::OtherName};
     if (o.own && st.st_uid != ::geteuid())
-        return QStringLiteral("it is another user's file");
-    return QString();
+        return {QStringLiteral("it is another user's file"), Cause::OthersFile};
+    return {};
+}
+
+// A WAL's shared-memory file, which SQLite opens outside xOpen: a write
+// that the system refuses is kept (SQLite then reads it only, or not at
+// all), and so is what is no file. The refused write of the name SQLite
+// then opens for reading.
+struct ShmWrite
+{
+    QByteArray name;
+    int error = 0;
+};
+thread_local ShmWrite shmWrite;
+
+void lookAtShm(const char* path, int flags, int fd, int error)
+{
+    const size_t length = std::strlen(path);
+    if (length < 4 || std::strcmp(path + length - 4, "-shm") != 0)
+        return;
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    const int refusedWrite = shmWrite.name == path ? shmWrite.error : 0;
+    shmWrite = ShmWrite();
+    if (fd >= 0) {
+        if (writing) {
+            forget(path);
+        } else if (refusedWrite != 0) {
+            struct stat st;
+            keep(path, systemRefusal(path, refusedWrite, ::fstat(fd, &st) == 0 ? st.st_uid : ::geteuid(), true));
+        }
+        return;
+    }
+    if (error == ENOENT)
+        return;
+    const Found found = errorReason(error);
+    if (!found.isNull())
+        keep(path, SqliteFileGuard::Refusal{QFile::decodeName(path), found.reason, found.cause});
+    else
+        keep(path, failedOpen(path, error));
+    if (writing)
+        shmWrite = ShmWrite{QByteArray(path), error};
 }
 
 // SQLite's unix VFS opens its files through this, in the place of its own
@@ -87,19 +233,27 @@ QString problemOf(int fd, const Opening& o)
 int guardedOpen(const char* path, int flags, int mode)
 {
     Opening* o = opening;
-    if (!o || std::strcmp(path, o->name) != 0)
-        return baseOpen(path, flags, mode);
+    if (!o || std::strcmp(path, o->name) != 0) {
+        const int fd = baseOpen(path, flags, mode);
+        const int error = errno;
+        lookAtShm(path, flags, fd, error);
+        errno = error;
+        return fd;
+    }
     const int fd = baseOpen(path, flags | O_NOFOLLOW | O_NONBLOCK, mode);
     if (fd < 0) {
         const int error = errno;
-        const QString reason = errorReason(error);
-        if (!reason.isEmpty())
+        const Found reason = errorReason(error);
+        if (!reason.isNull())
             refuse(*o, path, reason);
+        o->error = error;
+        if (o->writeError == 0 && (flags & O_ACCMODE) != O_RDONLY)
+            o->writeError = error;
         errno = error;
         return -1;
     }
-    const QString problem = problemOf(fd, *o);
-    if (!problem.isEmpty()) {
+    const Found problem = problemOf(fd, *o);
+    if (!problem.isNull()) {
         ::close(fd);
         refuse(*o, path, problem);
         errno = EPERM;
@@ -116,15 +270,35 @@ void lookBeforeOpen(Opening& o)
 {
     const int fd = ::open(o.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        const QString reason = errorReason(errno);
-        if (!reason.isEmpty())
+        const Found reason = errorReason(errno);
+        if (!reason.isNull())
             refuse(o, o.name, reason);
         return;
     }
-    const QString problem = problemOf(fd, o);
+    const Found problem = problemOf(fd, o);
     ::close(fd);
-    if (!problem.isEmpty())
+    if (!problem.isNull())
         refuse(o, o.name, problem);
+}
+
+// What the open of `o` that SQLite's xOpen ended with `rc` leaves kept:
+// the system's refusal (the guard's own is kept as it refuses), a file
+// opened for reading only where writing was asked, nothing once the file
+// opened for both.
+void keepOutcome(const Opening& o, int flags, int rc, int outFlags)
+{
+    if (o.refused)
+        return;
+    if (rc != SQLITE_OK) {
+        if (o.error != 0 && o.error != ENOENT)
+            keep(o.name, failedOpen(o.name, o.error));
+        return;
+    }
+    if ((flags & SQLITE_OPEN_READWRITE) && (outFlags & SQLITE_OPEN_READONLY)) {
+        keep(o.name, systemRefusal(o.name, o.writeError ? o.writeError : EACCES, o.owner, true));
+    } else if (outFlags & SQLITE_OPEN_READWRITE) {
+        forget(o.name);
+    }
 }
 
 int openFile(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags)
@@ -138,13 +312,18 @@ int openFile(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
     // A database of the user's own may have another name (a backup's hard
     // link, say): the owner is what makes it the user's.
     o.oneName = !(o.own && (flags & SQLITE_OPEN_MAIN_DB));
+    int opened = 0;
+    if (!outFlags)
+        outFlags = &opened;
     if (!baseOpen) {
         lookBeforeOpen(o);
         if (o.refused) {
             file->pMethods = nullptr;
             return SQLITE_CANTOPEN;
         }
-        return base->xOpen(base, name, file, flags, outFlags);
+        const int rc = base->xOpen(base, name, file, flags, outFlags);
+        keepOutcome(o, flags, rc, *outFlags);
+        return rc;
     }
     Opening* outer = opening;
     opening = &o;
@@ -156,6 +335,7 @@ int openFile(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
         file->pMethods = nullptr;
         rc = SQLITE_CANTOPEN;
     }
+    keepOutcome(o, flags, rc, *outFlags);
     return rc;
 }
 
@@ -265,4 +445,31 @@ SqliteFileGuard::Watch::~Watch()
 SqliteFileGuard::Refusal SqliteFileGuard::Watch::refusal() const
 {
     return lastRefusal;
+}
+
+quint64 SqliteFileGuard::count()
+{
+    KeptRefusals& k = kept();
+    QMutexLocker lock(&k.mutex);
+    return k.serials;
+}
+
+SqliteFileGuard::Refusal SqliteFileGuard::refusalOf(const QString& path, quint64 since)
+{
+    install();
+    // The name SQLite gives the file: its folder's full path, as the
+    // guard's xFullPathname makes it.
+    const QByteArray given = QFile::encodeName(path);
+    QByteArray name(base ? base->mxPathname + 1 : 0, Qt::Uninitialized);
+    const int rc = base ? fullPathname(&guardVfs, given.constData(), name.size(), name.data()) : SQLITE_ERROR;
+    if (rc != SQLITE_OK && rc != SQLITE_OK_SYMLINK)
+        name = given;
+    else
+        name.truncate(int(std::strlen(name.constData())));
+    KeptRefusals& k = kept();
+    QMutexLocker lock(&k.mutex);
+    const auto it = k.byName.constFind(name);
+    if (it == k.byName.constEnd() || it->serial <= since)
+        return Refusal();
+    return it->refusal;
 }

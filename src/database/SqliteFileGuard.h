@@ -9,8 +9,11 @@
 // taken only when fstat() on that very descriptor says it is a regular file
 // of one name (a database of the user's own may have more) and, where the
 // program requires its own (ownFilesVfs()), the user's. Anything else is
-// refused with SQLITE_CANTOPEN and the reason kept for the message (Watch).
-// A temporary file or an in-memory database passes as it is.
+// refused with SQLITE_CANTOPEN and the reason kept for the message (Watch,
+// refusalOf()). An open the system refuses (the file's mode, another
+// user's file) is kept alike, as is the shared-memory file of a WAL that
+// cannot be opened for writing. A temporary file or an in-memory database
+// passes as it is.
 class SqliteFileGuard
 {
 public:
@@ -25,16 +28,45 @@ public:
     // guard is installed.
     static const char* ownFilesVfs();
 
+    // What was found at the file's name.
+    enum class Cause {
+        Link,
+        Folder,
+        Fifo,
+        NotRegular,
+        // A hard link: a name elsewhere reaches the same file.
+        OtherName,
+        // The file is another user's (refused as such, or the system
+        // refused this user its open).
+        OthersFile,
+        // The user's own file, which the system does not let this user
+        // open (its mode).
+        CannotOpen,
+        // The user's own file, opened for reading only: the system does
+        // not let this user write it (its mode).
+        ReadOnly,
+        Other
+    };
+
     struct Refusal
     {
         // As SQLite names the file.
         QString path;
         // "it is a FIFO", "it is a link", ...
         QString reason;
+        Cause cause = Cause::Other;
         bool isNull() const { return path.isEmpty(); }
         // "Refused <path>: <reason>".
         QString text() const;
     };
+
+    // The number of refusals kept so far, for refusalOf().
+    static quint64 count();
+    // The last refusal of the file at `path` (a database, a journal, a WAL
+    // or a WAL's shared-memory file, as the program names it), in any
+    // thread, kept after the count was `since`; null for none, and once
+    // the file opened for reading and writing after it. Thread-safe.
+    static Refusal refusalOf(const QString& path, quint64 since = 0);
 
     // While it lives, the refusals of its thread: refusal() answers the
     // last one since it began (or since an inner one began), null for none.

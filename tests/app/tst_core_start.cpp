@@ -203,6 +203,16 @@ bool makeHotJournal(const QString& path)
     return made && QFile::remove(path) && QFile::rename(half, path) && QFile::rename(half + QStringLiteral("-journal"), journal);
 }
 
+// kelm.db set to WAL mode by another program, which then closed it.
+bool toWal(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const bool set = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+                     && sqlite3_exec(db, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return set;
+}
+
 QStringList setAside(const QString& name)
 {
     return QDir(appData()).entryList({name + QStringLiteral(".foreign-*")}, QDir::AllEntries | QDir::System);
@@ -388,7 +398,11 @@ private slots:
     // names the cause: what stands at the journal's name and is no journal
     // (a FIFO would hang every read), another program that holds kelm.db, a
     // journal of an unfinished commit that cannot be opened, a data path
-    // too long for SQLite. kelm.db and its journal stay byte for byte, and
+    // too long for SQLite; and what the file guard found: kelm.db a link,
+    // the user's own kelm.db read-only (told apart from another user's), a
+    // shared-memory file of kelm.db's WAL that is another user's, a journal
+    // with a second name. Each with the advice that fits (the words, "|"
+    // between them). kelm.db and its journal stay byte for byte, and
     // nothing is archived, replaced or made in their place: once the cause
     // is gone, every meter is there, with what the other program committed.
     void unreadableDatabaseStopsTheStart_data()
@@ -400,6 +414,14 @@ private slots:
         QTest::newRow("another program holds kelm.db") << "held" << "another program holds it";
         QTest::newRow("a journal the user cannot open") << "journal" << "cannot be opened";
         QTest::newRow("a data path of 500 bytes") << "long path" << "cannot hold the database";
+        QTest::newRow("kelm.db a link to the file elsewhere")
+            << "link" << "it is a link (to |put the file itself at that name in place of the link";
+        QTest::newRow("the user's own kelm.db, read-only")
+            << "read-only" << "Cannot write the database|it can only be read|make it writable";
+        QTest::newRow("kelm.db in WAL mode, another user's -shm")
+            << "shm" << "its shared-memory file|is another user's file, and cannot be opened|Give it back to your user";
+        QTest::newRow("a hot journal with a second name")
+            << "second name" << "the file has another name too|remove the other name|Do not delete it";
     }
 
     void unreadableDatabaseStopsTheStart()
@@ -439,8 +461,33 @@ private slots:
         if (cause == QLatin1String("folder"))
             QVERIFY(QDir().mkdir(journal));
         // A commit cut off halfway: its journal is hot.
-        if (cause == QLatin1String("journal"))
+        if (cause == QLatin1String("journal") || cause == QLatin1String("second name"))
             QVERIFY(makeHotJournal(path));
+        QTemporaryDir elsewhere;
+        const QString real = elsewhere.filePath(QStringLiteral("kelm.db"));
+        if (cause == QLatin1String("link")) {
+            QVERIFY(QFile::rename(path, real));
+            QVERIFY(QFile::link(real, path));
+            named = real;
+        }
+        if (cause == QLatin1String("read-only"))
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        const QString secondName = elsewhere.filePath(QStringLiteral("kept"));
+        if (cause == QLatin1String("second name")) {
+            QCOMPARE(::link(journalName.constData(), QFile::encodeName(secondName).constData()), 0);
+            named = journal;
+        }
+        const QByteArray shmName = QFile::encodeName(path + QStringLiteral("-shm"));
+        if (cause == QLatin1String("shm")) {
+            if (!root)
+                QSKIP("Another user's file needs root to be made");
+            QVERIFY(toWal(path));
+            // Left by another user's program that had it open.
+            writeFile(path + QStringLiteral("-shm"), QByteArray(32768, '\0'));
+            QCOMPARE(::chmod(shmName.constData(), 0600), 0);
+            QCOMPARE(::chown(shmName.constData(), 65534, 65534), 0);
+            named = path + QStringLiteral("-shm");
+        }
         QProcess other;
         const auto stopOther = qScopeGuard([&other] {
             if (other.state() != QProcess::NotRunning) {
@@ -470,14 +517,16 @@ private slots:
             // Root reads every file: as a user, the thread cannot open the
             // journal of another.
             std::unique_ptr<WithoutFileOverride> asUser;
-            if (cause == QLatin1String("journal") && root)
+            if ((cause == QLatin1String("journal") || cause == QLatin1String("read-only") || cause == QLatin1String("shm")) && root)
                 asUser = std::make_unique<WithoutFileOverride>();
             Harness h;
             asUser.reset();
             QCOMPARE(h.core->initializationError().errorCode, 103);
             QCOMPARE(h.status().promptKind, 4);
-            QVERIFY2(h.status().promptText.contains(word) && h.status().promptText.contains(QDir::toNativeSeparators(named)),
-                     qPrintable(h.status().promptText));
+            bool said = h.status().promptText.contains(QDir::toNativeSeparators(named));
+            for (const QString& part : word.split(QLatin1Char('|')))
+                said = said && h.status().promptText.contains(part);
+            QVERIFY2(said, qPrintable(h.status().promptText));
         }
         QCOMPARE(readFile(path), before);
         if (cause == QLatin1String("journal")) {
@@ -512,10 +561,65 @@ private slots:
             qputenv("XDG_DATA_HOME", dataHome);
             path = shortPath;
         }
+        if (cause == QLatin1String("link")) {
+            QCOMPARE(kindOf(path), QStringLiteral("link"));
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(real, path));
+        }
+        if (cause == QLatin1String("read-only")) {
+            struct stat st;
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0444));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        if (cause == QLatin1String("shm")) {
+            QCOMPARE(QFileInfo(path + QStringLiteral("-shm")).ownerId(), 65534u);
+            QCOMPARE(::chown(shmName.constData(), ::geteuid(), ::getegid()), 0);
+        }
+        if (cause == QLatin1String("second name"))
+            QVERIFY(QFile::remove(secondName));
         DatabaseHandle db(path);
         QCOMPARE(db.getAllMeterSerials().size(), 40);
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
         QCOMPARE(db.getTag(555).tagName, cause == QLatin1String("held") ? QStringLiteral("other program") : QString());
+    }
+
+    // kelm.db left in WAL mode beside a shared-memory file of another user
+    // that this one can only read: the log says why it stays in WAL mode
+    // for a while (not "another connection"), naming that file; the start
+    // goes on with every meter.
+    void walBesideAnotherUsersShm()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Another user's file needs root to be made");
+        const QString path = appData(QStringLiteral("kelm.db"));
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.initDatabase().errorCode, 0);
+            for (int i = 0; i < 40; ++i)
+                QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("KEPT-%1").arg(i), i)).errorCode, 0);
+        }
+        QVERIFY(toWal(path));
+        const QString shm = path + QStringLiteral("-shm");
+        writeFile(shm, QByteArray(32768, '\0'));
+        QCOMPARE(::chmod(QFile::encodeName(shm).constData(), 0644), 0);
+        QCOMPARE(::chown(QFile::encodeName(shm).constData(), 65534, 65534), 0);
+        LogCapture log;
+        {
+            std::unique_ptr<WithoutFileOverride> asUser = std::make_unique<WithoutFileOverride>();
+            Harness h;
+            asUser.reset();
+            QCOMPARE(h.core->initializationError().errorCode, 0);
+        }
+        const QStringList said = log.messages().filter(QStringLiteral("cannot be set back to a rollback journal"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("Refused %1: it is another user's file, and can only be read")
+                                           .arg(QDir::toNativeSeparators(shm))),
+                 qPrintable(said.first()));
+        QVERIFY(!log.contains(QStringLiteral("another connection")));
+        DatabaseHandle db(path);
+        QCOMPARE(db.getAllMeterSerials().size(), 40);
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
     }
 
     // A kelm.db of another schema is archived through SQLite's backup (as its

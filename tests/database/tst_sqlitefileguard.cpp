@@ -1,12 +1,16 @@
 #include "database/SqliteConnection.h"
 #include "database/SqliteFileGuard.h"
 #include "support/TestMain.h"
+#include "support/WithoutFileOverride.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <memory>
 
 #include <sqlite3.h>
 
@@ -144,6 +148,7 @@ private slots:
         const QByteArray dataBytes = bytesOf(data);
         const mode_t plantedKind = kindOf(planted);
 
+        const quint64 before = SqliteFileGuard::count();
         const SqliteFileGuard::Watch watch;
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(QFile::encodeName(data).constData(), &db, SQLITE_OPEN_READWRITE,
@@ -155,6 +160,12 @@ private slots:
             rc = sqlite3_errcode(db);
         sqlite3_close(db);
         const SqliteFileGuard::Refusal refusal = watch.refusal();
+        // Kept for its name, for every thread.
+        SqliteFileGuard::Refusal kept;
+        std::unique_ptr<QThread> other(QThread::create([&] { kept = SqliteFileGuard::refusalOf(planted, before); }));
+        other->start();
+        QVERIFY(other->wait(10000));
+        QCOMPARE(kept.reason, refusal.reason);
         if (reason.isEmpty()) {
             QCOMPARE(rc, SQLITE_OK);
             QVERIFY2(refusal.isNull(), qPrintable(refusal.text()));
@@ -167,6 +178,88 @@ private slots:
         QCOMPARE(kindOf(planted), plantedKind);
         QCOMPARE(bytesOf(victim), victimBytes);
         QCOMPARE(bytesOf(data), dataBytes);
+    }
+
+    // What the system refuses this user is kept for the file's name too,
+    // told apart: the user's own file it may only read or not open at all
+    // (its mode), another user's, a WAL's shared-memory file SQLite could
+    // only read. Once the file opens for reading and writing, nothing of it
+    // is kept.
+    void systemRefusalsKept_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("others");
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the user's own database, read-only")
+            << "" << 0444 << false << int(SqliteFileGuard::Cause::ReadOnly) << "it can only be read (Permission denied)";
+        QTest::newRow("the user's own journal of mode 0")
+            << "-journal" << 0 << false << int(SqliteFileGuard::Cause::CannotOpen)
+            << "it cannot be opened (Permission denied)";
+        QTest::newRow("another user's journal of mode 0")
+            << "-journal" << 0 << true << int(SqliteFileGuard::Cause::OthersFile)
+            << "it is another user's file, and cannot be opened (Permission denied)";
+        QTest::newRow("another user's shared-memory file")
+            << "-shm" << 0644 << true << int(SqliteFileGuard::Cause::OthersFile)
+            << "it is another user's file, and can only be read (Permission denied)";
+    }
+
+    void systemRefusalsKept()
+    {
+        QFETCH(QString, at);
+        QFETCH(int, mode);
+        QFETCH(bool, others);
+        QFETCH(int, cause);
+        QFETCH(QString, reason);
+        if (others && ::geteuid() != 0)
+            QSKIP("Another user's file is made by root only");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString data = dir.filePath(QStringLiteral("data.db"));
+        QVERIFY(makeDatabase(data, 1));
+        const QString path = data + at;
+        const QByteArray name = QFile::encodeName(path);
+        if (at == QLatin1String("-journal"))
+            QVERIFY(writeFile(path, kZeroedJournal));
+        if (at == QLatin1String("-shm")) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(data).constData(), &db), SQLITE_OK);
+            QVERIFY(run(db, "PRAGMA journal_mode = WAL"));
+            sqlite3_close(db);
+            QVERIFY(writeFile(path, QByteArray(32768, '\0')));
+        }
+        if (others)
+            QCOMPARE(::chown(name.constData(), 54321, 54321), 0);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        const quint64 before = SqliteFileGuard::count();
+        const auto write = [&data](int x) {
+            sqlite3* db = nullptr;
+            const QByteArray sql = QByteArrayLiteral("INSERT INTO t VALUES (") + QByteArray::number(x) + ")";
+            const bool written = sqlite3_open_v2(QFile::encodeName(data).constData(), &db, SQLITE_OPEN_READWRITE,
+                                                 SqliteFileGuard::ownFilesVfs())
+                                     == SQLITE_OK
+                                 && run(db, sql.constData());
+            sqlite3_close(db);
+            return written;
+        };
+        {
+            // As a user: root opens every file.
+            WithoutFileOverride asUser;
+            QVERIFY(!write(2));
+        }
+        SqliteFileGuard::Refusal kept = SqliteFileGuard::refusalOf(path, before);
+        QCOMPARE(kept.reason, reason);
+        QCOMPARE(int(kept.cause), cause);
+        QCOMPARE(QFileInfo(kept.path).fileName(), QFileInfo(path).fileName());
+        // Not for a later count.
+        QVERIFY(SqliteFileGuard::refusalOf(path, SqliteFileGuard::count()).isNull());
+
+        QCOMPARE(::chown(name.constData(), ::geteuid(), ::getegid()), 0);
+        QCOMPARE(::chmod(name.constData(), 0600), 0);
+        QVERIFY(write(3));
+        kept = SqliteFileGuard::refusalOf(path, before);
+        QVERIFY2(kept.isNull(), qPrintable(kept.text()));
     }
 
     // A connection says why: its open fails with the refusal, whether the

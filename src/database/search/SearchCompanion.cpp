@@ -64,8 +64,7 @@ bool SearchCompanion::attach(sqlite3* db)
     QString why;
     if (!readOnly_ && !SearchFile::leaveWal(db, &why) && !walTold_) {
         walTold_ = true;
-        qWarning().noquote() << "kelm.db is in WAL mode, and cannot be set back to a rollback journal while another"
-                             << "connection holds it so:" << why;
+        qWarning().noquote() << "kelm.db is in WAL mode, and cannot be set back to a rollback journal:" << why;
     }
     if (attached_) {
         // Read-only, the file stays: the search connection opens anew when

@@ -53,7 +53,8 @@ public:
     // kelm.db found in WAL mode (another program switched it) is set back to
     // a rollback journal, outside a transaction (logged), and unpaired: its
     // commits in WAL mode left its change counter as it was. False when it
-    // stays in WAL mode (another connection holds it so): `why` gets why.
+    // stays in WAL mode: `why` gets why (another connection holds it so,
+    // the shared-memory file cannot be written, ...).
     static bool leaveWal(sqlite3* db, QString* why);
     // Replaces the file at `path` (kelm.db's search file) when it is still
     // the one of `id`, under kelm.db's write lock, which the program's

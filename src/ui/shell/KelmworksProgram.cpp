@@ -46,7 +46,14 @@ int KelmworksProgram::run(QApplication& app)
     QDir().mkpath(appData);
 
     SingleInstanceLock lock(appData);
-    if (!lock.tryTake(10)) {
+    if (!lock.tryTake(10) && lock.folderRefused()) {
+        // No other instance: the folder the program keeps everything in
+        // cannot be used.
+        qCritical().noquote() << lock.refusal();
+        PromptService::instance().showWarning(nullptr, QStringLiteral("KELM"), lock.refusal());
+        return 1;
+    }
+    if (!lock.held()) {
         qCritical().noquote() << "Another instance is already running!";
         PromptService::instance().showWarning(nullptr, QStringLiteral("KELM"),
                                               QObject::tr("Another instance of KELM is already running!"));

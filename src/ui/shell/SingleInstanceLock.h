@@ -17,10 +17,20 @@ public:
     // Waits at most waitMs for the lock; false when another instance holds
     // it or the file cannot be made.
     bool tryTake(int waitMs = 10);
+    // The last tryTake() failed for the folder, not for another instance:
+    // the lock file cannot be made there (the folder cannot be written, is
+    // missing, ...).
+    bool folderRefused() const;
+    // Why the last tryTake() failed, as the user reads it; empty while held.
+    QString refusal() const;
     bool held() const { return lock && lock->isLocked(); }
     QString path() const { return filePath; }
 
 private:
+    // A lock file left by a program that ended, which the folder kept.
+    bool staleKept() const;
+    static QString writeRefusal(const QString& folder);
+
     QString filePath;
     std::unique_ptr<QLockFile> lock;
 };

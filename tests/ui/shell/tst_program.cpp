@@ -4,6 +4,7 @@
 #include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/TestScreenshots.h"
+#include "support/WithoutFileOverride.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/XvfbRun.h"
@@ -208,6 +209,37 @@ private slots:
         QCOMPARE(prompts.questions().first().text, QStringLiteral("Another instance of KELM is already running!"));
         QVERIFY(!topLevel<u_MainWindow>());
         QVERIFY(!QDir(QDir(appData()).filePath(QStringLiteral("Logs"))).exists());
+    }
+
+    // A data folder that cannot be written (mode 555): the run says so,
+    // not that another instance runs, and makes nothing there.
+    void readOnlyDataFolderRefused()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.path()));
+        const QByteArray folder = QFile::encodeName(appData());
+        const auto restore = qScopeGuard([&]() {
+            ::chmod(folder.constData(), 0700);
+            qputenv("XDG_DATA_HOME", dataHome);
+        });
+        QVERIFY(makeRawFolders(folder));
+        const int fd = ::open((folder + "/kelm.db").constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "user's data", 11), ssize_t(11));
+        ::close(fd);
+        QCOMPARE(::chmod(folder.constData(), 0555), 0);
+
+        QString text;
+        {
+            // As a user: root writes in a read-only folder all the same.
+            WithoutFileOverride asUser;
+            text = refusalOfRun();
+        }
+        QVERIFY2(text.contains(QStringLiteral("The data folder %1 cannot be written").arg(appData())), qPrintable(text));
+        QVERIFY(!topLevel<u_MainWindow>());
+        QCOMPARE(rawNames(folder), QList<QByteArray>{"kelm.db"});
     }
 
     // A fresh data folder, as far as the login, which is refused.

@@ -1,4 +1,5 @@
 #include "support/TestMain.h"
+#include "support/WithoutFileOverride.h"
 #include "ui/shell/FontSubstitutions.h"
 #include "ui/shell/OperatorLogin.h"
 #include "ui/shell/PromptTracker.h"
@@ -9,10 +10,14 @@
 
 #include <QFont>
 #include <QLockFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using Popup = PromptTracker::Popup;
 Q_DECLARE_METATYPE(PromptTracker::Popup)
@@ -118,6 +123,71 @@ private slots:
         QTemporaryDir dir;
         SingleInstanceLock lock(QDir(dir.path()).filePath(QStringLiteral("missing/deeper")));
         QVERIFY(!lock.tryTake());
+    }
+
+    // A lock that cannot be taken names its cause: another instance holds
+    // it, or the folder cannot be written (read-only, also where a lock of
+    // a program that ended stays in it), or is not there.
+    void lockRefusalNamesItsCause_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("another instance") << "held" << false << "Another instance of KELM is already running!";
+        QTest::newRow("a read-only folder") << "read-only" << true << "cannot be written";
+        QTest::newRow("a lock left in a read-only folder") << "stale" << true << "cannot be written";
+        QTest::newRow("no folder") << "missing" << true << "cannot be made in the data folder";
+    }
+
+    void lockRefusalNamesItsCause()
+    {
+        QFETCH(QString, cause);
+        QFETCH(bool, folder);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = cause == QLatin1String("missing") ? dir.filePath(QStringLiteral("gone")) : dir.path();
+        const QString lockPath = QDir(path).filePath(SingleInstanceLock::fileName());
+        auto first = std::make_unique<SingleInstanceLock>(path);
+        if (cause == QLatin1String("held") || cause == QLatin1String("stale"))
+            QVERIFY(first->tryTake());
+        QByteArray left;
+        if (cause == QLatin1String("stale")) {
+            // This program's lock, with the number of a process that ended.
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray contents = file.readAll();
+            file.close();
+            QProcess ended;
+            qint64 pid = 0;
+            QObject::connect(&ended, &QProcess::started, [&ended, &pid] { pid = ended.processId(); });
+            ended.start(QStringLiteral("true"), QStringList());
+            QVERIFY(ended.waitForFinished(10000));
+            QVERIFY(pid > 0);
+            left = QByteArray::number(pid) + contents.mid(contents.indexOf('\n'));
+            first.reset();
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(left);
+            file.close();
+        }
+        const QByteArray folderName = QFile::encodeName(dir.path());
+        if (cause == QLatin1String("read-only") || cause == QLatin1String("stale"))
+            QCOMPARE(::chmod(folderName.constData(), 0555), 0);
+        const auto writable = qScopeGuard([&folderName] { ::chmod(folderName.constData(), 0700); });
+        {
+            // As a user: root writes in a read-only folder all the same.
+            WithoutFileOverride asUser;
+            SingleInstanceLock second(path);
+            QVERIFY(!second.tryTake());
+            QCOMPARE(second.folderRefused(), folder);
+            QVERIFY2(second.refusal().contains(text), qPrintable(second.refusal()));
+            if (folder)
+                QVERIFY(second.refusal().contains(QDir::toNativeSeparators(path)));
+        }
+        if (cause == QLatin1String("stale")) {
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), left);
+        }
     }
 
     void windowsFontsSubstituted()
