@@ -157,7 +157,7 @@ void checkCsvRoundTrip(const QVector<QStringList>& rows, int width, const QByteA
     // without the byte-order mark it drops, it is the first row.
     const QStringList& first = rows.first();
     if (width > CsvImportFile::maxColumns || first.join(QString()).contains(QLatin1Char('"'))
-        || first.first().startsWith(QChar(0xFEFF)))
+        || (!first.isEmpty() && first.first().startsWith(QChar(0xFEFF))))
         return;
     CsvImportFile again;
     again.openText(csv, "fuzz");
