@@ -58,6 +58,7 @@ max_len() {
     case "$1" in
     fuzz_jsonunit) echo 16384 ;;
     fuzz_bpp) echo 4608 ;;
+    fuzz_xlsx) echo 65536 ;; # a whole small workbook
     *) echo 4096 ;;
     esac
 }

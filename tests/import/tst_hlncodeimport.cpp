@@ -22,6 +22,19 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A workbook of the sheet Digit 3 holding `rowsXml` and the shared strings
+// "a" and "b", with `from` replaced by `to` in its part `name`.
+QByteArray editedWorkbook(const QByteArray& rowsXml, const QByteArray& name = QByteArray(),
+                          const QByteArray& from = QByteArray(), const QByteArray& to = QByteArray())
+{
+    handmadeworkbook::Parts parts = handmadeworkbook::parts(QStringLiteral("Digit 3"), rowsXml, {"a", "b"});
+    for (auto& part : parts) {
+        if (part.first == name)
+            part.second.replace(from, to);
+    }
+    return handmadeworkbook::zip(parts);
+}
+
 } // namespace
 
 class TestHlnCodeImport : public QObject
@@ -238,23 +251,128 @@ private slots:
         QCOMPARE(codes.value(QStringLiteral("G")).manufacturerName, QStringLiteral("Other"));
     }
 
+    // Hostile and damaged workbooks: a golden file refused with a text that
+    // holds `text`, or a workbook made here refused with `text` itself.
     void hostileWorkbooksRefused_data()
     {
         QTest::addColumn<QString>("workbook");
+        QTest::addColumn<QByteArray>("made");
         QTest::addColumn<QString>("text");
-        QTest::newRow("oversized entry") << QStringLiteral("oversized.xlsx") << QStringLiteral("limit");
-        QTest::newRow("DTD") << QStringLiteral("dtd.xlsx") << QStringLiteral("DTD");
+        QTest::newRow("oversized entry") << QStringLiteral("oversized.xlsx") << QByteArray() << QStringLiteral("limit");
+        QTest::newRow("DTD") << QStringLiteral("dtd.xlsx") << QByteArray() << QStringLiteral("DTD");
+
+        const QByteArray cell = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+        const QStringList shared{"a"};
+        const QString outside = QStringLiteral("Workbook part ../../s.xml lies outside the archive.");
+        QTest::newRow("sheet's target past the root")
+            << QString() << handmadeworkbook::workbook(QStringLiteral("Digit 3"), cell, shared, "../../s.xml") << outside;
+        QTest::newRow("shared strings' target past the root")
+            << QString() << handmadeworkbook::workbook(QStringLiteral("Digit 3"), cell, shared, "worksheets/sheet1.xml",
+                                                       "../../s.xml")
+            << outside;
+        QTest::newRow("absolute target past the root")
+            << QString() << handmadeworkbook::workbook(QStringLiteral("Digit 3"), cell, shared, "/../s.xml")
+            << QStringLiteral("Workbook part /../s.xml lies outside the archive.");
+
+        const auto sharedIndex = [](const char* index) {
+            return editedWorkbook(QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>") + index + "</v></c></row>");
+        };
+        const QString notHeld =
+            QStringLiteral("Workbook sheet Digit 3, cell A1, names the shared string %1, which the workbook does not hold.");
+        QTest::newRow("shared string past the end") << QString() << sharedIndex("2") << notHeld.arg(2);
+        QTest::newRow("shared string -1") << QString() << sharedIndex("-1") << notHeld.arg(-1);
+        QTest::newRow("shared string 99999999999")
+            << QString() << sharedIndex("99999999999") << notHeld.arg(QStringLiteral("99999999999"));
+        QTest::newRow("shared string not a number") << QString() << sharedIndex("x") << notHeld.arg(QStringLiteral("x"));
+        QTest::newRow("rows 3, 2, 1")
+            << QString()
+            << editedWorkbook("<row r=\"3\"><c><v>3</v></c></row><row r=\"2\"><c><v>2</v></c></row>"
+                              "<row r=\"1\"><c><v>1</v></c></row>")
+            << QStringLiteral("Workbook sheet Digit 3, row 2, comes after row 3.");
+        QTest::newRow("row 2 twice")
+            << QString() << editedWorkbook("<row r=\"2\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v></c></row>")
+            << QStringLiteral("Workbook sheet Digit 3, row 2, comes after row 2.");
+        QTest::newRow("row numbered 0") << QString() << editedWorkbook("<row r=\"0\"><c><v>1</v></c></row>")
+                                        << QStringLiteral("Workbook sheet Digit 3 holds a row numbered 0, which is not "
+                                                          "a row number.");
+        QTest::newRow("cell given twice")
+            << QString() << editedWorkbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"A1\"><v>2</v></c></row>")
+            << QStringLiteral("Workbook sheet Digit 3, cell A1, is given twice.");
+        QTest::newRow("cell of another row") << QString() << editedWorkbook("<row r=\"1\"><c r=\"A5\"><v>1</v></c></row>")
+                                             << QStringLiteral("Workbook sheet Digit 3, cell A5, lies in row 1.");
+        QTest::newRow("cell past XFD")
+            << QString() << editedWorkbook("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>")
+            << QStringLiteral("Workbook sheet Digit 3, cell XFE1, lies past the last column, XFD.");
+        QTest::newRow("cell named in lower case")
+            << QString() << editedWorkbook("<row r=\"1\"><c r=\"b1\"><v>1</v></c></row>")
+            << QStringLiteral("Workbook sheet Digit 3, row 1, holds a cell named b1, which is not a cell reference.");
+        QTest::newRow("cell outside a row")
+            << QString() << editedWorkbook("<c r=\"A1\"><v>1</v></c><row r=\"2\"><c><v>2</v></c></row>")
+            << QStringLiteral("Workbook sheet Digit 3 holds a cell A1 outside any row.");
+        QTest::newRow("truth value 2") << QString() << editedWorkbook("<row r=\"1\"><c r=\"A1\" t=\"b\"><v>2</v></c></row>")
+                                       << QStringLiteral("Workbook sheet Digit 3, cell A1, holds 2, which is not a truth "
+                                                         "value.");
+        QTest::newRow("sheet named twice")
+            << QString()
+            << editedWorkbook(cell, "xl/workbook.xml", "</sheets>",
+                              "<sheet name=\"Digit 3\" sheetId=\"2\" r:id=\"rId1\"/></sheets>")
+            << QStringLiteral("Workbook part xl/workbook.xml names the sheet Digit 3 twice.");
+        QTest::newRow("relationship named twice")
+            << QString() << editedWorkbook(cell, "xl/_rels/workbook.xml.rels", "rId2", "rId1")
+            << QStringLiteral("Workbook part xl/_rels/workbook.xml.rels names the relationship rId1 twice.");
+        QTest::newRow("shared string inside another")
+            << QString() << editedWorkbook(cell, "xl/sharedStrings.xml", "a</t></si>", "a</t><si><t>c</t></si></si>")
+            << QStringLiteral("Workbook part xl/sharedStrings.xml holds a shared string inside another.");
+        handmadeworkbook::Parts twice = handmadeworkbook::parts(QStringLiteral("Digit 3"), cell, shared);
+        twice.append(twice.at(2));
+        QTest::newRow("archive entry twice")
+            << QString() << handmadeworkbook::zip(twice) << QStringLiteral("Excel failed to open the file.");
     }
     void hostileWorkbooksRefused()
     {
         QFETCH(QString, workbook);
-        const QString out = dir.filePath(QStringLiteral("hostile.csv"));
-        const ErrorCodeString result =
-            HlnCodeTable::importFromExcel(QFINDTESTDATA(QStringLiteral("golden/") + workbook), QStringLiteral("Digit 3"), out);
-        QCOMPARE(result.errorCode, 4);
+        QFETCH(QByteArray, made);
         QFETCH(QString, text);
-        QVERIFY2(result.errorString.contains(text), qPrintable(result.errorString));
+        QString path = dir.filePath(QStringLiteral("damaged.xlsx"));
+        if (made.isEmpty())
+            path = QFINDTESTDATA(QStringLiteral("golden/") + workbook);
+        else
+            QVERIFY(handmadeworkbook::write(path, made));
+        const QString out = dir.filePath(QStringLiteral("hostile.csv"));
+        const ErrorCodeString result = HlnCodeTable::importFromExcel(path, QStringLiteral("Digit 3"), out);
+        QCOMPARE(result.errorCode, 4);
+        if (made.isEmpty())
+            QVERIFY2(result.errorString.contains(text), qPrintable(result.errorString));
+        else
+            QCOMPARE(result.errorString, text);
         QVERIFY(!QFile::exists(out));
+    }
+
+    // Cells land where their references put them; a cell or row without one
+    // follows the one before.
+    void cellPlaces_data()
+    {
+        QTest::addColumn<QByteArray>("rowsXml");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::newRow("cells out of order")
+            << QByteArray("<row r=\"1\"><c r=\"C1\" t=\"s\"><v>1</v></c><c r=\"A1\" t=\"s\"><v>0</v></c><c><v>7</v></c></row>")
+            << QByteArray("a,7,b\r\n");
+        QTest::newRow("no references") << QByteArray("<row><c><v>1</v></c><c><v>2</v></c></row><row r=\"3\"><c/><c><v>3</v></c>"
+                                                     "</row><row><c r=\"B4\" t=\"b\"><v>1</v></c></row>")
+                                       << QByteArray("1,2\r\n,\r\n,3\r\n,TRUE\r\n");
+        QTest::newRow("empty cells of every type")
+            << QByteArray("<row r=\"2\"><c r=\"A2\" t=\"s\"/><c r=\"B2\" t=\"b\"/><c r=\"C2\" t=\"n\"/>"
+                          "<c r=\"D2\" t=\"s\"><v>1</v></c></row>")
+            << QByteArray(",,,\r\n,,,b\r\n");
+    }
+    void cellPlaces()
+    {
+        QFETCH(QByteArray, rowsXml);
+        const QString path = dir.filePath(QStringLiteral("places.xlsx"));
+        QVERIFY(handmadeworkbook::write(path, editedWorkbook(rowsXml)));
+        const QString out = dir.filePath(QStringLiteral("places.csv"));
+        QCOMPARE(HlnCodeTable::importFromExcel(path, QStringLiteral("Digit 3"), out).errorString, QString());
+        QTEST(readAll(out), "csv");
     }
 
     // Tiny workbooks whose used range is vast: refused by their size as read,

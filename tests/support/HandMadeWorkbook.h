@@ -97,9 +97,15 @@ inline QByteArray escaped(const QString& text)
     return text.toHtmlEscaped().toUtf8();
 }
 
-// A workbook of the one sheet `sheetName`: `rowsXml` is its sheetData's
-// content; a cell of type "s" names `shared` by index.
-inline QByteArray workbook(const QString& sheetName, const QByteArray& rowsXml, const QStringList& shared = {})
+using Parts = QVector<QPair<QByteArray, QByteArray>>;
+
+// The parts of a workbook of the one sheet `sheetName`: `rowsXml` is its
+// sheetData's content; a cell of type "s" names `shared` by index. The
+// relationships name the sheet's and the shared strings' parts by the
+// targets given.
+inline Parts parts(const QString& sheetName, const QByteArray& rowsXml, const QStringList& shared = {},
+                   const QByteArray& sheetTarget = "worksheets/sheet1.xml",
+                   const QByteArray& sharedTarget = "sharedStrings.xml")
 {
     const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -107,17 +113,25 @@ inline QByteArray workbook(const QString& sheetName, const QByteArray& rowsXml, 
     for (const QString& s : shared)
         strings += "<si><t xml:space=\"preserve\">" + escaped(s) + "</t></si>";
     strings += "</sst>";
-    return zip({
+    return {
         {"xl/workbook.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel + "\"><sheets><sheet name=\""
                                 + escaped(sheetName) + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels",
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
          "<Relationship Id=\"rId1\" Type=\""
-             + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel
-             + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+             + rel + "/worksheet\" Target=\"" + sheetTarget + "\"/><Relationship Id=\"rId2\" Type=\"" + rel
+             + "/sharedStrings\" Target=\"" + sharedTarget + "\"/></Relationships>"},
         {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"" + main + "\"><sheetData>" + rowsXml + "</sheetData></worksheet>"},
         {"xl/sharedStrings.xml", strings},
-    });
+    };
+}
+
+// The workbook of those parts.
+inline QByteArray workbook(const QString& sheetName, const QByteArray& rowsXml, const QStringList& shared = {},
+                           const QByteArray& sheetTarget = "worksheets/sheet1.xml",
+                           const QByteArray& sharedTarget = "sharedStrings.xml")
+{
+    return zip(parts(sheetName, rowsXml, shared, sheetTarget, sharedTarget));
 }
 
 // One row of cells holding inline strings, from column A on.

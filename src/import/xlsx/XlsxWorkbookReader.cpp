@@ -11,37 +11,50 @@ ErrorCodeString xmlError(const QString& part, const QXmlStreamReader& xml)
     return ErrorCodeString(4, QStringLiteral("Workbook part %1 is not readable: %2").arg(part, xml.errorString()));
 }
 
-// The part a relationship target names, relative to the folder of `base`.
-QString resolve(const QString& baseFolder, const QString& target)
+// The part a relationship target names, relative to the folder
+// `baseFolder`; false when the target climbs past the archive's root.
+bool resolve(const QString& baseFolder, const QString& target, QString& part)
 {
-    QString t = target;
-    if (t.startsWith(QLatin1Char('/')))
-        return t.mid(1);
-    QStringList parts = baseFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& p : t.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (p == QLatin1String(".."))
+    QStringList parts;
+    if (!target.startsWith(QLatin1Char('/')))
+        parts = baseFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& p : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (p == QLatin1String("..")) {
+            if (parts.isEmpty())
+                return false;
             parts.removeLast();
-        else if (p != QLatin1String("."))
+        } else if (p != QLatin1String(".")) {
             parts.append(p);
-    }
-    return parts.join(QLatin1Char('/'));
-}
-
-// "BC12" -> column 54 (0-based); -1 when it has no letters.
-int columnOf(const QString& ref)
-{
-    int col = 0;
-    int letters = 0;
-    for (const QChar c : ref) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
-            col = col * 26 + (c.unicode() - 'A' + 1);
-            if (++letters > 3)
-                return -1;
-        } else {
-            break;
         }
     }
-    return letters ? col - 1 : -1;
+    part = parts.join(QLatin1Char('/'));
+    return true;
+}
+
+ErrorCodeString outsideArchive(const QString& target)
+{
+    return ErrorCodeString(4, QStringLiteral("Workbook part %1 lies outside the archive.").arg(target));
+}
+
+// A cell reference such as "BC12": column 54 (0-based) and row 12. False
+// when it is not one to three capital letters and a row number.
+bool parseReference(const QString& ref, int& column, qint64& row)
+{
+    column = 0;
+    row = 0;
+    const int n = ref.size();
+    int i = 0;
+    for (; i < n && i < 4 && ref.at(i) >= QLatin1Char('A') && ref.at(i) <= QLatin1Char('Z'); ++i)
+        column = column * 26 + (ref.at(i).unicode() - 'A' + 1);
+    if (i == 0 || i > 3 || i == n || n - i > 10)
+        return false;
+    for (; i < n; ++i) {
+        if (ref.at(i) < QLatin1Char('0') || ref.at(i) > QLatin1Char('9'))
+            return false;
+        row = row * 10 + (ref.at(i).unicode() - '0');
+    }
+    --column;
+    return row > 0;
 }
 
 // "A" for column 0, "AA" for 26.
@@ -113,14 +126,30 @@ bool XlsxWorkbookReader::next(QXmlStreamReader& xml, ErrorCodeString& error, con
 
 ErrorCodeString XlsxWorkbookReader::open(const QString& path)
 {
+    clear();
+    dtdSeen_ = false;
+    damaged_ = false;
+    const ErrorCodeString result = openParts(path);
+    notWorkbook_ = result.errorCode != 0 && !zip_.refused() && !dtdSeen_ && !damaged_;
+    // A workbook not opened has no sheets.
+    if (result.errorCode != 0)
+        clear();
+    return result;
+}
+
+void XlsxWorkbookReader::clear()
+{
     names_.clear();
     targets_.clear();
+    outside_.clear();
     shared_.clear();
     sharedBytes_.clear();
-    dtdSeen_ = false;
-    const ErrorCodeString result = openParts(path);
-    notWorkbook_ = result.errorCode != 0 && !zip_.refused() && !dtdSeen_;
-    return result;
+}
+
+ErrorCodeString XlsxWorkbookReader::damaged(const ErrorCodeString& error)
+{
+    damaged_ = true;
+    return error;
 }
 
 ErrorCodeString XlsxWorkbookReader::openParts(const QString& path)
@@ -133,8 +162,12 @@ ErrorCodeString XlsxWorkbookReader::openParts(const QString& path)
     if (!zip_.contains(workbookPart))
         return ErrorCodeString(4, QStringLiteral("Not an .xlsx workbook."));
 
+    // Relationship id -> part, or -> the target as written when it lies
+    // outside the archive.
     QHash<QString, QString> relTargets;
+    QHash<QString, QString> relOutside;
     QString sharedPart;
+    QString sharedOutside;
     if (zip_.contains(relsPart)) {
         QByteArray data;
         result = zip_.read(relsPart, data);
@@ -144,15 +177,28 @@ ErrorCodeString XlsxWorkbookReader::openParts(const QString& path)
         while (next(xml, result, relsPart)) {
             if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
                 const QXmlStreamAttributes a = xml.attributes();
-                const QString target = resolve(QStringLiteral("xl"), a.value(QLatin1String("Target")).toString());
-                relTargets.insert(a.value(QLatin1String("Id")).toString(), target);
-                if (a.value(QLatin1String("Type")).endsWith(QLatin1String("/sharedStrings")))
-                    sharedPart = target;
+                const QString id = a.value(QLatin1String("Id")).toString();
+                const QString written = a.value(QLatin1String("Target")).toString();
+                if (relTargets.contains(id) || relOutside.contains(id))
+                    return damaged(ErrorCodeString(
+                        4, QStringLiteral("Workbook part %1 names the relationship %2 twice.").arg(relsPart, id)));
+                QString target;
+                const bool inside = resolve(QStringLiteral("xl"), written, target);
+                if (inside)
+                    relTargets.insert(id, target);
+                else
+                    relOutside.insert(id, written);
+                if (a.value(QLatin1String("Type")).endsWith(QLatin1String("/sharedStrings"))) {
+                    sharedPart = inside ? target : QString();
+                    sharedOutside = inside ? QString() : written;
+                }
             }
         }
         if (result.errorCode != 0)
             return result;
     }
+    if (!sharedOutside.isNull())
+        return damaged(outsideArchive(sharedOutside));
 
     QByteArray data;
     result = zip_.read(workbookPart, data);
@@ -164,8 +210,15 @@ ErrorCodeString XlsxWorkbookReader::openParts(const QString& path)
             const QXmlStreamAttributes a = xml.attributes();
             const QString name = a.value(QLatin1String("name")).toString();
             const QString id = a.value(relNs, QLatin1String("id")).toString();
+            // The sheet read by this name would be the other one's.
+            if (names_.contains(name))
+                return damaged(ErrorCodeString(
+                    4, QStringLiteral("Workbook part %1 names the sheet %2 twice.").arg(workbookPart, name)));
             names_.append(name);
-            targets_.insert(name, relTargets.value(id));
+            if (relOutside.contains(id))
+                outside_.insert(name, relOutside.value(id));
+            else
+                targets_.insert(name, relTargets.value(id));
         }
     }
     if (result.errorCode != 0)
@@ -189,6 +242,10 @@ ErrorCodeString XlsxWorkbookReader::readSharedStrings(const QString& part)
         const auto name = xml.name();
         if (xml.isStartElement()) {
             if (name == QLatin1String("si")) {
+                // Every string after it would take the wrong index.
+                if (inItem)
+                    return damaged(ErrorCodeString(
+                        4, QStringLiteral("Workbook part %1 holds a shared string inside another.").arg(part)));
                 inItem = true;
                 current.clear();
             } else if (name == QLatin1String("rPh")) {
@@ -212,6 +269,8 @@ ErrorCodeString XlsxWorkbookReader::readSharedStrings(const QString& part)
 ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<QStringList>& rows)
 {
     rows.clear();
+    if (outside_.contains(sheetName))
+        return outsideArchive(outside_.value(sheetName));
     const QString part = targets_.value(sheetName);
     if (!names_.contains(sheetName) || part.isEmpty())
         return ErrorCodeString(4, QStringLiteral("Workbook sheet %1 is missing.").arg(sheetName));
@@ -219,26 +278,55 @@ ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<
     ErrorCodeString result = zip_.read(part, data);
     if (result.errorCode != 0)
         return result;
+    result = readSheetData(sheetName, part, data, rows);
+    if (result.errorCode != 0)
+        rows.clear();
+    return result;
+}
 
+ErrorCodeString XlsxWorkbookReader::readSheetData(const QString& sheetName, const QString& part,
+                                                  const QByteArray& data, QVector<QStringList>& rows)
+{
+    const auto refuse = [&sheetName](const QString& text) {
+        return ErrorCodeString(4, QStringLiteral("Workbook sheet %1, %2").arg(sheetName, text));
+    };
     QXmlStreamReader xml(data);
+    ErrorCodeString result;
     int width = 0;
     QStringList row;
     int rowNumber = 0;
-    int column = 0;
+    int column = -1;
+    QString cellName;
     QString cellType;
     QString value;
+    bool inSheetData = false;
+    bool inRow = false;
     bool inCell = false;
+    bool hasValue = false;
     // The text of the cells read so far, as toCsv writes it, and of each
-    // cell of the row.
+    // cell of the row; -1 for a place no cell has filled.
     qint64 textBytes = 0;
     QVector<qint64> rowBytes;
     while (next(xml, result, part)) {
         const auto name = xml.name();
         if (xml.isStartElement()) {
-            if (name == QLatin1String("row")) {
-                bool ok = false;
-                const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
-                const int wanted = ok && r > rowNumber ? r : rowNumber + 1;
+            if (name == QLatin1String("sheetData")) {
+                inSheetData = true;
+            } else if (name == QLatin1String("row") && inSheetData && !inRow) {
+                // Rows without a number follow the one before; numbered
+                // rows come in ascending order.
+                const QStringRef written = xml.attributes().value(QLatin1String("r"));
+                qint64 wanted = rowNumber + 1;
+                if (!written.isNull()) {
+                    bool ok = false;
+                    wanted = written.toLongLong(&ok);
+                    if (!ok || wanted < 1)
+                        return ErrorCodeString(4, QStringLiteral("Workbook sheet %1 holds a row numbered %2, which is "
+                                                                 "not a row number.")
+                                                      .arg(sheetName, written));
+                    if (wanted <= rowNumber)
+                        return refuse(QStringLiteral("row %1, comes after row %2.").arg(wanted).arg(rowNumber));
+                }
                 if (wanted > maxRows)
                     return ErrorCodeString(4, QStringLiteral("Workbook sheet %1 has more than %2 rows.")
                                                   .arg(sheetName)
@@ -247,20 +335,41 @@ ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<
                     rows.append(QStringList());
                     ++rowNumber;
                 }
-                rowNumber = wanted;
+                rowNumber = int(wanted);
+                inRow = true;
+                column = -1;
                 row.clear();
                 rowBytes.clear();
-            } else if (name == QLatin1String("c")) {
-                const QXmlStreamAttributes a = xml.attributes();
-                const int c = columnOf(a.value(QLatin1String("r")).toString());
-                column = c >= 0 ? c : row.size();
+            } else if (name == QLatin1String("c") && inSheetData && !inCell) {
+                const QString written = xml.attributes().value(QLatin1String("r")).toString();
+                if (!inRow)
+                    return ErrorCodeString(4, QStringLiteral("Workbook sheet %1 holds a cell %2 outside any row.")
+                                                  .arg(sheetName, written));
+                if (written.isEmpty()) {
+                    // Follows the cell before.
+                    ++column;
+                    cellName = columnName(column) + QString::number(rowNumber);
+                } else {
+                    qint64 cellRow = 0;
+                    if (!parseReference(written, column, cellRow))
+                        return refuse(QStringLiteral("row %1, holds a cell named %2, which is not a cell reference.")
+                                          .arg(rowNumber)
+                                          .arg(written));
+                    if (cellRow != rowNumber)
+                        return refuse(QStringLiteral("cell %1, lies in row %2.").arg(written).arg(rowNumber));
+                    cellName = written;
+                }
                 if (column >= 16384)
-                    return ErrorCodeString(4, QStringLiteral("Workbook sheet %1 is damaged.").arg(sheetName));
-                cellType = a.value(QLatin1String("t")).toString();
+                    return refuse(QStringLiteral("cell %1, lies past the last column, XFD.").arg(cellName));
+                if (column < rowBytes.size() && rowBytes.at(column) >= 0)
+                    return refuse(QStringLiteral("cell %1, is given twice.").arg(cellName));
+                cellType = xml.attributes().value(QLatin1String("t")).toString();
                 value.clear();
+                hasValue = false;
                 inCell = true;
             } else if (inCell && (name == QLatin1String("v") || name == QLatin1String("t"))) {
                 value += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                hasValue = true;
                 if (xml.hasError())
                     return xmlError(part, xml);
             }
@@ -268,15 +377,24 @@ ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<
             inCell = false;
             QString text;
             qint64 bytes = -1;
-            if (cellType == QLatin1String("s")) {
+            if (cellType == QLatin1String("s") && hasValue) {
                 bool ok = false;
                 const int index = value.toInt(&ok);
-                if (ok && index >= 0 && index < shared_.size()) {
-                    text = shared_.at(index);
-                    bytes = sharedBytes_.at(index);
-                }
+                if (!ok || index < 0 || index >= shared_.size())
+                    return refuse(QStringLiteral("cell %1, names the shared string %2, which the workbook does not "
+                                                 "hold.")
+                                      .arg(cellName, value));
+                text = shared_.at(index);
+                bytes = sharedBytes_.at(index);
+            } else if (cellType == QLatin1String("s")) {
+                // No value: an empty cell.
             } else if (cellType == QLatin1String("b")) {
-                text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                if (value == QLatin1String("1") || value == QLatin1String("true"))
+                    text = QStringLiteral("TRUE");
+                else if (value == QLatin1String("0") || value == QLatin1String("false"))
+                    text = QStringLiteral("FALSE");
+                else if (!value.isEmpty())
+                    return refuse(QStringLiteral("cell %1, holds %2, which is not a truth value.").arg(cellName, value));
             } else if (cellType.isEmpty() || cellType == QLatin1String("n")) {
                 text = numberText(value);
             } else {
@@ -286,26 +404,23 @@ ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<
                 bytes = utf8Bytes(text);
             while (row.size() < column) {
                 row.append(QString());
-                rowBytes.append(0);
+                rowBytes.append(-1);
             }
             if (row.size() == column) {
                 row.append(text);
                 rowBytes.append(bytes);
             } else {
-                textBytes -= rowBytes.at(column);
                 row[column] = text;
                 rowBytes[column] = bytes;
             }
             textBytes += bytes;
-            if (textBytes > maxCsvBytes) {
-                rows.clear();
+            if (textBytes > maxCsvBytes)
                 return tooMuchText(sheetName);
-            }
-        } else if (name == QLatin1String("row")) {
+        } else if (name == QLatin1String("row") && inRow) {
+            inRow = false;
             // Trailing empty cells do not widen the used range.
             while (!row.isEmpty() && row.last().isEmpty())
                 row.removeLast();
-            rowBytes.resize(row.size());
             width = qMax(width, row.size());
             // The used range ends at the last row that holds a cell.
             if (!row.isEmpty() && qint64(rowNumber) * width > maxCells)
@@ -316,17 +431,15 @@ ErrorCodeString XlsxWorkbookReader::readSheet(const QString& sheetName, QVector<
                                               .arg(rowNumber)
                                               .arg(width));
             // The rows up to this one as CSV lines, as wide as the widest yet.
-            if (!row.isEmpty() && textBytes + qint64(rowNumber) * lineOverhead(width) > maxCsvBytes) {
-                rows.clear();
+            if (!row.isEmpty() && textBytes + qint64(rowNumber) * lineOverhead(width) > maxCsvBytes)
                 return tooMuchText(sheetName);
-            }
             rows.append(row);
+        } else if (name == QLatin1String("sheetData")) {
+            inSheetData = false;
         }
     }
-    if (result.errorCode != 0) {
-        rows.clear();
+    if (result.errorCode != 0)
         return result;
-    }
     while (!rows.isEmpty() && rows.last().isEmpty())
         rows.removeLast();
     return ErrorCodeString();

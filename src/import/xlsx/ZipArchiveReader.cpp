@@ -91,8 +91,10 @@ ErrorCodeString ZipArchiveReader::open(const QString& path)
             return refuse(QStringLiteral("Workbook entry %1 is larger than the limit of %2 bytes.")
                                           .arg(name)
                                           .arg(limits_.maxEntrySize));
-        if (!entries_.contains(name))
-            order_.append(name);
+        // Which of the two a reader takes is its own choice.
+        if (entries_.contains(name))
+            return ErrorCodeString(4, QStringLiteral("Workbook entry %1 appears twice in the archive.").arg(name));
+        order_.append(name);
         entries_.insert(name, e);
     }
     return ErrorCodeString();
