@@ -139,13 +139,15 @@ QString journalSetAside(const ForeignJournals::SetAside& moved, const QString& d
 
 // What the start says of a kelm.db it set aside for a new one: what it
 // found, and where the file went.
-QString databaseSetAside(const QString& dbPath, const QString& setAside, bool sqliteHeader, const Version& found,
-                         const ErrorCodeString& why)
+QString databaseSetAside(const QString& dbPath, const QString& setAside, bool empty, bool sqliteHeader,
+                         const Version& found, const ErrorCodeString& why)
 {
     const QString db = QDir::toNativeSeparators(dbPath);
     const QString to = QDir::toNativeSeparators(setAside);
     QString text;
-    if (!sqliteHeader)
+    if (empty)
+        text = QCoreApplication::translate("KelmCore", "The database %1 was empty.").arg(db);
+    else if (!sqliteHeader)
         text = QCoreApplication::translate("KelmCore", "The file %1 is no SQLite database (its first bytes are not "
                                                        "SQLite's header).")
                    .arg(db);
@@ -285,6 +287,7 @@ void KelmCore::prepareDatabase()
     };
     Version found;
     bool sqliteHeader = true;
+    const bool empty = QFileInfo(dbPath).isFile() && QFileInfo(dbPath).size() == 0;
     QString archived;
     if (QFile::exists(dbPath)) {
         ErrorCodeString failedRead;
@@ -304,7 +307,7 @@ void KelmCore::prepareDatabase()
             const ErrorCodeString refused = db.refusedHeader();
             if (!refused.isOk())
                 return stopUnread(refused);
-            sqliteHeader = QFileInfo(dbPath).size() == 0 || DatabaseHandle::hasSqliteHeader(dbPath);
+            sqliteHeader = empty || DatabaseHandle::hasSqliteHeader(dbPath);
             qInfo().noquote() << Q_FUNC_INFO << "Found old DB, creating archive";
             bool plain = false;
             const ErrorCodeString result = db.archiveDatabase(archives, &archived, &plain);
@@ -336,7 +339,7 @@ void KelmCore::prepareDatabase()
             return;
         }
         qWarning().noquote() << Q_FUNC_INFO << "The database of an unknown schema was set aside as" << setAside;
-        told.append(databaseSetAside(dbPath, setAside, sqliteHeader, found, initError));
+        told.append(databaseSetAside(dbPath, setAside, empty, sqliteHeader, found, initError));
         initError = db.initDatabase();
         if (!initError.isOk())
             qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB again with err:" << initError.toString();
