@@ -360,6 +360,22 @@ void KelmCore::prepareDatabase()
         // The listing searches' tables, made (or refilled) in the background;
         // until they are whole the searches run their templates.
         searchBuilder = std::make_unique<BackgroundBuilder>(dbPath, LocalSearch::build());
+        // Damage of kelm.db that the making meets stops the core's use of
+        // it, as the start's own reads do. The core outlives its builder.
+        searchBuilder->setOnDamage([this, dbPath](const ErrorCodeString& damage) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, dbPath, damage] {
+                    if (!initError.isOk())
+                        return;
+                    db.close();
+                    initError = unreadableDatabase(dbPath, damage);
+                    qWarning().noquote() << "KelmCore: the making of the search tables met damage:"
+                                         << initError.toString();
+                    showErrorPopup(initError);
+                },
+                Qt::QueuedConnection);
+        });
         searchBuilder->start();
     }
 

@@ -438,6 +438,7 @@ private slots:
         // page size that is no power of two), a table's page.
         QTest::newRow("a header page SQLite refuses") << "refused header" << "it is damaged";
         QTest::newRow("a damaged page") << "damaged page" << "it is damaged";
+        QTest::newRow("a damaged page the search making meets") << "damaged page, indexed" << "it is damaged";
     }
 
     void unreadableDatabaseStopsTheStart()
@@ -480,10 +481,16 @@ private slots:
         if (cause == QLatin1String("journal"))
             QVERIFY(makeHotJournal(path));
         // Damage, mended once the start has refused it.
-        const QByteArray whole = readFile(path);
+        QByteArray whole;
         int damagedAt = -1;
-        if (cause == QLatin1String("refused header") || cause == QLatin1String("damaged page")) {
-            QByteArray damaged = whole;
+        const bool damage = cause.startsWith(QLatin1String("damaged page")) || cause == QLatin1String("refused header");
+        if (damage) {
+            // Made at every start, so that only the making reads the meters.
+            if (cause == QLatin1String("damaged page, indexed")) {
+                DatabaseHandle db(path);
+                QCOMPARE(db.createLocalIndexes().errorCode, 0);
+            }
+            QByteArray damaged = readFile(path);
             if (cause == QLatin1String("refused header")) {
                 damaged[16] = 0x03;
                 damaged[17] = 0x00;
@@ -492,10 +499,11 @@ private slots:
                 const QStringList root =
                     DatabaseContent::rows(path, "SELECT rootpage FROM sqlite_master WHERE name = 'Meter'", nullptr);
                 QCOMPARE(root.size(), 1);
-                const int pageSize = (uchar(whole.at(16)) << 8) | uchar(whole.at(17));
+                const int pageSize = (uchar(damaged.at(16)) << 8) | uchar(damaged.at(17));
                 damagedAt = (root.first().trimmed().toInt() - 1) * pageSize;
                 damaged[damagedAt] = 0x07;
             }
+            whole = readFile(path);
             writeFile(path, damaged);
         }
         QProcess other;
@@ -531,7 +539,8 @@ private slots:
                 asUser = std::make_unique<WithoutFileOverride>();
             Harness h;
             asUser.reset();
-            QCOMPARE(h.core->initializationError().errorCode, 103);
+            // The making of the search tables meets its damage after the start.
+            QTRY_COMPARE_WITH_TIMEOUT(h.core->initializationError().errorCode, 103, 20000);
             QCOMPARE(h.status().promptKind, 4);
             QVERIFY2(h.status().promptText.contains(word) && h.status().promptText.contains(QDir::toNativeSeparators(named)),
                      qPrintable(h.status().promptText));
@@ -574,7 +583,7 @@ private slots:
             qputenv("XDG_DATA_HOME", dataHome);
             path = shortPath;
         }
-        if (cause == QLatin1String("refused header") || cause == QLatin1String("damaged page"))
+        if (damage)
             writeFile(path, whole);
         DatabaseHandle db(path);
         QCOMPARE(db.getAllMeterSerials().size(), 40);
