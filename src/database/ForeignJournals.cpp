@@ -300,7 +300,7 @@ ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, c
     // connection begins a commit meanwhile.
     if (!lock.lock(SQLITE_LOCK_EXCLUSIVE)) {
         qWarning().noquote() << Q_FUNC_INFO << "A journal of another file stands beside" << databasePath
-                             << "and another connection holds the file";
+                             << "and the file's lock to move it cannot be taken: left as it is";
         return result;
     }
     if (FileLooks::idOf(journal) == FileLooks::Id{quint64(opened.st_dev), quint64(opened.st_ino)})

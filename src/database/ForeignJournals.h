@@ -8,12 +8,13 @@
 // stands at the name). A rollback journal or write-ahead log beside a
 // missing or empty file was left by a file that is gone. A hot journal
 // beside a file is that file's only when the record of page 1 that SQLite
-// would play holds the header the file has, or the one before the
-// journal's commit wrote it (the change counter one lower; every commit
-// journals page 1 when it writes the counter). A journal without such a
-// record had not reached its commit and never changed page 1, so the
-// file's header still gives the size the journal began from. Journals are
-// read without blocking or following a link, and only while no other
+// would play holds the header the file has (its change counter), or the
+// one the journal's commit wrote (the counter one higher; every commit
+// journals page 1 when it writes the counter), with the file's page size.
+// A journal without such a record had not reached its commit and never
+// changed page 1, so the file's header still gives the size the journal
+// began from. A file that is no SQLite database has no journal. Journals
+// are read without blocking or following a link, and only while no other
 // connection holds the file's write lock; a journal that is not hot, or
 // that SQLite would not play, is left to SQLite.
 class ForeignJournals
