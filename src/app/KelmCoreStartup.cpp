@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -261,12 +262,10 @@ void KelmCore::prepareDatabase()
             return;
         const QString text = told.join(QStringLiteral("\n\n"));
         // A start that stops says it with its error.
-        if (!initError.isOk()) {
+        if (!initError.isOk())
             initError.errorString += QStringLiteral("\n\n") + text;
-            return;
-        }
-        status.promptKind = 3;
-        status.promptText = text;
+        else
+            startNotice = text;
     });
     if (!journals.error.isEmpty()) {
         initError = ErrorCodeString(103, journals.error);
@@ -392,18 +391,17 @@ void KelmCore::applyStartupPreferences()
 {
     const ErrorCodeString valid = prefs.validate();
     if (valid.isOk()) {
+        // The start's notice waits for the login's preferences.
+        const QString notice = std::exchange(startNotice, QString());
         setUserPreferences(prefs, eLambda());
+        startNotice = notice;
         return;
     }
     // Kept as read: the GUI gets them with the reason, and nothing saved is lost.
     qWarning().noquote() << Q_FUNC_INFO << "Stored preferences are invalid:" << valid.toString();
     DatabaseHandle::setCurrentUser(prefs.userName);
     emit userPrefChanged(prefs);
-    // What the start set aside is still said, in the same popup.
-    const QString notice = status.promptKind == 3 ? status.promptText : QString();
     showErrorPopup(valid);
-    if (!notice.isEmpty())
-        status.promptText += QStringLiteral("\n\n") + notice;
 }
 
 void KelmCore::recreateSavedUnits()

@@ -712,6 +712,11 @@ private slots:
         LogCapture log;
         auto h = std::make_unique<Harness>();
         QVERIFY2(h->core->initializationError().isOk(), qPrintable(h->core->initializationError().toString()));
+        // Said once the login has put the main window on screen.
+        QCOMPARE(h->status().promptKind, 0);
+        Reply login;
+        emit h->window.setNewPreferences(h->window.preferences.first(), login.callback());
+        QTRY_VERIFY(login.arrived);
         const int promptKind = h->status().promptKind;
         const QString text = h->status().promptText;
         // Its making of the search tables done with.
