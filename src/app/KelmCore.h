@@ -529,6 +529,10 @@ private:
     // Makes the search tables after the start, when the file lacks them.
     std::unique_ptr<BackgroundBuilder> searchBuilder;
     ErrorCodeString initError;
+    // What the start set aside or replaced: said in a popup once the login
+    // has put the main window on screen (one raised before would stand
+    // behind it).
+    QString startNotice;
     KelmTags tags;
 
     QMap<DeviceId, JsonVorel*> vorelUnits;

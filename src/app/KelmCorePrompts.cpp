@@ -6,6 +6,18 @@
 
 void KelmCore::setUserPreferences(KelmPreferences nPrefs, eLambda retLambda)
 {
+    // The login's preferences: the main window is on screen, and the
+    // start's notice shows in front of it (with a message or error that
+    // stands, in its popup).
+    if (!startNotice.isEmpty() && (status.promptKind == 0 || status.promptKind == 3 || status.promptKind == 4)) {
+        if (status.promptKind == 0) {
+            status.promptKind = 3;
+            status.promptText = startNotice;
+        } else {
+            status.promptText += QStringLiteral("\n\n") + startNotice;
+        }
+        startNotice.clear();
+    }
     KelmPreferences_1_0_3 copy = nPrefs;
     // The saved instruments belong to the core: the sender's list may be stale.
     copy.savedUnits = prefs.savedUnits;

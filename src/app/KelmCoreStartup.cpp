@@ -3,6 +3,7 @@
 #include "app/KelmPreferencesFile.h"
 #include "core/OwnFolder.h"
 #include "core/SigActionListener.h"
+#include "database/ForeignJournals.h"
 #include "database/LocalSearch.h"
 #include "database/SqliteFileGuard.h"
 #include "database/StaleSuperJournals.h"
@@ -19,7 +20,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
+
+#include <utility>
 
 namespace {
 
@@ -174,6 +178,69 @@ ErrorCodeString unreadableDatabase(const QString& dbPath, const ErrorCodeString&
                                     + QCoreApplication::translate("KelmCore", "The file was left as it is."));
 }
 
+// What the start says of a journal it set aside.
+QString journalSetAside(const ForeignJournals::SetAside& moved, const QString& dbPath)
+{
+    const QString from = QDir::toNativeSeparators(moved.from);
+    const QString to = QDir::toNativeSeparators(moved.to);
+    const QString db = QDir::toNativeSeparators(dbPath);
+    if (moved.why == ForeignJournals::Why::NoDatabase)
+        return QCoreApplication::translate("KelmCore",
+                                           "%1 was left by an unfinished change of a database that is no longer "
+                                           "there (%2 is missing or empty). It was not played into the new "
+                                           "database, and was moved to %3.")
+            .arg(from, db, to);
+    return QCoreApplication::translate("KelmCore",
+                                       "%1 holds an unfinished change of another database, not of %2 as it stands "
+                                       "(a copy restored from a backup, say). It was not played into it, and was "
+                                       "moved to %3; %2 was opened as it is.")
+        .arg(from, db, to);
+}
+
+// What the start says of a kelm.db it set aside for a new one: what it
+// found, and where the file went.
+QString databaseSetAside(const QString& dbPath, const QString& setAside, bool empty, bool sqliteHeader,
+                         const Version& found, const ErrorCodeString& why)
+{
+    const QString db = QDir::toNativeSeparators(dbPath);
+    const QString to = QDir::toNativeSeparators(setAside);
+    QString text;
+    if (empty)
+        text = QCoreApplication::translate("KelmCore", "The database %1 was empty.").arg(db);
+    else if (!sqliteHeader)
+        text = QCoreApplication::translate("KelmCore", "The file %1 is no SQLite database (its first bytes are not "
+                                                       "SQLite's header).")
+                   .arg(db);
+    else if (found == Version())
+        text = QCoreApplication::translate("KelmCore", "The database %1 holds no schema version: it is no database "
+                                                       "of this program.")
+                   .arg(db);
+    else if (found > DatabaseHandle::CURRENT_SCHEMA_VERSION)
+        text = QCoreApplication::translate("KelmCore", "The database %1 is of schema %2, newer than this program's "
+                                                       "%3: the program that wrote it opens it.")
+                   .arg(db, found.toString(), DatabaseHandle::CURRENT_SCHEMA_VERSION.toString());
+    else
+        text = QCoreApplication::translate("KelmCore", "The database %1 cannot be used by this program (%2).")
+                   .arg(db, why.toString());
+    return text + QLatin1Char(' ')
+           + QCoreApplication::translate("KelmCore", "It was moved to %1, and a new empty database was made.").arg(to);
+}
+
+// What the start says of a kelm.db it archived and kept (upgraded or, when
+// empty, replaced by a new one).
+QString databaseArchived(const QString& dbPath, const QString& archived, const Version& found)
+{
+    const QString db = QDir::toNativeSeparators(dbPath);
+    const QString copy = QDir::toNativeSeparators(archived);
+    if (found == Version())
+        return QCoreApplication::translate("KelmCore", "The database %1 was empty: a new database was made in its "
+                                                       "place, and the empty file was kept as %2.")
+            .arg(db, copy);
+    return QCoreApplication::translate("KelmCore", "The database %1 was of schema %2, older than this program's %3: "
+                                                   "it was upgraded, and a copy of it as it was is kept as %4.")
+        .arg(db, found.toString(), DatabaseHandle::CURRENT_SCHEMA_VERSION.toString(), copy);
+}
+
 } // namespace
 
 void KelmCore::_initialize()
@@ -241,10 +308,35 @@ void KelmCore::prepareDatabase()
         qWarning().noquote() << Q_FUNC_INFO << initError.toString();
         return;
     }
+    const QString archives = appDataFile(QStringLiteral("Archives"));
+    // A journal is played only into the file it was written for: one beside
+    // a missing or empty kelm.db, or of another file, goes before any read.
+    // What the start set aside or replaced is told in one popup.
+    QStringList told;
+    const ForeignJournals::Result journals = ForeignJournals::setAside(dbPath, archives);
+    for (const ForeignJournals::SetAside& moved : journals.setAside) {
+        qWarning().noquote() << Q_FUNC_INFO << "A journal that is not the database's was set aside:"
+                             << QFileInfo(moved.from).fileName() << "as" << moved.to;
+        told.append(journalSetAside(moved, dbPath));
+    }
+    const auto tell = qScopeGuard([this, &told] {
+        if (told.isEmpty())
+            return;
+        const QString text = told.join(QStringLiteral("\n\n"));
+        // A start that stops says it with its error.
+        if (!initError.isOk())
+            initError.errorString += QStringLiteral("\n\n") + text;
+        else
+            startNotice = text;
+    });
+    if (!journals.error.isEmpty()) {
+        initError = ErrorCodeString(103, journals.error);
+        qWarning().noquote() << Q_FUNC_INFO << initError.toString();
+        return;
+    }
     // Left by a commit that was killed, before any connection opens.
     for (const QString& removed : StaleSuperJournals::remove({dbPath, LocalSearch::searchFileOf(dbPath)}))
         qInfo().noquote() << Q_FUNC_INFO << "Removed a stale super-journal:" << QFileInfo(removed).fileName();
-    const QString archives = appDataFile(QStringLiteral("Archives"));
     // A read that could not be made stops the start: kelm.db and its journal
     // stay as they are, and another program's commits go to the user's file.
     const char* const signature = Q_FUNC_INFO;
@@ -254,15 +346,31 @@ void KelmCore::prepareDatabase()
         initError = unreadableDatabase(dbPath, read, since);
         qWarning().noquote() << signature << initError.toString();
     };
+    Version found;
+    bool sqliteHeader = true;
+    const bool empty = QFileInfo(dbPath).isFile() && QFileInfo(dbPath).size() == 0;
+    QString archived;
     if (QFile::exists(dbPath)) {
         ErrorCodeString failedRead;
-        const Version found = db.getSchemaVersion(&failedRead);
+        found = db.getSchemaVersion(&failedRead);
         if (!failedRead.isOk())
             return stopUnread(failedRead);
+        // A roll-back may leave damage that the version's read does not
+        // meet; the check's cost is paid only after a killed commit.
+        if (journals.ownHotJournal) {
+            const ErrorCodeString checked = db.quickCheck();
+            if (DatabaseHandle::isFailedRead(checked))
+                return stopUnread(checked);
+        }
         if (found != DatabaseHandle::CURRENT_SCHEMA_VERSION) {
+            // SQLite's header with a header page SQLite refuses is damage,
+            // not another program's file.
+            const ErrorCodeString refused = db.refusedHeader();
+            if (!refused.isOk())
+                return stopUnread(refused);
+            sqliteHeader = empty || DatabaseHandle::hasSqliteHeader(dbPath);
             qInfo().noquote() << Q_FUNC_INFO << "Found old DB, creating archive";
             bool plain = false;
-            QString archived;
             const ErrorCodeString result = db.archiveDatabase(archives, &archived, &plain);
             if (!result.isOk()) {
                 qWarning().noquote() << "Failed to archive old db file: " + result.errorString;
@@ -292,6 +400,7 @@ void KelmCore::prepareDatabase()
             return;
         }
         qWarning().noquote() << Q_FUNC_INFO << "The database of an unknown schema was set aside as" << setAside;
+        told.append(databaseSetAside(dbPath, setAside, empty, sqliteHeader, found, initError));
         initError = db.initDatabase();
         if (!initError.isOk())
             qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB again with err:" << initError.toString();
@@ -299,14 +408,35 @@ void KelmCore::prepareDatabase()
         return stopUnread(initError);
     } else if (!initError.isOk()) {
         qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB with err:" << initError.toString();
+    } else if (!archived.isEmpty()) {
+        told.append(databaseArchived(dbPath, archived, found));
     }
 
-    // Reads through a parent's key; a failure only costs speed.
+    // Reads through a parent's key; a failure only costs speed. Damage it
+    // meets stops the start before anything else is written.
     if (initError.isOk()) {
-        db.createLocalIndexes();
+        const ErrorCodeString indexed = db.createLocalIndexes();
+        if (DatabaseHandle::failedRead(indexed) == DatabaseHandle::FailedRead::Damaged)
+            return stopUnread(indexed);
         // The listing searches' tables, made (or refilled) in the background;
         // until they are whole the searches run their templates.
         searchBuilder = std::make_unique<BackgroundBuilder>(dbPath, LocalSearch::build());
+        // Damage of kelm.db that the making meets stops the core's use of
+        // it, as the start's own reads do. The core outlives its builder.
+        searchBuilder->setOnDamage([this, dbPath](const ErrorCodeString& damage) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, dbPath, damage] {
+                    if (!initError.isOk())
+                        return;
+                    db.close();
+                    initError = unreadableDatabase(dbPath, damage);
+                    qWarning().noquote() << "KelmCore: the making of the search tables met damage:"
+                                         << initError.toString();
+                    showErrorPopup(initError);
+                },
+                Qt::QueuedConnection);
+        });
         searchBuilder->start();
     }
 
@@ -323,7 +453,10 @@ void KelmCore::applyStartupPreferences()
 {
     const ErrorCodeString valid = prefs.validate();
     if (valid.isOk()) {
+        // The start's notice waits for the login's preferences.
+        const QString notice = std::exchange(startNotice, QString());
         setUserPreferences(prefs, eLambda());
+        startNotice = notice;
         return;
     }
     // Kept as read: the GUI gets them with the reason, and nothing saved is lost.

@@ -44,6 +44,21 @@ bool isBusy(const ErrorCodeString& result)
     return result.errorCode == 1000 + SQLITE_BUSY || result.errorCode == 1000 + SQLITE_LOCKED;
 }
 
+// Damage of the connection's main file, as SQLite's quick check finds it
+// (code 0 when it passes): a damage a piece met may be the structure's own
+// file's, which is made again.
+ErrorCodeString mainDamage(SqliteConnection& db)
+{
+    KeyValueArray rows;
+    const ErrorCodeString checked = db.runBatch({SqlStatement(QStringLiteral("PRAGMA main.quick_check"))}, &rows);
+    if (checked.errorCode == 1000 + SQLITE_CORRUPT || checked.errorCode == 1000 + SQLITE_NOTADB)
+        return checked;
+    const QString answer = rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("quick_check"));
+    if (checked.errorCode != 0 || answer == QLatin1String("ok"))
+        return ErrorCodeString();
+    return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("the check of its pages found: ") + answer);
+}
+
 } // namespace
 
 BackgroundBuilder::BackgroundBuilder(const QString& dbPath, StepBuild build)
@@ -65,6 +80,11 @@ BackgroundBuilder::~BackgroundBuilder()
         thread_->wait();
         delete thread_;
     }
+}
+
+void BackgroundBuilder::setOnDamage(std::function<void(const ErrorCodeString&)> told)
+{
+    onDamage_ = std::move(told);
 }
 
 void BackgroundBuilder::start()
@@ -244,6 +264,8 @@ void BackgroundBuilder::run()
             continue;
         }
         bool idle = progress.whole;
+        const ErrorCodeString damage =
+            result.errorCode == 1000 + SQLITE_CORRUPT && onDamage_ ? mainDamage(*db) : ErrorCodeString();
         if (result.errorCode != 0) {
             QMutexLocker lock(&mutex_);
             if (stopping_)
@@ -259,6 +281,12 @@ void BackgroundBuilder::run()
             if (making)
                 db->structureMade();
             making = false;
+            // Damage of the file: nothing more is made on it.
+            if (!damage.isOk()) {
+                BuildProgress::instance().report(build_.name, percent_.load());
+                onDamage_(damage);
+                break;
+            }
         } else {
             stopLogged.clear();
             ++steps;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ErrorCodeString.h"
 #include "database/StepBuild.h"
 
 #include <QMutex>
@@ -7,6 +8,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -38,6 +40,11 @@ public:
     BackgroundBuilder(const BackgroundBuilder&) = delete;
     BackgroundBuilder& operator=(const BackgroundBuilder&) = delete;
 
+    // Called once, on the builder's thread, with the damage SQLite's quick
+    // check finds in the file itself when a piece met damage (that of the
+    // structure's own file alone has it made again); the builder then
+    // makes nothing more. Set before start().
+    void setOnDamage(std::function<void(const ErrorCodeString&)> told);
     // Starts the thread, which looks at the structure at once.
     void start();
     void wake();
@@ -78,6 +85,7 @@ private:
 
     const QString dbPath_;
     const StepBuild build_;
+    std::function<void(const ErrorCodeString&)> onDamage_;
     std::unique_ptr<SqliteConnection> connection_;
     QThread* thread_ = nullptr;
     mutable QMutex mutex_;

@@ -188,6 +188,15 @@ public:
     enum class FailedRead { None, Held, CannotOpen, Disk, Damaged, Other };
     static FailedRead failedRead(const ErrorCodeString& error);
     static bool isFailedRead(const ErrorCodeString& error) { return failedRead(error) != FailedRead::None; }
+    // The file at `path` begins with SQLite's 16-byte header (read without
+    // blocking or following a link).
+    static bool hasSqliteHeader(const QString& path);
+    // Damage (code 1011) where the file begins with SQLite's header and
+    // SQLite refuses its header page (NOTADB, FORMAT); code 0 otherwise.
+    ErrorCodeString refusedHeader();
+    // SQLite's quick check of the file's pages (not of an attached file):
+    // damage (1011) naming what it found, a read that failed as it is.
+    ErrorCodeString quickCheck();
     // Why the data folder `folder` cannot hold the program's databases (its
     // path with the names the program gives its files there passes what
     // SQLite takes for a database's path), naming it; empty when it can.

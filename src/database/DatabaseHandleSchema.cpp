@@ -1,6 +1,7 @@
 #include "database/DatabaseHandle.h"
 
 #include "core/AtomicFileWrite.h"
+#include "database/FileLooks.h"
 #include "database/SqliteLibrary.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,9 @@
 #include <QTime>
 
 #include <sqlite3.h>
+
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +103,41 @@ DatabaseHandle::FailedRead DatabaseHandle::failedRead(const ErrorCodeString& err
     default:
         return FailedRead::None;
     }
+}
+
+bool DatabaseHandle::hasSqliteHeader(const QString& path)
+{
+    static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    const int fd = FileLooks::openRegular(path);
+    if (fd < 0)
+        return false;
+    char first[sizeof header];
+    const bool same = ::pread(fd, first, sizeof first, 0) == ssize_t(sizeof first)
+                      && std::memcmp(first, header, sizeof header) == 0;
+    ::close(fd);
+    return same;
+}
+
+ErrorCodeString DatabaseHandle::refusedHeader()
+{
+    const ErrorCodeString read = querySqlite3(QStringLiteral("PRAGMA main.schema_version"), nullptr);
+    if ((read.errorCode != 1000 + SQLITE_NOTADB && read.errorCode != 1000 + SQLITE_FORMAT) || !hasSqliteHeader(dbPath_))
+        return ErrorCodeString();
+    return ErrorCodeString(1000 + SQLITE_CORRUPT,
+                           QStringLiteral("it begins with SQLite's header, but SQLite refuses its header page: ")
+                               + read.errorString);
+}
+
+ErrorCodeString DatabaseHandle::quickCheck()
+{
+    KeyValueArray rows;
+    const ErrorCodeString read = querySqlite3(QStringLiteral("PRAGMA main.quick_check"), &rows);
+    if (read.errorCode != 0)
+        return read;
+    const QString answer = rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("quick_check"));
+    if (answer == QLatin1String("ok"))
+        return ErrorCodeString();
+    return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("the check of its pages found: ") + answer);
 }
 
 QString DatabaseHandle::folderPathProblem(const QString& folder)

@@ -213,6 +213,40 @@ bool toWal(const QString& path)
     return set;
 }
 
+// Another program's write transaction on `path`, killed (SIGKILL) with
+// some of its pages written into the file: the hot journal it leaves. The
+// statements of `sql` (";" between them) run in the transaction. With
+// `wal` the file is in WAL mode and the transaction commits before the
+// kill: the -wal holds it, not yet copied into the file.
+bool killedWriter(const QString& path, const QString& sql, bool wal = false)
+{
+    const QString script = QStringLiteral(R"py(
+import os, signal, sqlite3, sys
+c = sqlite3.connect(sys.argv[1], isolation_level=None)
+c.execute("PRAGMA cache_size = 2")
+if sys.argv[3] == "wal":
+    c.execute("PRAGMA journal_mode = WAL")
+c.execute("BEGIN")
+for s in sys.argv[2].split(";"):
+    if s.strip():
+        c.execute(s)
+if sys.argv[3] == "wal":
+    c.execute("COMMIT")
+os.kill(os.getpid(), signal.SIGKILL)
+)py");
+    QProcess writer;
+    writer.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), script, path, sql, wal ? QStringLiteral("wal") : QStringLiteral("journal")});
+    return writer.waitForFinished(30000) && writer.exitStatus() == QProcess::CrashExit;
+}
+
+// A journal SQLite takes for hot: a file whose header is not zeroed.
+bool hotLooking(const QString& journal)
+{
+    const QByteArray bytes = readFile(journal);
+    return !bytes.isEmpty() && bytes.at(0) != 0;
+}
+
 QStringList setAside(const QString& name)
 {
     return QDir(appData()).entryList({name + QStringLiteral(".foreign-*")}, QDir::AllEntries | QDir::System);
@@ -422,6 +456,11 @@ private slots:
             << "shm" << "its shared-memory file|is another user's file, and cannot be opened|Give it back to your user";
         QTest::newRow("a hot journal with a second name")
             << "second name" << "the file has another name too|remove the other name|Do not delete it";
+        // Damage: SQLite's header with a header page it refuses (here a
+        // page size that is no power of two), a table's page.
+        QTest::newRow("a header page SQLite refuses") << "refused header" << "it is damaged";
+        QTest::newRow("a damaged page") << "damaged page" << "it is damaged";
+        QTest::newRow("a damaged page the search making meets") << "damaged page, indexed" << "it is damaged";
     }
 
     void unreadableDatabaseStopsTheStart()
@@ -487,6 +526,31 @@ private slots:
             QCOMPARE(::chmod(shmName.constData(), 0600), 0);
             QCOMPARE(::chown(shmName.constData(), 65534, 65534), 0);
             named = path + QStringLiteral("-shm");
+        // Damage, mended once the start has refused it.
+        QByteArray whole;
+        int damagedAt = -1;
+        const bool damage = cause.startsWith(QLatin1String("damaged page")) || cause == QLatin1String("refused header");
+        if (damage) {
+            // Made at every start, so that only the making reads the meters.
+            if (cause == QLatin1String("damaged page, indexed")) {
+                DatabaseHandle db(path);
+                QCOMPARE(db.createLocalIndexes().errorCode, 0);
+            }
+            QByteArray damaged = readFile(path);
+            if (cause == QLatin1String("refused header")) {
+                damaged[16] = 0x03;
+                damaged[17] = 0x00;
+            } else {
+                // The Meter table's root page: a kind of page SQLite has none of.
+                const QStringList root =
+                    DatabaseContent::rows(path, "SELECT rootpage FROM sqlite_master WHERE name = 'Meter'", nullptr);
+                QCOMPARE(root.size(), 1);
+                const int pageSize = (uchar(damaged.at(16)) << 8) | uchar(damaged.at(17));
+                damagedAt = (root.first().trimmed().toInt() - 1) * pageSize;
+                damaged[damagedAt] = 0x07;
+            }
+            whole = readFile(path);
+            writeFile(path, damaged);
         }
         QProcess other;
         const auto stopOther = qScopeGuard([&other] {
@@ -521,14 +585,20 @@ private slots:
                 asUser = std::make_unique<WithoutFileOverride>();
             Harness h;
             asUser.reset();
-            QCOMPARE(h.core->initializationError().errorCode, 103);
+            // The making of the search tables meets its damage after the start.
+            QTRY_COMPARE_WITH_TIMEOUT(h.core->initializationError().errorCode, 103, 20000);
             QCOMPARE(h.status().promptKind, 4);
             bool said = h.status().promptText.contains(QDir::toNativeSeparators(named));
             for (const QString& part : word.split(QLatin1Char('|')))
                 said = said && h.status().promptText.contains(part);
             QVERIFY2(said, qPrintable(h.status().promptText));
         }
-        QCOMPARE(readFile(path), before);
+        // The start rebuilds its built-in sequences before it reads the
+        // meters: the damage stays as it was found.
+        if (damagedAt >= 0)
+            QCOMPARE(readFile(path).at(damagedAt), '\x07');
+        else
+            QCOMPARE(readFile(path), before);
         if (cause == QLatin1String("journal")) {
             if (root)
                 QCOMPARE(::chown(journalName.constData(), ::geteuid(), ::getegid()), 0);
@@ -578,6 +648,8 @@ private slots:
         }
         if (cause == QLatin1String("second name"))
             QVERIFY(QFile::remove(secondName));
+        if (damage)
+            writeFile(path, whole);
         DatabaseHandle db(path);
         QCOMPARE(db.getAllMeterSerials().size(), 40);
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
@@ -625,17 +697,49 @@ private slots:
     // A kelm.db of another schema is archived through SQLite's backup (as its
     // bytes only where SQLite cannot open it as a database); one this
     // program cannot upgrade is then set aside beside the archive, never
-    // deleted, and a new one made.
+    // deleted, and a new one made. A hot journal, left by another program
+    // killed in a write transaction, is played only into the file it was
+    // written for: beside a missing or empty kelm.db, or beside an older
+    // copy put in its place, it is set aside, and the file is used as it
+    // stands. One popup says what was set aside, why and where it went.
     void existingDatabase_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("archived");
         QTest::addColumn<bool>("setAside");
-        QTest::newRow("current") << QString() << false << false;
-        QTest::newRow("older") << QStringLiteral("4.1.1r") << true << false;
-        QTest::newRow("unknown newer") << QStringLiteral("UPDATE Version SET schemaVersion = '5.0.0r';") << true << true;
-        QTest::newRow("no schema version") << QStringLiteral("DROP TABLE Version;") << true << true;
-        QTest::newRow("no database") << QStringLiteral("junk") << true << true;
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("current") << QString() << false << false << QString() << QStringList();
+        QTest::newRow("older") << QStringLiteral("4.1.1r") << true << false << QString()
+                               << QStringList{"was of schema 4.1.1r, older than this program's 4.1.12r: it was "
+                                              "upgraded, and a copy of it as it was is kept as"};
+        QTest::newRow("unknown newer") << QStringLiteral("UPDATE Version SET schemaVersion = '5.0.0r';") << true << true
+                                       << QString()
+                                       << QStringList{"is of schema 5.0.0r, newer than this program's 4.1.12r: the "
+                                                      "program that wrote it opens it. It was moved to"};
+        QTest::newRow("no schema version") << QStringLiteral("DROP TABLE Version;") << true << true << QString()
+                                           << QStringList{"holds no schema version: it is no database of this "
+                                                          "program. It was moved to"};
+        QTest::newRow("no database") << QStringLiteral("junk") << true << true << QString()
+                                     << QStringList{"is no SQLite database (its first bytes are not SQLite's "
+                                                    "header). It was moved to"};
+        // The killed transaction changes every meter and grows the file
+        // (page 1 is in its journal), or changes rows in place (page 1 is
+        // not).
+        QTest::newRow("its own hot journal") << QString() << false << false << "own" << QStringList();
+        QTest::newRow("its own hot journal, page 1 unchanged") << QString() << false << false << "own, in place"
+                                                               << QStringList();
+        const QString orphan = QStringLiteral("was left by an unfinished change of a database that is no longer "
+                                              "there");
+        QTest::newRow("a journal beside a missing kelm.db") << QString() << false << false << "missing"
+                                                            << QStringList{orphan};
+        QTest::newRow("a journal beside an empty kelm.db")
+            << QString() << true << true << "empty"
+            << QStringList{orphan, "was empty. It was moved to"};
+        QTest::newRow("a -wal beside a missing kelm.db") << QString() << false << false << "wal" << QStringList{orphan};
+        QTest::newRow("a journal beside an older copy of kelm.db")
+            << QString() << false << false << "older copy"
+            << QStringList{"holds an unfinished change of another database, not of", "was opened as it is"};
     }
 
     void existingDatabase()
@@ -643,8 +747,12 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(bool, archived);
         QFETCH(bool, setAside);
+        QFETCH(QString, journal);
+        QFETCH(QStringList, told);
         const QString path = appData(QStringLiteral("kelm.db"));
         const bool junk = sql == QLatin1String("junk");
+        // The meters kelm.db holds after the start.
+        int meters = -1;
         if (junk) {
             writeFile(path, QByteArray(4096, 'j'));
         } else {
@@ -659,29 +767,122 @@ private slots:
             }
             QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Marker (x INTEGER);"), nullptr).errorCode, 0);
         }
+        const QString older = appData(QStringLiteral("older.db"));
+        const QString journalPath = path + (journal == QLatin1String("wal") ? QStringLiteral("-wal")
+                                                                            : QStringLiteral("-journal"));
+        QByteArray journalBefore;
+        if (!journal.isEmpty()) {
+            {
+                DatabaseHandle db(path);
+                QCOMPARE(db.querySqlite3(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                                        "FROM n WHERE i < 3000) INSERT INTO Marker SELECT i FROM n;"),
+                                         nullptr)
+                             .errorCode,
+                         0);
+                for (int i = 0; i < 20; ++i)
+                    QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("KEPT-%1").arg(i), i)).errorCode, 0);
+            }
+            QVERIFY(QFile::copy(path, older));
+            {
+                DatabaseHandle db(path);
+                for (int i = 0; i < 10; ++i)
+                    QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("LATER-%1").arg(i), 30 + i)).errorCode, 0);
+            }
+            QVERIFY(killedWriter(path,
+                                 journal == QLatin1String("own, in place")
+                                     ? QStringLiteral("UPDATE Marker SET x = -x")
+                                     : QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
+                                                      "INSERT INTO Marker SELECT x + 100000 FROM Marker"),
+                                 journal == QLatin1String("wal")));
+            journalBefore = readFile(journalPath);
+            QVERIFY(journal == QLatin1String("wal") ? !journalBefore.isEmpty() : hotLooking(journalPath));
+            meters = 30;
+            if (journal == QLatin1String("missing") || journal == QLatin1String("wal")) {
+                QVERIFY(QFile::remove(path));
+                meters = 0;
+            } else if (journal == QLatin1String("empty")) {
+                QVERIFY(QFile::resize(path, 0));
+                meters = 0;
+            } else if (journal == QLatin1String("older copy")) {
+                QVERIFY(QFile::remove(path));
+                QVERIFY(QFile::rename(older, path));
+                meters = 20;
+            }
+        }
         const QByteArray before = readFile(path);
         const QString content = DatabaseContent::of(path);
 
         LogCapture log;
-        Harness h;
-        QVERIFY2(h.core->initializationError().isOk(), qPrintable(h.core->initializationError().toString()));
+        auto h = std::make_unique<Harness>();
+        QVERIFY2(h->core->initializationError().isOk(), qPrintable(h->core->initializationError().toString()));
+        // Said once the login has put the main window on screen.
+        QCOMPARE(h->status().promptKind, 0);
+        Reply login;
+        emit h->window.setNewPreferences(h->window.preferences.first(), login.callback());
+        QTRY_VERIFY(login.arrived);
+        const int promptKind = h->status().promptKind;
+        const QString text = h->status().promptText;
+        // Its making of the search tables done with.
+        h.reset();
         const QStringList made = archives();
         const QStringList copies = made.filter(QRegularExpression(QStringLiteral("^archiveDb-[0-9]+\\.db$")));
         const QStringList moved = made.filter(QRegularExpression(QStringLiteral("^unknownDb-[0-9]+\\.db$")));
-        QCOMPARE(made.size(), copies.size() + moved.size());
+        const QStringList journals = made.filter(QRegularExpression(
+            QStringLiteral("^(orphanJournal-[0-9]+\\.db-journal|orphanWal-[0-9]+\\.db-wal|foreignJournal-[0-9]+\\.db-journal)$")));
+        QCOMPARE(made.size(), copies.size() + moved.size() + journals.size());
         QCOMPARE(copies.size(), archived ? 1 : 0);
         QCOMPARE(moved.size(), setAside ? 1 : 0);
+        const bool journalSetAside = !journal.isEmpty() && !journal.startsWith(QLatin1String("own"));
+        QCOMPARE(journals.size(), journalSetAside ? 1 : 0);
         if (archived && junk)
             QCOMPARE(readFile(appData(QStringLiteral("Archives/") + copies.first())), before);
         else if (archived)
             QCOMPARE(DatabaseContent::of(appData(QStringLiteral("Archives/") + copies.first())), content);
         QCOMPARE(log.contains(QStringLiteral("archived as a plain copy of its bytes")), junk);
-        if (setAside)
+        // An empty file is given SQLite's header by its first read: it holds
+        // no table then either.
+        if (setAside && before.isEmpty())
+            QCOMPARE(DatabaseContent::rows(appData(QStringLiteral("Archives/") + moved.first()),
+                                           "SELECT name FROM sqlite_master", nullptr),
+                     QStringList());
+        else if (setAside)
             QCOMPARE(readFile(appData(QStringLiteral("Archives/") + moved.first())), before);
+        if (journalSetAside) {
+            QVERIFY2(journals.first().startsWith(journal == QLatin1String("older copy") ? "foreignJournal-"
+                                                 : journal == QLatin1String("wal")      ? "orphanWal-"
+                                                                                        : "orphanJournal-"),
+                     qPrintable(journals.first()));
+            QCOMPARE(readFile(appData(QStringLiteral("Archives/") + journals.first())), journalBefore);
+            QVERIFY(!QFileInfo::exists(journalPath));
+        }
+
+        // The popup names what was found and where it went.
+        QCOMPARE(promptKind, told.isEmpty() ? 0 : 3);
+        for (const QString& word : qAsConst(told))
+            QVERIFY2(text.contains(word), qPrintable(text));
+        for (const QString& name : made)
+            if (name != copies.value(0) || (archived && !setAside))
+                QVERIFY2(text.contains(QDir::toNativeSeparators(appData(QStringLiteral("Archives/") + name))),
+                         qPrintable(text));
+
         DatabaseHandle db(path);
         QCOMPARE(db.getSchemaVersion(), DatabaseHandle::CURRENT_SCHEMA_VERSION);
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
         // The current and the upgraded file are the same file; the unknown one is replaced.
-        QCOMPARE(db.getTableNames().contains(QStringLiteral("Marker")), !setAside);
+        QCOMPARE(db.getTableNames().contains(QStringLiteral("Marker")), !setAside && meters != 0);
+        if (meters >= 0) {
+            // The killed transaction rolled back, or never played.
+            const QStringList serials = db.getAllMeterSerials();
+            QCOMPARE(serials.size(), meters);
+            QVERIFY(serials.filter(QRegularExpression(QStringLiteral("X$"))).isEmpty());
+            if (meters > 0) {
+                QCOMPARE(db.getNumTableRecords(QStringLiteral("Marker")), 3000);
+                KeyValueArray rows;
+                QCOMPARE(db.querySqlite3(QStringLiteral("SELECT count(*) AS n FROM Marker WHERE x > 0"), &rows).errorCode,
+                         0);
+                QCOMPARE(rows.first().value(QStringLiteral("n")), QStringLiteral("3000"));
+            }
+        }
     }
 
     // Archives cannot be made: the core still publishes the saved preferences
