@@ -423,14 +423,14 @@ void KelmCore::prepareDatabase()
         searchBuilder = std::make_unique<BackgroundBuilder>(dbPath, LocalSearch::build());
         // Damage of kelm.db that the making meets stops the core's use of
         // it, as the start's own reads do. The core outlives its builder.
-        searchBuilder->setOnDamage([this, dbPath](const ErrorCodeString& damage) {
+        searchBuilder->setOnDamage([this, dbPath, since](const ErrorCodeString& damage) {
             QMetaObject::invokeMethod(
                 this,
-                [this, dbPath, damage] {
+                [this, dbPath, since, damage] {
                     if (!initError.isOk())
                         return;
                     db.close();
-                    initError = unreadableDatabase(dbPath, damage);
+                    initError = unreadableDatabase(dbPath, damage, since);
                     qWarning().noquote() << "KelmCore: the making of the search tables met damage:"
                                          << initError.toString();
                     showErrorPopup(initError);

@@ -526,6 +526,7 @@ private slots:
             QCOMPARE(::chmod(shmName.constData(), 0600), 0);
             QCOMPARE(::chown(shmName.constData(), 65534, 65534), 0);
             named = path + QStringLiteral("-shm");
+        }
         // Damage, mended once the start has refused it.
         QByteArray whole;
         int damagedAt = -1;
