@@ -17,6 +17,7 @@ private slots:
     void load();
     void missingFiles();
     void listing();
+    void saveLoadRoundTrip_data();
     void saveLoadRoundTrip();
     void failedSaveKeepsFile();
     void setNames_data();
@@ -186,18 +187,30 @@ void TestTestPointFiles::listing()
     QCOMPARE(files.loadTestPointFile(files.filePath(QStringLiteral("X.CSV"))).result.errorCode, 4);
 }
 
+void TestTestPointFiles::saveLoadRoundTrip_data()
+{
+    QTest::addColumn<QVector<QStringList>>("rows");
+    QTest::addColumn<QByteArray>("lines");
+
+    QTest::newRow("numbers") << QVector<QStringList>{{"120.5", "2.54321", "0", "60", "A", "5", "3"},
+                                                     {"1234.5", "0.30000000000000004", "-60", "50", "s", "1", "1"}}
+                             << QByteArray("120.5,2.54321,0,60,A,5,3\r\n"
+                                           "1234.5,0.30000000000000004,-60,50,s,1,1\r\n");
+    // A value loaded from a quoted field keeps its comma and its row.
+    QTest::newRow("value with a comma") << QVector<QStringList>{{"1,5", "2", "", "60", "S", "5", "3"}}
+                                        << QByteArray("\"1,5\",2,,60,S,5,3\r\n");
+}
+
 void TestTestPointFiles::saveLoadRoundTrip()
 {
+    QFETCH(QVector<QStringList>, rows);
+    QFETCH(QByteArray, lines);
     QTemporaryDir dir;
     const TestPointFiles files = TestPointFiles::standardValidation(dir.path());
     QVERIFY(files.createDefaultTestPointFile().isOk());
-    const QVector<QStringList> rows{{"120.5", "2.54321", "0", "60", "A", "5", "3"},
-                                    {"1234.5", "0.30000000000000004", "-60", "50", "s", "1", "1"}};
     const QString path = files.filePath(QStringLiteral("Mine"));
     QVERIFY(files.saveTestPointFile(path, rows).isOk());
-    QCOMPARE(readAll(path), QByteArray("Voltage,Current,Phase,Frequency,Element,Seconds,Itter\r\n"
-                                       "120.5,2.54321,0,60,A,5,3\r\n"
-                                       "1234.5,0.30000000000000004,-60,50,s,1,1\r\n"));
+    QCOMPARE(readAll(path), QByteArray("Voltage,Current,Phase,Frequency,Element,Seconds,Itter\r\n") + lines);
     const TestPointFiles::Loaded loaded = files.loadTestPointFile(path);
     QVERIFY(loaded.result.isOk());
     QCOMPARE(loaded.rows, rows);

@@ -182,8 +182,13 @@ TestPointFiles::Loaded TestPointFiles::loadTestPointFile(const QString& path) co
 ErrorCodeString TestPointFiles::saveTestPointFile(const QString& path, const QVector<QStringList>& rows) const
 {
     QByteArray text = testPointColumns.join(QLatin1Char(',')).toUtf8() + kCrLf;
-    for (const QStringList& row : rows)
-        text += row.join(QLatin1Char(',')).toUtf8() + kCrLf;
+    for (const QStringList& row : rows) {
+        QStringList fields;
+        // A value holding a comma is quoted, as a load reads it back.
+        for (const QString& field : row)
+            fields.append(field.contains(QLatin1Char(',')) ? QLatin1Char('"') + field + QLatin1Char('"') : field);
+        text += fields.join(QLatin1Char(',')).toUtf8() + kCrLf;
+    }
     return writeWhole(path, text);
 }
 
