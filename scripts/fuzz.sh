@@ -58,6 +58,8 @@ max_len() {
     case "$1" in
     fuzz_jsonunit) echo 16384 ;;
     fuzz_bpp) echo 4608 ;;
+    # The default standard set is 4.5 KB; hex images span many records.
+    fuzz_testpoints | fuzz_intelhex) echo 8192 ;;
     *) echo 4096 ;;
     esac
 }
