@@ -132,6 +132,11 @@ void TestTestPointFiles::load_data()
     QTest::newRow("blank line") << header + "\r\n1,2,3,4\r\n" << 4 << shortLine << QVector<QStringList>();
     QTest::newRow("quoted comma") << header + "\"1,5\",2,,4\r\n" << 0 << QString()
                                   << QVector<QStringList>{{"1,5", "2", "", "4"}};
+    // An empty first value is a field of its own, not dropped with the columns shifted left.
+    QTest::newRow("empty first value") << header + ",5.0,5,3\r\n" << 0 << QString()
+                                       << QVector<QStringList>{{"", "5.0", "5", "3"}};
+    QTest::newRow("two empty first values, one too many") << header + ",,1,2,3\r\n,,,4\r\n" << 0 << QString()
+                                                          << QVector<QStringList>{{"", "", "", "4"}};
     QTest::newRow("NUL ends a line") << header + QByteArray("1,2,3,4\0,9\r\n", 12) << 0 << QString()
                                      << QVector<QStringList>{{"1", "2", "3", "4"}};
     QTest::newRow("escaped line ends") << QByteArray("Voltage,Current,Seconds,Iterations\\r\n1,2\\r,3,4\\n\r\n")
