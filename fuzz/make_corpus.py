@@ -99,6 +99,116 @@ write("fuzz_bpp", "raw-wire", bytes([0, 140]) + raw_op(b"\xff\2" + wire(0x10, b"
 write("fuzz_bpp", "timeouts", bytes([1, 70, 140]) + raw_op(b"\2\x10") + bytes([0xC0])
       + raw_op(b"\2\x11\x20\0\x10\x00") + bytes([0xC0, 0xC0]))
 
+# --- Files from outside: test points, waveforms, firmware, preferences ---
+def test_point_lines(evse):
+    """The default set as TestPointFiles writes it."""
+    lines = []
+    if evse:
+        for current, seconds in [("0.5", "15"), ("1", "10"), ("2", "5"), ("5", "5"), ("10", "5"),
+                                 ("20", "5"), ("30", "5"), ("50", "5"), ("80", "5")]:
+            for voltage in ("208", "240"):
+                lines.append(voltage.ljust(7) + "," + current.rjust(14) + "," + seconds.rjust(10) + ","
+                             + "3".rjust(14) + "   ")
+        return ["Voltage,Current,Seconds,Iterations"] + lines
+    for current in ("0.25", "0.50", "1.00", "2.00", "5.00", "10.00", "20.00", "50.00"):
+        for voltage in ("60.00", "120.00", "240.00", "350.00"):
+            for phase in ("0.00", "60.00"):
+                lines.append((voltage + ",").ljust(12) + (current + ",").ljust(10) + (phase + ",").ljust(10)
+                             + "60.00,".ljust(13) + "S,".ljust(9) + "5,".ljust(11) + "3  ")
+    return ["Voltage,Current,Phase,Frequency,Element,Seconds,Itter"] + lines
+
+
+def crlf(lines):
+    return "".join(line + "\r\n" for line in lines).encode("latin-1")
+
+
+write("fuzz_testpoints", "default-standard", b"\0" + crlf(test_point_lines(False)))
+write("fuzz_testpoints", "default-evse", b"\1" + crlf(test_point_lines(True)))
+write("fuzz_testpoints", "short-standard", b"\0" + crlf(test_point_lines(False)[:4]))
+evse_header = b"Voltage,Current,Seconds,Iterations\r\n"
+write("fuzz_testpoints", "quoted-comma", b"\1" + evse_header + b'"1,5",2,,4\r\n 120 , 5.0 , 5 , 3 \r\n')
+write("fuzz_testpoints", "other-order", b"\1Current,Voltage,Seconds,Iterations,Note\r\n1,2,3,4,x\r\n5,6,7,8\n")
+write("fuzz_testpoints", "short-line", b"\1" + evse_header + b"1,2,3,4\r\n1,2,3\r\n5,6,7,8\r\n")
+write("fuzz_testpoints", "nul-and-escapes", b"\1Voltage,Current,Seconds,Iterations\\r\n1,2\\r,3,4\\n\r\n"
+      + b"1,2,3,4\0,9\r\n")
+
+write("fuzz_waveforms", "harmonics", b"\1\x33" + b"3, 0.5, 120\r\n5,0.25,-30\r\n2,0.1\n4,1,2,3\n0,9,9\n51,3,0\n")
+write("fuzz_waveforms", "harmonics-later-wins", b"\1\x65" + b"7,1,1\n7,2,45\nx,1,1\n2.0,1,1\n4,abc,10\n9,0.1,1e-9\n")
+write("fuzz_waveforms", "samples-count", b"\0\4" + b"1, 2, 3,\r\n4,5\r\n")
+write("fuzz_waveforms", "samples-all", b"\0\0" + b"1,2\n\n3\n1,,\n-0.5,x,2e3\n")
+write("fuzz_waveforms", "samples-sine", b"\0\x66" + ",".join("%.6f" % (100 * ((i % 51) - 25) / 25.0)
+                                                              for i in range(102)).encode() + b"\r\n")
+
+
+def hex_record(rtype, data, address=0):
+    body = bytes([len(data), address >> 8, address & 0xFF, rtype]) + data
+    return b":" + (body + bytes([(-sum(body)) & 0xFF])).hex().upper().encode()
+
+
+def hex_file(image, eol=b"\r\n"):
+    text = hex_record(0x04, b"\0\0") + eol
+    for i in range(0, len(image), 16):
+        text += hex_record(0x00, image[i:i + 16], i) + eol
+    return text + hex_record(0x01, b"") + eol
+
+
+write("fuzz_intelhex", "image-300", hex_file(bytes((i * 7 + 1) & 0xFF for i in range(300))))
+write("fuzz_intelhex", "image-lf", hex_file(bytes(range(40)), b"\n"))
+write("fuzz_intelhex", "start-record", hex_record(0x00, b"\1\2\3", 0x100) + b"\n" + hex_record(0x05, b"\x08\0\1\0")
+      + b"\n" + hex_record(0x00, b"\xAA\xBB") + b"\n" + hex_record(0x01, b"") + b"\ngarbage\n")
+write("fuzz_intelhex", "no-end", hex_record(0x00, b"\1\2\3") + b"\n")
+
+
+def put(block, offset, data):
+    block[offset:offset + len(data)] = data
+
+
+def part_and_serial(block, offset):
+    for at, text in ((0, b"123"), (4, b"4567"), (9, b"8901"), (14, b"AB12"), (40, b"12345"), (46, b"67"),
+                     (49, b"8901")):
+        put(block, offset + at, text)
+
+
+def crc16(data):
+    crc = 0xFFFF
+    for byte in data:
+        crc ^= byte << 8
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x1021) if crc & 0x8000 else crc << 1
+            crc &= 0xFFFF
+    return crc
+
+
+current = bytearray(1024)
+put(current, 0, b"\1\1\0r")
+put(current, 4, b"\1\2\3rBOOT")
+put(current, 72, struct.pack("<IH", 0x1234, 0xA1B2))
+put(current, 80, b"\4\5\6rMAIN")
+put(current, 148, struct.pack("<IH", 0xABCDEF, 0xC3D4))
+part_and_serial(current, 156)
+put(current, 236, b"\1\2\3")
+put(current, 1022, struct.pack("<H", crc16(current[:1022])))
+write("fuzz_firmware", "block-1.1.0", b"\1" + bytes(current))
+old = bytearray(1024)
+put(old, 0, b"\1\0\0\0")
+put(old, 12, struct.pack("<III", 0x102, 1, 2))
+put(old, 24, struct.pack("<IH", 0x12345, 0xBEEF))
+put(old, 52, struct.pack("<III", 3, 4, 5))
+put(old, 64, struct.pack("<IH", 0xABCDEF, 0x1234))
+part_and_serial(old, 92)
+write("fuzz_firmware", "block-1.0.0", b"\1" + bytes(old))
+write("fuzz_firmware", "block-cut", b"\0" + bytes(old[:300]))
+write("fuzz_firmware", "block-long", b"\1" + bytes(current) + b"\0")
+
+for path in sorted(glob.glob(os.path.join(root, "tests", "app", "golden", "userPrefs_*.json"))):
+    with open(path, "rb") as f:
+        write("fuzz_prefs", os.path.basename(path).replace(".json", ""), b"\0" + f.read())
+write("fuzz_prefs", "prefs-not-object", b"\0[1,2]")
+write("fuzz_prefs", "tags", b"\1" + compact({"good": {"Meter": ["m1", "m2"], "Ct": ["c1"]},
+                                             "other": {"Vt": ["v1"], "Site": ["s1"], "MeterStation": ["ms1"]}}))
+write("fuzz_prefs", "tags-bad", b"\1" + b'{"good":{"Meter":["m1"]},"bad":{"Meter":["s","s"]},"x":"y",'
+      b'"z":{"Xyz":["x"]},"n":{"Meter":[4]}}')
+
 # --- User queries -------------------------------------------------------------
 queries = [
     b"SELECT * FROM Meter WHERE meterSerial IN ${serials}\1('A1','B2')",

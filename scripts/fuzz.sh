@@ -59,6 +59,8 @@ max_len() {
     fuzz_jsonunit) echo 16384 ;;
     fuzz_bpp) echo 4608 ;;
     fuzz_xlsx) echo 65536 ;; # a whole small workbook
+    # The default standard set is 4.5 KB; hex images span many records.
+    fuzz_testpoints | fuzz_intelhex) echo 8192 ;;
     *) echo 4096 ;;
     esac
 }

@@ -1,6 +1,7 @@
 #include "app/KelmPreferencesFile.h"
 
 #include "core/AtomicFileWrite.h"
+#include "core/JsonKeyCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +20,12 @@ KelmPreferences KelmPreferencesFile::read(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return KelmPreferences();
+    const QByteArray text = file.readAll();
+    // Qt's parser leaks on a repeated key: such a file is not ours as written.
+    if (JsonKeyCheck::hasRepeatedKey(text))
+        return KelmPreferences();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return KelmPreferences();
     return KelmPreferences(document.object());

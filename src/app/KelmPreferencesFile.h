@@ -16,7 +16,7 @@ public:
     static QString defaultPath();
 
     // The preferences of the file; the defaults when it is missing,
-    // unreadable or not a JSON object.
+    // unreadable, not a JSON object or repeats a key in an object.
     static KelmPreferences read(const QString& path);
 
     // The indented JSON text of the preferences; code 0, or 1 with the

@@ -1,6 +1,8 @@
 #include "records/KelmTags.h"
 
 #include <QDebug>
+#include "core/JsonKeyCheck.h"
+
 #include <QFile>
 #include <QJsonDocument>
 
@@ -33,7 +35,11 @@ KelmTags KelmTags::loadFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return KelmTags();
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QByteArray text = file.readAll();
+    // Qt's parser leaks on a repeated key: such a file is not ours as written.
+    if (JsonKeyCheck::hasRepeatedKey(text))
+        return KelmTags();
+    const QJsonDocument document = QJsonDocument::fromJson(text);
     return KelmTags(QJsonValue(document.object()));
 }
 

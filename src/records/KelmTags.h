@@ -16,7 +16,8 @@ public:
     explicit KelmTags(const QJsonValue& value);
 
     // The tag list of a tags.json file; a missing, unreadable or unparsable
-    // file gives an empty list without a message.
+    // file, or one that repeats a key in an object, gives an empty list
+    // without a message.
     static KelmTags loadFile(const QString& path);
 
     QJsonObject toJson() const;

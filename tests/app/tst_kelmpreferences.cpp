@@ -394,6 +394,11 @@ void TestKelmPreferences::fileReadAndWrite()
     broken.write("{\"userName\": ");
     broken.close();
     QCOMPARE(KelmPreferencesFile::read(path), KelmPreferences());
+    // A repeated key, which Qt's parser reads with a leak, is not read either.
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("{\"userName\": \"Tech One\", \"customExports\": [], \"customExports\": []}");
+    broken.close();
+    QCOMPARE(KelmPreferencesFile::read(path), KelmPreferences());
 
     KelmPreferences p(fixture("userPrefs_1_0_1.json"));
     bool written = false;

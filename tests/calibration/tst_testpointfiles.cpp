@@ -17,6 +17,7 @@ private slots:
     void load();
     void missingFiles();
     void listing();
+    void saveLoadRoundTrip_data();
     void saveLoadRoundTrip();
     void failedSaveKeepsFile();
     void setNames_data();
@@ -131,6 +132,11 @@ void TestTestPointFiles::load_data()
     QTest::newRow("blank line") << header + "\r\n1,2,3,4\r\n" << 4 << shortLine << QVector<QStringList>();
     QTest::newRow("quoted comma") << header + "\"1,5\",2,,4\r\n" << 0 << QString()
                                   << QVector<QStringList>{{"1,5", "2", "", "4"}};
+    // An empty first value is a field of its own, not dropped with the columns shifted left.
+    QTest::newRow("empty first value") << header + ",5.0,5,3\r\n" << 0 << QString()
+                                       << QVector<QStringList>{{"", "5.0", "5", "3"}};
+    QTest::newRow("two empty first values, one too many") << header + ",,1,2,3\r\n,,,4\r\n" << 0 << QString()
+                                                          << QVector<QStringList>{{"", "", "", "4"}};
     QTest::newRow("NUL ends a line") << header + QByteArray("1,2,3,4\0,9\r\n", 12) << 0 << QString()
                                      << QVector<QStringList>{{"1", "2", "3", "4"}};
     QTest::newRow("escaped line ends") << QByteArray("Voltage,Current,Seconds,Iterations\\r\n1,2\\r,3,4\\n\r\n")
@@ -186,18 +192,30 @@ void TestTestPointFiles::listing()
     QCOMPARE(files.loadTestPointFile(files.filePath(QStringLiteral("X.CSV"))).result.errorCode, 4);
 }
 
+void TestTestPointFiles::saveLoadRoundTrip_data()
+{
+    QTest::addColumn<QVector<QStringList>>("rows");
+    QTest::addColumn<QByteArray>("lines");
+
+    QTest::newRow("numbers") << QVector<QStringList>{{"120.5", "2.54321", "0", "60", "A", "5", "3"},
+                                                     {"1234.5", "0.30000000000000004", "-60", "50", "s", "1", "1"}}
+                             << QByteArray("120.5,2.54321,0,60,A,5,3\r\n"
+                                           "1234.5,0.30000000000000004,-60,50,s,1,1\r\n");
+    // A value loaded from a quoted field keeps its comma and its row.
+    QTest::newRow("value with a comma") << QVector<QStringList>{{"1,5", "2", "", "60", "S", "5", "3"}}
+                                        << QByteArray("\"1,5\",2,,60,S,5,3\r\n");
+}
+
 void TestTestPointFiles::saveLoadRoundTrip()
 {
+    QFETCH(QVector<QStringList>, rows);
+    QFETCH(QByteArray, lines);
     QTemporaryDir dir;
     const TestPointFiles files = TestPointFiles::standardValidation(dir.path());
     QVERIFY(files.createDefaultTestPointFile().isOk());
-    const QVector<QStringList> rows{{"120.5", "2.54321", "0", "60", "A", "5", "3"},
-                                    {"1234.5", "0.30000000000000004", "-60", "50", "s", "1", "1"}};
     const QString path = files.filePath(QStringLiteral("Mine"));
     QVERIFY(files.saveTestPointFile(path, rows).isOk());
-    QCOMPARE(readAll(path), QByteArray("Voltage,Current,Phase,Frequency,Element,Seconds,Itter\r\n"
-                                       "120.5,2.54321,0,60,A,5,3\r\n"
-                                       "1234.5,0.30000000000000004,-60,50,s,1,1\r\n"));
+    QCOMPARE(readAll(path), QByteArray("Voltage,Current,Phase,Frequency,Element,Seconds,Itter\r\n") + lines);
     const TestPointFiles::Loaded loaded = files.loadTestPointFile(path);
     QVERIFY(loaded.result.isOk());
     QCOMPARE(loaded.rows, rows);

@@ -111,6 +111,8 @@ void TestTags::files_data()
     QTest::newRow("array") << QByteArray("[{\"a\": {}}]") << 0;
     QTest::newRow("not JSON") << QByteArray("{\"a\": {\"Meter\": [\"1\"]}") << 0;
     QTest::newRow("valid") << QByteArray("{\"a\": {\"Meter\": [\"1\"]}, \"b\": {}}") << 2;
+    // Qt's parser would keep one and leak the other.
+    QTest::newRow("repeated tag") << QByteArray("{\"a\": {\"Meter\": [\"1\"]}, \"a\": {\"Ct\": [\"2\"]}}") << 0;
 }
 
 void TestTags::files()

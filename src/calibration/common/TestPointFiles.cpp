@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
@@ -129,14 +128,26 @@ QStringList TestPointFiles::splitLine(QByteArray line)
 {
     line = cutAtNul(line);
     line.replace("\\r", "").replace("\\n", "").replace('\r', "").replace('\n', "").replace(' ', "");
-    static const QRegularExpression field(QStringLiteral("(?:,|^|\\n)(?:\"(.*?)\")|(?:,|^|\\n)([^\",\\n]*)"));
+    // Fields end at commas outside quotes. A field that opens with a quote
+    // and closes it is the text between them, commas included; any other
+    // field is its text up to its first quote.
     QStringList fields;
-    auto it = field.globalMatch(QString::fromLatin1(line));
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        fields.append(m.captured(2).size() > m.captured(1).size() ? m.captured(2) : m.captured(1));
+    int at = 0;
+    for (;;) {
+        int end = line.indexOf(',', at);
+        const int close = at < line.size() && line.at(at) == '"' ? line.indexOf('"', at + 1) : -1;
+        if (close >= 0) {
+            fields.append(QString::fromLatin1(line.mid(at + 1, close - at - 1)));
+            end = line.indexOf(',', close);
+        } else {
+            const int stop = end < 0 ? line.size() : end;
+            const int quote = line.indexOf('"', at);
+            fields.append(QString::fromLatin1(line.mid(at, (quote >= 0 && quote < stop ? quote : stop) - at)));
+        }
+        if (end < 0)
+            return fields;
+        at = end + 1;
     }
-    return fields;
 }
 
 TestPointFiles::Loaded TestPointFiles::loadTestPointFile(const QString& path) const
@@ -182,8 +193,13 @@ TestPointFiles::Loaded TestPointFiles::loadTestPointFile(const QString& path) co
 ErrorCodeString TestPointFiles::saveTestPointFile(const QString& path, const QVector<QStringList>& rows) const
 {
     QByteArray text = testPointColumns.join(QLatin1Char(',')).toUtf8() + kCrLf;
-    for (const QStringList& row : rows)
-        text += row.join(QLatin1Char(',')).toUtf8() + kCrLf;
+    for (const QStringList& row : rows) {
+        QStringList fields;
+        // A value holding a comma is quoted, as a load reads it back.
+        for (const QString& field : row)
+            fields.append(field.contains(QLatin1Char(',')) ? QLatin1Char('"') + field + QLatin1Char('"') : field);
+        text += fields.join(QLatin1Char(',')).toUtf8() + kCrLf;
+    }
     return writeWhole(path, text);
 }
 

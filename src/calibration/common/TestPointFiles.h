@@ -44,7 +44,8 @@ public:
     // order the file system gives.
     QStringList setNames() const;
     Loaded loadTestPointFile(const QString& path) const;
-    // Replaces the file only when the whole text is written.
+    // Replaces the file only when the whole text is written. A value that
+    // holds a comma is written quoted.
     ErrorCodeString saveTestPointFile(const QString& path, const QVector<QStringList>& rows) const;
 
     // A typed set name is used only as a plain file name.
