@@ -124,10 +124,15 @@ void KelmCore::_initialize()
 
     // Nothing is made in a data folder that cannot hold the database.
     const QString tooLong = DatabaseHandle::folderPathProblem(appDataPath());
+    // Archives is never reached through a link: one there loses its name
+    // alone, anything else is set aside, and a real folder is made.
+    QString archivesMade;
     if (!tooLong.isEmpty())
         initError = ErrorCodeString(103, tooLong);
-    else if (!QDir().mkpath(appDataFile(QStringLiteral("Archives"))))
+    else if (!(archivesMade = OwnFolder::make(appDataFile(QStringLiteral("Archives")))).isEmpty())
         initError = ErrorCodeString(103, QCoreApplication::translate("KelmCore", "Could not create default folders"));
+    if (!archivesMade.isEmpty())
+        qWarning().noquote() << Q_FUNC_INFO << archivesMade;
     if (!initError.isOk()) {
         qWarning().noquote() << Q_FUNC_INFO << initError.toString();
         // No database and no instruments, but the saved preferences are still
