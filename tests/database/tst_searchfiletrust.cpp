@@ -54,11 +54,12 @@ namespace {
 // where it mounts a small disk.
 const char* const kSmallDisk = "KELM_SMALL_DISK";
 
-// Runs the test function `function` again in a child of this program in a
-// mount namespace of its own (root's, or a user namespace's where the
-// system allows one), which mounts a small tmpfs at a folder of this run;
-// the test passes, fails or is skipped as the child's run is.
-void runOnASmallDisk(const char* function)
+// Runs the row `row` of the test function `function` again in a child of
+// this program in a mount namespace of its own (root's, or a user
+// namespace's where the system allows one), which mounts a small tmpfs at a
+// folder of this run; the test passes, fails or is skipped as the child's
+// run is.
+void runOnASmallDisk(const char* function, const char* row)
 {
     QTemporaryDir disk;
     QVERIFY(disk.isValid());
@@ -71,7 +72,8 @@ void runOnASmallDisk(const char* function)
     if (::geteuid() != 0)
         arguments << QStringLiteral("--map-root-user");
     arguments << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private")
-              << QCoreApplication::applicationFilePath() << QString::fromLatin1(function);
+              << QCoreApplication::applicationFilePath()
+              << QStringLiteral("%1:%2").arg(QString::fromLatin1(function), QString::fromUtf8(row));
     child.start(QStringLiteral("unshare"), arguments);
     if (!child.waitForStarted(10000))
         QSKIP("unshare cannot be run here: no mount namespace of the test's own, no small disk");
@@ -83,7 +85,8 @@ void runOnASmallDisk(const char* function)
     if (skipped.hasMatch())
         QSKIP(qPrintable(skipped.captured(1).trimmed()));
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-    QVERIFY2(output.contains(QStringLiteral("PASS   : TestSearchFileTrust::%1()").arg(QString::fromLatin1(function))),
+    QVERIFY2(output.contains(QStringLiteral("PASS   : TestSearchFileTrust::%1(%2)")
+                                 .arg(QString::fromLatin1(function), QString::fromUtf8(row))),
              qPrintable(output));
 }
 
@@ -2157,12 +2160,24 @@ private slots:
     // takes the margin kept for the saves, gives back what it made (the
     // file and its journal cut to nothing) and says why; the searches run
     // their templates, the saves commit, and the making waits for room.
+    void fullDiskGivesTheSearchFileBack_data()
+    {
+        QTest::addColumn<QByteArray>("size");
+        QTest::addColumn<int>("meterCount");
+        // The making gets part of the way (the whole file would not fit).
+        QTest::newRow("room for a part") << QByteArray("8m") << 12000;
+        // Less room than the margin from the start.
+        QTest::newRow("less than the margin") << QByteArray("1600k") << 2000;
+    }
+
     void fullDiskGivesTheSearchFileBack()
     {
+        QFETCH(QByteArray, size);
+        QFETCH(int, meterCount);
         const QString disk = qEnvironmentVariable(kSmallDisk);
         if (disk.isEmpty())
-            return runOnASmallDisk(QTest::currentTestFunction());
-        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=8m,mode=0700") != 0)
+            return runOnASmallDisk(QTest::currentTestFunction(), QTest::currentDataTag());
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=" + size + ",mode=0700") != 0)
             QSKIP(qPrintable(QStringLiteral("No tmpfs can be mounted here: %1")
                                  .arg(QString::fromLocal8Bit(std::strerror(errno)))));
         const QString path = QDir(disk).filePath(QStringLiteral("kelm.db"));
@@ -2179,12 +2194,11 @@ private slots:
         {
             DatabaseHandle db(path);
             QCOMPARE(db.initDatabase().errorCode, 0);
-            QCOMPARE(db.saveMeters(meters(QStringLiteral("M"), 12000)).errorCode, 0);
+            QCOMPARE(db.saveMeters(meters(QStringLiteral("M"), meterCount)).errorCode, 0);
         }
         LocalSearch::useSearchFile(path);
         const qint64 margin = BuildRoom(path).margin();
         const qint64 freeBefore = BuildRoom::freeBytes(disk);
-        QVERIFY2(freeBefore > margin, "the disk leaves the making no room at all");
         LogCapture log;
         {
             BackgroundBuilder builder(path, LocalSearch::build());
@@ -2193,7 +2207,10 @@ private slots:
             QVERIFY2(log.contains(QStringLiteral("it gave back")), qPrintable(log.messages().join(QLatin1Char('\n'))));
             QCOMPARE(QFileInfo(searchFile).size(), 0);
             QCOMPARE(QFileInfo(SearchFileCheck::journalOf(searchFile)).size(), 0);
-            QVERIFY(BuildRoom::freeBytes(disk) >= margin);
+            // The margin kept, or (on a disk that had less) the room there was.
+            const qint64 freeAfter = BuildRoom::freeBytes(disk);
+            QVERIFY2(freeAfter >= qMin(margin, freeBefore - 16 * SearchFileCheck::kPageSize),
+                     qPrintable(QStringLiteral("%1 bytes free of %2 before").arg(freeAfter).arg(freeBefore)));
             QCOMPARE(builder.percent(), -1);
 
             // The saves have the room: their rows are read through the templates.
