@@ -126,10 +126,15 @@ void KelmCore::_initialize()
     const QString tooLong = DatabaseHandle::folderPathProblem(appDataPath());
     // Archives is never reached through a link: one there loses its name
     // alone, anything else is set aside, and a real folder is made.
+    const QString archives = appDataFile(QStringLiteral("Archives"));
+    const QString archivesFound = tooLong.isEmpty() ? OwnFolder::problem(archives) : QString();
+    if (!archivesFound.isEmpty() && archivesFound != QLatin1String("missing"))
+        qWarning().noquote() << Q_FUNC_INFO << archives << "is not a folder of the program's own (" + archivesFound
+                                                       + "): a link loses its name, anything else is set aside";
     QString archivesMade;
     if (!tooLong.isEmpty())
         initError = ErrorCodeString(103, tooLong);
-    else if (!(archivesMade = OwnFolder::make(appDataFile(QStringLiteral("Archives")))).isEmpty())
+    else if (!(archivesMade = OwnFolder::make(archives)).isEmpty())
         initError = ErrorCodeString(103, QCoreApplication::translate("KelmCore", "Could not create default folders"));
     if (!archivesMade.isEmpty())
         qWarning().noquote() << Q_FUNC_INFO << archivesMade;
