@@ -23,6 +23,26 @@ bool isPlainFile(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Every folder from `root` down to `folder` is a folder of the program's
+// own: a file copied there is not written through a link.
+bool ownBelow(const QString& root, const QString& folder)
+{
+    const QString relative = QDir(root).relativeFilePath(folder);
+    if (relative.startsWith(QLatin1String("..")))
+        return false;
+    QString at = root;
+    if (!OwnFolder::isOwn(at))
+        return false;
+    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        at = QDir(at).filePath(part);
+        if (!OwnFolder::isOwn(at))
+            return false;
+    }
+    return true;
+}
+
 QString archiveName()
 {
     return QStringLiteral("archiveDb-%1.db").arg(QDateTime::currentMSecsSinceEpoch());
@@ -34,12 +54,16 @@ bool KelmCore::takeOldDatabase(const QString& dbPath)
 {
     const QDir appData(appDataPath());
     const QDir archives(appData.filePath(QStringLiteral("Archives")));
-    QDir().mkpath(archives.path());
-    // A copy is checked before it becomes kelm.db; the old file is never opened.
-    const QString copy = archives.filePath(QStringLiteral("migrating-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-    QFile::remove(copy);
-    if (!QFile::copy(dbPath, copy))
+    if (!OwnFolder::make(archives.path()).isEmpty())
         return false;
+    // A copy is checked before it becomes kelm.db; the old file is never opened.
+    const QString copyName = QStringLiteral("migrating-%1.db").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString copy = archives.filePath(copyName);
+    const QString copied = OwnFolder::copyInto(dbPath, archives.path(), copyName);
+    if (!copied.isEmpty()) {
+        qWarning().noquote() << Q_FUNC_INFO << copied;
+        return false;
+    }
     const QString current = appData.filePath(QStringLiteral("kelm.db"));
     QString target = QFile::exists(current) ? archives.filePath(archiveName()) : current;
     const ErrorCodeString checked = UntrustedDatabaseCheck::check(copy);
@@ -107,7 +131,8 @@ void KelmCore::migrateFromOldPaths()
                 // A file of a subfolder needs that folder under Archives; it
                 // stays (and so does the old folder) when it is missing.
                 const QString target = archives.filePath(oldArchives.relativeFilePath(entry));
-                if (QFile::copy(entry, target))
+                if (ownBelow(archives.path(), QFileInfo(target).path())
+                    && OwnFolder::copyInto(entry, QFileInfo(target).path(), QFileInfo(target).fileName()).isEmpty())
                     QFile::remove(entry);
                 else
                     allMoved = false;

@@ -249,10 +249,20 @@ void KelmCore::_initialize()
 
     // Nothing is made in a data folder that cannot hold the database.
     const QString tooLong = DatabaseHandle::folderPathProblem(appDataPath());
+    // Archives is never reached through a link: one there loses its name
+    // alone, anything else is set aside, and a real folder is made.
+    const QString archives = appDataFile(QStringLiteral("Archives"));
+    const QString archivesFound = tooLong.isEmpty() ? OwnFolder::problem(archives) : QString();
+    if (!archivesFound.isEmpty() && archivesFound != QLatin1String("missing"))
+        qWarning().noquote() << Q_FUNC_INFO << archives << "is not a folder of the program's own (" + archivesFound
+                                                       + "): a link loses its name, anything else is set aside";
+    QString archivesMade;
     if (!tooLong.isEmpty())
         initError = ErrorCodeString(103, tooLong);
-    else if (!QDir().mkpath(appDataFile(QStringLiteral("Archives"))))
+    else if (!(archivesMade = OwnFolder::make(archives)).isEmpty())
         initError = ErrorCodeString(103, QCoreApplication::translate("KelmCore", "Could not create default folders"));
+    if (!archivesMade.isEmpty())
+        qWarning().noquote() << Q_FUNC_INFO << archivesMade;
     if (!initError.isOk()) {
         qWarning().noquote() << Q_FUNC_INFO << initError.toString();
         // No database and no instruments, but the saved preferences are still

@@ -1,6 +1,7 @@
 #include "database/BackgroundBuilder.h"
 
 #include "database/BuildProgress.h"
+#include "database/BuildRoom.h"
 #include "database/FileTraffic.h"
 #include "database/SqliteConnection.h"
 
@@ -57,6 +58,11 @@ ErrorCodeString mainDamage(SqliteConnection& db)
     if (checked.errorCode != 0 || answer == QLatin1String("ok"))
         return ErrorCodeString();
     return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("the check of its pages found: ") + answer);
+}
+
+bool isFull(const ErrorCodeString& result)
+{
+    return result.errorCode == 1000 + SQLITE_FULL;
 }
 
 } // namespace
@@ -208,6 +214,33 @@ void BackgroundBuilder::run()
         if (tidying_)
             --tidying;
     });
+    // The room the making keeps on the disk, for a structure that gives
+    // back what it made when it stops for room; what it owes is given back
+    // before anything else is made.
+    std::unique_ptr<BuildRoom> room;
+    if (build_.giveBack)
+        room = std::make_unique<BuildRoom>(dbPath_);
+    bool owesRoom = false;
+    ErrorCodeString owedFor;
+    const auto giveBack = [&](const ErrorCodeString& why) {
+        qint64 given = 0;
+        const ErrorCodeString back = db->giveBack(build_, &given);
+        owedFor = why;
+        if (isBusy(back))
+            return false;
+        owesRoom = false;
+        room->stopped(given);
+        const QString stop = QStringLiteral("BackgroundBuilder: making the %1 stopped for room (%2)")
+                                 .arg(build_.name, why.toString());
+        if (back.errorCode != 0)
+            qWarning().noquote() << stop + QStringLiteral(", and what it made could not be given back:")
+                                 << back.toString();
+        else
+            qWarning().noquote() << stop + QStringLiteral("; it gave back") << given
+                                 << "bytes, the searches read the rows without it, and it is made again once the "
+                                    "disk has room";
+        return true;
+    };
     for (;;) {
         while (held()) {
             if (!pause(5, false))
@@ -251,13 +284,42 @@ void BackgroundBuilder::run()
             woken_ = false;
         }
         const int fixed = fixedAmount.load();
+        const int pieceAmount = fixed > 0 ? fixed : amount;
         // A piece of upkeep on a whole structure: its failure leaves it whole.
         const bool tidyPiece = tidying_ && !resume;
+        // Stopped for room: nothing is made until the disk has room again
+        // (and what is owed is given back first).
+        if (room && (owesRoom || !room->mayBegin())) {
+            if (owesRoom && !giveBack(owedFor)) {
+                pause(kBusyPauseMs);
+                continue;
+            }
+            if (!room->mayBegin()) {
+                QMutexLocker lock(&mutex_);
+                while (!woken_ && !stopping_)
+                    wake_.wait(&mutex_);
+                if (stopping_)
+                    break;
+                resume = true;
+                continue;
+            }
+        }
         db->setMaking(true);
         StepBuild::Progress progress;
         QElapsedTimer took;
         took.start();
-        const ErrorCodeString result = db->runBuildStep(build_, fixed > 0 ? fixed : amount, resume, &progress);
+        ErrorCodeString result;
+        // A look (the first piece of a run) writes little, and nothing on a
+        // whole structure: the pieces that make or tidy are bounded.
+        const QString noRoom = room && !resume ? room->beforePiece(pieceAmount) : QString();
+        if (!noRoom.isEmpty()) {
+            result = ErrorCodeString(1000 + SQLITE_FULL, noRoom);
+        } else {
+            db->takeWrittenBytes();
+            result = db->runBuildStep(build_, pieceAmount, resume, &progress);
+            if (room && result.errorCode == 0)
+                room->pieceMade(pieceAmount, db->takeWrittenBytes());
+        }
         const qint64 ms = took.elapsed();
         if (isBusy(result)) {
             pause(kBusyPauseMs);
@@ -270,11 +332,12 @@ void BackgroundBuilder::run()
             QMutexLocker lock(&mutex_);
             if (stopping_)
                 break;
-            if (result.toString() != stopLogged)
+            // A stop for room is told with what it gave back.
+            if (result.toString() != stopLogged && !(room && isFull(result)))
                 qWarning().noquote() << "BackgroundBuilder:" << (tidyPiece ? "tidying" : "making") << "the" << build_.name
                                      << "stopped:" << result.toString();
             stopLogged = result.toString();
-            if (!tidyPiece)
+            if (!tidyPiece || (room && isFull(result)))
                 percent_ = -1;
             idle = true;
             // Searches that wait for the making's end go on.
@@ -312,6 +375,11 @@ void BackgroundBuilder::run()
             }
             making = !progress.whole;
         }
+        // What it made goes back to the disk (tried again at each wake while
+        // the file is busy), outside the builder's lock: the file's writers
+        // wake it meanwhile.
+        if (room && isFull(result))
+            owesRoom = !giveBack(result);
         BuildProgress::instance().report(build_.name, percent_.load());
         if (idle && result.errorCode == 0 && progress.tidy) {
             db->setMaking(false);

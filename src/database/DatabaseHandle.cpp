@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStandardPaths>
 
 using namespace dbhandle_detail;
 
@@ -42,6 +43,14 @@ QString& currentUserName()
     return name;
 }
 
+// The per-user data folder (where the meter-code table keeps its custom
+// file) can hold the program's files: one the program refuses gets none.
+bool dataFolderSound()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return folder.isEmpty() || DatabaseHandle::folderPathProblem(folder).isEmpty();
+}
+
 RecordKeyGenerator& keyGenerator()
 {
     static RecordKeyGenerator generator;
@@ -53,7 +62,8 @@ RecordKeyGenerator& keyGenerator()
 // --- Construction and connection ---------------------------------------
 
 DatabaseHandle::DatabaseHandle(const QString& dbPath, bool readOnly)
-    : dbPath_(dbPath)
+    : codeTables(dataFolderSound())
+    , dbPath_(dbPath)
     , readOnly_(readOnly)
 {
     ensureResources();

@@ -2,6 +2,7 @@
 
 #include "core/AtomicFileWrite.h"
 #include "database/FileLooks.h"
+#include "core/OwnFolder.h"
 #include "database/SqliteLibrary.h"
 
 #include <QCoreApplication>
@@ -28,10 +29,32 @@ namespace {
 const QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                               | QFileDevice::ReadUser | QFileDevice::WriteUser;
 
-// Room for the longest name the program gives a database file in its data
-// folder ("Archives/archiveDb-" + 13 digits + ".db" + a temporary suffix of
-// 7), with a margin.
-constexpr int kLongestFileName = 48;
+// The names every run opens through SQLite in the data folder: kelm.db and
+// its search file (their journals' "-journal" is within
+// SqliteLibrary::databasePathBytes()), and the super-journal of a commit to
+// both, "kelm.db-mj" + 9 hex digits, which SQLite reads back out of a
+// journal only when it fits its file layer's limit (8 bytes above the
+// database's).
+struct SqliteName
+{
+    const char* name;
+    int beyond; // bytes past databasePathBytes() the name may take
+};
+constexpr SqliteName kSqliteNames[] = {
+    {"kelm.db", 0},
+    {"kelm-search.db", 0},
+    {"kelm.db-mj012345678", 8},
+};
+// The longest name made there by plain calls, bound by the system's path
+// limit (PATH_MAX, 4096 with its NUL): the search file's journal set aside,
+// "kelm-search.db.foreign-<yyyyMMdd-HHmmss>-<n>-journal". The others are
+// shorter: "Archives/unknownDb-<ms>.db-journal", "Archives/networkSync-<ms>.db",
+// "Temp/tmpDb-<ms>.db.XXXXXX-journal", "Logs/Log_<yyyy-MM-dd_HH-mm-ss_zzz>.log",
+// "userPrefs.json" and "CustomHlnCodes.csv" with a temporary suffix of 7.
+// The copies made through SQLite below Archives and Temp check their own
+// path when they are made.
+constexpr const char* kLongestPlainName = "kelm-search.db.foreign-20270101-000000-99-journal";
+constexpr int kPathMax = 4096;
 
 QString unknownSchema(const QString& reason)
 {
@@ -142,9 +165,12 @@ ErrorCodeString DatabaseHandle::quickCheck()
 
 QString DatabaseHandle::folderPathProblem(const QString& folder)
 {
-    const int bytes = QDir(folder).absolutePath().toUtf8().size();
+    const int bytes = QFile::encodeName(QDir(folder).absolutePath()).size();
     const int longest = SqliteLibrary::databasePathBytes();
-    if (bytes + 1 + kLongestFileName <= longest)
+    bool fits = bytes + 1 + int(qstrlen(kLongestPlainName)) < kPathMax;
+    for (const SqliteName& name : kSqliteNames)
+        fits = fits && bytes + 1 + int(qstrlen(name.name)) <= longest + name.beyond;
+    if (fits)
         return QString();
     return QCoreApplication::translate("DatabaseHandle",
                                        "The data folder %1 cannot hold the database: its path is %2 bytes long, and "
@@ -284,17 +310,21 @@ ErrorCodeString DatabaseHandle::archiveDatabase(const QString& folder, QString* 
 {
     if (plainCopy)
         *plainCopy = false;
-    QDir().mkpath(folder);
-    const QString target = QDir(folder).filePath(
-        QStringLiteral("archiveDb-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+    // Never through a link at the folder's name: one there loses its name
+    // alone, and a real folder is made.
+    const QString own = OwnFolder::make(folder);
+    if (!own.isEmpty())
+        return ErrorCodeString(100, QStringLiteral("Could not archive database: ") + own);
+    const QString name = QStringLiteral("archiveDb-%1.db").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString target = QDir(folder).filePath(name);
     ErrorCodeString result = backupDatabase(target, true);
     close();
     if (result.errorCode == 1000 + SQLITE_NOTADB) {
         // No database SQLite can read: nobody commits to it through SQLite.
         QMutexLocker lock(&dbMutex());
-        if (!QFile::copy(dbPath_, target))
-            return ErrorCodeString(100, QStringLiteral("Could not archive database to ") + target);
-        QFile::setPermissions(target, kPrivateFile);
+        const QString copied = OwnFolder::copyInto(dbPath_, folder, name);
+        if (!copied.isEmpty())
+            return ErrorCodeString(100, QStringLiteral("Could not archive database to %1: %2").arg(target, copied));
         if (plainCopy)
             *plainCopy = true;
         result = ErrorCodeString();
@@ -310,23 +340,27 @@ ErrorCodeString DatabaseHandle::archiveDatabase(const QString& folder, QString* 
 ErrorCodeString DatabaseHandle::setAsideDatabase(const QString& folder, QString* setAsidePath)
 {
     close();
-    QDir().mkpath(folder);
-    const QString target = QDir(folder).filePath(
-        QStringLiteral("unknownDb-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+    const QString own = OwnFolder::make(folder);
+    if (!own.isEmpty())
+        return ErrorCodeString(100, QStringLiteral("Could not move %1: %2").arg(dbPath_, own));
+    const QString name = QStringLiteral("unknownDb-%1.db").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString target = QDir(folder).filePath(name);
     QMutexLocker lock(&dbMutex());
-    if (QFileInfo::exists(target))
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return ErrorCodeString(100, QStringLiteral("Could not move %1 to %2").arg(dbPath_, target));
     // What SQLite would take for this file's journal goes with it, never to
-    // the file that takes its place: all of them move, or none.
+    // the file that takes its place: all of them move, or none. Each goes
+    // into the folder as it was found, never through a link put there.
     QStringList moved;
     for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QString()}) {
-        if (!suffix.isEmpty() && !QFileInfo::exists(dbPath_ + suffix))
+        if (!suffix.isEmpty() && !QFileInfo::exists(dbPath_ + suffix) && !QFileInfo(dbPath_ + suffix).isSymLink())
             continue;
-        if (!QFile::rename(dbPath_ + suffix, target + suffix)) {
+        const QString failed = OwnFolder::moveInto(dbPath_ + suffix, folder, name + suffix);
+        if (!failed.isEmpty()) {
             for (const QString& back : qAsConst(moved))
                 QFile::rename(target + back, dbPath_ + back);
-            return ErrorCodeString(100,
-                                   QStringLiteral("Could not move %1 to %2").arg(dbPath_ + suffix, target + suffix));
+            return ErrorCodeString(100, QStringLiteral("Could not move %1 to %2: %3")
+                                            .arg(dbPath_ + suffix, target + suffix, failed));
         }
         moved.append(suffix);
     }

@@ -2,8 +2,10 @@
 
 #include "database/DatabaseHandleInternal.h"
 #include "database/SqliteConnection.h"
+#include "database/SqliteLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QTemporaryFile>
@@ -44,7 +46,17 @@ ErrorCodeString DatabaseHandle::backupDatabase(const QString& target, bool priva
             return opened;
     }
     const QFileInfo info(target);
-    QTemporaryFile copy(info.dir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
+    const QString work = info.dir().filePath(info.fileName() + QStringLiteral(".XXXXXX"));
+    // The copy is made under the work name through SQLite, which takes no
+    // longer path.
+    const int bytes = QFile::encodeName(QDir(work).absolutePath()).size();
+    if (bytes > SqliteLibrary::databasePathBytes())
+        return ErrorCodeString(3, QStringLiteral("Cannot copy the database to %1: its copy's path of %2 bytes passes "
+                                                 "the %3 bytes that SQLite takes for a path")
+                                      .arg(target)
+                                      .arg(bytes)
+                                      .arg(SqliteLibrary::databasePathBytes()));
+    QTemporaryFile copy(work);
     if (!copy.open())
         return ErrorCodeString(3, QStringLiteral("Could not create a file beside ") + target);
     copy.close();

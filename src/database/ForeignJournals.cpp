@@ -1,5 +1,7 @@
 #include "database/ForeignJournals.h"
 
+#include "core/OwnFolder.h"
+
 #include "database/FileLooks.h"
 #include "database/SqliteConnection.h"
 #include "database/SqliteFileGuard.h"
@@ -184,12 +186,14 @@ char firstByte(const QString& path)
 bool moveAside(ForeignJournals::Result& result, const QString& from, const QString& folder, const QString& stem,
                const QString& suffix, ForeignJournals::Why why)
 {
-    QDir().mkpath(folder);
+    // Archives is a folder of the program's own: nothing goes through a link
+    // at its name.
+    const QString made = OwnFolder::make(folder);
     const QString to = freeName(folder, stem, suffix);
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+    const QString moved = made.isEmpty() ? OwnFolder::moveInto(from, folder, QFileInfo(to).fileName()) : made;
+    if (!moved.isEmpty()) {
         result.error = QStringLiteral("Could not move %1 to %2: %3")
-                           .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to),
-                                QString::fromLocal8Bit(std::strerror(errno)));
+                           .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), moved);
         return false;
     }
     result.setAside.append(ForeignJournals::SetAside{from, to, why});

@@ -188,6 +188,12 @@ public:
     void setNoCompanion(bool none) { noCompanion_ = none; }
     // VACUUM, outside a transaction.
     ErrorCodeString compact();
+    // What `build` made given back (StepBuild::giveBack), outside a
+    // transaction; `given` gets its bytes.
+    ErrorCodeString giveBack(const StepBuild& build, qint64* given);
+    // The bytes of pages this connection wrote to its files since the last
+    // call (SQLITE_DBSTATUS_CACHE_WRITE).
+    qint64 takeWrittenBytes();
 
     // Result column names of the first statement of `sql`, without running it.
     // `error` receives SQLite's message when the text does not compile.

@@ -149,3 +149,33 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
         companion_->ended(result.errorCode == 0);
     return result;
 }
+
+ErrorCodeString SqliteConnection::giveBack(const StepBuild& build, qint64* given)
+{
+    *given = 0;
+    if (!db_)
+        return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("The connection is not open"));
+    if (!build.giveBack)
+        return ErrorCodeString();
+    if (!sqlite3_get_autocommit(db_))
+        return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("A transaction is open"));
+    return build.giveBack(db_, given);
+}
+
+qint64 SqliteConnection::takeWrittenBytes()
+{
+    if (!db_)
+        return 0;
+    int pages = 0;
+    int highest = 0;
+    sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_WRITE, &pages, &highest, 1);
+    // The search file has pages of 4096 bytes; kelm.db's may be larger
+    // (counted so for both) or smaller (counted high).
+    qint64 pageBytes = 4096;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA main.page_size", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        pageBytes = qMax(pageBytes, qint64(sqlite3_column_int64(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return qint64(pages) * pageBytes;
+}

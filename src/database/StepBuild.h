@@ -40,4 +40,9 @@ struct StepBuild
     // transaction of `db`. `resume`: the first piece of this run, which
     // first checks what an earlier run (or another program) left.
     std::function<ErrorCodeString(sqlite3* db, int amount, bool resume, Progress* progress)> step;
+    // Set for a structure that keeps room on its disk (BuildRoom): what the
+    // making made is given back when it stops for room (a piece that found
+    // too little room, or the disk full), outside a transaction of `db`;
+    // `given` gets the bytes given back.
+    std::function<ErrorCodeString(sqlite3* db, qint64* given)> giveBack;
 };

@@ -247,6 +247,28 @@ bool hotLooking(const QString& journal)
     return !bytes.isEmpty() && bytes.at(0) != 0;
 }
 
+// XDG_DATA_HOME set so that the data folder, <root>/ddd.../ddd.../Kelmworks,
+// is `bytes` long; the folder made.
+void setLongDataFolder(const QString& root, int bytes)
+{
+    QString home = root;
+    const int wanted = bytes - int(qstrlen("/Kelmworks"));
+    while (home.toUtf8().size() < wanted)
+        home += QLatin1Char('/') + QString(qMin(100, wanted - home.toUtf8().size() - 1), QLatin1Char('d'));
+    QDir().mkpath(home + QStringLiteral("/Kelmworks"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+}
+
+// A data folder the user cannot write, where Archives cannot be made (what
+// stands at its name would be set aside); a start as a user who is not
+// root meets it so (WithoutFileOverride).
+struct UnwritableDataFolder
+{
+    const QByteArray name = QFile::encodeName(appData());
+    UnwritableDataFolder() { ::chmod(name.constData(), 0500); }
+    ~UnwritableDataFolder() { ::chmod(name.constData(), 0700); }
+};
+
 QStringList setAside(const QString& name)
 {
     return QDir(appData()).entryList({name + QStringLiteral(".foreign-*")}, QDir::AllEntries | QDir::System);
@@ -447,7 +469,9 @@ private slots:
         QTest::newRow("a folder at the journal's name") << "folder" << "is not a file (a folder)";
         QTest::newRow("another program holds kelm.db") << "held" << "another program holds it";
         QTest::newRow("a journal the user cannot open") << "journal" << "cannot be opened";
-        QTest::newRow("a data path of 500 bytes") << "long path" << "cannot hold the database";
+        QTest::newRow("a data path of 500 bytes") << "long path 500" << "cannot hold the database";
+        // The search file's journal would pass SQLite's limit by a byte.
+        QTest::newRow("a data path of 490 bytes") << "long path 490" << "cannot hold the database";
         QTest::newRow("kelm.db a link to the file elsewhere")
             << "link" << "it is a link (to |put the file itself at that name in place of the link";
         QTest::newRow("the user's own kelm.db, read-only")
@@ -479,15 +503,11 @@ private slots:
         const auto restoreHome = qScopeGuard([&dataHome] { qputenv("XDG_DATA_HOME", dataHome); });
         QTemporaryDir longRoot;
         QString named = path;
-        if (cause == QLatin1String("long path")) {
-            // <root>/ddd.../ddd.../Kelmworks of 500 bytes.
-            QString home = longRoot.path();
-            const int wanted = 500 - int(qstrlen("/Kelmworks"));
-            while (home.toUtf8().size() < wanted)
-                home += QLatin1Char('/') + QString(qMin(100, wanted - home.toUtf8().size() - 1), QLatin1Char('d'));
-            QVERIFY(QDir().mkpath(home + QStringLiteral("/Kelmworks")));
-            qputenv("XDG_DATA_HOME", QFile::encodeName(home));
-            QCOMPARE(KelmCore::appDataPath().toUtf8().size(), 500);
+        const bool longPath = cause.startsWith(QLatin1String("long path"));
+        if (longPath) {
+            const int bytes = cause.section(QLatin1Char(' '), 2).toInt();
+            setLongDataFolder(longRoot.path(), bytes);
+            QCOMPARE(KelmCore::appDataPath().toUtf8().size(), bytes);
             path = appData(QStringLiteral("kelm.db"));
             QVERIFY(QFile::rename(shortPath, path));
             named = appData();
@@ -612,9 +632,11 @@ private slots:
         if (journalFile)
             QCOMPARE(readFile(journal), journalBefore);
         QVERIFY(archives().isEmpty());
-        // Nor was anything made in a data folder SQLite cannot use.
-        if (cause == QLatin1String("long path"))
-            QCOMPARE(QDir(appData()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+        // Nor was anything made in a data folder SQLite cannot use: no
+        // folder, no search file, no meter-code file.
+        if (longPath)
+            QCOMPARE(QDir(appData()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                     QStringList{QStringLiteral("kelm.db")});
 
         // The cause gone: the other program commits, the journal (the
         // user's again) rolls its commit back, the data folder is where it was.
@@ -627,7 +649,7 @@ private slots:
             QVERIFY(QFile::remove(journal));
         if (cause == QLatin1String("folder"))
             QVERIFY(QDir().rmdir(journal));
-        if (cause == QLatin1String("long path")) {
+        if (longPath) {
             QVERIFY(QFile::rename(path, shortPath));
             qputenv("XDG_DATA_HOME", dataHome);
             path = shortPath;
@@ -886,6 +908,90 @@ private slots:
         }
     }
 
+    // A data folder of 480 bytes holds every file the start makes (kelm.db
+    // of 488 bytes, its search file, their journals): the start goes on, the
+    // search tables are made and a save commits.
+    void longDataFolderHoldsTheDatabase()
+    {
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const auto restoreHome = qScopeGuard([&dataHome] { qputenv("XDG_DATA_HOME", dataHome); });
+        QTemporaryDir longRoot;
+        setLongDataFolder(longRoot.path(), 480);
+        QCOMPARE(appData().toUtf8().size(), 480);
+        const QString path = appData(QStringLiteral("kelm.db"));
+        {
+            Harness h;
+            QVERIFY2(h.core->initializationError().isOk(), qPrintable(h.core->initializationError().toString()));
+            DatabaseHandle db(path);
+            QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 30000);
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("LONG-1"), 1)).errorCode, 0);
+            bool local = false;
+            QCOMPARE(meterSerials(QStringLiteral("LONG-"), &local), QStringList{QStringLiteral("LONG-1")});
+            QVERIFY(local);
+        }
+        QVERIFY(QFileInfo(appData(QStringLiteral("Archives"))).isDir());
+        QVERIFY(QFileInfo(appData(QStringLiteral("CustomHlnCodes.csv"))).isFile());
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+    }
+
+    // What stands at Archives' name and is not a folder of the user's own
+    // is never written through: a link loses its name alone (what it leads
+    // to stays as it was), anything else is set aside, and the archive of
+    // an older kelm.db (and the file of an unknown schema set aside) lands
+    // in a real Archives folder.
+    void archivesFolderNeverFollowed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("link to Documents, older kelm.db") << "link" << "4.1.1r";
+        QTest::newRow("link to Documents, newer kelm.db") << "link" << "UPDATE Version SET schemaVersion = '5.0.0r';";
+        QTest::newRow("FIFO") << "fifo" << "4.1.1r";
+        QTest::newRow("file") << "file" << "4.1.1r";
+        QTest::newRow("another user's folder") << "other's folder" << "4.1.1r";
+    }
+
+    void archivesFolderNeverFollowed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, sql);
+        if (kind == QLatin1String("other's folder") && ::geteuid() != 0)
+            QSKIP("Only root makes a folder of another user");
+        const QString path = appData(QStringLiteral("kelm.db"));
+        {
+            DatabaseHandle db(path);
+            if (sql.startsWith(QLatin1String("4."))) {
+                QFile(path).open(QIODevice::WriteOnly);
+                QCOMPARE(db.querySqlite3(fixture(sql), nullptr).errorCode, 0);
+            } else {
+                QCOMPARE(db.initDatabase().errorCode, 0);
+                QCOMPARE(db.querySqlite3(sql, nullptr).errorCode, 0);
+            }
+        }
+        const QByteArray before = readFile(path);
+        Documents documents;
+        const QStringList documentNames = QDir(documents.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QString folder = appData(QStringLiteral("Archives"));
+        QVERIFY(makeThing(kind, folder, documents.path()));
+
+        Harness h;
+        QVERIFY2(h.core->initializationError().isOk(), qPrintable(h.core->initializationError().toString()));
+        QVERIFY(documents.whole());
+        QCOMPARE(QDir(documents.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), documentNames);
+        QVERIFY2(OwnFolder::isOwn(folder), qPrintable(OwnFolder::problem(folder)));
+        const QStringList made = archives();
+        QCOMPARE(made.filter(QRegularExpression(QStringLiteral("^archiveDb-[0-9]+\\.db$"))).size(), 1);
+        const QStringList moved = made.filter(QRegularExpression(QStringLiteral("^unknownDb-[0-9]+\\.db$")));
+        QCOMPARE(moved.size(), sql.startsWith(QLatin1String("4.")) ? 0 : 1);
+        if (!moved.isEmpty())
+            QCOMPARE(readFile(QDir(folder).filePath(moved.first())), before);
+        const QStringList aside = setAside(QStringLiteral("Archives"));
+        QCOMPARE(aside.size(), kind == QLatin1String("link") ? 0 : 1);
+        if (!aside.isEmpty())
+            QCOMPARE(kindOf(appData(aside.first())), kind == QLatin1String("other's folder") ? QStringLiteral("folder") : kind);
+        DatabaseHandle db(path);
+        QCOMPARE(db.getSchemaVersion(), DatabaseHandle::CURRENT_SCHEMA_VERSION);
+    }
+
     // Archives cannot be made: the core still publishes the saved preferences
     // and runs its snapshots, shows the error, refuses the gated requests and
     // leaves the saved instruments on disk as they were.
@@ -896,9 +1002,11 @@ private slots:
         saved.savedUnits = {unit(OrvaneDevice::TRENNIC, QStringLiteral("127.60.9.1"))};
         QVERIFY(KelmPreferencesFile::write(appData(QStringLiteral("userPrefs.json")), saved).isOk());
         const QByteArray file = readFile(appData(QStringLiteral("userPrefs.json")));
-        writeFile(appData(QStringLiteral("Archives")), "not a folder");
+        UnwritableDataFolder unwritable;
+        auto asUser = std::make_unique<WithoutFileOverride>();
 
         Harness h;
+        asUser.reset();
         QCOMPARE(h.core->initializationError().errorCode, 103);
         QCOMPARE(h.status().promptKind, 4);
         QCOMPARE(h.status().promptText, QStringLiteral("103: Could not create default folders"));
@@ -947,8 +1055,10 @@ private slots:
     {
         QFETCH(QString, slot);
         QFETCH(int, code);
-        writeFile(appData(QStringLiteral("Archives")), "not a folder");
+        UnwritableDataFolder unwritable;
+        auto asUser = std::make_unique<WithoutFileOverride>();
         Harness h;
+        asUser.reset();
         FakeMainWindow& w = h.window;
         const DeviceId id = unit(OrvaneDevice::VOREL, QStringLiteral("127.60.9.2"));
         Reply reply;

@@ -1,3 +1,4 @@
+#include "support/IntegrityCheck.h"
 #include "support/LogCapture.h"
 #include "support/MeterSearchFiles.h"
 #include "support/TemplateDatabaseCopies.h"
@@ -6,6 +7,7 @@
 #include "ui/database/DatabaseTableQuery.h"
 
 #include "database/BackgroundBuilder.h"
+#include "database/BuildRoom.h"
 #include "database/CompanionFile.h"
 #include "database/SearchConnection.h"
 #include "database/DatabaseHandle.h"
@@ -22,20 +24,24 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include <atomic>
@@ -43,6 +49,46 @@
 #include <memory>
 
 namespace {
+
+// Set in a run of the program in a mount namespace of its own: the folder
+// where it mounts a small disk.
+const char* const kSmallDisk = "KELM_SMALL_DISK";
+
+// Runs the row `row` of the test function `function` again in a child of
+// this program in a mount namespace of its own (root's, or a user
+// namespace's where the system allows one), which mounts a small tmpfs at a
+// folder of this run; the test passes, fails or is skipped as the child's
+// run is.
+void runOnASmallDisk(const char* function, const char* row)
+{
+    QTemporaryDir disk;
+    QVERIFY(disk.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kSmallDisk), disk.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList arguments;
+    if (::geteuid() != 0)
+        arguments << QStringLiteral("--map-root-user");
+    arguments << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private")
+              << QCoreApplication::applicationFilePath()
+              << QStringLiteral("%1:%2").arg(QString::fromLatin1(function), QString::fromUtf8(row));
+    child.start(QStringLiteral("unshare"), arguments);
+    if (!child.waitForStarted(10000))
+        QSKIP("unshare cannot be run here: no mount namespace of the test's own, no small disk");
+    QVERIFY(child.waitForFinished(55000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (output.startsWith(QLatin1String("unshare:")))
+        QSKIP(qPrintable(QStringLiteral("No mount namespace of the test's own, no small disk: ") + output.trimmed()));
+    const QRegularExpressionMatch skipped = QRegularExpression(QStringLiteral("SKIP   : \\S+ ([^\\n]*)")).match(output);
+    if (skipped.hasMatch())
+        QSKIP(qPrintable(skipped.captured(1).trimmed()));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("PASS   : TestSearchFileTrust::%1(%2)")
+                                 .arg(QString::fromLatin1(function), QString::fromUtf8(row))),
+             qPrintable(output));
+}
 
 // Another program's connection to a file (one that knows the trigram
 // index's tokenizer): SQL run as it stands.
@@ -532,6 +578,9 @@ private slots:
         // tests take one, to see the unsynced file's pair.
         if (SearchFile::bootId().isEmpty())
             SearchFile::setBootId("test boot");
+        // The run on a small disk of its own makes its own file.
+        if (!qEnvironmentVariableIsEmpty(kSmallDisk))
+            return;
         QVERIFY(copies.prepare([](DatabaseHandle& db) { return MeterSearchFiles::saveMeters(db, 40); }));
         QVERIFY(made.prepare(copies));
         QVERIFY(varied.prepare([](DatabaseHandle& db) {
@@ -2104,6 +2153,80 @@ private slots:
         QVERIFY2(log.contains(QStringLiteral("past its")), qPrintable(log.messages().join('\n')));
         const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%M-%"), true);
         QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%M-%"), false)));
+    }
+
+    // A disk nearly full (a small tmpfs in a mount namespace of the test's
+    // own): the first making of the search file stops for room before it
+    // takes the margin kept for the saves, gives back what it made (the
+    // file and its journal cut to nothing) and says why; the searches run
+    // their templates, the saves commit, and the making waits for room.
+    void fullDiskGivesTheSearchFileBack_data()
+    {
+        QTest::addColumn<QByteArray>("size");
+        QTest::addColumn<int>("meterCount");
+        // The making gets part of the way (the whole file would not fit).
+        QTest::newRow("room for a part") << QByteArray("8m") << 12000;
+        // Less room than the margin from the start.
+        QTest::newRow("less than the margin") << QByteArray("1600k") << 2000;
+    }
+
+    void fullDiskGivesTheSearchFileBack()
+    {
+        QFETCH(QByteArray, size);
+        QFETCH(int, meterCount);
+        const QString disk = qEnvironmentVariable(kSmallDisk);
+        if (disk.isEmpty())
+            return runOnASmallDisk(QTest::currentTestFunction(), QTest::currentDataTag());
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=" + size + ",mode=0700") != 0)
+            QSKIP(qPrintable(QStringLiteral("No tmpfs can be mounted here: %1")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        const QString path = QDir(disk).filePath(QStringLiteral("kelm.db"));
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        const auto meters = [](const QString& prefix, int n) {
+            QVector<Meter> batch;
+            for (int i = 0; i < n; ++i) {
+                Meter m = SyncFixtures::meter(QStringLiteral("%1-%2").arg(prefix).arg(i, 5, 10, QLatin1Char('0')), i);
+                m.meterModel = QStringLiteral("Model %1").arg(i % 97);
+                batch << m;
+            }
+            return batch;
+        };
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.initDatabase().errorCode, 0);
+            QCOMPARE(db.saveMeters(meters(QStringLiteral("M"), meterCount)).errorCode, 0);
+        }
+        LocalSearch::useSearchFile(path);
+        const qint64 margin = BuildRoom(path).margin();
+        const qint64 freeBefore = BuildRoom::freeBytes(disk);
+        LogCapture log;
+        {
+            BackgroundBuilder builder(path, LocalSearch::build());
+            builder.start();
+            QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("stopped for room")), 40000);
+            QVERIFY2(log.contains(QStringLiteral("it gave back")), qPrintable(log.messages().join(QLatin1Char('\n'))));
+            QCOMPARE(QFileInfo(searchFile).size(), 0);
+            QCOMPARE(QFileInfo(SearchFileCheck::journalOf(searchFile)).size(), 0);
+            // The margin kept, or (on a disk that had less) the room there was.
+            const qint64 freeAfter = BuildRoom::freeBytes(disk);
+            QVERIFY2(freeAfter >= qMin(margin, freeBefore - 16 * SearchFileCheck::kPageSize),
+                     qPrintable(QStringLiteral("%1 bytes free of %2 before").arg(freeAfter).arg(freeBefore)));
+            QCOMPARE(builder.percent(), -1);
+
+            // The saves have the room: their rows are read through the templates.
+            DatabaseHandle db(path);
+            QVERIFY(!db.hasLocalSearch());
+            QCOMPARE(db.saveMeters(meters(QStringLiteral("NEW"), 300)).errorCode, 0);
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("LAST"), 1)).errorCode, 0);
+            QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%NEW-%"), false)), 300);
+            QVERIFY(!db.hasLocalSearch());
+        }
+        // Nothing was made again meanwhile (the saves' own page of the
+        // search file aside).
+        QCOMPARE(log.count(QStringLiteral("stopped for room")), 1);
+        QVERIFY(QFileInfo(searchFile).size() <= SearchFileCheck::kPageSize);
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+        QVERIFY(::umount(QFile::encodeName(disk).constData()) == 0);
     }
 
     // The search is registered by the program's start (and the tests'

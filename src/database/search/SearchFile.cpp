@@ -496,6 +496,39 @@ ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, con
     return ErrorCodeString();
 }
 
+ErrorCodeString SearchFile::giveBack(sqlite3* db, qint64* given)
+{
+    *given = 0;
+    if (!attached(db))
+        return ErrorCodeString();
+    const QByteArray schema = SearchSql::schema().toUtf8();
+    ErrorCodeString result = exec(db, QStringLiteral("BEGIN EXCLUSIVE"));
+    if (result.errorCode != 0)
+        return result;
+    // Cut through SQLite's own handles of the files: a descriptor of this
+    // process closed on them would drop SQLite's locks.
+    const auto cut = [&](int control) {
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db, schema.constData(), control, &file) != SQLITE_OK || !file || !file->pMethods)
+            return SQLITE_OK;
+        sqlite3_int64 size = 0;
+        if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size == 0)
+            return SQLITE_OK;
+        const int rc = file->pMethods->xTruncate(file, 0);
+        if (rc == SQLITE_OK)
+            *given += size;
+        return rc;
+    };
+    int rc = cut(SQLITE_FCNTL_JOURNAL_POINTER);
+    if (rc == SQLITE_OK)
+        rc = cut(SQLITE_FCNTL_FILE_POINTER);
+    const ErrorCodeString ended = exec(db, QStringLiteral("COMMIT"));
+    if (rc != SQLITE_OK)
+        return ErrorCodeString(1000 + (rc & 0xFF), QStringLiteral("The search file cannot be cut: ")
+                                                       + QString::fromUtf8(sqlite3_errstr(rc)));
+    return ended;
+}
+
 bool SearchFile::inMainFile(sqlite3* db)
 {
     return !SearchSchema::allTables(db, SearchSql::mainSchema(), true).isEmpty();

@@ -68,6 +68,12 @@ public:
     // that the builder begins no other piece before it looks again.
     static ErrorCodeString replace(sqlite3* db, const QByteArray& fileName, const FileLooks::Id& id,
                                    const QString& problem, bool own, bool looked = false, bool* awaits = nullptr);
+    // Gives back the disk room of the search file attached to `db`: its
+    // pages and its journal's are cut to nothing, under both files'
+    // exclusive locks (no connection reads either meanwhile), outside a
+    // transaction. The empty file is made again as a new one (its pair
+    // gone, the searches run their templates). `given` gets the bytes.
+    static ErrorCodeString giveBack(sqlite3* db, qint64* given);
     static bool attached(sqlite3* db);
     // The search tables and the mark of a file of an earlier layout, kept
     // in the file itself; a copy drops them.

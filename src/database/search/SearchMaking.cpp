@@ -428,5 +428,6 @@ StepBuild SearchMaking::build()
     StepBuild b;
     b.name = QStringLiteral("search tables");
     b.step = &makeStep;
+    b.giveBack = &SearchFile::giveBack;
     return b;
 }

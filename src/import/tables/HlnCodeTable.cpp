@@ -69,7 +69,8 @@ QString normalizeHeaderName(const QString& text)
     return t.simplified().toUpper();
 }
 
-HlnCodeTable::HlnCodeTable()
+HlnCodeTable::HlnCodeTable(bool dataFolderSound)
+    : dataFolderSound_(dataFolderSound)
 {
     static const bool resources = [] {
         initHlnDefaultResources();
@@ -137,6 +138,8 @@ ErrorCodeString HlnCodeTable::ensureFileLocked(const QString& path)
 {
     if (isRegularFile(path))
         return ErrorCodeString();
+    if (!dataFolderSound_ && path == customCodesPath())
+        return ErrorCodeString(4, QStringLiteral("Custom HLN CSV is not made in a data folder the program refuses."));
     QDir().mkpath(QFileInfo(path).absolutePath());
     return writeCustomFile(path, QMap<QString, HlnCodeRecord>());
 }

@@ -19,7 +19,10 @@ class Meter;
 class HlnCodeTable
 {
 public:
-    HlnCodeTable();
+    // `dataFolderSound`: the data folder can hold the program's files; a
+    // table of a folder the program refuses makes no file there
+    // (customCodesPath() is read when it is there, never made).
+    explicit HlnCodeTable(bool dataFolderSound = true);
 
     ErrorCodeString loadDefaultCodes(const QString& char12Path, const QString& char3Path);
     ErrorCodeString ensureCustomCodeFile(const QString& path = QString());
@@ -69,6 +72,8 @@ private:
     // file read within that window is read again.
     QDateTime lastRead_;
     QDateTime readAt_;
+    // The data folder may hold the custom file (HlnCodeTable()).
+    bool dataFolderSound_ = true;
 };
 
 // Header cell cleaned for comparison: byte-order marks as blanks, trimmed,

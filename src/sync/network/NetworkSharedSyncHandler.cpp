@@ -29,9 +29,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("NetworkSharedSyncHandler", text);
 }
 
-const QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ReadUser | QFileDevice::WriteUser;
-
 // Passes of the job when the shared file takes another commit during one.
 constexpr int kPasses = 3;
 
@@ -193,13 +190,19 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
 
     // The archive holds the bytes that were checked.
     const QString archiveFolder = QDir(appDataPath()).filePath(QStringLiteral("Archives"));
-    const QString archivePath = QDir(archiveFolder)
-                                    .filePath(QStringLiteral("networkSync-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-    if (!QDir().mkpath(archiveFolder))
+    const QString archiveName = QStringLiteral("networkSync-%1.db").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString archivePath = QDir(archiveFolder).filePath(archiveName);
+    // Never through a link at Archives' name, nor at the copy's.
+    const QString madeFolder = OwnFolder::make(archiveFolder);
+    if (!madeFolder.isEmpty()) {
+        qWarning().noquote() << Q_FUNC_INFO << madeFolder;
         return tr("Failed to create directory: ") + appDataPath() + QStringLiteral("/Archives/");
-    if (!QFile::copy(tmpDb.getDbPath(), archivePath))
+    }
+    const QString copied = OwnFolder::copyInto(tmpDb.getDbPath(), archiveFolder, archiveName);
+    if (!copied.isEmpty()) {
+        qWarning().noquote() << Q_FUNC_INFO << copied;
         return tr("Failed to archive network DB");
-    QFile::setPermissions(archivePath, kPrivateFile);
+    }
     lock->keepFresh();
 
     ErrorCodeString failedRead;

@@ -1,6 +1,7 @@
 #include "ui/shell/u_Preferences.h"
 
 #include "app/PreferenceTables.h"
+#include "core/OwnFolder.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/DatabaseBackup.h"
 #include "ui/shell/MeterFieldOrder.h"
@@ -374,9 +375,12 @@ void u_Preferences::on_btnDone_clicked()
 
 void u_Preferences::on_btnDBackup_clicked()
 {
-    const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                              .filePath(QStringLiteral("Archives"))
-                          + QLatin1Char('/');
+    const QString archives =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Archives"));
+    // The chooser opens in the program's own folder, never through a link
+    // put at its name since the start.
+    OwnFolder::make(archives);
+    const QString start = archives + QLatin1Char('/');
     PromptTicket* ticket =
         PromptService::instance().open(PromptQuestion::folder(tr("DB Backup Location"), start), this);
     connect(ticket, &PromptTicket::answered, this, [this](const PromptAnswer& answer) {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The room a making in the background keeps on the disk of its file's
+// folder (see StepBuild::giveBack): before each piece, the folder's free
+// bytes (statvfs) must hold what the piece may write, bounded by what the
+// last piece wrote for as many units (its pages, and as many again for
+// their journal), above a margin kept for the user's saves: the larger of
+// kMarginFloor and an eighth of the database file. A piece that writes
+// more than its bound and meets a full disk is rolled back (its journal
+// and the pages it added go), and the making stops for room all the same:
+// the saves, which wait for the piece, find the room it had. A making that stopped
+// for room and gave back what it made begins again once the free bytes
+// grew by what it had made (at the next start, say, or once the user made
+// room).
+class BuildRoom
+{
+public:
+    static constexpr qint64 kMarginFloor = qint64(4) << 20;
+    // What a piece may write before the pieces tell more.
+    static constexpr qint64 kPieceFloor = qint64(256) << 10;
+
+    explicit BuildRoom(const QString& dbPath);
+
+    // The free bytes of `folder` for this user; -1 when statvfs fails.
+    static qint64 freeBytes(const QString& folder);
+    // The bytes kept free for the user's saves.
+    qint64 margin() const;
+    // Why a piece of `amount` units may not begin now (the free bytes, the
+    // piece's bound and the margin); empty when it may, or when the free
+    // bytes cannot be read (the disk then answers for itself).
+    QString beforePiece(int amount);
+    // A piece of `amount` units committed, having written `bytes` of pages.
+    void pieceMade(int amount, qint64 bytes);
+    // The making stopped for room and gave back `given` bytes.
+    void stopped(qint64 given);
+    // The making may begin: it never stopped for room, or the free bytes
+    // grew by what it had made since it did.
+    bool mayBegin() const;
+
+private:
+    const QString dbPath_;
+    const QString folder_;
+    // What the last piece wrote, its journal counted, and its units.
+    qint64 lastBytes_ = 0;
+    int lastAmount_ = 1;
+    // The free bytes at which a making that stopped for room begins again;
+    // -1 when it did not stop.
+    qint64 resumeAt_ = -1;
+};

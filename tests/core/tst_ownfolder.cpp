@@ -1,0 +1,98 @@
+#include "core/OwnFolder.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+} // namespace
+
+// Files copied and moved into a folder of the program's own never go
+// through a link, at the folder's name or at the file's, nor block on a
+// FIFO; what stands at the new name stays.
+class TestOwnFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void intoTheFolderOnly_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("own folder") << "own" << true;
+        QTest::newRow("the folder a link") << "folder link" << false;
+        QTest::newRow("a link at the new name") << "name link" << false;
+        QTest::newRow("a file at the new name") << "name file" << false;
+        QTest::newRow("the source a FIFO") << "fifo" << false;
+    }
+
+    void intoTheFolderOnly()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, done);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString elsewhere = dir.filePath(QStringLiteral("Documents"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        const QString letter = QDir(elsewhere).filePath(QStringLiteral("letter.txt"));
+        QVERIFY(writeFile(letter, "theirs"));
+        const QString folder = dir.filePath(QStringLiteral("Archives"));
+        if (kind == QLatin1String("folder link"))
+            QVERIFY(QFile::link(elsewhere, folder));
+        else
+            QVERIFY(OwnFolder::make(folder).isEmpty());
+        const QString target = QDir(folder).filePath(QStringLiteral("a.db"));
+        if (kind == QLatin1String("name link"))
+            QVERIFY(QFile::link(letter, target));
+        if (kind == QLatin1String("name file"))
+            QVERIFY(writeFile(target, "kept"));
+        const QString source = dir.filePath(QStringLiteral("kelm.db"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        else
+            QVERIFY(writeFile(source, "mine"));
+
+        const QString copied = OwnFolder::copyInto(source, folder, QStringLiteral("a.db"));
+        QCOMPARE(copied.isEmpty(), done);
+        if (done) {
+            QCOMPARE(contentOf(target), QByteArray("mine"));
+            struct stat st;
+            QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 0777), 0600);
+        }
+        const QString moved = OwnFolder::moveInto(source, folder, done ? QStringLiteral("b.db") : QStringLiteral("a.db"));
+        QCOMPARE(moved.isEmpty(), done || kind == QLatin1String("fifo"));
+        if (done)
+            QCOMPARE(contentOf(QDir(folder).filePath(QStringLiteral("b.db"))), QByteArray("mine"));
+
+        // What the links lead to, and what stood at the name, as they were.
+        QCOMPARE(contentOf(letter), QByteArray("theirs"));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("letter.txt")});
+        if (kind == QLatin1String("name file"))
+            QCOMPARE(contentOf(target), QByteArray("kept"));
+        if (kind == QLatin1String("name link"))
+            QVERIFY(QFileInfo(target).isSymLink());
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestOwnFolder)
+#include "tst_ownfolder.moc"
