@@ -141,9 +141,6 @@ void checkCsvRoundTrip(const QVector<QStringList>& rows, int width, const QByteA
         QStringList expected = rows.at(r);
         while (expected.size() < width)
             expected.append(QString());
-        // The reader takes U+FEFF first on a line for a byte-order mark.
-        if (expected.first().startsWith(QChar(0xFEFF)))
-            expected.first().remove(0, 1);
         if (fields != expected) {
             std::fprintf(stderr, "row %d: %s -> %s\n", r + 1, qPrintable(expected.join(QLatin1Char('|'))),
                          qPrintable(fields.join(QLatin1Char('|'))));
@@ -154,7 +151,8 @@ void checkCsvRoundTrip(const QVector<QStringList>& rows, int width, const QByteA
     FUZZ_CHECK(r == rows.size());
 
     // The header line is read with quoting; without a quote in it, and
-    // without the byte-order mark it drops, it is the first row.
+    // without a U+FEFF first (the file's byte-order mark), it is the first
+    // row.
     const QStringList& first = rows.first();
     if (width > CsvImportFile::maxColumns || first.join(QString()).contains(QLatin1Char('"'))
         || (!first.isEmpty() && first.first().startsWith(QChar(0xFEFF))))
