@@ -16,76 +16,14 @@
 #include "import/tables/HlnCodeTable.h"
 #include "import/xlsx/XlsxWorkbookReader.h"
 #include "import/xlsx/ZipArchiveReader.h"
+#include "support/HandMadeWorkbook.h"
 
 #include <QFile>
 #include <QPair>
 #include <QTemporaryDir>
 #include <QVector>
-#include <QtEndian>
-
-#include <zlib.h>
 
 namespace {
-
-void put16(QByteArray& out, quint16 v)
-{
-    uchar b[2];
-    qToLittleEndian(v, b);
-    out.append(reinterpret_cast<const char*>(b), 2);
-}
-
-void put32(QByteArray& out, quint32 v)
-{
-    uchar b[4];
-    qToLittleEndian(v, b);
-    out.append(reinterpret_cast<const char*>(b), 4);
-}
-
-// A ZIP archive of the parts, stored.
-QByteArray storedZip(const QVector<QPair<QByteArray, QByteArray>>& parts)
-{
-    QByteArray out;
-    QByteArray directory;
-    for (const auto& part : parts) {
-        const QByteArray& name = part.first;
-        const QByteArray& data = part.second;
-        const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
-        const quint32 offset = quint32(out.size());
-        put32(out, 0x04034b50);
-        for (const quint16 v : {quint16(10), quint16(0), quint16(0), quint16(0), quint16(0)})
-            put16(out, v); // version, flags, method, time, date
-        put32(out, crc);
-        put32(out, quint32(data.size()));
-        put32(out, quint32(data.size()));
-        put16(out, quint16(name.size()));
-        put16(out, 0);
-        out += name + data;
-
-        put32(directory, 0x02014b50);
-        for (const quint16 v : {quint16(10), quint16(10), quint16(0), quint16(0), quint16(0), quint16(0)})
-            put16(directory, v);
-        put32(directory, crc);
-        put32(directory, quint32(data.size()));
-        put32(directory, quint32(data.size()));
-        put16(directory, quint16(name.size()));
-        for (int i = 0; i < 4; ++i)
-            put16(directory, 0); // extra, comment, disk, internal attributes
-        put32(directory, 0);
-        put32(directory, offset);
-        directory += name;
-    }
-    const quint32 directoryOffset = quint32(out.size());
-    out += directory;
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, quint16(parts.size()));
-    put16(out, quint16(parts.size()));
-    put32(out, quint32(directory.size()));
-    put32(out, directoryOffset);
-    put16(out, 0);
-    return out;
-}
 
 QByteArray archiveOf(const QByteArray& input)
 {
@@ -97,7 +35,8 @@ QByteArray archiveOf(const QByteArray& input)
         if (cut > 0)
             parts.append({part.left(cut), part.mid(cut + 1)});
     }
-    return storedZip(parts);
+    // Stored, so that the parts reach the readers as the input has them.
+    return handmadeworkbook::zip(parts, true);
 }
 
 QString temporaryPath(const QString& name)

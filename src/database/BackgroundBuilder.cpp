@@ -173,6 +173,14 @@ bool BackgroundBuilder::pause(int ms, bool untilWoken)
     return !stopping_;
 }
 
+bool BackgroundBuilder::untilWoken()
+{
+    QMutexLocker lock(&mutex_);
+    while (!woken_ && !stopping_)
+        wake_.wait(&mutex_);
+    return !stopping_;
+}
+
 void BackgroundBuilder::run()
 {
     auto connection = std::make_unique<SqliteConnection>();
@@ -295,10 +303,7 @@ void BackgroundBuilder::run()
                 continue;
             }
             if (!room->mayBegin()) {
-                QMutexLocker lock(&mutex_);
-                while (!woken_ && !stopping_)
-                    wake_.wait(&mutex_);
-                if (stopping_)
+                if (!untilWoken())
                     break;
                 resume = true;
                 continue;
@@ -416,10 +421,7 @@ void BackgroundBuilder::run()
             // Searches that wait for the making's end go on.
             db->setMaking(false);
             // Whole (or stuck): until something asks to look again.
-            QMutexLocker lock(&mutex_);
-            while (!woken_ && !stopping_)
-                wake_.wait(&mutex_);
-            if (stopping_)
+            if (!untilWoken())
                 break;
             resume = true;
             continue;

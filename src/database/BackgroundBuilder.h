@@ -82,6 +82,8 @@ private:
     // Waits `ms` or until stopped (or woken, with `untilWoken`); false when
     // stopping.
     bool pause(int ms, bool untilWoken = true);
+    // Waits until woken or stopped; false when stopping.
+    bool untilWoken();
 
     const QString dbPath_;
     const StepBuild build_;

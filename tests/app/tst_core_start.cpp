@@ -269,6 +269,18 @@ struct UnwritableDataFolder
     ~UnwritableDataFolder() { ::chmod(name.constData(), 0700); }
 };
 
+// kelm.db of an older schema ("4.x.yr", from its fixture script), or the
+// current one changed by `sql`.
+bool makeDatabase(const QString& path, const QString& sql)
+{
+    DatabaseHandle db(path);
+    if (sql.startsWith(QLatin1String("4."))) {
+        QFile(path).open(QIODevice::WriteOnly);
+        return db.querySqlite3(fixture(sql), nullptr).errorCode == 0;
+    }
+    return db.initDatabase().errorCode == 0 && (sql.isEmpty() || db.querySqlite3(sql, nullptr).errorCode == 0);
+}
+
 QStringList setAside(const QString& name)
 {
     return QDir(appData()).entryList({name + QStringLiteral(".foreign-*")}, QDir::AllEntries | QDir::System);
@@ -582,8 +594,7 @@ private slots:
         });
         if (cause == QLatin1String("held")) {
             OtherWriter::start(other, path, "EXCLUSIVE", QStringLiteral("other program"));
-            QVERIFY(other.waitForReadyRead(20000));
-            QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
+            QVERIFY(OtherWriter::held(other, 20000));
         }
         const QByteArray before = readFile(path);
         // Never opened where a FIFO stands.
@@ -779,15 +790,8 @@ private slots:
         if (junk) {
             writeFile(path, QByteArray(4096, 'j'));
         } else {
+            QVERIFY(makeDatabase(path, sql));
             DatabaseHandle db(path);
-            if (sql.startsWith(QLatin1String("4."))) {
-                QFile(path).open(QIODevice::WriteOnly);
-                QCOMPARE(db.querySqlite3(fixture(sql), nullptr).errorCode, 0);
-            } else {
-                QCOMPARE(db.initDatabase().errorCode, 0);
-                if (!sql.isEmpty())
-                    QCOMPARE(db.querySqlite3(sql, nullptr).errorCode, 0);
-            }
             QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Marker (x INTEGER);"), nullptr).errorCode, 0);
         }
         const QString older = appData(QStringLiteral("older.db"));
@@ -957,16 +961,7 @@ private slots:
         if (kind == QLatin1String("other's folder") && ::geteuid() != 0)
             QSKIP("Only root makes a folder of another user");
         const QString path = appData(QStringLiteral("kelm.db"));
-        {
-            DatabaseHandle db(path);
-            if (sql.startsWith(QLatin1String("4."))) {
-                QFile(path).open(QIODevice::WriteOnly);
-                QCOMPARE(db.querySqlite3(fixture(sql), nullptr).errorCode, 0);
-            } else {
-                QCOMPARE(db.initDatabase().errorCode, 0);
-                QCOMPARE(db.querySqlite3(sql, nullptr).errorCode, 0);
-            }
-        }
+        QVERIFY(makeDatabase(path, sql));
         const QByteArray before = readFile(path);
         Documents documents;
         const QStringList documentNames = QDir(documents.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);

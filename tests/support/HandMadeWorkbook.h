@@ -45,19 +45,20 @@ inline void put32(QByteArray& out, quint32 v)
     out.append(reinterpret_cast<const char*>(b), 4);
 }
 
-// A ZIP archive of the parts, each deflated.
-inline QByteArray zip(const QVector<QPair<QByteArray, QByteArray>>& parts)
+// A ZIP archive of the parts, each deflated (or, with `stored`, as it is).
+inline QByteArray zip(const QVector<QPair<QByteArray, QByteArray>>& parts, bool stored = false)
 {
     QByteArray out;
     QByteArray directory;
+    const quint16 method = stored ? 0 : 8;
     for (const auto& part : parts) {
-        const QByteArray packed = deflated(part.second);
+        const QByteArray packed = stored ? part.second : deflated(part.second);
         const quint32 crc =
             quint32(crc32(0L, reinterpret_cast<const Bytef*>(part.second.constData()), uInt(part.second.size())));
         const quint32 offset = quint32(out.size());
         // Local header, then the central directory's entry.
         put32(out, 0x04034b50);
-        for (const quint16 v : {quint16(20), quint16(0), quint16(8), quint16(0), quint16(0x5021)})
+        for (const quint16 v : {quint16(20), quint16(0), method, quint16(0), quint16(0x5021)})
             put16(out, v);
         put32(out, crc);
         put32(out, quint32(packed.size()));
@@ -67,7 +68,7 @@ inline QByteArray zip(const QVector<QPair<QByteArray, QByteArray>>& parts)
         out += part.first + packed;
 
         put32(directory, 0x02014b50);
-        for (const quint16 v : {quint16(20), quint16(20), quint16(0), quint16(8), quint16(0), quint16(0x5021)})
+        for (const quint16 v : {quint16(20), quint16(20), quint16(0), method, quint16(0), quint16(0x5021)})
             put16(directory, v);
         put32(directory, crc);
         put32(directory, quint32(packed.size()));

@@ -31,4 +31,18 @@ print("committed", flush=True)
         process.start(QStringLiteral("python3"),
                       {QStringLiteral("-c"), script, path, QString::fromLatin1(begin), tagName});
     }
+
+    // Whether it holds its transaction ("held" printed).
+    static bool held(QProcess& process, int ms = 10000)
+    {
+        return process.waitForReadyRead(ms) && process.readLine().trimmed() == QByteArray("held");
+    }
+
+    // Lets it commit and end (killed when it does not).
+    static void finish(QProcess& process)
+    {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(10000))
+            process.kill();
+    }
 };

@@ -1176,13 +1176,8 @@ private slots:
         const QByteArray local = fileBytes(localPath);
         QProcess other;
         OtherWriter::start(other, sharedPath, "EXCLUSIVE", QStringLiteral("other process"));
-        QVERIFY(other.waitForReadyRead(10000));
-        QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
-        const auto cleanUp = qScopeGuard([&other] {
-            other.closeWriteChannel();
-            if (!other.waitForFinished(10000))
-                other.kill();
-        });
+        const auto cleanUp = qScopeGuard([&other] { OtherWriter::finish(other); });
+        QVERIFY(OtherWriter::held(other));
 
         JobOnThread job(sharedPath, localPath);
         job.handler.setSharedBusyMs(30000);
@@ -1240,13 +1235,8 @@ private slots:
             QVERIFY(writeBytes(sharedPath + QStringLiteral("-wal"), QByteArray(1, '\0')));
         QProcess other;
         OtherWriter::start(other, sharedPath, "IMMEDIATE", QStringLiteral("other process"));
-        QVERIFY(other.waitForReadyRead(10000));
-        QCOMPARE(other.readLine().trimmed(), QByteArray("held"));
-        const auto cleanUp = qScopeGuard([&other] {
-            other.closeWriteChannel();
-            if (!other.waitForFinished(10000))
-                other.kill();
-        });
+        const auto cleanUp = qScopeGuard([&other] { OtherWriter::finish(other); });
+        QVERIFY(OtherWriter::held(other));
 
         JobOnThread job(sharedPath, localPath);
         job.handler.setSharedBusyMs(commitDuringTheJob ? 30000 : 300);
