@@ -130,13 +130,11 @@ DatabaseHandle::FailedRead DatabaseHandle::failedRead(const ErrorCodeString& err
 
 bool DatabaseHandle::hasSqliteHeader(const QString& path)
 {
-    static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     const int fd = FileLooks::openRegular(path);
     if (fd < 0)
         return false;
-    char first[sizeof header];
-    const bool same = ::pread(fd, first, sizeof first, 0) == ssize_t(sizeof first)
-                      && std::memcmp(first, header, sizeof header) == 0;
+    char first[16];
+    const bool same = ::pread(fd, first, sizeof first, 0) == ssize_t(sizeof first) && FileLooks::isSqliteHeader(first);
     ::close(fd);
     return same;
 }

@@ -60,6 +60,11 @@ qint64 FileLooks::changeCounter(const unsigned char* header)
     return qint64(qFromBigEndian<quint32>(header + 24));
 }
 
+bool FileLooks::isSqliteHeader(const void* header)
+{
+    return std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
 bool FileLooks::commitUnderWay(sqlite3* db, const char* schema)
 {
     sqlite3_file* file = nullptr;

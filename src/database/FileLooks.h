@@ -37,6 +37,8 @@ public:
     // the file); zeros past its end.
     static bool readHeader(sqlite3* db, const char* schema, unsigned char* header, qint64* size);
     static qint64 changeCounter(const unsigned char* header);
+    // The 16 bytes every SQLite database begins with, at `header`.
+    static bool isSqliteHeader(const void* header);
     // A connection holds the write lock of an attached file (`schema`):
     // its journal is that commit's.
     static bool commitUnderWay(sqlite3* db, const char* schema);

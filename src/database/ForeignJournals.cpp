@@ -26,7 +26,6 @@
 namespace {
 
 const unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-const char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 constexpr int kJournalHeader = 28;
 constexpr quint32 kLargestSector = 0x10000;
 constexpr quint32 kLargestPage = 65536;
@@ -73,7 +72,7 @@ Verdict judge(int fd, qint64 size, const unsigned char* header, qint64 fileSize)
     if (size < kJournalHeader || !readAt(fd, first, kJournalHeader, 0)
         || std::memcmp(first, kJournalMagic, sizeof kJournalMagic) != 0)
         return Verdict::NotPlayed;
-    const bool sqliteFile = fileSize >= 100 && std::memcmp(header, kSqliteHeader, sizeof kSqliteHeader) == 0;
+    const bool sqliteFile = fileSize >= 100 && FileLooks::isSqliteHeader(header);
     const quint32 sector = be32(first + 20);
     quint32 pageSize = be32(first + 24);
     if (pageSize == 0 && sqliteFile)

@@ -181,7 +181,7 @@ QString SearchFileCheck::headerProblem(const unsigned char* h, qint64 size)
 {
     if (size == 0)
         return QString();
-    if (size < 100 || std::memcmp(h, "SQLite format 3", 16) != 0)
+    if (size < 100 || !FileLooks::isSqliteHeader(h))
         return QStringLiteral("it is not a database");
     const int pageSize = h[16] == 0 && h[17] == 1 ? 65536 : (int(h[16]) << 8 | int(h[17]));
     if (pageSize != kPageSize)
