@@ -42,6 +42,8 @@
 #include "instruments/vorel/VorelStatus.h"
 
 #include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -106,7 +108,12 @@ public:
     // Read-only views for tests and the start-up code (core thread).
     const KelmStatus& currentStatus() const { return status; }
     const KelmPreferences_1_0_3& currentPreferences() const { return prefs; }
-    ErrorCodeString initializationError() const { return initError; }
+    // Any thread: the start's error, or the damage found after it.
+    ErrorCodeString initializationError() const
+    {
+        QMutexLocker lock(&initErrorLock);
+        return initError;
+    }
 
     // Unit registry.
     JsonUnit* getUnit(const DeviceId& devId) const;
@@ -529,6 +536,9 @@ private:
     // Makes the search tables after the start, when the file lacks them.
     std::unique_ptr<BackgroundBuilder> searchBuilder;
     ErrorCodeString initError;
+    // Held by the writes of initError after the start (which the other
+    // threads may read meanwhile) and by initializationError().
+    mutable QMutex initErrorLock;
     // What the start set aside or replaced: said in a popup once the login
     // has put the main window on screen (one raised before would stand
     // behind it).

@@ -440,7 +440,11 @@ void KelmCore::prepareDatabase()
                     if (!initError.isOk())
                         return;
                     db.close();
-                    initError = unreadableDatabase(dbPath, damage, since);
+                    const ErrorCodeString damaged = unreadableDatabase(dbPath, damage, since);
+                    {
+                        QMutexLocker lock(&initErrorLock);
+                        initError = damaged;
+                    }
                     qWarning().noquote() << "KelmCore: the making of the search tables met damage:"
                                          << initError.toString();
                     showErrorPopup(initError);
