@@ -50,14 +50,10 @@ bool isBusy(const ErrorCodeString& result)
 // file's, which is made again.
 ErrorCodeString mainDamage(SqliteConnection& db)
 {
-    KeyValueArray rows;
-    const ErrorCodeString checked = db.runBatch({SqlStatement(QStringLiteral("PRAGMA main.quick_check"))}, &rows);
+    const ErrorCodeString checked = db.quickCheck();
     if (checked.errorCode == 1000 + SQLITE_CORRUPT || checked.errorCode == 1000 + SQLITE_NOTADB)
         return checked;
-    const QString answer = rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("quick_check"));
-    if (checked.errorCode != 0 || answer == QLatin1String("ok"))
-        return ErrorCodeString();
-    return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("the check of its pages found: ") + answer);
+    return ErrorCodeString();
 }
 
 bool isFull(const ErrorCodeString& result)

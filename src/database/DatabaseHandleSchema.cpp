@@ -1,8 +1,9 @@
 #include "database/DatabaseHandle.h"
 
 #include "core/AtomicFileWrite.h"
-#include "database/FileLooks.h"
 #include "core/OwnFolder.h"
+#include "database/FileLooks.h"
+#include "database/SqliteConnection.h"
 #include "database/SqliteLibrary.h"
 
 #include <QCoreApplication>
@@ -151,14 +152,7 @@ ErrorCodeString DatabaseHandle::refusedHeader()
 
 ErrorCodeString DatabaseHandle::quickCheck()
 {
-    KeyValueArray rows;
-    const ErrorCodeString read = querySqlite3(QStringLiteral("PRAGMA main.quick_check"), &rows);
-    if (read.errorCode != 0)
-        return read;
-    const QString answer = rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("quick_check"));
-    if (answer == QLatin1String("ok"))
-        return ErrorCodeString();
-    return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("the check of its pages found: ") + answer);
+    return runLogged([](SqliteConnection& c) { return c.quickCheck(); });
 }
 
 QString DatabaseHandle::folderPathProblem(const QString& folder)

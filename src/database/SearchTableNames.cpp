@@ -2,13 +2,11 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-// A listing's tables: kelm_<tag>_<part>. The earlier layouts' parts are
-// among them, so that their tables are dropped too.
-const char* const kSearchTableParts[] = {"row", "val", "link", "item", "cnt", "pack", "fts", "order"};
-
-} // namespace
+const QVector<const char*>& SearchTableNames::tableParts()
+{
+    static const QVector<const char*> parts{"item", "row", "val", "link", "cnt", "pack", "fts", "order"};
+    return parts;
+}
 
 QStringList SearchTableNames::tablesIn(sqlite3* db, const QString& schema, bool mark)
 {
@@ -18,7 +16,7 @@ QStringList SearchTableNames::tablesIn(sqlite3* db, const QString& schema, bool 
     QStringList terms;
     for (const QString& name : qAsConst(names))
         terms << QStringLiteral("name = '%1'").arg(name);
-    for (const char* part : kSearchTableParts)
+    for (const char* part : tableParts())
         terms << QStringLiteral("name GLOB 'kelm_*_%1'").arg(QLatin1String(part));
     QString quotedSchema = schema;
     quotedSchema.replace(QLatin1Char('"'), QStringLiteral("\"\""));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 struct sqlite3;
 
@@ -17,6 +18,9 @@ public:
     static QString makeTable() { return QStringLiteral("kelm_search_make"); }
     // The mark that pairs the search file with its database file.
     static QString pairTable() { return QStringLiteral("kelm_search_pair"); }
+    // The parts of a listing's tables, kelm_<tag>_<part>, the earlier
+    // layouts' among them.
+    static const QVector<const char*>& tableParts();
 
     // The tables of those names in `schema` (an attached name), the pair
     // table too when `mark`; empty when the schema cannot be read.

@@ -137,6 +137,9 @@ public:
     // first failure (a failing COMMIT included) rolls all of it back. Rows of
     // statements that return rows are appended to `rows` when given.
     ErrorCodeString runBatch(const SqlBatch& batch, KeyValueArray* rows, const SqlWayRan& ran = SqlWayRan());
+    // SQLite's quick check of the main file's pages (not of an attached
+    // file): damage (1011) naming what it found, a read that failed as it is.
+    ErrorCodeString quickCheck();
     // Runs the batches of `next`, one after the other, as one transaction,
     // so that a long save never holds all its statements at once.
     ErrorCodeString runBatches(const SqlBatchSource& next, KeyValueArray* rows);

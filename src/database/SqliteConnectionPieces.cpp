@@ -179,3 +179,15 @@ qint64 SqliteConnection::takeWrittenBytes()
     sqlite3_finalize(stmt);
     return qint64(pages) * pageBytes;
 }
+
+ErrorCodeString SqliteConnection::quickCheck()
+{
+    KeyValueArray rows;
+    const ErrorCodeString read = runBatch({SqlStatement(QStringLiteral("PRAGMA main.quick_check"))}, &rows);
+    if (read.errorCode != 0)
+        return read;
+    const QString answer = rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("quick_check"));
+    if (answer == QLatin1String("ok"))
+        return ErrorCodeString();
+    return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("the check of its pages found: ") + answer);
+}

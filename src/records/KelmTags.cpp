@@ -1,8 +1,8 @@
 #include "records/KelmTags.h"
 
-#include <QDebug>
 #include "core/JsonKeyCheck.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
 

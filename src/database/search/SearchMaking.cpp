@@ -1,5 +1,7 @@
 #include "database/search/SearchMaking.h"
 
+#include "database/SearchTableNames.h"
+
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchFile.h"
 #include "database/search/SearchMerging.h"
@@ -391,7 +393,7 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
         if (done == 2)
             continue;
         if (done == 0) {
-            for (const char* part : {"item", "row", "val", "link", "cnt", "pack", "fts", "order"}) {
+            for (const char* part : SearchTableNames::tableParts()) {
                 r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(inSearch(k.table(part))));
                 if (r.errorCode != 0)
                     return r;
