@@ -224,6 +224,14 @@ void BackgroundBuilder::run()
     std::unique_ptr<BuildRoom> room;
     if (build_.giveBack)
         room = std::make_unique<BuildRoom>(dbPath_);
+    // The pages written count in the larger of the search file's pages and
+    // kelm.db's, which stay as they are: read once.
+    qint64 pageSize = 0;
+    const auto pageBytes = [&db, &pageSize]() {
+        if (pageSize == 0)
+            pageSize = qMax(qint64(4096), qint64(db->mainPageSize()));
+        return pageSize;
+    };
     bool owesRoom = false;
     ErrorCodeString owedFor;
     const auto giveBack = [&](const ErrorCodeString& why) {
@@ -316,10 +324,10 @@ void BackgroundBuilder::run()
         if (!noRoom.isEmpty()) {
             result = ErrorCodeString(1000 + SQLITE_FULL, noRoom);
         } else {
-            db->takeWrittenBytes();
+            db->takeWrittenPages();
             result = db->runBuildStep(build_, pieceAmount, resume, &progress);
             if (room && result.errorCode == 0)
-                room->pieceMade(pieceAmount, db->takeWrittenBytes());
+                room->pieceMade(pieceAmount, qint64(db->takeWrittenPages()) * pageBytes());
         }
         const qint64 ms = took.elapsed();
         if (isBusy(result)) {

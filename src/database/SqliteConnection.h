@@ -194,9 +194,12 @@ public:
     // What `build` made given back (StepBuild::giveBack), outside a
     // transaction; `given` gets its bytes.
     ErrorCodeString giveBack(const StepBuild& build, qint64* given);
-    // The bytes of pages this connection wrote to its files since the last
-    // call (SQLITE_DBSTATUS_CACHE_WRITE).
-    qint64 takeWrittenBytes();
+    // The pages this connection wrote to its files since the last call
+    // (SQLITE_DBSTATUS_CACHE_WRITE).
+    int takeWrittenPages();
+    // The page size of the main file, from its header; 0 when it cannot be
+    // read.
+    int mainPageSize();
 
     // Result column names of the first statement of `sql`, without running it.
     // `error` receives SQLite's message when the text does not compile.

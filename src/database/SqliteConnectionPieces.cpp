@@ -2,6 +2,7 @@
 // of this connection (FileTraffic).
 #include "database/SqliteConnection.h"
 
+#include "database/FileLooks.h"
 #include "database/SqliteConnectionInternal.h"
 
 #include <QScopeGuard>
@@ -162,22 +163,24 @@ ErrorCodeString SqliteConnection::giveBack(const StepBuild& build, qint64* given
     return build.giveBack(db_, given);
 }
 
-qint64 SqliteConnection::takeWrittenBytes()
+int SqliteConnection::takeWrittenPages()
 {
     if (!db_)
         return 0;
     int pages = 0;
     int highest = 0;
     sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_WRITE, &pages, &highest, 1);
-    // The search file has pages of 4096 bytes; kelm.db's may be larger
-    // (counted so for both) or smaller (counted high).
-    qint64 pageBytes = 4096;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA main.page_size", -1, &stmt, nullptr) == SQLITE_OK
-        && sqlite3_step(stmt) == SQLITE_ROW)
-        pageBytes = qMax(pageBytes, qint64(sqlite3_column_int64(stmt, 0)));
-    sqlite3_finalize(stmt);
-    return qint64(pages) * pageBytes;
+    return pages;
+}
+
+int SqliteConnection::mainPageSize()
+{
+    unsigned char header[100];
+    qint64 size = 0;
+    if (!db_ || !FileLooks::readHeader(db_, "main", header, &size) || size < 100)
+        return 0;
+    const int pageSize = header[16] << 8 | header[17];
+    return pageSize == 1 ? 65536 : pageSize;
 }
 
 ErrorCodeString SqliteConnection::quickCheck()
