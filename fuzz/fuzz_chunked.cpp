@@ -10,7 +10,7 @@
 #include "core/JsonKeyCheck.h"
 
 #include "instruments/quibex/JsonQuibex.h"
-#include "database/UntrustedDatabaseCheck.h"
+#include "database/sharedfile/UntrustedDatabaseCheck.h"
 #include "protocol/DatabaseDownload.h"
 
 #include <QJsonDocument>

@@ -21,8 +21,8 @@ kelm_unity_alone(kelm_dallix DallixCableRecord.cpp DallixConfig.cpp DallixFixedC
     DallixGfTarget.cpp DallixGfciStatus.cpp DallixMitmStatus.cpp DallixPreferences.cpp
     DallixProxTarget.cpp Zq7260ChargeParam.cpp Zq7260Status.cpp Zq7kChargeParam.cpp Zq7kStatus.cpp
     Zq7kTempCalData.cpp)
-kelm_unity_alone(kelm_database_objects DatabaseHandleSequenceRevisions.cpp
-    UntrustedDatabaseCheck.cpp)
+kelm_unity_alone(kelm_database_objects DatabaseHandleSequenceRevisions.cpp)
+kelm_unity_alone(kelm_shared_file UntrustedDatabaseCheck.cpp)
 kelm_unity_alone(kelm_database_ui LocationCodeEdits.cpp u_EditMeterSitePopupSave.cpp
     u_EditMeterSitePopupTransformers.cpp)
 kelm_unity_alone(kelm_devices_page ConsoleDataGenerator.cpp DeviceCellHelpTexts.cpp

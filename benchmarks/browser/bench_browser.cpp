@@ -74,7 +74,7 @@
 #include "UserFile.h"
 #include "MetersTable.h"
 #include "app/KelmPreferences_1_0_3.h"
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
 #include "database/DatabaseHandle.h"
 #include "records/DbText.h"
 #include "ui/database/DatabaseTablePaging.h"

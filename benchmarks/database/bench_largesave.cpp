@@ -14,8 +14,8 @@
 #include "BenchTimes.h"
 #include "UserFile.h"
 #include "database/DatabaseHandle.h"
-#include "database/LocalSearch.h"
-#include "database/ReplayLog.h"
+#include "database/search/LocalSearch.h"
+#include "database/sqlite/ReplayLog.h"
 #include "support/sync/SyncFixtures.h"
 
 #include <QCoreApplication>

@@ -16,7 +16,7 @@
 #include "ResultsFill.h"
 #include "UserFile.h"
 #include "database/DatabaseHandle.h"
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
 #include "records/KeyValues.h"
 #include "records/Meter.h"
 

@@ -31,7 +31,7 @@
 #include "OurSearch.h"
 #include "PeerComparison.h"
 #include "UserFile.h"
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
 #include "database/DatabaseHandle.h"
 #include "database/SqlTemplate.h"
 #include "import/TrennicDataImporter.h"

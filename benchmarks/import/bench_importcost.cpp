@@ -26,7 +26,7 @@
 #include "TimedImport.h"
 #include "UserFile.h"
 #include "database/DatabaseHandle.h"
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
 #include "import/TrennicDataImporter.h"
 #include "import/VorelDataImporter.h"
 #include "records/Meter.h"

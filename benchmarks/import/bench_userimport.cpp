@@ -25,7 +25,7 @@
 #include "MixedFill.h"
 #include "TimedImport.h"
 #include "UserFile.h"
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
 #include "database/search/SearchRanks.h"
 #include "database/DatabaseHandle.h"
 #include "import/VorelDataImporter.h"

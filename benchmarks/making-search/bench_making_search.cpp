@@ -15,9 +15,9 @@
 // bench_making_search KELM.DB [--serials A,B] [--at P,Q] [--typed-only | --alone-only]
 
 #include "MetersTable.h"
-#include "database/BackgroundBuilder.h"
-#include "database/LocalSearch.h"
-#include "database/SqliteConnection.h"
+#include "database/sqlite/BackgroundBuilder.h"
+#include "database/search/LocalSearch.h"
+#include "database/sqlite/SqliteConnection.h"
 #include "ui/database/browser/ItemKind.h"
 #include "ui/database/u_DatabaseTable.h"
 

@@ -45,8 +45,8 @@
 #include "ResultsFill.h"
 #include "UserFile.h"
 #include "database/DatabaseHandle.h"
-#include "database/LocalSearch.h"
-#include "database/SearchConnection.h"
+#include "database/search/LocalSearch.h"
+#include "database/search/SearchConnection.h"
 #include "records/DbText.h"
 #include "ui/database/DatabaseTableQuery.h"
 

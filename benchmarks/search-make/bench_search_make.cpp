@@ -37,11 +37,11 @@
 #include "UserFile.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
-#include "database/BackgroundBuilder.h"
-#include "database/BuildProgress.h"
+#include "database/sqlite/BackgroundBuilder.h"
+#include "database/sqlite/BuildProgress.h"
 #include "database/DatabaseHandle.h"
-#include "database/LocalSearch.h"
-#include "database/SqliteConnection.h"
+#include "database/search/LocalSearch.h"
+#include "database/sqlite/SqliteConnection.h"
 #include "records/Meter.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 // bench_search_stall [meter results (1000000)]
 
 #include "ResultsFill.h"
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
 #include "database/DatabaseHandle.h"
 #include "ui/database/DatabaseTableQuery.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -41,7 +41,7 @@ const QStringList& meterColumns()
 
 QString meterTemplate()
 {
-    return DatabaseHandle::readSqlScript(QStringLiteral(":/Library/DB/helper/dbTable/searchMeterSequenceResult.sql"));
+    return SqlScripts::read(QStringLiteral(":/Library/DB/helper/dbTable/searchMeterSequenceResult.sql"));
 }
 
 // The results page's search of the typed text, as its text box sets it.

@@ -7,7 +7,7 @@
 Listing::Listing(const QString& label, const QString& templatePath, const QStringList& columns,
                  const QString& defaultOrder)
     : label(label),
-      sqlTemplate(DatabaseHandle::readSqlScript(templatePath)),
+      sqlTemplate(SqlScripts::read(templatePath)),
       columns(columns),
       defaultOrder(defaultOrder),
       orderColumn(defaultOrder),

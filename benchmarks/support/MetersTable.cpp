@@ -17,7 +17,7 @@ void configureMetersTable(u_DatabaseTable& table, int rows)
     table.setDisplayColumns(kind.headers);
     table.setSearchString(ItemKind::searchPattern(QString(), false));
     table.setExtraCondition(kind.extraCondition(nullptr, false));
-    table.setSqlTemplate(DatabaseHandle::readSqlScript(kind.templatePath));
+    table.setSqlTemplate(SqlScripts::read(kind.templatePath));
     table.setOrderByColumn(kind.idColumn());
     table.setRecordsPerPage(rows);
 }

@@ -1,7 +1,7 @@
 #include "OurSearch.h"
 
 #include "BenchTimes.h"
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
 #include "ui/database/DatabaseTableQuery.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SearchFigures.h"
-#include "database/SearchConnection.h"
+#include "database/search/SearchConnection.h"
 #include "records/KeyValues.h"
 
 #include <QHash>

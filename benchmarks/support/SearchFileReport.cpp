@@ -1,6 +1,6 @@
 #include "SearchFileReport.h"
 
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
 #include "database/search/SearchFunctions.h"
 #include "database/search/SearchPlanner.h"
 #include "database/search/SearchSql.h"

@@ -1,8 +1,8 @@
 #include "UserFile.h"
 
-#include "database/BackgroundBuilder.h"
+#include "database/sqlite/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

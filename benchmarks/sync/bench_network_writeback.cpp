@@ -10,7 +10,7 @@
 //
 // bench_network_writeback [MB (200)]
 
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
 #include "database/DatabaseHandle.h"
 #include "records/Tag.h"
 #include "support/PeakMemory.h"

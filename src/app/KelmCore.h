@@ -22,7 +22,7 @@
 #include "core/ErrorCodeString.h"
 #include "core/JArray.h"
 #include "core/ThreadedWorker.h"
-#include "database/BackgroundBuilder.h"
+#include "database/sqlite/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
 #include "instruments/types/Complex.h"
 #include "instruments/types/MetCalibrationCallbacks.h"

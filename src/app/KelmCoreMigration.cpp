@@ -1,7 +1,7 @@
 #include "app/KelmCore.h"
 
 #include "core/OwnFolder.h"
-#include "database/UntrustedDatabaseCheck.h"
+#include "database/sharedfile/UntrustedDatabaseCheck.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -4,7 +4,7 @@
 #include "database/DatabaseTemplateResource.h"
 #include "database/RecordKeyGenerator.h"
 #include "database/SqlTemplate.h"
-#include "database/SqliteConnection.h"
+#include "database/sqlite/SqliteConnection.h"
 #include "records/DbText.h"
 #include "records/I_DbMiniRecord.h"
 #include "records/I_DbRecord.h"
@@ -359,36 +359,6 @@ qint64 DatabaseHandle::generateRecordKey()
 
 // --- Scripts and statement builders --------------------------------------
 
-QString DatabaseHandle::readSqlScript(const QString& path)
-{
-    // Resource scripts never change while the program runs: each is read
-    // once. Other paths are read every time.
-    const bool resource = path.startsWith(QLatin1Char(':'));
-    static QMutex cacheMutex;
-    static QHash<QString, QString> cache;
-    if (resource) {
-        QMutexLocker lock(&cacheMutex);
-        const auto it = cache.constFind(path);
-        if (it != cache.constEnd())
-            return it.value();
-    }
-    ensureResources();
-    QFile file(path);
-    QByteArray bytes;
-    const bool read = file.open(QIODevice::ReadOnly);
-    if (read)
-        bytes = file.readAll();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    const QString text = QString::fromUtf8(bytes);
-    if (resource && read) {
-        QMutexLocker lock(&cacheMutex);
-        cache.insert(path, text);
-    }
-    return text;
-}
-
 namespace {
 
 // Whether the row's columns are `columns`, in order. A record's columns are
@@ -455,7 +425,7 @@ SqlStatement DatabaseHandle::genInsertQuery(const I_DbRecord& record)
         columns.reserve(row.columns.size());
         for (const QString& column : qAsConst(row.columns))
             columns.append(column);
-        const SqlStatement built = SqlTemplate(readSqlScript(helperScriptPath() + QStringLiteral("genInsertRecord.sql")))
+        const SqlStatement built = SqlTemplate(SqlScripts::read(helperScriptPath() + QStringLiteral("genInsertRecord.sql")))
                                        .identifier(QStringLiteral("${TABLE_NAME}"), table)
                                        .identifiers(QStringLiteral("${COLUMNS_LIST}"), columns)
                                        .values(QStringLiteral("${VALUES_LIST}"), row.values)

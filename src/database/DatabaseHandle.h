@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
-#include "database/SqlStatement.h"
+#include "database/sqlite/SqlStatement.h"
+#include "database/sqlite/SqlScripts.h"
 #include "import/tables/HlnCodeTable.h"
 #include "instruments/types/Version.h"
 #include "records/CompanyVehicleLibrary.h"
@@ -140,13 +141,11 @@ public:
     static QString buildScriptPath() { return QStringLiteral(":/Library/DB/build/"); }
     static QString migrateScriptPath() { return QStringLiteral(":/Library/DB/migrateFromPrivateRelease/"); }
     static QString helperScriptPath() { return QStringLiteral(":/Library/DB/helper/"); }
-    static QString dbTableScriptPath() { return QStringLiteral(":/Library/DB/helper/dbTable/"); }
+    static QString dbTableScriptPath() { return SqlScripts::dbTableFolder(); }
     static QString fullSyncScriptPath() { return QStringLiteral(":/Library/DB/helper/fullSync/"); }
     static QString templateDatabasePath() { return buildScriptPath() + QStringLiteral("Common.db"); }
     static QString currentSchemaScriptPath() { return buildScriptPath() + QStringLiteral("Schema_4.1.12r.sql"); }
 
-    // The text of a script; "" when it cannot be read.
-    static QString readSqlScript(const QString& path);
     // Inserts the record's row unless a row with its key exists; when one
     // exists with other values, the batch fails (1019).
     static SqlStatement genInsertQuery(const I_DbRecord& record);

@@ -1,9 +1,10 @@
 #include "database/DatabaseHandle.h"
 
 #include "database/DatabaseHandleInternal.h"
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
+#include "database/search/SearchTableNames.h"
 #include "database/SqlTemplate.h"
-#include "database/SqliteConnection.h"
+#include "database/sqlite/SqliteConnection.h"
 
 #include <QMutexLocker>
 
@@ -149,7 +150,7 @@ QHash<QString, QDateTime> DatabaseHandle::newestStamps(const QString& table, con
 
 QString DatabaseHandle::localIndexPrefix()
 {
-    return QStringLiteral("kelm_idx_");
+    return SearchTableNames::localIndexPrefix();
 }
 
 ErrorCodeString DatabaseHandle::createLocalIndexes()

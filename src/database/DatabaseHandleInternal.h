@@ -30,7 +30,7 @@ inline void warn(const char* signature, const ErrorCodeString& error)
 inline SqlStatement searchFromLatest(const SqlStatement& table, const QString& idColumn, const SqlStatement& conditions,
                                      const QStringList& columns, const QString& orderBy, const QString& ascDesc)
 {
-    return SqlTemplate(DatabaseHandle::readSqlScript(DatabaseHandle::helperScriptPath()
+    return SqlTemplate(SqlScripts::read(DatabaseHandle::helperScriptPath()
                                                      + QStringLiteral("searchFromLatest.sql")))
         .fragment(QStringLiteral("${TABLE_NAME}"), table)
         .identifier(QStringLiteral("${COL_ID}"), idColumn)

@@ -18,7 +18,7 @@ namespace {
 // The newest row with the identity and modificationNum of the keyed row.
 SqlStatement latestUnderSameModNum(const QString& tableName, const QString& idColumn, qint64 key)
 {
-    return SqlTemplate(DatabaseHandle::readSqlScript(DatabaseHandle::helperScriptPath()
+    return SqlTemplate(SqlScripts::read(DatabaseHandle::helperScriptPath()
                                                      + QStringLiteral("getLatestItemUnderSameModNum.sql")))
         .identifier(QStringLiteral("${TABLE_NAME}"), tableName)
         .identifier(QStringLiteral("${COL_ID}"), idColumn)
@@ -89,7 +89,7 @@ bool readUsedCount(DatabaseHandle& db, const char* signature, const QString& scr
 {
     KeyValueArray rows;
     const SqlStatement statement =
-        SqlTemplate(DatabaseHandle::readSqlScript(DatabaseHandle::helperScriptPath() + script))
+        SqlTemplate(SqlScripts::read(DatabaseHandle::helperScriptPath() + script))
             .value(QStringLiteral("${SEARCH_STR}"), serial)
             .build();
     if (!query(db, signature, statement, rows) || rows.isEmpty())
@@ -386,7 +386,7 @@ MeterStation DatabaseHandle::getMeterStation(int64_t recordKey, bool latest)
 
 MeterStation DatabaseHandle::getMeterStation(const QString& meterStationId, bool withDirty)
 {
-    QString script = readSqlScript(helperScriptPath() + QStringLiteral("searchFromLatest.sql"));
+    QString script = SqlScripts::read(helperScriptPath() + QStringLiteral("searchFromLatest.sql"));
     if (withDirty)
         script.remove(QStringLiteral("AND dirty = 0"));
     const QString id = QStringLiteral("meterStationId");
@@ -465,7 +465,7 @@ SqlStatement DatabaseHandle::genCoordinateQuery(const QString& tableName, const 
     const double pi = 3.14159265358979323846;
     const double latitudeHalf = distance / 110.574;
     const double longitudeHalf = distance / (111.32 * std::fabs(std::cos(latitude * pi / 180.0)));
-    return SqlTemplate(readSqlScript(helperScriptPath() + QStringLiteral("getItemIdsBySiteCoordinates.sql")))
+    return SqlTemplate(SqlScripts::read(helperScriptPath() + QStringLiteral("getItemIdsBySiteCoordinates.sql")))
         .identifier(QStringLiteral("${TABLE_NAME}"), tableName)
         .identifier(QStringLiteral("${COL_ID}"), idColumn)
         .value(QStringLiteral("${MIN_LATITUDE}"), latitude - latitudeHalf)

@@ -589,7 +589,7 @@ bool DatabaseHandle::isMeterSequenceResultPartOfMeterStationSequenceResult(int64
 {
     KeyValueArray rows;
     const SqlStatement statement =
-        SqlTemplate(readSqlScript(helperScriptPath()
+        SqlTemplate(SqlScripts::read(helperScriptPath()
                                   + QStringLiteral("isMeterSequenceResultPartOfMeterStationSequenceResult.sql")))
             .value(QStringLiteral("${SEARCH_STR}"), qint64(key))
             .build();
@@ -604,7 +604,7 @@ bool DatabaseHandle::isCtSequenceResultPartOfMeterStationSequenceResult(const in
 {
     KeyValueArray rows;
     const SqlStatement statement =
-        SqlTemplate(readSqlScript(helperScriptPath()
+        SqlTemplate(SqlScripts::read(helperScriptPath()
                                   + QStringLiteral("isCtSequenceResultPartOfMeterStationSequenceResult.sql")))
             .value(QStringLiteral("${SEARCH_STR}"), qint64(key))
             .build();

@@ -249,7 +249,7 @@ const ResultFamily kStationFamily{
 
 SqlStatement DatabaseHandle::genCascadeDeleteQuery(const QString& script, int64_t recordKey)
 {
-    return SqlTemplate(readSqlScript(helperScriptPath() + script))
+    return SqlTemplate(SqlScripts::read(helperScriptPath() + script))
         .value(QStringLiteral("${RECORD_KEY}"), qint64(recordKey))
         .build();
 }

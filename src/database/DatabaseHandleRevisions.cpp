@@ -35,7 +35,7 @@ SqlStatement genRowInsert(const QString& tableName, const KeyValues& row)
         columns.append(it.key());
         values.append(it.value());
     }
-    return SqlTemplate(DatabaseHandle::readSqlScript(DatabaseHandle::helperScriptPath()
+    return SqlTemplate(SqlScripts::read(DatabaseHandle::helperScriptPath()
                                                      + QStringLiteral("genInsertRecord.sql")))
         .identifier(QStringLiteral("${TABLE_NAME}"), tableName)
         .identifiers(QStringLiteral("${COLUMNS_LIST}"), columns)

@@ -2,9 +2,9 @@
 
 #include "core/AtomicFileWrite.h"
 #include "core/OwnFolder.h"
-#include "database/FileLooks.h"
-#include "database/SqliteConnection.h"
-#include "database/SqliteLibrary.h"
+#include "database/sqlite/FileLooks.h"
+#include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/SqliteLibrary.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -189,7 +189,7 @@ ErrorCodeString DatabaseHandle::checkSchema()
 
 ErrorCodeString DatabaseHandle::runScript(const QString& path)
 {
-    return querySqlite3(readSqlScript(path), nullptr);
+    return querySqlite3(SqlScripts::read(path), nullptr);
 }
 
 ErrorCodeString DatabaseHandle::initDatabase()

@@ -95,7 +95,7 @@ KeyValueArray DatabaseHandle::getAdmittanceResultsByStationId(const QString& met
 {
     KeyValueArray rows;
     const SqlStatement statement =
-        SqlTemplate(readSqlScript(helperScriptPath() + QStringLiteral("getCtAdmittanceTestResults.sql")))
+        SqlTemplate(SqlScripts::read(helperScriptPath() + QStringLiteral("getCtAdmittanceTestResults.sql")))
             .value(QStringLiteral("${SEARCH_STR}"), meterStationId)
             .value(QStringLiteral("${START_DATE}"), startDate.isValid() ? toDbText(startDate) : QString())
             .direction(QStringLiteral("${ASC_DESC}"),

@@ -55,7 +55,7 @@ QStringList DatabaseHandle::getAllSequenceNames(const QString& service, Sequence
 {
     KeyValueArray rows;
     const ErrorCodeString r = querySqlite3(
-        SqlTemplate(readSqlScript(helperScriptPath() + QStringLiteral("getAllSequenceNamesByDevTypeAndService.sql")))
+        SqlTemplate(SqlScripts::read(helperScriptPath() + QStringLiteral("getAllSequenceNamesByDevTypeAndService.sql")))
             .value(QStringLiteral("${SEQ_DEV_TYPE}"), sequenceDeviceTypeToDbText(deviceType))
             .value(QStringLiteral("${SERVICE_NAME}"), service)
             .build(),
@@ -74,7 +74,7 @@ QStringList DatabaseHandle::getAllSequenceNamesByPassComp(const QString& service
         return QStringList();
     KeyValueArray rows;
     const ErrorCodeString r = querySqlite3(
-        SqlTemplate(readSqlScript(helperScriptPath()
+        SqlTemplate(SqlScripts::read(helperScriptPath()
                                   + QStringLiteral("getAllSequenceNamesByDevTypeAndServiceByPassComp.sql")))
             .value(QStringLiteral("${SEQ_DEV_TYPE}"), sequenceDeviceTypeToDbText(deviceType))
             .value(QStringLiteral("${SERVICE_NAME}"), service)

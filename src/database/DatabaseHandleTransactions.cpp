@@ -1,8 +1,8 @@
 #include "database/DatabaseHandle.h"
 
 #include "database/DatabaseHandleInternal.h"
-#include "database/SqliteConnection.h"
-#include "database/SqliteLibrary.h"
+#include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/SqliteLibrary.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "database/DatabaseHandle.h"
 
-#include "database/SqliteConnection.h"
+#include "database/sqlite/SqliteConnection.h"
 
 #include <QMutex>
 #include <QMutexLocker>

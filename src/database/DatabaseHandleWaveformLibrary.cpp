@@ -46,7 +46,7 @@ ErrorCodeString DatabaseHandle::isSynthWaveformUsedInAnySequence(const QString& 
         *used = false;
     KeyValueArray rows;
     const ErrorCodeString r = querySqlite3(
-        SqlTemplate(readSqlScript(helperScriptPath() + QStringLiteral("isHarmonicsUsedInAnySequence.sql")))
+        SqlTemplate(SqlScripts::read(helperScriptPath() + QStringLiteral("isHarmonicsUsedInAnySequence.sql")))
             .value(QStringLiteral("${HARM_FILE}"), waveformName)
             .build(),
         &rows);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/SqlStatement.h"
+#include "database/sqlite/SqlStatement.h"
 
 #include <QHash>
 #include <QString>

@@ -60,5 +60,5 @@ QString BillingQuery::defaultQuery()
         return true;
     }();
     Q_UNUSED(ready)
-    return DatabaseHandle::readSqlScript(QStringLiteral(":/resources/sql/vesk_meter_test_results.sql"));
+    return SqlScripts::read(QStringLiteral(":/resources/sql/vesk_meter_test_results.sql"));
 }

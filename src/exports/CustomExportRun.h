@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exports/CustomExport.h"
-#include "database/SqlStatement.h"
+#include "database/sqlite/SqlStatement.h"
 #include "records/KeyValues.h"
 
 #include <QCoreApplication>

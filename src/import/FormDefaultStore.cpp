@@ -1,7 +1,7 @@
 #include "import/FormDefaultStore.h"
 
 #include "database/DatabaseHandle.h"
-#include "database/SqlStatement.h"
+#include "database/sqlite/SqlStatement.h"
 
 #include <QDateTime>
 #include <QDebug>

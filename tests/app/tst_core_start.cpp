@@ -2,10 +2,10 @@
 #include "app/KelmCoreWiring.h"
 #include "app/KelmPreferencesFile.h"
 #include "core/OwnFolder.h"
-#include "database/BackgroundBuilder.h"
-#include "database/BuildProgress.h"
-#include "database/LocalSearch.h"
-#include "database/SearchConnection.h"
+#include "database/sqlite/BackgroundBuilder.h"
+#include "database/sqlite/BuildProgress.h"
+#include "database/search/LocalSearch.h"
+#include "database/search/SearchConnection.h"
 #include "support/DatabaseContent.h"
 #include "support/IntegrityCheck.h"
 #include "support/LogCapture.h"
@@ -118,7 +118,7 @@ QStringList meterSerials(const QString& text, bool* local)
     SearchConnection search(appData(QStringLiteral("kelm.db")));
     DatabaseTableQuery q;
     q.localSearch = search.hasLocalSearch();
-    q.sqlTemplate = DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + QStringLiteral("searchMeter.sql"));
+    q.sqlTemplate = SqlScripts::read(DatabaseHandle::dbTableScriptPath() + QStringLiteral("searchMeter.sql"));
     q.queryColumns = QStringList{QStringLiteral("Meter Serial")};
     q.orderColumn = QStringLiteral("Meter Serial");
     q.searchString = QLatin1Char('%') + text + QLatin1Char('%');

@@ -1,6 +1,6 @@
 #include "app/KelmCore.h"
 #include "database/DatabaseHandle.h"
-#include "database/SqlStatement.h"
+#include "database/sqlite/SqlStatement.h"
 #include "instruments/vorel/JsonVorel.h"
 #include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"

@@ -1,4 +1,4 @@
-#include "database/FileTraffic.h"
+#include "database/sqlite/FileTraffic.h"
 #include "support/TestMain.h"
 
 #include <QFile>

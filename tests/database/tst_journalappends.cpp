@@ -1,6 +1,6 @@
 #include "database/DatabaseHandle.h"
-#include "database/JournalAppends.h"
-#include "database/LocalSearch.h"
+#include "database/sqlite/JournalAppends.h"
+#include "database/search/LocalSearch.h"
 #include "records/Meter.h"
 #include "records/MeterSequenceResult.h"
 #include "support/TemplateDatabaseCopies.h"

@@ -5,13 +5,13 @@
 #include "support/sync/SyncFixtures.h"
 #include "ui/database/DatabaseTableQuery.h"
 
-#include "database/BackgroundBuilder.h"
+#include "database/sqlite/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
-#include "database/LocalSearch.h"
-#include "database/SearchConnection.h"
-#include "database/SearchRunner.h"
-#include "database/SqliteConnection.h"
-#include "database/UntrustedDatabaseCheck.h"
+#include "database/search/LocalSearch.h"
+#include "database/search/SearchConnection.h"
+#include "database/search/SearchRunner.h"
+#include "database/sqlite/SqliteConnection.h"
+#include "database/sharedfile/UntrustedDatabaseCheck.h"
 #include "database/search/SearchFunctions.h"
 #include "database/search/SearchStatements.h"
 #include "database/search/SearchRanks.h"
@@ -751,7 +751,7 @@ class TestLocalSearchTables : public QObject
     {
         DatabaseTableQuery q;
         q.localSearch = local;
-        q.sqlTemplate = DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + listing.templateName);
+        q.sqlTemplate = SqlScripts::read(DatabaseHandle::dbTableScriptPath() + listing.templateName);
         q.queryColumns = listing.columns;
         q.searchString = pattern;
         q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
@@ -810,7 +810,7 @@ class TestLocalSearchTables : public QObject
     static const LocalSearch::Kind* kindOf(const Listing& listing)
     {
         return LocalSearch::kindForTemplate(
-            DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + listing.templateName));
+            SqlScripts::read(DatabaseHandle::dbTableScriptPath() + listing.templateName));
     }
 
     // The order the ranks follow (descending).

@@ -1,4 +1,4 @@
-#include "database/ReplayLog.h"
+#include "database/sqlite/ReplayLog.h"
 
 #include <QDateTime>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "support/TestMain.h"
 
-#include "database/BackgroundBuilder.h"
+#include "database/sqlite/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
 #include "database/search/SearchRanks.h"
 #include "database/search/SearchTidying.h"
 #include "records/Meter.h"

@@ -1,6 +1,6 @@
 #include "database/DatabaseHandle.h"
-#include "database/SearchConnection.h"
-#include "database/SearchRunner.h"
+#include "database/search/SearchConnection.h"
+#include "database/search/SearchRunner.h"
 #include "support/CountGate.h"
 #include "support/TestMain.h"
 

@@ -1,5 +1,5 @@
 #include "database/DatabaseHandle.h"
-#include "database/SqliteConnection.h"
+#include "database/sqlite/SqliteConnection.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
 

@@ -1,5 +1,5 @@
-#include "database/SqliteConnection.h"
-#include "database/SqliteFileGuard.h"
+#include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/SqliteFileGuard.h"
 #include "support/TestMain.h"
 #include "support/WithoutFileOverride.h"
 

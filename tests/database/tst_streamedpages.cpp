@@ -91,7 +91,7 @@ private:
     DatabaseTableQuery query(const QString& pattern, bool descending, int perPage, int page) const
     {
         DatabaseTableQuery q;
-        q.sqlTemplate = DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + "searchMeter.sql");
+        q.sqlTemplate = SqlScripts::read(DatabaseHandle::dbTableScriptPath() + "searchMeter.sql");
         q.queryColumns = kColumns;
         q.searchString = pattern;
         q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);

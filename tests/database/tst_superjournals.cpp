@@ -1,5 +1,5 @@
-#include "database/SqliteConnection.h"
-#include "database/StaleSuperJournals.h"
+#include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/StaleSuperJournals.h"
 #include "support/TestMain.h"
 
 #include <QDir>

@@ -144,9 +144,9 @@ private slots:
 
     void missingScriptIsEmpty()
     {
-        QCOMPARE(DatabaseHandle::readSqlScript(QStringLiteral(":/Library/DB/helper/none.sql")), QString());
-        QCOMPARE(db->querySqlite3(DatabaseHandle::readSqlScript(QStringLiteral(":/none.sql")), nullptr).errorCode, 1111);
-        QVERIFY(DatabaseHandle::readSqlScript(DatabaseHandle::helperScriptPath() + QStringLiteral("searchFromLatest.sql"))
+        QCOMPARE(SqlScripts::read(QStringLiteral(":/Library/DB/helper/none.sql")), QString());
+        QCOMPARE(db->querySqlite3(SqlScripts::read(QStringLiteral(":/none.sql")), nullptr).errorCode, 1111);
+        QVERIFY(SqlScripts::read(DatabaseHandle::helperScriptPath() + QStringLiteral("searchFromLatest.sql"))
                     .contains(QStringLiteral("HAVING MAX(insertedDateTime")));
     }
 
@@ -257,7 +257,7 @@ private slots:
         else if (!condition.isEmpty())
             conditions = SqlStatement(QStringLiteral("\"itemId\" = ?"), {condition});
         const SqlStatement search =
-            SqlTemplate(DatabaseHandle::readSqlScript(DatabaseHandle::helperScriptPath() + "searchFromLatest.sql"))
+            SqlTemplate(SqlScripts::read(DatabaseHandle::helperScriptPath() + "searchFromLatest.sql"))
                 .identifier("${TABLE_NAME}", QStringLiteral("Item"))
                 .identifier("${COL_ID}", QStringLiteral("itemId"))
                 .identifiers("${COLUMNS_LIST}", {QStringLiteral("*")})
@@ -283,7 +283,7 @@ private slots:
                             DatabaseHandle::genInsertQuery(item(4, "B", "2024-01-04 00:00:00.000", false, 2))};
         QCOMPARE(db->querySqlite3(rows, nullptr).errorCode, 0);
         const SqlStatement q =
-            SqlTemplate(DatabaseHandle::readSqlScript(DatabaseHandle::helperScriptPath()
+            SqlTemplate(SqlScripts::read(DatabaseHandle::helperScriptPath()
                                                       + "getLatestItemUnderSameModNum.sql"))
                 .identifier("${TABLE_NAME}", QStringLiteral("Item"))
                 .identifier("${COL_ID}", QStringLiteral("itemId"))

@@ -1,4 +1,4 @@
-#include "database/BackgroundBuilder.h"
+#include "database/sqlite/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
 #include "support/IntegrityCheck.h"
 #include "support/SpillingBuild.h"

@@ -2,7 +2,7 @@
 
 #include "import/CsvTemplate.h"
 #include "import/ImportControl.h"
-#include "database/SqliteConnection.h"
+#include "database/sqlite/SqliteConnection.h"
 #include "import/VorelDataImporter.h"
 #include "support/TestMain.h"
 

@@ -30,7 +30,7 @@ public:
         DatabaseTableQuery q;
         q.localSearch = local;
         q.sqlTemplate =
-            DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + QStringLiteral("searchMeter.sql"));
+            SqlScripts::read(DatabaseHandle::dbTableScriptPath() + QStringLiteral("searchMeter.sql"));
         q.queryColumns = columns();
         q.searchString = pattern;
         q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/DatabaseHandle.h"
-#include "database/LocalSearch.h"
-#include "database/SqliteConnection.h"
+#include "database/search/LocalSearch.h"
+#include "database/sqlite/SqliteConnection.h"
 
 #include <QDateTime>
 #include <QString>

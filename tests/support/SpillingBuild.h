@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/SqliteConnection.h"
-#include "database/StepBuild.h"
+#include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/StepBuild.h"
 
 #include <QDeadlineTimer>
 #include <QString>

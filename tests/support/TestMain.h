@@ -5,7 +5,7 @@
 // Set for the test programs that link the database (see tests/CMakeLists.txt):
 // their connections get the search's companion, as the program's do.
 #ifdef KELM_TEST_REGISTERS_SEARCH
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
 #define KELM_TEST_REGISTER_SEARCH() LocalSearch::registerSearch()
 #else
 #define KELM_TEST_REGISTER_SEARCH() static_cast<void>(0)

@@ -1,6 +1,6 @@
 #include "database/DatabaseHandle.h"
-#include "database/DefensiveLimits.h"
-#include "database/LocalSearch.h"
+#include "database/sqlite/DefensiveLimits.h"
+#include "database/search/LocalSearch.h"
 #include "database/SqlTemplate.h"
 #include "records/LocationCodeLibrary.h"
 #include "support/LoopbackClaim.h"
@@ -437,7 +437,7 @@ private slots:
         QCOMPARE(local.getMeter(deviceMeter.recordKey, false), deviceMeter);
         QCOMPARE(local.getMeterSequenceResult(deviceResult.recordKey).results.size(), 2);
         // The merge reaches the search tables of kelm.db at once.
-        const LocalSearch::Kind* listing = LocalSearch::kindForTemplate(DatabaseHandle::readSqlScript(
+        const LocalSearch::Kind* listing = LocalSearch::kindForTemplate(SqlScripts::read(
             DatabaseHandle::dbTableScriptPath() + QStringLiteral("searchMeterSequenceResult.sql")));
         QVERIFY(listing);
         KeyValueArray listed;

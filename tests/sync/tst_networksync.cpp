@@ -1,5 +1,5 @@
-#include "database/BackgroundBuilder.h"
-#include "database/DefensiveLimits.h"
+#include "database/sqlite/BackgroundBuilder.h"
+#include "database/sqlite/DefensiveLimits.h"
 #include "instruments/tables/MeterFormPreset.h"
 #include "support/IntegrityCheck.h"
 #include "support/LogCapture.h"

@@ -1,6 +1,7 @@
 #include "database/search/SearchCatalogue.h"
 
-#include "database/DatabaseHandle.h"
+#include "database/search/SearchTableNames.h"
+#include "database/sqlite/SqlScripts.h"
 #include "database/search/SearchSql.h"
 
 #include <QByteArray>
@@ -467,7 +468,7 @@ Kind browserItems(const QString& tag, const QString& templateName, const QString
                     .arg(names.join(QStringLiteral(", ")), jd, values, q(k.table("item")), q(source), joins);
     k.streamValues = expressionsOf(values);
     k.streamJoins = joins;
-    k.streamIndex = DatabaseHandle::localIndexPrefix() + source + QLatin1Char('_') + serialColumn;
+    k.streamIndex = SearchTableNames::localIndexPrefix() + source + QLatin1Char('_') + serialColumn;
     k.streamDate = jd;
     // A revision written, or the latest one changed or gone.
     k.watches = {
@@ -786,7 +787,7 @@ const SearchCatalogue::Kind* SearchCatalogue::kindForTemplate(const QString& tex
     static const QVector<QString> texts = [] {
         QVector<QString> t;
         for (const Kind& k : kinds())
-            t << DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + k.templateName);
+            t << SqlScripts::read(SqlScripts::dbTableFolder() + k.templateName);
         return t;
     }();
     for (int i = 0; i < texts.size(); ++i) {

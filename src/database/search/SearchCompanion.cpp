@@ -1,7 +1,7 @@
 #include "database/search/SearchCompanion.h"
 
-#include "database/FileTraffic.h"
-#include "database/JournalAppends.h"
+#include "database/sqlite/FileTraffic.h"
+#include "database/sqlite/JournalAppends.h"
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchFile.h"
 #include "database/search/SearchFileCheck.h"

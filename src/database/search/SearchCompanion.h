@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/CompanionFile.h"
-#include "database/FileLooks.h"
+#include "database/sqlite/CompanionFile.h"
+#include "database/sqlite/FileLooks.h"
 #include "database/search/SearchUpkeep.h"
 
 // The search file as the companion of the user's kelm.db (see SearchFile):

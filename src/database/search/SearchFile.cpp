@@ -1,7 +1,7 @@
 #include "database/search/SearchFile.h"
 
-#include "database/FileTraffic.h"
-#include "database/RollbackJournal.h"
+#include "database/sqlite/FileTraffic.h"
+#include "database/sqlite/RollbackJournal.h"
 
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchSchema.h"

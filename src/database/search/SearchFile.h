@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
-#include "database/FileLooks.h"
-#include "database/SearchTableNames.h"
+#include "database/sqlite/FileLooks.h"
+#include "database/search/SearchTableNames.h"
 #include "database/search/SearchFileCheck.h"
 
 #include <QByteArray>

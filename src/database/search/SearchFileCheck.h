@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/FileLooks.h"
+#include "database/sqlite/FileLooks.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "database/search/SearchMaking.h"
 
-#include "database/SearchTableNames.h"
+#include "database/search/SearchTableNames.h"
 
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchFile.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
-#include "database/StepBuild.h"
+#include "database/sqlite/StepBuild.h"
 #include "database/search/SearchCatalogue.h"
 
 struct sqlite3;

@@ -3,7 +3,7 @@
 #include "database/search/SearchCosts.h"
 #include "database/search/SearchStatements.h"
 #include "database/search/SearchTokenizer.h"
-#include "database/SqliteLibrary.h"
+#include "database/sqlite/SqliteLibrary.h"
 
 #include <QHash>
 #include <QSet>

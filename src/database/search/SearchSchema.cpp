@@ -1,6 +1,6 @@
 #include "database/search/SearchSchema.h"
 
-#include "database/SearchTableNames.h"
+#include "database/search/SearchTableNames.h"
 #include "database/search/SearchFile.h"
 #include "database/search/SearchFileCheck.h"
 #include "database/search/SearchSql.h"

@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     DatabaseHandle db(path, false);
     ErrorCodeString result = db.querySqlite3(QStringLiteral("PRAGMA page_size = 4096;"), nullptr);
     if (result.errorCode == 0)
-        result = db.querySqlite3(DatabaseHandle::readSqlScript(DatabaseHandle::currentSchemaScriptPath()), nullptr);
+        result = db.querySqlite3(SqlScripts::read(DatabaseHandle::currentSchemaScriptPath()), nullptr);
     if (result.errorCode == 0)
         db.createDefaultSequences();
     if (result.errorCode != 0) {

@@ -4,7 +4,7 @@
 #include "ui_u_CustomExportsBuilder.h"
 
 #include "core/OwnFolder.h"
-#include "database/SqliteLibrary.h"
+#include "database/sqlite/SqliteLibrary.h"
 #include "exports/dialogs/CustomExportsBuilderRules.h"
 #include "exports/dialogs/u_ExportFieldsPage.h"
 #include "ui/shell/CommonStyleSheet.h"

@@ -2,7 +2,7 @@
 
 #include "core/OwnFolder.h"
 #include "core/UtcDateTimeScope.h"
-#include "database/UntrustedDatabaseCheck.h"
+#include "database/sharedfile/UntrustedDatabaseCheck.h"
 #include "protocol/JsonUnit.h"
 #include "sync/TempDatabaseName.h"
 

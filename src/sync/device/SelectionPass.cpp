@@ -1,6 +1,6 @@
 #include "sync/device/SelectionPass.h"
 
-#include "database/SqlStatement.h"
+#include "database/sqlite/SqlStatement.h"
 #include "sync/device/DeviceSyncWorker.h"
 
 #include <QSet>

@@ -1,9 +1,9 @@
 #include "sync/network/NetworkSharedSyncHandler.h"
 
 #include "core/OwnFolder.h"
-#include "database/MissingRowsCopy.h"
-#include "database/SharedDatabaseFile.h"
-#include "database/UntrustedDatabaseCheck.h"
+#include "database/sharedfile/MissingRowsCopy.h"
+#include "database/sharedfile/SharedDatabaseFile.h"
+#include "database/sharedfile/UntrustedDatabaseCheck.h"
 
 #include "sync/network/SharedDbLock.h"
 #include "sync/TempDatabaseName.h"

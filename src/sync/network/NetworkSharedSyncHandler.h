@@ -2,7 +2,7 @@
 
 #include "core/ThreadedWorker.h"
 #include "database/DatabaseHandle.h"
-#include "database/SqliteFileGuard.h"
+#include "database/sqlite/SqliteFileGuard.h"
 
 #include <QElapsedTimer>
 #include <QHash>

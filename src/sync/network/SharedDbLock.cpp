@@ -1,6 +1,6 @@
 #include "sync/network/SharedDbLock.h"
 
-#include "database/SharedDatabaseFile.h"
+#include "database/sharedfile/SharedDatabaseFile.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>

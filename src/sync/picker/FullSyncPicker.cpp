@@ -36,8 +36,8 @@ FullSyncPicker::FullSyncPicker(const QString& dbPath, int deviceType, Sequence::
 {
     if (!family_.isSupported())
         return;
-    itemScript_ = DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath() + family_.itemScript);
-    sequenceScript_ = DatabaseHandle::readSqlScript(DatabaseHandle::dbTableScriptPath()
+    itemScript_ = SqlScripts::read(DatabaseHandle::dbTableScriptPath() + family_.itemScript);
+    sequenceScript_ = SqlScripts::read(DatabaseHandle::dbTableScriptPath()
                                                     + QStringLiteral("searchSequence.sql"));
     items_.setColumns(family_.itemColumns, columnLabels(family_.itemColumns));
     sequences_.setColumns(family_.sequenceColumns, columnLabels(family_.sequenceColumns));

@@ -1,7 +1,7 @@
 #include "ui/database/DatabaseTableQuery.h"
 
 #include "database/SqlTemplate.h"
-#include "database/SqliteLibrary.h"
+#include "database/sqlite/SqliteLibrary.h"
 #include "records/DbText.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/SqlStatement.h"
+#include "database/sqlite/SqlStatement.h"
 #include "database/search/SearchPlanner.h"
 #include "records/KeyValues.h"
 

@@ -1,7 +1,7 @@
 #include "ui/database/u_DatabaseTable.h"
 
-#include "database/BuildProgress.h"
-#include "database/LocalSearch.h"
+#include "database/sqlite/BuildProgress.h"
+#include "database/search/LocalSearch.h"
 #include "records/DbText.h"
 #include "ui/database/PageCountText.h"
 #include "ui/database/SearchStatusText.h"

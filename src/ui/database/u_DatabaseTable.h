@@ -2,7 +2,7 @@
 
 #include "core/ErrorCodeString.h"
 #include "database/DatabaseHandle.h"
-#include "database/SearchRunner.h"
+#include "database/search/SearchRunner.h"
 #include "records/KeyValues.h"
 #include "ui/database/DatabaseTablePaging.h"
 #include "ui/database/DatabaseTableQuery.h"

@@ -16,7 +16,7 @@ namespace {
 const QString& searchTagSql()
 {
     static const QString sql =
-        DatabaseHandle::readSqlScript(QStringLiteral(":/Library/DB/helper/dbTable/searchTag.sql"));
+        SqlScripts::read(QStringLiteral(":/Library/DB/helper/dbTable/searchTag.sql"));
     return sql;
 }
 } // namespace

@@ -228,7 +228,7 @@ void u_MeterSocket::updateMeterSerialCompleterBuck(int meterForm, int meterVolta
         model->setStringList(db.getAllMeterSerials());
     } else if (meterForm > 0 && meterVoltage > 0) {
         const QString script =
-            DatabaseHandle::readSqlScript(DatabaseHandle::helperScriptPath() + QStringLiteral("searchFromLatest.sql"));
+            SqlScripts::read(DatabaseHandle::helperScriptPath() + QStringLiteral("searchFromLatest.sql"));
         if (script.isEmpty()) {
             qCritical() << signature << "Failed to retrieve meter serials: Cannot open helper sql script";
             model->setStringList({});

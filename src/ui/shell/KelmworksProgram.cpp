@@ -5,7 +5,7 @@
 #include "core/DataFolderPath.h"
 #include "core/MessageLogger.h"
 #include "database/DatabaseHandle.h"
-#include "database/SqliteConnection.h"
+#include "database/sqlite/SqliteConnection.h"
 #include "instruments/types/Version.h"
 #include "ui/shell/FontSubstitutions.h"
 #include "ui/shell/PromptService.h"

@@ -1,8 +1,8 @@
 #include "HostileDatabase.h"
 
 #include "database/DatabaseHandle.h"
-#include "database/DefensiveLimits.h"
-#include "database/UntrustedDatabaseCheck.h"
+#include "database/sqlite/DefensiveLimits.h"
+#include "database/sharedfile/UntrustedDatabaseCheck.h"
 
 #include <QtTest>
 

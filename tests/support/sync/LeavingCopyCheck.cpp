@@ -1,6 +1,6 @@
 #include "support/sync/LeavingCopyCheck.h"
 
-#include "database/UntrustedDatabaseCheck.h"
+#include "database/sharedfile/UntrustedDatabaseCheck.h"
 
 #include <QDir>
 #include <QFileInfo>

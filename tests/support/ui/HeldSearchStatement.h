@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/SqliteConnection.h"
+#include "database/sqlite/SqliteConnection.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/DatabaseHandle.h"
-#include "database/SqlStatement.h"
+#include "database/sqlite/SqlStatement.h"
 #include "records/DbText.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "support/ui/BrowserPageFixture.h"
 #include "support/ui/HeldSearchStatement.h"
 #include "support/ui/ScriptedPromptService.h"
-#include "database/LocalSearch.h"
+#include "database/search/LocalSearch.h"
 #include "ui/database/browser/u_DbItems.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/results/widgets/u_DbTestResults.h"

@@ -22,7 +22,7 @@ class TestItemSearch : public QObject
     {
         const ItemKind kind = ItemKind::of(kindText, prefs);
         DatabaseTableQuery q;
-        q.sqlTemplate = DatabaseHandle::readSqlScript(kind.templatePath);
+        q.sqlTemplate = SqlScripts::read(kind.templatePath);
         q.queryColumns = kind.queryColumns;
         q.searchString = pattern;
         q.startDate = QDateTime(QDate(2000, 1, 1), QTime(0, 0));

@@ -29,7 +29,7 @@ class TestSequenceTemplates : public QObject
     {
         const SequenceKind kind = SequenceKind::of(kindText);
         DatabaseTableQuery q;
-        q.sqlTemplate = DatabaseHandle::readSqlScript(kind.templatePath());
+        q.sqlTemplate = SqlScripts::read(kind.templatePath());
         q.queryColumns = columns.isEmpty() ? kind.columns : columns;
         q.orderColumn = q.queryColumns.first();
         q.searchString = QStringLiteral("%%");

@@ -8,12 +8,12 @@
 #include "ui/database/DatabaseTableQuery.h"
 #include "ui/database/u_DatabaseTable.h"
 
-#include "database/BackgroundBuilder.h"
-#include "database/BuildProgress.h"
+#include "database/sqlite/BackgroundBuilder.h"
+#include "database/sqlite/BuildProgress.h"
 #include "database/DatabaseHandle.h"
-#include "database/LocalSearch.h"
-#include "database/SearchRunner.h"
-#include "database/SqliteConnection.h"
+#include "database/search/LocalSearch.h"
+#include "database/search/SearchRunner.h"
+#include "database/sqlite/SqliteConnection.h"
 #include "records/DbText.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
-#include "database/SqlStatement.h"
+#include "database/sqlite/SqlStatement.h"
 #include "support/LoopbackClaim.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"

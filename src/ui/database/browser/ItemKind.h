@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/KelmPreferences_1_0_1.h"
-#include "database/SqlStatement.h"
+#include "database/sqlite/SqlStatement.h"
 #include "records/ItemTag.h"
 
 #include <QString>

@@ -162,7 +162,7 @@ void u_DbItems::on_cmbItem_currentIndexChanged(const QString& kindText)
     dbTable->setDisplayColumns(kind.headers);
     dbTable->setSearchString(pattern);
     dbTable->setExtraCondition(kind.extraCondition(tagFilter ? &taggedIds : nullptr, withResults));
-    dbTable->setSqlTemplate(DatabaseHandle::readSqlScript(kind.templatePath));
+    dbTable->setSqlTemplate(SqlScripts::read(kind.templatePath));
     dbTable->setOrderByColumn(kind.idColumn());
     dbTable->setUpdatesPaused(false);
 

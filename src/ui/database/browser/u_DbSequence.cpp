@@ -139,7 +139,7 @@ void u_DbSequence::on_cmbDevice_currentIndexChanged(QString text)
     dbTable->setQueryColumns(kind.columns);
     dbTable->setDisplayColumns(kind.columns);
     dbTable->setSearchString(QStringLiteral("%%"));
-    dbTable->setSqlTemplate(DatabaseHandle::readSqlScript(kind.templatePath()));
+    dbTable->setSqlTemplate(SqlScripts::read(kind.templatePath()));
     dbTable->setOrderByColumn(kind.columns.first());
     dbTable->setUpdatesPaused(false);
 

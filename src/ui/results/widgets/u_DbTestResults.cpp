@@ -1,6 +1,6 @@
 #include "ui/results/widgets/u_DbTestResults.h"
 
-#include "database/SqlStatement.h"
+#include "database/sqlite/SqlStatement.h"
 #include "ui/database/PageCountText.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/results/widgets/ResultKind.h"
@@ -138,7 +138,7 @@ void u_DbTestResults::on_cmbItem_currentIndexChanged(QString arg1)
     resultsTable->setTemplateValue(QStringLiteral("${CRITERIA_ALL}"), 1);
     resultsTable->setTemplateValue(QStringLiteral("${INCLUDE_DELETED_ITEMS}"),
                                    current.includeResultsFromDirtyItems ? 1 : 0);
-    resultsTable->setSqlTemplate(DatabaseHandle::readSqlScript(kind.templatePath));
+    resultsTable->setSqlTemplate(SqlScripts::read(kind.templatePath));
     resultsTable->setOrderByColumn(QStringLiteral("Date Performed"));
     resultsTable->setSortOrder(1);
     resultsTable->setUpdatesPaused(false);

@@ -1,0 +1,31 @@
+# Fails when a source of a layer includes a header of the project outside
+# the folders the layer may use. Run by kelm_keep_layer() at build time:
+#   cmake -DLIST=<file of sources> -DROOT=<src> -DALLOW=<a;b> -DSTAMP=<file> -P LayerIncludes.cmake
+cmake_minimum_required(VERSION 3.18)
+file(STRINGS "${LIST}" sources)
+set(bad)
+foreach(source IN LISTS sources)
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+        if(NOT EXISTS "${ROOT}/${header}")
+            continue()
+        endif()
+        # A folder's own headers: a folder below an allowed one is a
+        # layer of its own.
+        get_filename_component(folder "${header}" DIRECTORY)
+        if(folder IN_LIST ALLOW)
+            set(allowed TRUE)
+        else()
+            set(allowed FALSE)
+        endif()
+        if(NOT allowed)
+            list(APPEND bad "${source}: ${header}")
+        endif()
+    endforeach()
+endforeach()
+if(bad)
+    list(JOIN bad "\n  " text)
+    message(FATAL_ERROR "includes from above this layer:\n  ${text}")
+endif()
+file(WRITE "${STAMP}" "")

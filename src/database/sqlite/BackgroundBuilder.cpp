@@ -1,0 +1,458 @@
+#include "database/sqlite/BackgroundBuilder.h"
+
+#include "database/sqlite/BuildProgress.h"
+#include "database/sqlite/BuildRoom.h"
+#include "database/sqlite/FileTraffic.h"
+#include "database/sqlite/SqliteConnection.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QScopeGuard>
+#include <QSet>
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace {
+
+std::atomic<qint64> steps{0};
+std::atomic<qint64> holdAt{-1};
+std::atomic<int> fixedAmount{0};
+std::atomic<qint64> longestOfAll{0};
+
+// Units of the first piece, and the most one piece takes.
+constexpr int kFirstAmount = 16;
+constexpr int kMostAmount = 1 << 20;
+// How long a piece waits for running searches before it goes on beside them.
+constexpr int kSearchGraceMs = 10000;
+// Of the making's time so far, the share its graces may take together
+// (each has at least kGraceFloorMs), so that searches typed during a making
+// lengthen it by about as much at most.
+constexpr qint64 kGraceSharePercent = 20;
+constexpr qint64 kGraceFloorMs = 3000;
+std::atomic<int> searchGraceMs{kSearchGraceMs};
+std::atomic<qint64> searchWaitsMade{0};
+// The pause after a piece that found the file locked.
+constexpr int kBusyPauseMs = 20;
+// How long the file's writers keep still before the pieces of its upkeep
+// (StepBuild::Progress::tidy) begin, or go on after one came.
+constexpr qint64 kQuietMs = 1000;
+std::atomic<int> tidying{0};
+
+bool isBusy(const ErrorCodeString& result)
+{
+    return result.errorCode == 1000 + SQLITE_BUSY || result.errorCode == 1000 + SQLITE_LOCKED;
+}
+
+// Damage of the connection's main file, as SQLite's quick check finds it
+// (code 0 when it passes): a damage a piece met may be the structure's own
+// file's, which is made again.
+ErrorCodeString mainDamage(SqliteConnection& db)
+{
+    const ErrorCodeString checked = db.quickCheck();
+    if (checked.errorCode == 1000 + SQLITE_CORRUPT || checked.errorCode == 1000 + SQLITE_NOTADB)
+        return checked;
+    return ErrorCodeString();
+}
+
+bool isFull(const ErrorCodeString& result)
+{
+    return result.errorCode == 1000 + SQLITE_FULL;
+}
+
+} // namespace
+
+BackgroundBuilder::BackgroundBuilder(const QString& dbPath, StepBuild build)
+    : dbPath_(dbPath)
+    , build_(std::move(build))
+{
+}
+
+BackgroundBuilder::~BackgroundBuilder()
+{
+    {
+        QMutexLocker lock(&mutex_);
+        stopping_ = true;
+        wake_.wakeAll();
+        if (connection_)
+            connection_->interrupt();
+    }
+    if (thread_) {
+        thread_->wait();
+        delete thread_;
+    }
+}
+
+void BackgroundBuilder::setOnDamage(std::function<void(const ErrorCodeString&)> told)
+{
+    onDamage_ = std::move(told);
+}
+
+void BackgroundBuilder::start()
+{
+    if (thread_)
+        return;
+    thread_ = QThread::create([this] { run(); });
+    thread_->setObjectName(QStringLiteral("builder"));
+    thread_->start(QThread::LowPriority);
+}
+
+void BackgroundBuilder::wake()
+{
+    QMutexLocker lock(&mutex_);
+    woken_ = true;
+    wake_.wakeAll();
+}
+
+void BackgroundBuilder::nudge()
+{
+    QMutexLocker lock(&mutex_);
+    if (tidying_)
+        nudged_ = true;
+    else
+        woken_ = true;
+    wake_.wakeAll();
+}
+
+void BackgroundBuilder::hold(int moreSteps)
+{
+    holdAt = steps.load() + qMax(0, moreSteps);
+}
+
+void BackgroundBuilder::release()
+{
+    holdAt = -1;
+}
+
+bool BackgroundBuilder::tidyingAny()
+{
+    return tidying.load() > 0;
+}
+
+qint64 BackgroundBuilder::longestStepMsOfAll()
+{
+    return longestOfAll.load();
+}
+
+qint64 BackgroundBuilder::stepsMade()
+{
+    return steps.load();
+}
+
+void BackgroundBuilder::setStepAmount(int amount)
+{
+    fixedAmount = qMax(0, amount);
+}
+
+void BackgroundBuilder::setSearchGraceMs(int ms)
+{
+    searchGraceMs = ms > 0 ? ms : kSearchGraceMs;
+}
+
+qint64 BackgroundBuilder::searchWaits()
+{
+    return searchWaitsMade.load();
+}
+
+bool BackgroundBuilder::held() const
+{
+    const qint64 at = holdAt.load();
+    return at >= 0 && steps.load() >= at;
+}
+
+bool BackgroundBuilder::pause(int ms, bool untilWoken)
+{
+    QMutexLocker lock(&mutex_);
+    if (!stopping_ && !(untilWoken && woken_))
+        wake_.wait(&mutex_, static_cast<unsigned long>(qMax(1, ms)));
+    return !stopping_;
+}
+
+bool BackgroundBuilder::untilWoken()
+{
+    QMutexLocker lock(&mutex_);
+    while (!woken_ && !stopping_)
+        wake_.wait(&mutex_);
+    return !stopping_;
+}
+
+void BackgroundBuilder::run()
+{
+    auto connection = std::make_unique<SqliteConnection>();
+    connection->setBuilds(true);
+    const ErrorCodeString opened = connection->open(dbPath_, false, false);
+    if (opened.errorCode != 0) {
+        qWarning().noquote() << "BackgroundBuilder: cannot make the" << build_.name << ":" << opened.toString();
+        return;
+    }
+    SqliteConnection* db = connection.get();
+    {
+        QMutexLocker lock(&mutex_);
+        if (stopping_)
+            return;
+        connection_ = std::move(connection);
+    }
+    // Woken as a builder of its connection's file (FileTraffic).
+    FileTraffic::instance().setWake(db, [this] { wake(); }, [this] { nudge(); });
+    bool resume = true;
+    int amount = kFirstAmount;
+    qint64 lastDone = -1;
+    qint64 lastTotal = -1;
+    // The searches (requests) that had their grace: the pieces go on
+    // beside them, however often they start again. Waiting at every piece,
+    // a search of minutes would hold the making as long.
+    QSet<quint64> graced;
+    // A piece found the structure not whole since it was last whole.
+    bool making = false;
+    // The making's time so far, and what its graces took of it.
+    QElapsedTimer makingTime;
+    qint64 graceSpentMs = 0;
+    // The stop logged last: each wake of a builder that cannot go on (a
+    // file in WAL mode, woken by every search) would log it again.
+    QString stopLogged;
+    // The time since the builder was last woken while pieces of upkeep are
+    // due (tidying_, counted in `tidying` meanwhile).
+    QElapsedTimer sinceWoken;
+    const auto tidyEnds = qScopeGuard([this] {
+        if (tidying_)
+            --tidying;
+    });
+    // The room the making keeps on the disk, for a structure that gives
+    // back what it made when it stops for room; what it owes is given back
+    // before anything else is made.
+    std::unique_ptr<BuildRoom> room;
+    if (build_.giveBack)
+        room = std::make_unique<BuildRoom>(dbPath_);
+    // The pages written count in the larger of the search file's pages and
+    // kelm.db's, which stay as they are: read once.
+    qint64 pageSize = 0;
+    const auto pageBytes = [&db, &pageSize]() {
+        if (pageSize == 0)
+            pageSize = qMax(qint64(4096), qint64(db->mainPageSize()));
+        return pageSize;
+    };
+    bool owesRoom = false;
+    ErrorCodeString owedFor;
+    const auto giveBack = [&](const ErrorCodeString& why) {
+        qint64 given = 0;
+        const ErrorCodeString back = db->giveBack(build_, &given);
+        owedFor = why;
+        if (isBusy(back))
+            return false;
+        owesRoom = false;
+        room->stopped(given);
+        const QString stop = QStringLiteral("BackgroundBuilder: making the %1 stopped for room (%2)")
+                                 .arg(build_.name, why.toString());
+        if (back.errorCode != 0)
+            qWarning().noquote() << stop + QStringLiteral(", and what it made could not be given back:")
+                                 << back.toString();
+        else
+            qWarning().noquote() << stop + QStringLiteral("; it gave back") << given
+                                 << "bytes, the searches read the rows without it, and it is made again once the "
+                                    "disk has room";
+        return true;
+    };
+    for (;;) {
+        while (held()) {
+            if (!pause(5, false))
+                break;
+        }
+        // Searches that run now may finish first, each once: one that runs
+        // on past its grace had it (those that come meanwhile have theirs
+        // at the next piece).
+        QSet<quint64> busy;
+        QSet<quint64> open;
+        // Pieces that spare kelm.db wait for readers of the search file alone.
+        const bool spared = db->piecesSpareFile();
+        db->readerRequests(&busy, &open, spared);
+        graced.intersect(open);
+        const QSet<quint64> waitedFor = busy - graced;
+        if (!waitedFor.isEmpty()) {
+            ++searchWaitsMade;
+            const qint64 share = making && makingTime.isValid()
+                                     ? makingTime.elapsed() * kGraceSharePercent / 100 - graceSpentMs
+                                     : 0;
+            const qint64 limit = qMin(qint64(searchGraceMs.load()), qMax(kGraceFloorMs, share));
+            QElapsedTimer grace;
+            grace.start();
+            const auto spent = qScopeGuard([&] { graceSpentMs += grace.elapsed(); });
+            while (busy.intersects(waitedFor)) {
+                if (grace.elapsed() >= limit) {
+                    graced += busy & waitedFor;
+                    break;
+                }
+                if (!pause(2, false))
+                    break;
+                busy.clear();
+                db->readerRequests(&busy, nullptr, spared);
+            }
+        }
+        db->setGraced(graced);
+        {
+            QMutexLocker lock(&mutex_);
+            if (stopping_)
+                break;
+            woken_ = false;
+        }
+        const int fixed = fixedAmount.load();
+        const int pieceAmount = fixed > 0 ? fixed : amount;
+        // A piece of upkeep on a whole structure: its failure leaves it whole.
+        const bool tidyPiece = tidying_ && !resume;
+        // Stopped for room: nothing is made until the disk has room again
+        // (and what is owed is given back first).
+        if (room && (owesRoom || !room->mayBegin())) {
+            if (owesRoom && !giveBack(owedFor)) {
+                pause(kBusyPauseMs);
+                continue;
+            }
+            if (!room->mayBegin()) {
+                if (!untilWoken())
+                    break;
+                resume = true;
+                continue;
+            }
+        }
+        db->setMaking(true);
+        StepBuild::Progress progress;
+        QElapsedTimer took;
+        took.start();
+        ErrorCodeString result;
+        // A look (the first piece of a run) writes little, and nothing on a
+        // whole structure: the pieces that make or tidy are bounded.
+        const QString noRoom = room && !resume ? room->beforePiece(pieceAmount) : QString();
+        if (!noRoom.isEmpty()) {
+            result = ErrorCodeString(1000 + SQLITE_FULL, noRoom);
+        } else {
+            db->takeWrittenPages();
+            result = db->runBuildStep(build_, pieceAmount, resume, &progress);
+            if (room && result.errorCode == 0)
+                room->pieceMade(pieceAmount, qint64(db->takeWrittenPages()) * pageBytes());
+        }
+        const qint64 ms = took.elapsed();
+        if (isBusy(result)) {
+            pause(kBusyPauseMs);
+            continue;
+        }
+        bool idle = progress.whole;
+        const ErrorCodeString damage =
+            result.errorCode == 1000 + SQLITE_CORRUPT && onDamage_ ? mainDamage(*db) : ErrorCodeString();
+        if (result.errorCode != 0) {
+            QMutexLocker lock(&mutex_);
+            if (stopping_)
+                break;
+            // A stop for room is told with what it gave back.
+            if (result.toString() != stopLogged && !(room && isFull(result)))
+                qWarning().noquote() << "BackgroundBuilder:" << (tidyPiece ? "tidying" : "making") << "the" << build_.name
+                                     << "stopped:" << result.toString();
+            stopLogged = result.toString();
+            if (!tidyPiece || (room && isFull(result)))
+                percent_ = -1;
+            idle = true;
+            // Searches that wait for the making's end go on.
+            if (making)
+                db->structureMade();
+            making = false;
+            // Damage of the file: nothing more is made on it.
+            if (!damage.isOk()) {
+                BuildProgress::instance().report(build_.name, percent_.load());
+                onDamage_(damage);
+                break;
+            }
+        } else {
+            stopLogged.clear();
+            ++steps;
+            longest_ = qMax(longest_.load(), ms);
+            longestOfAll = qMax(longestOfAll.load(), ms);
+            // Upkeep due once whole is counted before the percent shows it:
+            // who sees 100 sees the upkeep waiting too (tidyingAny()).
+            if (progress.whole && progress.tidy) {
+                QMutexLocker lock(&mutex_);
+                if (!tidying_) {
+                    ++tidying;
+                    tidying_ = true;
+                    sinceWoken.start();
+                }
+            }
+            percent_ = progress.percent();
+            // Searches that read around the structure meanwhile may read it now.
+            if (progress.whole && making)
+                db->structureMade();
+            if (!making && !progress.whole) {
+                makingTime.start();
+                graceSpentMs = 0;
+            }
+            making = !progress.whole;
+        }
+        // What it made goes back to the disk (tried again at each wake while
+        // the file is busy), outside the builder's lock: the file's writers
+        // wake it meanwhile.
+        if (room && isFull(result))
+            owesRoom = !giveBack(result);
+        BuildProgress::instance().report(build_.name, percent_.load());
+        if (idle && result.errorCode == 0 && progress.tidy) {
+            db->setMaking(false);
+            // The upkeep's pieces once the saves paused: from the last save
+            // that told of it (nudge()), and from the last wake (a search),
+            // which has the builder look at the file first, as one with
+            // nothing to do does.
+            // (Counted in `tidying` since the piece that told of them.)
+            QMutexLocker lock(&mutex_);
+            if (woken_ || nudged_)
+                sinceWoken.restart();
+            nudged_ = false;
+            while (!stopping_ && !woken_ && sinceWoken.elapsed() < kQuietMs) {
+                wake_.wait(&mutex_, static_cast<unsigned long>(qMax(qint64(1), kQuietMs - sinceWoken.elapsed())));
+                if (nudged_) {
+                    nudged_ = false;
+                    sinceWoken.restart();
+                }
+            }
+            if (stopping_)
+                break;
+            resume = woken_;
+            if (woken_)
+                sinceWoken.restart();
+            continue;
+        }
+        if (tidying_) {
+            QMutexLocker lock(&mutex_);
+            --tidying;
+            tidying_ = false;
+            nudged_ = false;
+        }
+        if (idle) {
+            // Searches that wait for the making's end go on.
+            db->setMaking(false);
+            // Whole (or stuck): until something asks to look again.
+            if (!untilWoken())
+                break;
+            resume = true;
+            continue;
+        }
+        resume = false;
+        // Sized by the whole transaction: its COMMIT writes every page the
+        // piece touched, and the indexes spread those over the file. A
+        // piece that made nothing (a table made, a kind finished) says
+        // nothing of the amount: grown on those, the next kind's first
+        // piece would hold the file for seconds.
+        const bool made = progress.done != lastDone || progress.total != lastTotal;
+        lastDone = progress.done;
+        lastTotal = progress.total;
+        if (ms < kStepMs / 2 && made)
+            amount = qMin(kMostAmount, amount * 2);
+        else if (ms > kStepMs)
+            amount = int(qMax(qint64(1), qint64(amount) * kStepMs / ms));
+        // Searches that run (on kelm.db or the search file) share the
+        // machine with the pieces, and get as long as the piece took.
+        // Writers that wait for the file go before the next piece, which
+        // waits for them (runBuildStep()); with neither, it begins at once.
+        if (db->readersBusy())
+            pause(int(ms));
+    }
+    db->setMaking(false);
+    db->setGraced({});
+    FileTraffic::instance().setWake(db, nullptr);
+    QMutexLocker lock(&mutex_);
+    connection_.reset();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "database/sqlite/StepBuild.h"
+
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QThread;
+class SqliteConnection;
+
+// Makes a structure of a database file (StepBuild) on a thread and a
+// connection of its own, without the process-wide database lock: one short
+// write transaction a piece, each sized to take about kStepMs with its
+// COMMIT, so that saves and searches go on between them. A save that
+// waits for the file goes before the next piece, and waits out the running
+// one without counting it against its time-out; while searches run, each
+// piece is followed by a pause as long as it took. With neither, the next
+// piece begins at once. Searches that run when a
+// piece is due (or that a piece stopped) may finish first, for a while
+// (the grace: each search once, together at most about a fifth of the
+// making's time): one that runs on past it holds no later piece, and the
+// pieces go on beside it (their commits stop it; one read from the
+// templates then waits while the making runs). When the structure is whole it waits; wake() (or
+// FileTraffic::wakeBuilders() for its file) has it look again. Progress goes to BuildProgress under the
+// structure's name; a making that ends, whole or stopped, is told to the
+// file's readers (SqliteConnection::structuresMade()).
+class BackgroundBuilder
+{
+public:
+    static constexpr int kStepMs = 40;
+
+    BackgroundBuilder(const QString& dbPath, StepBuild build);
+    ~BackgroundBuilder();
+    BackgroundBuilder(const BackgroundBuilder&) = delete;
+    BackgroundBuilder& operator=(const BackgroundBuilder&) = delete;
+
+    // Called once, on the builder's thread, with the damage SQLite's quick
+    // check finds in the file itself when a piece met damage (that of the
+    // structure's own file alone has it made again); the builder then
+    // makes nothing more. Set before start().
+    void setOnDamage(std::function<void(const ErrorCodeString&)> told);
+    // Starts the thread, which looks at the structure at once.
+    void start();
+    void wake();
+    // A save after which the file has upkeep to do: a wake, or while the
+    // upkeep waits for the saves to pause, the wait begins again.
+    void nudge();
+    // The last step's progress (percent() -1 before the first).
+    int percent() const { return percent_.load(); }
+    // The longest piece so far, in milliseconds (its transaction's time).
+    qint64 longestStepMs() const { return longest_.load(); }
+    // The same over every builder of the process.
+    static qint64 longestStepMsOfAll();
+    // A builder of the process has pieces of upkeep to make (waiting for
+    // its file's writers to keep still, or making them).
+    static bool tidyingAny();
+
+    // Test switches, for every builder of the process: after `moreSteps`
+    // further pieces (0: now) the builders hold until release().
+    static void hold(int moreSteps = 0);
+    static void release();
+    // Pieces made by every builder so far.
+    static qint64 stepsMade();
+    // Units of one piece; 0 (the default) sizes them by their time.
+    static void setStepAmount(int amount);
+    // The most grace for one search, in milliseconds; 0 for the default
+    // (10 s).
+    static void setSearchGraceMs(int ms);
+    // Graces begun so far by every builder: pieces that waited for running
+    // searches.
+    static qint64 searchWaits();
+
+private:
+    void run();
+    bool held() const;
+    // Waits `ms` or until stopped (or woken, with `untilWoken`); false when
+    // stopping.
+    bool pause(int ms, bool untilWoken = true);
+    // Waits until woken or stopped; false when stopping.
+    bool untilWoken();
+
+    const QString dbPath_;
+    const StepBuild build_;
+    std::function<void(const ErrorCodeString&)> onDamage_;
+    std::unique_ptr<SqliteConnection> connection_;
+    QThread* thread_ = nullptr;
+    mutable QMutex mutex_;
+    QWaitCondition wake_;
+    bool stopping_ = false;
+    bool woken_ = false;
+    // Pieces of upkeep wait for the file's saves to pause; one came since
+    // the builder last looked (nudge()).
+    bool tidying_ = false;
+    bool nudged_ = false;
+    std::atomic<int> percent_{-1};
+    std::atomic<qint64> longest_{0};
+};

@@ -1,0 +1,76 @@
+// The commit, and a save run again without the companion's part when that
+// part failed it.
+#include "database/sqlite/SqliteConnection.h"
+
+#include "database/sqlite/WriterWaits.h"
+
+#include <QDebug>
+
+#include <sqlite3.h>
+
+namespace {
+
+// The lock the connection holds on one of its files (SQLITE_LOCK_*), -1
+// when the file does not say.
+int lockOf(sqlite3* db, const char* schema)
+{
+    int lock = -1;
+    return sqlite3_file_control(db, schema, SQLITE_FCNTL_LOCKSTATE, &lock) == SQLITE_OK ? lock : -1;
+}
+
+} // namespace
+
+ErrorCodeString SqliteConnection::commit()
+{
+    ErrorCodeString result = companion_ ? companion_->beforeCommit(db_) : ErrorCodeString();
+    if (result.errorCode == 0) {
+        // Its wait for the exclusive locks holds back a builder's next piece.
+        const WriterWaits waiting(writerFile());
+        result = exec("COMMIT;");
+    }
+    // A COMMIT that had kelm.db's exclusive lock (SQLite takes it first) and
+    // waited in vain for the companion's (another program reads it) is
+    // rolled back and runs again without its part; one that waited for
+    // kelm.db's fails, as ever.
+    const bool held = result.errorCode == 1000 + SQLITE_BUSY && !sqlite3_get_autocommit(db_) && companion_
+                      && companion_->attached() && lockOf(db_, "main") == SQLITE_LOCK_EXCLUSIVE
+                      && lockOf(db_, companion_->schemaName().toUtf8().constData()) < SQLITE_LOCK_EXCLUSIVE;
+    endMainOnly();
+    if (companion_)
+        companion_->ended(result.errorCode == 0);
+    const bool replay = replay_.whole() && result.errorCode != 0 && (sqlite3_get_autocommit(db_) || held);
+    ReplayLog statements = replay_.take();
+    if (held)
+        noteCompanionHeld();
+    if (replay && held)
+        rollBack();
+    return replay ? saveWithoutCompanion(statements, result) : result;
+}
+
+void SqliteConnection::startReplay(bool write)
+{
+    replay_.start(write && companion_ && companion_->attached());
+}
+
+ErrorCodeString SqliteConnection::saveWithoutCompanion(ReplayLog& statements, const ErrorCodeString& failure)
+{
+    // SQLite rolled the whole transaction back: it runs again, leaving the
+    // companion as it was (unpaired by this commit, it is made again).
+    qWarning().noquote() << "Search tables left out of a save, to be made again: their part of it failed:"
+                         << failure.toString();
+    ErrorCodeString result = beginWrite("BEGIN IMMEDIATE TRANSACTION;", false, true);
+    if (result.errorCode != 0)
+        return result;
+    companion_->standAside();
+    result = statements.forEach([this](const SqlStatement& statement) { return runStatement(statement, RowOutput()); });
+    if (result.errorCode == 0) {
+        result = companion_->beforeCommit(db_);
+        if (result.errorCode == 0)
+            result = exec("COMMIT;");
+    }
+    endMainOnly();
+    companion_->ended(result.errorCode == 0);
+    if (result.errorCode != 0)
+        rollBack();
+    return result;
+}
