@@ -55,19 +55,6 @@ QStringList namesOf(const QString& path)
 
 } // namespace
 
-// The search file's mark: kelm.db's id, kelm.db's change counter as it
-// stands after the last commit that kept the tables, the file's own change
-// counter after the program's last commit to it, the mark of the
-// statistics the making wrote, the boot of the last commit that wrote the
-// file, and whether a synced commit closed it since.
-QString SearchFile::pairTableSql()
-{
-    return QStringLiteral("CREATE TABLE %1 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL, "
-                          "\"own\" INTEGER NOT NULL, \"stats\" TEXT NOT NULL, "
-                          "\"boot\" TEXT NOT NULL, \"clean\" INTEGER NOT NULL)")
-        .arg(inSearch(pairTable()));
-}
-
 QString SearchFile::bootId()
 {
     SearchFiles& files = searchFiles();
@@ -161,7 +148,7 @@ ErrorCodeString SearchFile::newPair(sqlite3* db, qint64 counter, qint64 own)
                                    "DROP TABLE IF EXISTS %2; %3;"
                                    "INSERT INTO %2 (\"id\", \"counter\", \"own\", \"stats\", \"boot\", \"clean\") "
                                    "SELECT \"id\", %4, %5, '', '', 0 FROM main.%1")
-                        .arg(q(pair), inSearch(pair), pairTableSql())
+                        .arg(q(pair), inSearch(pair), SearchSchema::pairTableSql())
                         .arg(counter)
                         .arg(own));
     return made.errorCode != 0 ? made
@@ -271,7 +258,7 @@ QString examine(sqlite3* db, bool* passing)
     // The header's lock, without the schema.
     const ErrorCodeString locked = run(db, QStringLiteral("PRAGMA %1.schema_version").arg(schema));
     if (locked.errorCode != 0) {
-        *passing = SearchSchema::passing(locked.errorCode - 1000);
+        *passing = SearchSql::passing(locked.errorCode - 1000);
         problem = QStringLiteral("it cannot be read: ") + locked.errorString;
     }
     if (problem.isEmpty())
