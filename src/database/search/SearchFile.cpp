@@ -287,6 +287,72 @@ QString refusal(sqlite3* db)
     return QString();
 }
 
+// Attaches the file at `path` by its name. SQLite refuses a file of
+// another text encoding, or no database at all, before anything of it is
+// read: such a file is not the program's (`problem` gets why). Any other
+// failure is the error, tried again later.
+ErrorCodeString attachByName(sqlite3* db, const QString& path, bool readOnly, QString* problem)
+{
+    sqlite3_stmt* raw = nullptr;
+    const QString sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(q(SearchSql::schema()));
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &raw, nullptr) != SQLITE_OK)
+        return failure(db, sql);
+    Stmt stmt(raw);
+    const QByteArray uri = uriOf(path, readOnly);
+    sqlite3_bind_text(raw, 1, uri.constData(), uri.size(), SQLITE_TRANSIENT);
+    const bool attachedNow = sqlite3_step(raw) == SQLITE_DONE;
+    SearchSql::forgetAnswers(db);
+    if (!attachedNow)
+        *problem = refusal(db);
+    if (!attachedNow && problem->isEmpty())
+        return failure(db, sql);
+    return ErrorCodeString();
+}
+
+// The file attached is the one looked at (`id`), by that name: another may
+// have taken the name meanwhile (a link SQLite's guard refuses).
+bool attachedAsLooked(sqlite3* db, const QString& path, const FileLooks::Id& id)
+{
+    const char* opened = sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData());
+    return opened && QString::fromUtf8(opened) == path && FileLooks::idOf(path) == id;
+}
+
+// A writable connection's file takes kelm.db's mode and the program's page
+// size; a new one frees its pages incrementally (SearchTidying). Only an
+// empty one: on one with tables the pragma writes the file, a commit the
+// pair does not know of.
+void setUpWritable(sqlite3* db, const QString& path, const QString& mainPath)
+{
+    SearchFileCheck::keepMode(path, mainPath);
+    exec(db, QStringLiteral("PRAGMA %1.page_size = %2").arg(q(SearchSql::schema())).arg(SearchFileCheck::kPageSize));
+    unsigned char header[100];
+    qint64 size = -1;
+    if (FileLooks::readHeader(db, SearchSql::schema().toUtf8().constData(), header, &size) && size == 0)
+        exec(db, QStringLiteral("PRAGMA %1.auto_vacuum = INCREMENTAL").arg(q(SearchSql::schema())));
+}
+
+// The page cache of the main file's size. A rollback journal cut to
+// nothing at each commit, not removed: making and removing a file costs a
+// save more than the rest of its journal, and SQLite takes an empty
+// journal for none, so a read only looks at its size, as at a missing
+// one's name (a journal kept whole would be opened by every read, and
+// reads far outnumber saves). Unsynced, so that a commit of both files
+// needs no super-journal: each file commits on its own, and a kill between
+// kelm.db's commit and this file's leaves the two unpaired, so the file is
+// made again. A power cut can also leave a file whose pair row made it to
+// disk without the rows before it, but the pair holds only in the boot
+// that wrote it, or after a synced commit marked it closed clean (see
+// SearchFile::paired()). Without a boot id the file is synced as kelm.db.
+ErrorCodeString setCacheAndJournal(sqlite3* db)
+{
+    return exec(db, QStringLiteral("PRAGMA %1.cache_size = -%3; PRAGMA %1.journal_mode = TRUNCATE%2")
+                        .arg(q(SearchSql::schema()),
+                             SearchFile::unsynced() ? QStringLiteral("; PRAGMA %1.synchronous = OFF").arg(q(SearchSql::schema()))
+                                                    : QString())
+                        .arg(searchCacheKiB.load()));
+}
+
 } // namespace
 
 ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool readOnly, FileLooks::Id* id,
@@ -316,30 +382,12 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
         if (problem.isEmpty())
             SearchFileCheck::doubted(look.id, &own, &problem);
         if (problem.isEmpty()) {
-            sqlite3_stmt* raw = nullptr;
-            const QString sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(q(SearchSql::schema()));
-            const QByteArray text = sql.toUtf8();
-            if (sqlite3_prepare_v2(db, text.constData(), text.size(), &raw, nullptr) != SQLITE_OK)
-                return failure(db, sql);
-            Stmt stmt(raw);
-            const QByteArray uri = uriOf(path, readOnly);
-            sqlite3_bind_text(raw, 1, uri.constData(), uri.size(), SQLITE_TRANSIENT);
-            const bool attachedNow = sqlite3_step(raw) == SQLITE_DONE;
-            SearchSql::forgetAnswers(db);
-            // SQLite refuses a file of another text encoding, or no database
-            // at all, before anything of it is read: such a file is not the
-            // program's. Any other failure is tried again later.
-            if (!attachedNow)
-                problem = refusal(db);
-            if (!attachedNow && problem.isEmpty())
-                return failure(db, sql);
-            stmt.reset();
+            const ErrorCodeString attachedNow = attachByName(db, path, readOnly, &problem);
+            if (attachedNow.errorCode != 0)
+                return attachedNow;
         }
         if (problem.isEmpty()) {
-            // The file opened is the one looked at, by that name: another
-            // may have taken the name meanwhile (a link SQLite's guard refuses).
-            const char* opened = sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData());
-            if (!opened || QString::fromUtf8(opened) != path || FileLooks::idOf(path) != look.id) {
+            if (!attachedAsLooked(db, path, look.id)) {
                 detach(db);
                 continue;
             }
@@ -350,38 +398,10 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
                 return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("Search file not attached: ") + problem);
             }
             if (problem.isEmpty()) {
-                if (!readOnly) {
-                    SearchFileCheck::keepMode(path, mainPath);
-                    exec(db, QStringLiteral("PRAGMA %1.page_size = %2").arg(q(SearchSql::schema())).arg(SearchFileCheck::kPageSize));
-                    // A new file frees its pages incrementally (SearchTidying).
-                    // Only an empty one: on one with tables the pragma writes
-                    // the file, a commit the pair does not know of.
-                    unsigned char header[100];
-                    qint64 size = -1;
-                    if (FileLooks::readHeader(db, SearchSql::schema().toUtf8().constData(), header, &size) && size == 0)
-                        exec(db, QStringLiteral("PRAGMA %1.auto_vacuum = INCREMENTAL").arg(q(SearchSql::schema())));
-                }
+                if (!readOnly)
+                    setUpWritable(db, path, mainPath);
                 *id = look.id;
-                // The page cache of the main file's size. A rollback
-                // journal cut to nothing at each commit, not removed: making
-                // and removing a file costs a save more than the rest of its
-                // journal, and SQLite takes an empty journal for none, so a
-                // read only looks at its size, as at a missing one's name (a
-                // journal kept whole would be opened by every read, and
-                // reads far outnumber saves). Unsynced, so that
-                // a commit of both files needs no super-journal: each file
-                // commits on its own, and a kill between kelm.db's commit
-                // and this file's leaves the two unpaired, so the file is
-                // made again. A power cut can also leave a file whose pair row
-                // made it to disk without the rows before it, but the pair
-                // holds only in the boot that wrote it, or after a synced
-                // commit marked it closed clean (see paired()). Without a
-                // boot id the file is synced as kelm.db.
-                return exec(db, QStringLiteral("PRAGMA %1.cache_size = -%3; PRAGMA %1.journal_mode = TRUNCATE%2")
-                                    .arg(q(SearchSql::schema()),
-                                         unsynced() ? QStringLiteral("; PRAGMA %1.synchronous = OFF").arg(q(SearchSql::schema()))
-                                                    : QString())
-                                    .arg(searchCacheKiB.load()));
+                return setCacheAndJournal(db);
             }
             detach(db);
         }
