@@ -353,6 +353,25 @@ ErrorCodeString setCacheAndJournal(sqlite3* db)
                         .arg(searchCacheKiB.load()));
 }
 
+// A file that fails (`problem`; `own`, `looked` as for
+// SearchFile::replace()): a read-only connection refuses it, and leaves it
+// to a writable one, which replaces it (the error when it cannot).
+ErrorCodeString refuseOrReplace(sqlite3* db, const QByteArray& fileName, const SearchFileCheck::Look& look,
+                                const QString& problem, bool own, bool looked, bool readOnly, bool* awaits)
+{
+    if (readOnly && look.hotJournal) {
+        // Perhaps another connection's commit: a writable connection
+        // looks again under kelm.db's write lock.
+        return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("Search file not attached: ") + problem);
+    }
+    if (readOnly) {
+        // Left to a writable connection.
+        SearchFileCheck::doubt(look.id, own, problem);
+        return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Search file refused: ") + problem);
+    }
+    return SearchFile::replace(db, fileName, look.id, problem, own, looked, awaits);
+}
+
 } // namespace
 
 ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool readOnly, FileLooks::Id* id,
@@ -405,17 +424,7 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
             }
             detach(db);
         }
-        if (readOnly && look.hotJournal) {
-            // Perhaps another connection's commit: a writable connection
-            // looks again under kelm.db's write lock.
-            return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("Search file not attached: ") + problem);
-        }
-        if (readOnly) {
-            // Left to a writable connection.
-            SearchFileCheck::doubt(look.id, own, problem);
-            return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Search file refused: ") + problem);
-        }
-        const ErrorCodeString result = replace(db, fileName, look.id, problem, own, looked, &awaits);
+        const ErrorCodeString result = refuseOrReplace(db, fileName, look, problem, own, looked, readOnly, &awaits);
         if (result.errorCode != 0)
             return result;
         *replaced = true;

@@ -358,8 +358,7 @@ constexpr qint64 kPushedApart = 2;
 
 // The rows on one side of a gap, from its neighbour outwards (rank, rank),
 // and the most room a push of the first x of them makes.
-struct PushSide
-{
+struct PushSide {
     QVector<QPair<qint64, qint64>> rows;
     QVector<qint64> room;
 };
@@ -494,8 +493,7 @@ ErrorCodeString pushAside(sqlite3* db, const Kind& k, qint64 before, qint64 afte
 
 // The gap between two ranked rows that unranked rows go into, with their
 // number.
-struct Gap
-{
+struct Gap {
     qint64 before, after, rows;
 };
 
@@ -527,8 +525,7 @@ void spanCrowded(const QVector<Gap>& others, qint64* first, qint64* last)
 // A window of ranks [lo, hi) a widening moves the ranked rows of: `p` of
 // them before the gap, `n` after it, `rows` with those of the other gaps
 // inside it; it `fits` when it is wide enough for them.
-struct RankWindow
-{
+struct RankWindow {
     qint64 lo = 0, hi = 0, p = 0, n = 0, rows = -1;
     bool fits = false;
 };
@@ -536,8 +533,7 @@ struct RankWindow
 // The choice of the window around the gap (before, after) for its `m`
 // rows, across the ranks [from, to) (spanCrowded(), from -kRankBound).
 // Windows are aligned from -kRankBound up, each twice the one below.
-struct WindowChoice
-{
+struct WindowChoice {
     sqlite3* db;
     const Kind& k;
     qint64 before, after, m;
@@ -717,8 +713,7 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
 // An unranked row (its rank while it waits, or its rowid in the table of
 // new rows) with the ranks of the ranked rows nearest it in the kind's
 // first order, where it has them.
-struct UnrankedRow
-{
+struct UnrankedRow {
     qint64 waiting;
     bool hasBefore, hasAfter;
     qint64 before, after;
@@ -813,8 +808,7 @@ void placeRun(const UnrankedRow& g, qint64 m, qint64 gap, sqlite3_stmt* newer, q
 
 // The ranks of the unranked rows, run by run (the rows of one gap), up to
 // the first run whose gap has no room (`crowded`, with its `crowdedRows`).
-struct RunRanks
-{
+struct RunRanks {
     QVector<QPair<qint64, qint64>> ranks;
     const UnrankedRow* crowded = nullptr;
     qint64 crowdedRows = 0;

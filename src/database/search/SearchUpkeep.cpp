@@ -189,8 +189,7 @@ ErrorCodeString fillNewRows(sqlite3* db, const Kind& k, const QString& rowFill, 
 
 // A new row (its rowid in the new rows' table) that keeps the place and
 // rank of the row of key `key` it replaces, and the columns that changed.
-struct KeptRow
-{
+struct KeptRow {
     qint64 fresh, rank, key;
     QStringList changed;
 };
@@ -494,8 +493,7 @@ ErrorCodeString listChangedRowids(sqlite3* db, const QString& table, const QSet<
 // The kind's items that depend on the rows changed, in temp.kelm_ls_pend
 // (empty before each kind): how many were listed, whether a table the item
 // table is made from changed, and whether any of the kind's tables did.
-struct PendingItems
-{
+struct PendingItems {
     qint64 items = 0;
     bool itemsRead = false;
     bool any = false;
